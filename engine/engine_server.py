@@ -1,0 +1,356 @@
+"""Voxloom speech engine: recognition of files and of the microphone, speaker
+diarization and DOCX/PDF export, served as one JSON line per loopback connection.
+
+    VOXLOOM_AUTH_TOKEN=... python3 engine_server.py [--host 127.0.0.1] --port P
+
+Commands (every request also carries ``auth_token``):
+
+    ping                               -> success, running, busy
+    transcribe {file_path, language, model}
+                                       -> success, task_id, _streaming   (one file job at a time)
+    poll {task_id}                     -> chunks, progress, done, error, error_code, final, text
+    start_mic_stream                   -> success, task_id, _streaming
+    poll_mic {task_id}                 -> as poll; progress counts seconds of captured audio
+    stop_mic_stream {task_id}          -> success, text, final, chunks; the task is gone afterwards
+    diarize_audio {audio_path, min_speakers, max_speakers}
+                                       -> success, segments, speaker_segments, num_speakers
+    export {format, file_path, content, segments, default_filename}
+                                       -> success, file_path
+
+Recognition is English (pocketsphinx); the language and model hints are
+accepted and do not change it. Set VOXLOOM_MIC_WAV to a sound file to use it
+as the microphone, played in real time.
+"""
+
+import itertools
+import math
+import os
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import speech_audio  # noqa: E402
+from speech_audio import AudioError, BYTES_PER_SECOND  # noqa: E402
+from voxloom_engine_common import (  # noqa: E402
+    ERROR_BAD_REQUEST, error_reply, log, ok_reply, run_server, to_int, to_list, to_str)
+
+BUSY_ERROR = "Another transcription is in progress"
+TASK_NOT_FOUND = "Task not found"
+KEEP_FINISHED_TASKS = 32     # finished jobs kept for late polls; older ones are forgotten
+READ_BLOCK_BYTES = BYTES_PER_SECOND // 4
+MIC_STOP_WAIT_S = 15.0
+# Without a known duration the progress creeps towards 95 % with this time scale.
+UNKNOWN_DURATION_SCALE_S = 600.0
+
+
+class Task:
+    """One recognition job: text pieces waiting for the next poll, progress, outcome."""
+
+    def __init__(self, task_id, kind):
+        self.id = task_id
+        self.kind = kind                  # "file" or "mic"
+        self.lock = threading.Lock()
+        self.pending_chunks = []
+        self.segments = []
+        self.progress = 0
+        self.done = False
+        self.error = None
+        self.error_code = None
+        self.finished_at = None
+        self.thread = None
+        self.stop = threading.Event()
+
+    def add_segments(self, segments):
+        with self.lock:
+            for seg in segments:
+                # Chunks carry their own separator: joined they give the final text.
+                text = seg["text"] if not self.segments else " " + seg["text"]
+                self.segments.append(seg)
+                self.pending_chunks.append({"text": text, "type": "final",
+                                            "start": seg["start"], "end": seg["end"]})
+
+    def set_progress(self, value):
+        with self.lock:
+            self.progress = max(self.progress, int(value))
+
+    def finish(self, error=None, code=None):
+        with self.lock:
+            self.done = True
+            self.error = error
+            self.error_code = code
+            self.finished_at = time.monotonic()
+            if error is None and self.kind == "file":
+                self.progress = 100
+
+    def _final_locked(self):
+        return {"text": " ".join(seg["text"] for seg in self.segments), "segments": list(self.segments)}
+
+    def poll_reply(self):
+        """What happened since the previous poll; the final result once done."""
+        with self.lock:
+            chunks, self.pending_chunks = self.pending_chunks, []
+            reply = {"success": True, "task_id": self.id, "chunks": chunks,
+                     "progress": self.progress, "done": self.done}
+            if self.done:
+                if self.error is not None:
+                    reply["error"] = self.error
+                    reply["error_code"] = self.error_code
+                else:
+                    final = self._final_locked()
+                    reply["final"] = final
+                    reply["text"] = final["text"]
+            return reply
+
+    def closing_reply(self):
+        """Reply of stop_mic_stream: the undelivered pieces and the whole result."""
+        with self.lock:
+            chunks, self.pending_chunks = self.pending_chunks, []
+            final = self._final_locked()
+            reply = {"success": True, "task_id": self.id, "chunks": chunks,
+                     "final": final, "text": final["text"]}
+            if self.error is not None:
+                reply["error"] = self.error
+                reply["error_code"] = self.error_code
+            return reply
+
+    @property
+    def running(self):
+        with self.lock:
+            return not self.done
+
+
+class TaskRegistry:
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._tasks = {}
+        self._ids = itertools.count(1)
+
+    def start(self, kind, body, exclusive_error):
+        """Register a task of this kind and run body(task) on its own thread.
+
+        Returns (task, None), or (None, exclusive_error) while another task of
+        the same kind still runs: the check and the registration are one step.
+        """
+        with self._lock:
+            if any(t.kind == kind and t.running for t in self._tasks.values()):
+                return None, exclusive_error
+            task = Task(next(self._ids), kind)
+            self._tasks[task.id] = task
+            self._forget_old_locked()
+        task.thread = threading.Thread(target=body, args=(task,), name="%s-task-%d" % (kind, task.id), daemon=True)
+        task.thread.start()
+        return task, None
+
+    def get(self, task_id):
+        with self._lock:
+            return self._tasks.get(task_id)
+
+    def remove(self, task_id):
+        with self._lock:
+            return self._tasks.pop(task_id, None)
+
+    def any_running(self, kind):
+        with self._lock:
+            return any(t.kind == kind and t.running for t in self._tasks.values())
+
+    def all(self):
+        with self._lock:
+            return list(self._tasks.values())
+
+    def _forget_old_locked(self):
+        finished = sorted((t for t in self._tasks.values() if t.finished_at is not None),
+                          key=lambda t: t.finished_at)
+        for task in finished[:max(0, len(finished) - KEEP_FINISHED_TASKS)]:
+            del self._tasks[task.id]
+
+
+TASKS = TaskRegistry()
+
+
+def file_progress(decoded_s, duration_s):
+    """Integer percent of a running file job; 100 is kept for the finished job."""
+    if duration_s and duration_s > 0:
+        return min(99, int(100 * decoded_s / duration_s))
+    return int(95 * (1 - math.exp(-decoded_s / UNKNOWN_DURATION_SCALE_S)))
+
+
+def _fail(task, exc):
+    """Record the failure of a task with the code the page and the console understand."""
+    from speech_recognizer import ModelMissing
+
+    if isinstance(exc, AudioError):
+        message, code = str(exc), exc.code
+    elif isinstance(exc, ModelMissing):
+        message, code = str(exc), "model_missing"
+    else:
+        message, code = "Transcription failed: %s" % exc, "engine_error"
+    log("task %d failed: %s (%r)" % (task.id, message, exc))
+    task.finish(message, code)
+
+
+def transcribe_file(task, path):
+    """Body of a file job: ffmpeg decodes, a fresh recogniser listens, segments stream out."""
+    from speech_recognizer import StreamRecognizer
+
+    decoder = None
+    try:
+        decoder = speech_audio.FfmpegDecoder(path)
+        recognizer = StreamRecognizer()
+        decoded = 0
+        for block in decoder.blocks(READ_BLOCK_BYTES):
+            task.add_segments(recognizer.feed(block))
+            decoded += len(block)
+            task.set_progress(file_progress(decoded / BYTES_PER_SECOND, decoder.duration_s))
+        decoder.finish(decoded)
+        task.add_segments(recognizer.finish())
+        task.finish()
+        log("task %d done: %.1f s of audio, %d segments" % (task.id, decoded / BYTES_PER_SECOND, len(task.segments)))
+    except Exception as exc:
+        _fail(task, exc)
+    finally:
+        if decoder is not None:
+            decoder.close()
+
+
+def dictate(task, source, recognizer):
+    """Body of a microphone job: runs until the source ends or the task is stopped."""
+    captured = 0
+    try:
+        for block in source.blocks(task.stop):
+            task.add_segments(recognizer.feed(block))
+            captured += len(block)
+            task.set_progress(captured // BYTES_PER_SECOND)
+        task.add_segments(recognizer.finish())
+        task.finish()
+    except Exception as exc:
+        _fail(task, exc)
+    finally:
+        source.close()
+
+
+# ---------------------------------------------------------------- commands
+
+def cmd_ping(_request):
+    return ok_reply(running=True, busy=TASKS.any_running("file"))
+
+
+def cmd_transcribe(request):
+    path = to_str(request.get("file_path"))
+    if not path:
+        return error_reply("Missing file_path", ERROR_BAD_REQUEST)
+    task, busy = TASKS.start("file", lambda t: transcribe_file(t, path), BUSY_ERROR)
+    if task is None:
+        return error_reply(busy, "busy")
+    log("task %d: transcribe %s (language=%s, model=%s)"
+        % (task.id, path, to_str(request.get("language"), "?"), to_str(request.get("model"), "?")))
+    return ok_reply(task_id=task.id, _streaming=True)
+
+
+def cmd_poll(request):
+    task = TASKS.get(to_int(request.get("task_id")))
+    if task is None:
+        return {"success": False, "chunks": [], "done": True, "progress": 0,
+                "error": TASK_NOT_FOUND, "error_code": "task_not_found"}
+    return task.poll_reply()
+
+
+def cmd_start_mic_stream(_request):
+    from speech_recognizer import ModelMissing, StreamRecognizer
+
+    if TASKS.any_running("mic"):
+        return error_reply("The microphone is already in use by another dictation", "mic_busy")
+    try:
+        recognizer = StreamRecognizer()  # first, so that no captured audio waits for it
+        source = speech_audio.open_microphone()
+    except AudioError as exc:
+        return error_reply(str(exc), exc.code)
+    except ModelMissing as exc:
+        return error_reply(str(exc), "model_missing")
+    task, busy = TASKS.start("mic", lambda t: dictate(t, source, recognizer),
+                             "The microphone is already in use by another dictation")
+    if task is None:
+        source.close()
+        return error_reply(busy, "mic_busy")
+    log("task %d: dictation started" % task.id)
+    return ok_reply(task_id=task.id, _streaming=True)
+
+
+def cmd_stop_mic_stream(request):
+    task_id = to_int(request.get("task_id"))
+    task = TASKS.get(task_id)
+    if task is None or task.kind != "mic":
+        return error_reply(TASK_NOT_FOUND, "task_not_found")
+    task.stop.set()
+    task.thread.join(MIC_STOP_WAIT_S)
+    TASKS.remove(task_id)
+    log("task %d: dictation stopped" % task_id)
+    return task.closing_reply()
+
+
+def _speaker_count(value):
+    count = to_int(value)
+    return count if count is not None and count > 0 else None
+
+
+def cmd_diarize_audio(request):
+    from speech_diarizer import DiarizationError, diarize_pcm
+
+    path = to_str(request.get("audio_path"))
+    try:
+        pcm = speech_audio.read_pcm(path)
+        turns, speakers = diarize_pcm(pcm, _speaker_count(request.get("min_speakers")),
+                                      _speaker_count(request.get("max_speakers")))
+    except AudioError as exc:
+        return error_reply(str(exc), exc.code)
+    except DiarizationError as exc:
+        return error_reply(str(exc), ERROR_BAD_REQUEST)
+    log("diarized %s: %d speakers, %d turns" % (path, speakers, len(turns)))
+    return ok_reply(segments=turns, speaker_segments=turns, num_speakers=speakers)
+
+
+def cmd_export(request):
+    from speech_export import ExportError, export_document
+
+    try:
+        path = export_document(to_str(request.get("format")), to_str(request.get("file_path")),
+                               to_str(request.get("content")), to_list(request.get("segments")),
+                               to_str(request.get("default_filename")))
+    except ExportError as exc:
+        return error_reply(str(exc), "export_failed")
+    log("exported %s" % path)
+    return ok_reply(file_path=path)
+
+
+COMMANDS = {
+    "ping": cmd_ping,
+    "transcribe": cmd_transcribe,
+    "poll": cmd_poll,
+    "start_mic_stream": cmd_start_mic_stream,
+    "poll_mic": cmd_poll,
+    "stop_mic_stream": cmd_stop_mic_stream,
+    "diarize_audio": cmd_diarize_audio,
+    "export": cmd_export,
+}
+
+
+def stop_dictations():
+    for task in TASKS.all():
+        task.stop.set()
+    for task in TASKS.all():
+        if task.kind == "mic" and task.thread is not None:
+            task.thread.join(2.0)
+
+
+def main(argv=None):
+    try:
+        return run_server(COMMANDS, "speech-engine", argv, description=__doc__.splitlines()[0],
+                          on_shutdown=stop_dictations)
+    except Exception as exc:  # the last filter: a start-up failure is a log line and an exit code
+        log("engine failed: %r" % exc)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,302 @@
+"""Plumbing shared by every engine script: the JSON-line server and its helpers.
+
+Protocol: a client opens a TCP connection to 127.0.0.1, writes one JSON object
+followed by a line feed, and reads one JSON line back; then the connection is
+closed. Every request must carry ``auth_token`` equal to the token the parent
+program put into the environment variable ``VOXLOOM_AUTH_TOKEN``. The token is
+never read from the command line, where other users could see it.
+
+A script builds a table ``{command: handler}``; each handler takes the request
+object and returns the reply object. ``run_server`` parses ``--host``/``--port``,
+serves each connection on its own thread (so a poll is answered while a long
+job runs) and turns every failure into an error reply: nothing a client sends
+can bring the server down.
+"""
+
+import argparse
+import hmac
+import json
+import math
+import os
+import signal
+import socket
+import socketserver
+import sys
+import threading
+import time
+
+TOKEN_ENV = "VOXLOOM_AUTH_TOKEN"
+DEFAULT_HOST = "127.0.0.1"
+DEFAULT_PORT = 9876
+
+# A request line may carry a whole transcript (export), so the bound is generous.
+MAX_REQUEST_BYTES = 64 * 1024 * 1024
+# A client that connects and sends nothing must not pin a thread for ever.
+REQUEST_READ_TIMEOUT_S = 60.0
+
+ERROR_BAD_REQUEST = "bad_request"
+ERROR_UNAUTHORIZED = "unauthorized"
+ERROR_UNKNOWN_COMMAND = "unknown_command"
+ERROR_INTERNAL = "internal_error"
+
+
+# ---------------------------------------------------------------- logging
+
+_log_lock = threading.Lock()
+_log_name = "engine"
+
+
+def set_log_name(name):
+    global _log_name
+    _log_name = name
+
+
+def log(message):
+    """One line on standard error; standard output stays unused."""
+    line = "[%s] %s %s\n" % (_log_name, time.strftime("%H:%M:%S"), message)
+    with _log_lock:
+        try:
+            sys.stderr.write(line)
+            sys.stderr.flush()
+        except (OSError, ValueError):
+            pass
+
+
+# ---------------------------------------------------------------- lenient converters
+
+def to_str(value, default=""):
+    """A string as is; numbers and booleans in their JSON spelling; anything else the default."""
+    if isinstance(value, str):
+        return value
+    if isinstance(value, bool):
+        return "true" if value else "false"
+    if isinstance(value, (int, float)) and not (isinstance(value, float) and not math.isfinite(value)):
+        return str(value)
+    return default
+
+
+def to_int(value, default=None):
+    """An integer from an int, an integral float or a decimal string; else the default."""
+    if isinstance(value, bool):
+        return default
+    if isinstance(value, int):
+        return value
+    if isinstance(value, float):
+        if math.isfinite(value) and value == int(value):
+            return int(value)
+        return default
+    if isinstance(value, str):
+        text = value.strip()
+        if text[:1] in "+-":
+            sign, digits = text[0], text[1:]
+        else:
+            sign, digits = "", text
+        if digits.isdigit() and digits.isascii():
+            return int(sign + digits)
+    return default
+
+
+def to_float(value, default=None):
+    """A finite number from a number or a numeric string; else the default."""
+    if isinstance(value, bool):
+        return default
+    if isinstance(value, (int, float)):
+        number = float(value)
+    elif isinstance(value, str):
+        try:
+            number = float(value.strip())
+        except ValueError:
+            return default
+    else:
+        return default
+    return number if math.isfinite(number) else default
+
+
+def to_bool(value, default=False):
+    """JSON booleans, 0/1 and the usual words; else the default."""
+    if isinstance(value, bool):
+        return value
+    if isinstance(value, (int, float)) and value in (0, 1):
+        return bool(value)
+    if isinstance(value, str):
+        word = value.strip().lower()
+        if word in ("1", "true", "yes", "on"):
+            return True
+        if word in ("0", "false", "no", "off"):
+            return False
+    return default
+
+
+def to_list(value):
+    """A list as is; null or anything else gives an empty list."""
+    return value if isinstance(value, list) else []
+
+
+# ---------------------------------------------------------------- replies
+
+def ok_reply(**fields):
+    reply = {"success": True}
+    reply.update(fields)
+    return reply
+
+
+def error_reply(message, code=None, **fields):
+    reply = {"success": False, "error": message}
+    if code:
+        reply["error_code"] = code
+    reply.update(fields)
+    return reply
+
+
+def encode_reply(reply):
+    """The reply as one UTF-8 JSON line. Never raises: a reply that cannot be
+    written (NaN, a lone surrogate, an odd type) becomes an internal error."""
+    try:
+        text = json.dumps(reply, ensure_ascii=False, allow_nan=False, separators=(",", ":"))
+        return (text + "\n").encode("utf-8")
+    except UnicodeEncodeError:
+        text = json.dumps(reply, ensure_ascii=True, allow_nan=False, separators=(",", ":"))
+        return (text + "\n").encode("ascii")
+    except (TypeError, ValueError) as exc:
+        log("reply could not be encoded: %s" % exc)
+        fallback = error_reply("Internal error: reply could not be encoded", ERROR_INTERNAL)
+        return (json.dumps(fallback) + "\n").encode("ascii")
+
+
+# ---------------------------------------------------------------- request handling
+
+def token_matches(expected, given):
+    """Constant-time comparison; a missing or non-string token never matches."""
+    if not expected or not isinstance(given, str):
+        return False
+    return hmac.compare_digest(expected.encode("utf-8"), given.encode("utf-8", "surrogatepass"))
+
+
+def handle_request_line(line, handlers, token):
+    """Turn one request line (bytes, without its line feed) into a reply object."""
+    try:
+        text = line.decode("utf-8")
+    except UnicodeDecodeError:
+        return error_reply("Bad request: not UTF-8", ERROR_BAD_REQUEST)
+    try:
+        request = json.loads(text)
+    except ValueError as exc:
+        return error_reply("Bad JSON: %s" % exc, ERROR_BAD_REQUEST)
+    if not isinstance(request, dict):
+        return error_reply("Bad request: expected a JSON object", ERROR_BAD_REQUEST)
+    if not token_matches(token, request.get("auth_token")):
+        return error_reply("Unauthorized: missing or wrong auth_token", ERROR_UNAUTHORIZED)
+    command = request.get("command")
+    handler = handlers.get(command) if isinstance(command, str) else None
+    if handler is None:
+        return error_reply("Unknown command: %s" % to_str(command, "(none)"), ERROR_UNKNOWN_COMMAND)
+    try:
+        reply = handler(request)
+    except Exception as exc:  # the one filter of this boundary: log, answer, keep serving
+        log("command %s failed: %r" % (command, exc))
+        return error_reply("Internal error in %s: %s" % (command, exc), ERROR_INTERNAL)
+    if not isinstance(reply, dict):
+        return error_reply("Internal error in %s: no reply" % command, ERROR_INTERNAL)
+    return reply
+
+
+def read_request_line(sock_file):
+    """Bytes up to the first line feed (or the end of the stream), or None when
+    the client sent nothing. Raises ValueError for a line over the bound."""
+    data = sock_file.readline(MAX_REQUEST_BYTES + 1)
+    if len(data) > MAX_REQUEST_BYTES:
+        raise ValueError("request line too long")
+    if not data:
+        return None
+    return data.rstrip(b"\r\n")
+
+
+class _Handler(socketserver.StreamRequestHandler):
+    def handle(self):
+        server = self.server
+        try:
+            self.connection.settimeout(REQUEST_READ_TIMEOUT_S)
+            try:
+                line = read_request_line(self.rfile)
+            except ValueError:
+                reply = error_reply("Bad request: line too long", ERROR_BAD_REQUEST)
+            else:
+                if line is None or not line.strip():
+                    return
+                reply = handle_request_line(line, server.handlers, server.token)
+            self.connection.settimeout(None)
+            self.wfile.write(encode_reply(reply))
+            self.wfile.flush()
+        except (OSError, socket.timeout) as exc:
+            log("connection dropped: %s" % exc)
+        except Exception as exc:  # never let one connection end the server
+            log("connection failed: %r" % exc)
+
+
+class JsonLineServer(socketserver.ThreadingMixIn, socketserver.TCPServer):
+    """Threaded loopback server: one request line and one reply line per connection."""
+
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, host, port, handlers, token):
+        self.handlers = handlers
+        self.token = token
+        super().__init__((host, port), _Handler)
+
+    @property
+    def port(self):
+        return self.server_address[1]
+
+
+# ---------------------------------------------------------------- start-up
+
+def parse_args(argv=None, description=""):
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--host", default=DEFAULT_HOST, help="address to listen on (default 127.0.0.1)")
+    parser.add_argument("--port", type=int, default=DEFAULT_PORT,
+                        help="TCP port; 0 lets the system choose (the chosen port is logged)")
+    # Accepted for callers that still pass it; the token is taken from the
+    # environment only, and this value is never trusted on its own.
+    parser.add_argument("--auth-token", default=None, help=argparse.SUPPRESS)
+    return parser.parse_args(argv)
+
+
+def token_from_env(cli_token=None):
+    token = os.environ.get(TOKEN_ENV, "")
+    if cli_token is not None and token and not token_matches(token, cli_token):
+        log("--auth-token differs from %s; the environment value is used" % TOKEN_ENV)
+    return token
+
+
+def run_server(handlers, name, argv=None, description="", on_shutdown=None):
+    """Parse the command line, listen, serve until SIGTERM/SIGINT. Returns the exit code."""
+    set_log_name(name)
+    args = parse_args(argv, description)
+    token = token_from_env(args.auth_token)
+    if not token:
+        log("%s is not set; refusing to serve without a token" % TOKEN_ENV)
+        return 2
+    try:
+        server = JsonLineServer(args.host, args.port, handlers, token)
+    except OSError as exc:
+        log("cannot listen on %s:%s: %s" % (args.host, args.port, exc))
+        return 1
+
+    def stop(_signum, _frame):
+        threading.Thread(target=server.shutdown, daemon=True).start()
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    log("listening on %s:%d" % (args.host, server.port))
+    try:
+        server.serve_forever(poll_interval=0.2)
+    finally:
+        server.server_close()
+        if on_shutdown is not None:
+            try:
+                on_shutdown()
+            except Exception as exc:
+                log("shutdown hook failed: %r" % exc)
+        log("stopped")
+    return 0

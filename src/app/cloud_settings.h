@@ -1,0 +1,49 @@
+#pragma once
+// The cloud text service settings in config.json: the mode ("relay" through the maker's
+// relay, or "byok" with the user's own endpoint, key and model), the view the settings
+// page shows, the environment the translation server is started with, and the
+// installation's device identifier.
+//
+// Every call reads config.json afresh. The key is stored as plain text in config.json,
+// which is written readable by the user alone.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/json.h"
+#include "common/result.h"
+
+namespace voxloom::app {
+
+// Built-in values, used when nothing else is stored.
+inline constexpr const char* kCloudRelayBase = "https://relay.voxloom.app/v1";
+inline constexpr const char* kCloudOwnKeyBase = "https://api.cloudtext.example/v1";
+inline constexpr const char* kCloudOwnKeyModel = "text-default";
+
+// Writes cloud_mode ("byok" only for exactly "byok", else "relay"), then the trimmed base,
+// key and model; a blank value removes its key. Without `key` the stored key stays.
+// Stops at the first failed write and gives its error; earlier writes stay done.
+Status save_cloud_settings(const std::string& mode, const std::string& base,
+                           const std::optional<std::string>& key, const std::string& model);
+
+// {byok_base, byok_model, device_id, has_key, key_masked, mode, relay_base}. A stored
+// base or model equal (trimmed) to its built-in value shows as "". Never fails; makes
+// and stores a device identifier when there is none.
+Json cloud_settings_view();
+
+// VOXLOOM_CLOUD_* pairs for the translation server, in order. None when the program's
+// own environment already has VOXLOOM_CLOUD_KEY, VOXLOOM_CLOUD_KEY_FILE or
+// VOXLOOM_CLOUD_BASE (not blank), or in own-key mode without a stored key.
+std::vector<std::pair<std::string, std::string>> cloud_env_vars();
+
+// "" for no key; n asterisks for up to 8 characters; else the first 4 characters,
+// n - 8 asterisks and the last 4. Characters are Unicode scalar values.
+std::string key_mask(std::string_view key);
+
+// The stored identifier as stored, whatever its form; else a new "vxo-" + 32 lowercase
+// hexadecimal digits from the system random source, stored when possible. Never fails.
+std::string device_id();
+
+}  // namespace voxloom::app

@@ -1,0 +1,51 @@
+#pragma once
+// The desktop program's side of the speech engine's wire: the port, the per-run token,
+// one request per connection, and the poll reply handed to the page.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/json.h"
+
+namespace voxloom::app {
+
+// VOXLOOM_ENGINE_PORT when it is a decimal number 0..65535 (a leading "+" allowed), else
+// 9876. Read afresh at every call.
+std::uint16_t engine_port();
+
+// 64 lowercase hexadecimal digits from the system random source, made once per process.
+const std::string& auth_token();
+
+// Sends `request` with `auth_token` set to the process token (an object only) and gives
+// the reply, or nothing. Connect 2 s, write 5 s, read `read_timeout_s`.
+std::optional<Json> send_to_engine(const Json& request, int read_timeout_s);
+
+// {"auth_token":..., "command":"ping"} with 2 s to connect and 2 s to read.
+std::optional<Json> ping_engine();
+
+// Whether a ping reply says the engine runs (`running` is JSON true).
+bool reply_says_running(const std::optional<Json>& reply);
+
+struct PollChunk {
+    std::string text;
+    std::string type;  // "final" when the engine gave none
+};
+
+// One element of an engine reply's `chunks`: a string, or an object with a non-empty text.
+std::optional<PollChunk> poll_chunk_from_value(const Json& value);
+
+// The poll commands' answer: always six keys in the order chunks, done, progress, error,
+// error_code, final; an absent value is null.
+struct PollResult {
+    std::vector<PollChunk> chunks;
+    bool done = false;
+    std::optional<std::int32_t> progress;
+    std::optional<std::string> error;
+    std::optional<std::string> error_code;
+    std::optional<Json> final_result;
+
+    OrderedJson to_json() const;
+};
+
+}  // namespace voxloom::app

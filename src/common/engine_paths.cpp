@@ -1,0 +1,94 @@
+#include "common/engine_paths.h"
+
+#include <unistd.h>
+
+#include <system_error>
+
+#include "common/config.h"
+#include "common/env.h"
+#include "common/known_folders.h"
+#include "common/network_settings.h"
+#include "common/text.h"
+
+namespace voxloom::engine {
+namespace {
+
+bool entry_exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec)) && !ec;
+}
+
+bool is_file(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// python_embedded/lib/python3.X/site-packages, when there is one.
+std::optional<fs::path> embedded_site_packages(const fs::path& embedded_root) {
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(embedded_root / "lib", ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("python3", 0) == 0 && fs::is_directory(it->path() / "site-packages", ec))
+            return it->path() / "site-packages";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> program_dir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return std::nullopt;
+    return exe.parent_path();
+}
+
+fs::path engine_dir() { return engine_dir_beside(program_dir()); }
+
+fs::path engine_dir_beside(const std::optional<fs::path>& program_folder) {
+    if (program_folder && entry_exists(*program_folder / "engine" / "engine_server.py"))
+        return *program_folder / "engine";
+    if (auto value = env::get("VOXLOOM_ENGINE_DIR")) return fs::path(*value);
+    if (auto roaming = folders::roaming_data()) return *roaming / folders::kAppId / "engine";
+    return fs::path("engine");
+}
+
+fs::path embedded_python(const fs::path& engine_folder) {
+    return engine_folder / "python_embedded" / "bin" / "python3";
+}
+
+std::vector<std::string> python_candidates(const fs::path& engine_folder) {
+    std::vector<std::string> candidates;
+    if (const fs::path embedded = embedded_python(engine_folder); entry_exists(embedded))
+        candidates.push_back(text::to_valid_utf8(embedded.string()));
+    candidates.push_back("python3");
+    candidates.push_back("python");
+    return candidates;
+}
+
+ChildCommand build_python_command(const fs::path& engine_folder, const std::optional<fs::path>& script) {
+    ChildCommand command;
+    command.program = python_candidates(engine_folder).front();
+    const bool embedded = command.program.find("python_embedded") != std::string::npos;
+    if (script) command.args.push_back(script->string());
+    command.working_dir = engine_folder;
+    command.set_env("VOXLOOM_MODELS_ROOT", config::models_root().string());
+    network::apply_proxy_env(command);
+
+    if (embedded) {
+        const fs::path root = engine_folder / "python_embedded";
+        // A venv finds its standard library through pyvenv.cfg; PYTHONHOME would point it
+        // at the venv itself and break start-up. Only a relocatable runtime needs it.
+        if (!is_file(root / "pyvenv.cfg")) command.set_env("PYTHONHOME", root.string());
+        std::string python_path = engine_folder.string();
+        if (auto site = embedded_site_packages(root)) python_path += ":" + site->string();
+        command.set_env("PYTHONPATH", python_path);
+        command.set_env("PYTHONIOENCODING", "utf-8");
+    } else {
+        command.set_env("PYTHONPATH", engine_folder.string());
+    }
+    return command;
+}
+
+}  // namespace voxloom::engine

@@ -1,0 +1,40 @@
+#pragma once
+// Where the engine folder is, which Python runs its scripts, and the command that starts
+// a script of it.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/child_command.h"
+
+namespace voxloom::engine {
+
+namespace fs = std::filesystem;
+
+// The folder that holds the running program's executable (nothing when it cannot be read).
+std::optional<fs::path> program_dir();
+
+// "engine" beside the program when it holds engine_server.py; else VOXLOOM_ENGINE_DIR
+// (unchanged, not tested); else com.voxloom.app/engine in the roaming data folder; else
+// the relative folder "engine". Computed afresh at every call.
+fs::path engine_dir();
+// The same rule for a given program folder (engine_dir passes program_dir()).
+fs::path engine_dir_beside(const std::optional<fs::path>& program_folder);
+
+// The embedded interpreter inside an engine folder: python_embedded/bin/python3.
+fs::path embedded_python(const fs::path& engine_folder);
+
+// Interpreters that may run an engine script, best first: the embedded one when it
+// exists, then python3 and python from PATH.
+std::vector<std::string> python_candidates(const fs::path& engine_folder);
+
+// The command that runs `script` (given as a full path, or nothing when the caller adds
+// every argument itself) with the first Python candidate: working folder the engine
+// folder, VOXLOOM_MODELS_ROOT, the proxy variables of the network settings, PYTHONPATH,
+// and for the embedded interpreter PYTHONIOENCODING=utf-8 (and PYTHONHOME when it is a
+// relocatable runtime rather than a venv).
+ChildCommand build_python_command(const fs::path& engine_folder,
+                                  const std::optional<fs::path>& script = std::nullopt);
+
+}  // namespace voxloom::engine

@@ -1,0 +1,30 @@
+#pragma once
+// Whole-file reads and writes. State files are never written in place: the new content
+// goes to a temporary file in the same folder that is then renamed over the old one, so
+// a reader sees the old file or the new one, never half of one.
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+
+namespace voxloom::files {
+
+namespace fs = std::filesystem;
+
+// The whole file as bytes, or nothing when it is missing or unreadable; `error_out`, when
+// given, receives the errno of the failure (ENOENT for a missing file).
+std::optional<std::string> read_all(const fs::path& path, int* error_out = nullptr);
+
+// Writes `content` to a temporary file beside `path`, flushes it and renames it over
+// `path`. `mode` is the new file's permission bits. The error text is the system's
+// ("Permission denied (os error 13)"); callers wrap it in their own message.
+Status write_atomic(const fs::path& path, std::string_view content, unsigned mode = 0644);
+
+// One mutex per file path for the whole process: a read-modify-write of a settings file
+// holds it so that two threads cannot lose each other's change.
+std::mutex& lock_for(const fs::path& path);
+
+}  // namespace voxloom::files

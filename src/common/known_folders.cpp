@@ -1,0 +1,100 @@
+#include "common/known_folders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <string>
+
+#include "common/env.h"
+#include "common/os_error.h"
+#include "common/text.h"
+
+namespace voxloom::folders {
+namespace {
+
+// An XDG variable counts only when it holds an absolute path.
+std::optional<fs::path> xdg_dir(const char* variable, const char* fallback_below_home) {
+    if (auto value = env::get_nonblank(variable); value && fs::path(*value).is_absolute())
+        return fs::path(*value);
+    auto h = home();
+    if (!h) return std::nullopt;
+    return *h / fallback_below_home;
+}
+
+// Reads XDG_<NAME>_DIR="$HOME/..." from user-dirs.dirs.
+std::optional<fs::path> user_dirs_entry(const std::string& key) {
+    auto config = roaming_data();
+    auto h = home();
+    if (!config || !h) return std::nullopt;
+    std::ifstream in(*config / "user-dirs.dirs");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::string_view view = text::trim(line);
+        if (view.empty() || view.front() == '#') continue;
+        const auto eq = view.find('=');
+        if (eq == std::string_view::npos || view.substr(0, eq) != key) continue;
+        std::string_view value = view.substr(eq + 1);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        std::string expanded(value);
+        if (expanded.rfind("$HOME", 0) == 0) expanded = h->string() + expanded.substr(5);
+        if (expanded.empty() || expanded[0] != '/') return std::nullopt;
+        while (expanded.size() > 1 && expanded.back() == '/') expanded.pop_back();
+        const fs::path dir = fs::path(expanded).lexically_normal();
+        // An entry that points at $HOME itself means the folder is not configured.
+        if (dir == h->lexically_normal()) return std::nullopt;
+        return dir;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> home() {
+    if (auto value = env::get_nonblank("HOME")) return fs::path(*value);
+    if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr && *pw->pw_dir)
+        return fs::path(pw->pw_dir);
+    return std::nullopt;
+}
+
+std::optional<fs::path> roaming_data() { return xdg_dir("XDG_CONFIG_HOME", ".config"); }
+
+std::optional<fs::path> local_data() { return xdg_dir("XDG_DATA_HOME", ".local/share"); }
+
+std::optional<fs::path> user_dir(UserDir which) {
+    const char* key = nullptr;
+    const char* fallback = nullptr;
+    switch (which) {
+        case UserDir::Downloads: key = "XDG_DOWNLOAD_DIR"; fallback = "Downloads"; break;
+        case UserDir::Desktop: key = "XDG_DESKTOP_DIR"; fallback = "Desktop"; break;
+        case UserDir::Documents: key = "XDG_DOCUMENTS_DIR"; fallback = "Documents"; break;
+    }
+    if (auto entry = user_dirs_entry(key)) return entry;
+    auto h = home();
+    if (!h) return std::nullopt;
+    return *h / fallback;
+}
+
+Result<fs::path> private_temp() {
+    fs::path base = "/tmp";
+    if (auto value = env::get_nonblank("TMPDIR"); value && fs::path(*value).is_absolute())
+        base = *value;
+    const uid_t uid = getuid();
+    const fs::path dir = base / ("voxloom-" + std::to_string(uid));
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return make_error("cannot create " + dir.string() + ": " + os_error_text(errno));
+    struct stat st {};
+    if (lstat(dir.c_str(), &st) != 0)
+        return make_error("cannot inspect " + dir.string() + ": " + os_error_text(errno));
+    if (!S_ISDIR(st.st_mode) || st.st_uid != uid)
+        return make_error("refusing temporary folder " + dir.string() +
+                          ": not a folder owned by this user");
+    if ((st.st_mode & 0077) != 0 && chmod(dir.c_str(), 0700) != 0)
+        return make_error("cannot make " + dir.string() + " private: " + os_error_text(errno));
+    return dir;
+}
+
+}  // namespace voxloom::folders

@@ -1,0 +1,42 @@
+#pragma once
+// UTF-8 text helpers. Every text in the programs is UTF-8 in a std::string.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace voxloom::text {
+
+// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, <= U+10FFFF).
+bool is_valid_utf8(std::string_view s);
+
+// Replaces every ill-formed sequence by U+FFFD, as a lossy conversion to Unicode does.
+std::string to_valid_utf8(std::string_view s);
+
+// Number of Unicode scalar values (ill-formed bytes count one each).
+std::size_t char_count(std::string_view s);
+
+// First `n` scalar values of `s`.
+std::string first_chars(std::string_view s, std::size_t n);
+// Last `n` scalar values of `s`.
+std::string last_chars(std::string_view s, std::size_t n);
+
+// Trimming of Unicode White_Space at both ends (or one end).
+std::string_view trim(std::string_view s);
+std::string_view trim_start(std::string_view s);
+std::string_view trim_end(std::string_view s);
+
+// Blank: nothing left after trimming white space from both ends.
+inline bool is_blank(std::string_view s) { return trim(s).empty(); }
+
+// ASCII-only lower-casing (other bytes unchanged).
+std::string ascii_lower(std::string_view s);
+
+// Decodes one scalar value at `pos`; returns the code point (U+FFFD for a bad byte) and
+// advances `pos` past it.
+char32_t decode_at(std::string_view s, std::size_t& pos);
+void append_utf8(std::string& out, char32_t cp);
+
+// Unicode White_Space property.
+bool is_white_space(char32_t cp);
+
+}  // namespace voxloom::text

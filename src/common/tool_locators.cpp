@@ -1,0 +1,95 @@
+#include "common/tool_locators.h"
+
+#include <system_error>
+
+#include "common/config.h"
+#include "common/engine_paths.h"
+#include "common/env.h"
+#include "common/text.h"
+
+namespace voxloom {
+namespace {
+
+constexpr std::size_t kMaxStemChars = 90;
+
+bool must_be_replaced(char32_t cp) {
+    if (cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F)) return true;
+    switch (cp) {
+        case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string replace_unsafe_chars(std::string_view title) {
+    std::string out;
+    out.reserve(title.size());
+    for (std::size_t pos = 0; pos < title.size();) {
+        const char32_t cp = text::decode_at(title, pos);
+        text::append_utf8(out, must_be_replaced(cp) ? U'_' : cp);
+    }
+    return out;
+}
+
+std::string_view trim_dots(std::string_view s) {
+    while (!s.empty() && s.front() == '.') s.remove_prefix(1);
+    while (!s.empty() && s.back() == '.') s.remove_suffix(1);
+    return s;
+}
+
+// "  " becomes " ", without overlap: the pair is consumed before the scan goes on.
+std::string halve_double_spaces(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        out += s[i];
+        if (s[i] == ' ' && i + 1 < s.size() && s[i + 1] == ' ') ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string file_name_from_title(std::string_view title) {
+    const std::string mapped = replace_unsafe_chars(title);
+    const std::string_view stripped = text::trim(trim_dots(text::trim(mapped)));
+    const std::string stem = halve_double_spaces(stripped);
+    if (stem.empty()) return "untitled";
+    return std::string(text::trim(text::first_chars(stem, kMaxStemChars)));
+}
+
+namespace {
+
+bool names_regular_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> find_ffmpeg() {
+    namespace fs = std::filesystem;
+    constexpr const char* kName = "ffmpeg";
+    if (auto value = env::get("VOXLOOM_FFMPEG")) {
+        const fs::path candidate(std::string(text::trim(*value)));
+        if (!candidate.empty() && names_regular_file(candidate)) return candidate;
+    }
+    if (const fs::path in_models = config::models_root() / "bin" / kName; names_regular_file(in_models))
+        return in_models;
+    if (const fs::path in_engine = engine::engine_dir() / kName; names_regular_file(in_engine)) return in_engine;
+    if (auto path = env::get("PATH")) {
+        std::string_view rest = *path;
+        for (;;) {
+            const auto colon = rest.find(':');
+            const std::string_view entry = rest.substr(0, colon);
+            const fs::path candidate = entry.empty() ? fs::path(kName) : fs::path(entry) / kName;
+            if (names_regular_file(candidate)) return candidate;
+            if (colon == std::string_view::npos) break;
+            rest.remove_prefix(colon + 1);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace voxloom

@@ -1,0 +1,165 @@
+"""The helper module shared by the engine scripts, tested in-process."""
+
+import json
+import socket
+import threading
+import unittest
+from unittest import mock
+
+from tests.engine import support
+
+support.import_engine_modules()
+import voxloom_engine_common as common  # noqa: E402
+
+TOKEN = "f" * 64
+
+
+def line(obj):
+    return json.dumps(obj).encode("utf-8")
+
+
+class ConverterTest(unittest.TestCase):
+    def test_converters(self):
+        cases = [
+            (common.to_int, 7, None, 7),
+            (common.to_int, 7.0, None, 7),
+            (common.to_int, 7.5, None, None),
+            (common.to_int, " +12 ", None, 12),
+            (common.to_int, "-3", None, -3),
+            (common.to_int, "1e3", None, None),
+            (common.to_int, "٣", None, None),       # a digit, but not an ASCII one
+            (common.to_int, True, 0, 0),
+            (common.to_int, None, 5, 5),
+            (common.to_int, float("inf"), None, None),
+            (common.to_float, "2.5", None, 2.5),
+            (common.to_float, "nan", 0.0, 0.0),
+            (common.to_float, False, None, None),
+            (common.to_bool, "yes", False, True),
+            (common.to_bool, 0, True, False),
+            (common.to_bool, "maybe", True, True),
+            (common.to_str, 3, "", "3"),
+            (common.to_str, False, "", "false"),
+            (common.to_str, None, "x", "x"),
+            (common.to_str, {"a": 1}, "", ""),
+            (common.to_list, None, None, []),
+            (common.to_list, [1], None, [1]),
+        ]
+        for func, value, default, expected in cases:
+            with self.subTest(func=func.__name__, value=value):
+                result = func(value) if default is None else func(value, default)
+                self.assertEqual(result, expected)
+                self.assertIs(type(result), type(expected))
+
+
+@mock.patch.object(common, "log", lambda message: None)
+class RequestLineTest(unittest.TestCase):
+    def setUp(self):
+        def explode(_request):
+            raise RuntimeError("boom")
+
+        self.handlers = {
+            "echo": lambda request: common.ok_reply(echo=request.get("value")),
+            "explode": explode,
+            "nothing": lambda request: None,
+        }
+
+    def test_requests_and_their_replies(self):
+        cases = [
+            ("good request", line({"command": "echo", "value": 3, "auth_token": TOKEN}), {"success": True, "echo": 3}),
+            ("missing token", line({"command": "echo"}), "unauthorized"),
+            ("wrong token", line({"command": "echo", "auth_token": TOKEN[:-1] + "0"}), "unauthorized"),
+            ("token not a string", line({"command": "echo", "auth_token": 1}), "unauthorized"),
+            ("token checked before the command", line({"command": "nope"}), "unauthorized"),
+            ("unknown command", line({"command": "nope", "auth_token": TOKEN}), "unknown_command"),
+            ("handler raises", line({"command": "explode", "auth_token": TOKEN}), "internal_error"),
+            ("handler answers nothing", line({"command": "nothing", "auth_token": TOKEN}), "internal_error"),
+            ("bad JSON", b"{", "bad_request"),
+            ("not an object", b"[1, 2]", "bad_request"),
+            ("not UTF-8", b"\xc3\x28", "bad_request"),
+        ]
+        for name, raw, expected in cases:
+            with self.subTest(name):
+                reply = common.handle_request_line(raw, self.handlers, TOKEN)
+                if isinstance(expected, dict):
+                    self.assertEqual(reply, expected)
+                else:
+                    self.assertIs(reply["success"], False)
+                    self.assertEqual(reply["error_code"], expected)
+                    self.assertTrue(reply["error"])
+
+    def test_an_engine_without_a_token_accepts_nobody(self):
+        for given in ("", None, "x"):
+            with self.subTest(given=given):
+                self.assertFalse(common.token_matches("", given))
+                reply = common.handle_request_line(line({"command": "echo", "auth_token": given}), self.handlers, "")
+                self.assertEqual(reply["error_code"], "unauthorized")
+
+    def test_every_reply_is_one_line_of_json(self):
+        cases = [
+            ("plain", {"text": "a\nb"}, {"text": "a\nb"}),
+            ("Chinese stays readable", {"text": "语音"}, {"text": "语音"}),
+            ("lone surrogate", {"text": "\ud800"}, {"text": "\ud800"}),
+            ("NaN", {"value": float("nan")}, None),
+            ("odd type", {"value": object()}, None),
+        ]
+        for name, reply, expected in cases:
+            with self.subTest(name):
+                data = common.encode_reply(reply)
+                self.assertTrue(data.endswith(b"\n"))
+                self.assertEqual(data.count(b"\n"), 1)
+                decoded = json.loads(data.decode("utf-8"))
+                if expected is None:
+                    self.assertEqual(decoded["error_code"], "internal_error")
+                else:
+                    self.assertEqual(decoded, expected)
+        self.assertIn("语音".encode("utf-8"), common.encode_reply({"text": "语音"}))
+
+
+@mock.patch.object(common, "log", lambda message: None)
+class ServerTest(unittest.TestCase):
+    def test_a_long_request_does_not_hold_up_the_others(self):
+        release = threading.Event()
+        handlers = {"wait": lambda r: common.ok_reply(waited=release.wait(10)),
+                    "ping": lambda r: common.ok_reply(running=True)}
+        server = common.JsonLineServer("127.0.0.1", 0, handlers, TOKEN)
+        thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True)
+        thread.start()
+
+        def ask(command):
+            with socket.create_connection(("127.0.0.1", server.port), timeout=10) as sock:
+                sock.sendall(line({"command": command, "auth_token": TOKEN}) + b"\n")
+                return json.loads(sock.makefile("rb").readline())
+
+        try:
+            waiting = []
+            waiter = threading.Thread(target=lambda: waiting.append(ask("wait")))
+            waiter.start()
+            self.assertIs(ask("ping")["running"], True)
+            self.assertEqual(waiting, [])   # the first request is still being served
+            release.set()
+            waiter.join(10)
+            self.assertEqual(waiting, [{"success": True, "waited": True}])
+        finally:
+            release.set()
+            server.shutdown()
+            server.server_close()
+
+    def test_without_the_token_variable_nothing_listens(self):
+        with mock.patch.dict("os.environ", {"VOXLOOM_AUTH_TOKEN": ""}), \
+                mock.patch.object(common.JsonLineServer, "__init__", side_effect=AssertionError("must not listen")):
+            self.assertEqual(common.run_server({}, "test", ["--port", "0", "--auth-token", TOKEN]), 2)
+
+    def test_arguments(self):
+        cases = [
+            ([], ("127.0.0.1", 9876)),
+            (["--host", "127.0.0.1", "--port", "4321", "--auth-token", "t"], ("127.0.0.1", 4321)),
+            (["--port", "0"], ("127.0.0.1", 0)),
+        ]
+        for argv, expected in cases:
+            with self.subTest(argv=argv):
+                args = common.parse_args(argv)
+                self.assertEqual((args.host, args.port), expected)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,91 @@
+"""Speaker diarization through the real engine, on flite voices."""
+
+import unittest
+
+from tests.engine import support
+
+FIRST = ["The quick brown fox jumps over the lazy dog.",
+         "She sells sea shells by the sea shore.",
+         "Today the weather is sunny and warm."]
+SECOND = ["We will meet at the library tomorrow morning.",
+          "Please bring the documents and a pen."]
+
+
+class DiarizeTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.engine = support.EngineProcess()
+        cls.rms_a = support.speech_clip("rms-a", FIRST, voice="rms")
+        cls.slt = support.speech_clip("slt-b", FIRST, voice="slt")
+        cls.rms_b = support.speech_clip("rms-b", SECOND, voice="rms")
+        cls.two_voices = support.concat_clips("rms-slt-rms", [cls.rms_a, cls.slt, cls.rms_b])
+        cls.one_voice = support.concat_clips("rms-rms", [cls.rms_a, cls.rms_b])
+        cls.joins = [support.duration_s(cls.rms_a),
+                     support.duration_s(cls.rms_a) + support.duration_s(cls.slt)]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.engine.stop()
+
+    def diarize(self, path, min_speakers=None, max_speakers=None):
+        return self.engine.request("diarize_audio", audio_path=str(path),
+                                   min_speakers=min_speakers, max_speakers=max_speakers)
+
+    def test_two_voices_give_two_speakers_changing_at_the_joins(self):
+        reply = self.diarize(self.two_voices)
+        self.assertIs(reply["success"], True, reply)
+        self.assertEqual(reply["num_speakers"], 2)
+        turns = reply["segments"]
+        self.assertEqual(reply["speaker_segments"], turns)
+        self.assertEqual([t["speaker"] for t in turns], ["SPEAKER_00", "SPEAKER_01", "SPEAKER_00"])
+        for turn in turns:
+            self.assertEqual(turn["label"], turn["speaker"])
+            self.assertLess(turn["start"], turn["end"])
+        # the turns tile the recording, changing speaker near the joins of the voices
+        self.assertEqual(turns[0]["start"], 0)
+        self.assertAlmostEqual(turns[-1]["end"], support.duration_s(self.two_voices), delta=0.02)
+        for join, before, after in zip(self.joins, turns, turns[1:]):
+            with self.subTest(join=join):
+                self.assertEqual(before["end"], after["start"])
+                self.assertLess(abs(after["start"] - join), 0.75, turns)
+
+    def test_the_number_of_speakers(self):
+        cases = [
+            ("one voice, free count", self.one_voice, None, None, 1),
+            ("two voices, at most one", self.two_voices, None, 1, 1),
+            ("two voices, between 1 and 4", self.two_voices, 1, 4, 2),
+            ("one voice, at least two", self.one_voice, 2, None, 2),
+            ("counts of zero mean not given", self.two_voices, 0, 0, 2),
+        ]
+        for name, clip, low, high, expected in cases:
+            with self.subTest(name):
+                reply = self.diarize(clip, low, high)
+                self.assertIs(reply["success"], True, reply)
+                self.assertEqual(reply["num_speakers"], expected)
+                self.assertEqual(len({t["speaker"] for t in reply["segments"]}), expected)
+
+    def test_no_speech_gives_no_turns(self):
+        reply = self.diarize(support.silence_clip(3.0))
+        self.assertIs(reply["success"], True)
+        self.assertEqual((reply["segments"], reply["num_speakers"]), ([], 0))
+
+    def test_failures(self):
+        not_audio = support.audio_dir() / "diarize-notes.txt"
+        not_audio.write_text("plain text\n")
+        cases = [
+            ("missing file", {"audio_path": str(support.audio_dir() / "gone.wav")}, "file_not_found"),
+            ("no path", {}, "bad_request"),
+            ("not audio", {"audio_path": str(not_audio)}, "decode_failed"),
+            ("min above max", {"audio_path": str(self.one_voice), "min_speakers": 3, "max_speakers": 2},
+             "bad_request"),
+        ]
+        for name, fields, code in cases:
+            with self.subTest(name):
+                reply = self.engine.request("diarize_audio", **fields)
+                self.assertIs(reply["success"], False)
+                self.assertEqual(reply["error_code"], code)
+                self.assertTrue(reply["error"])
+
+
+if __name__ == "__main__":
+    unittest.main()

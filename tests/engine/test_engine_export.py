@@ -1,0 +1,102 @@
+"""DOCX and PDF export through the real engine, read back with python-docx and pdftotext."""
+
+import shutil
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+import docx
+
+from tests.engine import support
+
+CONTENT = "[00:01] SPEAKER_00: 今天我们讨论语音识别。\n\n[00:05] SPEAKER_01: The meeting starts at <nine> & ends at ten."
+SEGMENTS = [{"start": 1.2, "end": 4.0, "text": "hello there", "speaker": "Alice"},
+            {"start": 65.0, "end": 70.0, "text": "第二段文字"},
+            {"start": 71.0, "end": 72.0, "text": "   "}]
+
+
+def docx_text(path):
+    return [p.text for p in docx.Document(str(path)).paragraphs]
+
+
+def pdf_text(path):
+    return subprocess.run(["pdftotext", "-enc", "UTF-8", str(path), "-"], check=True,
+                          capture_output=True, text=True).stdout
+
+
+class ExportTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.engine = support.EngineProcess()
+        cls.folder = Path(tempfile.mkdtemp(prefix="voxloom-export-"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.engine.stop()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def export(self, fmt, name, content=CONTENT, segments=(), default_filename="会议记录.docx"):
+        return self.engine.request("export", format=fmt, file_path=str(self.folder / name),
+                                   content=content, segments=list(segments), default_filename=default_filename)
+
+    def test_docx_holds_title_and_every_line(self):
+        reply = self.export("docx", "notes.docx")
+        self.assertIs(reply["success"], True, reply)
+        self.assertEqual(reply["file_path"], str(self.folder / "notes.docx"))
+        paragraphs = docx_text(reply["file_path"])
+        self.assertEqual(paragraphs, ["会议记录"] + CONTENT.split("\n"))
+
+    def test_pdf_holds_chinese_and_english_text(self):
+        reply = self.export("pdf", "notes.pdf")
+        self.assertIs(reply["success"], True, reply)
+        text = pdf_text(reply["file_path"])
+        for expected in ("会议记录", "今天我们讨论语音识别", "SPEAKER_01: The meeting starts at <nine> & ends at ten."):
+            with self.subTest(expected):
+                self.assertIn(expected, text)
+
+    def test_segments_are_written_when_there_is_no_text(self):
+        expected = ["[00:01] Alice: hello there", "[01:05] 第二段文字"]
+        for fmt, read in (("docx", docx_text), ("pdf", pdf_text)):
+            with self.subTest(fmt):
+                reply = self.export(fmt, "segments." + fmt, content="  ", segments=SEGMENTS, default_filename="")
+                self.assertIs(reply["success"], True, reply)
+                written = read(reply["file_path"])
+                if fmt == "docx":
+                    self.assertEqual(written, expected)
+                else:
+                    self.assertEqual([l for l in written.splitlines() if l.strip()], expected)
+
+    def test_paths_and_formats(self):
+        cases = [
+            ("extension added when missing", "docx", "plain", "plain.docx"),
+            ("format in capitals", "PDF", "upper.PDF", "upper.PDF"),
+            ("other extension kept, format added", "pdf", "notes.txt", "notes.txt.pdf"),
+            ("text format written as is", "TXT", "raw.txt", "raw.txt"),
+        ]
+        for name, fmt, chosen, written in cases:
+            with self.subTest(name):
+                reply = self.export(fmt, chosen)
+                self.assertIs(reply["success"], True, reply)
+                self.assertEqual(reply["file_path"], str(self.folder / written))
+                self.assertTrue(Path(reply["file_path"]).is_file())
+        self.assertEqual((self.folder / "raw.txt").read_text(encoding="utf-8"), CONTENT)
+
+    def test_refusals(self):
+        cases = [
+            ("unknown format", {"format": "exe", "file_path": str(self.folder / "x.exe")}, "Unsupported export format"),
+            ("no path", {"format": "docx", "file_path": ""}, "No file_path"),
+            ("missing folder", {"format": "pdf", "file_path": str(self.folder / "no" / "x.pdf")}, "Folder does not exist"),
+        ]
+        for name, fields, text in cases:
+            with self.subTest(name):
+                reply = self.engine.request("export", content="x", segments=[], default_filename="x", **fields)
+                self.assertIs(reply["success"], False)
+                self.assertEqual(reply["error_code"], "export_failed")
+                self.assertIn(text, reply["error"])
+        self.assertFalse((self.folder / "x.exe").exists())
+        self.assertEqual([p.name for p in self.folder.glob(".voxloom-export-*")], [])
+
+
+if __name__ == "__main__":
+    unittest.main()

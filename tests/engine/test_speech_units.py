@@ -1,0 +1,174 @@
+"""Pure pieces of the speech engine, tested in-process with tables of cases."""
+
+import unittest
+
+import numpy as np
+
+from tests.engine import support
+
+support.import_engine_modules()
+import engine_server  # noqa: E402
+import speech_audio  # noqa: E402
+import speech_diarizer  # noqa: E402
+import speech_export  # noqa: E402
+import speech_recognizer  # noqa: E402
+
+
+class RecognizerTextTest(unittest.TestCase):
+    def test_clean_word(self):
+        cases = [("hello", "hello"), ("will(2)", "will"), ("read(12)", "read"), ("<s>", None), ("</s>", None),
+                 ("<sil>", None), ("[NOISE]", None), ("[BREATH]", None), ("++UM++", None), ("", None),
+                 ("(2)", None), ("o'clock", "o'clock")]
+        for token, expected in cases:
+            with self.subTest(token=token):
+                self.assertEqual(speech_recognizer.clean_word(token), expected)
+
+    def test_words_to_segments(self):
+        w = lambda token, start, end: (token, start, end)  # noqa: E731
+        cases = [
+            ("fillers dropped, variants stripped",
+             [w("<s>", 0, 0.2), w("go", 0.2, 0.5), w("[NOISE]", 0.5, 0.6), w("forward(2)", 0.6, 1.0), w("</s>", 1.0, 1.2)],
+             [(0.2, 1.0, "go forward")]),
+            ("a long pause after enough speech cuts",
+             [w("one", 0.0, 1.0), w("two", 1.0, 2.0), w("<sil>", 2.0, 2.5), w("three", 2.5, 3.0)],
+             [(0.0, 2.0, "one two"), (2.5, 3.0, "three")]),
+            ("a pause too early does not cut",
+             [w("one", 0.0, 0.5), w("two", 1.5, 2.0)],
+             [(0.0, 2.0, "one two")]),
+            ("a short pause does not cut",
+             [w("one", 0.0, 2.0), w("two", 2.1, 2.5)],
+             [(0.0, 2.5, "one two")]),
+            ("long speech is cut before it grows too long",
+             [w("w%d" % i, i * 1.0, i * 1.0 + 0.99) for i in range(15)],
+             [(0.0, 11.99, " ".join("w%d" % i for i in range(12))), (12.0, 14.99, "w12 w13 w14")]),
+            ("only fillers", [w("<s>", 0, 1), w("<sil>", 1, 2), w("</s>", 2, 3)], []),
+        ]
+        for name, words, expected in cases:
+            with self.subTest(name):
+                segments = speech_recognizer.words_to_segments(words)
+                self.assertEqual([(s["start"], s["end"], s["text"]) for s in segments], expected)
+
+
+class ScriptedDecoder:
+    """Stands in for pocketsphinx: reports speech or pause per 100 ms block as scripted."""
+
+    def __init__(self, speech_by_block):
+        self.script = list(speech_by_block)
+        self.blocks = 0
+        self.utterance_ends = []   # block count at each end_utt
+        self.started = 0
+
+    def start_stream(self):
+        pass
+
+    def start_utt(self):
+        self.started += 1
+
+    def process_raw(self, data, no_search, full_utt):
+        self.blocks += 1
+
+    def get_in_speech(self):
+        return self.script[min(self.blocks, len(self.script)) - 1]
+
+    def end_utt(self):
+        self.utterance_ends.append(self.blocks)
+
+    def hyp(self):
+        return None
+
+
+class UtteranceCutTest(unittest.TestCase):
+    def test_where_utterances_end(self):
+        block = speech_recognizer.FEED_BYTES
+        limit = int(speech_recognizer.MAX_UTTERANCE_S * 10)   # blocks in the longest utterance
+        cases = [
+            ("a pause after speech", [False] * 3 + [True] * 5 + [False] * 4, [9, 12]),
+            ("two phrases", [True] * 3 + [False] * 2 + [True] * 3 + [False], [4, 9, 9]),
+            ("endless speech is cut", [True] * (limit + 20), [limit, limit + 20]),
+            ("endless silence is restarted too", [False] * (limit + 5), [limit, limit + 5]),
+        ]
+        for name, script, ends in cases:
+            with self.subTest(name):
+                decoder = ScriptedDecoder(script)
+                recognizer = speech_recognizer.StreamRecognizer(decoder)
+                # audio arrives in pieces that do not match the decoder's blocks
+                audio = bytes(len(script) * block)
+                for offset in range(0, len(audio), 1000):
+                    recognizer.feed(audio[offset:offset + 1000])
+                recognizer.finish()
+                self.assertEqual(decoder.blocks, len(script))
+                self.assertEqual(decoder.utterance_ends, ends)
+                self.assertEqual(decoder.started, len(ends))
+
+
+class ProgressTest(unittest.TestCase):
+    def test_file_progress(self):
+        cases = [(0, 10, 0), (5, 10, 50), (9.99, 10, 99), (10, 10, 99), (12, 10, 99), (0, None, 0), (0, 0, 0)]
+        for decoded, duration, expected in cases:
+            with self.subTest(decoded=decoded, duration=duration):
+                self.assertEqual(engine_server.file_progress(decoded, duration), expected)
+        # without a duration the figure keeps rising, below 95
+        unknown = [engine_server.file_progress(s, None) for s in (30, 300, 3000, 30000)]
+        self.assertEqual(unknown, sorted(set(unknown)))
+        self.assertLess(unknown[-1], 96)
+
+    def test_duration_line_of_ffmpeg(self):
+        cases = [("  Duration: 00:01:02.50, start: 0.000000, bitrate: 256 kb/s", 62.5),
+                 ("  Duration: 01:00:00.00, bitrate: N/A", 3600.0),
+                 ("  Duration: N/A, bitrate: N/A", None),
+                 ("Stream #0:0: Audio: pcm_s16le", None)]
+        for text, expected in cases:
+            with self.subTest(text=text):
+                self.assertEqual(speech_audio.parse_duration_s(text), expected)
+
+
+class DiarizerPiecesTest(unittest.TestCase):
+    def test_merge_cost_tells_one_voice_from_two(self):
+        rng = np.random.default_rng(7)
+        a = rng.normal(0.0, 1.0, (500, 19))
+        a2 = rng.normal(0.0, 1.0, (500, 19))
+        b = rng.normal(1.5, 1.0, (500, 19))
+        same = speech_diarizer.merge_cost(speech_diarizer._Stats(a), speech_diarizer._Stats(a2))
+        different = speech_diarizer.merge_cost(speech_diarizer._Stats(a), speech_diarizer._Stats(b))
+        self.assertLess(same, speech_diarizer.SAME_SPEAKER_COST)
+        self.assertGreater(different, speech_diarizer.SAME_SPEAKER_COST)
+
+    def test_cover_timeline(self):
+        t = lambda start, end, who: {"start": start, "end": end, "speaker_index": who}  # noqa: E731
+        cases = [
+            ("gaps split in the middle", [t(1, 3, 0), t(4, 6, 1)], 8, [(0, 3.5, 0), (3.5, 8, 1)]),
+            ("one speaker keeps the floor through pauses", [t(1, 2, 0), t(5, 6, 0)], 7, [(0, 7, 0)]),
+            ("speech past the given end keeps its end", [t(0.5, 9, 0)], 8, [(0, 9, 0)]),
+            ("nothing", [], 5, []),
+        ]
+        for name, turns, total, expected in cases:
+            with self.subTest(name):
+                result = speech_diarizer.cover_timeline(turns, total)
+                self.assertEqual([(r["start"], r["end"], r["speaker_index"]) for r in result], expected)
+
+
+class ExportPiecesTest(unittest.TestCase):
+    def test_target_path(self):
+        cases = [("/x/a.docx", "docx", "/x/a.docx"), ("/x/a.DOCX", "docx", "/x/a.DOCX"),
+                 ("/x/a", "pdf", "/x/a.pdf"), ("/x/a.txt", "pdf", "/x/a.txt.pdf"), ("/x/a.", "pdf", "/x/a..pdf")]
+        for path, fmt, expected in cases:
+            with self.subTest(path=path, fmt=fmt):
+                self.assertEqual(speech_export.target_path(path, fmt), expected)
+
+    def test_segments_text(self):
+        cases = [
+            ([{"start": 3661, "text": " hi ", "label": "B"}], "[61:01] B: hi"),
+            ([{"start": "x", "text": "no time"}], "[00:00] no time"),
+            ([{"start": 1, "text": "both", "speaker": "", "label": "L"}], "[00:01] L: both"),
+            ([{"start": 1, "text": 5}, "not a segment", None], ""),
+        ]
+        for segments, expected in cases:
+            with self.subTest(segments=segments):
+                self.assertEqual(speech_export.segments_text(segments), expected)
+
+    def test_clean_text_keeps_what_documents_can_hold(self):
+        self.assertEqual(speech_export.clean_text("a\tb\nc\x00d\x0be\ud800f语"), "a\tb\ncdef语")
+
+
+if __name__ == "__main__":
+    unittest.main()

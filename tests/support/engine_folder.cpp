@@ -1,0 +1,16 @@
+#include "support/engine_folder.h"
+
+namespace voxloom::testkit {
+
+fs::path fixture(const std::string& name) { return fs::path(VOXLOOM_SOURCE_DIR) / "tests/fixtures" / name; }
+
+void make_fake_engine_folder(const fs::path& folder) {
+    fs::create_directories(folder);
+    fs::copy_file(fixture("fake_engine.py"), folder / "engine_server.py", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(VOXLOOM_SOURCE_DIR) / "engine/voxloom_engine_common.py",
+                  folder / "voxloom_engine_common.py", fs::copy_options::overwrite_existing);
+}
+
+fs::path built_engine_folder() { return fs::path(VOXLOOM_BUILD_DIR) / "engine"; }
+
+}  // namespace voxloom::testkit

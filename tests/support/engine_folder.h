@@ -1,0 +1,21 @@
+#pragma once
+// Engine folders for tests: a temporary one holding the fake engine (as engine_server.py,
+// with the helper module it imports), or the real one the build laid out.
+#include <filesystem>
+#include <string>
+
+namespace voxloom::testkit {
+
+namespace fs = std::filesystem;
+
+// Copies tests/fixtures/fake_engine.py as engine_server.py, and the engine's helper
+// module, into `folder`.
+void make_fake_engine_folder(const fs::path& folder);
+
+// build/engine: the real scripts and the python_embedded venv.
+fs::path built_engine_folder();
+
+// A fixture file of the source tree.
+fs::path fixture(const std::string& name);
+
+}  // namespace voxloom::testkit

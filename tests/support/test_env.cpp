@@ -1,0 +1,74 @@
+#include "support/test_env.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace voxloom::testkit {
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "voxloom-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    // Tests may have made parts read-only; give write access back before removing.
+    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+EnvGuard::~EnvGuard() {
+    for (const auto& [name, value] : saved_) {
+        if (value) ::setenv(name.c_str(), value->c_str(), 1);
+        else ::unsetenv(name.c_str());
+    }
+}
+
+void EnvGuard::remember(const std::string& name) {
+    if (saved_.count(name)) return;
+    const char* old = std::getenv(name.c_str());
+    saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+}
+
+void EnvGuard::set(const std::string& name, const std::string& value) {
+    remember(name);
+    ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+void EnvGuard::unset(const std::string& name) {
+    remember(name);
+    ::unsetenv(name.c_str());
+}
+
+FakeHome::FakeHome() {
+    fs::create_directories(tmp());
+    env_.set("HOME", home().string());
+    env_.set("XDG_CONFIG_HOME", config().string());
+    env_.set("XDG_DATA_HOME", data().string());
+    env_.set("TMPDIR", tmp().string());
+    for (const char* name : {"VOXLOOM_CONFIG_DIR", "VOXLOOM_MODELS_ROOT", "VOXLOOM_ENGINE_DIR",
+                             "VOXLOOM_FFMPEG", "VOXLOOM_COOKIES_FROM_BROWSER", "VOXLOOM_CLOUD_KEY",
+                             "VOXLOOM_CLOUD_KEY_FILE", "VOXLOOM_CLOUD_BASE"})
+        env_.unset(name);
+}
+
+void write_file(const fs::path& path, const std::string& content) {
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+}  // namespace voxloom::testkit

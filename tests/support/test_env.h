@@ -1,0 +1,63 @@
+#pragma once
+// Test helpers: a private temporary folder, a fake HOME with XDG folders inside it, and
+// environment variables restored when the guard ends.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace voxloom::testkit {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system temporary folder, removed with its content at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+// Sets or unsets environment variables; the old values come back in the destructor.
+class EnvGuard {
+public:
+    EnvGuard() = default;
+    ~EnvGuard();
+    EnvGuard(const EnvGuard&) = delete;
+    EnvGuard& operator=(const EnvGuard&) = delete;
+    void set(const std::string& name, const std::string& value);
+    void unset(const std::string& name);
+
+private:
+    void remember(const std::string& name);
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// A fake home: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and TMPDIR point into a temporary
+// folder, and the VOXLOOM_ variables that move folders are unset.
+class FakeHome {
+public:
+    FakeHome();
+    const fs::path& home() const { return dir_.path(); }
+    fs::path config() const { return dir_.path() / ".config"; }
+    fs::path data() const { return dir_.path() / ".local/share"; }
+    fs::path tmp() const { return dir_.path() / "tmp"; }
+    EnvGuard& env() { return env_; }
+
+private:
+    TempDir dir_;
+    EnvGuard env_;
+};
+
+// Writes a file, creating its folder.
+void write_file(const fs::path& path, const std::string& content);
+// Reads a whole file ("" when missing).
+std::string read_file(const fs::path& path);
+
+}  // namespace voxloom::testkit

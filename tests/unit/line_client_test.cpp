@@ -1,0 +1,55 @@
+#include "common/line_client.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/line_server.h"
+
+using namespace voxloom;
+using voxloom::testkit::LineServer;
+using namespace std::chrono_literals;
+
+TEST(line_client, request_is_one_compact_sorted_line) {
+    LineServer server([](const std::string&) { return std::string("{\"ok\":true}\n"); });
+    auto reply = line_client::exchange(server.port(), Json{{"command", "ping"}, {"a", "中"}}, {});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply, (Json{{"ok", true}}));
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0], "{\"a\":\"中\",\"command\":\"ping\"}");
+}
+
+TEST(line_client, reply_framing_cases) {
+    struct Case { const char* name; std::string raw; std::optional<Json> expected; };
+    const Case cases[] = {
+        {"line feed", "{\"v\":1}\n{\"v\":2}\n", Json{{"v", 1}}},
+        {"end of stream without line feed", "{\"v\":1}", Json{{"v", 1}}},
+        {"carriage return before line feed", "{\"v\":1}\r\n", Json{{"v", 1}}},
+        {"white space around", "  [1] \n", Json::array({1})},
+        {"two values on one line", "{\"v\":1}{\"v\":2}\n", std::nullopt},
+        {"empty line", "\n", std::nullopt},
+        {"closed without a byte", "", std::nullopt},
+        {"not JSON", "busy\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineServer server([&](const std::string&) { return c.raw; });
+        EXPECT_EQ(line_client::exchange(server.port(), Json{{"command", "x"}}, {}), c.expected);
+    }
+}
+
+TEST(line_client, nothing_listening_or_silent_peer_gives_no_reply) {
+    EXPECT_FALSE(line_client::exchange(testkit::unused_port(), Json::object(), {}));
+
+    LineServer slow([](const std::string&) {
+        std::this_thread::sleep_for(1500ms);
+        return std::string("{}\n");
+    });
+    line_client::Timeouts short_read;
+    short_read.read = 200ms;
+    EXPECT_FALSE(line_client::exchange(slow.port(), Json::object(), short_read));
+    line_client::Timeouts zero_read;
+    zero_read.read = 0ms;
+    EXPECT_FALSE(line_client::exchange(slow.port(), Json::object(), zero_read));
+}

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the engine scripts and the tests need.
+# Idempotent and non-interactive: when everything is already installed it does nothing.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config git
+  nlohmann-json3-dev libgtest-dev libgmock-dev
+  libcurl4-openssl-dev libsodium-dev libbrotli-dev brotli
+  # desktop window
+  libgtk-3-dev libwebkit2gtk-4.1-dev
+  # GUI tests
+  xvfb xauth dbus-daemon dbus-x11 webkit2gtk-driver
+  # engine: interpreter, recognition, media
+  python3 python3-venv python3-pocketsphinx pocketsphinx-en-us
+  ffmpeg yt-dlp
+  # OCR
+  tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim poppler-utils
+  # export
+  python3-docx python3-reportlab fonts-wqy-zenhei
+  # speaker labels, audio files, microphone
+  python3-numpy python3-scipy python3-sklearn python3-soundfile python3-pyaudio
+  # test audio
+  flite sox pocketsphinx-testdata
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all ${#packages[@]} packages present"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+echo "install-deps: installing ${missing[*]}"
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
