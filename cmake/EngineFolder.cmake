@@ -4,15 +4,16 @@
 set(VOXLOOM_ENGINE_OUT ${CMAKE_BINARY_DIR}/engine)
 set(VOXLOOM_SYSTEM_PYTHON /usr/bin/python3 CACHE FILEPATH "Interpreter the engine venv is made from")
 
-file(GLOB VOXLOOM_ENGINE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.py)
+# Every file of engine/ (scripts and their data folders), byte-copied.
+file(GLOB_RECURSE VOXLOOM_ENGINE_FILES CONFIGURE_DEPENDS
+  RELATIVE ${CMAKE_SOURCE_DIR}/engine ${CMAKE_SOURCE_DIR}/engine/*)
+list(FILTER VOXLOOM_ENGINE_FILES EXCLUDE REGEX "(^|/)(__pycache__|python_embedded)(/|$)|\\.pyc$")
 set(engine_copies)
-foreach(script IN LISTS VOXLOOM_ENGINE_SCRIPTS)
-  get_filename_component(name ${script} NAME)
+foreach(name IN LISTS VOXLOOM_ENGINE_FILES)
   add_custom_command(
     OUTPUT ${VOXLOOM_ENGINE_OUT}/${name}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${VOXLOOM_ENGINE_OUT}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${script} ${VOXLOOM_ENGINE_OUT}/${name}
-    DEPENDS ${script}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/engine/${name} ${VOXLOOM_ENGINE_OUT}/${name}
+    DEPENDS ${CMAKE_SOURCE_DIR}/engine/${name}
     COMMENT "engine/${name}")
   list(APPEND engine_copies ${VOXLOOM_ENGINE_OUT}/${name})
 endforeach()

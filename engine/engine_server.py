@@ -17,8 +17,9 @@ Commands (every request also carries ``auth_token``):
     export {format, file_path, content, segments, default_filename}
                                        -> success, file_path
 
-Recognition is English (pocketsphinx); the language and model hints are
-accepted and do not change it. Set VOXLOOM_MIC_WAV to a sound file to use it
+Recognition is English (pocketsphinx). The model key picks the installed copy
+of the model under VOXLOOM_MODELS_ROOT/asr/<key> when there is one, else the
+Debian package's model; the language hint is accepted and changes nothing. Set VOXLOOM_MIC_WAV to a sound file to use it
 as the microphone, played in real time.
 """
 
@@ -37,6 +38,9 @@ from voxloom_engine_common import (  # noqa: E402
     ERROR_BAD_REQUEST, error_reply, log, ok_reply, run_server, to_int, to_list, to_str)
 
 BUSY_ERROR = "Another transcription is in progress"
+# Installed model folders tried before the package's own model (see speech_recognizer.model_folders).
+FILE_MODEL_KEY = "x_asr_zh_en"
+MIC_MODEL_KEY = "x_asr_zh_en_160ms"
 TASK_NOT_FOUND = "Task not found"
 KEEP_FINISHED_TASKS = 32     # finished jobs kept for late polls; older ones are forgotten
 READ_BLOCK_BYTES = BYTES_PER_SECOND // 4
@@ -190,14 +194,14 @@ def _fail(task, exc):
     task.finish(message, code)
 
 
-def transcribe_file(task, path):
+def transcribe_file(task, path, model_key):
     """Body of a file job: ffmpeg decodes, a fresh recogniser listens, segments stream out."""
     from speech_recognizer import StreamRecognizer
 
     decoder = None
     try:
         decoder = speech_audio.FfmpegDecoder(path)
-        recognizer = StreamRecognizer()
+        recognizer = StreamRecognizer(model_keys=(model_key, FILE_MODEL_KEY))
         decoded = 0
         for block in decoder.blocks(READ_BLOCK_BYTES):
             task.add_segments(recognizer.feed(block))
@@ -240,7 +244,8 @@ def cmd_transcribe(request):
     path = to_str(request.get("file_path"))
     if not path:
         return error_reply("Missing file_path", ERROR_BAD_REQUEST)
-    task, busy = TASKS.start("file", lambda t: transcribe_file(t, path), BUSY_ERROR)
+    model_key = to_str(request.get("model"))
+    task, busy = TASKS.start("file", lambda t: transcribe_file(t, path, model_key), BUSY_ERROR)
     if task is None:
         return error_reply(busy, "busy")
     log("task %d: transcribe %s (language=%s, model=%s)"
@@ -262,7 +267,8 @@ def cmd_start_mic_stream(_request):
     if TASKS.any_running("mic"):
         return error_reply("The microphone is already in use by another dictation", "mic_busy")
     try:
-        recognizer = StreamRecognizer()  # first, so that no captured audio waits for it
+        # the recogniser first, so that no captured audio waits for it
+        recognizer = StreamRecognizer(model_keys=(MIC_MODEL_KEY, FILE_MODEL_KEY))
         source = speech_audio.open_microphone()
     except AudioError as exc:
         return error_reply(str(exc), exc.code)

@@ -23,7 +23,10 @@ SEGMENT_MIN_S = 1.5
 # ...and in any case before it grows longer than this.
 SEGMENT_MAX_S = 12.0
 
+MODELS_ROOT_ENV = "VOXLOOM_MODELS_ROOT"
+
 _VARIANT_RE = re.compile(r"\(\d+\)$")
+_SAFE_KEY_RE = re.compile(r"^[A-Za-z0-9_][A-Za-z0-9_.-]*$")
 _NON_WORDS = {"<s>", "</s>", "<sil>"}
 
 
@@ -75,28 +78,47 @@ def words_to_segments(words, pause_s=SEGMENT_PAUSE_S, min_s=SEGMENT_MIN_S, max_s
     return segments
 
 
-def model_paths():
-    """The acoustic model, language model and dictionary of the installed English model."""
+def _model_files(folder):
+    return {"-hmm": os.path.join(folder, "en-us"),
+            "-lm": os.path.join(folder, "en-us.lm.bin"),
+            "-dict": os.path.join(folder, "cmudict-en-us.dict")}
+
+
+def model_folders(model_keys=()):
+    """Folders that may hold the English model, in the order they are tried:
+    the installed copy of each model key (<models root>/asr/<key>, where the
+    model downloader puts it), then the Debian package's folder."""
+    folders = []
+    root = os.environ.get(MODELS_ROOT_ENV, "")
+    for key in model_keys:
+        if root and key and _SAFE_KEY_RE.match(key):
+            folders.append(os.path.join(root, "asr", key))
     try:
         from pocketsphinx import get_model_path
-    except ImportError as exc:
-        raise ModelMissing("pocketsphinx is not installed (python3-pocketsphinx)") from exc
-    root = get_model_path()
-    paths = {
-        "-hmm": os.path.join(root, "en-us"),
-        "-lm": os.path.join(root, "en-us.lm.bin"),
-        "-dict": os.path.join(root, "cmudict-en-us.dict"),
-    }
-    missing = [p for p in paths.values() if not os.path.exists(p)]
-    if missing:
-        raise ModelMissing("Speech model not found: %s (install pocketsphinx-en-us)" % ", ".join(missing))
-    return paths
+        folders.append(get_model_path())
+    except ImportError:
+        pass
+    return folders
 
 
-def new_decoder():
+def model_paths(model_keys=()):
+    """-hmm, -lm and -dict of the first complete model folder. An unknown or
+    missing model key never fails: the package's model is the last resort."""
+    tried = []
+    for folder in model_folders(model_keys):
+        paths = _model_files(folder)
+        if all(os.path.exists(p) for p in paths.values()):
+            return paths
+        tried.append(folder)
+    if not tried:
+        raise ModelMissing("pocketsphinx is not installed (python3-pocketsphinx)")
+    raise ModelMissing("Speech model not found in %s (install pocketsphinx-en-us)" % ", ".join(tried))
+
+
+def new_decoder(model_keys=()):
     from pocketsphinx import Decoder
     config = Decoder.default_config()
-    for key, value in model_paths().items():
+    for key, value in model_paths(model_keys).items():
         config.set_string(key, value)
     config.set_string("-logfn", os.devnull)
     return Decoder(config)
@@ -105,8 +127,8 @@ def new_decoder():
 class StreamRecognizer:
     """Feed PCM blocks in order; completed segments come back as they are found."""
 
-    def __init__(self, decoder=None):
-        self._decoder = decoder if decoder is not None else new_decoder()
+    def __init__(self, decoder=None, model_keys=()):
+        self._decoder = decoder if decoder is not None else new_decoder(model_keys)
         self._decoder.start_stream()
         self._decoder.start_utt()
         self._in_speech = False

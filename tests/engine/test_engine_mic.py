@@ -54,12 +54,20 @@ class DictationTest(unittest.TestCase):
         self.assertIs(second["success"], False)
         self.assertEqual(second["error_code"], "mic_busy")
 
-        time.sleep(2.0)
-        polled = self.long.request("poll_mic", task_id=task_id)
-        self.assertIs(polled["done"], False)
+        # Wait until about two seconds of audio were captured (a busy machine may start the
+        # capture late), keeping every chunk handed out meanwhile.
+        chunks = []
+        deadline = time.monotonic() + 30
+        while True:
+            polled = self.long.request("poll_mic", task_id=task_id)
+            self.assertIs(polled["done"], False)
+            chunks += polled["chunks"]
+            if polled["progress"] >= 2 or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
         stopped = self.long.request("stop_mic_stream", task_id=task_id)
         self.assertIs(stopped["success"], True, stopped)
-        heard = "".join(c["text"] for c in polled["chunks"] + stopped["chunks"])
+        heard = "".join(c["text"] for c in chunks + stopped["chunks"])
         self.assertEqual(heard, stopped["final"]["text"])
         self.assertEqual(stopped["text"], stopped["final"]["text"])
         # about two seconds of the first sentence were heard, and nothing of the second

@@ -1,6 +1,10 @@
 """Pure pieces of the speech engine, tested in-process with tables of cases."""
 
+import os
+import tempfile
 import unittest
+from pathlib import Path
+from unittest import mock
 
 import numpy as np
 
@@ -47,6 +51,30 @@ class RecognizerTextTest(unittest.TestCase):
             with self.subTest(name):
                 segments = speech_recognizer.words_to_segments(words)
                 self.assertEqual([(s["start"], s["end"], s["text"]) for s in segments], expected)
+
+
+class ModelChoiceTest(unittest.TestCase):
+    def test_installed_copy_first_then_the_package_model(self):
+        package = speech_recognizer.model_folders()[-1]
+        with tempfile.TemporaryDirectory() as root:
+            for key, complete in (("good", True), ("partial", False)):
+                folder = Path(root, "asr", key)
+                (folder / "en-us").mkdir(parents=True)
+                (folder / "en-us.lm.bin").write_bytes(b"")
+                if complete:
+                    (folder / "cmudict-en-us.dict").write_bytes(b"")
+            cases = [
+                ("installed key", ("good",), os.path.join(root, "asr", "good")),
+                ("incomplete copy skipped", ("partial", "good"), os.path.join(root, "asr", "good")),
+                ("unknown key", ("nope",), package),
+                ("key that leaves the folder", ("../asr/good",), package),
+                ("no key", (), package),
+            ]
+            for name, keys, folder in cases:
+                with self.subTest(name), mock.patch.dict("os.environ", {"VOXLOOM_MODELS_ROOT": root}):
+                    self.assertEqual(speech_recognizer.model_paths(keys)["-hmm"], os.path.join(folder, "en-us"))
+        with mock.patch.dict("os.environ", {"VOXLOOM_MODELS_ROOT": ""}):
+            self.assertEqual(speech_recognizer.model_folders(("good",)), [package])
 
 
 class ScriptedDecoder:
