@@ -10,7 +10,23 @@ Command line (the desktop program and voxl run it with the engine's Python):
     model_downloader.py print-catalog      developer aid: catalog rows computed from the local sources
 
 Standard output carries one compact JSON object per line (keys sorted, UTF-8);
-standard error carries free text for people and logs. Exit codes: 0 the command
+standard error carries free text for people and logs (errors and notable events,
+not the stage lines). Line types, by "type":
+    check_result      all_exist, files {name: {status, size, expected_size, path, ...}}, dir,
+                      missing_count, incomplete_count, tampered_count, unreadable_count,
+                      total_bytes, model_key (and error for an unknown key)
+    check_all_result  results {key: {all_exist, dir, missing_count, incomplete_count,
+                      tampered_count, unreadable_count}}, models_root
+    stage             stage (download, file_start, resume, hashing, finalize, ready, migrate),
+                      message, file, model_key
+    progress          percent (of the whole model), current, total, speed_bps, file,
+                      file_current, file_total, model_key
+    done              file, size, source ("local" or "mirror"), model_key
+    skip              message, model_key (path for ffmpeg): nothing to download
+    error             message (file, model_key when known)
+    complete          all_ok, model_key, failed (file names): always the last line of download
+    migrate_result    results {key: {moved, verified, kept, errors}}, model_key, models_root
+Exit codes: 0 the command
 did its job (a check that finds files missing has still done its job), 1 it
 failed (a download that did not complete, a file that could not be moved, an
 internal error), 2 usage error or unknown model key.
@@ -231,7 +247,7 @@ class Output:
             pass
 
     def stage(self, key, stage, message, file=""):
-        self.log(message)
+        # Stage lines stay off standard error: the desktop program logs every stderr line as a warning.
         self.line({"type": "stage", "stage": stage, "message": message, "file": file, "model_key": key})
 
     def error(self, message, **fields):
@@ -302,7 +318,7 @@ def _size_or_none(path):
         return None
 
 
-def inspect_file(folder, model_file):
+def examine_file(folder, model_file):
     """The check entry of one catalogued file: status, sizes, path."""
     path = file_path(folder, model_file)
     entry = {"expected_size": model_file.size, "path": path_text(path), "size": 0}
@@ -354,7 +370,7 @@ def summarise(model, folder, files):
 
 def check_catalogued_files(model, root):
     folder = model_dir(root, model)
-    return summarise(model, folder, {f.name: inspect_file(folder, f) for f in model.files})
+    return summarise(model, folder, {f.name: examine_file(folder, f) for f in model.files})
 
 
 def check_system_tool(model, root):
@@ -533,8 +549,8 @@ def sources_for(model):
     mirror = os.environ.get(ENV_MIRROR, "").strip()
     if not mirror:
         problems.append("no mirror is set (%s)" % ENV_MIRROR)
-    elif mirror_url_problem(mirror):
-        problems.append(mirror_url_problem(mirror))
+    elif (problem := mirror_url_problem(mirror)) is not None:
+        problems.append(problem)
     else:
         sources.append(MirrorSource(mirror))
     return sources, problems
@@ -634,7 +650,10 @@ def fill_partial(out, source, key, model_file, partial, progress):
 
 def verify_partial(out, source, key, model_file, partial, resumed):
     out.stage(key, "hashing", "verifying %s" % model_file.name, model_file.name)
-    digest = sha256_of(partial)
+    try:
+        digest = sha256_of(partial)
+    except OSError as exc:
+        raise DestinationError("cannot read back %s: %s" % (partial, exc)) from exc
     if digest != model_file.sha256:
         with contextlib.suppress(OSError):
             os.remove(partial)
@@ -690,6 +709,9 @@ def download_lock(folder):
         except BlockingIOError:
             yield False
             return
+        except OSError:
+            yield True      # a file system without locks: go on unguarded
+            return
         try:
             yield True
         finally:
@@ -702,7 +724,7 @@ def free_bytes(folder):
 
 def download_catalogued_files(out, model, root):
     folder = model_dir(root, model)
-    entries = {f.name: inspect_file(folder, f) for f in model.files}
+    entries = {f.name: examine_file(folder, f) for f in model.files}
     todo = [f for f in model.files if entries[f.name]["status"] != STATUS_OK]
     if not todo:
         out.line({"type": "skip", "model_key": model.key, "message": "%s is already installed" % model.key})

@@ -78,10 +78,23 @@ def words_to_segments(words, pause_s=SEGMENT_PAUSE_S, min_s=SEGMENT_MIN_S, max_s
     return segments
 
 
+# Files of the acoustic model folder a decoder cannot start without.
+_ACOUSTIC_FILES = ("feat.params", "mdef", "means", "noisedict", "sendump",
+                   "transition_matrices", "variances")
+
+
 def _model_files(folder):
     return {"-hmm": os.path.join(folder, "en-us"),
             "-lm": os.path.join(folder, "en-us.lm.bin"),
             "-dict": os.path.join(folder, "cmudict-en-us.dict")}
+
+
+def _is_complete(paths):
+    """Whether every file of the model is there, the acoustic model's included: a half
+    installed folder must fall through to the next one."""
+    if not all(os.path.exists(p) for p in paths.values()):
+        return False
+    return all(os.path.isfile(os.path.join(paths["-hmm"], name)) for name in _ACOUSTIC_FILES)
 
 
 def model_folders(model_keys=()):
@@ -107,7 +120,7 @@ def model_paths(model_keys=()):
     tried = []
     for folder in model_folders(model_keys):
         paths = _model_files(folder)
-        if all(os.path.exists(p) for p in paths.values()):
+        if _is_complete(paths):
             return paths
         tried.append(folder)
     if not tried:

@@ -13,7 +13,7 @@ packages=(
   # GUI tests
   xvfb xauth dbus-daemon dbus-x11 webkit2gtk-driver
   # engine: interpreter, recognition, media
-  python3 python3-venv python3-pocketsphinx pocketsphinx-en-us
+  python3 python3-venv python3-pocketsphinx pocketsphinx-en-us openssl
   ffmpeg yt-dlp
   # OCR
   tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim poppler-utils

@@ -7,11 +7,13 @@ show (a full disk) are injected into the module in process.
 """
 
 import errno
+import hashlib
 import http.server
 import io
 import json
 import os
 import shutil
+import ssl
 import subprocess
 import tempfile
 import threading
@@ -67,7 +69,11 @@ def source_bytes(key, name):
     """The correct bytes of a catalogued file, read from its local source."""
     model = md.CATALOG[key]
     with mock.patch.dict(os.environ, {md.ENV_LOCAL_SOURCE: ""}):
-        return Path(md.file_path(md.local_source_dir(model), _file(key, name))).read_bytes()
+        path = Path(md.file_path(md.local_source_dir(model), _file(key, name)))
+    if not path.is_file():
+        raise AssertionError("%s is missing: the engine folder must carry model_data/ beside the script, and "
+                             "pocketsphinx-en-us must be installed" % path)
+    return path.read_bytes()
 
 
 class TempRootTest(unittest.TestCase):
@@ -87,25 +93,6 @@ class TempRootTest(unittest.TestCase):
         self.assertEqual(list(self.model_folder(key).rglob("*" + md.PARTIAL_SUFFIX)), [])
 
 
-# A pristine install of the main model, made once and copied by the tests that damage it.
-_PRISTINE = {}
-
-
-def pristine_root():
-    if "root" not in _PRISTINE:
-        holder = tempfile.TemporaryDirectory(prefix="voxloom-pristine-")
-        root = Path(holder.name) / "models"
-        result = run_script(root, "download", "x_asr_zh_en")
-        assert result.code == 0, str(result)
-        _PRISTINE.update(holder=holder, root=root)
-    return _PRISTINE["root"]
-
-
-def tearDownModule():
-    if "holder" in _PRISTINE:
-        _PRISTINE["holder"].cleanup()
-
-
 class CatalogTest(unittest.TestCase):
     def test_catalog_matches_the_local_sources(self):
         for key in FILE_KEYS:
@@ -113,7 +100,7 @@ class CatalogTest(unittest.TestCase):
                 with self.subTest(key=key, file=model_file.name):
                     data = source_bytes(key, model_file.name)
                     self.assertEqual(len(data), model_file.size)
-                    self.assertEqual(md.hashlib.sha256(data).hexdigest(), model_file.sha256)
+                    self.assertEqual(hashlib.sha256(data).hexdigest(), model_file.sha256)
 
     def test_parameter_files_name_their_key(self):
         for key in FILE_KEYS:
@@ -144,7 +131,8 @@ class CheckTest(TempRootTest):
                 self.assertTrue(reply["dir"].startswith(str(self.root) + os.sep))
 
     def test_damaged_files_are_told_apart_and_download_repairs_them(self):
-        shutil.copytree(pristine_root(), self.root)
+        installed = run_script(self.root, "download", "x_asr_zh_en")
+        self.assertEqual(installed.code, 0, installed)
         folder = self.model_folder("x_asr_zh_en")
 
         def flip_first_byte(path):
@@ -355,6 +343,56 @@ class MirrorTest(TempRootTest):
                 self.assertFalse(self.final.exists())
 
 
+class HttpsMirrorTest(TempRootTest):
+    """The mirror over TLS: a certificate the system does not trust is refused."""
+
+    KEY = "plda"
+
+    @classmethod
+    def setUpClass(cls):
+        cls._certs = tempfile.TemporaryDirectory(prefix="voxloom-tls-")
+        cls.cert, key = Path(cls._certs.name) / "cert.pem", Path(cls._certs.name) / "key.pem"
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                        "-keyout", str(key), "-out", str(cls.cert)], check=True, capture_output=True)
+        MirrorHandler.files = {"%s/%s" % (cls.KEY, f.name): source_bytes(cls.KEY, f.name)
+                               for f in md.CATALOG[cls.KEY].files}
+        MirrorHandler.mode = "normal"
+        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), MirrorHandler)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(str(cls.cert), str(key))
+        cls.server.socket = context.wrap_socket(cls.server.socket, server_side=True)
+        cls.thread = threading.Thread(target=cls.server.serve_forever, daemon=True)
+        cls.thread.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+        cls.server.server_close()
+        cls._certs.cleanup()
+
+    def test_certificate_is_checked(self):
+        mirror = dict(NO_LOCAL_SOURCE, **{md.ENV_MIRROR: "https://127.0.0.1:%d" % self.server.server_port})
+        empty_store = Path(self._tmp.name) / "no-authorities.pem"
+        empty_store.write_text("")
+        cases = [
+            ("certificate not trusted", {"SSL_CERT_FILE": str(empty_store), "SSL_CERT_DIR": self._tmp.name}, 1),
+            ("certificate trusted", {"SSL_CERT_FILE": str(self.cert), "SSL_CERT_DIR": self._tmp.name}, 0),
+        ]
+        for name, trust, code in cases:
+            with self.subTest(name):
+                shutil.rmtree(self.root, ignore_errors=True)
+                result = run_script(self.root, "download", self.KEY, env=dict(mirror, **trust))
+                self.assertEqual(result.code, code, result)
+                if code:
+                    self.assertIn("CERTIFICATE_VERIFY_FAILED", result.of_type("error")[0]["message"])
+                    self.assertFalse(self.model_folder(self.KEY).joinpath(md.CATALOG[self.KEY].files[0].name)
+                                     .exists())
+                else:
+                    self.assertEqual([l["source"] for l in result.of_type("done")], ["mirror"])
+                    self.assertInstalled(self.KEY)
+
+
 # ---------------------------------------------------------------- check-all, migrate, ffmpeg
 
 class CheckAllTest(TempRootTest):
@@ -370,7 +408,7 @@ class CheckAllTest(TempRootTest):
                 entry = results[key]
                 self.assertEqual(entry["all_exist"], key == "plda")
                 self.assertEqual(entry["missing_count"], 0 if key == "plda" else len(md.CATALOG[key].files))
-                self.assertEqual(entry["dir"], run_script(self.root, "check", key).last()["dir"])
+                self.assertEqual(entry["dir"], md.model_dir(str(self.root), md.CATALOG[key]))
 
 
 class MigrateTest(TempRootTest):

@@ -57,15 +57,19 @@ class ModelChoiceTest(unittest.TestCase):
     def test_installed_copy_first_then_the_package_model(self):
         package = speech_recognizer.model_folders()[-1]
         with tempfile.TemporaryDirectory() as root:
-            for key, complete in (("good", True), ("partial", False)):
+            acoustic = ("feat.params", "mdef", "means", "noisedict", "sendump",
+                        "transition_matrices", "variances")
+            for key, missing in (("good", None), ("partial", "cmudict-en-us.dict"),
+                                 ("no_mdef", "en-us/mdef")):
                 folder = Path(root, "asr", key)
                 (folder / "en-us").mkdir(parents=True)
-                (folder / "en-us.lm.bin").write_bytes(b"")
-                if complete:
-                    (folder / "cmudict-en-us.dict").write_bytes(b"")
+                for name in ("en-us.lm.bin", "cmudict-en-us.dict") + tuple("en-us/" + a for a in acoustic):
+                    if name != missing:
+                        (folder / name).write_bytes(b"")
             cases = [
                 ("installed key", ("good",), os.path.join(root, "asr", "good")),
                 ("incomplete copy skipped", ("partial", "good"), os.path.join(root, "asr", "good")),
+                ("acoustic model file missing", ("no_mdef", "good"), os.path.join(root, "asr", "good")),
                 ("unknown key", ("nope",), package),
                 ("key that leaves the folder", ("../asr/good",), package),
                 ("no key", (), package),
