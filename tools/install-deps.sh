@@ -8,10 +8,10 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   nlohmann-json3-dev libgtest-dev libgmock-dev
   libcurl4-openssl-dev libsodium-dev libbrotli-dev brotli
-  # desktop window
-  libgtk-3-dev libwebkit2gtk-4.1-dev
-  # GUI tests
-  xvfb xauth dbus-daemon dbus-x11 webkit2gtk-driver
+  # desktop window; xdg-open opens links in the user's browser
+  libgtk-3-dev libwebkit2gtk-4.1-dev xdg-utils
+  # GUI tests (xwininfo: x11-utils)
+  xvfb xauth dbus-daemon dbus-x11 webkit2gtk-driver x11-utils
   # engine: interpreter, recognition, media
   python3 python3-venv python3-pocketsphinx pocketsphinx-en-us openssl
   ffmpeg yt-dlp
@@ -23,6 +23,8 @@ packages=(
   python3-numpy python3-scipy python3-sklearn python3-soundfile python3-pyaudio
   # test audio
   flite sox pocketsphinx-testdata
+  # page tests
+  nodejs
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #pragma once
-// One request, one reply: a compact JSON line written to a fresh loopback TCP connection
+// One request, one reply, as JSON: a compact JSON line written to a fresh loopback TCP connection
 // and the first line of the answer read back. The speech engine and the translation
-// server both speak it.
+// server both speak it. Built on exchange_line (line_exchange.h), which also says why an
+// exchange failed.
 #include <chrono>
 #include <cstdint>
 #include <optional>

@@ -1,25 +1,39 @@
-#include <cstdio>
-#include <string_view>
+#include <exception>
+#include <string>
+#include <vector>
 
 #include "common/logging.h"
-#include "voxl/usage.h"
+#include "common/process.h"
+#include "voxl/console_output.h"
+#include "voxl/dispatch.h"
+#include "voxl/exit_code.h"
 
-// The console program. Its commands arrive step by step; until then it answers its
-// version and says clearly that a command is not available.
+// The console program: parse, dispatch, run one command, end with its exit code.
 int main(int argc, char** argv) {
     // Standard output carries results only; the shared code's log lines are not shown.
     voxloom::log::set_console(nullptr);
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "-V" || arg == "--version") {
-            std::printf("%s\n", voxl::version_line().c_str());
-            return 0;
-        }
+    // Early, while the program is small (the layer's guardian is a fork of it). From here
+    // on SIGPIPE is ignored: a write to a closed standard output fails instead of killing us.
+    voxloom::prepare_process_layer();
+
+    int code = voxl::kExitFailure;
+    // The one exception filter of the program: nothing a command throws ends it uncontrolled.
+    try {
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        code = voxl::run_command_line(args);
+    } catch (const std::exception& e) {
+        voxl::print_error(std::string("internal error: ") + e.what());
+        code = voxl::kExitFailure;
+    } catch (...) {
+        voxl::print_error("internal error");
+        code = voxl::kExitFailure;
     }
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: voxl <command> [options]\n");
-        return 2;
+
+    // A result that did not arrive is a failure. A reader that went away (`voxl ... | head`)
+    // is ended quietly; any other write error is said once.
+    if (const auto failure = voxl::finish_stdout()) {
+        if (!failure->broken_pipe) voxl::print_error("cannot write to standard output: " + failure->message);
+        if (code == voxl::kExitSuccess) code = voxl::kExitFailure;
     }
-    std::fprintf(stderr, "voxl: error: command '%s' is not available in this build yet\n", argv[1]);
-    return 1;
+    return code;
 }

@@ -1,0 +1,168 @@
+// The model sidecar's events, as the backend forwards them: stage, progress and end of a
+// download, its standard error, its exit, the model checks and the model moves.
+
+// The stage line shows a generic word, never the sidecar's own text.
+const MODEL_STAGE_WORDS = Object.freeze({
+  download: 'modelDlStageDownloading',
+  file_start: 'modelDlStageDownloading',
+  resume: 'modelDlStageDownloading',
+  hashing: 'modelDlStageVerifying',
+  finalize: 'modelDlStageFinishing',
+  ready: 'modelDlStageFinishing',
+  migrate: 'modelDlStagePreparing',
+  adopt: 'modelDlStagePreparing',
+});
+
+// Only the owner's download writes into the card; a silent background download never does.
+function cardIsOurs() {
+  return modalOwnedBy('asr') && !silentModelDownloadActive();
+}
+
+function ensureWayOut() {
+  const actions = modelDownloadState.actionsEl;
+  if (modelDownloadState.running && actions && actions.children.length === 0 && modelDownloadCardOpen()) {
+    addModelDownloadBtn(t('bgdlCollapse'), sendDownloadToBackground, false);
+  }
+}
+
+function onStageLine(line) {
+  console.info('[Voxloom][ModelDL] stage', line.stage, line.message);
+  if (!cardIsOurs()) return;
+  if (line.stage === 'ip_check') {
+    refineRegionFromMessage(line.message);
+    setModelDownloadStage(networkCheckStageText(line.message));
+  } else {
+    setModelDownloadStage(t(MODEL_STAGE_WORDS[line.stage] || 'modelDlStageDownloading'));
+  }
+  if (line.stage === 'file_start') setModelDownloadProgress(0, 0, 1, 0);
+  ensureWayOut();
+}
+
+function onProgressLine(line) {
+  if (!cardIsOurs()) return;
+  const total = Number(line.total);
+  setModelDownloadProgress(Number(line.percent) || 0, Number(line.current) || 0, total || 1, Number(line.speed_bps) || 0);
+}
+
+function showDownloadFinished(modelKey) {
+  setDownloadIcon(false, '✓');
+  const decoder = modelKey === FFMPEG_MODEL_KEY;
+  setModelDownloadTitle(t(decoder ? 'ffmpegDownloadDone' : 'mainModelReady'));
+  setModelDownloadDesc(t(decoder ? 'ffmpegNeededHint' : 'mainModelDoneFriendly'));
+  setModelDownloadStage(t('readyToTranscribe'));
+  setModelDownloadProgress(100, 0, 1, 0);
+  clearModelDownloadActions();
+  showToast(t('asrModelDownloaded'), 'success');
+  setTimeout(hideModelDownloadModal, pageTimings.cardCloseDoneMs);
+}
+
+function showDownloadIncomplete() {
+  modelDownloadState.userChoseBackground = false;
+  setModalOwner('asr');
+  showModelDownloadModal();
+  setDownloadIcon(false, '!');
+  setModelDownloadTitle(t('downloadIncomplete'));
+  setModelDownloadStage(t('someFilesFailed'));
+  clearModelDownloadActions();
+  addModelDownloadBtn(t('retry'), startModelDownloadFlow, true);
+  addModelDownloadBtn(t('windowClose'), hideModelDownloadModal, false);
+}
+
+function onCompleteLine(line) {
+  const silent = silentModelDownloadActive();
+  modelDownloadEnded();
+  modelDownloadState.running = false;
+  modelDownloadState.done = true;
+  if (silent) return; // the background queue checks its keys itself; no toast marks it
+  hideBgDownloadPill();
+  if (line.all_ok === true) {
+    setTimeout(retryPendingTranscriptions, pageTimings.retryPendingDelayMs);
+    showDownloadFinished(line.model_key);
+    if (!bgDownload.started) setTimeout(runBgDownloadQueue, pageTimings.bgQueueDelayMs);
+  } else {
+    showDownloadIncomplete();
+  }
+}
+
+function onSkipLine() {
+  if (!cardIsOurs()) return;
+  setDownloadIcon(false, '✓');
+  setModelDownloadTitle(t('modelReady'));
+  setModelDownloadStage(t('allModelsPresent'));
+  setTimeout(hideModelDownloadModal, pageTimings.cardCloseSkipMs);
+}
+
+const MODEL_LINE_HANDLERS = Object.freeze({
+  stage: onStageLine,
+  progress: onProgressLine,
+  done: (line) => console.info('[Voxloom][ModelDL]', tf('logFileDone', { file: line.file, size: ((Number(line.size) || 0) / 1048576).toFixed(1) })),
+  error: (line) => console.warn('[Voxloom][ModelDL]', tf('logError', { msg: line.message })),
+  complete: onCompleteLine,
+  skip: onSkipLine,
+  check_result: (line) => console.info('[Voxloom][ModelDL] check', line),
+});
+
+function onModelDownloadEvent(line) {
+  if (!line || typeof line !== 'object') return;
+  const handler = MODEL_LINE_HANDLERS[line.type];
+  if (handler) handler(line);
+}
+
+function onModelDownloadExit(payload) {
+  const success = !!(payload && payload.success);
+  // A sidecar that ends without its complete line must not block every later download.
+  modelDownloadEnded();
+  if (!success && modelDownloadState.running) {
+    console.warn('[Voxloom][ModelDL]', tf('logProcessExit', { code: payload ? payload.code : '' }));
+  }
+}
+
+function onModelDownloadLog(payload) {
+  if (payload && payload.level === 'stderr') console.info('[Voxloom][ModelDL][stderr]', payload.message);
+}
+
+// The backend sends a check result after every check of any model; only the speech
+// model's result (or one that names no key) may bring the prompt.
+function onModelCheckResult(payload) {
+  if (!payload || typeof payload !== 'object' || Array.isArray(payload)) return;
+  if (payload.model_key && payload.model_key !== MAIN_MODEL_KEY) return;
+  if (payload.all_exist === true || modelDownloadState.running || modelDownloadState.done) return;
+  if (modelDownloadState.userChoseBackground) return;
+  const missing = missingModelFiles(payload);
+  if (missing.length === 0) return;
+  modelDownloadState.missingFiles = missing;
+  showModelPrompt(t('asrDownloadPromptShort'));
+}
+
+function onModelMigrateEvent(payload) {
+  const results = payload && payload.results && typeof payload.results === 'object' ? payload.results : {};
+  for (const [key, result] of Object.entries(results)) {
+    const moved = Number(result && result.moved) || 0;
+    const verified = Number(result && result.verified) || 0;
+    const errors = result && Array.isArray(result.errors) ? result.errors.length : 0;
+    if (moved || verified) console.info('[Voxloom][ModelDL]', tf('migrationMoved', { k: key, n: moved, m: verified }));
+    if (errors) console.warn('[Voxloom][ModelDL]', tf('migrationErrors', { k: key, n: errors }));
+  }
+  setTimeout(checkAndPromptModels, pageTimings.migrateRecheckMs);
+}
+
+const MODEL_EVENT_LISTENERS = Object.freeze({
+  'model-download-event': onModelDownloadEvent,
+  'model-download-exit': onModelDownloadExit,
+  'model-download-log': onModelDownloadLog,
+  'model-check-result': onModelCheckResult,
+  'model-migrate-event': onModelMigrateEvent,
+});
+
+// Bound once; without the shell the binding is tried again.
+function setupModelDownloadListeners() {
+  if (modelDownloadState.listenersBound) return;
+  if (!hostAvailable()) {
+    setTimeout(setupModelDownloadListeners, pageTimings.modelListenRetryMs);
+    return;
+  }
+  modelDownloadState.listenersBound = true;
+  for (const [name, handler] of Object.entries(MODEL_EVENT_LISTENERS)) {
+    listenHost(name, handler).catch((e) => console.warn('[Voxloom][ModelDL] cannot listen to ' + name + ':', e));
+  }
+}

@@ -1,0 +1,109 @@
+// Before a transcription starts: the speech model must be installed, and the ffmpeg
+// decoder too when the file needs it. A missing one parks the job as "pending" with a
+// waiting hint; the end of the download restarts it.
+
+const FFMPEG_MODEL_KEY = 'ffmpeg';
+const MODEL_PRESENT_STATUSES = Object.freeze(['ok', 'ok_no_expected_size']);
+
+// The files of a `check_models` answer that are missing or damaged: every status but "ok"
+// and "ok_no_expected_size".
+function missingModelFiles(reply) {
+  const files = reply && reply.files && typeof reply.files === 'object' ? reply.files : null;
+  if (!files) return [];
+  return Object.keys(files).filter((name) => {
+    const entry = files[name];
+    return !(entry && MODEL_PRESENT_STATUSES.includes(entry.status));
+  });
+}
+
+function driverDiag(tag, extra) {
+  pageDiag(
+    'startTranscription-' + tag,
+    Object.assign(
+      {
+        currentFilePath: state.currentFilePath,
+        hasCurrentFile: !!state.currentFile,
+        isTranscribing: state.isTranscribing,
+        queueLen: state.queue.length,
+        currentQueueIndex: state.currentQueueIndex,
+      },
+      extra || {},
+    ),
+  );
+}
+
+function parkQueueItem(item, hint) {
+  item.status = 'pending';
+  item.isTranscribing = false;
+  item.error = hint;
+  renderQueue();
+  showStreamingStatus(false);
+}
+
+// Answers false when the job was parked for the speech model.
+async function speechModelPreflight(item) {
+  let reply = null;
+  try {
+    reply = await hostInvoke('check_models');
+  } catch (e) {
+    console.warn('[Voxloom] check_models failed; transcribing anyway:', e);
+    return true;
+  }
+  const missing = missingModelFiles(reply);
+  if (!reply || reply.all_exist !== false || missing.length === 0) return true;
+  if (!modelDownloadCardOpen()) initModelDownload();
+  parkQueueItem(item, t('modelWaitingHint'));
+  hideModelDownloadModal();
+  showToast(t('modelMissingHint') || t('modelNotReadyHint'), 'warning');
+  driverDiag('early-return-model-missing', { missing });
+  return false;
+}
+
+function openFfmpegDownloadCard() {
+  setModalOwner('asr');
+  setupModelDownloadListeners();
+  showModelDownloadModal();
+  setDownloadIcon(true, '↓');
+  setModelDownloadTitle(t('ffmpegDownloadTitle'));
+  setModelDownloadDesc(t('ffmpegDownloadDesc'));
+  setModelDownloadStage(t('checkingNetworkStage'));
+  setModelDownloadProgress(0, 0, 1, 0);
+  setModelDownloadFile(FFMPEG_MODEL_KEY);
+  clearModelDownloadActions();
+  appendModelDownloadLog(t('ffmpegDownloadDesc'));
+}
+
+// Answers false when the job was parked for the decoder.
+async function ffmpegPreflight(item) {
+  try {
+    if (!fileNeedsFfmpeg(jobSourceValue(item))) return true;
+    const reply = await hostInvoke('check_models', { model_key: FFMPEG_MODEL_KEY });
+    if (!reply || reply.all_exist !== false) return true;
+    // Another download runs: its end restarts the parked job, which then asks again.
+    if (!modelDownloadActive()) await startFfmpegDownload();
+    parkQueueItem(item, t('ffmpegWaitingHint'));
+    showToast(t('ffmpegNeededHint'), 'info');
+    driverDiag('early-return-ffmpeg-missing');
+    return false;
+  } catch (e) {
+    console.warn('[Voxloom] ffmpeg check failed; transcribing anyway:', e);
+    return true;
+  }
+}
+
+async function startFfmpegDownload() {
+  openFfmpegDownloadCard();
+  try {
+    await requestModelDownload(FFMPEG_MODEL_KEY);
+  } catch (e) {
+    const message = errorMessageOf(e);
+    console.warn('[Voxloom] ffmpeg download not started:', message);
+    appendModelDownloadLog(message);
+  }
+}
+
+// Where the job's audio comes from: its link, else its path.
+function jobSourceValue(item) {
+  if (typeof item.url === 'string' && item.url !== '') return item.url;
+  return queueItemPath(item) || item.filePath || '';
+}

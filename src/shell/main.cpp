@@ -1,0 +1,24 @@
+// The desktop program `Voxloom`.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "common/process.h"
+#include "shell/shell_app.h"
+#include "shell/shell_options.h"
+
+int main(int argc, char** argv) {
+    try {
+        // The process layer's guardian is a fork of this program: fork it while it is small.
+        voxloom::prepare_process_layer();
+        const std::vector<std::string> args(argv, argv + argc);
+        voxloom::shell::ShellApp shell(voxloom::shell::parse_shell_options(args));
+        return shell.run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Voxloom: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Voxloom: unknown error\n");
+    }
+    return 1;
+}

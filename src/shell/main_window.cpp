@@ -1,0 +1,175 @@
+#include "shell/main_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shell/callback_guard.h"
+
+namespace voxloom::shell {
+namespace {
+
+// Context-menu entries the page keeps: editing the text under the pointer. Navigation,
+// opening links and images elsewhere, downloads and the inspector have no place in an
+// application window.
+constexpr WebKitContextMenuAction kKeptMenuActions[] = {
+    WEBKIT_CONTEXT_MENU_ACTION_COPY,           WEBKIT_CONTEXT_MENU_ACTION_CUT,
+    WEBKIT_CONTEXT_MENU_ACTION_PASTE,          WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT,
+    WEBKIT_CONTEXT_MENU_ACTION_DELETE,         WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL,
+    WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS, WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND,
+    WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING, WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING,
+    WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI,   WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS,
+    WEBKIT_CONTEXT_MENU_ACTION_UNICODE,
+};
+
+bool kept(WebKitContextMenuAction action) {
+    return std::find(std::begin(kKeptMenuActions), std::end(kKeptMenuActions), action) != std::end(kKeptMenuActions);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(GtkApplication* application, WebKitWebContext* context, WebKitUserContentManager* content,
+                       bool automation, const WindowOptions& options) {
+    GtkWidget* window = gtk_application_window_new(application);
+    window_ = GTK_WINDOW(window);
+    gtk_window_set_title(window_, options.title.c_str());
+    gtk_window_set_decorated(window_, FALSE);
+    gtk_window_set_resizable(window_, TRUE);
+    gtk_window_set_default_size(window_, options.width_px, options.height_px);
+    gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+    GdkGeometry limits{};
+    limits.min_width = options.min_width_px;
+    limits.min_height = options.min_height_px;
+    gtk_window_set_geometry_hints(window_, nullptr, &limits, GDK_HINT_MIN_SIZE);
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
+                                         "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+    webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+
+    gtk_widget_add_events(GTK_WIDGET(view_), GDK_BUTTON_PRESS_MASK);
+    g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
+    g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), this);
+    g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), this);
+    g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
+
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view_));
+    gtk_widget_show_all(window);
+}
+
+MainWindow::~MainWindow() {
+    if (window_) {
+        g_signal_handlers_disconnect_by_data(window_, this);
+        if (view_) g_signal_handlers_disconnect_by_data(view_, this);
+        gtk_widget_destroy(GTK_WIDGET(window_));
+    }
+}
+
+gboolean MainWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) {
+    guarded("button press", [&] {
+        if (event->type == GDK_BUTTON_PRESS)
+            static_cast<MainWindow*>(self)->last_press_ =
+                Press{event->button, static_cast<gint>(event->x_root), static_cast<gint>(event->y_root), event->time};
+    });
+    return FALSE;  // the page gets the press as always
+}
+
+gboolean MainWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+    static_cast<MainWindow*>(self)->maximized_ = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    return FALSE;
+}
+
+void MainWindow::on_destroy(GtkWidget*, gpointer self) {
+    auto* window = static_cast<MainWindow*>(self);
+    window->window_ = nullptr;
+    window->view_ = nullptr;
+}
+
+gboolean MainWindow::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                                     gpointer) {
+    gboolean suppressed = FALSE;
+    guarded("context menu", [&] {
+        GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+        for (GList* item = items; item; item = item->next) {
+            auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
+            if (webkit_context_menu_item_is_separator(entry)) continue;
+            if (!kept(webkit_context_menu_item_get_stock_action(entry))) webkit_context_menu_remove(menu, entry);
+        }
+        g_list_free(items);
+        // Separators left at the ends or side by side.
+        bool last_was_separator = true;
+        items = g_list_copy(webkit_context_menu_get_items(menu));
+        for (GList* item = items; item; item = item->next) {
+            auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
+            const bool separator = webkit_context_menu_item_is_separator(entry);
+            if (separator && (last_was_separator || !item->next)) webkit_context_menu_remove(menu, entry);
+            else last_was_separator = separator;
+        }
+        g_list_free(items);
+        suppressed = webkit_context_menu_get_n_items(menu) == 0;
+    });
+    return suppressed;
+}
+
+PixelPair MainWindow::inner_size() const {
+    if (!view_) return {};
+    return {gtk_widget_get_allocated_width(GTK_WIDGET(view_)), gtk_widget_get_allocated_height(GTK_WIDGET(view_))};
+}
+
+PixelPair MainWindow::outer_size() const {
+    if (!window_) return {};
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(window_, &width, &height);
+    return {width, height};
+}
+
+PixelPair MainWindow::outer_position() const {
+    if (!window_) return {};
+    int x = 0;
+    int y = 0;
+    gtk_window_get_position(window_, &x, &y);
+    return {x, y};
+}
+
+bool MainWindow::is_maximized() const { return window_ && (maximized_ || gtk_window_is_maximized(window_)); }
+
+void MainWindow::toggle_maximize() {
+    if (!window_) return;
+    if (is_maximized())
+        gtk_window_unmaximize(window_);
+    else
+        gtk_window_maximize(window_);
+}
+
+void MainWindow::begin_move_drag() {
+    if (!window_ || !last_press_) return;
+    gtk_window_begin_move_drag(window_, static_cast<gint>(last_press_->button), last_press_->x_root,
+                               last_press_->y_root, last_press_->time);
+}
+
+void MainWindow::present() {
+    if (!window_) return;
+    gtk_window_deiconify(window_);
+    gtk_widget_show(GTK_WIDGET(window_));
+    gtk_window_present(window_);
+}
+
+void MainWindow::set_inner_size(double width, double height) {
+    if (!window_) return;
+    // Compared in the logical pixels the page reads and sends.
+    const PixelPair current = inner_size();
+    if (std::fabs(current.a - width) < 1 && std::fabs(current.b - height) < 1) return;
+    gtk_window_resize(window_, static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
+}
+
+void MainWindow::move_to(int x, int y) {
+    if (!window_) return;
+    gtk_window_move(window_, x, y);
+}
+
+}  // namespace voxloom::shell

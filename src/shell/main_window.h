@@ -1,0 +1,73 @@
+#pragma once
+// The main window "main": a frameless GTK window holding the web view, 1000 x 700
+// logical pixels at start, centred, never smaller than 800 x 600. Main thread only.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <optional>
+#include <string>
+
+namespace voxloom::shell {
+
+struct WindowOptions {
+    int width_px = 1000;  // logical pixels
+    int height_px = 700;
+    int min_width_px = 800;
+    int min_height_px = 600;
+    std::string title = "Voxloom";
+};
+
+// Sizes and positions in logical pixels (GTK's own unit), whole numbers.
+struct PixelPair {
+    int a = 0;
+    int b = 0;
+};
+
+class MainWindow {
+public:
+    // `automation`: the view is created for a WebDriver session and loads nothing itself.
+    MainWindow(GtkApplication* application, WebKitWebContext* context, WebKitUserContentManager* content,
+               bool automation, const WindowOptions& options = {});
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Null once the window is destroyed.
+    GtkWindow* window() const { return window_; }
+    WebKitWebView* view() const { return view_; }
+
+    PixelPair inner_size() const;      // width, height
+    PixelPair outer_size() const;      // width, height
+    PixelPair outer_position() const;  // x, y
+    bool is_maximized() const;
+
+    void toggle_maximize();
+    // Moves the window with the pointer from the last press on the page (the drag region).
+    void begin_move_drag();
+    // Leaves the minimised state, shows itself and takes the focus.
+    void present();
+    // Sets the inner size in logical pixels; nothing happens when it is that size already
+    // (within one pixel).
+    void set_inner_size(double width, double height);
+    void move_to(int x, int y);
+
+private:
+    struct Press {
+        guint button = 0;
+        gint x_root = 0;
+        gint y_root = 0;
+        guint32 time = 0;
+    };
+    static gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer self);
+    static gboolean on_window_state(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
+    static void on_destroy(GtkWidget* widget, gpointer self);
+    static gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent* event,
+                                    WebKitHitTestResult* hit, gpointer self);
+
+    GtkWindow* window_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    std::optional<Press> last_press_;
+    bool maximized_ = false;
+};
+
+}  // namespace voxloom::shell

@@ -1,0 +1,176 @@
+#include "shell/shell_app.h"
+
+#include <glib-unix.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "app/command_bodies.h"
+#include "app/engine_process.h"
+#include "app/window_commands.h"
+#include "common/known_folders.h"
+#include "common/logging.h"
+#include "shell/app_uri.h"
+#include "shell/bridge_script.h"
+#include "shell/callback_guard.h"
+#include "shell/default_save_path.h"
+#include "shell/native_drop.h"
+#include "shell/page_policy.h"
+#include "shell/startup_lines.h"
+#include "shell/web_context.h"
+
+namespace voxloom::shell {
+namespace {
+
+using log::kAppTarget;
+
+constexpr const char* kApplicationId = "com.voxloom.app";
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
+    std::vector<std::string> argv;
+    gint argc = 0;
+    gchar** raw = g_application_command_line_get_arguments(command_line, &argc);
+    for (gint i = 0; i < argc; ++i) argv.emplace_back(raw[i] ? raw[i] : "");
+    g_strfreev(raw);
+    return argv;
+}
+
+// Every command body of the build; the window commands unless the areas bring them.
+app::CommandBodies command_bodies() {
+    app::CommandBodies bodies = app::all_command_bodies();
+    for (auto& [name, body] : app::window_command_bodies()) bodies.emplace(name, std::move(body));
+    return bodies;
+}
+
+}  // namespace
+
+ShellApp::ShellApp(ShellOptions options) : options_(options) {}
+
+ShellApp::~ShellApp() {
+    // Commands still running are released from any wait on the window, then finished.
+    ui_.close();
+    dispatcher_.reset();
+    if (bridge_) bridge_->set_dispatcher(nullptr);
+    window_holder_.reset();
+    bridge_.reset();
+    if (content_) g_object_unref(content_);
+    if (context_) g_object_unref(context_);
+    if (application_) g_object_unref(application_);
+}
+
+int ShellApp::run(int argc, char** argv) {
+    ui_.bind_current();
+    // The WebDriver session owns its program: it never hands over to a running one.
+    const auto flags = GApplicationFlags(G_APPLICATION_HANDLES_COMMAND_LINE |
+                                         (options_.automation ? G_APPLICATION_NON_UNIQUE : 0));
+    application_ = gtk_application_new(kApplicationId, flags);
+    g_signal_connect(application_, "command-line", G_CALLBACK(on_command_line), this);
+    g_signal_connect(application_, "shutdown", G_CALLBACK(on_shutdown), this);
+    for (const int signal : kQuitSignals) g_unix_signal_add(signal, on_quit_signal, this);
+    const int status = g_application_run(G_APPLICATION(application_), argc, argv);
+    return exit_status_ != 0 ? exit_status_ : status;
+}
+
+gint ShellApp::on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer self) {
+    auto* shell = static_cast<ShellApp*>(self);
+    if (g_application_command_line_get_is_remote(command_line) || shell->opened_) {
+        guarded("second launch", [&] { shell->on_second_launch(arguments_of(command_line)); });
+        return 0;
+    }
+    shell->opened_ = true;
+    // Start-up either brings the window up with everything behind it, or ends the program.
+    std::string failure = "unknown error";
+    bool opened = false;
+    guarded("start-up", [&] {
+        const Status status = shell->open_main_window();
+        opened = status.ok();
+        if (!opened) failure = status.error();
+    });
+    if (!opened) {
+        std::fprintf(stderr, "Voxloom: start-up failed: %s\n", failure.c_str());
+        shell->exit_status_ = 1;
+        g_application_quit(G_APPLICATION(shell->application_));
+    }
+    return 0;
+}
+
+void ShellApp::on_shutdown(GApplication*, gpointer) {
+    // The engine and every child of the program's job end with the program, however the
+    // window was closed. close_window has done so already when it was the way out.
+    guarded("exit", [] { app::kill_engine(); });
+}
+
+gboolean ShellApp::on_quit_signal(gpointer self) {
+    guarded("quit signal", [&] {
+        auto* shell = static_cast<ShellApp*>(self);
+        log::info(kAppTarget, "[Voxloom] asked to quit by a signal");
+        g_application_quit(G_APPLICATION(shell->application_));
+    });
+    return G_SOURCE_CONTINUE;
+}
+
+Status ShellApp::open_main_window() {
+    // The saved save path is in memory before any window exists.
+    state_ = std::make_unique<app::AppState>();
+    host_ = std::make_unique<GtkHost>(ui_);
+
+    context_ = create_web_context(WebContextOptions{options_.automation}, ui_, &window_);
+    content_ = webkit_user_content_manager_new();
+    const std::string script(bridge_script());
+    WebKitUserScript* bridge = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_, bridge);
+    webkit_user_script_unref(bridge);
+    bridge_ = std::make_unique<PageBridge>(content_, *host_, ui_);
+
+    window_holder_ = std::make_unique<MainWindow>(application_, context_, content_, options_.automation);
+    window_ = window_holder_.get();
+    host_->attach_window(window_);
+    apply_page_policy(window_->view(), *host_, PagePolicyOptions{options_.automation});
+
+    if (Status ready = setup(); !ready) return ready;
+    // The WebDriver session loads its own pages.
+    if (!options_.automation) webkit_web_view_load_uri(window_->view(), app_start_uri().c_str());
+    return Status::success();
+}
+
+Status ShellApp::setup() {
+    if (Status logging = log::start_desktop_log(); !logging)
+        return make_error("the log file could not be opened: " + logging.error());
+    log::info(kAppTarget, std::string(40, '='));
+    log::info(kAppTarget, "[Voxloom] App starting up...");
+    log::info(kAppTarget, cwd_line());
+    log::info(kAppTarget, exe_line());
+    if (!options_.automation && !g_application_get_dbus_connection(G_APPLICATION(application_)))
+        log::warn(kAppTarget,
+                  "[Voxloom] 没有会话总线，单实例不可用：本次启动按独立实例运行，再次启动会另开窗口");
+
+    std::thread(app::engine_boot_thread).detach();
+
+    apply_default_save_path(*state_, folders::user_dir(folders::UserDir::Downloads));
+
+    if (window_ && window_->view()) {
+        log::info(kAppTarget, "[Voxloom][DnD] drag-drop listener registered on main window");
+        attach_native_drop(window_->view(), *host_);
+    } else {
+        log::warn(kAppTarget, "[Voxloom] Could not get main window for drag-drop listener");
+    }
+
+    dispatcher_ = std::make_unique<app::CommandDispatcher>(*state_, *host_, command_bodies());
+    bridge_->set_dispatcher(dispatcher_.get());
+    return Status::success();
+}
+
+void ShellApp::on_second_launch(const std::vector<std::string>& argv) {
+    log::info(kAppTarget, second_instance_line(argv));
+    if (!window_ || !window_->window()) {
+        log::warn(kAppTarget, "[Voxloom] 单实例回调里找不到 main 窗口");
+        return;
+    }
+    window_->present();
+}
+
+}  // namespace voxloom::shell

@@ -1,0 +1,14 @@
+#include "shell/shell_options.h"
+
+#include <algorithm>
+
+namespace voxloom::shell {
+
+ShellOptions parse_shell_options(const std::vector<std::string>& args) {
+    ShellOptions options;
+    // args[0] is the program.
+    options.automation = std::find(args.begin() + (args.empty() ? 0 : 1), args.end(), "--automation") != args.end();
+    return options;
+}
+
+}  // namespace voxloom::shell

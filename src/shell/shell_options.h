@@ -1,0 +1,18 @@
+#pragma once
+// The desktop program's own command-line options.
+#include <string>
+#include <vector>
+
+namespace voxloom::shell {
+
+struct ShellOptions {
+    // Driven by WebKitWebDriver: the view belongs to the automation session, nothing is
+    // loaded at start, and the program runs as an instance of its own.
+    bool automation = false;
+};
+
+// Reads "--automation"; every other argument is left to the single-instance service,
+// which hands it to the running instance.
+ShellOptions parse_shell_options(const std::vector<std::string>& args);
+
+}  // namespace voxloom::shell

@@ -1,0 +1,45 @@
+#pragma once
+// What an interrupted run leaves behind: on SIGINT, SIGTERM or SIGHUP the console program
+// kills the engine process groups it started and removes its temporary clips, then ends
+// by the same signal (so the shell sees the conventional status, 130 for Ctrl+C).
+//
+// The handler does only async-signal-safe work: it reads fixed tables that the guards
+// below fill and empty. (SIGKILL cannot be caught: the process layer's guardian ends the
+// groups then, and the clips stay in the private temporary folder.)
+#include <sys/types.h>
+
+#include <filesystem>
+
+namespace voxl {
+
+// Installs the handlers once; later calls do nothing.
+void install_interrupt_cleanup();
+
+// While it lives, an interrupt kills process group `pgid` (SIGKILL).
+class InterruptKillsGroup {
+public:
+    explicit InterruptKillsGroup(pid_t pgid);
+    ~InterruptKillsGroup();
+    InterruptKillsGroup(InterruptKillsGroup&& other) noexcept;
+    InterruptKillsGroup& operator=(InterruptKillsGroup&&) = delete;
+    InterruptKillsGroup(const InterruptKillsGroup&) = delete;
+
+private:
+    int slot_ = -1;
+};
+
+// While it lives, an interrupt deletes `file` and then removes the (by then empty)
+// folder `folder`. Paths longer than the table holds are not covered.
+class InterruptRemovesClip {
+public:
+    InterruptRemovesClip(const std::filesystem::path& file, const std::filesystem::path& folder);
+    ~InterruptRemovesClip();
+    InterruptRemovesClip(InterruptRemovesClip&& other) noexcept;
+    InterruptRemovesClip& operator=(InterruptRemovesClip&&) = delete;
+    InterruptRemovesClip(const InterruptRemovesClip&) = delete;
+
+private:
+    int slot_ = -1;
+};
+
+}  // namespace voxl

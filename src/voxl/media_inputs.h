@@ -1,0 +1,31 @@
+#pragma once
+// The inputs of a transcription run: files as named, and the media files directly inside
+// named folders (not their subfolders).
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+
+namespace voxl {
+
+// The extensions (lower case, no dot) a folder listing takes: ts, mp3, wav, m4a, aac,
+// ogg, wma, mp4, mkv, mov, avi, m4v, 3gp, flac, opus, webm.
+bool is_media_extension(std::string_view lowered_extension);
+
+// An existing file (links followed) with a media extension (ASCII case ignored).
+bool is_media_file(const std::filesystem::path& path);
+
+// The media files directly inside `folder`, sorted by name in byte order (upper case
+// before lower case). Entries that cannot be read are skipped. The error is the system's
+// text when the folder cannot be opened.
+voxloom::Result<std::vector<std::filesystem::path>> list_media_files(const std::filesystem::path& folder);
+
+// Each word in order: a folder gives its media files (a folder without any gives the
+// warning "no audio/video files found in {}"); anything else that exists is taken as it is,
+// whatever its extension. Nothing is removed: a file named twice is transcribed twice.
+// Errors (the caller adds "voxl: error: "): "cannot read directory {}: {}",
+// "no such file: {}".
+voxloom::Result<std::vector<std::filesystem::path>> collect_inputs(const std::vector<std::string>& words);
+
+}  // namespace voxl

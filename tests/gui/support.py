@@ -1,0 +1,144 @@
+"""What the window tests share: the program under test in a temporary home, its log file,
+and its processes as /proc shows them."""
+
+import os
+import shutil
+import socket
+import tempfile
+import time
+from pathlib import Path
+
+BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
+PROGRAM = BUILD_DIR / "Voxloom"
+APP_PAGE = "app://localhost/index.html"
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class FakeHome:
+    """A temporary HOME with the XDG folders inside it, and the environment to run in it."""
+
+    def __init__(self):
+        self.path = Path(tempfile.mkdtemp(prefix="voxloom-gui-"))
+        (self.path / "tmp").mkdir()
+        self.env = dict(os.environ)
+        for name in list(self.env):
+            if name.startswith(("XDG_CONFIG", "XDG_DATA", "XDG_CACHE", "VOXLOOM_")):
+                del self.env[name]
+        self.env.update({
+            "HOME": str(self.path),
+            "TMPDIR": str(self.path / "tmp"),
+            "GSETTINGS_BACKEND": "memory",
+            "NO_AT_BRIDGE": "1",
+            "VOXLOOM_ENGINE_PORT": str(free_port()),
+        })
+
+    @property
+    def log_file(self):
+        return self.path / ".local/share/com.voxloom.app/logs/Voxloom.log"
+
+    def log_text(self):
+        try:
+            return self.log_file.read_text(encoding="utf-8", errors="replace")
+        except FileNotFoundError:
+            return ""
+
+    def wait_for_log(self, text, timeout_s=60.0):
+        deadline = time.monotonic() + timeout_s
+        while time.monotonic() < deadline:
+            if text in self.log_text():
+                return self.log_text()
+            time.sleep(0.1)
+        raise AssertionError("log line %r not written within %.0f s; log:\n%s" % (text, timeout_s, self.log_text()))
+
+    def remove(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+def _read(path):
+    try:
+        return Path(path).read_bytes()
+    except OSError:
+        return b""
+
+
+def process_start(pid):
+    """The start time of a process (to tell a reused pid apart), or None when it is gone."""
+    stat = _read("/proc/%d/stat" % pid).decode(errors="replace")
+    if not stat:
+        return None
+    fields = stat[stat.rfind(")") + 2:].split()
+    if fields[0] == "Z":
+        return None  # ended, not yet reaped
+    return fields[19]
+
+
+def parent_of(pid):
+    stat = _read("/proc/%d/stat" % pid).decode(errors="replace")
+    if not stat:
+        return None
+    return int(stat[stat.rfind(")") + 2:].split()[1])
+
+
+def all_pids():
+    return [int(name) for name in os.listdir("/proc") if name.isdigit()]
+
+
+def program_pids(home, program=PROGRAM):
+    """The program under test running in `home` (its own forks, such as the process
+    layer's guardian, left out)."""
+    found = []
+    target = str(Path(program).resolve())
+    for pid in all_pids():
+        try:
+            if os.readlink("/proc/%d/exe" % pid) != target:
+                continue
+        except OSError:
+            continue
+        env = _read("/proc/%d/environ" % pid).split(b"\0")
+        if ("HOME=%s" % home.path).encode() in env:
+            found.append(pid)
+    return [pid for pid in found if parent_of(pid) not in found]
+
+
+def descendants(root):
+    """Every living process below `root`, as {pid: start time}."""
+    children = {}
+    for pid in all_pids():
+        parent = parent_of(pid)
+        if parent is not None:
+            children.setdefault(parent, []).append(pid)
+    found = {}
+    stack = [root]
+    while stack:
+        for child in children.get(stack.pop(), []):
+            start = process_start(child)
+            if start is not None:
+                found[child] = start
+                stack.append(child)
+    return found
+
+
+def still_running(processes):
+    """Those of {pid: start time} that still run (same pid, same start)."""
+    return {pid: start for pid, start in processes.items() if process_start(pid) == start}
+
+
+def wait_until(condition, timeout_s, what):
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise AssertionError("%s: not within %.0f s" % (what, timeout_s))
+
+
+def png_size(path):
+    data = Path(path).read_bytes()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    return int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")

@@ -1,0 +1,260 @@
+"""The editor with real speech: a clip of two flite voices is transcribed by the real
+engine and labelled with its two speakers, the legend shows them, a rename reaches every
+pane, every export format writes a file whose content matches the editor, and dictation
+fed from a WAV file types its words into the editor and stops cleanly.
+
+The save dialog is answered by tests/gui/fake_portal.py (the program runs with
+GTK_USE_PORTAL=1). Screenshots of the editor and of the export menu are kept when
+VOXLOOM_GUI_SCREENSHOT_DIR names a folder."""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome, wait_until
+from tests.gui.webdriver import Driver
+
+SYSTEM_PYTHON = "/usr/bin/python3"
+HERE = Path(__file__).resolve().parent
+MODEL_KEYS = ("x_asr_zh_en", "x_asr_zh_en_160ms", "segmentation", "wespeaker", "plda")
+FIRST_VOICE = ("rms", "Good morning everyone. Today we will talk about the weather and the plans for the garden "
+                      "this spring, and then about the new roof of the house.")
+SECOND_VOICE = ("slt", "Thank you very much. I think we should plant tomatoes and beans near the old wooden fence, "
+                       "and the roses can stay where they are now.")
+DICTATION = "Please write down the shopping list for the weekend market."
+STAMP = re.compile(r"^\[\d+:\d{2}\] ")
+
+
+def run(command, **kwargs):
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, **kwargs)
+
+
+def speak(folder, voice, text, name):
+    raw = folder / (name + "-raw.wav")
+    out = folder / (name + ".wav")
+    run(["flite", "-voice", voice, "-t", text, "-o", str(raw)])
+    run(["sox", str(raw), "-r", "16000", "-c", "1", str(out)])
+    return out
+
+
+def words(text):
+    return set(re.findall(r"[a-z]+", text.lower()))
+
+
+class EditorTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.home = FakeHome()
+        cls.work = Path(tempfile.mkdtemp(prefix="voxloom-editor-"))
+        first = speak(cls.work, *FIRST_VOICE, "first")
+        second = speak(cls.work, *SECOND_VOICE, "second")
+        cls.clip = cls.work / "garden talk.wav"
+        padded = cls.work / "first-padded.wav"
+        run(["sox", str(first), str(padded), "pad", "0", "1"])
+        run(["sox", str(padded), str(second), str(cls.clip)])
+        # The speech, then a long pause: the dictation is still recording when the test stops it.
+        cls.dictation = cls.work / "dictation-padded.wav"
+        run(["sox", str(speak(cls.work, "rms", DICTATION, "dictation")), str(cls.dictation), "pad", "0", "30"])
+        # The models the page checks for, installed from the Debian packages into the home.
+        cls.home.env["VOXLOOM_MODELS_ROOT"] = str(cls.home.path / "models")
+        for key in MODEL_KEYS:
+            run([SYSTEM_PYTHON, str(BUILD_DIR / "engine/model_downloader.py"), "download", key], env=cls.home.env)
+
+        cls.answer_file = cls.work / "portal-answer.txt"
+        cls.answer_file.write_text("")
+        cls.portal_log = cls.work / "portal-log.jsonl"
+        cls.portal = subprocess.Popen([SYSTEM_PYTHON, str(HERE / "fake_portal.py"), str(cls.answer_file), str(cls.portal_log)],
+                                      stdout=subprocess.PIPE, text=True)
+        if cls.portal.stdout.readline().strip() != "ready":
+            raise RuntimeError("the stand-in file chooser did not start")
+        cls.home.env.update({"GTK_USE_PORTAL": "1", "VOXLOOM_MIC_WAV": str(cls.dictation)})
+        cls.driver = Driver(PROGRAM, cls.home.env)
+        cls.driver.navigate(APP_PAGE)
+        cls.driver.wait_for("return document.readyState === 'complete' && !!window.__VOXLOOM_HOST__")
+        cls.driver.execute("safeStorage.set(STORAGE_KEYS.welcomed, '1');"
+                           "if (typeof welcomeCard !== 'undefined' && welcomeCard.el) welcomeCard.el.hidden = true;"
+                           "overrideEditorTimings({modelRecheckMs: 300});")
+        cls.shots = Path(os.environ["VOXLOOM_GUI_SCREENSHOT_DIR"]) if os.environ.get("VOXLOOM_GUI_SCREENSHOT_DIR") else None
+        cls.transcribe_clip()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.portal.terminate()
+        cls.portal.wait(10)
+        shutil.rmtree(cls.work, ignore_errors=True)
+        cls.home.remove()
+
+    @classmethod
+    def answer_dialog(cls, path):
+        cls.answer_file.write_text(str(path) if path else "")
+
+    @classmethod
+    def transcribe_clip(cls):
+        # The Open button's dialog picks the clip; the queue transcribes it and the
+        # automatic speaker run labels it.
+        cls.answer_dialog(cls.clip)
+        cls.driver.execute("document.getElementById('openFile').click();")
+        cls.driver.wait_for("const item = state.queue[0];"
+                            "return !!item && item.status === 'done' && Array.isArray(item.speakerSegments) &&"
+                            " extractSpeakerNames(item.text).length > 0", 240.0)
+
+    def screenshot(self, name):
+        if not self.shots:
+            return
+        self.driver.execute_async("const done = arguments[0]; setTimeout(() => done(true), 600);")
+        self.driver.screenshot(self.shots / name)
+
+    def editor(self):
+        return self.driver.execute(
+            "return {value: document.getElementById('editorText').value,"
+            " blocks: Array.from(document.querySelectorAll('#sourceBlocks .seg-block')).map(b => b.textContent),"
+            " chips: Array.from(document.querySelectorAll('#speakerChips .speaker-chip')).map("
+            "   c => [c.querySelector('.speaker-chip-name').textContent, c.querySelector('.speaker-chip-count').textContent]),"
+            " restore: document.getElementById('restoreText').value,"
+            " target: document.getElementById('editorTarget').textContent}")
+
+    def rename(self, old, new):
+        self.driver.execute(
+            "const chip = document.querySelector('#speakerChips .speaker-chip[data-speaker=\"' + arguments[0] + '\"]');"
+            "chip.click();"
+            "const input = chip.querySelector('input.speaker-chip-input');"
+            "input.value = arguments[1];"
+            "input.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true}));", old, new)
+
+    def export_to(self, fmt, path):
+        self.answer_dialog(path)
+        return self.driver.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "exportFile(arguments[0]).then(done, e => done('rejected: ' + e));", fmt, timeout_s=90.0)
+
+    def test_a_two_speakers_are_labelled_and_shown_in_the_legend(self):
+        shown = self.editor()
+        lines = shown["value"].split("\n")
+        self.assertGreaterEqual(len(lines), 2, shown["value"])
+        self.assertTrue(all(STAMP.match(line) for line in lines), shown["value"])
+        self.assertEqual([name for name, _ in shown["chips"]], ["SPEAKER_00", "SPEAKER_01"])
+        # Each voice's words are in lines labelled with its own speaker.
+        by_speaker = {}
+        for line in lines:
+            name, _, spoken = STAMP.sub("", line).partition(": ")
+            by_speaker.setdefault(name, set()).update(words(spoken))
+        self.assertTrue({"weather", "garden"} <= by_speaker["SPEAKER_00"], by_speaker)
+        self.assertTrue({"tomatoes", "fence"} <= by_speaker["SPEAKER_01"], by_speaker)
+        self.assertEqual(len(shown["blocks"]), len(lines))
+        self.screenshot("editor-speakers.png")
+
+    def test_b_a_rename_changes_every_pane_and_every_export_matches_the_editor(self):
+        # Results in the other panes, as a correction and a translation would leave them.
+        self.driver.execute(
+            "const item = state.queue[0];"
+            "item.restoreText = item.text; item.translatedText = item.text.replace(/morning/g, 'Morgen');"
+            "setPaneStoreText('restore', item.restoreText); setPaneStoreText('target', item.translatedText);")
+        self.rename("SPEAKER_00", "Alice")
+        shown = self.editor()
+        self.assertEqual([name for name, _ in shown["chips"]], ["Alice", "SPEAKER_01"])
+        for pane in ("value", "restore", "target"):
+            self.assertIn("] Alice: ", shown[pane], pane)
+            self.assertNotIn("SPEAKER_00", shown[pane], pane)
+        # The blocks follow the store after the short render delay.
+        self.driver.wait_for("return Array.from(document.querySelectorAll('#sourceBlocks .seg-block'))"
+                             ".some(b => b.textContent.startsWith('[00:00] Alice: '))", 10.0)
+        self.screenshot("editor-renamed.png")
+
+        editor = shown["value"]
+        lines = editor.split("\n")
+        spoken_lines = [STAMP.sub("", line) for line in lines]
+        out = self.work / "exports"
+        out.mkdir(exist_ok=True)
+
+        def check_text(fmt, path):
+            self.assertEqual(path.read_text(encoding="utf-8"), editor, fmt)
+
+        def check_srt(fmt, path):
+            cues = path.read_text(encoding="utf-8").strip().split("\n\n")
+            self.assertEqual([cue.split("\n", 2)[2] for cue in cues], spoken_lines, fmt)
+            self.assertEqual(cues[0].split("\n")[1][:8], "00:00:00", fmt)
+
+        def check_lrc(fmt, path):
+            got = [re.sub(r"^\[\d+:\d{2}\.\d{2}\]", "", line) for line in path.read_text(encoding="utf-8").splitlines()]
+            self.assertEqual(got, spoken_lines, fmt)
+
+        def check_json(fmt, path):
+            document = json.loads(path.read_text(encoding="utf-8"))
+            self.assertEqual(list(document), ["text", "segments", "language", "file"])
+            self.assertEqual(document["text"], editor)
+            self.assertEqual(document["file"], "garden talk")
+            self.assertEqual([s["text"] for s in document["segments"]], spoken_lines)
+
+        def check_docx(fmt, path):
+            read = subprocess.run([SYSTEM_PYTHON, "-c", "import docx, sys; d = docx.Document(sys.argv[1]);"
+                                   "print('\\n'.join(p.text for p in d.paragraphs))", str(path)],
+                                  check=True, capture_output=True, text=True).stdout
+            self.assertEqual(read.split("\n")[1:-1], lines, fmt)  # after the title line
+
+        def check_pdf(fmt, path):
+            read = subprocess.run(["pdftotext", "-layout", str(path), "-"], check=True, capture_output=True, text=True).stdout
+            flat = " ".join(read.split())
+            for line in lines:
+                self.assertIn(" ".join(line.split()), flat, fmt)
+
+        checks = {"txt": check_text, "md": check_text, "srt": check_srt, "json": check_json, "lrc": check_lrc,
+                  "docx": check_docx, "pdf": check_pdf}
+        for fmt, check in checks.items():
+            with self.subTest(format=fmt):
+                target = out / ("export." + fmt)
+                written = self.export_to(fmt, target)
+                self.assertEqual(written, str(target))
+                check(fmt, target)
+                toast = self.driver.execute("const bar = document.getElementById('toast-bar'); return bar ? bar.textContent : ''")
+                self.assertIn("export." + fmt, toast)
+        asked = [json.loads(line) for line in self.portal_log.read_text().splitlines() if '"SaveFile"' in line]
+        self.assertEqual(asked[-1]["current_name"], "garden talk")
+
+    def test_c_a_failed_save_is_told_to_the_user(self):
+        blocked = self.work / "not-a-folder"
+        blocked.write_text("a file where a folder should be")
+        self.assertIsNone(self.export_to("txt", blocked / "export.txt"))
+        toast = self.driver.wait_for("const bar = document.getElementById('toast-bar'); return bar && bar.textContent")
+        self.assertIn("没有保存" if self.driver.execute("return state.language") == "zh" else "Nothing was saved", toast)
+
+    def test_d_export_menu_opens_and_its_items_export(self):
+        self.driver.execute("document.getElementById('exportBtn').click();")
+        self.assertTrue(self.driver.execute("return document.getElementById('exportDropdown').classList.contains('open')"))
+        self.screenshot("export-menu.png")
+        target = self.work / "menu-export.srt"
+        self.answer_dialog(target)
+        self.driver.execute("document.querySelector('#exportDropdown [data-format=\"srt\"]').click();")
+        wait_until(lambda: target.exists() and target.stat().st_size > 0, 30, "the SRT file from the menu")
+        self.assertFalse(self.driver.execute("return document.getElementById('exportDropdown').classList.contains('open')"))
+
+    def test_e_dictation_types_its_words_and_stops_cleanly(self):
+        self.driver.execute("document.getElementById('micBtn').click();")
+        self.driver.wait_for("return micTaskId !== null", 60.0)
+        typed = self.driver.wait_for(
+            "const v = document.getElementById('editorText').value;"
+            "return /shopping|list|weekend|market/i.test(v) && v", 60.0)
+        self.assertIn(self.driver.execute("return t('editorMicPlaceholder').trim()"), typed)
+        self.driver.execute("document.getElementById('micBtn').click();")
+        self.driver.wait_for("return micTaskId === null && !_micActive && !_isMicStopping", 60.0)
+        after = self.driver.execute(
+            "const item = state.queue.find(i => i.file && i.file.type === 'mic');"
+            "return {status: item.status, text: item.text, editor: document.getElementById('editorText').value,"
+            " wave: document.getElementById('micWaveform').hidden, transcribed: state.transcribedText}")
+        self.assertEqual(after["status"], "done", after)
+        self.assertTrue(after["wave"])
+        self.assertTrue({"shopping", "list", "weekend"} <= words(after["text"]), after)
+        self.assertEqual(after["transcribed"], after["text"])
+        self.assertNotIn(self.driver.execute("return t('editorMicPlaceholder').trim()"), after["editor"])
+        self.assertTrue(words(after["text"]) <= words(after["editor"]), after)
+
+
+if __name__ == "__main__":
+    unittest.main()

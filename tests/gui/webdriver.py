@@ -1,0 +1,122 @@
+"""A small W3C WebDriver client (standard library only) for WebKitWebDriver.
+
+It starts WebKitWebDriver on a free loopback port, opens a session whose browser is the
+desktop program in its automation mode, and offers the handful of endpoints the tests use.
+"""
+
+import base64
+import json
+import os
+import socket
+import subprocess
+import time
+import urllib.error
+import urllib.request
+
+
+class WebDriverError(RuntimeError):
+    pass
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Driver:
+    """One WebKitWebDriver process and one session of the program under test."""
+
+    def __init__(self, binary, env, args=(), start_timeout_s=30.0):
+        self.port = free_port()
+        self.base = "http://127.0.0.1:%d" % self.port
+        self.session = None
+        self.process = subprocess.Popen(
+            ["WebKitWebDriver", "--port=%d" % self.port],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._wait_for_driver(start_timeout_s)
+        caps = {"capabilities": {"alwaysMatch": {
+            "webkitgtk:browserOptions": {"binary": str(binary), "args": ["--automation", *args]}}}}
+        reply = self._request("POST", "/session", caps, timeout_s=start_timeout_s)
+        self.session = reply["sessionId"]
+
+    def _wait_for_driver(self, timeout_s):
+        deadline = time.monotonic() + timeout_s
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise WebDriverError("WebKitWebDriver exited with %s" % self.process.returncode)
+            try:
+                self._request("GET", "/status", timeout_s=2)
+                return
+            except (OSError, WebDriverError):
+                time.sleep(0.1)
+        raise WebDriverError("WebKitWebDriver did not answer within %.0f s" % timeout_s)
+
+    def _request(self, method, path, body=None, timeout_s=60.0):
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(self.base + path, data=data, method=method,
+                                         headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=timeout_s) as response:
+                payload = json.loads(response.read() or b"{}")
+        except urllib.error.HTTPError as error:
+            text = error.read().decode(errors="replace")
+            raise WebDriverError("%s %s -> %s %s" % (method, path, error.code, text)) from None
+        return payload.get("value")
+
+    def _session(self, method, path, body=None, timeout_s=60.0):
+        return self._request(method, "/session/%s%s" % (self.session, path), body, timeout_s)
+
+    def navigate(self, url):
+        self._session("POST", "/url", {"url": url})
+
+    def current_url(self):
+        return self._session("GET", "/url")
+
+    def execute(self, script, *args):
+        return self._session("POST", "/execute/sync", {"script": script, "args": list(args)})
+
+    def execute_async(self, script, *args, timeout_s=30.0):
+        """Runs `script`; its last argument is the callback that ends it with a value."""
+        self._session("POST", "/timeouts", {"script": int(timeout_s * 1000)})
+        return self._session("POST", "/execute/async", {"script": script, "args": list(args)},
+                             timeout_s=timeout_s + 10)
+
+    def invoke(self, command, args=None, timeout_s=30.0):
+        """Calls a command through the page's bridge: {"ok": value} or {"error": text}."""
+        return self.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "window.__VOXLOOM__.core.invoke(arguments[0], arguments[1])"
+            ".then(v => done({ok: v === undefined ? null : v}), e => done({error: e}));",
+            command, args if args is not None else {}, timeout_s=timeout_s)
+
+    def wait_for(self, script, timeout_s=20.0, *args):
+        """Polls `script` (a sync script returning a value) until it is truthy; the value."""
+        deadline = time.monotonic() + timeout_s
+        value = None
+        while time.monotonic() < deadline:
+            value = self.execute(script, *args)
+            if value:
+                return value
+            time.sleep(0.1)
+        raise WebDriverError("condition not met within %.0f s: %s (last %r)" % (timeout_s, script, value))
+
+    def screenshot(self, path):
+        data = self._session("GET", "/screenshot")
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+
+    def quit(self):
+        try:
+            if self.session:
+                self._request("DELETE", "/session/%s" % self.session, timeout_s=20)
+        except (OSError, WebDriverError):
+            pass
+        finally:
+            self.session = None
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()

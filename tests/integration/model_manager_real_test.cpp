@@ -1,0 +1,141 @@
+// The model manager against the real model_downloader.py of the build's engine folder, on
+// an empty models root: the check finds the main speech model missing, the download (from
+// the local Debian package folder) reports its progress and completes, the check then
+// finds it whole, and a damaged file is reported.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/model_commands.h"
+#include "app/model_downloader_state.h"
+#include "app/recording_host.h"
+#include "app/startup_model_check.h"
+#include "support/engine_folder.h"
+#include "support/test_env.h"
+
+using namespace voxloom;
+using namespace voxloom::app;
+using namespace std::chrono_literals;
+namespace vt = voxloom::testkit;
+namespace fs = std::filesystem;
+
+namespace {
+
+// How long the download may take before the test gives up waiting (a hang, not a speed goal).
+constexpr auto kRunLimit = 300s;
+
+std::vector<Json> payloads(const RecordingHost& host, const std::string& name) {
+    std::vector<Json> out;
+    for (const Json& record : host.records())
+        if (record.value("event", "") == name) out.push_back(record.at("payload"));
+    return out;
+}
+
+::testing::AssertionResult wait_for_event(const RecordingHost& host, const std::string& name) {
+    const auto limit = std::chrono::steady_clock::now() + kRunLimit;
+    while (payloads(host, name).empty()) {
+        if (std::chrono::steady_clock::now() > limit) return ::testing::AssertionFailure() << "no event " << name;
+        std::this_thread::sleep_for(50ms);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The statuses of a check result's files, by file name.
+std::map<std::string, std::string> statuses(const Json& check) {
+    std::map<std::string, std::string> out;
+    for (const auto& [name, entry] : check.at("files").items()) out[name] = entry.value("status", "");
+    return out;
+}
+
+class RealDownloaderTest : public ::testing::Test {
+protected:
+    RealDownloaderTest() {
+        home_.env().set("VOXLOOM_MODELS_ROOT", models_.string());
+        for (const char* name : {"VOXLOOM_MODEL_MIRROR", "VOXLOOM_MODEL_LOCAL_SOURCE"}) home_.env().unset(name);
+    }
+
+    Result<Json> call(const std::string& name, Json args = Json::object()) {
+        const BoundArgs bound(std::move(args));
+        const std::map<std::string, std::string> headers;
+        const std::string body;
+        CommandCall call{bound, app_state_, host_, headers, body};
+        return bodies_.at(name)(call);
+    }
+    Json check() {
+        auto result = call("check_models");
+        EXPECT_TRUE(result.ok()) << result.error();
+        return result.ok() ? result.value() : Json::object({{"files", Json::object()}});
+    }
+
+    vt::FakeHome home_;
+    const fs::path models_ = home_.home() / "models";
+    ModelDownloaderState state_{vt::built_engine_folder()};
+    AppState app_state_;
+    RecordingHost host_;
+    const CommandBodies bodies_ = model_command_bodies(state_);
+};
+
+TEST_F(RealDownloaderTest, download_fills_an_empty_root_and_check_sees_damage) {
+    const Json before = check();
+    EXPECT_EQ(before.value("all_exist", true), false);
+    ASSERT_FALSE(statuses(before).empty());
+    for (const auto& [name, status] : statuses(before)) EXPECT_EQ(status, "missing") << name;
+
+    auto started = call("start_model_download");
+    ASSERT_TRUE(started.ok()) << started.error();
+    ASSERT_TRUE(wait_for_event(host_, "model-download-exit"));
+    EXPECT_TRUE(payloads(host_, "model-download-error").empty());
+    EXPECT_EQ(payloads(host_, "model-download-exit").back(), (Json{{"code", 0}, {"success", true}}));
+
+    const std::vector<Json> events = payloads(host_, "model-download-event");
+    std::size_t progress_lines = 0;
+    for (const Json& event : events)
+        if (event.value("type", "") == "progress") {
+            ++progress_lines;
+            EXPECT_TRUE(event.at("percent").is_number());
+            EXPECT_TRUE(event.at("current").is_number_unsigned());
+            EXPECT_TRUE(event.at("total").is_number_unsigned());
+        }
+    EXPECT_GT(progress_lines, 0u);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().value("type", ""), "complete");
+    EXPECT_EQ(events.back().value("all_ok", false), true) << events.back().dump();
+    EXPECT_EQ(events.back().value("model_key", ""), "x_asr_zh_en");
+    EXPECT_FALSE(download_running(state_));
+
+    const Json after = check();
+    EXPECT_EQ(after.value("all_exist", false), true) << after.dump();
+    for (const auto& [name, status] : statuses(after)) EXPECT_EQ(status, "ok") << name;
+
+    // One byte changed, the size kept: only the hash can tell.
+    const fs::path damaged = models_ / "asr" / "x_asr_zh_en" / "en-us" / "feat.params";
+    ASSERT_TRUE(fs::is_regular_file(damaged));
+    std::string content = vt::read_file(damaged);
+    content[0] = static_cast<char>(content[0] ^ 0x20);
+    std::ofstream(damaged, std::ios::binary | std::ios::trunc) << content;
+
+    const Json tampered = check();
+    EXPECT_EQ(tampered.value("all_exist", true), false);
+    EXPECT_EQ(statuses(tampered).at("en-us/feat.params"), "tampered");
+    EXPECT_EQ(payloads(host_, "model-check-result").back(), tampered);
+}
+
+TEST_F(RealDownloaderTest, startup_check_reports_the_missing_model) {
+    auto_check_on_startup(host_, state_, "x_asr_zh_en");
+    const std::vector<Json> moves = payloads(host_, "model-migrate-event");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].value("type", ""), "migrate_result");
+    const std::vector<Json> checks = payloads(host_, "model-check-result");
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].value("all_exist", true), false);
+    EXPECT_EQ(statuses(checks[0]).at("en-us.lm.bin"), "missing");
+}
+
+}  // namespace

@@ -1,0 +1,513 @@
+// The built `voxl` program end to end. The main road runs against the real speech engine
+// that the build lays out beside the program, on flite speech; the failure roads run a
+// copy of the program (so no engine folder sits beside it) against the fake engine in a
+// temporary engine folder, with its waits shortened through VOXL_TEST_TIMINGS.
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "common/child_runner.h"
+#include "common/json.h"
+#include "common/process.h"
+#include "support/engine_folder.h"
+#include "support/speech.h"
+#include "support/test_env.h"
+
+namespace vt = voxloom::testkit;
+namespace fs = std::filesystem;
+using voxloom::Json;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* kFirst = "The weather today is sunny with a light wind from the west. "
+                     "Please remember to bring the documents to the meeting on Monday morning.";
+const char* kSecond = "I agree with you completely and I will send the report tomorrow afternoon. "
+                      "The new office has large windows and a quiet garden behind it.";
+
+fs::path built_voxl() { return fs::path(VOXLOOM_BUILD_DIR) / "voxl"; }
+
+struct VoxlRun {
+    int code = -1;  // 128 + signal when a signal ended it
+    std::string out;
+    std::string err;
+
+    // The lines of standard error that carry an error.
+    std::vector<std::string> error_lines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(err);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("voxl: error: ", 0) == 0) lines.push_back(line);
+        return lines;
+    }
+};
+
+VoxlRun run_voxl(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd = {}) {
+    voxloom::ChildCommand command;
+    command.program = program.string();
+    command.args = args;
+    if (!cwd.empty()) command.working_dir = cwd;
+    VoxlRun run;
+    voxloom::RunOptions options;
+    options.on_stdout_line = [&](std::string_view line) { (run.out += line) += "\n"; };
+    options.on_stderr_line = [&](std::string_view line) { (run.err += line) += "\n"; };
+    options.deadline = std::chrono::steady_clock::now() + 5min;
+    auto result = voxloom::run_process(command, options);
+    if (!result) throw std::runtime_error(result.error());
+    const auto& status = result.value().status;
+    run.code = status.exit_code ? *status.exit_code : 128 + status.signal.value_or(0);
+    return run;
+}
+
+std::string slurp(const fs::path& path) { return vt::read_file(path); }
+
+// A clip of two voices (rms, then slt after a pause) long enough for each to be told apart.
+// flite speech into `wav`, its folder made first.
+void speak(const std::string& text, const fs::path& wav, const std::string& voice = "rms") {
+    fs::create_directories(wav.parent_path());
+    vt::make_speech(text, wav, voice);
+}
+
+void make_two_voices(const fs::path& wav, const fs::path& work) {
+    vt::make_speech(kFirst, work / "first.wav", "rms");
+    vt::make_speech(kSecond, work / "second.wav", "slt");
+    const std::string command = "sox '" + (work / "first.wav").string() + "' -p pad 0 1.0 | sox - '" +
+                                (work / "second.wav").string() + "' '" + wav.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+// A home of its own and a models root that voxl fills itself (-y) from the system's files.
+class VoxlRealEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_.env().set("VOXLOOM_MODELS_ROOT", (home_.home() / "models").string());
+        home_.env().set("VOXLOOM_CONFIG_DIR", (home_.home() / "config").string());
+        home_.env().unset("VOXL_TEST_TIMINGS");
+        work_ = home_.home() / "work";
+        fs::create_directories(work_);
+    }
+    VoxlRun voxl(std::vector<std::string> args) {
+        args.insert(args.begin(), {"transcribe", "-y"});
+        return run_voxl(built_voxl(), args, work_);
+    }
+    // The voxl folders in the private temporary folder (clips of --max-duration).
+    std::vector<std::string> clip_folders() const {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(home_.tmp(), ec))
+            if (entry.path().filename().string().rfind("voxl_cut_", 0) == 0) names.push_back(entry.path().string());
+        return names;
+    }
+    vt::FakeHome home_;
+    fs::path work_;
+};
+
+}  // namespace
+
+TEST_F(VoxlRealEngine, every_format_into_the_output_folder) {
+    speak(kFirst, work_ / "talk.wav");
+    const auto run = voxl({"talk.wav", "-o", "out", "-f", "text,json", "-f", "verbose_json", "-f", "srt",
+                           "--format=vtt", "-f", "markdown"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    const fs::path out = work_ / "out";
+
+    const std::string text = slurp(out / "talk.txt");
+    EXPECT_LE(vt::word_error_rate(kFirst, text), 0.15) << text;
+    const auto document = voxloom::json::parse(slurp(out / "talk.json"));
+    ASSERT_TRUE(document) << slurp(out / "talk.json");
+    EXPECT_EQ(document->at("text"), text);
+    EXPECT_EQ(document->at("file"), "talk.wav");
+    EXPECT_TRUE(document->at("translation").is_null());
+    ASSERT_TRUE(document->at("segments").is_array());
+    ASSERT_FALSE(document->at("segments").empty());
+    const Json& first = document->at("segments").front();
+    EXPECT_TRUE(first.at("start").is_number() && first.at("end").is_number()) << first.dump();
+
+    const std::string srt = slurp(out / "talk.srt");
+    EXPECT_EQ(srt.rfind("1\n00:00:0", 0), 0u) << srt;
+    EXPECT_NE(srt.find(" --> "), std::string::npos);
+    EXPECT_EQ(slurp(out / "talk.vtt").rfind("WEBVTT\n\n00:00:0", 0), 0u);
+    EXPECT_EQ(slurp(out / "talk.md"), "# talk\n\n" + text + "\n");
+    for (const char* name : {"talk.txt", "talk.json", "talk.srt", "talk.vtt", "talk.md"})
+        EXPECT_NE(run.err.find("wrote " + (fs::path("out") / name).string()), std::string::npos) << name;
+}
+
+TEST_F(VoxlRealEngine, one_input_prints_its_text_and_json_on_standard_output) {
+    speak(kSecond, work_ / "note.wav");
+    const auto text = voxl({"note.wav"});
+    ASSERT_EQ(text.code, 0) << text.err;
+    ASSERT_FALSE(text.out.empty());
+    EXPECT_EQ(text.out.back(), '\n');
+    EXPECT_LE(vt::word_error_rate(kSecond, text.out), 0.15) << text.out;
+    EXPECT_NE(text.err.find("progress 100%"), std::string::npos) << text.err;
+
+    // The global --json, even with an output folder: the document on standard output only.
+    const auto json = run_voxl(built_voxl(), {"--json", "transcribe", "-q", "-y", "note.wav", "-o", "nowhere"}, work_);
+    ASSERT_EQ(json.code, 0) << json.err;
+    const auto document = voxloom::json::parse(json.out);
+    ASSERT_TRUE(document) << json.out;
+    EXPECT_LE(vt::word_error_rate(kSecond, document->at("text").get<std::string>()), 0.15);
+    EXPECT_EQ(json.err, "");
+    EXPECT_FALSE(fs::exists(work_ / "nowhere" / "note.json"));
+}
+
+TEST_F(VoxlRealEngine, several_inputs_and_a_folder_each_get_their_own_transcript) {
+    speak(kFirst, work_ / "calls" / "b_first.wav");
+    speak(kSecond, work_ / "calls" / "A_second.mp3.wav");
+    vt::write_file(work_ / "calls" / "notes.txt", "not media");
+    speak(kSecond, work_ / "single.wav");
+    const auto run = voxl({"calls", "single.wav"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "") << "several inputs write files next to each input";
+    // The folder's files in byte order (upper case first), then the named file.
+    const auto one = run.err.find("[1/3] " + (fs::path("calls") / "A_second.mp3.wav").string());
+    const auto two = run.err.find("[2/3] " + (fs::path("calls") / "b_first.wav").string());
+    const auto three = run.err.find("[3/3] single.wav");
+    ASSERT_NE(one, std::string::npos) << run.err;
+    ASSERT_NE(two, std::string::npos) << run.err;
+    ASSERT_NE(three, std::string::npos) << run.err;
+    EXPECT_LT(one, two);
+    EXPECT_LT(two, three);
+    EXPECT_LE(vt::word_error_rate(kFirst, slurp(work_ / "calls" / "b_first.txt")), 0.15);
+    EXPECT_LE(vt::word_error_rate(kSecond, slurp(work_ / "calls" / "A_second.mp3.txt")), 0.15);
+    EXPECT_LE(vt::word_error_rate(kSecond, slurp(work_ / "single.txt")), 0.15);
+    EXPECT_FALSE(fs::exists(work_ / "calls" / "notes.txt.txt"));
+}
+
+TEST_F(VoxlRealEngine, max_duration_cuts_every_input_from_its_own_audio) {
+    // Two inputs whose names give the same clip name, each with its own speech.
+    speak(kFirst, work_ / "a" / "talk.wav");
+    speak(kSecond, work_ / "b" / "talk.wav");
+    const auto run = voxl({"a/talk.wav", "b/talk.wav", "--max-duration", " 4 ", "-f", "json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find("voxl: --max-duration 4s — 只处理每条的前 4 秒（小样）。完整结果请去掉该参数。"),
+              std::string::npos) << run.err;
+
+    // Four seconds hold the start of each input's first sentence, and nothing of its end
+    // or of the other input.
+    struct Case {
+        const char* folder;
+        const char* heard;
+        std::vector<std::string> not_heard;
+    };
+    const Case cases[] = {{"a", "weather", {"documents", "morning", "agree", "garden"}},
+                          {"b", "agree", {"office", "garden", "weather", "documents"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const auto document = voxloom::json::parse(slurp(work_ / c.folder / "talk.json"));
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->at("file"), (fs::path(c.folder) / "talk.wav").string()) << "outputs keep the input's name";
+        const std::string text = document->at("text");
+        EXPECT_NE(text.find(c.heard), std::string::npos) << text;
+        for (const auto& word : c.not_heard) EXPECT_EQ(text.find(word), std::string::npos) << word << " in " << text;
+        for (const auto& segment : document->at("segments")) EXPECT_LE(segment.at("end").get<double>(), 4.2);
+    }
+    EXPECT_EQ(clip_folders(), std::vector<std::string>{}) << "clips outlived the run";
+}
+
+TEST_F(VoxlRealEngine, diarize_labels_two_voices_in_the_text_only) {
+    make_two_voices(work_ / "dialog.wav", work_);
+    const auto run = voxl({"dialog.wav", "--diarize", "-o", "out", "-f", "text", "-f", "srt"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string text = slurp(work_ / "out" / "dialog.txt");
+    const auto newline = text.find('\n');
+    ASSERT_NE(newline, std::string::npos) << text;
+    const std::string first_line = text.substr(0, newline);
+    const std::string second_line = text.substr(newline + 1);
+    ASSERT_EQ(first_line.rfind("[SPEAKER_00] ", 0), 0u) << text;
+    ASSERT_EQ(second_line.rfind("[SPEAKER_01] ", 0), 0u) << text;
+    EXPECT_LE(vt::word_error_rate(kFirst, first_line.substr(13)), 0.15) << text;
+    // The recogniser does worse on flite's slt voice than on rms (about one word in five).
+    EXPECT_LE(vt::word_error_rate(kSecond, second_line.substr(13)), 0.35) << text;
+    // Each voice's words on its own line.
+    EXPECT_NE(first_line.find("weather"), std::string::npos) << text;
+    EXPECT_EQ(first_line.find("agree"), std::string::npos) << text;
+    EXPECT_NE(second_line.find("agree"), std::string::npos) << text;
+    EXPECT_EQ(second_line.find("weather"), std::string::npos) << text;
+    EXPECT_EQ(slurp(work_ / "out" / "dialog.srt").find("SPEAKER"), std::string::npos) << "subtitles stay unlabelled";
+}
+
+TEST_F(VoxlRealEngine, silence_gives_the_empty_transcript_error_and_no_file) {
+    ASSERT_EQ(std::system(("sox -n -r 16000 -c 1 -b 16 '" + (work_ / "quiet.wav").string() + "' trim 0 3").c_str()), 0);
+    const auto run = voxl({"quiet.wav", "-o", "out", "-f", "srt"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.error_lines(),
+              std::vector<std::string>{"voxl: error: engine returned an empty transcript for quiet.wav — audio may "
+                                       "contain no speech, or the engine result was not parsed correctly (check "
+                                       "`voxl doctor`)"});
+    EXPECT_TRUE(fs::is_empty(work_ / "out"));
+}
+
+TEST_F(VoxlRealEngine, bad_inputs_give_one_clear_error_and_write_nothing) {
+    vt::write_file(work_ / "renamed.wav", "just some text, not sound\n");
+    vt::write_file(work_ / "a_file", "x");
+    fs::create_directories(work_ / "empty_folder");
+    vt::write_file(work_ / "empty_folder" / "readme.txt", "no media here");
+    speak("hello there", work_ / "ok.wav");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int code;
+        std::string error;  // the one error line starts with it
+    };
+    const Case cases[] = {
+        {"missing file", {"ok.wav", "gone.wav"}, 1, "voxl: error: no such file: gone.wav"},
+        {"folder without media", {"empty_folder"}, 1, "voxl: error: nothing to transcribe"},
+        {"text file named .wav", {"renamed.wav"}, 1, "voxl: error: renamed.wav: "},
+        {"output folder that cannot be made", {"ok.wav", "-o", "a_file/out"}, 1,
+         "voxl: error: cannot create a_file/out: Not a directory"},
+        {"unknown format", {"ok.wav", "-f", "SRT"}, 2, "voxl: error: unsupported --format 'SRT'"},
+        {"bad max duration", {"ok.wav", "--max-duration", "60s"}, 2,
+         "voxl: error: --max-duration wants a positive number of seconds, got '60s'"},
+        {"no input", {"-o", "out"}, 2, "voxl: error: transcribe needs at least one audio/video file or a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = voxl(c.args);
+        EXPECT_EQ(run.code, c.code) << run.err;
+        const auto errors = run.error_lines();
+        ASSERT_EQ(errors.size(), 1u) << run.err;
+        EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+        EXPECT_EQ(run.out, "");
+    }
+    const auto warned = voxl({"empty_folder"});
+    EXPECT_NE(warned.err.find("voxl: warning: no audio/video files found in empty_folder"), std::string::npos);
+    // Nothing was written for any of them.
+    EXPECT_FALSE(fs::exists(work_ / "ok.txt"));
+    EXPECT_FALSE(fs::exists(work_ / "renamed.txt"));
+    EXPECT_FALSE(fs::exists(work_ / "out"));
+}
+
+namespace {
+
+// A copy of the program with no engine beside it, and a fake engine in an engine folder
+// of its own; the real model downloader fills a models root of the test's own.
+class VoxlFakeEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path bin = home_.home() / "bin";
+        fs::create_directories(bin);
+        program_ = bin / "voxl";
+        fs::copy_file(built_voxl(), program_);
+        engine_ = home_.home() / "engine";
+        vt::make_fake_engine_folder(engine_);
+        fs::copy_file(vt::built_engine_folder() / "model_downloader.py", engine_ / "model_downloader.py");
+        home_.env().set("VOXLOOM_ENGINE_DIR", engine_.string());
+        home_.env().set("VOXLOOM_MODELS_ROOT", (home_.home() / "models").string());
+        home_.env().set("VOXLOOM_CONFIG_DIR", (home_.home() / "config").string());
+        work_ = home_.home() / "work";
+        vt::write_file(work_ / "one.wav", "the fake engine does not read it");
+        vt::write_file(work_ / "two.wav", "the fake engine does not read it");
+    }
+    void scenario(const std::string& name, const std::string& timings = "") {
+        home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", name);
+        if (timings.empty()) home_.env().unset("VOXL_TEST_TIMINGS");
+        else home_.env().set("VOXL_TEST_TIMINGS", timings);
+    }
+    VoxlRun voxl(std::vector<std::string> args) {
+        args.insert(args.begin(), {"transcribe", "-y"});
+        return run_voxl(program_, args, work_);
+    }
+    // Processes running a script of the fake engine folder.
+    std::vector<pid_t> engine_processes() const {
+        std::vector<pid_t> pids;
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::string cmdline = vt::read_file(entry.path() / "cmdline");
+            std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+            if (cmdline.find((engine_ / "engine_server.py").string()) != std::string::npos)
+                pids.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+        return pids;
+    }
+    vt::FakeHome home_;
+    fs::path program_, engine_, work_;
+};
+
+}  // namespace
+
+TEST_F(VoxlFakeEngine, fake_engine_road_works_with_the_copied_program) {
+    scenario("ok");
+    home_.env().set("VOXLOOM_FAKE_ENGINE_LOG", (home_.home() / "requests.jsonl").string());
+    const auto run = voxl({"one.wav"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "hello world\n");
+    // Every request carried one token of 64 hexadecimal digits; the transcription named the
+    // canonical path with the default language and model.
+    std::ifstream log(home_.home() / "requests.jsonl");
+    std::set<std::string> tokens;
+    bool transcribed = false;
+    for (std::string line; std::getline(log, line);) {
+        const Json request = Json::parse(line);
+        tokens.insert(request.at("auth_token").get<std::string>());
+        if (request.at("command") == "transcribe") {
+            transcribed = true;
+            EXPECT_EQ(request.at("file_path"), fs::canonical(work_ / "one.wav").string());
+            EXPECT_EQ(request.at("language"), "zh");
+            EXPECT_EQ(request.at("model"), "x_asr_zh_en");
+        }
+    }
+    EXPECT_TRUE(transcribed);
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_EQ(tokens.begin()->find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(tokens.begin()->size(), 64u);
+    EXPECT_EQ(engine_processes(), std::vector<pid_t>{}) << "the engine outlived voxl";
+}
+
+TEST_F(VoxlFakeEngine, engine_that_never_listens_fails_after_the_ready_wait) {
+    scenario("never_bind", "ready_timeout_ms=2500,start_attempts=2");
+    const auto run = voxl({"one.wav"});
+    EXPECT_EQ(run.code, 1);
+    const auto errors = run.error_lines();
+    ASSERT_EQ(errors.size(), 1u) << run.err;
+    EXPECT_EQ(errors[0].rfind("voxl: error: speech engine did not become ready within 2.5s (127.0.0.1:", 0), 0u)
+        << run.err;
+    // The tail of the engine's stderr follows (what it holds depends on how far the
+    // engine got; the early-exit test checks its content).
+    const bool tail_shown = run.err.find(")\n  last ") != std::string::npos ||
+                            run.err.find(")\n  (the engine produced no stderr output)") != std::string::npos;
+    EXPECT_TRUE(tail_shown) << run.err;
+    EXPECT_EQ(engine_processes(), std::vector<pid_t>{});
+}
+
+TEST_F(VoxlFakeEngine, engine_that_exits_at_once_shows_its_last_lines) {
+    scenario("exit_early");
+    home_.env().set("VOXLOOM_FAKE_ENGINE_STDERR_LINES", "30");
+    const auto run = voxl({"one.wav"});
+    EXPECT_EQ(run.code, 1);
+    std::string expected_tail = "\n  last 12 line(s) from the engine:";
+    for (int n = 19; n <= 30; ++n) expected_tail += "\n    fake engine line " + std::to_string(n);
+    EXPECT_NE(run.err.find("voxl: error: speech engine exited early with exit code: 1 (never listened on 127.0.0.1:"),
+              std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(expected_tail + "\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("fake engine line 18\n"), std::string::npos);
+
+    home_.env().set("VOXLOOM_FAKE_ENGINE_STDERR_LINES", "0");
+    const auto silent = voxl({"one.wav"});
+    EXPECT_EQ(silent.code, 1);
+    EXPECT_NE(silent.err.find(")\n  (the engine produced no stderr output)\n"), std::string::npos) << silent.err;
+}
+
+TEST_F(VoxlFakeEngine, crash_mid_task_shows_the_engine_log_and_later_inputs_get_a_new_engine) {
+    scenario("crash");
+    const auto run = voxl({"one.wav", "two.wav"});
+    EXPECT_EQ(run.code, 1);
+    const std::string crashed = "voxl: error: one.wav: speech engine closed the connection unexpectedly";
+    const auto error_at = run.err.find(crashed);
+    const auto log_at = run.err.find("--- engine log (last lines) ---\n");
+    ASSERT_NE(error_at, std::string::npos) << run.err;
+    ASSERT_NE(log_at, std::string::npos) << run.err;
+    EXPECT_LT(log_at, error_at);
+    EXPECT_NE(run.err.find("  fake engine: crashing during a poll\n"), std::string::npos) << run.err;
+    // The second input reached a fresh engine (which, being the same fake, crashes too)
+    // rather than a dead port.
+    EXPECT_NE(run.err.find("voxl: the speech engine has stopped; starting it again"), std::string::npos);
+    EXPECT_NE(run.err.find("voxl: error: two.wav: speech engine closed the connection unexpectedly"),
+              std::string::npos) << run.err;
+    EXPECT_EQ(engine_processes(), std::vector<pid_t>{});
+}
+
+TEST_F(VoxlFakeEngine, stalled_task_fails_after_the_stall_limit_and_the_next_input_still_runs) {
+    scenario("stall", "stall_limit_ms=2000,poll_interval_ms=100");
+    const auto run = voxl({"one.wav", "two.wav"});
+    EXPECT_EQ(run.code, 1);
+    const auto errors = run.error_lines();
+    EXPECT_EQ(errors, (std::vector<std::string>{"voxl: error: one.wav: engine stopped making progress for 2 seconds",
+                                                "voxl: error: two.wav: engine stopped making progress for 2 seconds"}))
+        << run.err;
+    EXPECT_NE(run.err.find("[2/2] two.wav"), std::string::npos);
+    EXPECT_NE(run.err.find("--- engine log (last lines) ---"), std::string::npos) << run.err;
+}
+
+TEST_F(VoxlFakeEngine, interrupt_ends_the_engine_and_removes_clips) {
+    // The token is in the engine's environment and not on its command line, which every
+    // user of the machine can read.
+    speak("a short clip to cut", work_ / "speech.wav");
+    for (int signal_number : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal_number);
+        scenario("stall", "poll_interval_ms=100");
+        voxloom::ChildCommand command;
+        command.program = program_.string();
+        command.args = {"transcribe", "-y", "-q", "speech.wav", "--max-duration", "1"};
+        command.working_dir = work_;
+        voxloom::SpawnOptions options;
+        options.stdout_mode = voxloom::OutputMode::Null;
+        options.stderr_mode = voxloom::OutputMode::Null;
+        auto started = voxloom::spawn_child(command, options);
+        ASSERT_TRUE(started.ok()) << started.error();
+        auto voxl = started.value();
+
+        // Wait until the engine answers and the clip is cut: the run then polls its task.
+        const auto clip_count = [&] {
+            std::size_t clips = 0;
+            std::error_code ec;
+            for (const auto& entry : fs::recursive_directory_iterator(home_.tmp(), ec))
+                clips += entry.path().extension() == ".wav" &&
+                         entry.path().parent_path().filename().string().rfind("voxl_cut_", 0) == 0;
+            return clips;
+        };
+        for (int i = 0; i < 300 && clip_count() == 0; ++i) std::this_thread::sleep_for(50ms);
+        ASSERT_EQ(clip_count(), 1u) << "no clip appeared";
+        std::this_thread::sleep_for(300ms);
+        const std::vector<pid_t> engines = engine_processes();
+        ASSERT_EQ(engines.size(), 1u);
+        std::string cmdline = vt::read_file("/proc/" + std::to_string(engines[0]) + "/cmdline");
+        const std::string environ = vt::read_file("/proc/" + std::to_string(engines[0]) + "/environ");
+        EXPECT_EQ(cmdline.find("--auth-token"), std::string::npos);
+        EXPECT_NE(environ.find(std::string("VOXLOOM_CLI_CHILD=1") + '\0'), std::string::npos);
+        const auto token_at = environ.find("VOXLOOM_AUTH_TOKEN=");
+        ASSERT_NE(token_at, std::string::npos);
+        const std::string token = environ.substr(token_at + 19, 64);
+        std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+        EXPECT_EQ(cmdline.find(token), std::string::npos);
+
+        ASSERT_EQ(::kill(voxl->pid(), signal_number), 0);
+        const auto status = voxl->wait();
+        EXPECT_EQ(status.signal, std::optional<int>(signal_number)) << status.describe();
+        std::vector<pid_t> left = engine_processes();
+        for (int i = 0; i < 40 && !left.empty(); ++i) {
+            std::this_thread::sleep_for(50ms);  // a killed engine disappears once reaped
+            left = engine_processes();
+        }
+        EXPECT_EQ(left, std::vector<pid_t>{});
+        EXPECT_EQ(clip_count(), 0u) << "the clip outlived the interrupted run";
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(home_.tmp(), ec))
+            EXPECT_NE(entry.path().filename().string().rfind("voxl_cut_", 0), 0u) << entry.path();
+    }
+}
+
+TEST_F(VoxlFakeEngine, failed_translation_still_writes_the_transcript) {
+    scenario("ok");
+    const auto run = voxl({"one.wav", "--translate-to", "en"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "hello world\n");
+    const auto errors = run.error_lines();
+    ASSERT_EQ(errors.size(), 1u) << run.err;
+    EXPECT_EQ(errors[0].rfind("voxl: error: translation failed: translation is not available yet", 0), 0u)
+        << errors[0];
+}
+
+TEST_F(VoxlFakeEngine, help_prints_the_options_and_starts_nothing) {
+    scenario("ok");
+    home_.env().set("VOXLOOM_FAKE_ENGINE_LOG", (home_.home() / "requests.jsonl").string());
+    const auto run = run_voxl(program_, {"transcribe", "one.wav", "--help"}, work_);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out.rfind("voxl transcribe — transcribe audio and video\n", 0), 0u) << run.out;
+    for (const char* line : {"Write one file per input into <dir> (default: stdout for a single file)",
+                             "Repeat to write several formats at once (e.g. -f srt -f json)",
+                             "Do not cite them as authoritative without checking the source audio/video."})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line;
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(fs::exists(home_.home() / "requests.jsonl"));
+}

@@ -1,0 +1,162 @@
+// File intake: which dropped files count as media, one drop arriving on several channels
+// queued once, and the chunked upload of a file without a disk path.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadApp, plain } from './support/page.mjs';
+import { fakeEngineHost, loadDriverPage, waitFor } from './support/fake_engine_host.mjs';
+
+const MiB = 1024 * 1024;
+
+test('a dropped file is media by its audio or video type, else by its extension', () => {
+  const page = loadApp();
+  const cases = [
+    { file: { name: 'talk.flac', type: '' }, want: true },
+    { file: { name: 'clip.MKV', type: '' }, want: true },
+    { file: { name: 'voice', type: 'audio/ogg' }, want: true },
+    { file: { name: 'movie.bin', type: 'video/mp4' }, want: true },
+    { file: { name: 'notes', type: '' }, want: false },
+    { file: { name: 'report.pdf', type: 'application/pdf' }, want: false },
+    { file: { name: 'archive.tar.gz', type: '' }, want: false },
+    { file: { name: 'x.3gp', type: '' }, want: true },
+  ];
+  for (const c of cases) assert.equal(page.dropFileLooksLikeMedia(c.file), c.want, c.file.name);
+  assert.equal(page.run('DROP_MEDIA_EXTS.length'), 23);
+});
+
+test('the drop memory: the same name within 1.5 s is a hit, after it or another name is not', () => {
+  const page = loadApp();
+  let now = 10_000;
+  const hit = page.createDropDedup(() => 1500, () => now);
+  const steps = [
+    { at: 10_000, name: 'a.wav', want: false },
+    { at: 11_000, name: 'a.wav', want: true },
+    { at: 11_499, name: 'a.wav', want: true }, // a hit does not renew the memory
+    { at: 11_500, name: 'a.wav', want: false },
+    { at: 11_600, name: 'b.wav', want: false },
+    { at: 11_700, name: 'a.wav', want: false },
+    { at: 11_800, name: '', want: false },
+    { at: 11_900, name: '', want: false },
+  ];
+  for (const s of steps) {
+    now = s.at;
+    assert.equal(hit(s.name), s.want, `${s.name} at ${s.at}`);
+  }
+  assert.equal(typeof page.__VOXLOOM_DROP_DEDUP__, 'function');
+});
+
+test('one native drop reaches the page twice ("files-dropped", then "file-dropped") and queues each file once', async () => {
+  const host = fakeEngineHost({ script: () => [{ done: true, progress: 100, final: { text: 'x', segments: [] } }] });
+  const page = loadDriverPage(host);
+  const drop = ['/media/one.wav', '/media/two.wav', '/media/three.wav'];
+  // As the shell delivers them: both events back to back, before expand_inputs answers.
+  const many = page.handleFilesDroppedEvent(drop);
+  page.handleFileDroppedEvent(drop[0]);
+  await many;
+  assert.deepEqual(plain(page.run('state.queue.map((i) => i.filePath)')), drop);
+  // The same file dropped again after the window is queued again.
+  page.overridePageTimings({ dropDedupMs: 0 });
+  page.handleFileDroppedEvent(drop[0]);
+  assert.equal(page.run('state.queue.length'), 4);
+  await waitFor(() => page.run('state.queue.every((i) => i.status === "done")'), 'all done');
+});
+
+test('a drop of a folder is expanded by the backend and queued in its order', async () => {
+  const host = fakeEngineHost({ script: () => [{ done: true, progress: 100, final: { text: 'x', segments: [] } }] });
+  host.invoke = ((invoke) => (name, args) => (name === 'expand_inputs' ? Promise.resolve(['/d/a.mp3', '/d/b.mp3', '/d/c.mp3']) : invoke(name, args)))(host.invoke);
+  const page = loadDriverPage(host);
+  await page.handleFilesDroppedEvent(['/d']);
+  page.handleFileDroppedEvent('/d');
+  assert.deepEqual(plain(page.run('state.queue.map((i) => [i.file.name, i.file.type])')), [['a.mp3', 'dropped'], ['b.mp3', 'dropped'], ['c.mp3', 'dropped']]);
+  assert.equal(page.run('state.queue[state.currentQueueIndex].file.name'), 'a.mp3');
+  await waitFor(() => page.run('state.queue.every((i) => i.status === "done")'), 'all done');
+});
+
+test('the chunk plan: 8, 8 and 4 MiB for 20 MiB; one empty last chunk for 0 bytes', () => {
+  const page = loadApp();
+  const cases = [
+    { size: 20 * MiB, want: [[0, 8 * MiB, false], [8 * MiB, 16 * MiB, false], [16 * MiB, 20 * MiB, true]] },
+    { size: 16 * MiB, want: [[0, 8 * MiB, false], [8 * MiB, 16 * MiB, true]] },
+    { size: 8 * MiB + 1, want: [[0, 8 * MiB, false], [8 * MiB, 8 * MiB + 1, true]] },
+    { size: 7, want: [[0, 7, true]] },
+    { size: 0, want: [[0, 0, true]] },
+  ];
+  for (const c of cases) {
+    assert.deepEqual(plain(page.planUploadChunks(c.size).map((k) => [k.start, k.end, k.last])), c.want, String(c.size));
+  }
+});
+
+// A File stand-in that can be read in slices, and a fake upload endpoint that keeps what
+// it receives the way the backend does.
+function sliceableFile(name, size, { failSliceAt = -1 } = {}) {
+  const slices = [];
+  return {
+    name,
+    size,
+    type: '',
+    slices,
+    slice(start, end) {
+      slices.push([start, end]);
+      return { arrayBuffer: () => (start === failSliceAt ? Promise.reject(new Error('gone')) : Promise.resolve(new ArrayBuffer(end - start))) };
+    },
+  };
+}
+
+function uploadEndpoint({ failOn = -1, status = 500 } = {}) {
+  const posts = [];
+  const written = new Map();
+  const fetch = async (url, init) => {
+    const query = new URL(url.replace('voxloom://', 'http://')).searchParams;
+    const body = init.body;
+    posts.push({ url, name: query.get('name'), upload: query.get('upload'), tail: query.get('tail'), bytes: body.byteLength });
+    if (posts.length - 1 === failOn) return { status, text: async () => '{"error":"写盘失败: disk full"}' };
+    const key = query.get('name') + '.' + query.get('upload');
+    written.set(key, (written.get(key) || 0) + body.byteLength);
+    const done = query.get('tail') === '1';
+    const reply = done ? { done: true, path: '/tmp/voxloom/' + query.get('name'), size: written.get(key) } : { done: false, written: written.get(key), chunk: body.byteLength };
+    return { status: 200, text: async () => JSON.stringify(reply) };
+  };
+  return { posts, fetch };
+}
+
+test('a 20 MiB file without a path goes up in three raw chunks under one fresh upload id, then is queued', async () => {
+  const host = fakeEngineHost({ script: () => [{ done: true, progress: 100, final: { text: 'uploaded speech', segments: [] } }] });
+  const page = loadDriverPage(host);
+  const endpoint = uploadEndpoint();
+  const progress = [];
+  const file = sliceableFile('长 talk #1.wav', 20 * MiB);
+  const saved = await page.uploadDroppedFile(file, undefined, (written, size) => progress.push([written, size]), endpoint.fetch);
+  assert.equal(saved, '/tmp/voxloom/长 talk #1.wav');
+  assert.deepEqual(endpoint.posts.map((p) => [p.bytes, p.tail]), [[8 * MiB, null], [8 * MiB, null], [4 * MiB, '1']]);
+  assert.ok(endpoint.posts.every((p) => p.name === '长 talk #1.wav' && p.url.startsWith('voxloom://localhost/localhost%2Fupload?')));
+  const ids = new Set(endpoint.posts.map((p) => p.upload));
+  assert.equal(ids.size, 1);
+  assert.match([...ids][0], /^[a-z0-9]{24}$/);
+  assert.deepEqual(progress, [[8 * MiB, 20 * MiB], [16 * MiB, 20 * MiB]]);
+  await waitFor(() => page.run('state.queue[0] && state.queue[0].status === "done"'), 'uploaded file transcribed');
+  assert.equal(page.run('state.queue[0].filePath'), '/tmp/voxloom/长 talk #1.wav');
+  assert.equal(page.run('state.queue[0].__srcFile === undefined'), false);
+
+  // A second upload of a file of the same name gets its own id.
+  await page.uploadDroppedFile(sliceableFile('长 talk #1.wav', 3), () => {}, undefined, endpoint.fetch);
+  assert.notEqual(endpoint.posts.at(-1).upload, endpoint.posts[0].upload);
+});
+
+test('an upload that fails stops, queues nothing and tells a caller with onSaved', async () => {
+  const cases = [
+    { name: 'endpoint refuses the second chunk', endpoint: { failOn: 1 }, file: { size: 10 * MiB }, wantPosts: 2, wantDiag: 'drop-upload-error' },
+    { name: 'file unreadable', endpoint: {}, file: { size: 10 * MiB, failSliceAt: 8 * MiB }, wantPosts: 1, wantDiag: 'drop-upload-readerror' },
+  ];
+  for (const c of cases) {
+    const host = fakeEngineHost({ script: () => [] });
+    const page = loadDriverPage(host);
+    const endpoint = uploadEndpoint(c.endpoint);
+    const told = [];
+    const result = await page.uploadDroppedFile(sliceableFile('a.wav', c.file.size, c.file), (path) => told.push(path), undefined, endpoint.fetch);
+    assert.equal(result, null, c.name);
+    assert.deepEqual(told, [null], c.name);
+    assert.equal(endpoint.posts.length, c.wantPosts, c.name);
+    assert.equal(page.run('state.queue.length'), 0, c.name);
+    const diags = host.namesCalled('frontend_diag').map((d) => d.args.tag);
+    assert.ok(diags.includes(c.wantDiag), `${c.name}: ${diags}`);
+  }
+});

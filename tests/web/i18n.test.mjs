@@ -1,0 +1,77 @@
+// Message lookup and the page language.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadApp, loadScripts, plain } from './support/page.mjs';
+
+const MESSAGES = {
+  zh: { both: '中文', emptyZh: '', onlyZh: '只有中文', quota: '今天还剩 {n}/{limit} 次' },
+  en: { both: 'English', emptyZh: 'Fallback', quota: '{n}/{limit} requests left today', onlyEn: 'Only English' },
+};
+
+test('lookupMessage falls back to English, then to the key', () => {
+  const page = loadScripts(['app/i18n.js']);
+  const cases = [
+    { lang: 'zh', key: 'both', want: '中文' },
+    { lang: 'en', key: 'both', want: 'English' },
+    { lang: 'zh', key: 'emptyZh', want: 'Fallback' },
+    { lang: 'zh', key: 'onlyEn', want: 'Only English' },
+    { lang: 'en', key: 'onlyZh', want: 'onlyZh' },
+    { lang: 'zh', key: 'absent', want: 'absent' },
+    { lang: 'zh', key: 'constructor', want: 'constructor' },
+    { lang: 'zh', key: '__proto__', want: '__proto__' },
+    { lang: 'ja', key: 'both', want: 'English' },
+  ];
+  for (const c of cases) {
+    assert.equal(page.lookupMessage(MESSAGES, c.lang, c.key), c.want, `${c.lang}/${c.key}`);
+  }
+});
+
+test('fillPlaceholders replaces named members once and keeps unknown placeholders', () => {
+  const page = loadScripts(['app/i18n.js']);
+  const cases = [
+    { text: '今天还剩 {n}/{limit} 次', params: { n: 3, limit: 20 }, want: '今天还剩 3/20 次' },
+    { text: '{n} of {n}', params: { n: 2 }, want: '2 of 2' },
+    { text: 'Hi {name}, {missing}', params: { name: 'A' }, want: 'Hi A, {missing}' },
+    // A value holding braces (an engine error, a file name) is shown as it is.
+    { text: 'Failed: {error} ({name})', params: { error: 'bad {name}', name: 'x.wav' }, want: 'Failed: bad {name} (x.wav)' },
+    { text: 'x {a}', params: null, want: 'x {a}' },
+    { text: 'x {a}', params: { a: null }, want: 'x null' },
+    { text: '{toString}', params: {}, want: '{toString}' },
+  ];
+  for (const c of cases) assert.equal(page.fillPlaceholders(c.text, c.params), c.want, c.text);
+});
+
+test('t and tf follow the page language with the real table', () => {
+  const page = loadApp();
+  page.run("state.language = 'zh'");
+  assert.equal(page.tf('quotaRemaining', { n: 3, limit: 20 }), '今天还剩 3/20 次');
+  page.run("state.language = 'en'");
+  assert.equal(page.tf('quotaRemaining', { n: 3, limit: 20 }), '3/20 requests left today');
+  assert.equal(page.t('noSuchKey'), 'noSuchKey');
+});
+
+test('chooseStartLanguage keeps zh and en and replaces any other stored value', () => {
+  const page = loadScripts(['app/i18n.js']);
+  const cases = [
+    { stored: 'zh', detected: 'en', want: { language: 'zh', replaceStored: false } },
+    { stored: 'en', detected: 'zh', want: { language: 'en', replaceStored: false } },
+    { stored: null, detected: 'zh', want: { language: 'zh', replaceStored: false } },
+    { stored: 'ja', detected: 'en', want: { language: 'en', replaceStored: true } },
+    { stored: '', detected: 'zh', want: { language: 'zh', replaceStored: true } },
+  ];
+  for (const c of cases) assert.deepEqual(plain(page.chooseStartLanguage(c.stored, c.detected)), c.want, String(c.stored));
+});
+
+test('detectSystemLanguage reads the web view language tag', () => {
+  const cases = [
+    { navigator: { language: 'zh-CN' }, want: 'zh' },
+    { navigator: { language: 'ZH-tw' }, want: 'zh' },
+    { navigator: { language: 'en-US' }, want: 'en' },
+    { navigator: { languages: ['zh-Hans'] }, want: 'zh' },
+    { navigator: undefined, want: 'en' },
+  ];
+  for (const c of cases) {
+    const page = loadScripts(['app/i18n.js'], { navigator: c.navigator });
+    assert.equal(page.detectSystemLanguage(), c.want, JSON.stringify(c.navigator));
+  }
+});

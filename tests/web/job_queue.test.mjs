@@ -1,0 +1,135 @@
+// The job queue: the one rule for an item's path, what a row's status line says, the limit
+// of 50 and what it drops, and the current selection following its item.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadApp, plain } from './support/page.mjs';
+
+function pageWithQueue(items) {
+  const page = loadApp({ setTimeout, clearTimeout });
+  page.run('state.queue = []');
+  for (const item of items) page.run('state.queue').push(Object.assign(page.createQueueItem({ name: item.name || 'f' }, item.path || ''), item));
+  return page;
+}
+
+test('queueItemPath takes the first path without control characters', () => {
+  const page = loadApp();
+  const cases = [
+    { name: 'filePath', item: { filePath: '/a/b.wav', file: { path: '/other.wav' } }, want: '/a/b.wav' },
+    { name: 'file record path when filePath is empty', item: { filePath: '', file: { path: '/rec.wav' } }, want: '/rec.wav' },
+    { name: 'line break refused, record path used', item: { filePath: '/a\n/b.wav', file: { path: '/ok.wav' } }, want: '/ok.wav' },
+    { name: 'DEL refused everywhere', item: { filePath: '/a\u007f', file: { path: '/b\u0001' } }, want: '' },
+    { name: 'no path at all', item: { filePath: '', file: { name: 'x' } }, want: '' },
+    { name: 'no item', item: null, want: '' },
+  ];
+  for (const c of cases) assert.equal(page.queueItemPath(c.item), c.want, c.name);
+});
+
+test('the status line follows the first matching rule', () => {
+  const page = loadApp();
+  const now = 1_000_000;
+  const cases = [
+    { name: 'blocked link', item: { status: 'blocked' }, key: 'queueNeedsLogin' },
+    { name: 'download failed', item: { status: 'download_failed' }, key: 'queueDownloadFailed' },
+    { name: 'dictation running', item: { status: 'processing', file: { type: 'mic' }, progress: 40 }, key: 'transcribing' },
+    { name: 'dictation done', item: { status: 'done', type: 'mic' }, key: 'queueDone' },
+    { name: 'recognition at 0', item: { status: 'processing', type: 'image', progress: 0 }, text: (p) => p.t('queueOcrRunning') },
+    { name: 'recognition at 37', item: { status: 'processing', type: 'image', progress: 37 }, text: (p) => p.t('queueOcrRunning') + ' 37%' },
+    { name: 'recognition failed', item: { status: 'error', type: 'image' }, key: 'queueFailed' },
+    { name: 'download at 44 s', item: { status: 'downloading', dlStartedAt: now - 44_400 }, text: (p) => p.tf('queueDownloading', { sec: 44 }) },
+    { name: 'download at 45 s', item: { status: 'downloading', dlStartedAt: now - 44_600 }, text: (p) => p.tf('queueDownloadingSlow', { sec: 45 }) },
+    { name: 'download clock ahead', item: { status: 'downloading', dlStartedAt: now + 5000 }, text: (p) => p.tf('queueDownloading', { sec: 0 }) },
+    { name: 'transcription running', item: { status: 'processing', progress: 62.4 }, text: () => '62%' },
+    { name: 'progress clamped', item: { status: 'processing', progress: 180 }, text: () => '100%' },
+    { name: 'waiting', item: { status: 'pending' }, key: 'queuePending' },
+    { name: 'failed', item: { status: 'error', error: 'x' }, key: 'queueFailed' },
+  ];
+  for (const language of ['zh', 'en']) {
+    page.run(`state.language = '${language}'`);
+    for (const c of cases) {
+      const want = c.key ? page.t(c.key) : c.text(page);
+      assert.equal(page.queueStatusLine(c.item, now), want, `${language}: ${c.name}`);
+    }
+  }
+});
+
+test('the progress ring: full when done, empty on error, proportional otherwise', () => {
+  const page = loadApp();
+  const c = page.run('QUEUE_RING_CIRCUMFERENCE');
+  assert.ok(Math.abs(c - 2 * Math.PI * 15.5) < 1e-9);
+  assert.equal(page.queueRingOffset({ status: 'done', progress: 10 }), 0);
+  assert.equal(page.queueRingOffset({ status: 'error', progress: 90 }), c);
+  assert.ok(Math.abs(page.queueRingOffset({ status: 'processing', progress: 25 }) - 0.75 * c) < 1e-9);
+});
+
+test('the limit drops the earliest finished items only, and the selection stays on its item', () => {
+  const cases = [
+    { name: '51 running or waiting items all stay', statuses: Array(51).fill('pending'), current: 3, wantLen: 51, wantDropped: [] },
+    { name: 'the earliest done or failed item goes', statuses: ['pending', 'done', 'error', ...Array(48).fill('processing')], current: 5, wantLen: 50, wantDropped: ['f1'] },
+    { name: 'downloading links are never dropped', statuses: [...Array(50).fill('downloading'), 'error'], current: 0, wantLen: 50, wantDropped: ['f50'] },
+  ];
+  for (const c of cases) {
+    const page = pageWithQueue(c.statuses.slice(0, -1).map((status, i) => ({ name: 'f' + i, status })));
+    page.run(`state.currentQueueIndex = ${c.current}`);
+    const currentName = page.run('state.queue[state.currentQueueIndex].file.name');
+    const added = page.addToQueue({ name: 'f' + (c.statuses.length - 1) }, '');
+    if (c.statuses.at(-1) !== 'pending') added.status = c.statuses.at(-1);
+    page.enforceQueueLimit();
+    const names = page.run('state.queue.map((i) => i.file.name)');
+    assert.equal(names.length, c.wantLen, c.name);
+    for (const gone of c.wantDropped) assert.ok(!names.includes(gone), `${c.name}: ${gone} kept`);
+    assert.equal(page.run('state.queue[state.currentQueueIndex].file.name'), currentName, `${c.name}: selection moved`);
+  }
+});
+
+test('removing items keeps or moves the selection as the user expects', () => {
+  const cases = [
+    { name: 'an item before the selected one', remove: 0, current: 2, want: { len: 3, current: 'c' } },
+    { name: 'the selected last item', remove: 3, current: 3, want: { len: 3, current: 'c' } },
+    { name: 'an item after the selected one', remove: 3, current: 1, want: { len: 3, current: 'b' } },
+  ];
+  for (const c of cases) {
+    const page = pageWithQueue(['a', 'b', 'c', 'd'].map((name) => ({ name, status: 'done', text: name })));
+    page.run(`state.currentQueueIndex = ${c.current}`);
+    page.removeQueueItem(c.remove);
+    assert.deepEqual(plain({ len: page.run('state.queue.length'), current: page.run('state.queue[state.currentQueueIndex].file.name') }), c.want, c.name);
+  }
+  const single = pageWithQueue([{ name: 'only', status: 'done', text: 'x' }]);
+  single.run('state.currentQueueIndex = 0');
+  single.removeQueueItem(0);
+  assert.deepEqual(plain(single.run('({ i: state.currentQueueIndex, file: state.currentFile, path: state.currentFilePath, text: state.transcribedText })')),
+    { i: -1, file: null, path: '', text: '' });
+});
+
+test('the next item to start is the first waiting one that nobody is starting', () => {
+  const page = loadApp();
+  const cases = [
+    { name: 'skips running and guarded items', queue: [{ status: 'done' }, { status: 'pending', _starting: true }, { status: 'pending', isTranscribing: true }, { status: 'pending', id: 'x' }], want: 'x' },
+    { name: 'recognition in flight is skipped', queue: [{ status: 'pending', isOcr: true }, { status: 'pending', id: 'y' }], want: 'y' },
+    { name: 'nothing waiting', queue: [{ status: 'done' }, { status: 'error' }], want: null },
+  ];
+  for (const c of cases) {
+    const next = page.firstStartableQueueItem(c.queue);
+    assert.equal(next ? next.id : null, c.want, c.name);
+  }
+  assert.deepEqual(plain(page.queueScanStatuses([{ status: 'processing', isTranscribing: true }, { status: 'processing', isOcr: true }, { status: 'pending' }])),
+    ['processing*', 'processing#', 'pending']);
+});
+
+test('what the editor shows for a selected item, by its status', () => {
+  const page = loadApp();
+  const segs = [{ start: 0, end: 1, text: 'one' }, { start: 65, end: 70, text: 'two' }];
+  const cases = [
+    { name: 'waiting job', item: { status: 'pending', file: { name: 'a.wav' } }, want: (p) => p.t('queueWaiting') },
+    { name: 'waiting dictation', item: { status: 'pending', file: { type: 'mic' }, text: '' }, want: (p) => p.t('editorMicPlaceholder') },
+    { name: 'running job', item: { status: 'processing', progress: 30, file: { name: 'a.wav' } }, want: (p) => p.tf('editorProcessing', { name: 'a.wav', progress: 30 }) },
+    { name: 'running recognition', item: { status: 'processing', type: 'image', file: { name: 'x.png' } }, want: (p) => p.t('ocrRunning') },
+    { name: 'failed with an engine text', item: { status: 'error', error: 'decoder broke\nsecond line\nthird', file: { name: 'a.wav' } }, want: (p) => p.tf('editorFailed', { error: 'decoder broke\nsecond line', name: 'a.wav' }) },
+    { name: 'failed without a text', item: { status: 'error', error: null, file: { name: 'a.wav' } }, want: (p) => p.tf('editorFailed', { error: p.t('editorUnknownError'), name: 'a.wav' }) },
+    { name: 'done with stamped text', item: { status: 'done', text: '[00:01] hi', segments: segs, file: { name: 'a' } }, want: () => '[00:01] hi' },
+    { name: 'recognition done keeps its text', item: { status: 'done', type: 'image', text: '# Page', file: { name: 'p.png' } }, want: () => '# Page' },
+  ];
+  for (const c of cases) assert.equal(page.editorTextForItem(c.item), c.want(page), c.name);
+  // Finished text without stamps but with timed segments gets them back.
+  const rebuilt = page.editorTextForItem({ status: 'done', text: 'one two', segments: segs, file: { name: 'a' } });
+  assert.match(rebuilt, /\[01:05\]/);
+});

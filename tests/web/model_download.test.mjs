@@ -1,0 +1,109 @@
+// The page's side of model downloads: one download at a time, the job parked for a missing
+// model resumed by the download's end, check results of other models never prompting, and
+// the texts the card shows.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadApp, plain } from './support/page.mjs';
+import { fakeEngineHost, loadDriverPage, waitFor } from './support/fake_engine_host.mjs';
+
+const MISSING = { all_exist: false, files: { 'en-us/mdef': { status: 'missing' }, 'en-us.lm.bin': { status: 'ok' } }, model_key: 'x_asr_zh_en' };
+const PRESENT = { all_exist: true, files: { 'en-us/mdef': { status: 'ok' }, 'en-us.lm.bin': { status: 'ok_no_expected_size' } }, model_key: 'x_asr_zh_en' };
+
+test('only one model download runs at a time; its end, or its exit, frees the next one', async () => {
+  const host = fakeEngineHost();
+  const page = loadDriverPage(host);
+  await page.requestModelDownload('ffmpeg');
+  await assert.rejects(page.requestModelDownload(), (e) => e === '下载已在进行中');
+  await assert.rejects(page.requestModelDownload('wespeaker', { silent: true }), (e) => e === '下载已在进行中');
+  assert.deepEqual(host.namesCalled('start_model_download').map((c) => c.args), [{ model_key: 'ffmpeg' }]);
+  page.setupModelDownloadListeners();
+  page.__voxloomEvent('model-download-event', { type: 'complete', all_ok: true, model_key: 'ffmpeg' });
+  await page.requestModelDownload();
+  page.__voxloomEvent('model-download-exit', { success: false, code: 1 });
+  await page.requestModelDownload('plda');
+  assert.deepEqual(host.namesCalled('start_model_download').map((c) => c.args.model_key || 'main'), ['ffmpeg', 'main', 'plda']);
+  // A start the backend refuses frees the page's mark again.
+  host.invoke = ((invoke) => (name, args) => (name === 'start_model_download' ? Promise.reject(new Error('下载已在进行中')) : invoke(name, args)))(host.invoke);
+  page.__voxloomEvent('model-download-event', { type: 'complete', all_ok: true, model_key: 'plda' });
+  await assert.rejects(page.requestModelDownload('vad'));
+  assert.equal(page.modelDownloadActive(), false);
+});
+
+test('a job parked for the missing speech model runs once the download completes', async () => {
+  let downloaded = false;
+  const host = fakeEngineHost({
+    models: {},
+    script: () => [{ chunks: [{ text: 'go forward' }], progress: 50 }, { done: true, progress: 100, final: { text: 'go forward ten meters', segments: [] } }],
+  });
+  const check = host.invoke;
+  host.invoke = (name, args) => (name === 'check_models' && !(args && args.model_key) ? (host.calls.push({ name, args: {} }), Promise.resolve(downloaded ? PRESENT : MISSING)) : check(name, args));
+  const page = loadDriverPage(host);
+  page.startTranscriptionForFile('/m/first.wav');
+  await waitFor(() => page.run('state.queue[0].error') === page.t('modelWaitingHint'), 'parked');
+  assert.equal(page.run('state.queue[0].status'), 'pending');
+  assert.equal(host.namesCalled('transcribe_audio').length, 0);
+  assert.equal(page.run('state.isTranscribing'), false);
+
+  // The user chooses the background download from the prompt.
+  await page.startModelDownloadFlow();
+  assert.equal(page.run('modelDownloadState.running && modelDownloadState.userChoseBackground'), true);
+  page.__voxloomEvent('model-download-event', { type: 'progress', percent: 42.5, current: 1, total: 2, speed_bps: 2 * 1048576 });
+  assert.equal(page.run('modelDownloadState.lastPercent'), 42.5);
+  downloaded = true;
+  page.__voxloomEvent('model-download-event', { type: 'complete', all_ok: true, model_key: 'x_asr_zh_en' });
+  assert.equal(page.run('modelDownloadState.running'), false);
+  await waitFor(() => page.run('state.queue[0].status') === 'done', 'resumed job done');
+  assert.equal(page.run('state.queue[0].textPlain'), 'go forward ten meters');
+  assert.equal(page.run('state.queue[0].error'), null);
+});
+
+test('check results: only a speech-model result with a missing file may prompt', () => {
+  const host = fakeEngineHost();
+  const page = loadDriverPage(host);
+  page.setupModelDownloadListeners();
+  const cases = [
+    { name: 'decoder missing', payload: { all_exist: false, files: { ffmpeg: { status: 'missing' } }, model_key: 'ffmpeg' }, prompts: false },
+    { name: 'speaker model missing', payload: { all_exist: false, files: { 'plda.json': { status: 'missing' } }, model_key: 'plda' }, prompts: false },
+    { name: 'all present', payload: PRESENT, prompts: false },
+    { name: 'statuses all ok_no_expected_size', payload: { all_exist: false, files: { a: { status: 'ok_no_expected_size' } } }, prompts: false },
+    { name: 'not an object', payload: 'oops', prompts: false },
+    { name: 'speech model damaged', payload: { all_exist: false, files: { 'en-us/mdef': { status: 'tampered' } }, model_key: 'x_asr_zh_en' }, prompts: true },
+    { name: 'no key named', payload: { all_exist: false, files: { x: { status: 'missing' } } }, prompts: true },
+  ];
+  for (const c of cases) {
+    page.run('modelDownloadState.missingFiles = []');
+    page.__voxloomEvent('model-check-result', c.payload);
+    assert.equal(page.run('modelDownloadState.missingFiles.length > 0'), c.prompts, c.name);
+  }
+  // After any complete line of this run the result never prompts again.
+  page.__voxloomEvent('model-download-event', { type: 'complete', all_ok: false });
+  page.run('modelDownloadState.missingFiles = []');
+  page.__voxloomEvent('model-check-result', { all_exist: false, files: { x: { status: 'missing' } } });
+  assert.equal(page.run('modelDownloadState.missingFiles.length'), 0);
+});
+
+test('a download that ends incomplete brings the card back even after the user chose the background', async () => {
+  const page = loadDriverPage(fakeEngineHost());
+  page.setupModelDownloadListeners();
+  await page.startModelDownloadFlow();
+  assert.equal(page.run('modelDownloadState.userChoseBackground'), true);
+  page.__voxloomEvent('model-download-event', { type: 'complete', all_ok: false, model_key: 'x_asr_zh_en' });
+  assert.deepEqual(plain(page.run('({ running: modelDownloadState.running, bg: modelDownloadState.userChoseBackground, done: modelDownloadState.done })')),
+    { running: false, bg: false, done: true });
+});
+
+test('the speed text and the region guess', () => {
+  const page = loadApp();
+  const speeds = [
+    [undefined, '--'], [0, '--'], [512, '512 B/s'], [1024, '1024 B/s'], [1536, '1.5 KB/s'], [1048576, '1024.0 KB/s'], [3 * 1048576 + 1000, '3.00 MB/s'],
+  ];
+  for (const [bps, want] of speeds) assert.equal(page.formatDownloadSpeed(bps), want, String(bps));
+  const regions = [
+    { name: 'Chinese interface', tag: 'zh-TW', zone: 'Europe/Berlin', want: true },
+    { name: 'English interface in Shanghai', tag: 'en-US', zone: 'Asia/Shanghai', want: true },
+    { name: 'Hong Kong zone', tag: 'en-GB', zone: 'Asia/Hong_Kong', want: true },
+    { name: 'elsewhere', tag: 'en-US', zone: 'America/New_York', want: false },
+    { name: 'nothing known', tag: '', zone: '', want: false },
+  ];
+  for (const r of regions) assert.equal(page.guessChinaRegion(r.tag, r.zone), r.want, r.name);
+});

@@ -1,0 +1,67 @@
+// Start-up preferences (theme and language from the page's storage) and the toast's look.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadApp, plain } from './support/page.mjs';
+
+function storeWith(entries) {
+  const data = new Map(Object.entries(entries));
+  return {
+    data,
+    getItem: (k) => (data.has(k) ? data.get(k) : null),
+    setItem: (k, v) => data.set(k, String(v)),
+    removeItem: (k) => data.delete(k),
+  };
+}
+
+test('stored theme and language are applied; a foreign language is replaced by the detected one', () => {
+  const cases = [
+    { name: 'dark and en kept', stored: { 'voxloom-theme': 'dark', 'voxloom-language': 'en' }, nav: 'zh-CN',
+      want: { theme: 'dark', language: 'en', storedTheme: 'dark', storedLanguage: 'en' } },
+    { name: 'unknown theme shows light', stored: { 'voxloom-theme': 'blue' }, nav: 'en-US',
+      want: { theme: 'light', language: 'en', storedTheme: 'light', storedLanguage: undefined } },
+    { name: 'ja replaced by the system language', stored: { 'voxloom-language': 'ja' }, nav: 'zh-TW',
+      want: { theme: 'light', language: 'zh', storedTheme: undefined, storedLanguage: 'zh' } },
+    { name: 'nothing stored writes nothing', stored: {}, nav: 'fr-FR',
+      want: { theme: 'light', language: 'en', storedTheme: undefined, storedLanguage: undefined } },
+  ];
+  for (const c of cases) {
+    const store = storeWith(c.stored);
+    const page = loadApp({ localStorage: store, navigator: { language: c.nav } });
+    page.applyStoredPreferences();
+    assert.deepEqual(
+      {
+        theme: page.run('state.theme'),
+        language: page.run('state.language'),
+        storedTheme: store.data.get('voxloom-theme'),
+        storedLanguage: store.data.get('voxloom-language'),
+      },
+      c.want,
+      c.name,
+    );
+  }
+});
+
+test('setAppLanguage ignores anything but zh and en and stores a real switch', () => {
+  const store = storeWith({});
+  const page = loadApp({ localStorage: store });
+  page.setAppLanguage('ja');
+  assert.equal(page.run('state.language'), 'zh');
+  assert.equal(store.data.has('voxloom-language'), false);
+  page.setAppLanguage('en');
+  assert.equal(page.run('state.language'), 'en');
+  assert.equal(store.data.get('voxloom-language'), 'en');
+});
+
+test('toast colours follow the theme; success looks exactly like info', () => {
+  const page = loadApp();
+  const cases = [
+    { type: 'error', theme: 'light', want: { accent: '#ff4d4f', icon: '✕', background: '#ffffff', text: '#1e2933', border: '#e5e6eb' } },
+    { type: 'warning', theme: 'dark', want: { accent: '#FFD700', icon: '⚠', background: '#1a1a1a', text: '#ffffff', border: '#2a2a2a' } },
+    { type: 'info', theme: 'dark', want: { accent: '#00FF00', icon: 'ℹ', background: '#1a1a1a', text: '#ffffff', border: '#2a2a2a' } },
+  ];
+  for (const c of cases) assert.deepEqual(plain(page.toastLook(c.type, c.theme)), c.want, `${c.type}/${c.theme}`);
+  for (const theme of ['light', 'dark']) {
+    assert.deepEqual(plain(page.toastLook('success', theme)), plain(page.toastLook('info', theme)), theme);
+    assert.deepEqual(plain(page.toastLook('constructor', theme)), plain(page.toastLook('info', theme)), theme);
+  }
+});

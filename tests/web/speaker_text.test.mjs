@@ -1,0 +1,100 @@
+// Speakers in transcript text: clause splitting, speaker for a time range, speaker turns,
+// the names of the legend, counting and renaming.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadScripts, plain } from './support/page.mjs';
+
+const page = loadScripts(['app/time_formats.js', 'app/speaker_label_text.js', 'app/speaker_turns.js']);
+
+test('splitSpeakerClauses ends clauses after every mark and keeps whitespace', () => {
+  const cases = [
+    { text: 'Hi, there. Pi is 3.14!', want: ['Hi,', ' there.', ' Pi is 3.', '14!'] },
+    { text: '你好，世界。再见  ', want: ['你好，', '世界。', '再见  '] },
+    { text: 'one two   ', want: ['one two   '] },
+    { text: 'end.   ', want: ['end.'] },
+    { text: '', want: [] },
+  ];
+  for (const c of cases) assert.deepEqual(plain(page.splitSpeakerClauses(c.text)), c.want, c.text);
+});
+
+test('speakerForTimeRange prefers overlap, then the nearest region, then the first listed', () => {
+  const regions = [
+    { start: 0, end: 5, label: 'A' },
+    { start: 10, end: 15, speaker: 'B' },
+    { start: 'x', end: 20, label: 'Z' },
+    { start: 20, end: 30, label: '', speaker: 'C' },
+  ];
+  const cases = [
+    { range: [1, 4], want: 'A' },
+    { range: [4, 11], want: 'A' }, // 1 s of A, 1 s of B: the first listed
+    { range: [4, 12], want: 'B' },
+    { range: [6, 7], want: 'A' }, // in a gap, closer to A
+    { range: [8, 9], want: 'B' },
+    { range: [7, 8], want: 'A' }, // equal distance: the first listed
+    { range: [5, 5], want: 'A' }, // touching counts as distance 0
+    { range: [40, 41], want: 'C' },
+  ];
+  for (const c of cases) assert.equal(page.speakerForTimeRange(c.range[0], c.range[1], regions), c.want, String(c.range));
+  assert.equal(page.speakerForTimeRange(1, 2, [{ start: 0, end: 5 }]), null);
+  assert.equal(page.speakerForTimeRange(1, 2, [{ start: '0', end: 5, label: 'A' }]), null);
+});
+
+test('buildSpeakerTurnText writes one line per change of speaker with estimated stamps', () => {
+  // 54 s of alternating speakers, clauses ending in commas.
+  const transcript = [{ start: 0, end: 54, text: 'aaaaaaaa, bbbbbbbb, cccccccc, dddddddd, eeeeeeee, ffffffff.' }];
+  const regions = [
+    { start: 0, end: 17, label: 'A' },
+    { start: 18, end: 35, label: 'B' },
+    { start: 36, end: 54, label: 'A' },
+  ];
+  const got = plain(page.buildSpeakerTurnText(transcript, regions));
+  // Clause k starts at 54 s times the characters before it over all 59 characters.
+  assert.equal(got.text, '[00:00] A: aaaaaaaa, bbbbbbbb,\n[00:17] B: cccccccc, dddddddd,\n[00:35] A: eeeeeeee, ffffffff.');
+  const bStart = (54 * 19) / 59;
+  const aStart = (54 * 39) / 59;
+  assert.deepEqual(
+    got.segments.map((s) => [s.start, s.end, s.speaker]),
+    [[0, bStart, 'A'], [bStart, aStart, 'B'], [aStart, 54, 'A']],
+  );
+  assert.equal(got.segments[1].text, 'B: cccccccc, dddddddd,');
+});
+
+test('buildSpeakerTurnText never crosses a segment and gives nothing when no clause is labelled', () => {
+  const transcript = [
+    { start: 0, end: 4, text: 'first part' },
+    { start: 4, end: 8, content: 'second part' },
+    { start: 8, end: 9, text: '   ' },
+  ];
+  const got = plain(page.buildSpeakerTurnText(transcript, [{ start: 0, end: 10, label: 'A' }]));
+  assert.equal(got.text, '[00:00] A: first part\n[00:04] A: second part');
+  const cases = [
+    { name: 'regions without names', regions: [{ start: 0, end: 10 }] },
+    { name: 'no regions', regions: [] },
+    { name: 'regions without times', regions: [{ label: 'A' }] },
+  ];
+  for (const c of cases) assert.deepEqual(plain(page.buildSpeakerTurnText(transcript, c.regions)), { text: '', segments: [] }, c.name);
+  assert.deepEqual(plain(page.buildSpeakerTurnText([], [{ start: 0, end: 1, label: 'A' }])), { text: '', segments: [] });
+});
+
+test('extractSpeakerNames lists label names once and skips status heads and running jobs', () => {
+  const cases = [
+    { text: '[00:00] A: hi\n[00:02] Speaker 2: yo\n[00:03] A: again', want: ['A', 'Speaker 2'] },
+    { text: 'File: x.mp3\nProgress: 5%\n进度: 5%\nhttps: //x\n12: x\nB: ok', want: ['B'] },
+    { text: 'Transcribing, please wait...\n\nFile: x\nA: b', want: [] },
+    { text: 'A:no blank after the colon\n[00:01]C: d', want: ['C'] },
+    { text: '', want: [] },
+  ];
+  for (const c of cases) assert.deepEqual(plain(page.extractSpeakerNames(c.text)), c.want, c.text);
+});
+
+test('renaming replaces every "name:" literally and mends a doubled new label', () => {
+  const cases = [
+    { text: 'A: x\nBA: y\nsaid A: z', from: 'A', to: 'B', want: 'B: x\nBB: y\nsaid B: z' },
+    { text: 'A: x', from: 'A', to: 'A', want: 'A: x' },
+    { text: 'A: x', from: 'A', to: '', want: 'A: x' },
+    { text: 'a: x', from: 'A', to: 'B', want: 'a: x' },
+  ];
+  for (const c of cases) assert.equal(page.renameSpeakerInText(c.text, c.from, c.to), c.want, `${c.from}->${c.to}`);
+  assert.equal(page.collapseRepeatedLabel('[00:01] B: B: x\nB：B: y B: B: z', 'B'), '[00:01] B: x\nB：y B: B: z');
+  assert.equal(page.countSpeakerName('A: x\nsaid A: y\nAA: z\nA : w', 'A'), 3);
+});

@@ -1,0 +1,180 @@
+// The transcription driver against a scripted engine: jobs run one at a time and in order,
+// streamed text reaches the editor, results land on the item that started the job, and
+// every way a poll can fail ends the job instead of leaving the channel busy.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { plain } from './support/page.mjs';
+import { fakeEngineHost, editorOnlyDocument, loadDriverPage, waitFor } from './support/fake_engine_host.mjs';
+
+const CRASH = '引擎进程已崩溃，请重新转写';
+
+function finalReply(text, segments = [{ start: 0.5, end: 2, text }]) {
+  return { done: true, progress: 100, final: { text, segments } };
+}
+
+// Streams the words of `text` one poll each, then the final result.
+function speakingScript(text) {
+  const words = text.split(' ');
+  return (n) => (n < words.length ? { chunks: [{ text: (n ? ' ' : '') + words[n], type: 'final' }], progress: Math.round(((n + 1) * 100) / (words.length + 1)) } : finalReply(text));
+}
+
+function itemsOf(page) {
+  return plain(page.run('state.queue').map((item) => ({ name: item.file.name, status: item.status, textPlain: item.textPlain, error: item.error })));
+}
+
+test('three queued files run one after another, each transcript on its own item', async () => {
+  const texts = { '/m/one.wav': 'go forward ten meters', '/m/two.wav': 'turn left now', '/m/three.wav': 'stop here' };
+  const host = fakeEngineHost({ script: (path) => speakingScript(texts[path]) });
+  const { editor, document } = editorOnlyDocument();
+  const page = loadDriverPage(host, { document });
+  const shownWhileStreaming = [];
+  const watch = setInterval(() => shownWhileStreaming.push(editor.value), 1);
+  page.queueManyFromPaths(['/m/one.wav', '/m/two.wav', '/m/three.wav']);
+  assert.deepEqual(itemsOf(page).map((i) => i.status), ['pending', 'pending', 'pending']);
+  await waitFor(() => page.run('state.queue.every((i) => i.status === "done")'), 'all three done');
+  clearInterval(watch);
+
+  assert.deepEqual(itemsOf(page).map((i) => [i.name, i.textPlain]), [
+    ['one.wav', 'go forward ten meters'],
+    ['two.wav', 'turn left now'],
+    ['three.wav', 'stop here'],
+  ]);
+  assert.deepEqual(host.namesCalled('transcribe_audio').map((c) => c.args.file_path), ['/m/one.wav', '/m/two.wav', '/m/three.wav']);
+  // Never two engine jobs at once: each start comes after the previous job's last poll.
+  const order = host.calls.filter((c) => c.name === 'transcribe_audio' || c.name === 'poll_transcribe_chunks').map((c) => c.name === 'transcribe_audio' ? 'start' : 'poll:' + c.args.task_id);
+  const lastPollOf = (id) => order.lastIndexOf('poll:' + id);
+  const starts = order.map((e, i) => (e === 'start' ? i : -1)).filter((i) => i >= 0);
+  assert.ok(starts[1] > lastPollOf(1) && starts[2] > lastPollOf(2), order.join(' '));
+  // The first job's text streamed into the editor before it was complete.
+  assert.ok(shownWhileStreaming.some((v) => v.endsWith('go forward') && !v.includes('meters')), 'no partial text was shown');
+  assert.equal(page.run('state.isTranscribing'), false);
+});
+
+test('a finished job lands on the item that started it, never on the item shown now', async () => {
+  let release = null;
+  const host = fakeEngineHost({
+    script: () => (n) => (n === 0 ? { chunks: [{ text: 'first words' }], progress: 40 } : release ? finalReply('first words end') : { progress: 50 }),
+  });
+  const { editor, document } = editorOnlyDocument();
+  const page = loadDriverPage(host, { document });
+  page.startTranscriptionForFile('/m/a.wav');
+  await waitFor(() => editor.value.includes('first words'), 'streamed text');
+  // The user opens an older, finished item while the job runs.
+  page.run('state.queue.unshift(Object.assign(createQueueItem({ name: "old.wav" }, "/m/old.wav"), { status: "done", text: "old transcript", progress: 100 }))');
+  page.selectQueueItem(0);
+  assert.equal(editor.value, 'old transcript');
+  release = true;
+  await waitFor(() => page.run('state.queue[1].status') === 'done', 'job done');
+  assert.equal(page.run('state.queue[1].textPlain'), 'first words end');
+  assert.equal(page.run('state.queue[0].text'), 'old transcript');
+  assert.equal(editor.value, 'old transcript');
+  assert.equal(page.run('state.transcribedText'), 'old transcript');
+  // Shown again, the finished job brings its own transcript.
+  page.selectQueueItem(1);
+  assert.ok(editor.value.includes('first words end'), editor.value);
+});
+
+test('every way a poll fails ends the job, frees the channel and lets the next job run', async () => {
+  const cases = [
+    { name: 'rejected poll call', poll: new Error('bridge went away'), wantError: 'bridge went away' },
+    { name: 'engine unreachable', poll: { done: true, progress: 100, error: 'Task not found (engine unreachable)', error_code: 'engine_unreachable' }, wantError: 'Task not found (engine unreachable)' },
+    { name: 'decode failed code', poll: { done: true, error: 'ffmpeg said no', error_code: 'decode_failed' }, wantErrorKey: 'engineErrDecodeFailed' },
+  ];
+  for (const c of cases) {
+    const host = fakeEngineHost({ script: (path) => (path === '/m/next.wav' ? [finalReply('next one')] : [{ progress: 10 }, c.poll]) });
+    const { editor, document } = editorOnlyDocument();
+    const page = loadDriverPage(host, { document });
+    page.queueManyFromPaths(['/m/bad.wav', '/m/next.wav']);
+    await waitFor(() => page.run('state.queue[1].status') === 'done', c.name + ': next job done');
+    const want = c.wantError || page.t(c.wantErrorKey);
+    assert.equal(page.run('state.queue[0].status'), 'error', c.name);
+    assert.equal(page.run('state.queue[0].error'), want, c.name);
+    assert.equal(page.run('state.queue[0].isTranscribing'), false, c.name);
+    assert.equal(page.run('state.isTranscribing'), false, c.name);
+    page.selectQueueItem(0);
+    assert.ok(editor.value.includes(want), c.name + ': ' + editor.value);
+  }
+});
+
+test('engine crashes restart the job three times, then the fourth fails it with the engine text', async () => {
+  for (const language of ['zh', 'en']) {
+    const crash = { done: true, progress: 100, error: CRASH, error_code: 'engine_crashed' };
+    const host = fakeEngineHost({ script: () => [{ chunks: [{ text: 'part' }], progress: 5 }, crash] });
+    const page = loadDriverPage(host);
+    page.run(`state.language = '${language}'`);
+    page.startTranscriptionForFile('/m/crashy.wav');
+    await waitFor(() => page.run('state.queue[0].status') === 'error', language + ': failed');
+    assert.equal(host.namesCalled('transcribe_audio').length, 4, language);
+    assert.equal(page.run('state.queue[0].error'), CRASH, language);
+    assert.equal(page.run('transcriptionDriver.crashRetries'), 0, language);
+    assert.equal(page.run('state.isTranscribing'), false, language);
+  }
+});
+
+test('the time limit counts time without progress, not polls', async () => {
+  const host = fakeEngineHost({
+    script: (path) => (path === '/m/long.wav'
+      // Progress on every poll for longer than the limit, then the result.
+      ? (n) => (n < 60 ? { progress: Math.min(99, n) } : finalReply('a long talk'))
+      // No progress at all.
+      : () => ({ progress: 3 })),
+  });
+  const page = loadDriverPage(host, {}, { transcribePollMs: 2, transcribeStallMs: 40 });
+  page.startTranscriptionForFile('/m/long.wav');
+  await waitFor(() => page.run('state.queue[0].status') !== 'processing' && page.run('state.queue[0].status') !== 'pending', 'long job ends', 5000);
+  assert.equal(page.run('state.queue[0].status'), 'done');
+  assert.equal(page.run('state.queue[0].textPlain'), 'a long talk');
+
+  page.startTranscriptionForFile('/m/stuck.wav');
+  await waitFor(() => page.run('state.queue[1].status') === 'error', 'stuck job fails', 5000);
+  assert.equal(page.run('state.queue[1].error'), page.t('pollTimeout30'));
+  assert.equal(page.run('state.isTranscribing'), false);
+});
+
+test('start replies: busy waits and retries, a stream without a task fails, a direct result is done', async () => {
+  let busyLeft = 2;
+  const host = fakeEngineHost({
+    startReply: (path) => {
+      if (path === '/m/busy.wav' && busyLeft > 0) {
+        busyLeft -= 1;
+        return { _busy: true, error: 'Another transcription in progress' };
+      }
+      if (path === '/m/notask.wav') return { _streaming: true, _engine_restarted: true };
+      if (path === '/m/direct.wav') return { text: 'said at once', segments: [] };
+      if (path === '/m/refused.wav') throw new Error('Engine failed to start');
+      return undefined;
+    },
+    script: () => [finalReply('after waiting')],
+  });
+  const page = loadDriverPage(host);
+  const outcomes = {};
+  for (const path of ['/m/busy.wav', '/m/notask.wav', '/m/direct.wav', '/m/refused.wav']) {
+    page.startTranscriptionForFile(path);
+    const index = page.run('state.queue.length') - 1;
+    await waitFor(() => ['done', 'error'].includes(page.run(`state.queue[${index}].status`)), path);
+    outcomes[path] = page.run(`({ status: state.queue[${index}].status, text: state.queue[${index}].textPlain, error: state.queue[${index}].error })`);
+  }
+  assert.deepEqual(plain(outcomes), {
+    '/m/busy.wav': { status: 'done', text: 'after waiting', error: null },
+    '/m/notask.wav': { status: 'error', error: page.t('engineNoTaskId') },
+    '/m/direct.wav': { status: 'done', text: 'said at once', error: null },
+    '/m/refused.wav': { status: 'error', error: 'Engine failed to start' },
+  });
+  assert.equal(host.namesCalled('transcribe_audio').filter((c) => c.args.file_path === '/m/busy.wav').length, 3);
+});
+
+test('removing the running job stops its polling; its later replies change nothing', async () => {
+  const host = fakeEngineHost({ script: (path) => (path === '/m/gone.wav' ? () => ({ chunks: [{ text: 'x' }], progress: 10 }) : [finalReply('kept')]) });
+  const page = loadDriverPage(host);
+  page.queueManyFromPaths(['/m/gone.wav', '/m/kept.wav']);
+  await waitFor(() => host.namesCalled('poll_transcribe_chunks').length >= 2, 'polling');
+  page.removeQueueItem(0);
+  assert.equal(page.run('state.isTranscribing'), false);
+  await waitFor(() => page.run('state.queue[0].status') === 'done', 'next job ran');
+  const pollsOfGone = () => host.namesCalled('poll_transcribe_chunks').filter((c) => c.args.task_id === 1).length;
+  const before = pollsOfGone();
+  await new Promise((resolve) => setTimeout(resolve, 30));
+  assert.equal(pollsOfGone(), before);
+  assert.equal(page.run('state.queue.length'), 1);
+  assert.equal(page.run('state.queue[0].textPlain'), 'kept');
+});
