@@ -11,7 +11,7 @@ packages=(
   # desktop window; xdg-open opens links in the user's browser
   libgtk-3-dev libwebkit2gtk-4.1-dev xdg-utils
   # GUI tests (xwininfo: x11-utils)
-  xvfb xauth dbus-daemon dbus-x11 webkit2gtk-driver x11-utils
+  xvfb xauth dbus-daemon dbus-x11 webkit2gtk-driver python3-gi x11-utils
   # engine: interpreter, recognition, media
   python3 python3-venv python3-pocketsphinx pocketsphinx-en-us openssl
   ffmpeg yt-dlp
