@@ -93,8 +93,10 @@ class CloseWindowTest(unittest.TestCase):
         (program,) = wait_until(lambda: program_pids(self.home), 30, "the program runs")
         tree = descendants(program)
         self.assertIn(engine, tree)
-        # The answer never comes: the window is gone before it could.
-        self.driver.execute("window.__VOXLOOM_HOST__.invoke('close_window', {}); return true;")
+        # The answer never comes: the window is gone before it could. The call is made after
+        # this script has returned, so the driver's own answer cannot race the closing window.
+        self.driver.execute("setTimeout(() => window.__VOXLOOM_HOST__.invoke('close_window', {}), 100);"
+                            " return true;")
         wait_until(lambda: program not in program_pids(self.home), 30, "the program ends")
         wait_until(lambda: not still_running(tree), 20, "every child ended: %r" % still_running(tree))
         self.assertIn("[Voxloom] Engine child killed (PID: %d)" % engine, self.home.log_text())
