@@ -59,6 +59,24 @@ class PageTest(unittest.TestCase):
         self.assertIn("error", reply)
         self.assertIn("`path`", reply["error"])
 
+    def test_switching_the_language_changes_the_texts(self):
+        read = ("const tip = document.querySelector('#openFile .tooltip');"
+                "return {tip: tip.textContent, aria: document.getElementById('openFile').getAttribute('aria-label'),"
+                "        lang: document.documentElement.lang};")
+        try:
+            self.driver.execute("document.getElementById('langEnBtn').click(); return true;")
+            english = self.driver.wait_for(read.replace("return {", "const r = {") +
+                                           " return r.tip !== '打开文件' ? r : null;")
+            self.assertNotEqual(english["tip"], "打开文件")
+            self.assertRegex(english["tip"], r"[A-Za-z]")
+            self.assertEqual(english["aria"], english["tip"])
+            self.driver.execute("document.getElementById('langZhBtn').click(); return true;")
+            chinese = self.driver.wait_for(read.replace("return {", "const r = {") +
+                                           " return r.tip === '打开文件' ? r : null;")
+            self.assertEqual(chinese["aria"], "打开文件")
+        finally:
+            self.driver.execute("document.getElementById('langZhBtn').click(); return true;")
+
     def test_builtins_outside_the_grant_are_refused(self):
         for name in ("plugin:window|set_title", "plugin:webview|create_webview_window", "plugin:path|resolve_directory"):
             with self.subTest(name=name):
