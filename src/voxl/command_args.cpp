@@ -23,15 +23,15 @@ bool contains(const std::vector<std::string>& names, std::string_view name) {
 }
 
 // The label of an option in the help's left column: "-o, --output <dir>".
-std::string option_label(const OptionSpec& spec) {
+std::string option_label(const OptionSpec& option) {
     std::string label;
-    if (const auto letter = short_form_of(spec.name)) label = std::string("-") + *letter + ", ";
+    if (const auto letter = short_form_of(option.name)) label = std::string("-") + *letter + ", ";
     else label = "    ";
     label += "--";
-    label += spec.name;
-    if (spec.takes_value()) {
+    label += option.name;
+    if (option.takes_value()) {
         label += " <";
-        label += spec.value_name;
+        label += option.value_name;
         label += ">";
     }
     return label;
@@ -95,8 +95,8 @@ voxloom::Result<ParsedArgs> parse_command_args(const std::vector<std::string>& a
 voxloom::Result<ParsedArgs> parse_command_args(const std::vector<std::string>& args,
                                                std::span<const OptionSpec> table) {
     std::vector<std::string> value_options;
-    for (const OptionSpec& spec : table)
-        if (spec.takes_value()) value_options.emplace_back(spec.name);
+    for (const OptionSpec& option : table)
+        if (option.takes_value()) value_options.emplace_back(option.name);
     return parse_command_args(args, value_options);
 }
 
@@ -119,15 +119,15 @@ bool has_flag(const ParsedArgs& parsed, std::string_view name) {
 
 std::string option_help_lines(std::span<const OptionSpec> table) {
     std::size_t width = 0;
-    for (const OptionSpec& spec : table) width = std::max(width, option_label(spec).size());
+    for (const OptionSpec& option : table) width = std::max(width, option_label(option).size());
     // Continuation lines of a help text start under the help column.
     const std::string continuation(2 + width + 2, ' ');
     std::string out;
-    for (const OptionSpec& spec : table) {
-        std::string label = option_label(spec);
+    for (const OptionSpec& option : table) {
+        std::string label = option_label(option);
         label.resize(width, ' ');
         std::string line = "  " + label + "  ";
-        std::string_view help = spec.help;
+        std::string_view help = option.help;
         for (;;) {
             const std::size_t end = help.find('\n');
             line += help.substr(0, end);
