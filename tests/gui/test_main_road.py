@@ -26,6 +26,7 @@ from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome
 from tests.gui.webdriver import Driver
 
 MiB = 1024 * 1024
+TRANSCRIBE_REQUEST = "Transcribe request: "  # the backend's log line for every engine job
 MAIN_MODEL = "x_asr_zh_en"
 DOWNLOADER = BUILD_DIR / "engine" / "model_downloader.py"
 ENGINE_PYTHON = BUILD_DIR / "engine" / "python_embedded" / "bin" / "python3"
@@ -82,10 +83,28 @@ def float_wav_prefix(clip, rate, total_bytes):
     return header + samples
 
 
+def install_model(models_root):
+    """The speech model installed by the model downloader into `models_root`."""
+    env = dict(os.environ, VOXLOOM_MODELS_ROOT=str(models_root))
+    subprocess.run([str(ENGINE_PYTHON), str(DOWNLOADER), "download", MAIN_MODEL], env=env, check=True,
+                   capture_output=True, timeout=120)
+    return Path(models_root) / "asr" / MAIN_MODEL
+
+
 class MainRoadTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.models = Path(tempfile.mkdtemp(prefix="voxloom-models-"))
+        install_model(cls.models)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.models, ignore_errors=True)
+
     def start(self, extra_env=None):
         self.home = FakeHome()
         self.addCleanup(self.home.remove)
+        self.home.env["VOXLOOM_MODELS_ROOT"] = str(self.models)
         self.home.env.update(extra_env or {})
         self.driver = Driver(PROGRAM, self.home.env)
         self.addCleanup(self.driver.quit)
@@ -149,6 +168,7 @@ class MainRoadTest(unittest.TestCase):
                 self.assertLessEqual(word_error_rate(" ".join(sentences), item["text"]), 0.25, item["text"])
         self.assertEqual([row["status"] for row in final["rows"]], [final["rows"][0]["status"]] * 3)  # all "done"
         self.assertFalse(final["transcribing"])
+        self.assertEqual(self.home.log_text().count(TRANSCRIBE_REQUEST), 3)
 
         # The first transcript came in pieces: the editor showed part of it before the end.
         seen = self.driver.execute("clearInterval(window.__editorWatch); return window.__editorSeen;")
@@ -189,7 +209,8 @@ class MainRoadTest(unittest.TestCase):
         self.assertEqual(Path(item["path"]).stat().st_size, 20 * MiB)
         self.assertLessEqual(word_error_rate(" ".join(SECOND + THIRD), item["text"]), 0.25, item["text"])
 
-        posts = re.findall(r"\[Voxloom\]\[Upload\] POST (\S+) body=(\d+) bytes", self.home.log_text())
+        posts = [(uri, size) for uri, size in re.findall(r"\[Voxloom\]\[Upload\] POST (\S+) body=(\d+) bytes", self.home.log_text())
+                 if "name=long%20talk.wav" in uri]  # the page's own start-up probe posts too
         self.assertEqual([int(size) for _, size in posts], [8 * MiB, 8 * MiB, 4 * MiB])
         queries = [dict(part.split("=", 1) for part in uri.split("?", 1)[1].split("&")) for uri, _ in posts]
         self.assertEqual([q.get("tail") for q in queries], [None, None, "1"])
@@ -205,6 +226,8 @@ class MainRoadTest(unittest.TestCase):
         prompt = "return (() => { const o = document.querySelector('.model-dl-overlay');" \
                  " return !!o && !o.hidden && o.querySelector('.model-dl-title').textContent; })();"
         self.assertEqual(self.driver.wait_for(prompt, 30), prompt_title)
+        self.driver.execute_async("const done = arguments[0]; setTimeout(() => done(true), 600);")
+        self.screenshot("voxloom-first-run-prompt.png")
         self.close_welcome()
 
         drop_paths(self.driver, [clip])
@@ -220,6 +243,7 @@ class MainRoadTest(unittest.TestCase):
             "document.querySelector('.model-dl-actions .btn-primary').click();")
         self.driver.wait_for("return document.querySelector('.model-dl-overlay').hidden"
                              " && document.querySelector('.bgdl-pill.visible');", 10)
+        self.screenshot("voxloom-download-pill.png")
         self.wait_for_statuses(["done"], 240)
         percents = [int(p.rstrip("%")) for p in self.driver.execute("return window.__percents;")]
         self.assertTrue(any(0 < p < 100 for p in percents), percents)
@@ -232,10 +256,7 @@ class MainRoadTest(unittest.TestCase):
     def test_a_damaged_model_file_is_reported_and_no_job_runs_on_it(self):
         models = Path(tempfile.mkdtemp(prefix="voxloom-models-"))
         self.addCleanup(shutil.rmtree, models, True)
-        env = dict(os.environ, VOXLOOM_MODELS_ROOT=str(models))
-        subprocess.run([str(ENGINE_PYTHON), str(DOWNLOADER), "download", MAIN_MODEL], env=env, check=True,
-                       capture_output=True, timeout=120)
-        damaged = models / "asr" / MAIN_MODEL / "en-us" / "feat.params"
+        damaged = install_model(models) / "en-us" / "feat.params"
         data = bytearray(damaged.read_bytes())
         data[5] ^= 0x20  # same size, other bytes
         damaged.write_bytes(bytes(data))
@@ -253,7 +274,7 @@ class MainRoadTest(unittest.TestCase):
         self.driver.execute("document.querySelectorAll('.model-dl-actions button')[1].click();")  # Cancel
         drop_paths(self.driver, [clip])
         self.driver.wait_for("return state.queue.length === 1 && state.queue[0].error === t('modelWaitingHint');", 30)
-        self.assertNotIn("transcribe_audio", self.home.log_text())
+        self.assertNotIn(TRANSCRIBE_REQUEST, self.home.log_text())
         self.assertEqual(self.queue_state()["items"][0]["status"], "pending")
 
 

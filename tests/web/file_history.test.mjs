@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadApp, plain } from './support/page.mjs';
-import { waitFor } from './support/fake_engine_host.mjs';
+import { loadDriverPage, waitFor } from './support/fake_engine_host.mjs';
 
 const KEY = 'voxloom.file-history.v1';
 
@@ -93,7 +93,7 @@ test('reopening: a moved audio file is reported and not queued; a present one is
       return Promise.resolve(null);
     },
   };
-  const page = loadApp({ localStorage: memoryStore(), __VOXLOOM_HOST__: host, setTimeout, clearTimeout });
+  const page = loadDriverPage(host, { localStorage: memoryStore() });
   await page.reopenFileHistory({ kind: 'file', path: '/gone.wav', name: 'gone.wav' });
   assert.equal(page.run('state.queue.length'), 0);
   await page.reopenFileHistory({ kind: 'file', path: '/here.wav', name: 'here.wav' });

@@ -160,3 +160,24 @@ test('an upload that fails stops, queues nothing and tells a caller with onSaved
     assert.ok(diags.includes(c.wantDiag), `${c.name}: ${diags}`);
   }
 });
+
+test('a page drop takes the first media file only, images alone when there are any, and refuses the rest', async () => {
+  const cases = [
+    { name: 'two audio files', files: ['a.wav', 'b.mp3'], wantUploads: ['a.wav'], wantOcr: [] },
+    { name: 'audio with an image', files: ['a.wav', 'scan.png'], wantUploads: [], wantOcr: ['scan.png'] },
+    { name: 'a file without extension', files: ['notes'], wantUploads: [], wantOcr: [], wantToast: true },
+  ];
+  for (const c of cases) {
+    const host = fakeEngineHost({ script: () => [{ done: true, progress: 100, final: { text: 'x', segments: [] } }] });
+    const endpoint = uploadEndpoint();
+    const page = loadDriverPage(host, { fetch: endpoint.fetch });
+    page.run('globalThis.__ocr = []; globalThis.isOcrFile = (f) => /\\.png$/.test(f.name); globalThis.enqueueOcrFiles = (list) => { __ocr.push(...list.map((f) => f.name)); return 0; }');
+    page.run('globalThis.__toasts = []; showToast = (m) => __toasts.push(m)');
+    page.handleFileDrop({ dataTransfer: { files: c.files.map((name) => sliceableFile(name, 5)) }, preventDefault() {} });
+    await waitFor(() => endpoint.posts.length >= c.wantUploads.length, c.name + ': uploads');
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    assert.deepEqual([...new Set(endpoint.posts.map((p) => p.name))], c.wantUploads, c.name);
+    assert.deepEqual(plain(page.run('__ocr')), c.wantOcr, c.name);
+    if (c.wantToast) assert.ok(page.run('__toasts').some((m) => m.includes('notes')), c.name);
+  }
+});

@@ -22,6 +22,14 @@ test('only one model download runs at a time; its end, or its exit, frees the ne
   page.__voxloomEvent('model-download-exit', { success: false, code: 1 });
   await page.requestModelDownload('plda');
   assert.deepEqual(host.namesCalled('start_model_download').map((c) => c.args.model_key || 'main'), ['ffmpeg', 'main', 'plda']);
+  // A download that another part of the page started directly counts as running from its
+  // first line on.
+  page.__voxloomEvent('model-download-event', { type: 'complete', all_ok: true, model_key: 'plda' });
+  page.__voxloomEvent('model-download-event', { type: 'progress', percent: 3, model_key: 'x_asr_zh_en_160ms' });
+  await assert.rejects(page.requestModelDownload('wespeaker'), (e) => e === '下载已在进行中');
+  page.__voxloomEvent('model-download-exit', { success: true, code: 0 });
+  assert.equal(page.modelDownloadActive(), false);
+  await page.requestModelDownload('plda');
   // A start the backend refuses frees the page's mark again.
   host.invoke = ((invoke) => (name, args) => (name === 'start_model_download' ? Promise.reject(new Error('下载已在进行中')) : invoke(name, args)))(host.invoke);
   page.__voxloomEvent('model-download-event', { type: 'complete', all_ok: true, model_key: 'plda' });
@@ -90,6 +98,33 @@ test('a download that ends incomplete brings the card back even after the user c
   page.__voxloomEvent('model-download-event', { type: 'complete', all_ok: false, model_key: 'x_asr_zh_en' });
   assert.deepEqual(plain(page.run('({ running: modelDownloadState.running, bg: modelDownloadState.userChoseBackground, done: modelDownloadState.done })')),
     { running: false, bg: false, done: true });
+});
+
+test('a sidecar that ends or fails to start without its complete line frees the page and offers the retry', async () => {
+  const cases = [
+    { name: 'exit without complete', event: ['model-download-exit', { success: true, code: 0 }] },
+    { name: 'killed', event: ['model-download-exit', { success: false, code: -9 }] },
+    { name: 'python cannot start', event: ['model-download-error', { message: '启动 Python 失败: Permission denied' }] },
+  ];
+  for (const c of cases) {
+    const host = fakeEngineHost();
+    const page = loadDriverPage(host);
+    page.setupModelDownloadListeners();
+    await page.startModelDownloadFlow();
+    page.__voxloomEvent(...c.event);
+    assert.deepEqual(plain(page.run('({ running: modelDownloadState.running, bg: modelDownloadState.userChoseBackground, active: modelDownloadActive() })')),
+      { running: false, bg: false, active: false }, c.name);
+    // The retry starts the download again at once.
+    await page.startModelDownloadFlow();
+    assert.equal(host.namesCalled('start_model_download').length, 2, c.name);
+  }
+  // After a complete line the exit changes nothing more.
+  const page = loadDriverPage(fakeEngineHost());
+  page.setupModelDownloadListeners();
+  await page.startModelDownloadFlow();
+  page.__voxloomEvent('model-download-event', { type: 'complete', all_ok: true, model_key: 'x_asr_zh_en' });
+  page.__voxloomEvent('model-download-exit', { success: true, code: 0 });
+  assert.equal(page.run('modelDownloadState.userChoseBackground'), true);
 });
 
 test('the speed text and the region guess', () => {

@@ -114,12 +114,13 @@ test('engine crashes restart the job three times, then the fourth fails it with 
 test('the time limit counts time without progress, not polls', async () => {
   const host = fakeEngineHost({
     script: (path) => (path === '/m/long.wav'
-      // Progress on every poll for longer than the limit, then the result.
-      ? (n) => (n < 60 ? { progress: Math.min(99, n) } : finalReply('a long talk'))
+      // Progress every third poll for longer than the limit, then the result.
+      ? (n) => (n < 300 ? { progress: Math.floor(n / 3) } : finalReply('a long talk'))
       // No progress at all.
       : () => ({ progress: 3 })),
   });
-  const page = loadDriverPage(host, {}, { transcribePollMs: 2, transcribeStallMs: 40 });
+  // At least 600 ms of polls that move on, against a limit of 300 ms without progress.
+  const page = loadDriverPage(host, {}, { transcribePollMs: 2, transcribeStallMs: 300 });
   page.startTranscriptionForFile('/m/long.wav');
   await waitFor(() => page.run('state.queue[0].status') !== 'processing' && page.run('state.queue[0].status') !== 'pending', 'long job ends', 5000);
   assert.equal(page.run('state.queue[0].status'), 'done');

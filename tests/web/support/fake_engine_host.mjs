@@ -75,7 +75,17 @@ const FAST_TIMINGS = {
   queueWatchdogMs: 20,
   warmupDotsMs: 5,
   retryPendingDelayMs: 1,
-  bgQueueDelayMs: 100000,
+  bgQueueDelayMs: 1,
+  bgQueuePollMs: 1,
+  bgQueueItemLimitMs: 50,
+  cardCloseDoneMs: 1,
+  cardCloseSkipMs: 1,
+  modelInitRetryMs: 5,
+  modelCheckRetryMs: 5,
+  modelListenRetryMs: 5,
+  migrateRecheckMs: 1,
+  editorIdleMs: 5,
+  dropRepeatMs: 5,
 };
 
 // The whole page script with the fake shell, real timers and shortened timings.

@@ -17,7 +17,7 @@ function makeItemCurrentAndShow(item) {
   updateFilePathDisplay();
 }
 
-// Queues one path picked or dropped on its own and starts it.
+// Queues one path picked or dropped on its own and makes it the current job.
 function queueSinglePath(path, fileRecord) {
   const item = addToQueue(fileRecord, path);
   if (!item) return null;
@@ -140,7 +140,7 @@ function queueOneDroppedPath(path, channel, withPath) {
 function handleShellDragDrop(paths) {
   try {
     if (!Array.isArray(paths) || paths.length === 0) return;
-    setDropAreasDragover(false);
+    if (pageDocument()) setDropAreasDragover(false);
     queueOneDroppedPath(paths[0], 'drag-drop', true);
   } catch (e) {
     pageDiag('drag-drop-handler-error', { message: errorMessageOf(e), stack: e && e.stack ? String(e.stack) : '' });

@@ -34,7 +34,8 @@ function onStageLine(line) {
   } else {
     setModelDownloadStage(t(MODEL_STAGE_WORDS[line.stage] || 'modelDlStageDownloading'));
   }
-  if (line.stage === 'file_start') setModelDownloadProgress(0, 0, 1, 0);
+  // No reset at "file_start": the sidecar's percent covers the whole model, so a reset
+  // would make the bar jump back at every file.
   ensureWayOut();
 }
 
@@ -56,7 +57,13 @@ function showDownloadFinished(modelKey) {
   setTimeout(hideModelDownloadModal, pageTimings.cardCloseDoneMs);
 }
 
-function showDownloadIncomplete() {
+// Retry of a failed download: the decoder is fetched again by the job that waits for it
+// (its preflight starts the download); any other key by the speech model's flow.
+function retryDownloadOf(modelKey) {
+  return modelKey === FFMPEG_MODEL_KEY ? retryPendingTranscriptions : startModelDownloadFlow;
+}
+
+function showDownloadIncomplete(modelKey) {
   modelDownloadState.userChoseBackground = false;
   setModalOwner('asr');
   showModelDownloadModal();
@@ -64,7 +71,7 @@ function showDownloadIncomplete() {
   setModelDownloadTitle(t('downloadIncomplete'));
   setModelDownloadStage(t('someFilesFailed'));
   clearModelDownloadActions();
-  addModelDownloadBtn(t('retry'), startModelDownloadFlow, true);
+  addModelDownloadBtn(t('retry'), retryDownloadOf(modelKey), true);
   addModelDownloadBtn(t('windowClose'), hideModelDownloadModal, false);
 }
 
@@ -80,8 +87,25 @@ function onCompleteLine(line) {
     showDownloadFinished(line.model_key);
     if (!bgDownload.started) setTimeout(runBgDownloadQueue, pageTimings.bgQueueDelayMs);
   } else {
-    showDownloadIncomplete();
+    showDownloadIncomplete(line.model_key);
   }
+}
+
+// The sidecar ended, or never started, without its complete line. The backend has freed
+// its download slot by then, so the page does too and offers the retry, instead of keeping
+// the pill up and the waiting jobs parked until a reload.
+// Only a download that the page's own card stands for brings the card back; the others
+// (the background queue, a model that another part of the page fetches) report their end
+// themselves.
+function endDownloadWithoutComplete() {
+  if (!modelDownloadActive()) return; // its complete line came first
+  const ours = pageModelDownloadActive();
+  const key = modelDownloads.activeKey;
+  modelDownloadEnded();
+  modelDownloadState.running = false;
+  if (!ours) return;
+  hideBgDownloadPill();
+  showDownloadIncomplete(key);
 }
 
 function onSkipLine() {
@@ -102,19 +126,27 @@ const MODEL_LINE_HANDLERS = Object.freeze({
   check_result: (line) => console.info('[Voxloom][ModelDL] check', line),
 });
 
+// Line types of a download under way (a check or a skip starts nothing that runs on).
+const RUNNING_DOWNLOAD_LINES = Object.freeze(['stage', 'progress', 'done', 'error']);
+
 function onModelDownloadEvent(line) {
   if (!line || typeof line !== 'object') return;
+  if (RUNNING_DOWNLOAD_LINES.includes(line.type)) noteModelDownloadSeen(line.model_key);
   const handler = MODEL_LINE_HANDLERS[line.type];
   if (handler) handler(line);
 }
 
 function onModelDownloadExit(payload) {
   const success = !!(payload && payload.success);
-  // A sidecar that ends without its complete line must not block every later download.
-  modelDownloadEnded();
   if (!success && modelDownloadState.running) {
     console.warn('[Voxloom][ModelDL]', tf('logProcessExit', { code: payload ? payload.code : '' }));
   }
+  endDownloadWithoutComplete();
+}
+
+function onModelDownloadError(payload) {
+  console.warn('[Voxloom][ModelDL]', tf('logError', { msg: payload && payload.message ? payload.message : '' }));
+  endDownloadWithoutComplete();
 }
 
 function onModelDownloadLog(payload) {
@@ -149,6 +181,7 @@ function onModelMigrateEvent(payload) {
 const MODEL_EVENT_LISTENERS = Object.freeze({
   'model-download-event': onModelDownloadEvent,
   'model-download-exit': onModelDownloadExit,
+  'model-download-error': onModelDownloadError,
   'model-download-log': onModelDownloadLog,
   'model-check-result': onModelCheckResult,
   'model-migrate-event': onModelMigrateEvent,

@@ -1,14 +1,17 @@
 // One model download at a time, on the page's side too: the speech model, the decoder and
 // the silent background downloads all start through `requestModelDownload`, which refuses
-// while another download of this page runs (the backend refuses the same way). The mark is
-// cleared by the sidecar's complete line or its exit.
+// while a download runs (the backend refuses the same way). A download that another part
+// of the page started directly is noticed by its first event line and counts as running
+// too. The mark is cleared by the sidecar's complete line, its exit, or its failed start.
 
 const MAIN_MODEL_KEY = 'x_asr_zh_en';
 const MODEL_DOWNLOAD_BUSY_TEXT = '下载已在进行中';
 
+// Who started the running download: "page" (the speech model's flow or the decoder),
+// "silent" (the background queue) or "seen" (known only from its events).
 const modelDownloads = {
-  activeKey: null, // the key of the download this page started and that still runs
-  silent: false, // that download belongs to the silent background queue
+  activeKey: null, // the key of the running download, or null
+  origin: null,
 };
 
 function modelDownloadActive() {
@@ -21,20 +24,31 @@ async function requestModelDownload(modelKey, options = {}) {
   if (modelDownloadActive()) throw MODEL_DOWNLOAD_BUSY_TEXT;
   const key = modelKey || MAIN_MODEL_KEY;
   modelDownloads.activeKey = key;
-  modelDownloads.silent = options.silent === true;
+  modelDownloads.origin = options.silent === true ? 'silent' : 'page';
   try {
     return await hostInvoke('start_model_download', modelKey ? { model_key: modelKey } : {});
   } catch (e) {
-    if (modelDownloads.activeKey === key) modelDownloads.activeKey = null;
+    if (modelDownloads.activeKey === key) modelDownloadEnded();
     throw errorMessageOf(e);
   }
 }
 
+// An event line of a download that the page did not start through this file.
+function noteModelDownloadSeen(modelKey) {
+  if (modelDownloadActive()) return;
+  modelDownloads.activeKey = typeof modelKey === 'string' && modelKey !== '' ? modelKey : MAIN_MODEL_KEY;
+  modelDownloads.origin = 'seen';
+}
+
 function silentModelDownloadActive() {
-  return modelDownloadActive() && modelDownloads.silent;
+  return modelDownloadActive() && modelDownloads.origin === 'silent';
+}
+
+function pageModelDownloadActive() {
+  return modelDownloadActive() && modelDownloads.origin === 'page';
 }
 
 function modelDownloadEnded() {
   modelDownloads.activeKey = null;
-  modelDownloads.silent = false;
+  modelDownloads.origin = null;
 }

@@ -1,4 +1,4 @@
-// Small DOM helpers of the main road. Without a document (the page script loaded outside a
+// Small DOM helpers of the page parts. Without a document (the page script loaded outside a
 // window) every lookup answers null and nothing is drawn. Texts from outside are always set
 // with textContent.
 

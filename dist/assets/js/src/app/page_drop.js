@@ -60,7 +60,7 @@ function handleFileDrop(event) {
     _isProcessingDrop = false;
   }, pageTimings.dropRepeatMs);
   stopRunningDictation();
-  setDropAreasDragover(false);
+  if (pageDocument()) setDropAreasDragover(false);
   const files = droppedFiles(event);
   if (files.length === 0) return;
   const recognition = files.filter((f) => callPageHook('isOcrFile', f) === true);

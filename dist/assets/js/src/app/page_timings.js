@@ -1,4 +1,4 @@
-// Every wait of the page's main road in one place: poll intervals, guards, retry delays
+// Every wait of the page's job parts in one place: poll intervals, guards, retry delays
 // and limits, in milliseconds. Tests shorten them with `overridePageTimings`; the defaults
 // never change.
 

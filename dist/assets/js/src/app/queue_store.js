@@ -23,7 +23,7 @@ function enforceQueueLimit() {
   const victims = queueOverflow(state.queue);
   if (victims.length === 0) return;
   const current = currentQueueItem();
-  state.queue = state.queue.filter((item) => !victims.includes(item));
+  for (const victim of victims) state.queue.splice(state.queue.indexOf(victim), 1);
   if (current && victims.includes(current)) clearCurrentJob();
   else state.currentQueueIndex = current ? state.queue.indexOf(current) : -1;
 }

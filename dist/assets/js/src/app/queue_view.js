@@ -9,6 +9,9 @@ const QUEUE_ICONS = Object.freeze({
   image: 'M4 6.5h16v11H4zM4 15l4.5-4 3.5 3 2.5-2 5.5 4.5',
 });
 
+// A finished ring carries a mark, so done and failed read apart at a glance.
+const QUEUE_RING_MARKS = Object.freeze({ done: '✓', error: '!' });
+
 let queueListBound = false;
 
 function queueIcon(pathData, className) {
@@ -33,6 +36,8 @@ function queueRing(item) {
     }));
   }
   wrap.appendChild(svg);
+  const mark = QUEUE_RING_MARKS[item.status];
+  if (mark) wrap.appendChild(makeElement('span', 'queue-ring-mark', mark));
   if (isOcrQueueItem(item)) {
     const badge = makeElement('span', 'queue-type-badge');
     badge.title = t('ocr');

@@ -32,12 +32,20 @@ function driverDiag(tag, extra) {
   );
 }
 
+// Back to "pending"; a current item shows the waiting text instead of a running one.
+function showWaitingItem(item) {
+  if (!isCurrentQueueItem(item)) return;
+  stopWarmupDots();
+  setEditorText(editorTextForItem(item));
+}
+
 function parkQueueItem(item, hint) {
   item.status = 'pending';
   item.isTranscribing = false;
   item.error = hint;
   renderQueue();
   showStreamingStatus(false);
+  showWaitingItem(item);
 }
 
 // Answers false when the job was parked for the speech model.
@@ -51,9 +59,12 @@ async function speechModelPreflight(item) {
   }
   const missing = missingModelFiles(reply);
   if (!reply || reply.all_exist !== false || missing.length === 0) return true;
-  if (!modelDownloadCardOpen()) initModelDownload();
+  // While the download runs, its end restarts the job: the card the user may be watching
+  // stays as it is.
+  const downloading = modelDownloadState.running;
+  if (!downloading && !modelDownloadCardOpen()) initModelDownload();
   parkQueueItem(item, t('modelWaitingHint'));
-  hideModelDownloadModal();
+  if (!downloading) hideModelDownloadModal();
   showToast(t('modelMissingHint') || t('modelNotReadyHint'), 'warning');
   driverDiag('early-return-model-missing', { missing });
   return false;

@@ -45,7 +45,6 @@ function finishTranscriptionJob(job, result) {
   stopWarmupDots();
   releaseTranscriptionChannel(job);
   showStreamingStatus(false);
-  refreshJobDisplays();
   const segments = result.segments || [];
   if (!result.streamedOnly) finalSegmentsReport(String(result.text || ''), segments);
   const composed = composeTranscriptResult(result.text, segments);

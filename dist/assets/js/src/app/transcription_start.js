@@ -12,6 +12,7 @@ function requeueForBusyChannel(item, tag) {
   item.isTranscribing = false;
   item._starting = false;
   renderQueue();
+  showWaitingItem(item);
   driverDiag(tag);
 }
 
@@ -47,9 +48,9 @@ function failTranscriptionJob(job, message, editorPrefix) {
   item.isTranscribing = false;
   showStreamingStatus(false);
   if (isCurrentQueueItem(item)) setEditorText(editorPrefix + message);
-  refreshJobDisplays();
   const index = state.queue.indexOf(item);
   if (index >= 0) updateQueueItemStatus(index, 'error', '', [], message);
+  refreshJobDisplays(); // after the status: a failed current item reads "failed"
   nextTurn(processNextInQueue);
 }
 
@@ -59,6 +60,7 @@ function handleBusyEngine(job) {
   item.isTranscribing = false;
   releaseTranscriptionChannel(job);
   renderQueue();
+  showWaitingItem(item);
   refreshJobDisplays();
   setTimeout(processNextInQueue, pageTimings.busyRetryMs);
 }

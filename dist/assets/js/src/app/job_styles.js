@@ -1,11 +1,11 @@
-// The look of what the main road builds at run time: queue rows, the streaming hint, the
+// The look of what the job parts build at run time: queue rows, the streaming hint, the
 // transcribe status while busy, the recent-files rows, the model download card, its
 // background pill and the welcome card. Installed once as one style element (the page's
 // policy allows inline styles); the colours are the theme's custom properties.
 
-const MAIN_ROAD_STYLE_ID = 'voxloom-main-road-styles';
+const JOB_STYLE_ID = 'voxloom-job-styles';
 
-const MAIN_ROAD_CSS = `
+const JOB_CSS = `
 .queue-item { position: relative; display: flex; align-items: center; gap: 10px; padding: 8px 8px 8px 7px; margin-bottom: 4px;
   border: 1px solid transparent; cursor: pointer; transition: background 140ms, border-color 140ms; }
 .queue-item:hover { background: var(--hover); }
@@ -30,14 +30,23 @@ const MAIN_ROAD_CSS = `
 .queue-item-status.processing, .queue-item-status.downloading { color: var(--accent-ink); font-weight: 500; }
 .queue-item-status.done { color: var(--text-2); }
 .queue-item-status.error { color: var(--danger); }
+.queue-item-info { order: 1; }
+.queue-item-speaker { order: 2; }
+.queue-item-retry { order: 3; }
+.queue-item-remove { order: 4; }
 .queue-item-speaker, .queue-item-retry, .queue-item-remove { flex: none; width: 24px; height: 24px; padding: 0; display: inline-flex;
   align-items: center; justify-content: center; border: 0; border-radius: 6px; background: transparent; color: var(--text-3); }
-.queue-item-speaker, .queue-item-remove { opacity: 0; transition: opacity 120ms; }
+/* Hover-only buttons take no room until they show, so the name keeps its width. */
+.queue-item-speaker, .queue-item-remove { display: none; }
 .queue-item:hover .queue-item-speaker, .queue-item:hover .queue-item-remove, .queue-item.active .queue-item-remove,
-.queue-item-speaker:focus-visible, .queue-item-remove:focus-visible { opacity: 1; }
+.queue-item:focus-within .queue-item-speaker, .queue-item:focus-within .queue-item-remove { display: inline-flex; }
 .queue-item-speaker:hover, .queue-item-retry:hover { background: var(--active); color: var(--text); }
 .queue-item-remove:hover { background: var(--danger-tint); color: var(--danger); }
 .queue-item-retry { color: var(--danger); }
+.queue-ring-mark { position: absolute; inset: 0; display: flex; align-items: center; justify-content: center; font-size: 13px;
+  font-weight: 700; line-height: 1; pointer-events: none; }
+.queue-item[data-status="done"] .queue-ring-mark { color: var(--accent-ink); }
+.queue-item[data-status="error"] .queue-ring-mark { color: var(--danger); }
 .queue-btn-icon { width: 15px; height: 15px; fill: none; stroke: currentColor; stroke-width: 1.9; stroke-linecap: round; stroke-linejoin: round; }
 .queue-empty-hint { margin: 6px 2px; padding: 28px 12px; border: 1px dashed var(--line-strong); border-radius: 10px; text-align: center;
   font-size: 12px; line-height: 1.6; color: var(--text-3); }
@@ -114,11 +123,11 @@ const MAIN_ROAD_CSS = `
 .welcome-tick { display: inline-flex; align-items: center; gap: 7px; font-size: 12.5px; color: var(--text-2); cursor: pointer; }
 `;
 
-function installMainRoadStyles() {
+function installJobStyles() {
   const doc = pageDocument();
-  if (!doc || doc.getElementById(MAIN_ROAD_STYLE_ID)) return;
+  if (!doc || doc.getElementById(JOB_STYLE_ID)) return;
   const style = doc.createElement('style');
-  style.id = MAIN_ROAD_STYLE_ID;
-  style.textContent = MAIN_ROAD_CSS;
+  style.id = JOB_STYLE_ID;
+  style.textContent = JOB_CSS;
   (doc.head || doc.documentElement).appendChild(style);
 }
