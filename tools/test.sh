@@ -1,5 +1,15 @@
 #!/usr/bin/env bash
-# Runs every test of ./build in parallel. Extra arguments go to ctest (for example -L unit).
+# Runs every test of ./build: first everything but the window tests in parallel, then the
+# few slow window tests one at a time on a quiet machine. Extra arguments go to a single
+# ctest run instead (for example: ./tools/test.sh -L unit).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-ctest --test-dir build -j"$(nproc)" --output-on-failure --timeout 900 "$@"
+run_ctest() { ctest --test-dir build --output-on-failure --timeout 900 "$@"; }
+if [ $# -gt 0 ]; then
+  run_ctest -j"$(nproc)" "$@"
+  exit
+fi
+status=0
+run_ctest -j"$(nproc)" -LE gui || status=$?
+run_ctest -j1 -L gui || status=$?
+exit $status

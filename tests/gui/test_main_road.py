@@ -225,7 +225,7 @@ class MainRoadTest(unittest.TestCase):
         prompt_title = self.driver.execute("return t('firstRunDownloadAsr');")
         prompt = "return (() => { const o = document.querySelector('.model-dl-overlay');" \
                  " return !!o && !o.hidden && o.querySelector('.model-dl-title').textContent; })();"
-        self.assertEqual(self.driver.wait_for(prompt, 30), prompt_title)
+        self.assertEqual(self.driver.wait_for(prompt, 120), prompt_title)
         self.driver.execute_async("const done = arguments[0]; setTimeout(() => done(true), 600);")
         self.screenshot("voxloom-first-run-prompt.png")
         self.close_welcome()
@@ -233,7 +233,7 @@ class MainRoadTest(unittest.TestCase):
         drop_paths(self.driver, [clip])
         self.driver.wait_for("return state.queue.length === 1 && state.queue[0].status === 'pending'"
                              " && state.queue[0].error === t('modelWaitingHint');", 30)
-        self.assertEqual(self.driver.wait_for(prompt, 30), prompt_title)
+        self.assertEqual(self.driver.wait_for(prompt, 120), prompt_title)
         self.driver.execute(
             "window.__percents = [];"
             "new MutationObserver(() => {"
