@@ -16,7 +16,8 @@ Figures printed (median of the runs):
                    every process below it (web process, network process, speech engine,
                    the process layer's guardian), from /proc/PID/smaps_rollup; with the
                    share of each kind of process
-Each run is measured twice: as shipped, and with WEBKIT_DISABLE_COMPOSITING_MODE=1.
+The program draws its page without WebKit's compositor (about 110 MiB less in the web
+process); the figures are of the program as it ships.
 
 Not a test: nothing here passes or fails.
 """
@@ -64,9 +65,8 @@ def process_kind(pid):
     return comm
 
 
-def one_run(program, idle_seconds, extra_env):
+def one_run(program, idle_seconds):
     home = FakeHome()
-    home.env.update(extra_env)
     try:
         started = time.monotonic()
         driver = Driver(program, home.env)
@@ -121,9 +121,8 @@ def main():
     program = Path(options.build).resolve() / "Voxloom"
     if not program.exists():
         sys.exit("no program at %s: build first" % program)
-    for title, extra in (("as shipped", {}), ("WEBKIT_DISABLE_COMPOSITING_MODE=1", {"WEBKIT_DISABLE_COMPOSITING_MODE": "1"})):
-        runs = [one_run(program, options.idle_seconds, extra) for _ in range(options.runs)]
-        report(title, runs)
+    runs = [one_run(program, options.idle_seconds) for _ in range(options.runs)]
+    report("as shipped", runs)
 
 
 if __name__ == "__main__":

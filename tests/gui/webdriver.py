@@ -4,9 +4,9 @@ It starts WebKitWebDriver on a free loopback port, opens a session whose browser
 desktop program in its automation mode, and offers the handful of endpoints the tests use.
 """
 
-import base64
 import json
 import os
+import re
 import socket
 import subprocess
 import time
@@ -24,6 +24,21 @@ def free_port():
         return s.getsockname()[1]
 
 
+def top_level_window(title, env):
+    """The X id of the one mapped top-level window named `title` (the largest, if the
+    toolkit keeps a small helper window of the same name)."""
+    tree = subprocess.run(["xwininfo", "-root", "-children"], env=env, capture_output=True,
+                          text=True, check=True, timeout=10).stdout
+    found = []
+    for line in tree.splitlines():
+        match = re.match(r'\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+', line)
+        if match and match.group(2) == title:
+            found.append((int(match.group(3)) * int(match.group(4)), int(match.group(1), 16)))
+    if not found:
+        raise WebDriverError("no window named %r on the display:\n%s" % (title, tree))
+    return max(found)[1]
+
+
 class Driver:
     """One WebKitWebDriver process and one session of the program under test."""
 
@@ -31,6 +46,7 @@ class Driver:
         self.port = free_port()
         self.base = "http://127.0.0.1:%d" % self.port
         self.session = None
+        self.env = env
         self.process = subprocess.Popen(
             ["WebKitWebDriver", "--port=%d" % self.port],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -101,10 +117,17 @@ class Driver:
             time.sleep(0.1)
         raise WebDriverError("condition not met within %.0f s: %s (last %r)" % (timeout_s, script, value))
 
-    def screenshot(self, path):
-        data = self._session("GET", "/screenshot")
-        with open(path, "wb") as f:
-            f.write(base64.b64decode(data))
+    def screenshot(self, path, title="Voxloom"):
+        """Writes a PNG of the program's window as the X server shows it.
+
+        WebKit's own snapshot endpoint never answers while the page is drawn without the
+        compositor (as the program ships), so the pixels come from the display instead."""
+        window = top_level_window(title, self.env)
+        subprocess.run(
+            ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "x11grab",
+             "-draw_mouse", "0", "-window_id", str(window), "-i", self.env.get("DISPLAY", ":0"),
+             "-frames:v", "1", "-c:v", "png", "-f", "image2", str(path)],
+            env=self.env, check=True, timeout=30)
 
     def quit(self):
         try:

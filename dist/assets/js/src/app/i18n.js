@@ -81,6 +81,7 @@ const LANGUAGE_REFRESH_HOOKS = Object.freeze([
   'updateSaveVideoButton', // link import
   'renderFileHistory', // recent files
   'fillHardware', // support pane
+  'refreshWelcomeCard', // first-start welcome card
 ]);
 
 function updateLanguage() {

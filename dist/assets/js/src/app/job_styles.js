@@ -111,7 +111,9 @@ const JOB_CSS = `
 .bgdl-line { width: 0; height: 100%; background: var(--accent); transition: width .3s ease; }
 
 .welcome-card { width: min(460px, 92vw); padding: 26px 28px 22px; }
-.welcome-icon { font-size: 30px; line-height: 1; }
+.welcome-icon { width: 44px; height: 44px; border-radius: 12px; display: flex; align-items: center; justify-content: center;
+  background: var(--accent-tint); border: 1px solid var(--accent-line); color: var(--accent-ink); }
+.welcome-icon .icon { width: 24px; height: 24px; }
 .welcome-title { margin: 12px 0 2px; font-size: 19px; font-weight: 600; }
 .welcome-version { font-family: var(--mono); font-size: 12px; color: var(--text-3); }
 .welcome-features { margin: 16px 0 0; padding: 0; list-style: none; display: flex; flex-direction: column; gap: 8px; }

@@ -4,6 +4,19 @@
 const welcomeCard = { el: null, texts: null, checkbox: null };
 const WELCOME_FEATURE_KEYS = Object.freeze(['welcomeFeat1', 'welcomeFeat2', 'welcomeFeat3', 'welcomeFeat4']);
 
+// A microphone in an accent badge, drawn like the toolbar's icons (no emoji font needed).
+function makeWelcomeIcon() {
+  const badge = makeElement('div', 'welcome-icon');
+  badge.setAttribute('aria-hidden', 'true');
+  const svg = makeSvgElement('svg', { class: 'icon', viewBox: '0 0 24 24' });
+  svg.append(
+    makeSvgElement('rect', { x: 9, y: 3.5, width: 6, height: 10.5, rx: 3 }),
+    makeSvgElement('path', { d: 'M6 11a6 6 0 0 0 12 0M12 17v3.5M9 20.5h6' }),
+  );
+  badge.appendChild(svg);
+  return badge;
+}
+
 function buildWelcomeCard() {
   if (welcomeCard.el || !pageDocument()) return welcomeCard.el;
   const overlay = makeElement('div', 'welcome-overlay');
@@ -12,7 +25,7 @@ function buildWelcomeCard() {
   overlay.setAttribute('aria-modal', 'true');
   const card = makeElement('div', 'welcome-card');
   const texts = {
-    icon: makeElement('div', 'welcome-icon', '🎙'),
+    icon: makeWelcomeIcon(),
     title: makeElement('h2', 'welcome-title'),
     version: makeElement('div', 'welcome-version'),
     features: WELCOME_FEATURE_KEYS.map(() => makeElement('span', 'welcome-feature-text')),
@@ -55,6 +68,12 @@ async function fillWelcomeCard() {
   texts.dontShow.textContent = t('welcomeDontShow');
   texts.button.textContent = t('welcomeBtn');
   texts.version.textContent = tf('welcomeVersion', { v: await hostAppVersion() });
+}
+
+// Language hook: a card on screen takes the new language.
+function refreshWelcomeCard() {
+  if (!welcomeCard.el || welcomeCard.el.hidden) return;
+  fillWelcomeCard().catch((e) => console.warn('[Voxloom] welcome texts failed:', e));
 }
 
 function maybeShowWelcome() {
