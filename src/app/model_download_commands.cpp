@@ -1,8 +1,6 @@
 #include "app/model_download_commands.h"
 
-#include <exception>
-#include <thread>
-
+#include "app/background_threads.h"
 #include "app/model_check.h"
 #include "app/model_downloader_state.h"
 #include "app/model_sidecar.h"
@@ -13,18 +11,13 @@ namespace {
 
 inline constexpr const char* kDownloadBusy = "下载已在进行中";
 
-// The body of a sidecar thread: nothing escapes it. The slot, when the run holds one, is
-// freed by the run or, failing that, when the thread drops it.
+// The body of a sidecar thread: its events tell the page the outcome. The slot, when the
+// run holds one, is freed by the run or, failing that, when the thread drops it.
 void run_on_own_thread(Host& host, SidecarRun run, std::optional<DownloadSlot> slot) {
-    std::thread([&host, run = std::move(run), slot = std::move(slot)]() mutable {
-        try {
-            (void)run_sidecar(host, run, slot ? &*slot : nullptr);  // its events tell the page the outcome
-        } catch (const std::exception& error) {
-            log::error(log::kModelManagerTarget, "[ModelMgr] sidecar thread failed: " + std::string(error.what()));
-        } catch (...) {
-            log::error(log::kModelManagerTarget, "[ModelMgr] sidecar thread failed");
-        }
-    }).detach();
+    background_threads().start(log::kModelManagerTarget, "[ModelMgr] sidecar thread",
+                               [&host, run = std::move(run), slot = std::move(slot)]() mutable {
+                                   (void)run_sidecar(host, run, slot ? &*slot : nullptr);
+                               });
 }
 
 SidecarRun sidecar_run(const ModelDownloaderState& state, const char* sub_command, const std::string& key,

@@ -1,9 +1,8 @@
 #include "app/startup_model_check.h"
 
-#include <exception>
 #include <system_error>
-#include <thread>
 
+#include "app/background_threads.h"
 #include "app/downloader_run.h"
 #include "app/host.h"
 #include "app/json_line.h"
@@ -16,20 +15,6 @@ namespace voxloom::app {
 namespace {
 
 using log::kModelManagerTarget;
-
-// One exception filter for each of the check's threads.
-template <class Work>
-void guarded_thread(const char* name, Work work) {
-    std::thread([name, work = std::move(work)]() mutable {
-        try {
-            work();
-        } catch (const std::exception& error) {
-            log::error(kModelManagerTarget, std::string("[ModelMgr] ") + name + " failed: " + error.what());
-        } catch (...) {
-            log::error(kModelManagerTarget, std::string("[ModelMgr] ") + name + " failed");
-        }
-    }).detach();
-}
 
 Json missing_script_result(const std::string& message, const std::string& model_key) {
     return Json{{"all_exist", false},
@@ -57,13 +42,13 @@ void startup_migrate(Host& host, const ModelDownloaderState& state, const std::s
 }  // namespace
 
 void delayed_model_check(Host& host, ModelDownloaderState& state, StartupModelCheckTiming timing) {
-    std::this_thread::sleep_for(timing.delay);
+    if (!background_threads().pause(timing.delay)) return;  // the program is ending
     spawn_auto_check(host, state, kMainModelKey);
 }
 
 void spawn_auto_check(Host& host, ModelDownloaderState& state, const std::string& model_key) {
-    guarded_thread("auto_check_on_startup",
-                   [&host, &state, model_key] { auto_check_on_startup(host, state, model_key); });
+    background_threads().start(kModelManagerTarget, "[ModelMgr] auto_check_on_startup",
+                               [&host, &state, model_key] { auto_check_on_startup(host, state, model_key); });
 }
 
 void auto_check_on_startup(Host& host, ModelDownloaderState& state, const std::string& model_key) {
@@ -100,8 +85,8 @@ void auto_check_on_startup(Host& host, ModelDownloaderState& state, const std::s
 }
 
 void start_delayed_model_check(Host& host, StartupModelCheckTiming timing) {
-    guarded_thread("delayed_model_check",
-                   [&host, timing] { delayed_model_check(host, model_downloader_state(), timing); });
+    background_threads().start(kModelManagerTarget, "[ModelMgr] delayed_model_check",
+                               [&host, timing] { delayed_model_check(host, model_downloader_state(), timing); });
 }
 
 }  // namespace voxloom::app

@@ -1,6 +1,7 @@
 // voxloom-cmd: runs the desktop program's real command table without a window. Replies,
 // events, dialogs and window requests are printed as JSON lines on standard output; log
 // lines go to standard error.
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/background_threads.h"
 #include "app/command_bodies.h"
 #include "app/command_dispatcher.h"
 #include "app/engine_process.h"
@@ -49,7 +51,8 @@ Calls from standard input, one JSON object per line (blank lines are skipped):
                                        their keys from "headers")
   ... "headers": {NAME: TEXT}          the call's request headers
   {"dialog_answers": [ANSWER, ...]}    queue answers for the dialogs to come
-At the end of the input every pending call is awaited; the exit code is then 0.
+At the end of the input every pending call is awaited, and so is the work a call left
+running (a model download or move, with its events); the exit code is then 0.
 
 Output lines:
   {"ok": VALUE} or {"err": TEXT}       a reply (with "id" when the call had one)
@@ -164,8 +167,11 @@ public:
     Harness() : host_([this](const Json& record) { out_.line(record); }), dispatcher_(state_, host_, harness_bodies()) {}
 
     ~Harness() {
-        // Every call is answered before the dispatcher closes.
+        // Every call is answered before the dispatcher closes, and the work calls left
+        // running (model downloads and moves) ends and prints its events before the host goes.
         for (const auto& outcome : outcomes_) outcome->replied.wait();
+        while (!background_threads().finish(std::chrono::hours(1))) {
+        }
     }
 
     Status add_dialog_answers(const Json& answers) { return host_.add_dialog_answers(answers); }

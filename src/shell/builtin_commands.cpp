@@ -157,6 +157,17 @@ struct BuiltinRow {
 };
 
 // clang-format off
+// The page sends an event to itself.
+void emit_page_event(const Json& args, GtkHost& host, BuiltinReply& reply) {
+    const std::string event = text_arg(args, "event");
+    if (!is_valid_event_name(event)) {
+        reply(make_error("invalid event name: " + event));
+        return;
+    }
+    host.emit_event(event, args.is_object() && args.contains("payload") ? args["payload"] : Json());
+    reply(Json());
+}
+
 const BuiltinRow kBuiltins[] = {
     {"plugin:app|name", [](const Json&, GtkHost&, BuiltinReply& reply) { reply(Json("Voxloom")); }},
     {"plugin:app|version", [](const Json&, GtkHost&, BuiltinReply& reply) { reply(Json(kVersion)); }},
@@ -170,25 +181,9 @@ const BuiltinRow kBuiltins[] = {
     }},
     {"plugin:event|unlisten", [](const Json&, GtkHost&, BuiltinReply& reply) { reply(Json()); }},
     {"plugin:event|ready", [](const Json&, GtkHost& host, BuiltinReply& reply) { reply(Json(host.page_ready())); }},
-    {"plugin:event|emit", [](const Json& args, GtkHost& host, BuiltinReply& reply) {
-        const std::string event = text_arg(args, "event");
-        if (!is_valid_event_name(event)) {
-            reply(make_error("invalid event name: " + event));
-            return;
-        }
-        host.emit_event(event, args.is_object() && args.contains("payload") ? args["payload"] : Json());
-        reply(Json());
-    }},
-    {"plugin:event|emit_to", [](const Json& args, GtkHost& host, BuiltinReply& reply) {
-        // One window, one page: every target is the page itself.
-        const std::string event = text_arg(args, "event");
-        if (!is_valid_event_name(event)) {
-            reply(make_error("invalid event name: " + event));
-            return;
-        }
-        host.emit_event(event, args.is_object() && args.contains("payload") ? args["payload"] : Json());
-        reply(Json());
-    }},
+    {"plugin:event|emit", emit_page_event},
+    // One window, one page: every target is the page itself.
+    {"plugin:event|emit_to", emit_page_event},
     {"plugin:log|log", [](const Json& args, GtkHost&, BuiltinReply& reply) {
         log::write(page_log_level(args.is_object() && args.contains("level") ? args["level"] : Json()), kPageLogTarget,
                    text_arg(args, "message"));

@@ -2,11 +2,14 @@
 
 #include <glib-unix.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
+#include "app/background_threads.h"
 #include "app/command_bodies.h"
 #include "app/engine_process.h"
 #include "app/startup_model_check.h"
@@ -29,6 +32,7 @@ using log::kAppTarget;
 
 constexpr const char* kApplicationId = "com.voxloom.app";
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr std::chrono::seconds kBackgroundGrace{5};
 
 std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
     std::vector<std::string> argv;
@@ -72,7 +76,14 @@ int ShellApp::run(int argc, char** argv) {
     g_signal_connect(application_, "shutdown", G_CALLBACK(on_shutdown), this);
     for (const int signal : kQuitSignals) g_unix_signal_add(signal, on_quit_signal, this);
     const int status = g_application_run(G_APPLICATION(application_), argc, argv);
-    return exit_status_ != 0 ? exit_status_ : status;
+    const int code = exit_status_ != 0 ? exit_status_ : status;
+    // Model downloads and checks report through the host: it and the window stay until they
+    // end (their children ended with the job). One that hangs is not waited for forever.
+    if (!app::background_threads().finish(kBackgroundGrace)) {
+        log::warn(kAppTarget, "[Voxloom] background work still running at exit; leaving without waiting");
+        std::_Exit(code);
+    }
+    return code;
 }
 
 gint ShellApp::on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer self) {
@@ -101,7 +112,10 @@ gint ShellApp::on_command_line(GApplication*, GApplicationCommandLine* command_l
 void ShellApp::on_shutdown(GApplication*, gpointer) {
     // The engine and every child of the program's job end with the program, however the
     // window was closed. close_window has done so already when it was the way out.
-    guarded("exit", [] { app::kill_engine(); });
+    guarded("exit", [] {
+        app::background_threads().refuse_new();  // nothing new starts behind the engine's end
+        app::kill_engine();
+    });
 }
 
 gboolean ShellApp::on_quit_signal(gpointer self) {

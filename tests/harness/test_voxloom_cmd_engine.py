@@ -1,6 +1,7 @@
 """The headless harness `voxloom-cmd` running the desktop program's real command table
 against the real speech engine: a transcription polled to its end, dictation fed from a
-WAV file, speaker labels of two voices, and DOCX/PDF export read back."""
+WAV file, speaker labels of two voices, DOCX/PDF export read back, and a model download
+that outlives its call."""
 
 import json
 import os
@@ -136,6 +137,21 @@ class VoxloomCmdEngineTest(unittest.TestCase):
                 text = reader(Path(path))
                 self.assertIn("Meeting notes", text)
                 self.assertIn("会议记录", text)
+
+    def test_one_shot_model_download_runs_to_its_end(self):
+        # The call answers at once; the download goes on after it, and the harness waits for
+        # it to end, printing its events, before the host they go to is gone.
+        models = Path(self.home.name) / "fresh-models"
+        env = dict(self.env, VOXLOOM_MODELS_ROOT=str(models))
+        ran = subprocess.run([str(HARNESS), "start_model_download", "{}"], env=env, capture_output=True,
+                             text=True, encoding="utf-8", timeout=600)
+        self.assertEqual(ran.returncode, 0, ran.stderr[-2000:])
+        lines = [json.loads(line) for line in ran.stdout.splitlines()]
+        self.assertIn({"ok": {"started": True, "model_key": "x_asr_zh_en"}}, lines)
+        self.assertEqual(lines[-1], {"event": "model-download-exit", "payload": {"code": 0, "success": True}})
+        kinds = [line["payload"].get("type") for line in lines if line.get("event") == "model-download-event"]
+        self.assertIn("complete", kinds)
+        self.assertTrue((models / "asr" / "x_asr_zh_en" / "en-us.lm.bin").is_file())
 
     @staticmethod
     def read_docx(path):
