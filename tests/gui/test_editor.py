@@ -1,7 +1,8 @@
 """The editor with real speech: a clip of two flite voices is transcribed by the real
 engine and labelled with its two speakers, the legend shows them, a rename reaches every
-pane, every export format writes a file whose content matches the editor, and dictation
-fed from a WAV file types its words into the editor and stops cleanly.
+pane, every export format writes a file whose content matches the editor, dictation fed
+from a WAV file types its words into the editor and stops cleanly, and a failed job's text
+names no speaker in the legend.
 
 The save dialog is answered by tests/gui/fake_portal.py (the program runs with
 GTK_USE_PORTAL=1). Screenshots of the editor and of the export menu are kept when
@@ -254,6 +255,38 @@ class EditorTest(unittest.TestCase):
         self.assertEqual(after["transcribed"], after["text"])
         self.assertNotIn(self.driver.execute("return t('editorMicPlaceholder').trim()"), after["editor"])
         self.assertTrue(words(after["text"]) <= words(after["editor"]), after)
+
+    def select_item(self, file_name):
+        self.driver.execute("selectQueueItem(state.queue.findIndex(i => queueItemPath(i).endsWith('/' + arguments[0])));",
+                            file_name)
+        return self.editor()
+
+    def legend_active(self):
+        return self.driver.execute("return document.getElementById('speakerBar').classList.contains('active')")
+
+    def test_f_a_failed_job_names_no_speaker_in_the_legend(self):
+        # A file the engine cannot decode fails; the editor shows the failure text, which
+        # reads like a label line ("...failed: reason").
+        broken = self.work / "broken.wav"
+        broken.write_bytes(b"not audio: " * 400)
+        self.answer_dialog(broken)
+        self.driver.execute("document.getElementById('openFile').click();")
+        self.driver.wait_for("return state.queue.some(i => queueItemPath(i).endsWith('/broken.wav') && i.status === 'error')", 120.0)
+        failed = self.select_item("broken.wav")
+        self.assertTrue(failed["value"].startswith(self.driver.execute("return t('editorTranscribeError').trim()")), failed)
+        self.assertEqual(failed["chips"], [])
+        self.assertFalse(self.legend_active())
+        # Typing into the failure text refreshes the legend, which stays empty.
+        self.driver.execute("const e = document.getElementById('editorText'); e.value += ' again';"
+                            "e.dispatchEvent(new Event('input', {bubbles: true}));")
+        self.assertEqual(self.editor()["chips"], [])
+        self.assertFalse(self.legend_active())
+        # The transcript beside it still names its speakers.
+        labelled = self.select_item("garden talk.wav")
+        names = self.driver.execute("return extractSpeakerNames(currentQueueItem().text)")
+        self.assertEqual([name for name, _ in labelled["chips"]], names)
+        self.assertGreaterEqual(len(names), 2)
+        self.assertTrue(self.legend_active())
 
 
 if __name__ == "__main__":

@@ -126,6 +126,8 @@ test('what the editor shows for a selected item, by its status', () => {
     { name: 'failed with an engine text', item: { status: 'error', error: 'decoder broke\nsecond line\nthird', file: { name: 'a.wav' } }, want: (p) => p.tf('editorFailed', { error: 'decoder broke\nsecond line', name: 'a.wav' }) },
     { name: 'failed without a text', item: { status: 'error', error: null, file: { name: 'a.wav' } }, want: (p) => p.tf('editorFailed', { error: p.t('editorUnknownError'), name: 'a.wav' }) },
     { name: 'done with stamped text', item: { status: 'done', text: '[00:01] hi', segments: segs, file: { name: 'a' } }, want: () => '[00:01] hi' },
+    // The composer writes four minute digits from 1000 minutes on: still a stamped text.
+    { name: 'done with stamps past 999 minutes', item: { status: 'done', text: '[1000:00] late', segments: segs, file: { name: 'a' } }, want: () => '[1000:00] late' },
     { name: 'recognition done keeps its text', item: { status: 'done', type: 'image', text: '# Page', file: { name: 'p.png' } }, want: () => '# Page' },
   ];
   for (const c of cases) assert.equal(page.editorTextForItem(c.item), c.want(page), c.name);

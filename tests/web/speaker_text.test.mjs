@@ -2,7 +2,7 @@
 // the names of the legend, counting and renaming.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadScripts, plain } from './support/page.mjs';
+import { loadApp, loadScripts, plain } from './support/page.mjs';
 
 const page = loadScripts(['app/time_formats.js', 'app/speaker_label_text.js', 'app/speaker_turns.js']);
 
@@ -97,4 +97,26 @@ test('renaming replaces every "name:" literally and mends a doubled new label', 
   for (const c of cases) assert.equal(page.renameSpeakerInText(c.text, c.from, c.to), c.want, `${c.from}->${c.to}`);
   assert.equal(page.collapseRepeatedLabel('[00:01] B: B: x\nB：B: y B: B: z', 'B'), '[00:01] B: x\nB：y B: B: z');
   assert.equal(page.countSpeakerName('A: x\nsaid A: y\nAA: z\nA : w', 'A'), 3);
+});
+
+test('the legend names the speakers of a transcript, never words of a failed job shown in the editor', () => {
+  const app = loadApp();
+  const labelled = '[00:00] A: hi there\n[00:02] Speaker 2: yo';
+  for (const language of ['zh', 'en']) {
+    app.run(`state.language = '${language}'`);
+    const failed = { status: 'error', error: 'decoder: broken pipe', file: { name: 'a.wav' } };
+    const cases = [
+      { name: 'failed job', item: failed, text: app.editorTextForItem(failed), want: [] },
+      { name: 'failed start', item: { status: 'error' }, text: app.t('editorTranscribeFailed') + 'engine: refused', want: [] },
+      { name: 'failed dictation', item: { status: 'error' }, text: app.t('editorMicError') + 'Device busy: retry', want: [] },
+      { name: 'failed job edited to hold labels', item: { status: 'error', text: labelled }, text: labelled, want: [] },
+      { name: 'finished transcript', item: { status: 'done', text: labelled }, text: labelled, want: ['A', 'Speaker 2'] },
+      { name: 'no current item', item: null, text: labelled, want: ['A', 'Speaker 2'] },
+    ];
+    for (const c of cases) {
+      assert.deepEqual(plain(app.legendSpeakerNames(c.item, c.text)), c.want, `${language}: ${c.name}`);
+    }
+    // The error text alone reads like a label line: only the item can tell it apart.
+    assert.notDeepEqual(plain(app.extractSpeakerNames(cases[0].text)), [], language);
+  }
 });

@@ -177,7 +177,7 @@ function runScheduledSegRender() {
   segRenderTimer = null;
   if (!segRenderPending || focusInSegText()) return; // typing: the render waits for the focus to leave
   if (pointerOverSegBlock()) {
-    segRenderTimer = setTimeout(runScheduledSegRender, editorTimings.blockHoverRetryMs);
+    segRenderTimer = setTimeout(runScheduledSegRender, pageTimings.blockHoverRetryMs);
     return;
   }
   segRenderPending = false;
@@ -186,7 +186,7 @@ function runScheduledSegRender() {
 
 function scheduleSegRender() {
   segRenderPending = true;
-  if (segRenderTimer === null) segRenderTimer = setTimeout(runScheduledSegRender, editorTimings.blockRenderDelayMs);
+  if (segRenderTimer === null) segRenderTimer = setTimeout(runScheduledSegRender, pageTimings.blockRenderDelayMs);
 }
 
 function flushPendingSegRender() {

@@ -35,8 +35,8 @@ async function ensureMicAsrModel() {
   callPageHook('initModelDownload');
   const ready = await waitUntilReady(
     async () => missingModelFiles(await checkModelKey(MIC_MODEL_KEY)).length === 0,
-    editorTimings.modelRecheckMs,
-    editorTimings.micModelWaitMs,
+    pageTimings.modelRecheckMs,
+    pageTimings.micModelWaitMs,
   );
   showToast(t(ready ? 'micModelReady' : 'micModelIncomplete'), ready ? 'success' : 'warning');
   return ready;
@@ -207,14 +207,14 @@ function scheduleMicPoll() {
   micPollTimer = setTimeout(() => {
     micPollTimer = null;
     pollMicResult();
-  }, editorTimings.micPollMs);
+  }, pageTimings.micPollMs);
 }
 
 async function pollMicResult() {
   if (micTaskId === null) return;
   try {
     micPollCount += 1;
-    if (micPollCount > editorTimings.micPollLimit) {
+    if (micPollCount > pageTimings.micPollLimit) {
       getHostApi()
         .stop_mic_recording(micTaskId)
         .catch(() => {});
@@ -238,7 +238,7 @@ async function pollMicResult() {
     if (fresh !== '' && item) {
       item.text = (item.text || '') + fresh;
       const now = Date.now();
-      if (!item._lastRender || now - item._lastRender > editorTimings.micRedrawMs) {
+      if (!item._lastRender || now - item._lastRender > pageTimings.micRedrawMs) {
         item._lastRender = now;
         callPageHook('renderQueue');
       }
@@ -252,9 +252,9 @@ async function pollMicResult() {
 }
 
 function micTypeDelay() {
-  if (_micTypeQueue.length > 40) return editorTimings.micTypeFastMs;
-  if (_micTypeQueue.length > 15) return editorTimings.micTypeMediumMs;
-  return editorTimings.micTypeSlowMs;
+  if (_micTypeQueue.length > 40) return pageTimings.micTypeFastMs;
+  if (_micTypeQueue.length > 15) return pageTimings.micTypeMediumMs;
+  return pageTimings.micTypeSlowMs;
 }
 
 // Appends at the end of the editor; a selection the user is making stays where it is.

@@ -1,14 +1,16 @@
-// One model download at a time, on the page's side too: the speech model, the decoder and
-// the silent background downloads all start through `requestModelDownload`, which refuses
-// while a download runs (the backend refuses the same way). A download that another part
-// of the page started directly is noticed by its first event line and counts as running
-// too. The mark is cleared by the sidecar's complete line, its exit, or its failed start.
+// One model download at a time, on the page's side too: the speech model, the decoder, the
+// speaker models and the silent background downloads all start through
+// `requestModelDownload`, which refuses while a download runs (the backend refuses the same
+// way). A download that another part of the page started directly is noticed by its first
+// event line and counts as running too. The mark is cleared by the sidecar's complete line,
+// its exit, or its failed start.
 
 const MAIN_MODEL_KEY = 'x_asr_zh_en';
 const MODEL_DOWNLOAD_BUSY_TEXT = '下载已在进行中';
 
 // Who started the running download: "page" (the speech model's flow or the decoder),
-// "silent" (the background queue) or "seen" (known only from its events).
+// "silent" (the background queue, or the speaker models of an identification run) or "seen"
+// (known only from its events).
 const modelDownloads = {
   activeKey: null, // the key of the running download, or null
   origin: null,
@@ -19,7 +21,8 @@ function modelDownloadActive() {
 }
 
 // Resolves to the backend's answer; rejects with a text when the download cannot start.
-// `options.silent` marks a download of the background queue: its end shows nothing.
+// `options.silent` marks a download whose end shows nothing: one of the background queue, or
+// a speaker model that an identification run waits for and reports itself.
 async function requestModelDownload(modelKey, options = {}) {
   if (modelDownloadActive()) throw MODEL_DOWNLOAD_BUSY_TEXT;
   const key = modelKey || MAIN_MODEL_KEY;

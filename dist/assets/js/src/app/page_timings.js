@@ -1,6 +1,7 @@
-// Every wait of the page's job parts in one place: poll intervals, guards, retry delays
-// and limits, in milliseconds. Tests shorten them with `overridePageTimings`; the defaults
-// never change.
+// Every wait of the page in one place: poll intervals, guards, retry delays and limits of
+// the job parts and of the editor area, in milliseconds unless named otherwise. Tests
+// shorten them with `overridePageTimings` (or its older name `overrideEditorTimings`); the
+// defaults never change.
 
 const PAGE_TIMING_DEFAULTS = Object.freeze({
   transcribePollMs: 200, // between two polls of a running transcription
@@ -24,6 +25,18 @@ const PAGE_TIMING_DEFAULTS = Object.freeze({
   cardCloseDoneMs: 2000, // the finished card closes by itself
   cardCloseSkipMs: 1500,
   migrateRecheckMs: 500, // after a model move, check again
+  blockRenderDelayMs: 200, // programmatic changes of the source are rendered together after this
+  blockHoverRetryMs: 300, // the pointer rests on a block: try the render again after
+  micPollMs: 100, // between two polls of a running dictation
+  micPollLimit: 36000, // polls of one dictation (60 minutes at 100 ms) before it is stopped
+  micRedrawMs: 500, // the queue row of a dictation is redrawn at most this often
+  micTypeFastMs: 8, // typewriter step with more than 40 characters waiting
+  micTypeMediumMs: 25, // ... with more than 15 waiting
+  micTypeSlowMs: 55, // ... otherwise
+  modelRecheckMs: 3000, // a missing model is checked again after
+  micModelWaitMs: 30 * 60 * 1000, // longest wait for the dictation model's download
+  diarizeModelWaitMs: 180000, // longest wait for speaker models this page downloads
+  diarizeModelBgWaitMs: 600000, // ... that the background download fetches
 });
 
 const pageTimings = Object.assign({}, PAGE_TIMING_DEFAULTS);
@@ -38,6 +51,12 @@ function overridePageTimings(changes) {
     }
   }
   return Object.assign({}, pageTimings);
+}
+
+// `overridePageTimings` by the name that callers shortening the editor's waits use (the
+// window tests).
+function overrideEditorTimings(changes) {
+  return overridePageTimings(changes);
 }
 
 function resetPageTimings() {

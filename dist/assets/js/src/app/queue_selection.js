@@ -2,8 +2,6 @@
 // selected. The page refers to an item by the item itself; `currentQueueIndex` is only
 // where it stands now.
 
-const TIMESTAMP_IN_TEXT = /\[\d{1,3}:\d{2}\]/;
-
 function currentQueueItem() {
   return state.queue[state.currentQueueIndex] || null;
 }
@@ -40,11 +38,11 @@ function segmentsHaveRealStart(segments) {
   return segments.some((s) => s && Number.isFinite(Number(s.start)) && Number(s.start) > 0);
 }
 
-// A finished transcript without stamps gets them back from its segments when the
-// composition part offers the timeline formatter.
+// A finished transcript without stamps (the composition part's stamp pattern) gets them
+// back from its segments when the composition part offers the timeline formatter.
 function withTimelineStamps(item, raw) {
   const segments = Array.isArray(item.segments) ? item.segments : [];
-  if (raw === '' || segments.length < 2 || TIMESTAMP_IN_TEXT.test(raw) || !segmentsHaveRealStart(segments)) return raw;
+  if (raw === '' || segments.length < 2 || TRANSCRIPT_STAMP_PATTERN.test(raw) || !segmentsHaveRealStart(segments)) return raw;
   const stamped = callPageHook('formatTextWithTimeline', segments);
   return typeof stamped === 'string' && stamped !== '' ? stamped : raw;
 }

@@ -81,6 +81,33 @@ async function diarizationModelsReadyQuick() {
   return true;
 }
 
+// Starts the downloads of `keys` one after another: the backend runs one model download at
+// a time and refuses the others, so each key waits until the download before it (or any
+// other the page knows of) has ended. A key installed meanwhile is left out; a start refused
+// because another download runs is tried again, any other refusal is logged and the next
+// key goes on. The downloads are silent: the waiting run's toasts tell their outcome, never
+// the speech model's card. Ends once `wait.over` is set.
+async function downloadModelsInTurn(keys, wait) {
+  for (const key of keys) {
+    for (;;) {
+      while (!wait.over && modelDownloadActive()) await pause(pageTimings.modelRecheckMs);
+      if (wait.over || (await modelKeyInstalled(key))) break;
+      try {
+        await requestModelDownload(key, { silent: true });
+        break;
+      } catch (e) {
+        const reason = errorMessageOf(e);
+        if (reason !== MODEL_DOWNLOAD_BUSY_TEXT) {
+          console.warn('[Diarize] download of ' + key + ' not started:', reason);
+          break;
+        }
+        await pause(pageTimings.modelRecheckMs);
+      }
+    }
+    if (wait.over) return;
+  }
+}
+
 // The test of a run the user asked for: missing models are downloaded and waited for.
 async function ensureDiarizationModels() {
   const missing = [];
@@ -94,19 +121,21 @@ async function ensureDiarizationModels() {
   if (missing.length === 0) return true;
   pageDiag('diarize-models-missing', { missing });
   const background = backgroundModelDownload();
-  let limitMs = editorTimings.diarizeModelWaitMs;
+  const wait = { over: false };
+  let limitMs = pageTimings.diarizeModelWaitMs;
   if (background.started && !background.cancelled && missing.every((k) => background.queue.includes(k))) {
     showToast(t('diarizeModelBg'), 'info');
-    limitMs = editorTimings.diarizeModelBgWaitMs;
+    limitMs = pageTimings.diarizeModelBgWaitMs;
   } else {
     showToast(t('diarizeModelDownloading'), 'info');
-    for (const key of missing) hostInvoke('start_model_download', { model_key: key }).catch(() => {});
+    downloadModelsInTurn(missing, wait).catch((e) => console.warn('[Diarize] model downloads stopped:', e));
   }
   const allInstalled = async () => {
     for (const key of missing) if (!(await modelKeyInstalled(key))) return false;
     return true;
   };
-  const ready = await waitUntilReady(allInstalled, editorTimings.modelRecheckMs, limitMs);
+  const ready = await waitUntilReady(allInstalled, pageTimings.modelRecheckMs, limitMs);
+  wait.over = true;
   showToast(t(ready ? 'diarizeModelReady' : 'diarizeModelIncomplete'), ready ? 'success' : 'warning');
   return ready;
 }

@@ -1,11 +1,20 @@
 // The speaker legend above the editor: one chip per speaker name of the logical text, with
-// its colour and the number of its labels; a click on a chip renames that speaker.
+// its colour and the number of its labels; a click on a chip renames that speaker. Only a
+// transcript names speakers: the page's own texts in the editor (a failed job's error) never do.
 
 const SPEAKER_DOT_COLORS = Object.freeze(['#5B8DEF', '#E08A5B', '#5BAE8A', '#B07BD8', '#D8B14A', '#6C7A89']);
 const SPEAKER_NAME_MAX_CHARS = 40;
+// Statuses of a queue item whose editor shows a text of the page instead of a transcript.
+const STATUSES_WITHOUT_TRANSCRIPT = Object.freeze(['error']);
 
 function speakerDotColor(index) {
   return SPEAKER_DOT_COLORS[index % SPEAKER_DOT_COLORS.length];
+}
+
+// The names the legend lists for the current item (none, or null) and its logical text.
+function legendSpeakerNames(item, logical) {
+  if (item && STATUSES_WITHOUT_TRANSCRIPT.includes(item.status)) return [];
+  return extractSpeakerNames(logical);
 }
 
 function makeSpeakerChip(name, index, logical) {
@@ -29,7 +38,7 @@ function renderSpeakerLegend() {
   const chips = pageElement('speakerChips');
   if (!bar || !chips) return;
   const logical = getLogicalText();
-  const names = extractSpeakerNames(logical);
+  const names = legendSpeakerNames(currentQueueItem(), logical);
   if (names.length === 0) {
     bar.classList.remove('active');
     chips.replaceChildren();

@@ -1,6 +1,7 @@
 // Times as the transcript, subtitles and lyrics write them, and the one pattern that
 // recognises a transcript stamp wherever the page reads one back (block view, realigned
-// results, export). Every part of a time is truncated toward zero, never rounded.
+// results, export, the editor text of a queue item). Every part of a time is truncated
+// toward zero, never rounded.
 
 // A transcript stamp: "[" minutes ":" seconds "]", or hours, minutes and seconds. The
 // minutes take as many digits as the composer writes (three from 100 minutes on).
@@ -8,6 +9,9 @@ const TRANSCRIPT_STAMP_SOURCE = '\\[\\d+:\\d{2}(?::\\d{2})?\\]';
 
 // A stamp at the start of a line, with the whitespace around it: group 1 is the stamp.
 const LEADING_STAMP_PATTERN = new RegExp('^\\s*(' + TRANSCRIPT_STAMP_SOURCE + ')\\s*');
+
+// A stamp anywhere in a text.
+const TRANSCRIPT_STAMP_PATTERN = new RegExp(TRANSCRIPT_STAMP_SOURCE);
 
 function padTimePart(value, digits) {
   return String(value).padStart(digits, '0');
