@@ -13,6 +13,7 @@ import sys
 import tempfile
 import threading
 import time
+import unittest
 from pathlib import Path
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
@@ -121,6 +122,23 @@ class EngineProcess:
                 self.proc.wait()
         self._reader.join(5)
         self.proc.stderr.close()
+
+
+def engine_for_class(test_class, **options):
+    """An EngineProcess (EngineProcess's options) stopped once test_class's tests are done,
+    or at once when a later step of its setUpClass fails."""
+    engine = EngineProcess(**options)
+    test_class.addClassCleanup(engine.stop)
+    return engine
+
+
+class EngineTestCase(unittest.TestCase):
+    """Tests sharing one real engine process, ``cls.engine``."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.engine = engine_for_class(cls)
 
 
 def wait_until(condition, timeout=10.0, interval=0.05):

@@ -11,10 +11,10 @@ SECOND = ["We will meet at the library tomorrow morning.",
           "Please bring the documents and a pen."]
 
 
-class DiarizeTest(unittest.TestCase):
+class DiarizeTest(support.EngineTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.engine = support.EngineProcess()
+        super().setUpClass()
         cls.rms_a = support.speech_clip("rms-a", FIRST, voice="rms")
         cls.slt = support.speech_clip("slt-b", FIRST, voice="slt")
         cls.rms_b = support.speech_clip("rms-b", SECOND, voice="rms")
@@ -22,10 +22,6 @@ class DiarizeTest(unittest.TestCase):
         cls.one_voice = support.concat_clips("rms-rms", [cls.rms_a, cls.rms_b])
         cls.joins = [support.duration_s(cls.rms_a),
                      support.duration_s(cls.rms_a) + support.duration_s(cls.slt)]
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.engine.stop()
 
     def diarize(self, path, min_speakers=None, max_speakers=None):
         return self.engine.request("diarize_audio", audio_path=str(path),

@@ -25,16 +25,12 @@ def pdf_text(path):
                           capture_output=True, text=True).stdout
 
 
-class ExportTest(unittest.TestCase):
+class ExportTest(support.EngineTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.engine = support.EngineProcess()
+        super().setUpClass()
         cls.folder = Path(tempfile.mkdtemp(prefix="voxloom-export-"))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.engine.stop()
-        shutil.rmtree(cls.folder, ignore_errors=True)
+        cls.addClassCleanup(shutil.rmtree, cls.folder, ignore_errors=True)
 
     def export(self, fmt, name, content=CONTENT, segments=(), default_filename="会议记录.docx"):
         return self.engine.request("export", format=fmt, file_path=str(self.folder / name),

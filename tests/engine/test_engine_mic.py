@@ -16,13 +16,8 @@ class DictationTest(unittest.TestCase):
     def setUpClass(cls):
         cls.short_clip = support.goforward_clip()
         cls.long_clip = support.speech_clip("paragraph", PARAGRAPH)
-        cls.short = support.EngineProcess(env={"VOXLOOM_MIC_WAV": str(cls.short_clip)})
-        cls.long = support.EngineProcess(env={"VOXLOOM_MIC_WAV": str(cls.long_clip)})
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.short.stop()
-        cls.long.stop()
+        cls.short = support.engine_for_class(cls, env={"VOXLOOM_MIC_WAV": str(cls.short_clip)})
+        cls.long = support.engine_for_class(cls, env={"VOXLOOM_MIC_WAV": str(cls.long_clip)})
 
     def start(self, engine):
         reply = engine.request("start_mic_stream")

@@ -8,15 +8,7 @@ import unittest
 from tests.engine import support
 
 
-class ProtocolTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.engine = support.EngineProcess()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.engine.stop()
-
+class ProtocolTest(support.EngineTestCase):
     def test_ping_answers_both_ready_keys(self):
         reply = self.engine.request("ping")
         self.assertIs(reply["running"], True)

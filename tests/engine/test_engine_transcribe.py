@@ -14,15 +14,7 @@ PARAGRAPH = [
 ]
 
 
-class TranscribeTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.engine = support.EngineProcess()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.engine.stop()
-
+class TranscribeTest(support.EngineTestCase):
     def transcribe(self, path):
         start = self.engine.request("transcribe", file_path=str(path), language="zh", model="x_asr_zh_en")
         self.assertIs(start.get("success"), True, start)

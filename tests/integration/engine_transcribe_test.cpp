@@ -8,7 +8,6 @@
 #include "app/engine_client.h"
 #include "app/engine_process.h"
 #include "support/engine_folder.h"
-#include "support/line_server.h"
 #include "support/speech.h"
 #include "support/test_env.h"
 
@@ -43,9 +42,7 @@ Json poll_to_end(std::int64_t task_id, std::vector<std::string>* streamed) {
 
 TEST(engine_transcribe, real_engine_transcribes_flite_speech) {
     vt::FakeHome home;
-    home.env().set("VOXLOOM_ENGINE_DIR", vt::built_engine_folder().string());
-    home.env().set("VOXLOOM_MODELS_ROOT", (home.home() / "models").string());
-    home.env().set("VOXLOOM_ENGINE_PORT", std::to_string(vt::unused_port()));
+    vt::use_built_engine(home);
     const auto wav = home.home() / "talk.wav";
     vt::make_speech(kSpoken, wav);
 
@@ -69,18 +66,6 @@ TEST(engine_transcribe, real_engine_transcribes_flite_speech) {
     EXPECT_FALSE(streamed.empty());
 
     // Segment times lie inside the clip (flite speaks this in about 15 s).
-    const double clip_seconds = static_cast<double>(std::filesystem::file_size(wav) - 44) / 32000.0;
-    const Json& segments = final_result.at("segments");
-    ASSERT_TRUE(segments.is_array());
-    ASSERT_FALSE(segments.empty());
-    double previous_end = 0;
-    for (const auto& segment : segments) {
-        const double start = segment.at("start").get<double>();
-        const double end = segment.at("end").get<double>();
-        EXPECT_GE(start, previous_end - 0.01);
-        EXPECT_LE(start, end);
-        EXPECT_LE(end, clip_seconds + 0.5);
-        previous_end = end;
-    }
+    EXPECT_TRUE(vt::segments_fit_clip(final_result.at("segments"), vt::wav_seconds(wav)));
     kill_engine();
 }

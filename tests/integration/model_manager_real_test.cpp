@@ -9,7 +9,6 @@
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/app_state.h"
@@ -17,7 +16,9 @@
 #include "app/model_downloader_state.h"
 #include "app/recording_host.h"
 #include "app/startup_model_check.h"
+#include "support/command_runner.h"
 #include "support/engine_folder.h"
+#include "support/host_events.h"
 #include "support/test_env.h"
 
 using namespace voxloom;
@@ -30,22 +31,6 @@ namespace {
 
 // How long the download may take before the test gives up waiting (a hang, not a speed goal).
 constexpr auto kRunLimit = 300s;
-
-std::vector<Json> payloads(const RecordingHost& host, const std::string& name) {
-    std::vector<Json> out;
-    for (const Json& record : host.records())
-        if (record.value("event", "") == name) out.push_back(record.at("payload"));
-    return out;
-}
-
-::testing::AssertionResult wait_for_event(const RecordingHost& host, const std::string& name) {
-    const auto limit = std::chrono::steady_clock::now() + kRunLimit;
-    while (payloads(host, name).empty()) {
-        if (std::chrono::steady_clock::now() > limit) return ::testing::AssertionFailure() << "no event " << name;
-        std::this_thread::sleep_for(50ms);
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // The statuses of a check result's files, by file name.
 std::map<std::string, std::string> statuses(const Json& check) {
@@ -62,11 +47,7 @@ protected:
     }
 
     Result<Json> call(const std::string& name, Json args = Json::object()) {
-        const BoundArgs bound(std::move(args));
-        const std::map<std::string, std::string> headers;
-        const std::string body;
-        CommandCall call{bound, app_state_, host_, headers, body};
-        return bodies_.at(name)(call);
+        return vt::call_body(bodies_, app_state_, host_, name, std::move(args));
     }
     Json check() {
         auto result = call("check_models");
@@ -90,11 +71,11 @@ TEST_F(RealDownloaderTest, download_fills_an_empty_root_and_check_sees_damage) {
 
     auto started = call("start_model_download");
     ASSERT_TRUE(started.ok()) << started.error();
-    ASSERT_TRUE(wait_for_event(host_, "model-download-exit"));
-    EXPECT_TRUE(payloads(host_, "model-download-error").empty());
-    EXPECT_EQ(payloads(host_, "model-download-exit").back(), (Json{{"code", 0}, {"success", true}}));
+    ASSERT_TRUE(vt::wait_for_events(host_, "model-download-exit", 1, kRunLimit));
+    EXPECT_TRUE(vt::event_payloads(host_, "model-download-error").empty());
+    EXPECT_EQ(vt::event_payloads(host_, "model-download-exit").back(), (Json{{"code", 0}, {"success", true}}));
 
-    const std::vector<Json> events = payloads(host_, "model-download-event");
+    const std::vector<Json> events = vt::event_payloads(host_, "model-download-event");
     std::size_t progress_lines = 0;
     for (const Json& event : events)
         if (event.value("type", "") == "progress") {
@@ -124,15 +105,15 @@ TEST_F(RealDownloaderTest, download_fills_an_empty_root_and_check_sees_damage) {
     const Json tampered = check();
     EXPECT_EQ(tampered.value("all_exist", true), false);
     EXPECT_EQ(statuses(tampered).at("en-us/feat.params"), "tampered");
-    EXPECT_EQ(payloads(host_, "model-check-result").back(), tampered);
+    EXPECT_EQ(vt::event_payloads(host_, "model-check-result").back(), tampered);
 }
 
 TEST_F(RealDownloaderTest, startup_check_reports_the_missing_model) {
     auto_check_on_startup(host_, state_, "x_asr_zh_en");
-    const std::vector<Json> moves = payloads(host_, "model-migrate-event");
+    const std::vector<Json> moves = vt::event_payloads(host_, "model-migrate-event");
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].value("type", ""), "migrate_result");
-    const std::vector<Json> checks = payloads(host_, "model-check-result");
+    const std::vector<Json> checks = vt::event_payloads(host_, "model-check-result");
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_EQ(checks[0].value("all_exist", true), false);
     EXPECT_EQ(statuses(checks[0]).at("en-us.lm.bin"), "missing");

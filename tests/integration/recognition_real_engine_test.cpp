@@ -7,15 +7,14 @@
 
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <thread>
 
 #include "app/app_state.h"
 #include "app/engine_process.h"
 #include "app/recording_host.h"
 #include "common/child_runner.h"
+#include "support/command_runner.h"
 #include "support/engine_folder.h"
-#include "support/line_server.h"
 #include "support/speech.h"
 #include "support/test_env.h"
 
@@ -33,9 +32,6 @@ const char* kParagraph =
     "We will discuss the budget and the schedule for the next project.";
 const char* kSentence = "Please remember to bring the documents to the meeting on Monday morning.";
 
-// Seconds of a 16 kHz mono 16-bit WAV with a plain 44-byte header.
-double wav_seconds(const fs::path& wav) { return static_cast<double>(fs::file_size(wav) - 44) / 32000.0; }
-
 std::string chunk_texts(const Json& chunks) {
     std::string text;
     for (const Json& chunk : chunks) text += chunk.at("text").get<std::string>();
@@ -45,20 +41,14 @@ std::string chunk_texts(const Json& chunks) {
 class RealEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        home_.env().set("VOXLOOM_ENGINE_DIR", vt::built_engine_folder().string());
-        home_.env().set("VOXLOOM_MODELS_ROOT", (home_.home() / "models").string());
-        home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(vt::unused_port()));
+        vt::use_built_engine(home_);
         // A loaded machine may take longer than the program's 10 s to bring the engine up.
         set_engine_start_timing({120, 500ms});
     }
     void TearDown() override { kill_engine(); }
 
     Json answer(const std::string& name, Json args = Json::object()) {
-        const BoundArgs bound(std::move(args));
-        const std::map<std::string, std::string> headers;
-        const std::string body;
-        CommandCall call{bound, state_, host_, headers, body};
-        auto result = bodies_.at(name)(call);
+        auto result = vt::call_body(bodies_, state_, host_, name, std::move(args));
         EXPECT_TRUE(result.ok()) << name << ": " << result.error();
         return result.ok() ? result.value() : Json();
     }
@@ -109,18 +99,7 @@ TEST_F(RealEngineTest, a_transcription_is_polled_to_its_final_text_and_segments)
     for (const Json& poll : answers) streamed += chunk_texts(poll.at("chunks"));
     EXPECT_EQ(streamed, text);
 
-    const Json& segments = final_result.at("segments");
-    ASSERT_TRUE(segments.is_array());
-    ASSERT_FALSE(segments.empty());
-    double previous_end = 0;
-    for (const Json& segment : segments) {
-        const double start = segment.at("start").get<double>();
-        const double end = segment.at("end").get<double>();
-        EXPECT_GE(start, previous_end - 0.01);
-        EXPECT_LE(start, end);
-        EXPECT_LE(end, wav_seconds(wav) + 0.5);
-        previous_end = end;
-    }
+    EXPECT_TRUE(vt::segments_fit_clip(final_result.at("segments"), vt::wav_seconds(wav)));
     EXPECT_TRUE(host_.records().empty());
 }
 
@@ -179,5 +158,5 @@ TEST_F(RealEngineTest, two_voices_are_told_apart) {
     const Json& turns = reply.at("segments");
     ASSERT_EQ(turns.size(), 2u) << reply.dump();
     EXPECT_NE(turns[0].at("speaker"), turns[1].at("speaker"));
-    EXPECT_NEAR(turns[1].at("start").get<double>(), wav_seconds(first), 0.75) << reply.dump();
+    EXPECT_NEAR(turns[1].at("start").get<double>(), vt::wav_seconds(first), 0.75) << reply.dump();
 }

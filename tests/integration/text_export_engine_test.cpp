@@ -9,7 +9,6 @@
 #include "common/engine_paths.h"
 #include "common/logging.h"
 #include "support/engine_folder.h"
-#include "support/line_server.h"
 #include "support/test_env.h"
 
 using namespace voxloom;
@@ -42,11 +41,7 @@ std::vector<std::string> document_lines(const std::string& format, const fs::pat
 
 class EngineExportTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        home.env().set("VOXLOOM_ENGINE_DIR", vt::built_engine_folder().string());
-        home.env().set("VOXLOOM_MODELS_ROOT", (home.home() / "models").string());
-        home.env().set("VOXLOOM_ENGINE_PORT", std::to_string(vt::unused_port()));
-    }
+    void SetUp() override { vt::use_built_engine(home); }
     void TearDown() override { app::kill_engine(); }
 
     vt::FakeHome home;

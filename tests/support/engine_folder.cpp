@@ -1,5 +1,7 @@
 #include "support/engine_folder.h"
 
+#include "support/line_server.h"
+
 namespace voxloom::testkit {
 
 fs::path fixture(const std::string& name) { return fs::path(VOXLOOM_SOURCE_DIR) / "tests/fixtures" / name; }
@@ -12,5 +14,11 @@ void make_fake_engine_folder(const fs::path& folder) {
 }
 
 fs::path built_engine_folder() { return fs::path(VOXLOOM_BUILD_DIR) / "engine"; }
+
+void use_built_engine(FakeHome& home) {
+    home.env().set("VOXLOOM_ENGINE_DIR", built_engine_folder().string());
+    home.env().set("VOXLOOM_MODELS_ROOT", (home.home() / "models").string());
+    home.env().set("VOXLOOM_ENGINE_PORT", std::to_string(unused_port()));
+}
 
 }  // namespace voxloom::testkit

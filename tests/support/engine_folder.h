@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/test_env.h"
+
 namespace voxloom::testkit {
 
 namespace fs = std::filesystem;
@@ -14,6 +16,10 @@ void make_fake_engine_folder(const fs::path& folder);
 
 // build/engine: the real scripts and the python_embedded venv.
 fs::path built_engine_folder();
+
+// Points the program at built_engine_folder(), a models root inside `home` and a free
+// engine port, through `home`'s environment.
+void use_built_engine(FakeHome& home);
 
 // A fixture file of the source tree.
 fs::path fixture(const std::string& name);

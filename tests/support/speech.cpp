@@ -62,4 +62,33 @@ double word_error_rate(const std::string& reference, const std::string& hypothes
     return static_cast<double>(row[hyp.size()]) / static_cast<double>(ref.size());
 }
 
+double wav_seconds(const std::filesystem::path& wav) {
+    constexpr double kBytesPerSecond = 16000.0 * 2;  // 16 kHz, one 16-bit channel
+    return static_cast<double>(std::filesystem::file_size(wav) - 44) / kBytesPerSecond;
+}
+
+::testing::AssertionResult segments_fit_clip(const Json& segments, double clip_seconds) {
+    if (!segments.is_array() || segments.empty())
+        return ::testing::AssertionFailure() << "no segments: " << segments.dump();
+    double previous_end = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const Json& segment = segments[i];
+        if (!segment.is_object() || !segment.contains("start") || !segment.contains("end") ||
+            !segment["start"].is_number() || !segment["end"].is_number())
+            return ::testing::AssertionFailure() << "segment " << i << " has no times: " << segment.dump();
+        const double start = segment["start"].get<double>();
+        const double end = segment["end"].get<double>();
+        if (start < previous_end - 0.01)
+            return ::testing::AssertionFailure() << "segment " << i << " starts before the last one ended: "
+                                                 << segments.dump();
+        if (end < start)
+            return ::testing::AssertionFailure() << "segment " << i << " ends before it starts: " << segment.dump();
+        if (end > clip_seconds + 0.5)
+            return ::testing::AssertionFailure() << "segment " << i << " ends past the clip of " << clip_seconds
+                                                 << " s: " << segment.dump();
+        previous_end = end;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace voxloom::testkit

@@ -6,7 +6,7 @@
 
 #include "common/config.h"
 #include "common/json.h"
-#include "common/logging.h"
+#include "support/quiet_console.h"
 #include "support/test_env.h"
 
 using namespace voxloom;
@@ -20,9 +20,7 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 class CloudSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override { log::set_console(nullptr); }
-    void TearDown() override { log::set_console(stdout); }
-
+    vt::QuietConsole quiet_console;
     FakeHome home;
 
     void put_config(const Json& document) { vt::write_file(config::config_file_path(), document.dump()); }

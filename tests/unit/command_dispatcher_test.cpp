@@ -12,7 +12,7 @@
 
 #include "app/app_state.h"
 #include "app/recording_host.h"
-#include "common/logging.h"
+#include "support/quiet_console.h"
 #include "support/test_env.h"
 
 using namespace voxloom;
@@ -82,13 +82,11 @@ CommandRequest request(std::string name, Json args = Json::object()) {
 
 class DispatcherTest : public ::testing::Test {
 protected:
-    void SetUp() override { log::set_console(nullptr); }
-    void TearDown() override { log::set_console(stdout); }
-
     std::unique_ptr<CommandDispatcher> make(CommandBodies bodies) {
         return std::make_unique<CommandDispatcher>(*state, host, std::move(bodies));
     }
 
+    vt::QuietConsole quiet_console;
     vt::FakeHome home;
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
     RecordingHost host;

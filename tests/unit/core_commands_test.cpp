@@ -4,64 +4,28 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <stdexcept>
 
-#include "app/app_state.h"
 #include "app/command_bodies.h"
-#include "app/command_dispatcher.h"
 #include "app/command_table.h"
 #include "app/picker_commands.h"
 #include "app/recording_host.h"
 #include "common/config.h"
-#include "common/logging.h"
 #include "common/network_settings.h"
+#include "support/command_runner.h"
+#include "support/quiet_console.h"
 #include "support/test_env.h"
 
 using namespace voxloom;
 using namespace voxloom::app;
-using namespace std::chrono_literals;
 namespace vt = voxloom::testkit;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Runs calls one at a time through a dispatcher holding every body of the build.
-class Commands {
-public:
-    explicit Commands(Host& host) : dispatcher_(state_, host, all_command_bodies()) {}
-
-    Result<Json> call(const std::string& name, Json args = Json::object()) {
-        struct Slot {
-            std::mutex mutex;
-            std::condition_variable answered;
-            std::optional<Result<Json>> reply;
-        };
-        auto slot = std::make_shared<Slot>();
-        auto handled = dispatcher_.dispatch({name, std::move(args), {}}, [slot](Result<Json> result) {
-            std::lock_guard guard(slot->mutex);
-            slot->reply.emplace(std::move(result));
-            slot->answered.notify_all();
-        });
-        if (handled == Handling::NotHandled) return make_error(unknown_command_message(name));
-        std::unique_lock lock(slot->mutex);
-        if (!slot->answered.wait_for(lock, 60s, [&] { return slot->reply.has_value(); })) return make_error("no reply");
-        return std::move(*slot->reply);
-    }
-
-    AppState& state() { return state_; }
-
-private:
-    AppState state_;
-    CommandDispatcher dispatcher_;
-};
-
 class CoreCommandsTest : public ::testing::Test {
 protected:
-    void SetUp() override { log::set_console(nullptr); }
-    void TearDown() override { log::set_console(stdout); }
-
+    vt::QuietConsole quiet_console;
     vt::FakeHome home;
     RecordingHost host;
 };
@@ -108,7 +72,7 @@ TEST_F(CoreCommandsTest, file_exists_answers_true_for_regular_files_only) {
     };
     const fs::path before = fs::current_path();
     fs::current_path(dir / "folder");
-    Commands commands(host);
+    vt::CommandRunner commands(host);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         auto reply = commands.call("file_exists", {{"path", c.path}});
@@ -122,7 +86,7 @@ TEST_F(CoreCommandsTest, save_path_round_trips_through_config) {
     const fs::path folder = home.home() / "exports";
     fs::create_directories(folder);
     {
-        Commands commands(host);
+        vt::CommandRunner commands(host);
         EXPECT_EQ(commands.call("get_save_path").value(), "");
         auto set = commands.call("set_save_path", {{"path", folder.string()}, {"state", "ignored"}});
         ASSERT_TRUE(set.ok()) << set.error();
@@ -134,12 +98,12 @@ TEST_F(CoreCommandsTest, save_path_round_trips_through_config) {
         EXPECT_EQ(commands.call("get_save_path").value(), folder.string());
     }
     EXPECT_EQ(config::load_save_path(), folder);
-    Commands next_start(host);
+    vt::CommandRunner next_start(host);
     EXPECT_EQ(next_start.call("get_save_path").value(), folder.string());
 }
 
 TEST_F(CoreCommandsTest, network_settings_bind_and_round_trip) {
-    Commands commands(host);
+    vt::CommandRunner commands(host);
     auto refused = commands.call("set_network_settings", {{"mode", "direct"}});
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(), "command `set_network_settings` is missing the required key `url`");
@@ -163,7 +127,7 @@ TEST_F(CoreCommandsTest, pickers_offer_their_filters_and_answer_the_choice) {
     ASSERT_TRUE(host.add_dialog_answers(Json::array({"/m/a.mp3", nullptr, Json::array({"/a", "/b"}), nullptr,
                                                      Json::array({"/c"}), Json::array({"/d"}), "/folder", nullptr}))
                     .ok());
-    Commands commands(host);
+    vt::CommandRunner commands(host);
     struct Case {
         const char* command;
         Json args;
@@ -196,7 +160,7 @@ TEST_F(CoreCommandsTest, pickers_offer_their_filters_and_answer_the_choice) {
 
 TEST_F(CoreCommandsTest, a_failed_dialog_answers_like_a_cancelled_one) {
     FailingDialogs failing;
-    Commands commands(failing);
+    vt::CommandRunner commands(failing);
     EXPECT_EQ(commands.call("open_file_dialog").value(), Json());
     EXPECT_EQ(commands.call("select_folder").value(), Json());
     EXPECT_EQ(commands.call("open_files_dialog").value(), Json::array());

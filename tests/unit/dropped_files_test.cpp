@@ -6,6 +6,7 @@
 #include "common/base64.h"
 #include "common/known_folders.h"
 #include "common/logging.h"
+#include "support/quiet_console.h"
 #include "support/test_env.h"
 
 using namespace voxloom;
@@ -16,9 +17,6 @@ namespace {
 
 class DroppedFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override { log::set_console(nullptr); }
-    void TearDown() override { log::set_console(stdout); }
-
     // Where the upload folder is, without creating it.
     fs::path uploads() const { return folders::private_temp().value() / "voxloom"; }
 
@@ -30,6 +28,7 @@ protected:
         return app::save_dropped_chunk(call);
     }
 
+    vt::QuietConsole quiet_console;
     vt::FakeHome home;
 };
 

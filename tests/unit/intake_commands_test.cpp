@@ -4,14 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
-
-#include "app/app_state.h"
 #include "app/command_bodies.h"
-#include "app/command_dispatcher.h"
 #include "app/recording_host.h"
 #include "common/known_folders.h"
-#include "common/logging.h"
+#include "support/command_runner.h"
+#include "support/quiet_console.h"
 #include "support/test_env.h"
 
 using namespace voxloom;
@@ -22,22 +19,10 @@ namespace {
 
 class IntakeCommandsTest : public ::testing::Test {
 protected:
-    void SetUp() override { log::set_console(nullptr); }
-    void TearDown() override { log::set_console(stdout); }
-
-    Result<Json> call(const std::string& name, app::CallArguments arguments, app::CallHeaders headers = {}) {
-        std::promise<Result<Json>> answered;
-        auto reply = answered.get_future();
-        const auto handling = dispatcher.dispatch({name, std::move(arguments), std::move(headers)},
-                                                  [&](Result<Json> result) { answered.set_value(std::move(result)); });
-        if (handling != app::Handling::Handled) return make_error("not handled");
-        return reply.get();
-    }
-
+    vt::QuietConsole quiet_console;
     vt::FakeHome home;
-    app::AppState state;
     app::RecordingHost host;
-    app::CommandDispatcher dispatcher{state, host, app::intake_command_bodies()};
+    vt::CommandRunner commands{host, app::intake_command_bodies()};
 };
 
 }  // namespace
@@ -74,7 +59,7 @@ TEST_F(IntakeCommandsTest, each_command_binds_its_keys_and_answers_its_shape) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.arguments.dump());
-        auto reply = call(c.name, c.arguments);
+        auto reply = commands.call(c.name, c.arguments);
         ASSERT_TRUE(reply) << reply.error();
         Json value = reply.value();
         if (value.is_array() && !value.empty() && value[0].is_object()) value[0]["saved_at"] = nullptr;  // a clock reading
@@ -83,23 +68,25 @@ TEST_F(IntakeCommandsTest, each_command_binds_its_keys_and_answers_its_shape) {
     EXPECT_EQ(vt::read_file(uploads / "d.wav"), "ABC");
 
     // A refused draft id rejects the call with the body's text.
-    auto refused = call("delete_draft", Json{{"task_id", "a:b"}});
+    auto refused = commands.call("delete_draft", Json{{"task_id", "a:b"}});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "invalid task_id");
 }
 
 TEST_F(IntakeCommandsTest, a_chunk_travels_as_a_byte_body_with_its_keys_in_headers) {
     const fs::path uploads = folders::private_temp().value() / "voxloom";
-    auto first = call("save_dropped_chunk", app::ByteBody{"part one, "}, {{"file_token", "bm90ZS53YXY"}, {"tail", "0"}});
+    auto first = commands.call("save_dropped_chunk", app::ByteBody{"part one, "},
+                               {{"file_token", "bm90ZS53YXY"}, {"tail", "0"}});
     ASSERT_TRUE(first) << first.error();
     EXPECT_EQ(first.value(), (Json{{"chunk", 10}, {"done", false}, {"written", 10}}));
-    auto last = call("save_dropped_chunk", app::ByteBody{"two"}, {{"File_Token", "bm90ZS53YXY"}, {"TAIL", "1"}});
+    auto last =
+        commands.call("save_dropped_chunk", app::ByteBody{"two"}, {{"File_Token", "bm90ZS53YXY"}, {"TAIL", "1"}});
     ASSERT_TRUE(last) << last.error();
     EXPECT_EQ(last.value(), (Json{{"done", true}, {"path", (uploads / "note.wav").string()}, {"size", 13}}));
     EXPECT_EQ(vt::read_file(uploads / "note.wav"), "part one, two");
 
     // Keys without a byte body: the body refuses, as the chunk must come as raw bytes.
-    auto keyed = call("save_dropped_chunk", Json{{"file_token", "bm90ZS53YXY"}, {"tail", "1"}});
+    auto keyed = commands.call("save_dropped_chunk", Json{{"file_token", "bm90ZS53YXY"}, {"tail", "1"}});
     ASSERT_FALSE(keyed);
     EXPECT_EQ(keyed.error(), "需要以原始字节体发送分块内容");
 }

@@ -8,11 +8,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/app_state.h"
@@ -25,7 +23,9 @@
 #include "app/startup_model_check.h"
 #include "common/config.h"
 #include "common/logging.h"
+#include "support/command_runner.h"
 #include "support/engine_folder.h"
+#include "support/host_events.h"
 #include "support/test_env.h"
 
 using namespace voxloom;
@@ -42,24 +42,6 @@ constexpr auto kRunLimit = 60s;
 
 const char* const kBusy = "下载已在进行中";
 
-// One call of a body as the dispatcher makes it.
-Result<Json> call_body(const CommandBodies& bodies, AppState& state, Host& host, const std::string& name,
-                       Json args = Json::object()) {
-    const BoundArgs bound(std::move(args));
-    const std::map<std::string, std::string> headers;
-    const std::string body;
-    CommandCall call{bound, state, host, headers, body};
-    return bodies.at(name)(call);
-}
-
-// The payloads of the events named `name`, in order.
-std::vector<Json> payloads(const RecordingHost& host, const std::string& name) {
-    std::vector<Json> out;
-    for (const Json& record : host.records())
-        if (record.value("event", "") == name) out.push_back(record.at("payload"));
-    return out;
-}
-
 // The names of the events whose names begin with `prefix`, in order.
 std::vector<std::string> event_names(const RecordingHost& host, const std::string& prefix) {
     std::vector<std::string> out;
@@ -72,13 +54,7 @@ std::vector<std::string> event_names(const RecordingHost& host, const std::strin
 
 // Waits until `count` events named `name` have come.
 ::testing::AssertionResult wait_for_events(const RecordingHost& host, const std::string& name, std::size_t count = 1) {
-    const auto limit = std::chrono::steady_clock::now() + kRunLimit;
-    while (payloads(host, name).size() < count) {
-        if (std::chrono::steady_clock::now() > limit)
-            return ::testing::AssertionFailure() << "no " << count << " event(s) " << name << " came";
-        std::this_thread::sleep_for(10ms);
-    }
-    return ::testing::AssertionSuccess();
+    return vt::wait_for_events(host, name, count, kRunLimit);
 }
 
 // A temporary engine folder whose model_downloader.py is the scripted stand-in, a models
@@ -100,7 +76,7 @@ protected:
     void release_held_download() { vt::write_file(release_, "go"); }
 
     Result<Json> call(const std::string& name, Json args = Json::object()) {
-        return call_body(bodies_, app_state_, host_, name, std::move(args));
+        return vt::call_body(bodies_, app_state_, host_, name, std::move(args));
     }
     Json answer(const std::string& name, Json args = Json::object()) {
         auto result = call(name, std::move(args));
@@ -172,12 +148,12 @@ TEST_F(ModelManagerTest, download_forwards_each_json_line_then_the_exit) {
         {{"type", "done"}, {"file", "a.bin"}, {"size", 10}},
         {{"type", "complete"}, {"all_ok", true}, {"model_key", "x_asr_zh_en"}},
     };
-    EXPECT_EQ(payloads(host_, "model-download-event"), expected_events);
-    EXPECT_EQ(payloads(host_, "model-download-log"),
+    EXPECT_EQ(vt::event_payloads(host_, "model-download-event"), expected_events);
+    EXPECT_EQ(vt::event_payloads(host_, "model-download-log"),
               std::vector<Json>{(Json{{"level", "stderr"}, {"message", "warming up"}})});
-    EXPECT_EQ(payloads(host_, "model-download-exit"), std::vector<Json>{(Json{{"code", 0}, {"success", true}})});
+    EXPECT_EQ(vt::event_payloads(host_, "model-download-exit"), std::vector<Json>{(Json{{"code", 0}, {"success", true}})});
     EXPECT_EQ(event_names(host_, "model-download").back(), "model-download-exit");
-    EXPECT_TRUE(payloads(host_, "model-download-error").empty());
+    EXPECT_TRUE(vt::event_payloads(host_, "model-download-error").empty());
 
     // The slot is free again; an empty key is passed on as it is.
     EXPECT_EQ(answer("start_model_download", {{"model_key", ""}}), (Json{{"started", true}, {"model_key", ""}}));
@@ -210,7 +186,7 @@ TEST_F(ModelManagerTest, every_end_of_a_download_reaches_the_page_and_frees_the_
         // Each start is accepted: the run before it freed the slot before its -exit event.
         EXPECT_EQ(answer("start_model_download", {{"model_key", "vad"}}), (Json{{"started", true}, {"model_key", "vad"}}));
         ASSERT_TRUE(wait_for_events(host_, "model-download-exit", ++runs_so_far));
-        EXPECT_EQ(payloads(host_, "model-download-exit").back(), c.exit);
+        EXPECT_EQ(vt::event_payloads(host_, "model-download-exit").back(), c.exit);
     }
     EXPECT_FALSE(download_running(state_));
 }
@@ -226,16 +202,16 @@ TEST_F(ModelManagerTest, one_download_at_a_time_and_moves_never_end_its_claim) {
     scenario("migrate_complete");
     EXPECT_EQ(answer("migrate_models"), (Json{{"started", true}}));
     ASSERT_TRUE(wait_for_events(host_, "model-migrate-exit"));
-    EXPECT_EQ(payloads(host_, "model-migrate-event").front(),
+    EXPECT_EQ(vt::event_payloads(host_, "model-migrate-event").front(),
               (Json{{"type", "complete"}, {"all_ok", true}, {"model_key", "all"}}));
     EXPECT_EQ(refusal("start_model_download"), kBusy);
 
     scenario("migrate_crash");
     EXPECT_EQ(answer("migrate_models", {{"model_key", "vad"}}), (Json{{"started", true}}));
     ASSERT_TRUE(wait_for_events(host_, "model-migrate-exit", 2));
-    EXPECT_EQ(payloads(host_, "model-migrate-exit").back(), (Json{{"code", 3}, {"success", false}}));
+    EXPECT_EQ(vt::event_payloads(host_, "model-migrate-exit").back(), (Json{{"code", 3}, {"success", false}}));
     EXPECT_EQ(refusal("start_model_download"), kBusy);
-    EXPECT_TRUE(payloads(host_, "model-download-exit").empty());
+    EXPECT_TRUE(vt::event_payloads(host_, "model-download-exit").empty());
 
     // The download's own "complete" line frees it.
     release_held_download();
@@ -278,7 +254,7 @@ TEST_F(ModelManagerTest, a_python_that_cannot_start_gives_only_the_error_event) 
         // The second start is accepted: the failed run freed the slot.
         EXPECT_TRUE(answer("start_model_download").value("started", false));
         ASSERT_TRUE(wait_for_events(host_, "model-download-error", attempt));
-        const std::string message = payloads(host_, "model-download-error").back().value("message", "");
+        const std::string message = vt::event_payloads(host_, "model-download-error").back().value("message", "");
         EXPECT_TRUE(message.starts_with("启动 Python 失败: ")) << message;
         EXPECT_NE(message.find("Permission denied"), std::string::npos) << message;
     }
@@ -287,7 +263,7 @@ TEST_F(ModelManagerTest, a_python_that_cannot_start_gives_only_the_error_event) 
 
     const std::string check = refusal("check_models");
     EXPECT_TRUE(check.starts_with("启动 sidecar 失败: ")) << check;
-    EXPECT_EQ(payloads(host_, "model-check-result"), std::vector<Json>{Json::object()});
+    EXPECT_EQ(vt::event_payloads(host_, "model-check-result"), std::vector<Json>{Json::object()});
 }
 
 TEST_F(ModelManagerTest, a_missing_script_is_named_and_leaves_the_slot_free) {
@@ -329,7 +305,7 @@ TEST_F(ModelManagerTest, check_answers_the_first_json_line_and_sends_it) {
         SCOPED_TRACE(std::string(c.scenario) + " " + c.args.dump());
         scenario(c.scenario);
         EXPECT_EQ(answer("check_models", c.args), c.expected);
-        EXPECT_EQ(payloads(host_, "model-check-result").back(), c.expected);
+        EXPECT_EQ(vt::event_payloads(host_, "model-check-result").back(), c.expected);
         ASSERT_EQ(runs().size(), ++calls);
         EXPECT_EQ(runs().back()["args"], c.expected_args);
     }
@@ -347,9 +323,9 @@ TEST_F(ModelManagerTest, a_failed_check_is_refused_after_an_empty_result_event) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
         scenario(c.scenario);
-        const std::size_t before = payloads(host_, "model-check-result").size();
+        const std::size_t before = vt::event_payloads(host_, "model-check-result").size();
         EXPECT_EQ(refusal("check_models"), c.error);
-        const std::vector<Json> events = payloads(host_, "model-check-result");
+        const std::vector<Json> events = vt::event_payloads(host_, "model-check-result");
         ASSERT_EQ(events.size(), before + 1);
         EXPECT_EQ(events.back(), Json::object());
     }
@@ -414,7 +390,7 @@ TEST_F(ModelManagerTest, startup_check_that_fails_is_logged_not_sent) {
         auto_check_on_startup(host_, state_, "x_asr_zh_en");
         EXPECT_EQ(capture.count(c.level, c.line), 1u);
     }
-    EXPECT_TRUE(payloads(host_, "model-check-result").empty());
+    EXPECT_TRUE(vt::event_payloads(host_, "model-check-result").empty());
 }
 
 // The models root commands, with no root forced by the environment.
@@ -536,7 +512,7 @@ TEST_F(ModelManagerTest, the_program_bodies_use_the_program_state) {
         EXPECT_TRUE(bodies.contains(name)) << name;
     EXPECT_EQ(model_downloader_state().engine_dir, engine_);
     scenario("corrupt");
-    const auto result = call_body(bodies, app_state_, host_, "check_models");
+    const auto result = vt::call_body(bodies, app_state_, host_, "check_models");
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(result.value()["files"]["model.bin"]["status"], "tampered");
 }

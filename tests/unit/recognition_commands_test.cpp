@@ -15,6 +15,7 @@
 #include "app/engine_process.h"
 #include "app/recording_host.h"
 #include "common/logging.h"
+#include "support/command_runner.h"
 #include "support/engine_folder.h"
 #include "support/line_server.h"
 #include "support/test_env.h"
@@ -53,6 +54,21 @@ Json chunk(const std::string& text, const std::string& type = "final") { return 
 const Json kUnreachable =
     expected_poll(Json::array(), false, nullptr, "Task not found (engine unreachable)", "engine_unreachable");
 const Json kCrashed = expected_poll(Json::array(), true, 100, "引擎进程已崩溃，请重新转写", "engine_crashed");
+
+// The call answered `answer`, or, when there is none, was refused with exactly `error`.
+::testing::AssertionResult answered_or_refused(const Result<Json>& result, const std::optional<Json>& answer,
+                                              const std::string& error) {
+    if (answer) {
+        if (!result.ok()) return ::testing::AssertionFailure() << "refused: " << result.error();
+        if (result.value() != *answer)
+            return ::testing::AssertionFailure() << "answered " << result.value().dump() << ", not " << answer->dump();
+    } else {
+        if (result.ok()) return ::testing::AssertionFailure() << "answered " << result.value().dump();
+        if (result.error() != error)
+            return ::testing::AssertionFailure() << "refused with \"" << result.error() << "\", not \"" << error << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
 
 std::string command_of(const std::string& line) {
     const auto request = json::parse(line);
@@ -108,11 +124,7 @@ protected:
     void TearDown() override { kill_engine(); }
 
     Result<Json> call(const std::string& name, Json args = Json::object()) {
-        const BoundArgs bound(std::move(args));
-        const std::map<std::string, std::string> headers;
-        const std::string body;
-        CommandCall call{bound, state_, host_, headers, body};
-        return bodies_.at(name)(call);
+        return vt::call_body(bodies_, state_, host_, name, std::move(args));
     }
     Json answer(const std::string& name, Json args = Json::object()) {
         auto result = call(name, std::move(args));
@@ -122,6 +134,10 @@ protected:
 
     void use_engine(const ScriptedEngine& engine) {
         home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(engine.port()));
+    }
+    // The scripted engine when there is one, else a port nothing listens on.
+    void use_engine(const std::optional<ScriptedEngine>& engine) {
+        home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(engine ? engine->port() : vt::unused_port()));
     }
 
     // The requests the fake engine received since the log was last cleared.
@@ -218,13 +234,7 @@ TEST_F(RecognitionTest, start_replies_of_a_live_engine_are_judged) {
         ScriptedEngine engine(Replies{{"transcribe", c.reply}});
         use_engine(engine);
         auto result = call("transcribe_audio", {{"file_path", "/a.wav"}});
-        if (c.answer) {
-            ASSERT_TRUE(result.ok()) << result.error();
-            EXPECT_EQ(result.value(), *c.answer);
-        } else {
-            ASSERT_FALSE(result.ok()) << result.value().dump();
-            EXPECT_EQ(result.error(), c.error);
-        }
+        ASSERT_TRUE(answered_or_refused(result, c.answer, c.error));
         EXPECT_EQ(engine.commands(), c.commands);
     }
     EXPECT_TRUE(host_.records().empty());
@@ -256,19 +266,8 @@ TEST_F(RecognitionTest, a_dead_engine_is_restarted_once_and_asked_again) {
         home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", c.replacement);
         set_engine_start_timing(c.start);
         RecordingHost host;
-        const BoundArgs args(Json{{"file_path", "/a.wav"}});
-        const std::map<std::string, std::string> headers;
-        const std::string body;
-        CommandCall command{args, state_, host, headers, body};
-
-        auto result = bodies_.at("transcribe_audio")(command);
-        if (c.answer) {
-            ASSERT_TRUE(result.ok()) << result.error();
-            EXPECT_EQ(result.value(), *c.answer);
-        } else {
-            ASSERT_FALSE(result.ok()) << result.value().dump();
-            EXPECT_EQ(result.error(), c.error);
-        }
+        auto result = vt::call_body(bodies_, state_, host, "transcribe_audio", {{"file_path", "/a.wav"}});
+        ASSERT_TRUE(answered_or_refused(result, c.answer, c.error));
         const Json restarting{{"event", "engine-restarting"},
                               {"payload", {{"reason", "engine_unresponsive"}, {"retry", true}}}};
         EXPECT_EQ(host.records(), std::vector<Json>{restarting});
@@ -296,13 +295,7 @@ TEST_F(RecognitionTest, an_engine_that_cannot_start_is_reported_by_each_start_co
         Json args = Json::object();
         if (c.command == "transcribe_audio") args["file_path"] = "/a.wav";
         auto result = call(c.command, args);
-        if (c.answer) {
-            ASSERT_TRUE(result.ok()) << result.error();
-            EXPECT_EQ(result.value(), *c.answer);
-        } else {
-            ASSERT_FALSE(result.ok()) << result.value().dump();
-            EXPECT_EQ(result.error(), c.error);
-        }
+        ASSERT_TRUE(answered_or_refused(result, c.answer, c.error));
         EXPECT_FALSE(engine_ready().load());
         kill_engine();
     }
@@ -455,12 +448,8 @@ TEST_F(RecognitionTest, a_dictation_poll_without_reply_ends_the_job_only_on_a_de
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<ScriptedEngine> engine;
-        if (c.alive) {
-            engine.emplace(Replies{}, *c.alive);
-            use_engine(*engine);
-        } else {
-            home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(vt::unused_port()));
-        }
+        if (c.alive) engine.emplace(Replies{}, *c.alive);
+        use_engine(engine);
         EXPECT_EQ(answer("poll_mic_result", {{"task_id", 3}}),
                   expected_poll(Json::array(), c.done, nullptr, "Engine not responding", "engine_unreachable"));
         EXPECT_EQ(engine_ping_failures().load(), 1u);  // the count is the transcription poll's
@@ -481,12 +470,8 @@ TEST_F(RecognitionTest, dictation_stop_passes_the_engine_reply_through) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply.value_or("<no engine>"));
         std::optional<ScriptedEngine> engine;
-        if (c.reply) {
-            engine.emplace(Replies{{"stop_mic_stream", *c.reply}});
-            use_engine(*engine);
-        } else {
-            home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(vt::unused_port()));
-        }
+        if (c.reply) engine.emplace(Replies{{"stop_mic_stream", *c.reply}});
+        use_engine(engine);
         EXPECT_EQ(answer("stop_mic_recording", {{"task_id", 9}}), c.answer);
         if (engine) {
             EXPECT_EQ(engine->last_request(),
@@ -531,12 +516,8 @@ TEST_F(RecognitionTest, diarization_without_an_answer_fails_and_starts_no_engine
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply.value_or("<no engine>"));
         std::optional<ScriptedEngine> engine;
-        if (c.reply) {
-            engine.emplace(Replies{{"diarize_audio", *c.reply}});
-            use_engine(*engine);
-        } else {
-            home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(vt::unused_port()));
-        }
+        if (c.reply) engine.emplace(Replies{{"diarize_audio", *c.reply}});
+        use_engine(engine);
         auto result = call("diarize_audio", {{"audio_path", "/a.wav"}});
         ASSERT_FALSE(result.ok()) << result.value().dump();
         EXPECT_EQ(result.error(), "engine not responding (diarize timeout)");

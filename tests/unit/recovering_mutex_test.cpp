@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "common/logging.h"
+#include "support/quiet_console.h"
 
 using namespace voxloom;
+namespace vt = voxloom::testkit;
 
 namespace {
 
@@ -17,8 +19,7 @@ constexpr PoisonWarning kModelManagerWarning{"app_lib::model_manager", "[ModelMg
 
 class RecoveringMutexTest : public ::testing::Test {
 protected:
-    void SetUp() override { log::set_console(nullptr); }
-    void TearDown() override { log::set_console(stdout); }
+    vt::QuietConsole quiet_console;
 };
 
 // A holder that sets the value and then fails while still holding the lock.

@@ -10,6 +10,7 @@
 #include "app/recording_host.h"
 #include "common/logging.h"
 #include "support/line_server.h"
+#include "support/quiet_console.h"
 #include "support/test_env.h"
 
 using namespace voxloom;
@@ -20,9 +21,6 @@ namespace {
 
 class TextExportTest : public ::testing::Test {
 protected:
-    void SetUp() override { log::set_console(nullptr); }
-    void TearDown() override { log::set_console(stdout); }
-
     // Messages of the records captured, each after its level.
     static std::vector<std::string> lines(const log::Capture& capture) {
         std::vector<std::string> out;
@@ -47,6 +45,7 @@ protected:
                     {"suggested_name", suggested}};
     }
 
+    vt::QuietConsole quiet_console;
     vt::FakeHome home;
 };
 

@@ -9,6 +9,7 @@
 
 #include "common/clock.h"
 #include "common/logging.h"
+#include "support/quiet_console.h"
 #include "support/test_env.h"
 
 using namespace voxloom;
@@ -19,9 +20,6 @@ namespace {
 
 class DraftsTest : public ::testing::Test {
 protected:
-    void SetUp() override { log::set_console(nullptr); }
-    void TearDown() override { log::set_console(stdout); }
-
     fs::path folder() const { return home.data() / "com.voxloom.app" / "drafts"; }
 
     // The drafts as the next run of the program lists them, by task id.
@@ -31,6 +29,7 @@ protected:
         return out;
     }
 
+    vt::QuietConsole quiet_console;
     vt::FakeHome home;
 };
 

@@ -8,6 +8,7 @@
 #include "common/json.h"
 #include "common/known_folders.h"
 #include "common/logging.h"
+#include "support/quiet_console.h"
 #include "support/test_env.h"
 
 using namespace voxloom;
@@ -18,9 +19,6 @@ namespace {
 
 class UploadEndpointTest : public ::testing::Test {
 protected:
-    void SetUp() override { log::set_console(nullptr); }
-    void TearDown() override { log::set_console(stdout); }
-
     fs::path uploads() const { return folders::private_temp().value() / "voxloom"; }
 
     static app::UploadRequest post(const std::string& query, std::string body) {
@@ -29,6 +27,7 @@ protected:
 
     static Json body_of(const app::UploadResponse& response) { return Json::parse(response.body); }
 
+    vt::QuietConsole quiet_console;
     vt::FakeHome home;
 };
 

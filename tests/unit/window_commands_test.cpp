@@ -5,15 +5,13 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <future>
 #include <limits>
 #include <string>
 #include <thread>
 
-#include "app/app_state.h"
-#include "app/command_dispatcher.h"
 #include "app/recording_host.h"
 #include "app/window_commands.h"
+#include "support/command_runner.h"
 #include "support/test_env.h"
 
 namespace {
@@ -99,23 +97,10 @@ TEST(window_commands, a_missing_opener_is_the_systems_error) {
     EXPECT_NE(status.error().find("No such file or directory"), std::string::npos) << status.error();
 }
 
-// Runs one window command through the dispatcher against a recording window.
-Json run_command(CommandDispatcher& dispatcher, const std::string& name, Json args, bool* ok) {
-    std::promise<voxloom::Result<Json>> answered;
-    auto reply = answered.get_future();
-    EXPECT_EQ(dispatcher.dispatch({name, std::move(args), {}},
-                                  [&](voxloom::Result<Json> result) { answered.set_value(std::move(result)); }),
-              Handling::Handled);
-    auto result = reply.get();
-    *ok = result.ok();
-    return result.ok() ? result.value() : Json(result.error());
-}
-
 TEST(window_commands, window_commands_ask_the_window) {
     vt::FakeHome home;
-    AppState state;
     RecordingHost host;
-    CommandDispatcher dispatcher(state, host, window_command_bodies());
+    vt::CommandRunner commands(host, window_command_bodies());
     struct Case {
         const char* command;
         Json args;
@@ -133,9 +118,9 @@ TEST(window_commands, window_commands_ask_the_window) {
     std::size_t seen = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        bool ok = false;
-        EXPECT_EQ(run_command(dispatcher, c.command, c.args, &ok), Json());
-        EXPECT_TRUE(ok);
+        const auto reply = commands.call(c.command, c.args);
+        ASSERT_TRUE(reply.ok()) << reply.error();
+        EXPECT_EQ(reply.value(), Json());
         const auto records = host.records();
         ASSERT_EQ(records.size(), seen + 1);
         EXPECT_EQ(records[seen], c.record);
