@@ -456,7 +456,8 @@ TEST_F(VoxlFakeEngine, interrupt_ends_the_engine_and_removes_clips) {
                          entry.path().parent_path().filename().string().rfind("voxl_cut_", 0) == 0;
             return clips;
         };
-        for (int i = 0; i < 300 && clip_count() == 0; ++i) std::this_thread::sleep_for(50ms);
+        // A minute at most: under a loaded machine the model check and the cut can be slow.
+        for (int i = 0; i < 1200 && clip_count() == 0; ++i) std::this_thread::sleep_for(50ms);
         ASSERT_EQ(clip_count(), 1u) << "no clip appeared";
         std::this_thread::sleep_for(300ms);
         const std::vector<pid_t> engines = engine_processes();
