@@ -54,9 +54,13 @@ voxloom::Result<voxloom::Transcript> transcribe_file(const EngineHandle& engine,
     std::optional<std::uint32_t> shown_progress;
     // Progress shares one line of standard error; it is ended before anything else is said.
     bool line_open = false;
+    // Streamed text stands on the progress line; the next percentage (which begins with a
+    // carriage return) starts a new line rather than overwrite it.
+    bool text_on_line = false;
     const auto end_progress_line = [&] {
         if (line_open) eprint_line("");
         line_open = false;
+        text_on_line = false;
     };
     TaskPollHooks hooks;
     hooks.on_reply = [&](const Json& reply) {
@@ -67,10 +71,12 @@ voxloom::Result<voxloom::Transcript> transcribe_file(const EngineHandle& engine,
             if (const std::string text = chunk_text(chunk); !text.empty()) {
                 print_progress(options.quiet, text, shown_progress);
                 line_open = !options.quiet;
+                text_on_line = line_open;
             }
     };
     hooks.on_progress = [&](std::uint32_t percent) {
         shown_progress = percent;
+        if (text_on_line) end_progress_line();
         print_progress(options.quiet, "", percent);
         line_open = !options.quiet;
     };

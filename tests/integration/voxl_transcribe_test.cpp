@@ -342,6 +342,8 @@ TEST_F(VoxlFakeEngine, fake_engine_road_works_with_the_copied_program) {
     const auto run = voxl({"one.wav"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, "hello world\n");
+    // Streamed text ends its line before the next percentage, which would overwrite it.
+    EXPECT_NE(run.err.find("hello\n\r  progress 50%    world\n\r  progress 100%   \n"), std::string::npos) << run.err;
     // Every request carried one token of 64 hexadecimal digits; the transcription named the
     // canonical path with the default language and model.
     std::ifstream log(home_.home() / "requests.jsonl");
