@@ -1,20 +1,18 @@
-# Stages the page (dist/) as the desktop program serves it: index.html, the style sheets,
-# the images and the two built scripts, in ${CMAKE_BINARY_DIR}/page. The shell embeds the
+# Stages the page (page/) as the desktop program serves it: index.html, the style sheets,
+# the images and the two bundled scripts, in ${CMAKE_BINARY_DIR}/page. The shell embeds the
 # files of that folder. Use: include(cmake/PageAssets.cmake), then depend on the target
 # voxloom_page (or on the variable VOXLOOM_PAGE_DIR's files).
-get_filename_component(VOXLOOM_PAGE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+get_filename_component(VOXLOOM_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 set(VOXLOOM_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 file(GLOB_RECURSE VOXLOOM_PAGE_INPUTS CONFIGURE_DEPENDS
-  ${VOXLOOM_PAGE_ROOT}/dist/index.html
-  ${VOXLOOM_PAGE_ROOT}/dist/assets/*.css
-  ${VOXLOOM_PAGE_ROOT}/dist/assets/*.svg
-  ${VOXLOOM_PAGE_ROOT}/dist/assets/*.png
-  ${VOXLOOM_PAGE_ROOT}/dist/assets/js/src/*)
+  ${VOXLOOM_SOURCE_ROOT}/page/index.html
+  ${VOXLOOM_SOURCE_ROOT}/page/assets/*
+  ${VOXLOOM_SOURCE_ROOT}/page/js/*.js)
 add_custom_command(
   OUTPUT ${VOXLOOM_PAGE_DIR}/index.html ${VOXLOOM_PAGE_DIR}/assets/js/app.js ${VOXLOOM_PAGE_DIR}/assets/js/boot.js
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${VOXLOOM_PAGE_DIR}
-  COMMAND ${VOXLOOM_PAGE_ROOT}/tools/build-page.sh --out ${VOXLOOM_PAGE_DIR}
-  DEPENDS ${VOXLOOM_PAGE_INPUTS} ${VOXLOOM_PAGE_ROOT}/tools/build-page.sh
+  COMMAND ${VOXLOOM_SOURCE_ROOT}/tools/build-page.sh --out ${VOXLOOM_PAGE_DIR}
+  DEPENDS ${VOXLOOM_PAGE_INPUTS} ${VOXLOOM_SOURCE_ROOT}/tools/build-page.sh
   COMMENT "Staging the page in ${VOXLOOM_PAGE_DIR}"
   VERBATIM)
 add_custom_target(voxloom_page ALL DEPENDS ${VOXLOOM_PAGE_DIR}/index.html)

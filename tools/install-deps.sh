@@ -23,8 +23,8 @@ packages=(
   python3-numpy python3-scipy python3-sklearn python3-soundfile python3-pyaudio
   # test audio
   flite sox pocketsphinx-testdata
-  # page tests
-  nodejs
+  # the page: bundler and tests
+  esbuild nodejs
 )
 
 missing=()

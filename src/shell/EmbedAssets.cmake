@@ -1,8 +1,8 @@
 # Build-time step (cmake -P): compresses every file of the page folder with brotli and
 # writes them as one C++ table, so the program carries its page inside itself.
 #
-# Inputs (-D): DIST (the page folder), OUT (the generated .cpp), CACHE (a folder for the
-# compressed files), BROTLI (the brotli program), EXCLUDE_REGEX (paths relative to DIST
+# Inputs (-D): PAGE_DIR (the page folder), OUT (the generated .cpp), CACHE (a folder for the
+# compressed files), BROTLI (the brotli program), EXCLUDE_REGEX (paths relative to PAGE_DIR
 # that are not page files: notes and script sources). Hidden files are never embedded.
 #
 # The folder is listed afresh at every build, so a file added to the page is embedded
@@ -11,13 +11,13 @@
 # costs no compilation.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(required DIST OUT CACHE BROTLI)
+foreach(required PAGE_DIR OUT CACHE BROTLI)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "EmbedAssets: ${required} is not set")
   endif()
 endforeach()
 
-file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${DIST}" "${DIST}/*")
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${PAGE_DIR}" "${PAGE_DIR}/*")
 list(SORT files)
 
 string(REPEAT "[0-9a-f]" 64 line_of_hex)
@@ -28,7 +28,7 @@ foreach(name IN LISTS files)
   if(name MATCHES "(^|/)\\." OR (DEFINED EXCLUDE_REGEX AND name MATCHES "${EXCLUDE_REGEX}"))
     continue()
   endif()
-  set(source "${DIST}/${name}")
+  set(source "${PAGE_DIR}/${name}")
   set(packed "${CACHE}/${name}.br")
   if(NOT EXISTS "${packed}" OR "${source}" IS_NEWER_THAN "${packed}")
     get_filename_component(packed_dir "${packed}" DIRECTORY)

@@ -2,17 +2,11 @@
 // result onto the source's blocks, and the changed-character marks of a correction.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadScripts, plain } from './support/page.mjs';
+import { loadPage, plain } from './support/page.mjs';
 
-const page = loadScripts([
-  'app/time_formats.js',
-  'app/speaker_label_text.js',
-  'app/block_model.js',
-  'app/result_alignment.js',
-  'app/text_diff.js',
-]);
+const page = await loadPage(['editor/time_formats.js', 'speakers/speaker_label_text.js', 'editor/block_model.js', 'editor/result_alignment.js', 'editor/text_diff.js']);
 
-test('plain and line parses join back to the text byte for byte', () => {
+test('plain and line parses join back to the text byte for byte', async () => {
   const texts = [
     'one\n\ntwo',
     '\n\n\nlead\n\nx',
@@ -41,7 +35,7 @@ test('plain and line parses join back to the text byte for byte', () => {
   assert.equal(page._segParseLines('a\n\nb').blocks.length, 2);
 });
 
-test('the timeline parse joins back whenever each stamp is followed by one blank', () => {
+test('the timeline parse joins back whenever each stamp is followed by one blank', async () => {
   const texts = [
     '[00:01] A: one\n\n[00:05] B: two',
     'before\n[00:01] one\nmore\n[100:05] long recording\n[1:02:03] hour form',
@@ -61,7 +55,7 @@ test('the timeline parse joins back whenever each stamp is followed by one blank
   assert.equal(page._segParseTimeline('[note] no stamp\nplain'), null);
 });
 
-test('a result pane takes one block per line only when the lines match the source blocks', () => {
+test('a result pane takes one block per line only when the lines match the source blocks', async () => {
   const cases = [
     { page: 'restore', text: 'x\ny\nz', sourceBlocks: 3, mode: 'lines' },
     { page: 'restore', text: 'x\ny', sourceBlocks: 3, mode: 'plain' },
@@ -72,7 +66,7 @@ test('a result pane takes one block per line only when the lines match the sourc
   for (const c of cases) assert.equal(page.segModelOfText(c.page, c.text, c.sourceBlocks).mode, c.mode, JSON.stringify(c));
 });
 
-test('a result is realigned onto the source blocks or left as it came', () => {
+test('a result is realigned onto the source blocks or left as it came', async () => {
   const source = '[00:01] Speaker 1: hello\n\n[00:05] Speaker 2: fine\n\n[00:09] Speaker 1: bye';
   const cases = [
     {
@@ -98,14 +92,14 @@ test('a result is realigned onto the source blocks or left as it came', () => {
   assert.equal(page.alignResultToSourceText('para one\n\npara two', 'eins\nzwei'), 'eins\nzwei');
 });
 
-test('a label seen translated only once, or two ways, is left as it came', () => {
+test('a label seen translated only once, or two ways, is left as it came', async () => {
   const source = '[00:01] Speaker 1: a\n\n[00:02] Speaker 2: b\n\n[00:03] Speaker 1: c';
   // Speaker 2 shows a head only once; Speaker 1 shows two different heads.
   const result = 'S1: a\n说话人2: b\nSp1: c';
   assert.equal(page.alignResultToSourceText(source, result), '[00:01] S1: a\n[00:02] 说话人2: b\n[00:03] Sp1: c');
 });
 
-test('diff ranges mark exactly what a correction changed', () => {
+test('diff ranges mark exactly what a correction changed', async () => {
   const cases = [
     { a: '他在银行工作', b: '他在很行工作', want: [[2, 3]] },
     { a: 'abc', b: 'abc', want: [] },
@@ -124,7 +118,7 @@ test('diff ranges mark exactly what a correction changed', () => {
   assert.equal(page._segDiffHtml('abc', []), '');
 });
 
-test('buildRestoreMarks pairs blocks one to one and marks only changed ones', () => {
+test('buildRestoreMarks pairs blocks one to one and marks only changed ones', async () => {
   const source = '[00:01] 我们去银行。\n\n[00:04] 天气很好。';
   const marks = plain(page.buildRestoreMarks(source, '[00:01] 我们去银行。\n[00:04] 天汽很好。'));
   assert.deepEqual(marks, [{ plain: '天汽很好。', html: '天<span class="seg-diff">汽</span>很好。' }]);

@@ -1,9 +1,12 @@
 // The early layer: diagnostic sink, upload self-test, startup report and error records.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadBoot, plain } from './support/page.mjs';
+import { loadPage, plain } from './support/page.mjs';
 
-const boot = loadBoot();
+const boot = await loadPage([
+  'diagnostics/diag_sink.js', 'diagnostics/error_record.js', 'boot/upload_selftest.js',
+  'boot/startup_report.js', 'boot/drag_watch.js',
+]);
 
 test('the diagnostic sink sends frontend_diag with text only, and never throws', async () => {
   const calls = [];
@@ -25,7 +28,7 @@ test('the diagnostic sink sends frontend_diag with text only, and never throws',
   assert.equal(throwing('t', {}), undefined);
 });
 
-test('the self-test tries the shell address first and the fixed address once', () => {
+test('the self-test tries the shell address first and the fixed address once', async () => {
   const cases = [
     { name: 'no shell', host: null, want: ['voxloom://localhost/upload'] },
     {
@@ -64,7 +67,7 @@ test('when no address answers the self-test reports every failure', async () => 
   assert.deepEqual(reports, [['upload-selftest-all-failed', { results: [{ url: 'voxloom://a/u?name=selftest.txt&tail=1', error: 'refused' }] }]]);
 });
 
-test('the startup report describes the shell and the title bar children', () => {
+test('the startup report describes the shell and the title bar children', async () => {
   const bar = { children: [{ className: 'titlebar-logo', id: '', tagName: 'DIV' }, { className: '', id: 'ctl', tagName: 'DIV' }] };
   const doc = { getElementById: (id) => (id === 'titleBar' ? bar : null) };
   const win = {
@@ -89,7 +92,7 @@ test('the startup report describes the shell and the title bar children', () => 
   });
 });
 
-test('a dropped file is described without reading it', () => {
+test('a dropped file is described without reading it', async () => {
   const cases = [
     { name: 'no transfer', input: null, want: { hasDataTransfer: false, fileCount: 0, fileName: null, fileType: null, hasFilePath: null, types: null } },
     {
@@ -101,7 +104,7 @@ test('a dropped file is described without reading it', () => {
   for (const c of cases) assert.deepEqual(plain(boot.describeDataTransfer(c.input)), c.want, c.name);
 });
 
-test('error records: script errors and rejections, each recorded once', () => {
+test('error records: script errors and rejections, each recorded once', async () => {
   const win = {};
   const event = { message: 'x is not defined', lineno: 12, colno: 3, error: { stack: 'at f' } };
   assert.equal(boot.isScriptErrorEvent({}), false);

@@ -1,7 +1,15 @@
 // The command bridge over the shell's injected object.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadApp, plain } from './support/page.mjs';
+import { loadPage, plain } from './support/page.mjs';
+
+// The whole page script, and the modules whose exports the tests use.
+const PAGE_MODULES = [
+  'app.js',
+  'bridge/bridge.js',
+  'bridge/host_api.js',
+  'bridge/shell_builtins.js',
+];
 
 // A shell stand-in: records every call and answers with `answer(name, args)`.
 function fakeHost(answer = () => null) {
@@ -16,20 +24,20 @@ function fakeHost(answer = () => null) {
 }
 
 test('without the shell every call resolves to null and nothing is sent', async () => {
-  const page = loadApp();
+  const page = await loadPage(PAGE_MODULES);
   assert.equal(await page.hostInvoke('get_save_path'), null);
   assert.equal(page.hostAvailable(), false);
 });
 
 test('a shell without a command function gets a warning and null', async () => {
-  const page = loadApp({ __VOXLOOM_HOST__: { convertFileSrc: () => '' } });
+  const page = await loadPage(PAGE_MODULES, { __VOXLOOM_HOST__: { convertFileSrc: () => '' } });
   assert.equal(await page.hostInvoke('close_window'), null);
   assert.ok(page.console.lines.warn.some((line) => line.includes('close_window')));
 });
 
 test('the command name and arguments reach the shell; the answer comes back unchanged', async () => {
   const host = fakeHost((name) => Promise.resolve({ ok: true, echo: name }));
-  const page = loadApp({ __VOXLOOM_HOST__: host });
+  const page = await loadPage(PAGE_MODULES, { __VOXLOOM_HOST__: host });
   assert.deepEqual(plain(await page.hostInvoke('check_models', { model_key: 'ffmpeg' })), { ok: true, echo: 'check_models' });
   assert.equal((await page.hostInvoke('plain_value')).echo, 'plain_value');
   await page.hostInvoke('no_args');
@@ -49,14 +57,14 @@ test('a refused call rejects with the plain text of the error', async () => {
     { name: 'synchronous throw', fail: () => { throw new TypeError('cannot serialise'); }, want: 'cannot serialise' },
   ];
   for (const c of cases) {
-    const page = loadApp({ __VOXLOOM_HOST__: fakeHost(c.fail) });
+    const page = await loadPage(PAGE_MODULES, { __VOXLOOM_HOST__: fakeHost(c.fail) });
     await assert.rejects(page.hostInvoke('x'), (reason) => reason === c.want, c.name);
   }
 });
 
 test('getHostApi builds each command with its argument keys', async () => {
   const host = fakeHost();
-  const page = loadApp({ __VOXLOOM_HOST__: host });
+  const page = await loadPage(PAGE_MODULES, { __VOXLOOM_HOST__: host });
   const api = page.getHostApi();
   const cases = [
     { call: () => api.open_files_dialog(1), want: { name: 'open_files_dialog', args: { all_files: true } } },
@@ -83,7 +91,7 @@ test('shell built-ins: version, yes/no dialog and window size degrade to safe an
     'plugin:window|inner_size': { width: 1000, height: 700 },
   };
   const host = fakeHost((name) => answers[name]);
-  const page = loadApp({ __VOXLOOM_HOST__: host });
+  const page = await loadPage(PAGE_MODULES, { __VOXLOOM_HOST__: host });
   assert.equal(await page.hostAppVersion(), '0.1.25');
   assert.equal(await page.hostAsk('Install?', { title: 'Update', yesLabel: 'Yes', noLabel: 'Later' }), true);
   assert.deepEqual(host.calls[1], {
@@ -92,12 +100,12 @@ test('shell built-ins: version, yes/no dialog and window size degrade to safe an
   });
   assert.deepEqual(plain(await page.hostInnerSize()), { width: 1000, height: 700 });
 
-  const refusing = loadApp({ __VOXLOOM_HOST__: fakeHost(() => Promise.reject(new Error('Command plugin:app|version not allowed by ACL'))) });
+  const refusing = await loadPage(PAGE_MODULES, { __VOXLOOM_HOST__: fakeHost(() => Promise.reject(new Error('Command plugin:app|version not allowed by ACL'))) });
   assert.equal(await refusing.hostAppVersion(), '');
   assert.equal(await refusing.hostAsk('Install?'), false);
   assert.equal(await refusing.hostInnerSize(), null);
 
-  const odd = loadApp({ __VOXLOOM_HOST__: fakeHost(() => ({ width: 'wide', height: 0 })) });
+  const odd = await loadPage(PAGE_MODULES, { __VOXLOOM_HOST__: fakeHost(() => ({ width: 'wide', height: 0 })) });
   assert.equal(await odd.hostInnerSize(), null);
   assert.equal(await odd.hostAsk('?'), false);
 });

@@ -3,17 +3,27 @@
 // takes. The page script runs on a few stand-in elements.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadApp, plain } from './support/page.mjs';
+import { loadPage, plain } from './support/page.mjs';
+
+// The whole page script, and the modules whose exports the tests use.
+const PAGE_MODULES = [
+  'app.js',
+  'core/elements.js',
+  'core/state.js',
+  'editor/logical_text.js',
+  'export/export_menu.js',
+  'speakers/speaker_labels.js',
+];
 
 // Text areas keep `value`, the translation element `textContent`; nothing else exists.
-function pageWithPanes() {
+async function pageWithPanes() {
   const elements = {
     editorText: { value: '', dispatchEvent() {} },
     restoreText: { value: '' },
     editorTarget: { textContent: '' },
   };
   const document = { getElementById: (id) => elements[id] || null, querySelectorAll: () => [] };
-  const page = loadApp({ document });
+  const page = await loadPage(PAGE_MODULES, { document });
   return { page, elements };
 }
 
@@ -23,8 +33,8 @@ function withCurrentItem(page, item) {
   return item;
 }
 
-test('the save-back tells a content-only edit from a mere redisplay', () => {
-  const { page } = pageWithPanes();
+test('the save-back tells a content-only edit from a mere redisplay', async () => {
+  const { page } = await pageWithPanes();
   const cases = [
     {
       name: 'labels shown: the editor is the logical text',
@@ -66,8 +76,8 @@ test('the save-back tells a content-only edit from a mere redisplay', () => {
   }
 });
 
-test('a rename reaches the editor, both result panes, the stored texts and the segments', () => {
-  const { page, elements } = pageWithPanes();
+test('a rename reaches the editor, both result panes, the stored texts and the segments', async () => {
+  const { page, elements } = await pageWithPanes();
   const item = withCurrentItem(page, {
     file: { name: 'talk.wav' },
     status: 'done',
@@ -103,8 +113,8 @@ test('a rename reaches the editor, both result panes, the stored texts and the s
   }
 });
 
-test('hidden labels: the editor shows content only, a rename still changes the labels', () => {
-  const { page, elements } = pageWithPanes();
+test('hidden labels: the editor shows content only, a rename still changes the labels', async () => {
+  const { page, elements } = await pageWithPanes();
   const item = withCurrentItem(page, { status: 'done', text: '[00:01] A: hi\n[00:04] B: yo', segments: [] });
   elements.editorText.value = item.text;
   page.setSpeakerLabelsVisible(false);
@@ -119,8 +129,8 @@ test('hidden labels: the editor shows content only, a rename still changes the l
   assert.equal(elements.editorText.value, '[00:01] Ann: hi\n[00:04] B: yo');
 });
 
-test('hiding labels leaves a result pane the user edited alone', () => {
-  const { page, elements } = pageWithPanes();
+test('hiding labels leaves a result pane the user edited alone', async () => {
+  const { page, elements } = await pageWithPanes();
   withCurrentItem(page, { status: 'done', text: 'A: x', restoreText: 'A: fixed', translatedText: 'A: übersetzt' });
   elements.restoreText.value = 'A: fixed';
   elements.editorTarget.textContent = 'A: übersetzt, edited by hand';
@@ -131,8 +141,8 @@ test('hiding labels leaves a result pane the user edited alone', () => {
   assert.equal(elements.restoreText.value, 'A: fixed');
 });
 
-test('the export takes the shown translation, else the source as the label switch says', () => {
-  const { page } = pageWithPanes();
+test('the export takes the shown translation, else the source as the label switch says', async () => {
+  const { page } = await pageWithPanes();
   const base = { translationShown: false, translationText: '译文', labelsVisible: true, transcribedText: '[00:12] Speaker 1: hello', editorValue: 'editor', textClean: '' };
   const cases = [
     { name: 'translation shown', view: { translationShown: true }, want: '译文' },

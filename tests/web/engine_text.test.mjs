@@ -1,9 +1,18 @@
 // Engine failures in words, and whether an input needs the ffmpeg decoder.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadApp } from './support/page.mjs';
+import { loadPage } from './support/page.mjs';
 
-const page = loadApp();
+// The whole page script, and the modules whose exports the tests use.
+const PAGE_MODULES = [
+  'app.js',
+  'core/state.js',
+  'i18n/i18n.js',
+  'transcription/engine_errors.js',
+  'transcription/ffmpeg_need.js',
+];
+
+const page = await loadPage(PAGE_MODULES);
 page.run("state.language = 'en'");
 
 test('a hint behind the marker is kept; the command list and exit status are dropped', () => {

@@ -2,9 +2,9 @@
 // the JSON document, the timecode preference and the proposed file name.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadScripts } from './support/page.mjs';
+import { loadPage } from './support/page.mjs';
 
-const page = loadScripts(['app/time_formats.js', 'app/export_builders.js']);
+const page = await loadPage(['editor/time_formats.js', 'export/export_builders.js']);
 
 test('stripTimecodes removes a leading stamp of any minute width and keeps other heads', () => {
   const cases = [

@@ -2,8 +2,18 @@
 // unreadable store gives, and the date labels.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadApp, plain } from './support/page.mjs';
+import { loadPage, plain } from './support/page.mjs';
 import { loadDriverPage, waitFor } from './support/fake_engine_host.mjs';
+
+// The whole page script, and the modules whose exports the tests use.
+const PAGE_MODULES = [
+  'app.js',
+  'core/state.js',
+  'i18n/i18n.js',
+  'intake/file_history_reopen.js',
+  'intake/file_history_store.js',
+  'queue/queue_store.js',
+];
 
 const KEY = 'voxloom.file-history.v1';
 
@@ -12,13 +22,13 @@ function memoryStore(entries = {}) {
   return { data, getItem: (k) => (data.has(k) ? data.get(k) : null), setItem: (k, v) => data.set(k, String(v)), removeItem: (k) => data.delete(k) };
 }
 
-function pageWithStore(entries) {
+async function pageWithStore(entries) {
   const store = memoryStore(entries);
-  return { page: loadApp({ localStorage: store }), store };
+  return { page: await loadPage(PAGE_MODULES, { localStorage: store }), store };
 }
 
-test('one entry per identity: paths ignore case and slash direction, links are exact', () => {
-  const { page } = pageWithStore();
+test('one entry per identity: paths ignore case and slash direction, links are exact', async () => {
+  const { page } = await pageWithStore();
   page.recordFileHistory({ kind: 'file', name: 'talk.mp3', path: 'c:\\media\\talk.mp3' });
   page.recordFileHistory({ kind: 'url', name: 'v', url: 'https://example.com/v' });
   page.recordFileHistory({ kind: 'url', name: 'V', url: 'https://example.com/V' });
@@ -37,8 +47,8 @@ test('one entry per identity: paths ignore case and slash direction, links are e
   assert.equal(page.readFileHistory().length, 3);
 });
 
-test('the list keeps the newest 30, and a longer or damaged stored list reads sensibly', () => {
-  const { page } = pageWithStore();
+test('the list keeps the newest 30, and a longer or damaged stored list reads sensibly', async () => {
+  const { page } = await pageWithStore();
   for (let i = 0; i < 31; i += 1) page.recordFileHistory({ kind: 'file', path: `/m/${i}.wav` });
   const paths = page.readFileHistory().map((e) => e.path);
   assert.equal(paths.length, 30);
@@ -53,13 +63,13 @@ test('the list keeps the newest 30, and a longer or damaged stored list reads se
     { name: 'unusable entries dropped', stored: JSON.stringify([null, 5, { kind: 'url' }, { kind: 'file', path: '/ok' }, { kind: 'url', url: 'https://x' }]), wantLen: 2 },
   ];
   for (const c of cases) {
-    const { page: p } = pageWithStore({ [KEY]: c.stored });
+    const { page: p } = await pageWithStore({ [KEY]: c.stored });
     assert.equal(p.readFileHistory().length, c.wantLen, c.name);
   }
 });
 
-test('recording a queued local path records it with the image type for recognition files', () => {
-  const { page } = pageWithStore();
+test('recording a queued local path records it with the image type for recognition files', async () => {
+  const { page } = await pageWithStore();
   page.run('globalThis.isOcrPath = (p) => /\\.(png|pdf)$/i.test(p)');
   page.addToQueue({ name: 'scan.PDF' }, '/docs/scan.PDF');
   page.addToQueue({ name: 'talk' }, '/a/talk.wav');
@@ -67,8 +77,8 @@ test('recording a queued local path records it with the image type for recogniti
   assert.deepEqual(plain(page.readFileHistory().map((e) => [e.name, e.type])), [['talk', 'file'], ['scan.PDF', 'image']]);
 });
 
-test('date labels: today and yesterday with the time, older ones with the short date', () => {
-  const { page } = pageWithStore();
+test('date labels: today and yesterday with the time, older ones with the short date', async () => {
+  const { page } = await pageWithStore();
   const now = new Date(2026, 2, 15, 14, 30).getTime();
   const cases = [
     { name: 'today 09:05', ts: new Date(2026, 2, 15, 9, 5).getTime(), want: (p) => p.t('fileHistoryToday') + ' 09:05' },
@@ -93,7 +103,7 @@ test('reopening: a moved audio file is reported and not queued; a present one is
       return Promise.resolve(null);
     },
   };
-  const page = loadDriverPage(host, { localStorage: memoryStore() });
+  const page = await loadDriverPage(host, { localStorage: memoryStore() });
   await page.reopenFileHistory({ kind: 'file', path: '/gone.wav', name: 'gone.wav' });
   assert.equal(page.run('state.queue.length'), 0);
   await page.reopenFileHistory({ kind: 'file', path: '/here.wav', name: 'here.wav' });

@@ -2,13 +2,26 @@
 // queued once, and the chunked upload of a file without a disk path.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadApp, plain } from './support/page.mjs';
+import { loadPage, plain } from './support/page.mjs';
 import { fakeEngineHost, loadDriverPage, waitFor } from './support/fake_engine_host.mjs';
+
+// The whole page script, and the modules whose exports the tests use.
+const PAGE_MODULES = [
+  'app.js',
+  'core/page_timings.js',
+  'core/state.js',
+  'window/toast.js',
+  'intake/drop_rules.js',
+  'intake/file_intake.js',
+  'intake/page_drop.js',
+  'intake/upload_channel.js',
+  'start/init.js',
+];
 
 const MiB = 1024 * 1024;
 
-test('a dropped file is media by its audio or video type, else by its extension', () => {
-  const page = loadApp();
+test('a dropped file is media by its audio or video type, else by its extension', async () => {
+  const page = await loadPage(PAGE_MODULES);
   const cases = [
     { file: { name: 'talk.flac', type: '' }, want: true },
     { file: { name: 'clip.MKV', type: '' }, want: true },
@@ -23,8 +36,8 @@ test('a dropped file is media by its audio or video type, else by its extension'
   assert.equal(page.run('DROP_MEDIA_EXTS.length'), 23);
 });
 
-test('the drop memory: the same name within 1.5 s is a hit, after it or another name is not', () => {
-  const page = loadApp();
+test('the drop memory: the same name within 1.5 s is a hit, after it or another name is not', async () => {
+  const page = await loadPage(PAGE_MODULES);
   let now = 10_000;
   const hit = page.createDropDedup(() => 1500, () => now);
   const steps = [
@@ -41,12 +54,12 @@ test('the drop memory: the same name within 1.5 s is a hit, after it or another 
     now = s.at;
     assert.equal(hit(s.name), s.want, `${s.name} at ${s.at}`);
   }
-  assert.equal(typeof page.__VOXLOOM_DROP_DEDUP__, 'function');
+  assert.equal(typeof page.window.__VOXLOOM_DROP_DEDUP__, 'function');
 });
 
 test('one native drop reaches the page twice ("files-dropped", then "file-dropped") and queues each file once', async () => {
   const host = fakeEngineHost({ script: () => [{ done: true, progress: 100, final: { text: 'x', segments: [] } }] });
-  const page = loadDriverPage(host);
+  const page = await loadDriverPage(host);
   const drop = ['/media/one.wav', '/media/two.wav', '/media/three.wav'];
   // As the shell delivers them: both events back to back, before expand_inputs answers.
   const many = page.handleFilesDroppedEvent(drop);
@@ -63,7 +76,7 @@ test('one native drop reaches the page twice ("files-dropped", then "file-droppe
 test('a drop of a folder is expanded by the backend and queued in its order', async () => {
   const host = fakeEngineHost({ script: () => [{ done: true, progress: 100, final: { text: 'x', segments: [] } }] });
   host.invoke = ((invoke) => (name, args) => (name === 'expand_inputs' ? Promise.resolve(['/d/a.mp3', '/d/b.mp3', '/d/c.mp3']) : invoke(name, args)))(host.invoke);
-  const page = loadDriverPage(host);
+  const page = await loadDriverPage(host);
   await page.handleFilesDroppedEvent(['/d']);
   page.handleFileDroppedEvent('/d');
   assert.deepEqual(plain(page.run('state.queue.map((i) => [i.file.name, i.file.type])')), [['a.mp3', 'dropped'], ['b.mp3', 'dropped'], ['c.mp3', 'dropped']]);
@@ -71,8 +84,8 @@ test('a drop of a folder is expanded by the backend and queued in its order', as
   await waitFor(() => page.run('state.queue.every((i) => i.status === "done")'), 'all done');
 });
 
-test('the chunk plan: 8, 8 and 4 MiB for 20 MiB; one empty last chunk for 0 bytes', () => {
-  const page = loadApp();
+test('the chunk plan: 8, 8 and 4 MiB for 20 MiB; one empty last chunk for 0 bytes', async () => {
+  const page = await loadPage(PAGE_MODULES);
   const cases = [
     { size: 20 * MiB, want: [[0, 8 * MiB, false], [8 * MiB, 16 * MiB, false], [16 * MiB, 20 * MiB, true]] },
     { size: 16 * MiB, want: [[0, 8 * MiB, false], [8 * MiB, 16 * MiB, true]] },
@@ -120,7 +133,7 @@ function uploadEndpoint({ failOn = -1, status = 500 } = {}) {
 
 test('a 20 MiB file without a path goes up in three raw chunks under one fresh upload id, then is queued', async () => {
   const host = fakeEngineHost({ script: () => [{ done: true, progress: 100, final: { text: 'uploaded speech', segments: [] } }] });
-  const page = loadDriverPage(host);
+  const page = await loadDriverPage(host);
   const endpoint = uploadEndpoint();
   const progress = [];
   const file = sliceableFile('长 talk #1.wav', 20 * MiB);
@@ -148,7 +161,7 @@ test('an upload that fails stops, queues nothing and tells a caller with onSaved
   ];
   for (const c of cases) {
     const host = fakeEngineHost({ script: () => [] });
-    const page = loadDriverPage(host);
+    const page = await loadDriverPage(host);
     const endpoint = uploadEndpoint(c.endpoint);
     const told = [];
     const result = await page.uploadDroppedFile(sliceableFile('a.wav', c.file.size, c.file), (path) => told.push(path), undefined, endpoint.fetch);
@@ -170,14 +183,14 @@ test('a page drop takes the first media file only, images alone when there are a
   for (const c of cases) {
     const host = fakeEngineHost({ script: () => [{ done: true, progress: 100, final: { text: 'x', segments: [] } }] });
     const endpoint = uploadEndpoint();
-    const page = loadDriverPage(host, { fetch: endpoint.fetch });
+    const toasts = [];
+    const page = await loadDriverPage(host, { fetch: endpoint.fetch }, {}, { 'window/toast.js': { showToast: (m) => toasts.push(m) } });
     page.run('globalThis.__ocr = []; globalThis.isOcrFile = (f) => /\\.png$/.test(f.name); globalThis.enqueueOcrFiles = (list) => { __ocr.push(...list.map((f) => f.name)); return 0; }');
-    page.run('globalThis.__toasts = []; showToast = (m) => __toasts.push(m)');
     page.handleFileDrop({ dataTransfer: { files: c.files.map((name) => sliceableFile(name, 5)) }, preventDefault() {} });
     await waitFor(() => endpoint.posts.length >= c.wantUploads.length, c.name + ': uploads');
     await new Promise((resolve) => setTimeout(resolve, 10));
     assert.deepEqual([...new Set(endpoint.posts.map((p) => p.name))], c.wantUploads, c.name);
     assert.deepEqual(plain(page.run('__ocr')), c.wantOcr, c.name);
-    if (c.wantToast) assert.ok(page.run('__toasts').some((m) => m.includes('notes')), c.name);
+    if (c.wantToast) assert.ok(toasts.some((m) => m.includes('notes')), c.name);
   }
 });

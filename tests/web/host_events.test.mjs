@@ -2,15 +2,21 @@
 // shell once per page load.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadApp, loadScripts, plain } from './support/page.mjs';
+import { loadPage, plain } from './support/page.mjs';
 
-function hub(limit = 200) {
-  const page = loadScripts(['app/host_events.js'], { console: { error: () => {}, warn: () => {} } });
+// The whole page script, and the modules whose exports the tests use.
+const PAGE_MODULES = [
+  'app.js',
+  'bridge/host_events.js',
+];
+
+async function hub(limit = 200) {
+  const page = await loadPage(['bridge/host_events.js'], { console: { error: () => {}, warn: () => {} } });
   return page.createHostEventHub(limit);
 }
 
-test('events that arrive before a listener are handed to the first listener, in order', () => {
-  const events = hub();
+test('events that arrive before a listener are handed to the first listener, in order', async () => {
+  const events = await hub();
   events.deliver('model-download-event', { type: 'stage', n: 1 });
   events.deliver('model-check-result', { all_exist: false });
   events.deliver('model-download-event', { type: 'progress', n: 2 });
@@ -21,8 +27,8 @@ test('events that arrive before a listener are handed to the first listener, in 
   assert.deepEqual(plain(events.stats()), { keptNames: ['model-check-result'], keptEvents: 1, droppedEvents: 0 });
 });
 
-test('a later listener gets only new events; an unlistened handler gets none', () => {
-  const events = hub();
+test('a later listener gets only new events; an unlistened handler gets none', async () => {
+  const events = await hub();
   events.deliver('file-dropped', '/a.wav');
   const first = [];
   const second = [];
@@ -35,8 +41,8 @@ test('a later listener gets only new events; an unlistened handler gets none', (
   assert.deepEqual(second, ['/b.wav', '/c.wav']);
 });
 
-test('removing every listener makes the name keep events again', () => {
-  const events = hub();
+test('removing every listener makes the name keep events again', async () => {
+  const events = await hub();
   const stop = events.listen('update-progress', () => {});
   stop();
   events.deliver('update-progress', { downloaded: 1 });
@@ -45,8 +51,8 @@ test('removing every listener makes the name keep events again', () => {
   assert.deepEqual(seen, [1]);
 });
 
-test('the kept events of one name are bounded; the oldest give way', () => {
-  const events = hub(3);
+test('the kept events of one name are bounded; the oldest give way', async () => {
+  const events = await hub(3);
   for (let i = 1; i <= 5; i += 1) events.deliver('engine-restarting', i);
   const seen = [];
   events.listen('engine-restarting', (p) => seen.push(p));
@@ -54,8 +60,8 @@ test('the kept events of one name are bounded; the oldest give way', () => {
   assert.equal(events.stats().droppedEvents, 2);
 });
 
-test('a failing listener does not stop the others or the replay', () => {
-  const events = hub();
+test('a failing listener does not stop the others or the replay', async () => {
+  const events = await hub();
   events.deliver('ocr-progress', { pct: 10 });
   events.deliver('ocr-progress', { pct: 20 });
   const seen = [];
@@ -67,7 +73,7 @@ test('a failing listener does not stop the others or the replay', () => {
 });
 
 test('the shell delivers through __voxloomEvent and page code listens through listenHost', async () => {
-  const page = loadApp({ __VOXLOOM_HOST__: { invoke: () => null } });
+  const page = await loadPage(PAGE_MODULES, { __VOXLOOM_HOST__: { invoke: () => null } });
   page.__voxloomEvent('files-dropped', ['/a.wav', '/b.wav']);
   const seen = [];
   const unlisten = await page.listenHost('files-dropped', (paths) => seen.push(plain(paths)));
@@ -85,7 +91,7 @@ test('the ready signal is sent once; a refused one may be sent again', async () 
       return refuse ? Promise.reject(new Error('not now')) : Promise.resolve(3);
     },
   };
-  const page = loadApp({ __VOXLOOM_HOST__: host });
+  const page = await loadPage(PAGE_MODULES, { __VOXLOOM_HOST__: host });
   assert.equal(await page.__voxloomReady(), false);
   refuse = false;
   const both = await Promise.all([page.__voxloomReady(), page.__voxloomReady()]);
@@ -93,6 +99,6 @@ test('the ready signal is sent once; a refused one may be sent again', async () 
   assert.equal(await page.__voxloomReady(), true);
   assert.deepEqual(calls, ['plugin:event|ready', 'plugin:event|ready']);
 
-  const alone = loadApp();
+  const alone = await loadPage(PAGE_MODULES);
   assert.equal(await alone.__voxloomReady(), false);
 });

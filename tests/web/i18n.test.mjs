@@ -1,15 +1,23 @@
 // Message lookup and the page language.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadApp, loadScripts, plain } from './support/page.mjs';
+import { loadPage, plain } from './support/page.mjs';
+
+// The whole page script, and the modules whose exports the tests use.
+const PAGE_MODULES = [
+  'app.js',
+  'core/state.js',
+  'i18n/i18n.js',
+  'i18n/messages.js',
+];
 
 const MESSAGES = {
   zh: { both: '中文', emptyZh: '', onlyZh: '只有中文', quota: '今天还剩 {n}/{limit} 次' },
   en: { both: 'English', emptyZh: 'Fallback', quota: '{n}/{limit} requests left today', onlyEn: 'Only English' },
 };
 
-test('lookupMessage falls back to English, then to the key', () => {
-  const page = loadScripts(['app/i18n.js']);
+test('lookupMessage falls back to English, then to the key', async () => {
+  const page = await loadPage(['i18n/i18n.js']);
   const cases = [
     { lang: 'zh', key: 'both', want: '中文' },
     { lang: 'en', key: 'both', want: 'English' },
@@ -26,8 +34,8 @@ test('lookupMessage falls back to English, then to the key', () => {
   }
 });
 
-test('fillPlaceholders replaces named members once and keeps unknown placeholders', () => {
-  const page = loadScripts(['app/i18n.js']);
+test('fillPlaceholders replaces named members once and keeps unknown placeholders', async () => {
+  const page = await loadPage(['i18n/i18n.js']);
   const cases = [
     { text: '今天还剩 {n}/{limit} 次', params: { n: 3, limit: 20 }, want: '今天还剩 3/20 次' },
     { text: '{n} of {n}', params: { n: 2 }, want: '2 of 2' },
@@ -41,8 +49,8 @@ test('fillPlaceholders replaces named members once and keeps unknown placeholder
   for (const c of cases) assert.equal(page.fillPlaceholders(c.text, c.params), c.want, c.text);
 });
 
-test('t and tf follow the page language with the real table', () => {
-  const page = loadApp();
+test('t and tf follow the page language with the real table', async () => {
+  const page = await loadPage(PAGE_MODULES);
   page.run("state.language = 'zh'");
   assert.equal(page.tf('quotaRemaining', { n: 3, limit: 20 }), '今天还剩 3/20 次');
   page.run("state.language = 'en'");
@@ -50,8 +58,8 @@ test('t and tf follow the page language with the real table', () => {
   assert.equal(page.t('noSuchKey'), 'noSuchKey');
 });
 
-test('chooseStartLanguage keeps zh and en and replaces any other stored value', () => {
-  const page = loadScripts(['app/i18n.js']);
+test('chooseStartLanguage keeps zh and en and replaces any other stored value', async () => {
+  const page = await loadPage(['i18n/i18n.js']);
   const cases = [
     { stored: 'zh', detected: 'en', want: { language: 'zh', replaceStored: false } },
     { stored: 'en', detected: 'zh', want: { language: 'en', replaceStored: false } },
@@ -62,7 +70,7 @@ test('chooseStartLanguage keeps zh and en and replaces any other stored value', 
   for (const c of cases) assert.deepEqual(plain(page.chooseStartLanguage(c.stored, c.detected)), c.want, String(c.stored));
 });
 
-test('detectSystemLanguage reads the web view language tag', () => {
+test('detectSystemLanguage reads the web view language tag', async () => {
   const cases = [
     { navigator: { language: 'zh-CN' }, want: 'zh' },
     { navigator: { language: 'ZH-tw' }, want: 'zh' },
@@ -71,7 +79,7 @@ test('detectSystemLanguage reads the web view language tag', () => {
     { navigator: undefined, want: 'en' },
   ];
   for (const c of cases) {
-    const page = loadScripts(['app/i18n.js'], { navigator: c.navigator });
+    const page = await loadPage(['i18n/i18n.js'], { navigator: c.navigator });
     assert.equal(page.detectSystemLanguage(), c.want, JSON.stringify(c.navigator));
   }
 });

@@ -2,17 +2,28 @@
 // of 50 and what it drops, and the current selection following its item.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadApp, plain } from './support/page.mjs';
+import { loadPage, plain } from './support/page.mjs';
 
-function pageWithQueue(items) {
-  const page = loadApp({ setTimeout, clearTimeout });
+// The whole page script, and the modules whose exports the tests use.
+const PAGE_MODULES = [
+  'app.js',
+  'core/state.js',
+  'i18n/i18n.js',
+  'queue/queue_items.js',
+  'queue/queue_selection.js',
+  'queue/queue_status_text.js',
+  'queue/queue_store.js',
+];
+
+async function pageWithQueue(items) {
+  const page = await loadPage(PAGE_MODULES, { setTimeout, clearTimeout });
   page.run('state.queue = []');
   for (const item of items) page.run('state.queue').push(Object.assign(page.createQueueItem({ name: item.name || 'f' }, item.path || ''), item));
   return page;
 }
 
-test('queueItemPath takes the first path without control characters', () => {
-  const page = loadApp();
+test('queueItemPath takes the first path without control characters', async () => {
+  const page = await loadPage(PAGE_MODULES);
   const cases = [
     { name: 'filePath', item: { filePath: '/a/b.wav', file: { path: '/other.wav' } }, want: '/a/b.wav' },
     { name: 'file record path when filePath is empty', item: { filePath: '', file: { path: '/rec.wav' } }, want: '/rec.wav' },
@@ -24,8 +35,8 @@ test('queueItemPath takes the first path without control characters', () => {
   for (const c of cases) assert.equal(page.queueItemPath(c.item), c.want, c.name);
 });
 
-test('the status line follows the first matching rule', () => {
-  const page = loadApp();
+test('the status line follows the first matching rule', async () => {
+  const page = await loadPage(PAGE_MODULES);
   const now = 1_000_000;
   const cases = [
     { name: 'blocked link', item: { status: 'blocked' }, key: 'queueNeedsLogin' },
@@ -52,8 +63,8 @@ test('the status line follows the first matching rule', () => {
   }
 });
 
-test('the progress ring: full when done, empty on error, proportional otherwise', () => {
-  const page = loadApp();
+test('the progress ring: full when done, empty on error, proportional otherwise', async () => {
+  const page = await loadPage(PAGE_MODULES);
   const c = page.run('QUEUE_RING_CIRCUMFERENCE');
   assert.ok(Math.abs(c - 2 * Math.PI * 15.5) < 1e-9);
   assert.equal(page.queueRingOffset({ status: 'done', progress: 10 }), 0);
@@ -61,14 +72,14 @@ test('the progress ring: full when done, empty on error, proportional otherwise'
   assert.ok(Math.abs(page.queueRingOffset({ status: 'processing', progress: 25 }) - 0.75 * c) < 1e-9);
 });
 
-test('the limit drops the earliest finished items only, and the selection stays on its item', () => {
+test('the limit drops the earliest finished items only, and the selection stays on its item', async () => {
   const cases = [
     { name: '51 running or waiting items all stay', statuses: Array(51).fill('pending'), current: 3, wantLen: 51, wantDropped: [] },
     { name: 'the earliest done or failed item goes', statuses: ['pending', 'done', 'error', ...Array(48).fill('processing')], current: 5, wantLen: 50, wantDropped: ['f1'] },
     { name: 'downloading links are never dropped', statuses: [...Array(50).fill('downloading'), 'error'], current: 0, wantLen: 50, wantDropped: ['f50'] },
   ];
   for (const c of cases) {
-    const page = pageWithQueue(c.statuses.slice(0, -1).map((status, i) => ({ name: 'f' + i, status })));
+    const page = await pageWithQueue(c.statuses.slice(0, -1).map((status, i) => ({ name: 'f' + i, status })));
     page.run(`state.currentQueueIndex = ${c.current}`);
     const currentName = page.run('state.queue[state.currentQueueIndex].file.name');
     const added = page.addToQueue({ name: 'f' + (c.statuses.length - 1) }, '');
@@ -81,27 +92,27 @@ test('the limit drops the earliest finished items only, and the selection stays 
   }
 });
 
-test('removing items keeps or moves the selection as the user expects', () => {
+test('removing items keeps or moves the selection as the user expects', async () => {
   const cases = [
     { name: 'an item before the selected one', remove: 0, current: 2, want: { len: 3, current: 'c' } },
     { name: 'the selected last item', remove: 3, current: 3, want: { len: 3, current: 'c' } },
     { name: 'an item after the selected one', remove: 3, current: 1, want: { len: 3, current: 'b' } },
   ];
   for (const c of cases) {
-    const page = pageWithQueue(['a', 'b', 'c', 'd'].map((name) => ({ name, status: 'done', text: name })));
+    const page = await pageWithQueue(['a', 'b', 'c', 'd'].map((name) => ({ name, status: 'done', text: name })));
     page.run(`state.currentQueueIndex = ${c.current}`);
     page.removeQueueItem(c.remove);
     assert.deepEqual(plain({ len: page.run('state.queue.length'), current: page.run('state.queue[state.currentQueueIndex].file.name') }), c.want, c.name);
   }
-  const single = pageWithQueue([{ name: 'only', status: 'done', text: 'x' }]);
+  const single = await pageWithQueue([{ name: 'only', status: 'done', text: 'x' }]);
   single.run('state.currentQueueIndex = 0');
   single.removeQueueItem(0);
   assert.deepEqual(plain(single.run('({ i: state.currentQueueIndex, file: state.currentFile, path: state.currentFilePath, text: state.transcribedText })')),
     { i: -1, file: null, path: '', text: '' });
 });
 
-test('the next item to start is the first waiting one that nobody is starting', () => {
-  const page = loadApp();
+test('the next item to start is the first waiting one that nobody is starting', async () => {
+  const page = await loadPage(PAGE_MODULES);
   const cases = [
     { name: 'skips running and guarded items', queue: [{ status: 'done' }, { status: 'pending', _starting: true }, { status: 'pending', isTranscribing: true }, { status: 'pending', id: 'x' }], want: 'x' },
     { name: 'recognition in flight is skipped', queue: [{ status: 'pending', isOcr: true }, { status: 'pending', id: 'y' }], want: 'y' },
@@ -115,8 +126,8 @@ test('the next item to start is the first waiting one that nobody is starting', 
     ['processing*', 'processing#', 'pending']);
 });
 
-test('what the editor shows for a selected item, by its status', () => {
-  const page = loadApp();
+test('what the editor shows for a selected item, by its status', async () => {
+  const page = await loadPage(PAGE_MODULES);
   const segs = [{ start: 0, end: 1, text: 'one' }, { start: 65, end: 70, text: 'two' }];
   const cases = [
     { name: 'waiting job', item: { status: 'pending', file: { name: 'a.wav' } }, want: (p) => p.t('queueWaiting') },

@@ -3,31 +3,29 @@
 // window reads sensibly before (or without) the script.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { DIST, SOURCES, loadScripts } from './support/page.mjs';
+import { MODULES, PAGE, loadPage, pageModules } from './support/page.mjs';
 import { parseMarkup, allElements } from './support/markup.mjs';
 
-const html = readFileSync(path.join(DIST, 'index.html'), 'utf8');
+const html = readFileSync(path.join(PAGE, 'index.html'), 'utf8');
 const root = parseMarkup(html);
 const elements = allElements(root);
-const zh = loadScripts(['app/messages.js']).run('i18n.zh');
+const zh = (await loadPage(['i18n/messages.js'])).run('i18n.zh');
 const byId = new Map();
 for (const el of elements) if (el.attrs.id) byId.set(el.attrs.id, [...(byId.get(el.attrs.id) || []), el]);
 
-test('ids are unique', () => {
+test('ids are unique', async () => {
   for (const [id, list] of byId) assert.equal(list.length, 1, `id "${id}" appears ${list.length} times`);
 });
 
-test('every id the scripts look up is in the markup', () => {
+test('every id the scripts look up is in the markup', async () => {
   const looked = new Set();
-  for (const dir of ['app', 'boot', 'shared']) {
-    for (const file of readdirSync(path.join(SOURCES, dir))) {
-      const source = readFileSync(path.join(SOURCES, dir, file), 'utf8');
-      for (const m of source.matchAll(/getElementById\('([^']+)'\)/g)) looked.add(m[1]);
-    }
+  for (const file of pageModules()) {
+    const source = readFileSync(path.join(MODULES, file), 'utf8');
+    for (const m of source.matchAll(/getElementById\('([^']+)'\)/g)) looked.add(m[1]);
   }
-  const app = loadScripts(['app/window_controls.js', 'app/elements.js', 'app/theme.js', 'app/drop_listeners.js']);
+  const app = await loadPage(['window/window_controls.js', 'core/elements.js', 'window/theme.js', 'intake/drop_listeners.js']);
   const tables = app.run('[ELEMENT_IDS, Object.keys(WINDOW_BUTTON_COMMANDS), Object.keys(RESIZE_HANDLE_KINDS), THEME_BUTTON_IDS.light, THEME_BUTTON_IDS.dark, DROP_AREA_IDS]');
   for (const list of tables) for (const id of list) looked.add(id);
   for (const id of ['fatal-error-bar', 'toast-bar']) looked.delete(id); // made at run time
@@ -35,7 +33,7 @@ test('every id the scripts look up is in the markup', () => {
   for (const id of looked) assert.ok(byId.has(id), `#${id} is missing from index.html`);
 });
 
-test('every text key exists and the markup holds its Chinese text', () => {
+test('every text key exists and the markup holds its Chinese text', async () => {
   let checked = 0;
   for (const el of elements) {
     const where = `<${el.tag}${el.attrs.id ? ' id=' + el.attrs.id : ''}>`;
@@ -63,13 +61,13 @@ test('every text key exists and the markup holds its Chinese text', () => {
   assert.ok(checked > 100);
 });
 
-test('the title bar holds exactly the logo and the window controls', () => {
+test('the title bar holds exactly the logo and the window controls', async () => {
   const bar = byId.get('titleBar')[0];
   assert.deepEqual(bar.children.map((c) => c.attrs.class), ['titlebar-logo', 'window-controls']);
   assert.deepEqual(bar.children[1].children.map((c) => c.attrs.id), ['minimizeBtn', 'maximizeBtn', 'closeBtn']);
 });
 
-test('style sheets and scripts load in their fixed order; nothing runs inline', () => {
+test('style sheets and scripts load in their fixed order; nothing runs inline', async () => {
   const sheets = elements.filter((e) => e.tag === 'link' && e.attrs.rel === 'stylesheet').map((e) => e.attrs.href);
   assert.deepEqual(sheets, ['assets/app.css', 'assets/theme.css', 'assets/tokens.css']);
   const body = elements.find((e) => e.tag === 'body');
@@ -83,7 +81,7 @@ test('style sheets and scripts load in their fixed order; nothing runs inline', 
   }
 });
 
-test('only the source pane is shown at start; the panes hidden at start are hidden', () => {
+test('only the source pane is shown at start; the panes hidden at start are hidden', async () => {
   const shownPanes = elements.filter((e) => (e.attrs.class || '').split(' ').includes('pane-on')).map((e) => e.attrs.id);
   assert.deepEqual(shownPanes, ['sourcePane']);
   for (const id of ['fileHistoryPopover', 'settingsView', 'translateControls', 'translateCancelBtn', 'restoreProgressWrap',

@@ -2,17 +2,17 @@
 // uses the same {placeholders} in Chinese and English (a mismatch shows a raw "{name}").
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadScripts } from './support/page.mjs';
+import { loadPage } from './support/page.mjs';
 
-const table = loadScripts(['app/messages.js']).run('i18n');
+const table = (await loadPage(['i18n/messages.js'])).run('i18n');
 const placeholders = (text) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
 
-test('both languages hold the same keys', () => {
+test('both languages hold the same keys', async () => {
   assert.deepEqual(Object.keys(table.zh).sort(), Object.keys(table.en).sort());
   assert.deepEqual(Object.keys(table).sort(), ['en', 'zh']);
 });
 
-test('no text is empty or anything but a string', () => {
+test('no text is empty or anything but a string', async () => {
   for (const lang of ['zh', 'en']) {
     for (const [key, text] of Object.entries(table[lang])) {
       assert.equal(typeof text, 'string', `${lang}.${key}`);
@@ -21,13 +21,13 @@ test('no text is empty or anything but a string', () => {
   }
 });
 
-test('every key uses the same placeholders in both languages', () => {
+test('every key uses the same placeholders in both languages', async () => {
   for (const key of Object.keys(table.zh)) {
     assert.deepEqual(placeholders(table.zh[key]), placeholders(table.en[key]), key);
   }
 });
 
-test('braces in texts only ever form {word} placeholders', () => {
+test('braces in texts only ever form {word} placeholders', async () => {
   for (const lang of ['zh', 'en']) {
     for (const [key, text] of Object.entries(table[lang])) {
       const stray = text.replace(/\{\w+\}/g, '').match(/[{}]/);
@@ -36,7 +36,7 @@ test('braces in texts only ever form {word} placeholders', () => {
   }
 });
 
-test('the legal documents start with a title line and a meta line', () => {
+test('the legal documents start with a title line and a meta line', async () => {
   for (const lang of ['zh', 'en']) {
     for (const key of ['privacyPolicyBody', 'termsBody']) {
       const [title, meta] = table[lang][key].split('\n');

@@ -3,15 +3,29 @@
 // the texts the card shows.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadApp, plain } from './support/page.mjs';
+import { loadPage, plain } from './support/page.mjs';
 import { fakeEngineHost, loadDriverPage, waitFor } from './support/fake_engine_host.mjs';
+
+// The whole page script, and the modules whose exports the tests use.
+const PAGE_MODULES = [
+  'app.js',
+  'bridge/host_events.js',
+  'core/state.js',
+  'i18n/i18n.js',
+  'intake/file_history_reopen.js',
+  'models/model_download_card.js',
+  'models/model_download_events.js',
+  'models/model_download_flow.js',
+  'models/model_download_requests.js',
+  'models/model_region.js',
+];
 
 const MISSING = { all_exist: false, files: { 'en-us/mdef': { status: 'missing' }, 'en-us.lm.bin': { status: 'ok' } }, model_key: 'x_asr_zh_en' };
 const PRESENT = { all_exist: true, files: { 'en-us/mdef': { status: 'ok' }, 'en-us.lm.bin': { status: 'ok_no_expected_size' } }, model_key: 'x_asr_zh_en' };
 
 test('only one model download runs at a time; its end, or its exit, frees the next one', async () => {
   const host = fakeEngineHost();
-  const page = loadDriverPage(host);
+  const page = await loadDriverPage(host);
   await page.requestModelDownload('ffmpeg');
   await assert.rejects(page.requestModelDownload(), (e) => e === '下载已在进行中');
   await assert.rejects(page.requestModelDownload('wespeaker', { silent: true }), (e) => e === '下载已在进行中');
@@ -45,7 +59,7 @@ test('a job parked for the missing speech model runs once the download completes
   });
   const check = host.invoke;
   host.invoke = (name, args) => (name === 'check_models' && !(args && args.model_key) ? (host.calls.push({ name, args: {} }), Promise.resolve(downloaded ? PRESENT : MISSING)) : check(name, args));
-  const page = loadDriverPage(host);
+  const page = await loadDriverPage(host);
   page.startTranscriptionForFile('/m/first.wav');
   await waitFor(() => page.run('state.queue[0].error') === page.t('modelWaitingHint'), 'parked');
   assert.equal(page.run('state.queue[0].status'), 'pending');
@@ -65,9 +79,9 @@ test('a job parked for the missing speech model runs once the download completes
   assert.equal(page.run('state.queue[0].error'), null);
 });
 
-test('check results: only a speech-model result with a missing file may prompt', () => {
+test('check results: only a speech-model result with a missing file may prompt', async () => {
   const host = fakeEngineHost();
-  const page = loadDriverPage(host);
+  const page = await loadDriverPage(host);
   page.setupModelDownloadListeners();
   const cases = [
     { name: 'decoder missing', payload: { all_exist: false, files: { ffmpeg: { status: 'missing' } }, model_key: 'ffmpeg' }, prompts: false },
@@ -91,7 +105,7 @@ test('check results: only a speech-model result with a missing file may prompt',
 });
 
 test('a download that ends incomplete brings the card back even after the user chose the background', async () => {
-  const page = loadDriverPage(fakeEngineHost());
+  const page = await loadDriverPage(fakeEngineHost());
   page.setupModelDownloadListeners();
   await page.startModelDownloadFlow();
   assert.equal(page.run('modelDownloadState.userChoseBackground'), true);
@@ -108,7 +122,7 @@ test('a sidecar that ends or fails to start without its complete line frees the 
   ];
   for (const c of cases) {
     const host = fakeEngineHost();
-    const page = loadDriverPage(host);
+    const page = await loadDriverPage(host);
     page.setupModelDownloadListeners();
     await page.startModelDownloadFlow();
     page.__voxloomEvent(...c.event);
@@ -119,7 +133,7 @@ test('a sidecar that ends or fails to start without its complete line frees the 
     assert.equal(host.namesCalled('start_model_download').length, 2, c.name);
   }
   // After a complete line the exit changes nothing more.
-  const page = loadDriverPage(fakeEngineHost());
+  const page = await loadDriverPage(fakeEngineHost());
   page.setupModelDownloadListeners();
   await page.startModelDownloadFlow();
   page.__voxloomEvent('model-download-event', { type: 'complete', all_ok: true, model_key: 'x_asr_zh_en' });
@@ -127,8 +141,8 @@ test('a sidecar that ends or fails to start without its complete line frees the 
   assert.equal(page.run('modelDownloadState.userChoseBackground'), true);
 });
 
-test('the speed text and the region guess', () => {
-  const page = loadApp();
+test('the speed text and the region guess', async () => {
+  const page = await loadPage(PAGE_MODULES);
   const speeds = [
     [undefined, '--'], [0, '--'], [512, '512 B/s'], [1024, '1024 B/s'], [1536, '1.5 KB/s'], [1048576, '1024.0 KB/s'], [3 * 1048576 + 1000, '3.00 MB/s'],
   ];

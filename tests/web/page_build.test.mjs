@@ -1,5 +1,5 @@
 // tools/build-page.sh: the staged page is exactly the served tree, the two scripts load
-// together in one page without clashing, and a forgotten source file fails the build.
+// together in one page without clashing, and a broken import fails the build.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -7,7 +7,7 @@ import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, write
 import os from 'node:os';
 import path from 'node:path';
 import vm from 'node:vm';
-import { ROOT, DIST, recordingConsole } from './support/page.mjs';
+import { ROOT, PAGE, recordingConsole } from './support/page.mjs';
 
 function tempDir(t) {
   const dir = mkdtempSync(path.join(os.tmpdir(), 'voxloom-page-'));
@@ -45,30 +45,31 @@ function runBuiltPage(outDir, globals = {}) {
   return sandbox;
 }
 
-test('--out stages exactly the files the program serves', (t) => {
+test('--out stages exactly the files the program serves', async (t) => {
   const out = tempDir(t);
   execFileSync(path.join(ROOT, 'tools/build-page.sh'), ['--out', out]);
-  const images = readdirSync(path.join(DIST, 'assets')).filter((f) => /\.(svg|png)$/.test(f)).map((f) => 'assets/' + f);
+  const images = readdirSync(path.join(PAGE, 'assets')).filter((f) => /\.(svg|png)$/.test(f)).map((f) => 'assets/' + f);
   const sheets = ['assets/app.css', 'assets/theme.css', 'assets/tokens.css'];
   assert.deepEqual(listTree(out), ['assets/js/app.js', 'assets/js/boot.js', ...sheets, ...images, 'index.html'].sort());
-  assert.equal(readFileSync(path.join(out, 'index.html'), 'utf8'), readFileSync(path.join(DIST, 'index.html'), 'utf8'));
-  assert.deepEqual(readFileSync(path.join(out, 'assets/daxo-icon-32.png')), readFileSync(path.join(DIST, 'assets/daxo-icon-32.png')));
+  assert.equal(readFileSync(path.join(out, 'index.html'), 'utf8'), readFileSync(path.join(PAGE, 'index.html'), 'utf8'));
+  assert.deepEqual(readFileSync(path.join(out, 'assets/daxo-icon-32.png')), readFileSync(path.join(PAGE, 'assets/daxo-icon-32.png')));
 });
 
-test('boot.js and app.js run together without a shell and without clashing names', (t) => {
+test('boot.js and app.js run together without a shell and without clashing names', async (t) => {
   const out = tempDir(t);
   execFileSync(path.join(ROOT, 'tools/build-page.sh'), ['--out', out]);
   const page = runBuiltPage(out);
   assert.equal(typeof page.__VOXLOOM_DIAG__, 'function');
   assert.equal(typeof page.__voxloomEvent, 'function');
   assert.equal(typeof page.__VOXLOOM_SHOW_FATAL__, 'function');
-  assert.equal(page.run('Object.keys(i18n).join()'), 'zh,en');
-  // The early layer keeps its helpers to itself.
+  assert.equal(page.run('state.language'), 'zh');
+  // Both scripts keep their modules to themselves: only the names put on purpose are global.
   assert.equal(page.run('typeof uploadSelftestAddresses'), 'undefined');
+  assert.equal(page.run('typeof i18n'), 'undefined');
   assert.deepEqual(page.console.lines.error, []);
 });
 
-test('an unhandled rejection is recorded once although both layers listen', (t) => {
+test('an unhandled rejection is recorded once although both layers listen', async (t) => {
   const out = tempDir(t);
   execFileSync(path.join(ROOT, 'tools/build-page.sh'), ['--out', out]);
   const page = runBuiltPage(out);
@@ -80,13 +81,15 @@ test('an unhandled rejection is recorded once although both layers listen', (t) 
   assert.equal(page.console.lines.warn.filter((l) => l.includes('UNHANDLED-REJECTION')).length, 1);
 });
 
-test('a source file that no order list names fails the build', (t) => {
+test('an import of a name that no module exports fails the build and stages no script', async (t) => {
   const root = tempDir(t);
   cpSync(path.join(ROOT, 'tools/build-page.sh'), path.join(root, 'tools/build-page.sh'));
-  cpSync(DIST, path.join(root, 'dist'), { recursive: true, filter: (src) => !/assets\/js\/(app|boot)\.js$/.test(src) });
-  writeFileSync(path.join(root, 'dist/assets/js/src/app/forgotten.js'), 'function forgotten() {}\n');
-  const result = spawnSync('bash', [path.join(root, 'tools/build-page.sh')], { encoding: 'utf8' });
+  cpSync(PAGE, path.join(root, 'page'), { recursive: true });
+  const entry = path.join(root, 'page/js/app.js');
+  writeFileSync(entry, "import { noSuchState } from './core/state.js';\nnoSuchState();\n" + readFileSync(entry, 'utf8'));
+  const out = path.join(root, 'out');
+  const result = spawnSync('bash', [path.join(root, 'tools/build-page.sh'), '--out', out], { encoding: 'utf8' });
   assert.notEqual(result.status, 0);
-  assert.match(result.stderr, /app\/forgotten\.js is in no order list/);
-  assert.deepEqual(readdirSync(path.join(root, 'dist/assets/js')).sort(), ['src']);
+  assert.match(result.stderr, /noSuchState/);
+  assert.deepEqual(readdirSync(path.join(out, 'assets/js')).filter((f) => f === 'app.js'), []);
 });

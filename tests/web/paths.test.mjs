@@ -1,11 +1,11 @@
 // Paths out of dialog answers, and file names out of paths.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadScripts } from './support/page.mjs';
+import { loadPage } from './support/page.mjs';
 
-const page = loadScripts(['app/paths.js']);
+const page = await loadPage(['core/paths.js']);
 
-test('coercePath', () => {
+test('coercePath', async () => {
   const cases = [
     { name: 'null', input: null, want: null },
     { name: 'plain path', input: '/home/me/a.wav', want: '/home/me/a.wav' },
@@ -27,7 +27,7 @@ test('coercePath', () => {
   for (const c of cases) assert.equal(page.coercePath(c.input), c.want, c.name);
 });
 
-test('isSanePath', () => {
+test('isSanePath', async () => {
   const cases = [
     { input: '/a b/c.wav', want: true },
     { input: '', want: false },
@@ -38,7 +38,7 @@ test('isSanePath', () => {
   for (const c of cases) assert.equal(page.isSanePath(c.input), c.want, JSON.stringify(c.input));
 });
 
-test('fileNameFromPath', () => {
+test('fileNameFromPath', async () => {
   const cases = [
     { input: 'C:\\Users\\me\\talk.mp3', want: 'talk.mp3' },
     { input: '/home/me/talk.mp3', want: 'talk.mp3' },

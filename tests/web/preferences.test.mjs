@@ -1,7 +1,16 @@
 // Start-up preferences (theme and language from the page's storage) and the toast's look.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadApp, plain } from './support/page.mjs';
+import { loadPage, plain } from './support/page.mjs';
+
+// The whole page script, and the modules whose exports the tests use.
+const PAGE_MODULES = [
+  'app.js',
+  'core/state.js',
+  'window/toast.js',
+  'i18n/i18n.js',
+  'start/init.js',
+];
 
 function storeWith(entries) {
   const data = new Map(Object.entries(entries));
@@ -13,7 +22,7 @@ function storeWith(entries) {
   };
 }
 
-test('stored theme and language are applied; a foreign language is replaced by the detected one', () => {
+test('stored theme and language are applied; a foreign language is replaced by the detected one', async () => {
   const cases = [
     { name: 'dark and en kept', stored: { 'voxloom-theme': 'dark', 'voxloom-language': 'en' }, nav: 'zh-CN',
       want: { theme: 'dark', language: 'en', storedTheme: 'dark', storedLanguage: 'en' } },
@@ -26,7 +35,7 @@ test('stored theme and language are applied; a foreign language is replaced by t
   ];
   for (const c of cases) {
     const store = storeWith(c.stored);
-    const page = loadApp({ localStorage: store, navigator: { language: c.nav } });
+    const page = await loadPage(PAGE_MODULES, { localStorage: store, navigator: { language: c.nav } });
     page.applyStoredPreferences();
     assert.deepEqual(
       {
@@ -41,9 +50,9 @@ test('stored theme and language are applied; a foreign language is replaced by t
   }
 });
 
-test('setAppLanguage ignores anything but zh and en and stores a real switch', () => {
+test('setAppLanguage ignores anything but zh and en and stores a real switch', async () => {
   const store = storeWith({});
-  const page = loadApp({ localStorage: store });
+  const page = await loadPage(PAGE_MODULES, { localStorage: store });
   page.setAppLanguage('ja');
   assert.equal(page.run('state.language'), 'zh');
   assert.equal(store.data.has('voxloom-language'), false);
@@ -52,8 +61,8 @@ test('setAppLanguage ignores anything but zh and en and stores a real switch', (
   assert.equal(store.data.get('voxloom-language'), 'en');
 });
 
-test('toast colours follow the theme; success looks exactly like info', () => {
-  const page = loadApp();
+test('toast colours follow the theme; success looks exactly like info', async () => {
+  const page = await loadPage(PAGE_MODULES);
   const cases = [
     { type: 'error', theme: 'light', want: { accent: '#ff4d4f', icon: '✕', background: '#ffffff', text: '#1e2933', border: '#e5e6eb' } },
     { type: 'warning', theme: 'dark', want: { accent: '#FFD700', icon: '⚠', background: '#1a1a1a', text: '#ffffff', border: '#2a2a2a' } },

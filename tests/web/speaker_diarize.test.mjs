@@ -64,11 +64,11 @@ test('missing speaker models are downloaded one after another until all are inst
   ];
   for (const c of cases) {
     const backend = modelBackend(c);
-    const page = loadDriverPage(backend.host);
+    const toasts = [];
+    const page = await loadDriverPage(backend.host, {}, {}, { 'window/toast.js': { showToast: (m, kind) => toasts.push([m, kind]) } });
     backend.page = page;
     page.overrideEditorTimings({ modelRecheckMs: 2, diarizeModelWaitMs: 400, diarizeModelBgWaitMs: 400 });
     page.setupModelDownloadListeners();
-    page.run('globalThis.__toasts = []; showToast = (m, kind) => __toasts.push([m, kind])');
     // The background queue either covers the speaker keys or was declined by the user.
     page.run(`bgDownload.started = true; bgDownload.cancelled = ${!c.background}`);
     if (c.running) await page.requestModelDownload(c.running, { silent: true });
@@ -78,7 +78,7 @@ test('missing speaker models are downloaded one after another until all are inst
     assert.equal(ready, c.ready, c.name);
     assert.deepEqual(backend.started, c.started, c.name);
     assert.deepEqual(backend.refused, [], c.name);
-    assert.deepEqual(plain(page.run('__toasts')).map(([m]) => m), c.toasts.map((k) => page.t(k)), c.name);
+    assert.deepEqual(toasts.map(([m]) => m), c.toasts.map((k) => page.t(k)), c.name);
     const missing = SPEAKER_KEYS.filter((k) => !c.installed.includes(k));
     const diag = backend.host.namesCalled('frontend_diag').find((d) => d.args.tag === 'diarize-models-missing');
     assert.deepEqual(JSON.parse(diag.args.payload), { missing }, c.name);

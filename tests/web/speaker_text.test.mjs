@@ -2,11 +2,22 @@
 // the names of the legend, counting and renaming.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadApp, loadScripts, plain } from './support/page.mjs';
+import { loadPage, plain } from './support/page.mjs';
 
-const page = loadScripts(['app/time_formats.js', 'app/speaker_label_text.js', 'app/speaker_turns.js']);
+// The whole page script, and the modules whose exports the tests use.
+const PAGE_MODULES = [
+  'app.js',
+  'core/state.js',
+  'i18n/i18n.js',
+  'queue/queue_selection.js',
+  'speakers/speaker_label_text.js',
+  'speakers/speaker_legend.js',
+  'speakers/speaker_turns.js',
+];
 
-test('splitSpeakerClauses ends clauses after every mark and keeps whitespace', () => {
+const page = await loadPage(['editor/time_formats.js', 'speakers/speaker_label_text.js', 'speakers/speaker_turns.js']);
+
+test('splitSpeakerClauses ends clauses after every mark and keeps whitespace', async () => {
   const cases = [
     { text: 'Hi, there. Pi is 3.14!', want: ['Hi,', ' there.', ' Pi is 3.', '14!'] },
     { text: '你好，世界。再见  ', want: ['你好，', '世界。', '再见  '] },
@@ -17,7 +28,7 @@ test('splitSpeakerClauses ends clauses after every mark and keeps whitespace', (
   for (const c of cases) assert.deepEqual(plain(page.splitSpeakerClauses(c.text)), c.want, c.text);
 });
 
-test('speakerForTimeRange prefers overlap, then the nearest region, then the first listed', () => {
+test('speakerForTimeRange prefers overlap, then the nearest region, then the first listed', async () => {
   const regions = [
     { start: 0, end: 5, label: 'A' },
     { start: 10, end: 15, speaker: 'B' },
@@ -39,7 +50,7 @@ test('speakerForTimeRange prefers overlap, then the nearest region, then the fir
   assert.equal(page.speakerForTimeRange(1, 2, [{ start: '0', end: 5, label: 'A' }]), null);
 });
 
-test('buildSpeakerTurnText writes one line per change of speaker with estimated stamps', () => {
+test('buildSpeakerTurnText writes one line per change of speaker with estimated stamps', async () => {
   // 54 s of alternating speakers, clauses ending in commas.
   const transcript = [{ start: 0, end: 54, text: 'aaaaaaaa, bbbbbbbb, cccccccc, dddddddd, eeeeeeee, ffffffff.' }];
   const regions = [
@@ -59,7 +70,7 @@ test('buildSpeakerTurnText writes one line per change of speaker with estimated 
   assert.equal(got.segments[1].text, 'B: cccccccc, dddddddd,');
 });
 
-test('buildSpeakerTurnText never crosses a segment and gives nothing when no clause is labelled', () => {
+test('buildSpeakerTurnText never crosses a segment and gives nothing when no clause is labelled', async () => {
   const transcript = [
     { start: 0, end: 4, text: 'first part' },
     { start: 4, end: 8, content: 'second part' },
@@ -76,7 +87,7 @@ test('buildSpeakerTurnText never crosses a segment and gives nothing when no cla
   assert.deepEqual(plain(page.buildSpeakerTurnText([], [{ start: 0, end: 1, label: 'A' }])), { text: '', segments: [] });
 });
 
-test('extractSpeakerNames lists label names once and skips status heads and running jobs', () => {
+test('extractSpeakerNames lists label names once and skips status heads and running jobs', async () => {
   const cases = [
     { text: '[00:00] A: hi\n[00:02] Speaker 2: yo\n[00:03] A: again', want: ['A', 'Speaker 2'] },
     { text: 'File: x.mp3\nProgress: 5%\n进度: 5%\nhttps: //x\n12: x\nB: ok', want: ['B'] },
@@ -87,7 +98,7 @@ test('extractSpeakerNames lists label names once and skips status heads and runn
   for (const c of cases) assert.deepEqual(plain(page.extractSpeakerNames(c.text)), c.want, c.text);
 });
 
-test('renaming replaces every "name:" literally and mends a doubled new label', () => {
+test('renaming replaces every "name:" literally and mends a doubled new label', async () => {
   const cases = [
     { text: 'A: x\nBA: y\nsaid A: z', from: 'A', to: 'B', want: 'B: x\nBB: y\nsaid B: z' },
     { text: 'A: x', from: 'A', to: 'A', want: 'A: x' },
@@ -99,8 +110,8 @@ test('renaming replaces every "name:" literally and mends a doubled new label', 
   assert.equal(page.countSpeakerName('A: x\nsaid A: y\nAA: z\nA : w', 'A'), 3);
 });
 
-test('the legend names the speakers of a transcript, never words of a failed job shown in the editor', () => {
-  const app = loadApp();
+test('the legend names the speakers of a transcript, never words of a failed job shown in the editor', async () => {
+  const app = await loadPage(PAGE_MODULES);
   const labelled = '[00:00] A: hi there\n[00:02] Speaker 2: yo';
   for (const language of ['zh', 'en']) {
     app.run(`state.language = '${language}'`);

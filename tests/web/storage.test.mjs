@@ -1,7 +1,14 @@
 // Safe storage: the page's preferences store that cannot fail.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadApp, loadScripts } from './support/page.mjs';
+import { loadPage } from './support/page.mjs';
+
+// The whole page script, and the modules whose exports the tests use.
+const PAGE_MODULES = [
+  'app.js',
+  'core/state.js',
+  'core/storage.js',
+];
 
 // A web-view storage stand-in; `failOn` names operations that throw.
 function fakeStore(failOn = []) {
@@ -17,16 +24,16 @@ function fakeStore(failOn = []) {
   };
 }
 
-function makeStorage(openStore) {
-  const page = loadScripts(['app/storage.js']);
+async function makeStorage(openStore) {
+  const page = await loadPage(['core/storage.js']);
   const warnings = [];
   const storage = page.createSafeStorage(openStore, (...args) => warnings.push(args.join(' ')));
   return { storage, warnings };
 }
 
-test('a working store is used and the probe key is removed again', () => {
+test('a working store is used and the probe key is removed again', async () => {
   const store = fakeStore();
-  const { storage, warnings } = makeStorage(() => store);
+  const { storage, warnings } = await makeStorage(() => store);
   assert.equal(storage.available, true);
   assert.equal(storage.set('voxloom-theme', 'dark'), true);
   assert.equal(storage.get('voxloom-theme'), 'dark');
@@ -37,14 +44,14 @@ test('a working store is used and the probe key is removed again', () => {
   assert.deepEqual(warnings, []);
 });
 
-test('a store that cannot be opened or probed gives memory mode with one warning', () => {
+test('a store that cannot be opened or probed gives memory mode with one warning', async () => {
   const cases = [
     { name: 'access throws', open: () => { throw new Error('SecurityError'); } },
     { name: 'no store at all', open: () => undefined },
     { name: 'writes refused', open: () => fakeStore(['setItem']) },
   ];
   for (const c of cases) {
-    const { storage, warnings } = makeStorage(c.open);
+    const { storage, warnings } = await makeStorage(c.open);
     assert.equal(storage.available, false, c.name);
     assert.equal(warnings.length, 1, c.name);
     assert.match(warnings[0], /^\[Storage\] localStorage unavailable/, c.name);
@@ -56,8 +63,8 @@ test('a store that cannot be opened or probed gives memory mode with one warning
   }
 });
 
-test('memory mode takes any key string, inherited names included', () => {
-  const { storage } = makeStorage(() => { throw new Error('sandboxed'); });
+test('memory mode takes any key string, inherited names included', async () => {
+  const { storage } = await makeStorage(() => { throw new Error('sandboxed'); });
   for (const key of ['__proto__', 'constructor', 'toString', 'hasOwnProperty']) {
     assert.equal(storage.get(key), null, key);
     storage.set(key, 'v-' + key);
@@ -65,9 +72,9 @@ test('memory mode takes any key string, inherited names included', () => {
   }
 });
 
-test('a store that starts refusing later answers false and null, never throws', () => {
+test('a store that starts refusing later answers false and null, never throws', async () => {
   const store = fakeStore();
-  const { storage } = makeStorage(() => store);
+  const { storage } = await makeStorage(() => store);
   storage.set('kept', 'yes');
   store.setItem = () => { throw new Error('QuotaExceededError'); };
   store.getItem = () => { throw new Error('gone'); };
@@ -77,7 +84,7 @@ test('a store that starts refusing later answers false and null, never throws', 
   assert.equal(storage.remove('kept'), false);
 });
 
-test('a retired speech model key is replaced by the default at start', () => {
+test('a retired speech model key is replaced by the default at start', async () => {
   const cases = [
     { stored: 'funasr_nano', want: 'x_asr_zh_en', rewritten: 'x_asr_zh_en' },
     { stored: 'qwen3_asr_1.7b', want: 'x_asr_zh_en', rewritten: 'x_asr_zh_en' },
@@ -87,7 +94,7 @@ test('a retired speech model key is replaced by the default at start', () => {
   for (const c of cases) {
     const store = fakeStore();
     if (c.stored !== null) store.data.set('voxloom.model', c.stored);
-    const page = loadApp({ localStorage: store });
+    const page = await loadPage(PAGE_MODULES, { localStorage: store });
     assert.equal(page.run('state.model'), c.want, String(c.stored));
     assert.equal(store.data.get('voxloom.model'), c.rewritten, String(c.stored));
   }

@@ -2,17 +2,17 @@
 // and paragraphs, timestamped paragraphs from segments, and the composition itself.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadScripts, plain } from './support/page.mjs';
+import { loadPage, plain } from './support/page.mjs';
 
 const COMPOSITION = [
-  'app/time_formats.js',
-  'app/speaker_label_text.js',
-  'app/transcript_sentences.js',
-  'app/transcript_compose.js',
+  'editor/time_formats.js',
+  'speakers/speaker_label_text.js',
+  'editor/transcript_sentences.js',
+  'editor/transcript_compose.js',
 ];
-const page = loadScripts(COMPOSITION);
+const page = await loadPage(COMPOSITION);
 
-test('time formats truncate every part and never carry minutes into hours', () => {
+test('time formats truncate every part and never carry minutes into hours', async () => {
   const cases = [
     { s: 3725.5, srt: '01:02:05,500', lrc: '62:05.50', timeline: '62:05' },
     { s: 2.3, srt: '00:00:02,299', lrc: '00:02.29', timeline: '00:02' },
@@ -29,7 +29,7 @@ test('time formats truncate every part and never carry minutes into hours', () =
   }
 });
 
-test('normalizeSpeakerDupes collapses a doubled label once and is idempotent', () => {
+test('normalizeSpeakerDupes collapses a doubled label once and is idempotent', async () => {
   const cases = [
     { text: '[00:00] SPEAKER_00: SPEAKER_00: text', want: '[00:00] SPEAKER_00: text' },
     { text: 'spk1:spk1:text', want: 'spk1: text' },
@@ -47,7 +47,7 @@ test('normalizeSpeakerDupes collapses a doubled label once and is idempotent', (
   }
 });
 
-test('stripSpeakerLabels removes the first label of each line and keeps its stamp', () => {
+test('stripSpeakerLabels removes the first label of each line and keeps its stamp', async () => {
   const cases = [
     { text: '[00:12] Speaker 1: hello', want: '[00:12] hello' },
     { text: 'A: x\n[01:00] B: y: z', want: 'x\n[01:00] y: z' },
@@ -59,7 +59,7 @@ test('stripSpeakerLabels removes the first label of each line and keeps its stam
   for (const c of cases) assert.equal(page.stripSpeakerLabels(c.text), c.want, c.text);
 });
 
-test('splitTranscriptSentences ends at strong marks, sentence dots and late commas', () => {
+test('splitTranscriptSentences ends at strong marks, sentence dots and late commas', async () => {
   const longCommas = Array.from({ length: 10 }, (_, i) => 'abcdefghi,'.replace('a', String(i))).join('');
   const cases = [
     { text: 'Hello 3.14 world.', want: ['Hello 3.14 world.'] },
@@ -75,7 +75,7 @@ test('splitTranscriptSentences ends at strong marks, sentence dots and late comm
   for (const c of cases) assert.deepEqual(plain(page.splitTranscriptSentences(c.text)), c.want, c.text);
 });
 
-test('formatPlainWithParagraphs groups two sentences, keeps paragraphs and the blank between English sentences', () => {
+test('formatPlainWithParagraphs groups two sentences, keeps paragraphs and the blank between English sentences', async () => {
   const long = '这是一个非常长的句子，它包含了许多许多的字符，用来测试单句超过四十八个字符时的段落划分是否正确无误并且独立成段。';
   const cases = [
     { text: '第一句。第二句。第三句。', want: '第一句。第二句。\n\n第三句。' },
@@ -87,7 +87,7 @@ test('formatPlainWithParagraphs groups two sentences, keeps paragraphs and the b
   for (const c of cases) assert.equal(page.formatPlainWithParagraphs(c.text), c.want, c.text);
 });
 
-test('formatTextWithTimeline stamps paragraphs by their share of the segment', () => {
+test('formatTextWithTimeline stamps paragraphs by their share of the segment', async () => {
   const cases = [
     {
       name: 'a 10-30 s segment split into two paragraphs',
@@ -120,7 +120,7 @@ test('formatTextWithTimeline stamps paragraphs by their share of the segment', (
   assert.equal(page.formatTextWithTimeline(null), '');
 });
 
-test('composeFinalTranscript takes timeline text with segments and paragraphs without', () => {
+test('composeFinalTranscript takes timeline text with segments and paragraphs without', async () => {
   const cases = [
     {
       name: 'segments',

@@ -26,7 +26,7 @@ test('three queued files run one after another, each transcript on its own item'
   const texts = { '/m/one.wav': 'go forward ten meters', '/m/two.wav': 'turn left now', '/m/three.wav': 'stop here' };
   const host = fakeEngineHost({ script: (path) => speakingScript(texts[path]) });
   const { editor, document } = editorOnlyDocument();
-  const page = loadDriverPage(host, { document });
+  const page = await loadDriverPage(host, { document });
   const shownWhileStreaming = [];
   const watch = setInterval(() => shownWhileStreaming.push(editor.value), 1);
   page.queueManyFromPaths(['/m/one.wav', '/m/two.wav', '/m/three.wav']);
@@ -56,7 +56,7 @@ test('a finished job lands on the item that started it, never on the item shown 
     script: () => (n) => (n === 0 ? { chunks: [{ text: 'first words' }], progress: 40 } : release ? finalReply('first words end') : { progress: 50 }),
   });
   const { editor, document } = editorOnlyDocument();
-  const page = loadDriverPage(host, { document });
+  const page = await loadDriverPage(host, { document });
   page.startTranscriptionForFile('/m/a.wav');
   await waitFor(() => editor.value.includes('first words'), 'streamed text');
   // The user opens an older, finished item while the job runs.
@@ -83,7 +83,7 @@ test('every way a poll fails ends the job, frees the channel and lets the next j
   for (const c of cases) {
     const host = fakeEngineHost({ script: (path) => (path === '/m/next.wav' ? [finalReply('next one')] : [{ progress: 10 }, c.poll]) });
     const { editor, document } = editorOnlyDocument();
-    const page = loadDriverPage(host, { document });
+    const page = await loadDriverPage(host, { document });
     page.queueManyFromPaths(['/m/bad.wav', '/m/next.wav']);
     await waitFor(() => page.run('state.queue[1].status') === 'done', c.name + ': next job done');
     const want = c.wantError || page.t(c.wantErrorKey);
@@ -100,7 +100,7 @@ test('engine crashes restart the job three times, then the fourth fails it with 
   for (const language of ['zh', 'en']) {
     const crash = { done: true, progress: 100, error: CRASH, error_code: 'engine_crashed' };
     const host = fakeEngineHost({ script: () => [{ chunks: [{ text: 'part' }], progress: 5 }, crash] });
-    const page = loadDriverPage(host);
+    const page = await loadDriverPage(host);
     page.run(`state.language = '${language}'`);
     page.startTranscriptionForFile('/m/crashy.wav');
     await waitFor(() => page.run('state.queue[0].status') === 'error', language + ': failed');
@@ -120,7 +120,7 @@ test('the time limit counts time without progress, not polls', async () => {
       : () => ({ progress: 3 })),
   });
   // At least 600 ms of polls that move on, against a limit of 300 ms without progress.
-  const page = loadDriverPage(host, {}, { transcribePollMs: 2, transcribeStallMs: 300 });
+  const page = await loadDriverPage(host, {}, { transcribePollMs: 2, transcribeStallMs: 300 });
   page.startTranscriptionForFile('/m/long.wav');
   await waitFor(() => page.run('state.queue[0].status') !== 'processing' && page.run('state.queue[0].status') !== 'pending', 'long job ends', 5000);
   assert.equal(page.run('state.queue[0].status'), 'done');
@@ -147,7 +147,7 @@ test('start replies: busy waits and retries, a stream without a task fails, a di
     },
     script: () => [finalReply('after waiting')],
   });
-  const page = loadDriverPage(host);
+  const page = await loadDriverPage(host);
   const outcomes = {};
   for (const path of ['/m/busy.wav', '/m/notask.wav', '/m/direct.wav', '/m/refused.wav']) {
     page.startTranscriptionForFile(path);
@@ -166,7 +166,7 @@ test('start replies: busy waits and retries, a stream without a task fails, a di
 
 test('removing the running job stops its polling; its later replies change nothing', async () => {
   const host = fakeEngineHost({ script: (path) => (path === '/m/gone.wav' ? () => ({ chunks: [{ text: 'x' }], progress: 10 }) : [finalReply('kept')]) });
-  const page = loadDriverPage(host);
+  const page = await loadDriverPage(host);
   page.queueManyFromPaths(['/m/gone.wav', '/m/kept.wav']);
   await waitFor(() => host.namesCalled('poll_transcribe_chunks').length >= 2, 'polling');
   page.removeQueueItem(0);

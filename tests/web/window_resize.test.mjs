@@ -1,13 +1,13 @@
 // Resizing the frameless window by its edges.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadScripts, plain } from './support/page.mjs';
+import { loadPage, plain } from './support/page.mjs';
 
-const page = loadScripts(['app/window_resize.js']);
+const page = await loadPage(['window/window_resize.js']);
 const BOUNDS = { minWidth: 800, minHeight: 600, maxWidth: 1920, maxHeight: 1040 };
 const START = { width: 1000, height: 700 };
 
-test('the size follows the pointer per handle, rounded and within the bounds', () => {
+test('the size follows the pointer per handle, rounded and within the bounds', async () => {
   const cases = [
     { kind: 'right', dx: 100, dy: 50, want: { width: 1100, height: 700 } },
     { kind: 'left', dx: -100, dy: 0, want: { width: 1100, height: 700 } },
@@ -23,12 +23,12 @@ test('the size follows the pointer per handle, rounded and within the bounds', (
   }
 });
 
-test('a screen smaller than the minimum keeps the minimum', () => {
+test('a screen smaller than the minimum keeps the minimum', async () => {
   const tiny = { minWidth: 800, minHeight: 600, maxWidth: 700, maxHeight: 500 };
   assert.deepEqual(plain(page.resizedWindowSize('right', START, 50, 0, tiny)), { width: 800, height: 600 });
 });
 
-test('sizes go out at most once per interval, never twice the same, and the last one is flushed', () => {
+test('sizes go out at most once per interval, never twice the same, and the last one is flushed', async () => {
   let now = 0;
   const sent = [];
   const sender = page.createResizeSender((size) => sent.push(plain(size)), () => now, 16);

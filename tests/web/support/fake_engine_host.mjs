@@ -1,7 +1,8 @@
 // A shell stand-in for the transcription driver's tests: answers the page's commands the
 // way the backend does, with a scripted speech engine behind `transcribe_audio` and
 // `poll_transcribe_chunks`. Every call is recorded.
-import { loadApp } from './page.mjs';
+import { loadPage, pageScriptModules } from './page.mjs';
+
 
 // `script(path)` gives the poll replies of one job, in order, or a function (pollNo) →
 // reply; a reply that is an Error makes that poll call reject with its message.
@@ -88,16 +89,17 @@ const FAST_TIMINGS = {
   dropRepeatMs: 5,
 };
 
-// The whole page script with the fake shell, real timers and shortened timings.
-export function loadDriverPage(host, extraGlobals = {}, timings = {}) {
-  const page = loadApp({
+// The whole page script with the fake shell, real timers and shortened timings; `replace`
+// as loadPage takes it.
+export async function loadDriverPage(host, extraGlobals = {}, timings = {}, replace = {}) {
+  const page = await loadPage(pageScriptModules(), {
     __VOXLOOM_HOST__: host,
     setTimeout,
     clearTimeout,
     setInterval,
     clearInterval,
     ...extraGlobals,
-  });
+  }, replace);
   page.overridePageTimings({ ...FAST_TIMINGS, ...timings });
   page.ensurePageDiagSink(); // as the early layer does in the window
   return page;

@@ -1,0 +1,64 @@
+// Every wait of the page in one place: poll intervals, guards, retry delays and limits of
+// the job parts and of the editor area, in milliseconds unless named otherwise. Tests
+// shorten them with `overridePageTimings` (or its older name `overrideEditorTimings`); the
+// defaults never change.
+
+const PAGE_TIMING_DEFAULTS = Object.freeze({
+  transcribePollMs: 200, // between two polls of a running transcription
+  transcribeStallMs: 30 * 60 * 1000, // a transcription that shows no progress this long fails
+  busyRetryMs: 2000, // the engine runs another transcription: try again after
+  crashRetryMs: 5000, // the engine crashed: restart the job after
+  autoDiarizeWaitMs: 120000, // longest wait for the automatic speaker run after a job
+  startGuardMs: 20000, // a start of one queue item blocks a second start this long
+  queueWatchdogMs: 3000, // the safety net that starts waiting jobs
+  warmupDotsMs: 500, // the "model is starting..." dots
+  editorIdleMs: 600, // the editor counts as idle this long after the last keystroke
+  dropRepeatMs: 500, // a second page drop this soon is ignored
+  dropDedupMs: 1500, // one file arriving on several drop channels this soon counts once
+  modelInitRetryMs: 300, // the model check waits for the shell
+  modelCheckRetryMs: 500,
+  modelListenRetryMs: 200,
+  retryPendingDelayMs: 800, // after a finished download, restart the parked job
+  bgQueueDelayMs: 500, // after a finished download, start the silent downloads
+  bgQueuePollMs: 3000, // status checks of a silent download
+  bgQueueItemLimitMs: 40 * 60 * 1000, // a silent download that takes longer is skipped
+  cardCloseDoneMs: 2000, // the finished card closes by itself
+  cardCloseSkipMs: 1500,
+  migrateRecheckMs: 500, // after a model move, check again
+  blockRenderDelayMs: 200, // programmatic changes of the source are rendered together after this
+  blockHoverRetryMs: 300, // the pointer rests on a block: try the render again after
+  micPollMs: 100, // between two polls of a running dictation
+  micPollLimit: 36000, // polls of one dictation (60 minutes at 100 ms) before it is stopped
+  micRedrawMs: 500, // the queue row of a dictation is redrawn at most this often
+  micTypeFastMs: 8, // typewriter step with more than 40 characters waiting
+  micTypeMediumMs: 25, // ... with more than 15 waiting
+  micTypeSlowMs: 55, // ... otherwise
+  modelRecheckMs: 3000, // a missing model is checked again after
+  micModelWaitMs: 30 * 60 * 1000, // longest wait for the dictation model's download
+  diarizeModelWaitMs: 180000, // longest wait for speaker models this page downloads
+  diarizeModelBgWaitMs: 600000, // ... that the background download fetches
+});
+
+export const pageTimings = Object.assign({}, PAGE_TIMING_DEFAULTS);
+
+// Replaces known timings by finite values of at least 0; anything else is ignored.
+// Answers the timings now in use.
+export function overridePageTimings(changes) {
+  if (changes && typeof changes === 'object') {
+    for (const name of Object.keys(PAGE_TIMING_DEFAULTS)) {
+      const value = changes[name];
+      if (typeof value === 'number' && Number.isFinite(value) && value >= 0) pageTimings[name] = value;
+    }
+  }
+  return Object.assign({}, pageTimings);
+}
+
+// `overridePageTimings` by the name that callers shortening the editor's waits use (the
+// window tests).
+export function overrideEditorTimings(changes) {
+  return overridePageTimings(changes);
+}
+
+function resetPageTimings() {
+  Object.assign(pageTimings, PAGE_TIMING_DEFAULTS);
+}

@@ -1,0 +1,347 @@
+// Microphone dictation: the engine records and recognises while the user speaks; the page
+// types the recognised text into the source editor character by character, and on stop
+// composes the final transcript like a file transcription. Each dictation is a queue item.
+
+import { hostAvailable, hostInvoke } from '../bridge/bridge.js';
+import { getHostApi } from '../bridge/host_api.js';
+import { errorMessageOf, pageDocument, pageElement } from '../core/page_dom.js';
+import { callPageHook } from '../core/page_hooks.js';
+import { pageTimings } from '../core/page_timings.js';
+import { state } from '../core/state.js';
+import { showToast } from '../window/toast.js';
+import { renderSegBlocks } from '../editor/block_view.js';
+import { sourceEditorElement } from '../editor/logical_text.js';
+import { composeFinalTranscript } from '../editor/transcript_compose.js';
+import { t, tf } from '../i18n/i18n.js';
+import { pageDiag } from '../intake/drop_listeners.js';
+import { checkModelKey, waitUntilReady } from '../models/model_readiness.js';
+import { isCurrentQueueItem, selectQueueItem, setEditorText } from '../queue/queue_selection.js';
+import { addToQueue } from '../queue/queue_store.js';
+import { missingModelFiles } from '../transcription/transcribe_preflight.js';
+
+const MIC_MODEL_KEY = 'x_asr_zh_en_160ms';
+const MIC_RECORDING_COLOR = '#4da6ff';
+const MIC_TASK_GONE = 'Task not found'; // the engine's answer after a stop: the normal end
+
+export let micTaskId = null;
+export let _micActive = false;
+let micItem = null; // the dictation's queue item, followed wherever it stands in the queue
+export let _isMicStopping = false;
+let micPollCount = 0;
+let _micTypeQueue = '';
+let _micTyping = false;
+let micPollTimer = null;
+let micTypeTimer = null;
+// The answer of the stop request: it carries the words recognised after the last poll.
+let micStopReply = null;
+
+// Forgets the characters still waiting to be typed (the queue item already holds them).
+export function dropMicTypeQueue() {
+  _micTypeQueue = '';
+}
+
+async function ensureMicAsrModel() {
+  if (!hostAvailable()) return true;
+  let check;
+  try {
+    check = await checkModelKey(MIC_MODEL_KEY);
+  } catch (e) {
+    console.warn('[Mic] model check failed; the engine reports a missing model itself:', e);
+    return true;
+  }
+  const missing = missingModelFiles(check);
+  if (missing.length === 0) return true;
+  pageDiag('mic-model-missing', { model_key: MIC_MODEL_KEY, missing });
+  showToast(t('micModelDownloading'), 'info');
+  hostInvoke('start_model_download', { model_key: MIC_MODEL_KEY }).catch(() => {});
+  callPageHook('initModelDownload');
+  const ready = await waitUntilReady(
+    async () => missingModelFiles(await checkModelKey(MIC_MODEL_KEY)).length === 0,
+    pageTimings.modelRecheckMs,
+    pageTimings.micModelWaitMs,
+  );
+  showToast(t(ready ? 'micModelReady' : 'micModelIncomplete'), ready ? 'success' : 'warning');
+  return ready;
+}
+
+function showMicRecording(recording) {
+  const wave = pageElement('micWaveform');
+  if (wave) {
+    wave.hidden = !recording;
+    wave.style.display = recording ? 'flex' : '';
+  }
+  const button = pageElement('micBtn');
+  if (button) button.style.color = recording ? MIC_RECORDING_COLOR : '';
+}
+
+function micItemInQueue() {
+  return micItem && state.queue.includes(micItem) ? micItem : null;
+}
+
+function micTaskName() {
+  const locale = state.language === 'zh' ? 'zh-CN' : 'en-US';
+  const time = new Date().toLocaleTimeString(locale, { hour: '2-digit', minute: '2-digit' }).replace(/:/g, '-');
+  return tf('micTaskName', { time });
+}
+
+function _cleanupMicSession() {
+  if (micPollTimer !== null) clearTimeout(micPollTimer);
+  micPollTimer = null;
+  micTaskId = null;
+  micStopReply = null;
+  _micActive = false;
+  _isMicStopping = false;
+  showMicRecording(false);
+  callPageHook('processNextInQueue');
+  callPageHook('refreshActionButtons');
+}
+
+function failMicStart(errorText, alertKey) {
+  showMicRecording(false);
+  const item = micItemInQueue();
+  if (item) {
+    item.status = 'error';
+    item.isTranscribing = false;
+    item.error = errorText;
+  }
+  callPageHook('renderQueue');
+  // A blocking alert: the dictation did not start at all.
+  globalThis.alert(t(alertKey) + errorText);
+  micItem = null;
+  _micActive = false;
+  callPageHook('refreshActionButtons');
+}
+
+async function startMicRecording() {
+  _micActive = true;
+  callPageHook('refreshActionButtons');
+  if (!(await ensureMicAsrModel())) {
+    _micActive = false;
+    callPageHook('refreshActionButtons');
+    return;
+  }
+  try {
+    showMicRecording(true);
+    const item = addToQueue({ name: micTaskName(), type: 'mic' }, '');
+    micItem = item;
+    if (item) {
+      item.status = 'processing';
+      item.isTranscribing = true;
+      selectQueueItem(state.queue.indexOf(item));
+      item.text = '';
+    }
+    _micTypeQueue = '';
+    const editor = sourceEditorElement();
+    callPageHook('resetStreamDisplay', editor, state.queue.indexOf(item));
+    setEditorText(t('editorMicPlaceholder'));
+    const reply = await getHostApi().start_mic_recording();
+    if (!reply || reply._streaming !== true) {
+      failMicStart((reply && reply.error) || t('editorUnknownError'), 'micStartFailed');
+      return;
+    }
+    micTaskId = reply.task_id;
+    micPollCount = 0;
+    callPageHook('refreshActionButtons');
+    pollMicResult();
+  } catch (e) {
+    failMicStart(errorMessageOf(e) || String(e), 'micAccessFailed');
+  }
+}
+
+export function stopMicRecording() {
+  if (_isMicStopping) return;
+  _isMicStopping = true;
+  if (micTaskId !== null) {
+    micStopReply = getHostApi()
+      .stop_mic_recording(micTaskId)
+      .catch((e) => {
+        console.warn('[Mic] stop_mic_recording failed:', e);
+        return null;
+      });
+  }
+}
+
+// After a stop the engine has dropped the task; the words it recognised after the last
+// poll came with the stop's answer and join the collected text.
+async function withStopReply(item, reply) {
+  if (reply.error !== MIC_TASK_GONE || micStopReply === null) return reply;
+  const closing = await micStopReply;
+  if (!closing || typeof closing !== 'object' || closing.success === false) return reply;
+  const tail = chunkTexts(closing.chunks);
+  if (item && tail !== '') {
+    item.text = (item.text || '') + tail;
+    if (isCurrentQueueItem(item)) micTypeAppend(tail);
+  }
+  return Object.assign({}, reply, { final: reply.final || closing.final || null, chunks: reply.chunks });
+}
+
+function chunkTexts(chunks) {
+  return (Array.isArray(chunks) ? chunks : [])
+    .map((c) => (c && typeof c === 'object' ? (typeof c.text === 'string' ? c.text : '') : c === null || c === undefined ? '' : String(c)))
+    .join('');
+}
+
+function finishMicWithError(item, error) {
+  if (item) {
+    item.status = 'error';
+    item.isTranscribing = false;
+    item.error = error;
+    callPageHook('renderQueue');
+    if (isCurrentQueueItem(item)) setEditorText(t('editorMicError') + error);
+  }
+}
+
+function finishMicWithText(item, reply) {
+  const final = reply.final && typeof reply.final === 'object' ? reply.final : null;
+  const finalText =
+    (item && typeof item.text === 'string' && item.text) || (final && typeof final.text === 'string' && final.text) || chunkTexts(reply.chunks);
+  if (item) {
+    if (!item.text) item.text = finalText;
+    if (final && Array.isArray(final.segments)) item.segments = final.segments;
+    item.status = 'done';
+    item.progress = 100;
+    item.isTranscribing = false;
+    callPageHook('renderQueue');
+  }
+  // An empty final never wipes the text already on screen.
+  const placeholder = t('editorMicPlaceholder');
+  const fallback = item && isCurrentQueueItem(item) ? sourceEditorElement().value.replace(placeholder, '').trim() : '';
+  const segments = item && Array.isArray(item.segments) ? item.segments : [];
+  const composed = composeFinalTranscript(finalText, segments);
+  const clean = composed.plain || fallback;
+  const display = composed.text || clean;
+  if (!item) return;
+  item.text = clean;
+  item.segments = segments;
+  item.status = 'done';
+  callPageHook('renderQueue');
+  if (!isCurrentQueueItem(item)) return;
+  setEditorText(display);
+  state.transcribedText = clean;
+  state.transcribedSegments = segments;
+  renderSegBlocks();
+  callPageHook('updateTranscribeButton');
+  callPageHook('updateMicButton');
+  callPageHook('__voxloomRefreshDaxo');
+}
+
+function scheduleMicPoll() {
+  micPollTimer = setTimeout(() => {
+    micPollTimer = null;
+    pollMicResult();
+  }, pageTimings.micPollMs);
+}
+
+async function pollMicResult() {
+  if (micTaskId === null) return;
+  try {
+    micPollCount += 1;
+    if (micPollCount > pageTimings.micPollLimit) {
+      getHostApi()
+        .stop_mic_recording(micTaskId)
+        .catch(() => {});
+      micTaskId = null;
+      _cleanupMicSession();
+      return;
+    }
+    const reply = await getHostApi().poll_mic_result(micTaskId);
+    if (!reply || typeof reply !== 'object') throw new Error('no reply');
+    const item = micItemInQueue();
+    if (reply.done === true) {
+      const last = await withStopReply(item, reply);
+      micTypeFlush();
+      const error = typeof last.error === 'string' && last.error !== '' && last.error !== MIC_TASK_GONE ? last.error : '';
+      if (error) finishMicWithError(item, error);
+      else finishMicWithText(item, last);
+      _cleanupMicSession();
+      return;
+    }
+    const fresh = chunkTexts(reply.chunks);
+    if (fresh !== '' && item) {
+      item.text = (item.text || '') + fresh;
+      const now = Date.now();
+      if (!item._lastRender || now - item._lastRender > pageTimings.micRedrawMs) {
+        item._lastRender = now;
+        callPageHook('renderQueue');
+      }
+      if (isCurrentQueueItem(item)) micTypeAppend(fresh);
+    }
+    scheduleMicPoll();
+  } catch (e) {
+    console.error('[Mic] poll failed; the dictation ends here:', e);
+    _cleanupMicSession();
+  }
+}
+
+function micTypeDelay() {
+  if (_micTypeQueue.length > 40) return pageTimings.micTypeFastMs;
+  if (_micTypeQueue.length > 15) return pageTimings.micTypeMediumMs;
+  return pageTimings.micTypeSlowMs;
+}
+
+// Appends at the end of the editor; a selection the user is making stays where it is.
+function appendToEditorKeepingSelection(text) {
+  const editor = sourceEditorElement();
+  if (!editor) return;
+  const doc = pageDocument();
+  const focused = !!doc && doc.activeElement === editor;
+  const start = editor.selectionStart;
+  const end = editor.selectionEnd;
+  const selecting = typeof start === 'number' && typeof end === 'number' && end > start;
+  editor.value += text;
+  if (selecting) {
+    editor.setSelectionRange(start, end);
+  } else if (!focused) {
+    editor.selectionStart = editor.selectionEnd = editor.value.length;
+    editor.scrollTop = editor.scrollHeight;
+  }
+}
+
+function micTypeStep() {
+  micTypeTimer = null;
+  if (_micTypeQueue === '') {
+    _micTyping = false;
+    return;
+  }
+  const ch = String.fromCodePoint(_micTypeQueue.codePointAt(0));
+  _micTypeQueue = _micTypeQueue.slice(ch.length);
+  appendToEditorKeepingSelection(ch);
+  micTypeTimer = setTimeout(micTypeStep, micTypeDelay());
+}
+
+function micTypeAppend(text) {
+  if (!text) return;
+  _micTypeQueue += text;
+  if (_micTyping) return;
+  _micTyping = true;
+  micTypeStep();
+}
+
+function micTypeFlush() {
+  if (micTypeTimer !== null) clearTimeout(micTypeTimer);
+  micTypeTimer = null;
+  if (_micTypeQueue !== '') appendToEditorKeepingSelection(_micTypeQueue);
+  _micTypeQueue = '';
+  _micTyping = false;
+}
+
+// A second click while a start is under way (model check, start request) is ignored: the
+// page runs one dictation at a time.
+function onMicButtonClick() {
+  if (state.isTranscribing) {
+    console.info('[Mic] a file transcription runs; the microphone waits');
+    return;
+  }
+  if (_isMicStopping) return;
+  if (micTaskId !== null) {
+    stopMicRecording();
+    return;
+  }
+  if (_micActive) return;
+  startMicRecording().catch((e) => console.error('[Mic] start failed:', e));
+}
+
+export function bindMicButton() {
+  const button = pageElement('micBtn');
+  if (button) button.addEventListener('click', onMicButtonClick);
+}

@@ -1,0 +1,291 @@
+// The block view of the editor panes: each pane's text shown as a column of editable
+// blocks (one per stamped line, paragraph or line). The blocks are only a view: an edit is
+// written back into the pane's store at once, byte for byte where nothing changed. Only the
+// shown pane is rendered; programmatic changes of the source are rendered together, and
+// never under the user's hands.
+
+import { makeElement, nextTurn, pageDocument, pageElement } from '../core/page_dom.js';
+import { pageTimings } from '../core/page_timings.js';
+import { joinSegModel, segModelOfText, sourceSegModel } from './block_model.js';
+import {
+  SEG_PAGES, SEG_PAGE_EL, bindEditorTabs, currentEditorPane, paneStoreElement, paneStoreText,
+  segPageKey, setPaneStoreText, showEditorPane,
+} from './editor_panes.js';
+import { t } from '../i18n/i18n.js';
+import { currentQueueItem } from '../queue/queue_selection.js';
+import { updateSpeakerToggleUi } from '../speakers/speaker_labels.js';
+import { renderSpeakerLegend } from '../speakers/speaker_legend.js';
+
+const SEG_STALE_NOTICE_KEYS = Object.freeze({ restore: 'paneStaleRestore', target: 'paneStaleTarget' });
+// A placeholder written as t('key') names a message.
+const PLACEHOLDER_KEY_PATTERN = /^\s*t\(\s*(['"])(\w+)\1\s*\)\s*$/;
+const SEG_SCROLL_BOTTOM_PX = 40;
+
+let segSelectedIndex = -1;
+let segRenderTimer = null;
+let segRenderPending = false;
+let segWritingBack = false;
+const segRenderSignatures = { source: null, restore: null, target: null };
+
+function sourceBlockCount() {
+  return sourceSegModel(paneStoreText('source')).blocks.length;
+}
+
+function segModelOf(page) {
+  return segModelOfText(page, paneStoreText(page), page === 'source' ? 0 : sourceBlockCount());
+}
+
+function isPaneStale(page) {
+  const item = currentQueueItem();
+  return !!(item && item.stalePanes && item.stalePanes[page]);
+}
+
+function paneHintText(page) {
+  const store = paneStoreElement(page);
+  const raw = store ? store.getAttribute('data-placeholder') || '' : '';
+  const m = PLACEHOLDER_KEY_PATTERN.exec(raw);
+  return m ? t(m[2]) : raw;
+}
+
+function restoreMarkHtml(body) {
+  const item = currentQueueItem();
+  const marks = item && Array.isArray(item.restoreMarks) ? item.restoreMarks : [];
+  const mark = marks.find((m) => m && m.plain === body && typeof m.html === 'string');
+  return mark ? mark.html : '';
+}
+
+function makeSegBlock(page, block, index) {
+  const el = makeElement('div', 'seg-block' + (index === segSelectedIndex ? ' selected' : ''));
+  el.setAttribute('data-page', page);
+  el.setAttribute('data-index', String(index));
+  if (block.time) {
+    const time = makeElement('span', 'seg-time', block.time + ' ');
+    time.setAttribute('contenteditable', 'false');
+    el.appendChild(time);
+  }
+  const text = makeElement('div', 'seg-text');
+  text.setAttribute('contenteditable', 'plaintext-only');
+  text.setAttribute('spellcheck', 'false');
+  const marked = page === 'restore' ? restoreMarkHtml(block.body) : '';
+  // Marked text is built by _segDiffHtml, which escapes every character of the body.
+  if (marked) text.innerHTML = marked;
+  else text.textContent = block.body;
+  el.appendChild(text);
+  return el;
+}
+
+// What a render of the pane would show; equal signatures mean nothing to rebuild.
+function paneRenderState(key) {
+  const model = segModelOf(key);
+  const stale = model.blocks.length > 0 && isPaneStale(key);
+  const hint = model.blocks.length === 0 ? paneHintText(key) : '';
+  const signature = model.blocks.map((b) => b.time + '|' + b.body).join('\n') + '|stale=' + (stale ? 1 : 0) + '|hint=' + hint;
+  return { model, stale, hint, signature };
+}
+
+export function renderPaneBlocks(page) {
+  const key = segPageKey(page);
+  const container = pageElement(SEG_PAGE_EL[key].blocks);
+  if (!container) return;
+  const { model, stale, hint, signature } = paneRenderState(key);
+  if (signature === segRenderSignatures[key] && container.childNodes.length > 0) return;
+  segRenderSignatures[key] = signature;
+
+  const atBottom = container.scrollHeight - container.scrollTop - container.clientHeight <= SEG_SCROLL_BOTTOM_PX;
+  const scrollTop = container.scrollTop;
+  const parts = [];
+  if (stale && SEG_STALE_NOTICE_KEYS[key]) parts.push(makeElement('div', 'pane-stale-notice', t(SEG_STALE_NOTICE_KEYS[key])));
+  if (model.blocks.length === 0) parts.push(makeElement('div', 'seg-empty', hint));
+  model.blocks.forEach((block, i) => parts.push(makeSegBlock(key, block, i)));
+  container.replaceChildren(...parts);
+  applySegSelection();
+  container.scrollTop = atBottom ? container.scrollHeight : scrollTop;
+}
+
+// Renders the shown pane; a named pane only when it is the shown one (hidden panes are
+// rendered when they are shown).
+export function renderSegBlocks(page) {
+  if (page !== undefined && segPageKey(page) !== currentEditorPane) return;
+  renderPaneBlocks(currentEditorPane);
+}
+
+function applySegSelection() {
+  const doc = pageDocument();
+  if (!doc) return;
+  for (const el of doc.querySelectorAll('.seg-block')) {
+    el.classList.toggle('selected', Number(el.getAttribute('data-index')) === segSelectedIndex);
+  }
+}
+
+function selectSegBlock(index) {
+  const i = Number(index);
+  if (!Number.isInteger(i) || i === segSelectedIndex) return;
+  segSelectedIndex = i;
+  applySegSelection();
+}
+
+// A block's text as typed: its text content, or its rendered text when an Enter put line
+// or block elements into it.
+function segTextBody(textEl) {
+  if (!textEl) return '';
+  if (textEl.querySelector('br, div, p, li')) return String(textEl.innerText).replace(/\n+$/, '');
+  return textEl.textContent;
+}
+
+function markDerivedPanesStale() {
+  const item = currentQueueItem();
+  if (!item) return;
+  const stale = Object.assign({ restore: false, target: false }, item.stalePanes || {});
+  if (paneStoreText('restore').trim() !== '') stale.restore = true;
+  if (paneStoreText('target').trim() !== '') stale.target = true;
+  item.stalePanes = stale;
+}
+
+function _segWriteBack(page) {
+  const key = segPageKey(page);
+  const container = pageElement(SEG_PAGE_EL[key].blocks);
+  if (!container) return;
+  const model = segModelOf(key);
+  const elements = Array.from(container.querySelectorAll('.seg-block'));
+  const blocks = elements.map((el, i) => {
+    const timeEl = el.querySelector('.seg-time');
+    const known = model.blocks[i];
+    return {
+      time: timeEl ? timeEl.textContent.replace(/\s+$/, '') : '',
+      body: segTextBody(el.querySelector('.seg-text')),
+      sep: known ? known.sep : i < elements.length - 1 ? '\n\n' : '',
+    };
+  });
+  const text = joinSegModel({ mode: model.mode, pre: model.pre, blocks });
+  if (text !== paneStoreText(key)) {
+    segWritingBack = true;
+    try {
+      setPaneStoreText(key, text);
+    } finally {
+      segWritingBack = false;
+    }
+  }
+  // The blocks on screen already show the edit: they count as rendered.
+  segRenderSignatures[key] = paneRenderState(key).signature;
+  if (key === 'source') {
+    const editor = paneStoreElement('source');
+    if (editor) editor.dispatchEvent(new Event('input', { bubbles: true }));
+    markDerivedPanesStale();
+  }
+}
+
+function focusInSegText() {
+  const doc = pageDocument();
+  const active = doc ? doc.activeElement : null;
+  return !!(active && active.classList && active.classList.contains('seg-text'));
+}
+
+function pointerOverSegBlock() {
+  const doc = pageDocument();
+  return !!(doc && doc.querySelector('.seg-block:hover'));
+}
+
+function runScheduledSegRender() {
+  segRenderTimer = null;
+  if (!segRenderPending || focusInSegText()) return; // typing: the render waits for the focus to leave
+  if (pointerOverSegBlock()) {
+    segRenderTimer = setTimeout(runScheduledSegRender, pageTimings.blockHoverRetryMs);
+    return;
+  }
+  segRenderPending = false;
+  renderSegBlocks();
+}
+
+function scheduleSegRender() {
+  segRenderPending = true;
+  if (segRenderTimer === null) segRenderTimer = setTimeout(runScheduledSegRender, pageTimings.blockRenderDelayMs);
+}
+
+function flushPendingSegRender() {
+  if (!segRenderPending || focusInSegText()) return;
+  segRenderPending = false;
+  renderSegBlocks();
+}
+
+// Every programmatic change of the source editor's value schedules a render, except the
+// block view's own write-back.
+function hookSourceStoreValue(editor) {
+  const field = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(editor), 'value');
+  if (!field || typeof field.get !== 'function' || typeof field.set !== 'function') return;
+  Object.defineProperty(editor, 'value', {
+    configurable: true,
+    enumerable: field.enumerable,
+    get() {
+      return field.get.call(this);
+    },
+    set(v) {
+      field.set.call(this, v);
+      if (!segWritingBack) scheduleSegRender();
+    },
+  });
+}
+
+function blockIndexOf(target) {
+  const block = target && target.closest ? target.closest('.seg-block') : null;
+  return block ? Number(block.getAttribute('data-index')) : NaN;
+}
+
+function isSegText(el) {
+  return !!(el && el.classList && el.classList.contains('seg-text'));
+}
+
+function bindBlockContainer(page, container) {
+  const select = (event) => {
+    const index = blockIndexOf(event.target);
+    if (!Number.isNaN(index)) selectSegBlock(index);
+  };
+  container.addEventListener('mousedown', select);
+  container.addEventListener('focusin', select);
+  container.addEventListener('input', (event) => {
+    if (isSegText(event.target)) _segWriteBack(page);
+  });
+  container.addEventListener('focusout', (event) => {
+    if (!isSegText(event.relatedTarget)) nextTurn(flushPendingSegRender);
+  });
+  container.addEventListener('paste', (event) => {
+    if (!isSegText(event.target)) return;
+    event.preventDefault();
+    const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    if (text) pageDocument().execCommand('insertText', false, text);
+  });
+}
+
+// The language refresh re-renders empty panes (their hints change language); it reaches the
+// speaker switch and chips here too, since their texts are composed in code.
+export function refreshEmptyBlockViews() {
+  for (const page of SEG_PAGES) {
+    const container = pageElement(SEG_PAGE_EL[page].blocks);
+    if (container && container.querySelector('.seg-empty') && page === currentEditorPane) renderPaneBlocks(page);
+  }
+  updateSpeakerToggleUi();
+  renderSpeakerLegend();
+}
+
+export function initBlockView() {
+  const doc = pageDocument();
+  if (!doc) return;
+  const editor = paneStoreElement('source');
+  if (editor) hookSourceStoreValue(editor);
+  for (const page of SEG_PAGES) {
+    const pane = pageElement(SEG_PAGE_EL[page].pane);
+    if (pane) pane.classList.add('seg-on');
+    const container = pageElement(SEG_PAGE_EL[page].blocks);
+    if (!container) continue;
+    container.hidden = false; // the pane's seg-on class decides from now on
+    bindBlockContainer(page, container);
+  }
+  doc.addEventListener(
+    'mousedown',
+    (event) => {
+      if (!isSegText(event.target)) nextTurn(flushPendingSegRender);
+    },
+    true,
+  );
+  bindEditorTabs();
+  showEditorPane('source');
+}

@@ -1,0 +1,62 @@
+// The three editor panes (source transcript, its correction, its translation): which
+// elements make each of them, where each keeps its text, and which one is shown.
+
+import { pageElement } from '../core/page_dom.js';
+import { renderPaneBlocks } from './block_view.js';
+
+export const SEG_PAGE_EL = Object.freeze({
+  source: Object.freeze({ pane: 'sourcePane', blocks: 'sourceBlocks', store: 'editorText', storeIsField: true }),
+  restore: Object.freeze({ pane: 'restorePane', blocks: 'restoreBlocks', store: 'restoreText', storeIsField: true }),
+  target: Object.freeze({ pane: 'targetPane', blocks: 'targetBlocks', store: 'editorTarget', storeIsField: false }),
+});
+const SEG_PAGE_TAB = Object.freeze({ source: 'tabSourceBtn', restore: 'tabRestoreBtn', target: 'tabTargetBtn' });
+export const SEG_PAGES = Object.freeze(Object.keys(SEG_PAGE_EL));
+
+export let currentEditorPane = 'source';
+
+export function segPageKey(name) {
+  return SEG_PAGES.includes(name) ? name : 'source';
+}
+
+export function paneStoreElement(page) {
+  return pageElement(SEG_PAGE_EL[segPageKey(page)].store);
+}
+
+// A text area's value, the translation element's text content.
+export function paneStoreText(page) {
+  const store = paneStoreElement(page);
+  if (!store) return '';
+  return SEG_PAGE_EL[segPageKey(page)].storeIsField ? store.value : store.textContent;
+}
+
+export function setPaneStoreText(page, text) {
+  const store = paneStoreElement(page);
+  if (!store) return;
+  const value = text === null || text === undefined ? '' : String(text);
+  if (SEG_PAGE_EL[segPageKey(page)].storeIsField) store.value = value;
+  else store.textContent = value;
+}
+
+// The one place that changes which pane is visible.
+export function showEditorPane(name) {
+  const shown = segPageKey(name);
+  currentEditorPane = shown;
+  for (const page of SEG_PAGES) {
+    const pane = pageElement(SEG_PAGE_EL[page].pane);
+    if (pane) pane.classList.toggle('pane-on', page === shown);
+    const tab = pageElement(SEG_PAGE_TAB[page]);
+    if (tab) tab.classList.toggle('active', page === shown);
+  }
+  const target = pageElement(SEG_PAGE_EL.target.pane);
+  if (target) target.classList.toggle('visible', shown === 'target');
+  const source = pageElement(SEG_PAGE_EL.source.pane);
+  if (source) source.classList.toggle('hidden', shown !== 'source');
+  renderPaneBlocks(shown);
+}
+
+export function bindEditorTabs() {
+  for (const page of SEG_PAGES) {
+    const tab = pageElement(SEG_PAGE_TAB[page]);
+    if (tab) tab.addEventListener('click', () => showEditorPane(page));
+  }
+}

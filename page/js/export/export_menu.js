@@ -1,0 +1,121 @@
+// Export from the page: the transcript the user is looking at, in one of seven formats,
+// handed to the backend's save dialog; the outcome is told to the user. Two preferences
+// shape it: a default format (the menu button then exports at once) and whether stamps
+// stay in the text formats. Speaker labels follow the page's show/hide switch.
+
+import { getHostApi } from '../bridge/host_api.js';
+import { errorMessageOf, pageElement } from '../core/page_dom.js';
+import { fileNameFromPath } from '../core/paths.js';
+import { state } from '../core/state.js';
+import { STORAGE_KEYS, safeStorage } from '../core/storage.js';
+import { showToast } from '../window/toast.js';
+import { paneStoreText } from '../editor/editor_panes.js';
+import { speakerLabelsVisible } from '../editor/logical_text.js';
+import { buildExportContent, exportFileBaseName } from './export_builders.js';
+import { fillPlaceholders, lookupMessage, t } from '../i18n/i18n.js';
+import { currentQueueItem } from '../queue/queue_selection.js';
+import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
+
+const EXPORT_FORMATS = Object.freeze(['txt', 'md', 'srt', 'docx', 'pdf', 'json', 'lrc']);
+
+// What the export tells the user; the page's message table has no words for it yet.
+const EXPORT_RESULT_MESSAGES = Object.freeze({
+  zh: Object.freeze({
+    exportSavedTo: '已导出：{name}',
+    exportNotSaved: '没有保存：保存已取消，或文件没能写入（原因见日志）',
+    exportFailedWith: '导出失败：{error}',
+  }),
+  en: Object.freeze({
+    exportSavedTo: 'Exported: {name}',
+    exportNotSaved: 'Nothing was saved: the save was cancelled, or the file could not be written (see the log)',
+    exportFailedWith: 'Export failed: {error}',
+  }),
+});
+
+function exportResultText(key, params) {
+  return fillPlaceholders(lookupMessage(EXPORT_RESULT_MESSAGES, state.language, key), params);
+}
+
+export function exportPrefFormat() {
+  const stored = safeStorage.get(STORAGE_KEYS.exportFormat);
+  return EXPORT_FORMATS.includes(stored) ? stored : '';
+}
+
+function exportPrefTimecode() {
+  return safeStorage.get(STORAGE_KEYS.exportTimecode) !== 'off';
+}
+
+// The text to export. The translation while its pane is shown; otherwise the source
+// transcript: with labels, the page's transcript text (else the editor); without, the
+// content-only edit when there is one, else the stripped transcript text (else editor).
+export function exportSourceText(view) {
+  if (view.translationShown) return view.translationText || '';
+  if (view.labelsVisible) return view.transcribedText || view.editorValue || '';
+  if (typeof view.textClean === 'string' && view.textClean !== '') return view.textClean;
+  return stripSpeakerLabels(view.transcribedText || view.editorValue || '');
+}
+
+function currentExportView() {
+  const targetPane = pageElement('targetPane');
+  const item = currentQueueItem();
+  return {
+    translationShown: !!targetPane && targetPane.classList.contains('visible'),
+    translationText: paneStoreText('target'),
+    labelsVisible: speakerLabelsVisible,
+    transcribedText: state.transcribedText,
+    editorValue: paneStoreText('source'),
+    textClean: item ? item.textClean : '',
+  };
+}
+
+function closeExportMenu() {
+  const menu = pageElement('exportDropdown');
+  if (menu) menu.classList.remove('open');
+}
+
+function reportExportResult(answer) {
+  if (typeof answer === 'string' && answer !== '') {
+    showToast(exportResultText('exportSavedTo', { name: fileNameFromPath(answer) }), 'success');
+  } else {
+    showToast(exportResultText('exportNotSaved'), 'warning');
+  }
+  return answer;
+}
+
+function reportExportFailure(error) {
+  const text = errorMessageOf(error) || t('editorUnknownError');
+  console.error('[Export] save_file failed:', text);
+  showToast(exportResultText('exportFailedWith', { error: text }), 'error');
+  return null;
+}
+
+// Resolves to the written path, or null; an empty text ends the export without a word.
+export function exportFile(format) {
+  const text = exportSourceText(currentExportView());
+  if (text === '') return Promise.resolve(null);
+  const fileName = exportFileBaseName(state.currentFile);
+  const content = buildExportContent({
+    format,
+    text,
+    segments: state.transcribedSegments,
+    language: state.language,
+    fileName,
+    keepTimecodes: exportPrefTimecode(),
+  });
+  closeExportMenu();
+  return getHostApi().save_file(content, format, fileName).then(reportExportResult, reportExportFailure);
+}
+
+// The settings page's export controls show the stored preferences and store each change.
+export function bindExportPreferences() {
+  const formatList = pageElement('exportFormatPref');
+  if (formatList) {
+    formatList.value = exportPrefFormat();
+    formatList.addEventListener('change', () => safeStorage.set(STORAGE_KEYS.exportFormat, formatList.value));
+  }
+  const timecode = pageElement('exportTimecodePref');
+  if (timecode) {
+    timecode.checked = exportPrefTimecode();
+    timecode.addEventListener('change', () => safeStorage.set(STORAGE_KEYS.exportTimecode, timecode.checked ? 'on' : 'off'));
+  }
+}

@@ -1,0 +1,164 @@
+// The page's side of getting the speech model: the check at start, the prompt that offers
+// the download, the download sent to the background, and the restart of the transcription
+// that waited for it.
+
+import { hostAvailable, hostInvoke } from '../bridge/bridge.js';
+import { errorMessageOf } from '../core/page_dom.js';
+import { pageTimings } from '../core/page_timings.js';
+import { modelDownloadState, state } from '../core/state.js';
+import { showToast } from '../window/toast.js';
+import { t } from '../i18n/i18n.js';
+import { showBgDownloadPill } from './bg_download_pill.js';
+import { setModalOwner } from './modal.js';
+import {
+  addModelDownloadBtn, clearModelDownloadActions, hideModelDownloadModal, setDownloadIcon,
+  setModelDownloadDesc, setModelDownloadProgress, setModelDownloadStage, setModelDownloadTitle,
+  showModelDownloadModal,
+} from './model_download_card.js';
+import { setupModelDownloadListeners } from './model_download_events.js';
+import { requestModelDownload } from './model_download_requests.js';
+import { detectRegionAsync } from './model_region.js';
+import { makeQueueItemCurrent } from '../queue/queue_selection.js';
+import { renderQueue } from '../queue/queue_view.js';
+import { updateFilePathDisplay } from '../transcription/status_displays.js';
+import { missingModelFiles } from '../transcription/transcribe_preflight.js';
+import { startTranscription } from '../transcription/transcription_start.js';
+
+export const BG_QUEUE = Object.freeze(['x_asr_zh_en_160ms', 'segmentation', 'wespeaker', 'plda']);
+
+export const bgDownload = {
+  started: false, // the silent queue ran in this run of the page
+  cancelled: false, // the user declined the model download: no silent downloads
+  doneKeys: [], // model keys known to be complete
+};
+
+function modelCheckIsComplete(reply) {
+  return !!reply && (reply.all_exist === true || missingModelFiles(reply).length === 0);
+}
+
+export function initModelDownload() {
+  detectRegionAsync();
+  if (!hostAvailable()) {
+    setTimeout(initModelDownload, pageTimings.modelInitRetryMs);
+    return;
+  }
+  setupModelDownloadListeners();
+  checkAndPromptModels();
+}
+
+function declineModelDownload() {
+  bgDownload.cancelled = true;
+  modelDownloadState.running = false;
+  console.info('[Voxloom][ModelDL]', t('userCancelledDownload'));
+  hideModelDownloadModal();
+  showToast(t('downloadCancelledHint'), 'info');
+}
+
+export function showModelPrompt(description) {
+  setModalOwner('asr');
+  showModelDownloadModal();
+  setDownloadIcon(true, '↓');
+  setModelDownloadTitle(t('firstRunDownloadAsr'));
+  setModelDownloadDesc(description);
+  setModelDownloadStage(t('preparingDownload'));
+  setModelDownloadProgress(0, 0, 1, 0);
+  clearModelDownloadActions();
+  addModelDownloadBtn(t('downloadInBackground'), startModelDownloadFlow, true);
+  addModelDownloadBtn(t('translateCancel'), declineModelDownload, false);
+}
+
+function showInstallIncomplete(fatalError) {
+  setModalOwner('asr');
+  showModelDownloadModal();
+  setDownloadIcon(false, '!');
+  setModelDownloadTitle(t('installIncomplete'));
+  setModelDownloadDesc(fatalError);
+  setModelDownloadStage(t('installIncompleteHint'));
+  clearModelDownloadActions();
+  addModelDownloadBtn(t('windowClose'), hideModelDownloadModal, false);
+}
+
+let modelCheckInFlight = false;
+
+export async function checkAndPromptModels() {
+  if (modelDownloadState.running || modelDownloadState.userChoseBackground) {
+    if (modelDownloadState.running) showBgDownloadPill();
+    return;
+  }
+  if (!hostAvailable()) {
+    setTimeout(checkAndPromptModels, pageTimings.modelCheckRetryMs);
+    return;
+  }
+  if (modelCheckInFlight) return; // the check under way prompts when it must
+  modelCheckInFlight = true;
+  let reply;
+  try {
+    reply = await hostInvoke('check_models');
+  } catch (e) {
+    console.warn('[Voxloom][ModelDL] check_models failed:', e);
+    return;
+  } finally {
+    modelCheckInFlight = false;
+  }
+  if (!reply || reply.all_exist === true) return;
+  if (reply.fatal_error) {
+    showInstallIncomplete(String(reply.fatal_error));
+    return;
+  }
+  if (modelCheckIsComplete(reply)) return;
+  modelDownloadState.missingFiles = missingModelFiles(reply);
+  showModelPrompt(t('asrDownloadPromptFull'));
+}
+
+function showDownloadStartFailed(message) {
+  modelDownloadState.running = false;
+  setModalOwner('asr');
+  showModelDownloadModal();
+  setDownloadIcon(false, '!');
+  setModelDownloadTitle(t('downloadStartFailed'));
+  setModelDownloadStage(message);
+  clearModelDownloadActions();
+  // Retry starts the download again; reloading the page would throw away the queue.
+  addModelDownloadBtn(t('retry'), startModelDownloadFlow, true);
+  addModelDownloadBtn(t('windowClose'), hideModelDownloadModal, false);
+}
+
+export async function startModelDownloadFlow() {
+  if (modelDownloadState.running) return;
+  modelDownloadState.running = true;
+  setModalOwner('asr');
+  clearModelDownloadActions();
+  setDownloadIcon(true, '↓');
+  setModelDownloadTitle(t('downloadingModel'));
+  setModelDownloadStage(t('startingDownloadTask'));
+  setModelDownloadProgress(0, 0, 1, 0);
+  modelDownloadState.userChoseBackground = true;
+  hideModelDownloadModal();
+  showBgDownloadPill();
+  try {
+    await requestModelDownload();
+  } catch (e) {
+    showDownloadStartFailed(errorMessageOf(e));
+  }
+}
+
+// Restarts the first transcription parked for a model or the decoder; the queue moves on
+// from it by itself.
+export function retryPendingTranscriptions() {
+  const modelWord = t('modelWord');
+  const ffmpegHint = t('ffmpegWaitingHint');
+  const item = state.queue.find(
+    (q) =>
+      q.status === 'pending' &&
+      !q.isTranscribing &&
+      typeof q.error === 'string' &&
+      (q.error.includes(modelWord) || q.error.includes(ffmpegHint)),
+  );
+  if (!item) return;
+  item.error = null;
+  makeQueueItemCurrent(item);
+  updateFilePathDisplay();
+  renderQueue();
+  showToast(t('modelReady'), 'info');
+  startTranscription();
+}

@@ -1,0 +1,32 @@
+// Whether a model key is installed, and the wait for a model that is being downloaded.
+// `missingModelFiles` (the files of a `check_models` answer that are not present) belongs to
+// the transcription's preflight.
+
+import { hostInvoke } from '../bridge/bridge.js';
+import { pause } from '../core/page_dom.js';
+import { missingModelFiles } from '../transcription/transcribe_preflight.js';
+
+// Installed: the check lists at least one file and every listed file is present.
+export function modelCheckInstalled(check) {
+  const files = check && check.files && typeof check.files === 'object' ? Object.keys(check.files) : [];
+  return files.length > 0 && missingModelFiles(check).length === 0;
+}
+
+export function checkModelKey(modelKey) {
+  return hostInvoke('check_models', { model_key: modelKey });
+}
+
+// Checks again every `everyMs` until `ready()` resolves true or `limitMs` has passed since
+// the start; a failed check counts as not ready. Resolves to whether it became ready.
+export async function waitUntilReady(ready, everyMs, limitMs) {
+  const started = Date.now();
+  while (Date.now() - started < limitMs) {
+    await pause(everyMs);
+    try {
+      if (await ready()) return true;
+    } catch (e) {
+      // checked again at the next turn
+    }
+  }
+  return false;
+}

@@ -1,0 +1,137 @@
+// The look of what the job parts build at run time: queue rows, the streaming hint, the
+// transcribe status while busy, the recent-files rows, the model download card, its
+// background pill and the welcome card. Installed once as one style element (the page's
+// policy allows inline styles); the colours are the theme's custom properties.
+
+import { pageDocument } from '../core/page_dom.js';
+
+const JOB_STYLE_ID = 'voxloom-job-styles';
+
+const JOB_CSS = `
+.queue-item { position: relative; display: flex; align-items: center; gap: 10px; padding: 8px 8px 8px 7px; margin-bottom: 4px;
+  border: 1px solid transparent; cursor: pointer; transition: background 140ms, border-color 140ms; }
+.queue-item:hover { background: var(--hover); }
+.queue-item.active { background: var(--accent-tint); border-color: var(--accent-line); }
+.queue-item-icon { position: relative; flex: none; width: 36px; height: 36px; display: inline-flex; align-items: center; justify-content: center; }
+.queue-ring { width: 36px; height: 36px; }
+.queue-ring-bg { fill: none; stroke: var(--line); stroke-width: 3; }
+.queue-ring-fill { fill: none; stroke: var(--accent); stroke-width: 3; stroke-linecap: round; transition: stroke-dashoffset .3s ease; }
+.queue-item[data-status="done"] .queue-ring-fill { stroke: var(--accent-strong); }
+.queue-item[data-status="pending"] .queue-ring-bg { stroke-dasharray: 3 3.5; }
+.queue-type-badge { position: absolute; right: -2px; bottom: -2px; width: 16px; height: 16px; display: inline-flex; align-items: center;
+  justify-content: center; border-radius: 50%; background: var(--surface); border: 1px solid var(--line); }
+.queue-badge-icon { width: 10px; height: 10px; fill: none; stroke: var(--text-2); stroke-width: 2; }
+.mic-icon { border-radius: 50%; background: var(--surface-3); color: var(--text-2); }
+.mic-icon.recording { background: var(--accent-tint); color: var(--accent-ink); animation: queue-mic-pulse 1.4s ease-in-out infinite; }
+.queue-mic-svg { width: 18px; height: 18px; fill: none; stroke: currentColor; stroke-width: 1.8; stroke-linecap: round; }
+@keyframes queue-mic-pulse { 0%, 100% { box-shadow: 0 0 0 0 var(--accent-line); } 50% { box-shadow: 0 0 0 5px transparent; } }
+.queue-item-info { flex: 1; min-width: 0; }
+.queue-item-name { font-size: 13px; font-weight: 500; line-height: 1.35; color: var(--text); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+.queue-item-status { margin-top: 2px; font-size: 11.5px; line-height: 1.3; color: var(--text-3); white-space: nowrap; overflow: hidden;
+  text-overflow: ellipsis; font-variant-numeric: tabular-nums; }
+.queue-item-status.processing, .queue-item-status.downloading { color: var(--accent-ink); font-weight: 500; }
+.queue-item-status.done { color: var(--text-2); }
+.queue-item-status.error { color: var(--danger); }
+.queue-item-info { order: 1; }
+.queue-item-speaker { order: 2; }
+.queue-item-retry { order: 3; }
+.queue-item-remove { order: 4; }
+.queue-item-speaker, .queue-item-retry, .queue-item-remove { flex: none; width: 24px; height: 24px; padding: 0; display: inline-flex;
+  align-items: center; justify-content: center; border: 0; border-radius: 6px; background: transparent; color: var(--text-3); }
+/* Hover-only buttons take no room until they show, so the name keeps its width. */
+.queue-item-speaker, .queue-item-remove { display: none; }
+.queue-item:hover .queue-item-speaker, .queue-item:hover .queue-item-remove, .queue-item.active .queue-item-remove,
+.queue-item:focus-within .queue-item-speaker, .queue-item:focus-within .queue-item-remove { display: inline-flex; }
+.queue-item-speaker:hover, .queue-item-retry:hover { background: var(--active); color: var(--text); }
+.queue-item-remove:hover { background: var(--danger-tint); color: var(--danger); }
+.queue-item-retry { color: var(--danger); }
+.queue-ring-mark { position: absolute; inset: 0; display: flex; align-items: center; justify-content: center; font-size: 13px;
+  font-weight: 700; line-height: 1; pointer-events: none; }
+.queue-item[data-status="done"] .queue-ring-mark { color: var(--accent-ink); }
+.queue-item[data-status="error"] .queue-ring-mark { color: var(--danger); }
+.queue-btn-icon { width: 15px; height: 15px; fill: none; stroke: currentColor; stroke-width: 1.9; stroke-linecap: round; stroke-linejoin: round; }
+.queue-empty-hint { margin: 6px 2px; padding: 28px 12px; border: 1px dashed var(--line-strong); border-radius: 10px; text-align: center;
+  font-size: 12px; line-height: 1.6; color: var(--text-3); }
+
+.transcribe-status.transcribing { color: var(--accent-ink); opacity: 1; }
+.transcribe-status.transcribing::before { content: ""; display: inline-block; width: 7px; height: 7px; margin-right: 7px; border-radius: 50%;
+  background: var(--accent); vertical-align: 1px; animation: transcribe-blink 1.1s ease-in-out infinite; }
+.transcribe-status[data-state="error"] { color: var(--danger); opacity: 1; }
+@keyframes transcribe-blink { 0%, 100% { opacity: 1; } 50% { opacity: .3; } }
+.streaming-status { align-self: center; margin-left: 10px; font-size: 12px; color: var(--text-2); white-space: nowrap; }
+
+.file-history-list { display: flex; flex-direction: column; gap: 2px; }
+.file-history-item { display: flex; align-items: center; gap: 10px; padding: 8px 9px; border-radius: 8px; cursor: pointer; }
+.file-history-item:hover, .file-history-item:focus-visible { background: var(--hover); }
+.file-history-icon { flex: none; width: 28px; height: 28px; display: inline-flex; align-items: center; justify-content: center;
+  border-radius: 7px; background: var(--surface-3); color: var(--text-2); }
+.file-history-icon.url { color: #3a7bd5; }
+.file-history-icon.image { color: #b7791f; }
+.file-history-text { flex: 1; min-width: 0; }
+.file-history-name { font-size: 13px; color: var(--text); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+.file-history-meta { margin-top: 1px; font-size: 11.5px; color: var(--text-3); }
+.file-history-remove { flex: none; width: 24px; height: 24px; padding: 0; border: 0; border-radius: 6px; background: transparent;
+  color: var(--text-3); display: inline-flex; align-items: center; justify-content: center; opacity: 0; }
+.file-history-item:hover .file-history-remove { opacity: 1; }
+.file-history-remove:hover { background: var(--danger-tint); color: var(--danger); }
+.file-history-empty { padding: 26px 12px 22px; text-align: center; color: var(--text-3); }
+.file-history-empty-icon { display: inline-flex; color: var(--text-3); margin-bottom: 6px; }
+.file-history-empty-title { font-size: 13px; font-weight: 600; color: var(--text-2); }
+.file-history-empty-hint { margin-top: 4px; font-size: 12px; line-height: 1.5; }
+
+.model-dl-overlay, .welcome-overlay { position: fixed; inset: 0; display: flex; align-items: center; justify-content: center;
+  background: var(--modal-overlay); backdrop-filter: blur(3px); }
+.model-dl-overlay { z-index: 2200; }
+.welcome-overlay { z-index: 2100; }
+.model-dl-card, .welcome-card { background: var(--surface); color: var(--text); border: 1px solid var(--line); border-radius: 12px;
+  box-shadow: 0 28px 80px rgba(0, 0, 0, .24); }
+.model-dl-card { width: min(440px, 92vw); padding: 22px 24px 20px; }
+.model-dl-head { display: flex; align-items: center; gap: 12px; }
+.model-dl-icon { flex: none; width: 34px; height: 34px; display: inline-flex; align-items: center; justify-content: center; border-radius: 50%;
+  background: var(--accent-tint); color: var(--accent-ink); font-size: 17px; font-weight: 700; }
+.model-dl-icon.spinning { animation: model-dl-spin 1.6s linear infinite; }
+@keyframes model-dl-spin { to { transform: rotate(360deg); } }
+.model-dl-title { margin: 0; font-size: 16px; font-weight: 600; }
+.model-dl-desc { margin: 12px 0 0; font-size: 13px; line-height: 1.6; color: var(--text-2); white-space: pre-line; }
+.model-dl-desc:empty { display: none; }
+.model-dl-stage { margin-top: 14px; font-size: 12.5px; color: var(--text); min-height: 19px; }
+.model-dl-bar { margin-top: 8px; height: 6px; border-radius: 3px; background: var(--surface-3); overflow: hidden; }
+.model-dl-bar-fill { width: 0; height: 100%; background: var(--accent); transition: width .3s ease; }
+.model-dl-stats { display: flex; gap: 10px; margin-top: 6px; font-family: var(--mono); font-size: 11.5px; color: var(--text-2); }
+.model-dl-actions { display: flex; flex-wrap: wrap; justify-content: flex-end; gap: 8px; margin-top: 16px; }
+.model-dl-actions:empty { display: none; }
+
+.bgdl-pill { position: fixed; right: 16px; bottom: 68px; width: 236px; padding: 9px 12px 8px; background: var(--surface);
+  border: 1px solid var(--line); border-radius: 10px; box-shadow: var(--shadow-soft); cursor: pointer; z-index: 1500;
+  opacity: 0; visibility: hidden; transform: translateY(6px); transition: opacity .2s, transform .2s, visibility .2s; }
+.bgdl-pill.visible { opacity: 1; visibility: visible; transform: none; }
+.bgdl-row { display: flex; align-items: center; gap: 8px; font-size: 12px; }
+.bgdl-icon { color: var(--accent-ink); font-weight: 700; }
+.bgdl-text { flex: 1; min-width: 0; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; color: var(--text); }
+.bgdl-percent { font-family: var(--mono); color: var(--text-2); }
+.bgdl-track { margin-top: 7px; height: 3px; border-radius: 2px; background: var(--surface-3); overflow: hidden; }
+.bgdl-line { width: 0; height: 100%; background: var(--accent); transition: width .3s ease; }
+
+.welcome-card { width: min(460px, 92vw); padding: 26px 28px 22px; }
+.welcome-icon { width: 44px; height: 44px; border-radius: 12px; display: flex; align-items: center; justify-content: center;
+  background: var(--accent-tint); border: 1px solid var(--accent-line); color: var(--accent-ink); }
+.welcome-icon .icon { width: 24px; height: 24px; }
+.welcome-title { margin: 12px 0 2px; font-size: 19px; font-weight: 600; }
+.welcome-version { font-family: var(--mono); font-size: 12px; color: var(--text-3); }
+.welcome-features { margin: 16px 0 0; padding: 0; list-style: none; display: flex; flex-direction: column; gap: 8px; }
+.welcome-feature { display: flex; gap: 9px; font-size: 13.5px; line-height: 1.5; }
+.welcome-check { flex: none; color: var(--accent-ink); font-weight: 700; }
+.welcome-tip { margin: 16px 0 0; padding: 10px 12px; border-radius: 8px; background: var(--surface-2); border: 1px solid var(--line);
+  font-size: 12.5px; line-height: 1.6; color: var(--text-2); }
+.welcome-footer { display: flex; align-items: center; justify-content: space-between; gap: 12px; margin-top: 18px; }
+.welcome-tick { display: inline-flex; align-items: center; gap: 7px; font-size: 12.5px; color: var(--text-2); cursor: pointer; }
+`;
+
+export function installJobStyles() {
+  const doc = pageDocument();
+  if (!doc || doc.getElementById(JOB_STYLE_ID)) return;
+  const style = doc.createElement('style');
+  style.id = JOB_STYLE_ID;
+  style.textContent = JOB_CSS;
+  (doc.head || doc.documentElement).appendChild(style);
+}

@@ -1,0 +1,72 @@
+// The job queue's items and the rules that read them: what an item holds when it is added,
+// its path, its kind, which items the limit drops and which item starts next. Pure
+// functions over the queue list; the page state is touched elsewhere.
+
+import { isSanePath } from '../core/paths.js';
+
+const MAX_QUEUE = 50;
+
+const QUEUE_FINISHED_STATUSES = Object.freeze(['done', 'error']);
+
+export function createQueueItem(file, filePath) {
+  return {
+    file,
+    filePath: typeof filePath === 'string' ? filePath : '',
+    status: 'pending',
+    progress: 0,
+    text: '',
+    segments: [],
+    error: null,
+    isTranscribing: false,
+    translatedText: '',
+  };
+}
+
+export function isMicQueueItem(item) {
+  return !!item && (item.type === 'mic' || (!!item.file && item.file.type === 'mic'));
+}
+
+export function isOcrQueueItem(item) {
+  return !!item && item.type === 'image';
+}
+
+export function isWebLink(text) {
+  return typeof text === 'string' && /^https?:\/\//i.test(text);
+}
+
+function usableQueuePath(value, what) {
+  if (typeof value !== 'string' || value === '') return '';
+  if (isSanePath(value)) return value;
+  console.warn('[Voxloom][Queue] ignoring an invalid ' + what + ':', JSON.stringify(value));
+  return '';
+}
+
+// The one way to read an item's audio or image path: its `filePath`, else its file
+// record's `path`; a path with a control character is never used.
+export function queueItemPath(item) {
+  if (!item) return '';
+  return usableQueuePath(item.filePath, 'filePath') || usableQueuePath(item.file && item.file.path, 'file.path');
+}
+
+// Items the limit removes, earliest first: finished ones only, never the running, waiting
+// or downloading jobs, so the queue may stay longer than the limit.
+export function queueOverflow(queue, limit = MAX_QUEUE) {
+  const excess = queue.length - limit;
+  if (excess <= 0) return [];
+  return queue.filter((item) => QUEUE_FINISHED_STATUSES.includes(item.status)).slice(0, excess);
+}
+
+function queueItemIsIdle(item) {
+  return !item.isTranscribing && !item.isOcr && !item._starting;
+}
+
+// The first item that waits and is not being started or run.
+export function firstStartableQueueItem(queue) {
+  return queue.find((item) => item.status === 'pending' && queueItemIsIdle(item)) || null;
+}
+
+// The statuses of the queue scan report: "*" marks a transcription in flight, "#" a
+// recognition.
+export function queueScanStatuses(queue) {
+  return queue.map((item) => String(item.status) + (item.isTranscribing ? '*' : '') + (item.isOcr ? '#' : ''));
+}

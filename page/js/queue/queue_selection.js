@@ -1,0 +1,125 @@
+// The current job: which queue item it is, and what the editor shows when an item is
+// selected. The page refers to an item by the item itself; `currentQueueIndex` is only
+// where it stands now.
+
+import { pageElement } from '../core/page_dom.js';
+import { callPageHook } from '../core/page_hooks.js';
+import { state } from '../core/state.js';
+import { dropMicTypeQueue } from '../dictation/mic_dictation.js';
+import { TRANSCRIPT_STAMP_PATTERN } from '../editor/time_formats.js';
+import { t, tf } from '../i18n/i18n.js';
+import { isMicQueueItem, isOcrQueueItem } from './queue_items.js';
+import { clampProgress } from './queue_status_text.js';
+import { renderQueue } from './queue_view.js';
+import { humanizeEngineErrorText } from '../transcription/engine_errors.js';
+import { updateFilePathDisplay, updateTranscribeButton } from '../transcription/status_displays.js';
+
+export function currentQueueItem() {
+  return state.queue[state.currentQueueIndex] || null;
+}
+
+export function isCurrentQueueItem(item) {
+  return !!item && currentQueueItem() === item;
+}
+
+// Makes the item current (index, file record, path) without redrawing anything.
+export function makeQueueItemCurrent(item) {
+  state.currentQueueIndex = state.queue.indexOf(item);
+  state.currentFile = item ? item.file : null;
+  state.currentFilePath = item ? item.filePath || '' : '';
+}
+
+export function setEditorText(text) {
+  const editor = pageElement('editorText');
+  if (editor) editor.value = text === null || text === undefined ? '' : String(text);
+}
+
+function editorTextValue() {
+  const editor = pageElement('editorText');
+  return editor ? editor.value : '';
+}
+
+// The raw text of a finished item: its text, else its segments' texts line by line.
+function queueItemRawText(item) {
+  if (typeof item.text === 'string' && item.text !== '') return item.text;
+  const segments = Array.isArray(item.segments) ? item.segments : [];
+  return segments.map((s) => (s && s.text !== undefined && s.text !== null ? String(s.text) : '')).join('\n');
+}
+
+function segmentsHaveRealStart(segments) {
+  return segments.some((s) => s && Number.isFinite(Number(s.start)) && Number(s.start) > 0);
+}
+
+// A finished transcript without stamps (the composition part's stamp pattern) gets them
+// back from its segments when the composition part offers the timeline formatter.
+function withTimelineStamps(item, raw) {
+  const segments = Array.isArray(item.segments) ? item.segments : [];
+  if (raw === '' || segments.length < 2 || TRANSCRIPT_STAMP_PATTERN.test(raw) || !segmentsHaveRealStart(segments)) return raw;
+  const stamped = callPageHook('formatTextWithTimeline', segments);
+  return typeof stamped === 'string' && stamped !== '' ? stamped : raw;
+}
+
+function displayTextOf(raw) {
+  const shown = callPageHook('getDisplayText', raw);
+  return typeof shown === 'string' ? shown : raw;
+}
+
+// What the editor shows for an item, by its status.
+export function editorTextForItem(item) {
+  const name = item.file && item.file.name ? item.file.name : '';
+  switch (item.status) {
+    case 'pending':
+      return isMicQueueItem(item) ? item.text || t('editorMicPlaceholder') : t('queueWaiting');
+    case 'processing':
+      if (isMicQueueItem(item)) return item.text || t('editorMicPlaceholder');
+      if (isOcrQueueItem(item)) return t('ocrRunning');
+      return tf('editorProcessing', { name, progress: clampProgress(item.progress) });
+    case 'done': {
+      const raw = withTimelineStamps(item, queueItemRawText(item));
+      return isOcrQueueItem(item) ? raw : displayTextOf(raw);
+    }
+    case 'error': {
+      const readable = humanizeEngineErrorText(item.error);
+      return tf('editorFailed', { error: readable || t('editorUnknownError'), name });
+    }
+    default:
+      return displayTextOf(queueItemRawText(item));
+  }
+}
+
+function showTranslationOf(item) {
+  const target = pageElement('editorTarget');
+  if (target) target.textContent = (item && item.translatedText) || '';
+}
+
+export function selectQueueItem(index) {
+  const item = state.queue[index];
+  if (!item) return;
+  makeQueueItemCurrent(item);
+  updateFilePathDisplay();
+  state.transcribedText = item.text || '';
+  state.transcribedSegments = Array.isArray(item.segments) ? item.segments : [];
+  showTranslationOf(item);
+  if (isMicQueueItem(item) && item.status === 'processing') {
+    dropMicTypeQueue(); // the dictation's waiting characters are already in the item's text
+  }
+  setEditorText(editorTextForItem(item));
+  updateFilePathDisplay();
+  updateTranscribeButton();
+  renderQueue();
+  callPageHook('renderSpeakerLegend');
+  callPageHook('renderSegBlocks', 'source');
+  callPageHook('renderSegBlocks', 'target');
+}
+
+// No current job: the editor and the current-file line are emptied.
+export function clearCurrentJob() {
+  state.currentQueueIndex = -1;
+  state.currentFile = null;
+  state.currentFilePath = '';
+  state.transcribedText = '';
+  state.transcribedSegments = [];
+  setEditorText('');
+  updateFilePathDisplay();
+  updateTranscribeButton();
+}

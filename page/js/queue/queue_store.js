@@ -1,0 +1,105 @@
+// Adding, changing, removing and retrying queue items.
+
+import { nextTurn } from '../core/page_dom.js';
+import { callPageHook } from '../core/page_hooks.js';
+import { fileNameFromPath } from '../core/paths.js';
+import { state } from '../core/state.js';
+import { showToast } from '../window/toast.js';
+import { t } from '../i18n/i18n.js';
+import { recordFileHistory } from '../intake/file_history_store.js';
+import { createQueueItem, isWebLink, queueOverflow } from './queue_items.js';
+import { processNextInQueue, startQueueItemAt } from './queue_runner.js';
+import { clearCurrentJob, currentQueueItem, selectQueueItem } from './queue_selection.js';
+import { renderQueue } from './queue_view.js';
+import {
+  releaseTranscriptionChannel, transcriptionChannelItem,
+} from '../transcription/transcription_channel.js';
+
+// The recognition test of the image part; false while that part is not loaded.
+export function isRecognitionPath(path) {
+  return callPageHook('isOcrPath', path) === true;
+}
+
+function recordQueuedFileInHistory(file, filePath) {
+  try {
+    recordFileHistory({
+      kind: 'file',
+      name: (file && file.name) || fileNameFromPath(filePath),
+      path: filePath,
+      type: isRecognitionPath(filePath) ? 'image' : 'file',
+    });
+  } catch (e) {
+    console.warn('[Voxloom][Queue] recording the recent file failed:', e);
+  }
+}
+
+// Drops finished items beyond the limit, keeping the current selection on its item.
+export function enforceQueueLimit() {
+  const victims = queueOverflow(state.queue);
+  if (victims.length === 0) return;
+  const current = currentQueueItem();
+  for (const victim of victims) state.queue.splice(state.queue.indexOf(victim), 1);
+  if (current && victims.includes(current)) clearCurrentJob();
+  else state.currentQueueIndex = current ? state.queue.indexOf(current) : -1;
+}
+
+export function addToQueue(file, filePath) {
+  if (!file) return null;
+  const path = typeof filePath === 'string' ? filePath : '';
+  if (path !== '' && !file.path) file.path = path;
+  const item = createQueueItem(file, path);
+  state.queue.push(item);
+  if (path !== '' && !isWebLink(path)) recordQueuedFileInHistory(file, path);
+  enforceQueueLimit();
+  renderQueue();
+  return item;
+}
+
+// `text`, `segments` and `error` change only when given.
+export function updateQueueItemStatus(index, status, text, segments, error) {
+  const item = state.queue[index];
+  if (!item) return;
+  item.status = status;
+  if (status === 'done') item.progress = 100;
+  if (text !== undefined) item.text = text;
+  if (segments !== undefined) item.segments = segments;
+  if (error !== undefined) item.error = error;
+  renderQueue();
+}
+
+export function removeQueueItem(index) {
+  const item = state.queue[index];
+  if (!item) return;
+  if (item.isTranscribing) {
+    item.isTranscribing = false;
+    if (transcriptionChannelItem() === item) releaseTranscriptionChannel();
+  }
+  const wasCurrent = index === state.currentQueueIndex;
+  const current = currentQueueItem();
+  state.queue.splice(index, 1);
+  if (wasCurrent) {
+    if (state.queue.length === 0) clearCurrentJob();
+    else selectQueueItem(Math.min(index, state.queue.length - 1));
+  } else {
+    state.currentQueueIndex = current ? state.queue.indexOf(current) : -1;
+  }
+  if (item.isOcr) {
+    item.isOcr = false;
+    state.isOcrRunning = false;
+  }
+  renderQueue();
+  nextTurn(processNextInQueue);
+}
+
+export function retryQueueItem(index) {
+  const item = state.queue[index];
+  if (!item || item.status !== 'error') return;
+  item.status = 'pending';
+  item.progress = 0;
+  item.error = null;
+  item.isTranscribing = false;
+  item.isOcr = false;
+  renderQueue();
+  if (!state.isTranscribing && !state.isOcrRunning) startQueueItemAt(index);
+  else showToast(t('queuePending'), 'info');
+}

@@ -1,0 +1,182 @@
+// Speakers written into the transcript: identification results become speaker turns and
+// the item's logical text; the labels can be hidden everywhere (content-only view) and a
+// speaker renamed in every pane and stored text.
+
+import { pageElement } from '../core/page_dom.js';
+import { callPageHook } from '../core/page_hooks.js';
+import { state } from '../core/state.js';
+import { showToast } from '../window/toast.js';
+import { renderPaneBlocks } from '../editor/block_view.js';
+import { paneStoreText, setPaneStoreText } from '../editor/editor_panes.js';
+import {
+  getDisplayText, getLogicalText, saveEditorToQueue, setSpeakerLabelsShown, sourceEditorElement,
+  speakerLabelsVisible,
+} from '../editor/logical_text.js';
+import { t, tf } from '../i18n/i18n.js';
+import { pageDiag } from '../intake/drop_listeners.js';
+import { currentQueueItem, isCurrentQueueItem, setEditorText } from '../queue/queue_selection.js';
+import {
+  collapseRepeatedLabel, countSpeakerName, normalizeSpeakerDupes, renameSpeakerInText,
+  stripSpeakerLabels,
+} from './speaker_label_text.js';
+import { renderSpeakerLegend } from './speaker_legend.js';
+import { buildSpeakerTurnText } from './speaker_turns.js';
+
+function refillSourceEditor() {
+  setEditorText(getDisplayText());
+}
+
+// Makes `text` the current item's logical text and shows it. Options: `skipLegend`,
+// `skipSave`.
+function setLogicalText(text, options) {
+  const opts = options || {};
+  const logical = normalizeSpeakerDupes(text);
+  const item = currentQueueItem();
+  if (item) {
+    item.text = logical;
+    item.__lastClean = stripSpeakerLabels(logical);
+  }
+  state.transcribedText = logical;
+  refillSourceEditor();
+  if (!opts.skipLegend) renderSpeakerLegend();
+  if (!opts.skipSave) saveEditorToQueue();
+}
+
+export function applySpeakerLabels(queueIndex, identifiedSegments, numSpeakers) {
+  const item = state.queue[queueIndex];
+  if (!item) return false;
+  const segments = Object.prototype.hasOwnProperty.call(item, 'segments') ? item.segments : state.transcribedSegments;
+  if (!Array.isArray(segments) || segments.length === 0) {
+    showToast(t('diarizeNoParagraphs'), 'warning');
+    return false;
+  }
+  const turns = buildSpeakerTurnText(segments, identifiedSegments);
+  item.speakerSegments = Array.isArray(identifiedSegments) ? identifiedSegments : [];
+  item.numSpeakers = Number.isInteger(numSpeakers) ? numSpeakers : 0;
+  if (turns.text === '') {
+    showToast(t('diarizeMismatch'), 'warning');
+    callPageHook('renderQueue');
+    return false;
+  }
+  const logical = normalizeSpeakerDupes(turns.text);
+  item.segments = turns.segments;
+  item.textClean = stripSpeakerLabels(turns.text);
+  item.text = logical;
+  item.__lastClean = stripSpeakerLabels(logical);
+  if (isCurrentQueueItem(item)) {
+    state.transcribedSegments = turns.segments;
+    state.transcribedText = logical;
+    refillSourceEditor();
+  }
+  const count = item.numSpeakers > 0 ? item.numSpeakers : '?';
+  showToast(tf('diarizeApplied', { n: count, m: item.speakerSegments.length }), 'success');
+  callPageHook('renderQueue');
+  renderSpeakerLegend();
+  return true;
+}
+
+// The correction and translation panes: their stores and the item member that keeps the
+// text last written into them.
+const LABELLED_PANES = Object.freeze({ restore: 'restoreText', target: 'translatedText' });
+
+// Refills a result pane from its stored text (labelled or stripped) unless the user edited it.
+function syncPaneSpeakerLabels(page, logical) {
+  const member = LABELLED_PANES[page];
+  if (!member) return false;
+  const item = currentQueueItem();
+  const stored = logical !== undefined ? logical : item ? item[member] : '';
+  if (typeof stored !== 'string' || stored === '') return false;
+  const current = paneStoreText(page);
+  const stripped = stripSpeakerLabels(stored);
+  if (current !== stored && current !== stripped) return false;
+  const wanted = speakerLabelsVisible ? stored : stripped;
+  if (wanted === current) return false;
+  setPaneStoreText(page, wanted);
+  renderPaneBlocks(page);
+  return true;
+}
+
+export function updateSpeakerToggleUi() {
+  const toggle = pageElement('speakerToggle');
+  if (!toggle) return;
+  toggle.classList.toggle('on', speakerLabelsVisible);
+  const knob = toggle.querySelector('.speaker-toggle-knob, .knob');
+  if (knob) knob.textContent = speakerLabelsVisible ? '✓' : '';
+  const label = toggle.querySelector('.speaker-toggle-label, .label');
+  if (label) label.textContent = t(speakerLabelsVisible ? 'speakerShow' : 'speakerHide');
+}
+
+export function setSpeakerLabelsVisible(visible) {
+  setSpeakerLabelsShown(visible !== false);
+  refillSourceEditor();
+  for (const page of Object.keys(LABELLED_PANES)) {
+    try {
+      syncPaneSpeakerLabels(page);
+    } catch (e) {
+      console.warn('[Voxloom] syncPaneSpeakerLabels ' + page + ' failed:', e);
+    }
+  }
+  updateSpeakerToggleUi();
+  renderSpeakerLegend();
+  const editor = sourceEditorElement();
+  pageDiag('speaker-labels-toggled', { visible: speakerLabelsVisible, changed: !!editor && editor.value !== getLogicalText() });
+  showToast(t(speakerLabelsVisible ? 'speakerLabelsShown' : 'speakerLabelsHidden'), 'info');
+}
+
+// The rename of a label as the legend applies it to the logical text.
+function renamedLabelText(text, oldName, newName) {
+  return collapseRepeatedLabel(renameSpeakerInText(text, oldName, newName), newName);
+}
+
+// The same replacement in the correction and translation panes and their stored texts.
+function renameSpeakerInOtherPanes(oldName, newName) {
+  for (const page of Object.keys(LABELLED_PANES)) {
+    try {
+      const current = paneStoreText(page);
+      const renamed = current === '' ? current : renameSpeakerInText(current, oldName, newName);
+      if (renamed !== current) {
+        setPaneStoreText(page, renamed);
+        renderPaneBlocks(page);
+      }
+    } catch (e) {
+      console.warn(page === 'restore' ? '[Rename] restore pane:' : '[Rename] target pane:', e);
+    }
+  }
+  const item = currentQueueItem();
+  if (!item) return;
+  for (const member of Object.values(LABELLED_PANES)) {
+    if (typeof item[member] === 'string' && item[member] !== '') item[member] = renameSpeakerInText(item[member], oldName, newName);
+  }
+}
+
+// The identification segments take the new name; so do the speaker turns, which subtitle,
+// lyrics and JSON exports are built from, so that an export always matches the editor.
+function renameSpeakerInItemSegments(item, from, to) {
+  if (!item) return;
+  for (const segment of Array.isArray(item.speakerSegments) ? item.speakerSegments : []) {
+    if (!segment) continue;
+    const name = segment.label !== null && segment.label !== undefined && segment.label !== '' ? segment.label : segment.speaker;
+    if (name === from) segment.label = to;
+  }
+  for (const turn of Array.isArray(item.segments) ? item.segments : []) {
+    if (!turn || turn.speaker !== from) continue;
+    turn.speaker = to;
+    if (typeof turn.text === 'string') turn.text = renamedLabelText(turn.text, from, to);
+  }
+}
+
+export function applySpeakerRename(oldName, newName) {
+  const from = String(oldName || '');
+  const to = String(newName || '').trim();
+  if (!from || !to || from === to) {
+    renderSpeakerLegend();
+    return;
+  }
+  const before = getLogicalText();
+  const replaced = countSpeakerName(before, from);
+  setLogicalText(renamedLabelText(before, from, to));
+  renameSpeakerInOtherPanes(from, to);
+  renameSpeakerInItemSegments(currentQueueItem(), from, to);
+  pageDiag('speaker-renamed', { from, to, replaced });
+  showToast(tf('speakerRenamed', { a: from, b: to }), 'success');
+}

@@ -1,0 +1,79 @@
+// The names the page puts on its window, and nothing else. Other areas, the shell and the
+// window tests reach the page through these; inside the page, modules import each other.
+
+import { __voxloomEvent, listenHost } from '../bridge/host_events.js';
+import { overrideEditorTimings } from '../core/page_timings.js';
+import { state } from '../core/state.js';
+import { STORAGE_KEYS, safeStorage } from '../core/storage.js';
+import { showToast } from '../window/toast.js';
+import {
+  _isMicStopping, _micActive, micTaskId, stopMicRecording,
+} from '../dictation/mic_dictation.js';
+import { refreshEmptyBlockViews, renderSegBlocks } from '../editor/block_view.js';
+import { initEditorIdleGate, refreshActionButtons } from '../editor/editor_idle_gate.js';
+import { setPaneStoreText } from '../editor/editor_panes.js';
+import { getDisplayText, saveEditorToQueue } from '../editor/logical_text.js';
+import { composeFinalTranscript, formatTextWithTimeline } from '../editor/transcript_compose.js';
+import { exportFile, exportPrefFormat } from '../export/export_menu.js';
+import { t, tf } from '../i18n/i18n.js';
+import { dropDedupHit } from '../intake/drop_rules.js';
+import { initFileHistory, renderFileHistory } from '../intake/file_history_view.js';
+import {
+  handleFileDroppedEvent, handleFilesDroppedEvent, handleShellDragDrop, queueManyFromPaths,
+  runOpenFileFlow,
+} from '../intake/file_intake.js';
+import { handleFileDrop } from '../intake/page_drop.js';
+import { initModelDownload } from '../models/model_download_flow.js';
+import { queueItemPath } from '../queue/queue_items.js';
+import { processNextInQueue } from '../queue/queue_runner.js';
+import { currentQueueItem, selectQueueItem } from '../queue/queue_selection.js';
+import { renderQueue } from '../queue/queue_view.js';
+import { maybeAutoDiarize, runDiarize } from '../speakers/speaker_diarize.js';
+import { extractSpeakerNames } from '../speakers/speaker_label_text.js';
+import { setSpeakerLabelsVisible, updateSpeakerToggleUi } from '../speakers/speaker_labels.js';
+import { renderSpeakerLegend } from '../speakers/speaker_legend.js';
+import { maybeShowWelcome, refreshWelcomeCard, welcomeCard } from './welcome_card.js';
+import {
+  updateFilePathDisplay, updateMicButton, updateTranscribeButton,
+} from '../transcription/status_displays.js';
+import { resetStreamDisplay, showStreamingStatus } from '../transcription/stream_display.js';
+
+// Named by the page's contract: the shell delivers events through `__voxloomEvent`;
+// troubleshooting and the later parts use the others.
+const CONTRACT_NAMES = {
+  state, safeStorage, showToast, queueManyFromPaths, __voxloomEvent,
+  __VOXLOOM_DROP_DEDUP__: dropDedupHit,
+};
+
+// Hooks one area calls on another by name (`callPageHook`): the language refresh, start-up
+// steps and the parts that come and go (a hook that is missing is skipped).
+const HOOK_NAMES = {
+  composeFinalTranscript, exportFile, exportPrefFormat, formatTextWithTimeline, getDisplayText,
+  handleFileDroppedEvent, handleFilesDroppedEvent, handleShellDragDrop, initEditorIdleGate,
+  initFileHistory, initModelDownload, maybeAutoDiarize, maybeShowWelcome, processNextInQueue,
+  refreshActionButtons, refreshEmptyBlockViews, refreshWelcomeCard, renderFileHistory,
+  renderQueue, renderSegBlocks, renderSpeakerLegend, resetStreamDisplay, runDiarize,
+  runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showStreamingStatus,
+  stopMicRecording, updateFilePathDisplay, updateMicButton, updateSpeakerToggleUi,
+  updateTranscribeButton,
+};
+
+// What the window tests drive and read through WebDriver.
+const AUTOMATION_NAMES = {
+  STORAGE_KEYS, t, tf, listenHost, currentQueueItem, selectQueueItem, queueItemPath,
+  extractSpeakerNames, handleFileDrop, overrideEditorTimings, setPaneStoreText, welcomeCard,
+};
+
+// Live values of the dictation, read at the time of each access.
+const LIVE_VALUES = {
+  micTaskId: () => micTaskId,
+  _micActive: () => _micActive,
+  _isMicStopping: () => _isMicStopping,
+};
+
+export function exposePageGlobals(win) {
+  Object.assign(win, CONTRACT_NAMES, HOOK_NAMES, AUTOMATION_NAMES);
+  for (const [name, read] of Object.entries(LIVE_VALUES)) {
+    Object.defineProperty(win, name, { get: read, configurable: true });
+  }
+}

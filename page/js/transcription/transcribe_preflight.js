@@ -1,0 +1,141 @@
+// Before a transcription starts: the speech model must be installed, and the ffmpeg
+// decoder too when the file needs it. A missing one parks the job as "pending" with a
+// waiting hint; the end of the download restarts it.
+
+import { hostInvoke } from '../bridge/bridge.js';
+import { errorMessageOf } from '../core/page_dom.js';
+import { modelDownloadState, state } from '../core/state.js';
+import { showToast } from '../window/toast.js';
+import { t } from '../i18n/i18n.js';
+import { pageDiag } from '../intake/drop_listeners.js';
+import { setModalOwner } from '../models/modal.js';
+import {
+  appendModelDownloadLog, clearModelDownloadActions, hideModelDownloadModal,
+  modelDownloadCardOpen, setDownloadIcon, setModelDownloadDesc, setModelDownloadFile,
+  setModelDownloadProgress, setModelDownloadStage, setModelDownloadTitle, showModelDownloadModal,
+} from '../models/model_download_card.js';
+import { setupModelDownloadListeners } from '../models/model_download_events.js';
+import { initModelDownload } from '../models/model_download_flow.js';
+import { modelDownloadActive, requestModelDownload } from '../models/model_download_requests.js';
+import { queueItemPath } from '../queue/queue_items.js';
+import { editorTextForItem, isCurrentQueueItem, setEditorText } from '../queue/queue_selection.js';
+import { renderQueue } from '../queue/queue_view.js';
+import { fileNeedsFfmpeg } from './ffmpeg_need.js';
+import { showStreamingStatus, stopWarmupDots } from './stream_display.js';
+
+export const FFMPEG_MODEL_KEY = 'ffmpeg';
+const MODEL_PRESENT_STATUSES = Object.freeze(['ok', 'ok_no_expected_size']);
+
+// The files of a `check_models` answer that are missing or damaged: every status but "ok"
+// and "ok_no_expected_size".
+export function missingModelFiles(reply) {
+  const files = reply && reply.files && typeof reply.files === 'object' ? reply.files : null;
+  if (!files) return [];
+  return Object.keys(files).filter((name) => {
+    const entry = files[name];
+    return !(entry && MODEL_PRESENT_STATUSES.includes(entry.status));
+  });
+}
+
+export function driverDiag(tag, extra) {
+  pageDiag(
+    'startTranscription-' + tag,
+    Object.assign(
+      {
+        currentFilePath: state.currentFilePath,
+        hasCurrentFile: !!state.currentFile,
+        isTranscribing: state.isTranscribing,
+        queueLen: state.queue.length,
+        currentQueueIndex: state.currentQueueIndex,
+      },
+      extra || {},
+    ),
+  );
+}
+
+// Back to "pending"; a current item shows the waiting text instead of a running one.
+export function showWaitingItem(item) {
+  if (!isCurrentQueueItem(item)) return;
+  stopWarmupDots();
+  setEditorText(editorTextForItem(item));
+}
+
+function parkQueueItem(item, hint) {
+  item.status = 'pending';
+  item.isTranscribing = false;
+  item.error = hint;
+  renderQueue();
+  showStreamingStatus(false);
+  showWaitingItem(item);
+}
+
+// Answers false when the job was parked for the speech model.
+export async function speechModelPreflight(item) {
+  let reply = null;
+  try {
+    reply = await hostInvoke('check_models');
+  } catch (e) {
+    console.warn('[Voxloom] check_models failed; transcribing anyway:', e);
+    return true;
+  }
+  const missing = missingModelFiles(reply);
+  if (!reply || reply.all_exist !== false || missing.length === 0) return true;
+  // While the download runs, its end restarts the job: the card the user may be watching
+  // stays as it is.
+  const downloading = modelDownloadState.running;
+  if (!downloading && !modelDownloadCardOpen()) initModelDownload();
+  parkQueueItem(item, t('modelWaitingHint'));
+  if (!downloading) hideModelDownloadModal();
+  showToast(t('modelMissingHint') || t('modelNotReadyHint'), 'warning');
+  driverDiag('early-return-model-missing', { missing });
+  return false;
+}
+
+function openFfmpegDownloadCard() {
+  setModalOwner('asr');
+  setupModelDownloadListeners();
+  showModelDownloadModal();
+  setDownloadIcon(true, '↓');
+  setModelDownloadTitle(t('ffmpegDownloadTitle'));
+  setModelDownloadDesc(t('ffmpegDownloadDesc'));
+  setModelDownloadStage(t('checkingNetworkStage'));
+  setModelDownloadProgress(0, 0, 1, 0);
+  setModelDownloadFile(FFMPEG_MODEL_KEY);
+  clearModelDownloadActions();
+  appendModelDownloadLog(t('ffmpegDownloadDesc'));
+}
+
+// Answers false when the job was parked for the decoder.
+export async function ffmpegPreflight(item) {
+  try {
+    if (!fileNeedsFfmpeg(jobSourceValue(item))) return true;
+    const reply = await hostInvoke('check_models', { model_key: FFMPEG_MODEL_KEY });
+    if (!reply || reply.all_exist !== false) return true;
+    // Another download runs: its end restarts the parked job, which then asks again.
+    if (!modelDownloadActive()) await startFfmpegDownload();
+    parkQueueItem(item, t('ffmpegWaitingHint'));
+    showToast(t('ffmpegNeededHint'), 'info');
+    driverDiag('early-return-ffmpeg-missing');
+    return false;
+  } catch (e) {
+    console.warn('[Voxloom] ffmpeg check failed; transcribing anyway:', e);
+    return true;
+  }
+}
+
+async function startFfmpegDownload() {
+  openFfmpegDownloadCard();
+  try {
+    await requestModelDownload(FFMPEG_MODEL_KEY);
+  } catch (e) {
+    const message = errorMessageOf(e);
+    console.warn('[Voxloom] ffmpeg download not started:', message);
+    appendModelDownloadLog(message);
+  }
+}
+
+// Where the job's audio comes from: its link, else its path.
+function jobSourceValue(item) {
+  if (typeof item.url === 'string' && item.url !== '') return item.url;
+  return queueItemPath(item) || item.filePath || '';
+}

@@ -1,0 +1,111 @@
+// The poll loop of a running transcription: one `poll_transcribe_chunks` at a time, the
+// next pass 200 ms after the previous reply was handled. Streamed text is appended to the
+// job and shown while its item is current; the end lands on the job's own item.
+//
+// Two faults of the older loop are mended here: a rejected poll ends the job with an
+// error (before, the loop stopped and left the channel busy for good), and the time limit
+// counts time without progress instead of polls, so a long recording that the engine is
+// still working through is never cut off.
+
+import { hostInvoke } from '../bridge/bridge.js';
+import { errorMessageOf, pageElement } from '../core/page_dom.js';
+import { pageTimings } from '../core/page_timings.js';
+import { state } from '../core/state.js';
+import { t, tf } from '../i18n/i18n.js';
+import { processNextInQueue } from '../queue/queue_runner.js';
+import { isCurrentQueueItem, setEditorText } from '../queue/queue_selection.js';
+import { renderQueue, updateQueueItemProgress } from '../queue/queue_view.js';
+import { engineErrorText, humanizeEngineErrorText } from './engine_errors.js';
+import { stopStreamDisplay, streamTextToElement } from './stream_display.js';
+import {
+  pollFailureDecision, readPollReply, releaseTranscriptionChannel, transcriptionDriver,
+  transcriptionJobIsLive, transcriptionStalled,
+} from './transcription_channel.js';
+import { finishTranscriptionJob } from './transcription_finish.js';
+import { failTranscriptionJob, refreshJobDisplays } from './transcription_start.js';
+
+export function schedulePollPass(job, delayMs = pageTimings.transcribePollMs) {
+  setTimeout(() => {
+    runPollPass(job).catch((e) => console.error('[Voxloom] transcription poll failed:', e));
+  }, delayMs);
+}
+
+function crashRetry(job, attempt) {
+  const item = job.item;
+  const text = tf('editorEngineCrashed', { attempt });
+  item.error = text;
+  item.isTranscribing = false;
+  renderQueue();
+  if (isCurrentQueueItem(item)) setEditorText(text + job.accumulatedText);
+  stopStreamDisplay(item);
+  releaseTranscriptionChannel(job);
+  refreshJobDisplays();
+  setTimeout(() => {
+    if (!state.queue.includes(item)) return;
+    item.status = 'pending';
+    item.error = null;
+    renderQueue();
+    processNextInQueue();
+  }, pageTimings.crashRetryMs);
+}
+
+function handlePollError(job, poll, reply) {
+  const decision = pollFailureDecision(poll.isCrash, transcriptionDriver.crashRetries);
+  transcriptionDriver.crashRetries = decision.retriesAfter;
+  if (decision.retry) crashRetry(job, decision.attempt);
+  else failTranscriptionJob(job, engineErrorText(reply), t('editorTranscribeError'));
+}
+
+function noteJobActivity(job, poll) {
+  const moved = poll.chunkText !== '' || (poll.progress !== null && poll.progress !== job.lastProgress);
+  if (poll.progress !== null) job.lastProgress = poll.progress;
+  if (moved) job.lastActivityAt = Date.now();
+}
+
+function showStreamedText(job, poll) {
+  if (poll.chunkText === '') return;
+  job.accumulatedText += poll.chunkText;
+  if (!isCurrentQueueItem(job.item)) return;
+  state.transcribedText = job.accumulatedText;
+  streamTextToElement(pageElement('editorText'), t('editorTranscribing'), job.accumulatedText, job);
+}
+
+async function runPollPass(job) {
+  if (!transcriptionJobIsLive(job)) return;
+  if (transcriptionStalled(job, Date.now())) {
+    failTranscriptionJob(job, t('pollTimeout30'), t('editorTranscribeError'));
+    return;
+  }
+  job.pollCount += 1;
+  let reply;
+  try {
+    reply = await hostInvoke('poll_transcribe_chunks', { task_id: job.taskId });
+  } catch (e) {
+    if (!transcriptionJobIsLive(job)) return;
+    transcriptionDriver.crashRetries = 0;
+    failTranscriptionJob(job, humanizeEngineErrorText(errorMessageOf(e)) || t('editorUnknownError'), t('editorTranscribeError'));
+    return;
+  }
+  if (!transcriptionJobIsLive(job)) return; // removed while the poll was out
+  const poll = readPollReply(reply);
+  if (poll.error !== null) {
+    handlePollError(job, poll, reply);
+    return;
+  }
+  noteJobActivity(job, poll);
+  showStreamedText(job, poll);
+  if (poll.progress !== null) {
+    const index = state.queue.indexOf(job.item);
+    if (index >= 0) updateQueueItemProgress(index, poll.progress);
+  }
+  if (poll.done) {
+    const final = poll.hasFinal && typeof poll.final === 'object' ? poll.final : null;
+    if (final) {
+      finishTranscriptionJob(job, { text: final.text || '', segments: Array.isArray(final.segments) ? final.segments : [] });
+    } else {
+      finishTranscriptionJob(job, { text: job.accumulatedText, segments: [], streamedOnly: true });
+    }
+    return;
+  }
+  schedulePollPass(job);
+}

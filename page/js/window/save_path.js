@@ -1,0 +1,55 @@
+// The download and export folder: restored from the backend at start, chosen with the
+// toolbar's "Save to" button.
+
+import { hostInvoke } from '../bridge/bridge.js';
+import { coercePath } from '../core/paths.js';
+import { state } from '../core/state.js';
+import { t } from '../i18n/i18n.js';
+
+function showSavePath(path) {
+  const display = document.getElementById('savePathDisplay');
+  if (!display) return;
+  const text = path ? path : t('notSet');
+  display.textContent = text;
+  display.title = text;
+}
+
+export async function restoreSavePath() {
+  let answer = null;
+  try {
+    answer = await hostInvoke('get_save_path');
+  } catch (e) {
+    console.warn('[Voxloom] get_save_path failed:', e);
+  }
+  if (typeof answer === 'string' && answer !== '') {
+    state.savePath = answer;
+    showSavePath(answer);
+    console.info('[Voxloom] save path restored:', answer);
+  } else {
+    state.savePath = '';
+    showSavePath('');
+  }
+}
+
+export function initHistoryDropdown() {
+  const button = document.getElementById('historyBtn');
+  if (!button) return;
+  button.addEventListener('click', async (event) => {
+    event.stopPropagation();
+    let folder = null;
+    try {
+      folder = coercePath(await hostInvoke('select_folder'));
+    } catch (e) {
+      console.warn('[Voxloom] select_folder failed:', e);
+    }
+    if (!folder) return; // cancelled
+    state.savePath = folder;
+    try {
+      await hostInvoke('set_save_path', { path: folder });
+    } catch (e) {
+      console.warn('[Voxloom] set_save_path failed:', e);
+    }
+    button.title = folder;
+    showSavePath(folder);
+  });
+}

@@ -1,0 +1,92 @@
+// One toast at a time, near the top of the window. The message is always set as text:
+// it may carry engine errors or file names.
+
+import { state } from '../core/state.js';
+import { t } from '../i18n/i18n.js';
+
+const TOAST_ID = 'toast-bar';
+const TOAST_SHOW_MS = 4000;
+const TOAST_FADE_MS = 200;
+
+const TOAST_SURFACES = Object.freeze({
+  light: Object.freeze({ background: '#ffffff', text: '#1e2933', border: '#e5e6eb' }),
+  dark: Object.freeze({ background: '#1a1a1a', text: '#ffffff', border: '#2a2a2a' }),
+});
+
+// Accent and icon by kind; "info" and "success" look the same.
+const TOAST_KINDS = Object.freeze({
+  error: Object.freeze({ light: '#ff4d4f', dark: '#ff4d4f', icon: '✕' }),
+  warning: Object.freeze({ light: '#faad14', dark: '#FFD700', icon: '⚠' }),
+  info: Object.freeze({ light: '#07c160', dark: '#00FF00', icon: 'ℹ' }),
+});
+
+export function toastLook(type, theme) {
+  const mode = theme === 'dark' ? 'dark' : 'light';
+  const kind = Object.prototype.hasOwnProperty.call(TOAST_KINDS, type) ? TOAST_KINDS[type] : TOAST_KINDS.info;
+  return Object.assign({ accent: kind[mode], icon: kind.icon }, TOAST_SURFACES[mode]);
+}
+
+export function showToast(message, type = 'info') {
+  if (typeof document === 'undefined' || !document.body) return;
+  const old = document.getElementById(TOAST_ID);
+  if (old) old.remove();
+
+  const look = toastLook(type, state.theme);
+  const bar = document.createElement('div');
+  bar.id = TOAST_ID;
+  bar.setAttribute('role', type === 'error' ? 'alert' : 'status');
+  Object.assign(bar.style, {
+    position: 'fixed',
+    top: '60px',
+    left: '50%',
+    transform: 'translateX(-50%)',
+    maxWidth: '520px',
+    display: 'flex',
+    alignItems: 'flex-start',
+    gap: '10px',
+    padding: '10px 12px 10px 14px',
+    background: look.background,
+    color: look.text,
+    border: '1px solid ' + look.border,
+    borderLeft: '3px solid ' + look.accent,
+    borderRadius: '8px',
+    boxShadow: '0 14px 38px rgba(22, 33, 43, .12)',
+    fontSize: '13px',
+    lineHeight: '1.5',
+    whiteSpace: 'pre-line',
+    zIndex: '999998',
+    opacity: '0',
+    transition: 'opacity .2s ease',
+  });
+
+  const icon = document.createElement('span');
+  icon.textContent = look.icon;
+  icon.style.color = look.accent;
+  const text = document.createElement('span');
+  text.textContent = message === null || message === undefined ? '' : String(message);
+  text.style.flex = '1';
+  const close = document.createElement('button');
+  close.type = 'button';
+  close.className = 'toast-close';
+  close.textContent = '×';
+  close.setAttribute('aria-label', t('windowClose'));
+  Object.assign(close.style, {
+    border: '0', background: 'transparent', color: 'inherit', cursor: 'pointer', fontSize: '16px', lineHeight: '1', padding: '0 2px',
+  });
+  bar.append(icon, text, close);
+  document.body.appendChild(bar);
+
+  let timer = null;
+  const dismiss = () => {
+    if (timer !== null) clearTimeout(timer);
+    timer = null;
+    if (!bar.isConnected) return; // replaced by a newer toast
+    bar.style.opacity = '0';
+    setTimeout(() => bar.remove(), TOAST_FADE_MS);
+  };
+  close.addEventListener('click', dismiss);
+  timer = setTimeout(dismiss, TOAST_SHOW_MS);
+  requestAnimationFrame(() => {
+    if (bar.isConnected) bar.style.opacity = '1';
+  });
+}

@@ -1,0 +1,40 @@
+// Toolbar bindings made at start-up: the Open button, the theme pair and the export menu.
+// The flows behind Open and export belong to their own parts (`runOpenFileFlow`,
+// `exportPrefFormat`, `exportFile`).
+
+import { callPageHook } from '../core/page_hooks.js';
+import { bindThemeButtons } from './theme.js';
+
+function bindOpenButton() {
+  const button = document.getElementById('openFile');
+  if (button) button.addEventListener('click', () => callPageHook('runOpenFileFlow'));
+}
+
+// A click on the menu button exports at once in the stored default format when one is
+// set, else opens or closes the menu; an item exports its format; any other click closes.
+function bindExportMenu() {
+  const menu = document.getElementById('exportDropdown');
+  const button = document.getElementById('exportBtn');
+  if (!menu || !button) return;
+  button.addEventListener('click', (event) => {
+    event.stopPropagation();
+    const preferred = callPageHook('exportPrefFormat');
+    if (preferred) callPageHook('exportFile', preferred);
+    else menu.classList.toggle('open');
+  });
+  for (const item of menu.querySelectorAll('[data-format]')) {
+    item.addEventListener('click', (event) => {
+      event.stopPropagation();
+      menu.classList.remove('open');
+      callPageHook('exportFile', item.getAttribute('data-format'));
+    });
+  }
+  document.addEventListener('click', () => menu.classList.remove('open'));
+}
+
+export function bindToolbar() {
+  if (typeof document === 'undefined') return;
+  bindOpenButton();
+  bindThemeButtons();
+  bindExportMenu();
+}
