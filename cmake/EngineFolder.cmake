@@ -1,10 +1,11 @@
-# Lays out build/engine/ beside the programs: the Python scripts of engine/ and a
-# python_embedded venv of Debian's /usr/bin/python3 that also sees the system's site
-# packages (pocketsphinx, numpy, ... are Debian modules).
+# Lays out build/engine/ beside the programs: the Python scripts of engine/, the
+# voxloom_engine package they import, and a python_embedded venv of Debian's
+# /usr/bin/python3 that also sees the system's site packages (pocketsphinx, numpy, ...
+# are Debian modules).
 set(VOXLOOM_ENGINE_OUT ${CMAKE_BINARY_DIR}/engine)
 set(VOXLOOM_SYSTEM_PYTHON /usr/bin/python3 CACHE FILEPATH "Interpreter the engine venv is made from")
 
-# Every file of engine/ (scripts and their data folders), byte-copied.
+# Every file of engine/ (scripts, their package and data folders), byte-copied; byte-code is not.
 file(GLOB_RECURSE VOXLOOM_ENGINE_FILES CONFIGURE_DEPENDS
   RELATIVE ${CMAKE_SOURCE_DIR}/engine ${CMAKE_SOURCE_DIR}/engine/*)
 list(FILTER VOXLOOM_ENGINE_FILES EXCLUDE REGEX "(^|/)(__pycache__|python_embedded)(/|$)|\\.pyc$")

@@ -1,6 +1,9 @@
 """Voxloom speech engine: recognition of files and of the microphone, speaker
 diarization and DOCX/PDF export, served as one JSON line per loopback connection.
 
+The desktop program (through python_embedded/_runtime.py) and voxl start it with the
+engine's Python, the token in the environment:
+
     VOXLOOM_AUTH_TOKEN=... python3 engine_server.py [--host 127.0.0.1] --port P
 
 Commands (every request also carries ``auth_token``):
@@ -30,15 +33,16 @@ import sys
 import threading
 import time
 
+# The package beside this script, whichever way the script was started (runpy, tests).
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import speech_audio  # noqa: E402
-from speech_audio import AudioError, BYTES_PER_SECOND  # noqa: E402
-from voxloom_engine_common import (  # noqa: E402
+from voxloom_engine import audio  # noqa: E402
+from voxloom_engine.audio import AudioError, BYTES_PER_SECOND  # noqa: E402
+from voxloom_engine.protocol import (  # noqa: E402
     ERROR_BAD_REQUEST, error_reply, log, ok_reply, run_server, to_int, to_list, to_str)
 
 BUSY_ERROR = "Another transcription is in progress"
-# Installed model folders tried before the package's own model (see speech_recognizer.model_folders).
+# Installed copies tried before the Debian package's model (model_folders in voxloom_engine/recognizer.py).
 FILE_MODEL_KEY = "x_asr_zh_en"
 MIC_MODEL_KEY = "x_asr_zh_en_160ms"
 TASK_NOT_FOUND = "Task not found"
@@ -182,7 +186,7 @@ def file_progress(decoded_s, duration_s):
 
 def _fail(task, exc):
     """Record the failure of a task with the code the page and the console understand."""
-    from speech_recognizer import ModelMissing
+    from voxloom_engine.recognizer import ModelMissing
 
     if isinstance(exc, AudioError):
         message, code = str(exc), exc.code
@@ -196,11 +200,11 @@ def _fail(task, exc):
 
 def transcribe_file(task, path, model_key):
     """Body of a file job: ffmpeg decodes, a fresh recogniser listens, segments stream out."""
-    from speech_recognizer import StreamRecognizer
+    from voxloom_engine.recognizer import StreamRecognizer
 
     decoder = None
     try:
-        decoder = speech_audio.FfmpegDecoder(path)
+        decoder = audio.FfmpegDecoder(path)
         recognizer = StreamRecognizer(model_keys=(model_key, FILE_MODEL_KEY))
         decoded = 0
         for block in decoder.blocks(READ_BLOCK_BYTES):
@@ -262,14 +266,14 @@ def cmd_poll(request):
 
 
 def cmd_start_mic_stream(_request):
-    from speech_recognizer import ModelMissing, StreamRecognizer
+    from voxloom_engine.recognizer import ModelMissing, StreamRecognizer
 
     if TASKS.any_running("mic"):
         return error_reply("The microphone is already in use by another dictation", "mic_busy")
     try:
         # the recogniser first, so that no captured audio waits for it
         recognizer = StreamRecognizer(model_keys=(MIC_MODEL_KEY, FILE_MODEL_KEY))
-        source = speech_audio.open_microphone()
+        source = audio.open_microphone()
     except AudioError as exc:
         return error_reply(str(exc), exc.code)
     except ModelMissing as exc:
@@ -301,11 +305,11 @@ def _speaker_count(value):
 
 
 def cmd_diarize_audio(request):
-    from speech_diarizer import DiarizationError, diarize_pcm
+    from voxloom_engine.diarizer import DiarizationError, diarize_pcm
 
     path = to_str(request.get("audio_path"))
     try:
-        pcm = speech_audio.read_pcm(path)
+        pcm = audio.read_pcm(path)
         turns, speakers = diarize_pcm(pcm, _speaker_count(request.get("min_speakers")),
                                       _speaker_count(request.get("max_speakers")))
     except AudioError as exc:
@@ -317,7 +321,7 @@ def cmd_diarize_audio(request):
 
 
 def cmd_export(request):
-    from speech_export import ExportError, export_document
+    from voxloom_engine.export import ExportError, export_document
 
     try:
         path = export_document(to_str(request.get("format")), to_str(request.get("file_path")),

@@ -53,8 +53,8 @@ What the keys hold on Linux:
     no separate low-latency model, so it holds the very same files in a folder
     of its own (it can be removed without touching the main model).
   * segmentation, wespeaker, plda, speaker, vad: the speaker labelling of the
-    engine (speech_diarizer.py) is MFCC features plus clustering and uses no
-    trained weights. These keys hold small JSON files of its parameters
+    engine (voxloom_engine/diarizer.py) is MFCC features plus clustering and uses
+    no trained weights. These keys hold small JSON files of its parameters
     (framing, speech/pause thresholds, MFCC settings, clustering limits), shipped
     in the engine folder's model_data/<key>/ and installed like any model file,
     so the speaker feature has the same installed/missing state as the rest.

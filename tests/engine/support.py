@@ -27,7 +27,7 @@ def engine_dir():
 
 
 def import_engine_modules():
-    """Make the engine's modules importable for in-process tests."""
+    """Make the engine's scripts and its voxloom_engine package importable for in-process tests."""
     folder = str(engine_dir())
     if folder not in sys.path:
         sys.path.insert(0, folder)

@@ -1,4 +1,4 @@
-"""The helper module shared by the engine scripts, tested in-process."""
+"""voxloom_engine/protocol.py, the JSON-line server shared by the engine scripts, tested in-process."""
 
 import json
 import socket
@@ -9,7 +9,7 @@ from unittest import mock
 from tests.engine import support
 
 support.import_engine_modules()
-import voxloom_engine_common as common  # noqa: E402
+from voxloom_engine import protocol  # noqa: E402
 
 TOKEN = "f" * 64
 
@@ -21,28 +21,28 @@ def line(obj):
 class ConverterTest(unittest.TestCase):
     def test_converters(self):
         cases = [
-            (common.to_int, 7, None, 7),
-            (common.to_int, 7.0, None, 7),
-            (common.to_int, 7.5, None, None),
-            (common.to_int, " +12 ", None, 12),
-            (common.to_int, "-3", None, -3),
-            (common.to_int, "1e3", None, None),
-            (common.to_int, "٣", None, None),       # a digit, but not an ASCII one
-            (common.to_int, True, 0, 0),
-            (common.to_int, None, 5, 5),
-            (common.to_int, float("inf"), None, None),
-            (common.to_float, "2.5", None, 2.5),
-            (common.to_float, "nan", 0.0, 0.0),
-            (common.to_float, False, None, None),
-            (common.to_bool, "yes", False, True),
-            (common.to_bool, 0, True, False),
-            (common.to_bool, "maybe", True, True),
-            (common.to_str, 3, "", "3"),
-            (common.to_str, False, "", "false"),
-            (common.to_str, None, "x", "x"),
-            (common.to_str, {"a": 1}, "", ""),
-            (common.to_list, None, None, []),
-            (common.to_list, [1], None, [1]),
+            (protocol.to_int, 7, None, 7),
+            (protocol.to_int, 7.0, None, 7),
+            (protocol.to_int, 7.5, None, None),
+            (protocol.to_int, " +12 ", None, 12),
+            (protocol.to_int, "-3", None, -3),
+            (protocol.to_int, "1e3", None, None),
+            (protocol.to_int, "٣", None, None),       # a digit, but not an ASCII one
+            (protocol.to_int, True, 0, 0),
+            (protocol.to_int, None, 5, 5),
+            (protocol.to_int, float("inf"), None, None),
+            (protocol.to_float, "2.5", None, 2.5),
+            (protocol.to_float, "nan", 0.0, 0.0),
+            (protocol.to_float, False, None, None),
+            (protocol.to_bool, "yes", False, True),
+            (protocol.to_bool, 0, True, False),
+            (protocol.to_bool, "maybe", True, True),
+            (protocol.to_str, 3, "", "3"),
+            (protocol.to_str, False, "", "false"),
+            (protocol.to_str, None, "x", "x"),
+            (protocol.to_str, {"a": 1}, "", ""),
+            (protocol.to_list, None, None, []),
+            (protocol.to_list, [1], None, [1]),
         ]
         for func, value, default, expected in cases:
             with self.subTest(func=func.__name__, value=value):
@@ -51,14 +51,14 @@ class ConverterTest(unittest.TestCase):
                 self.assertIs(type(result), type(expected))
 
 
-@mock.patch.object(common, "log", lambda message: None)
+@mock.patch.object(protocol, "log", lambda message: None)
 class RequestLineTest(unittest.TestCase):
     def setUp(self):
         def explode(_request):
             raise RuntimeError("boom")
 
         self.handlers = {
-            "echo": lambda request: common.ok_reply(echo=request.get("value")),
+            "echo": lambda request: protocol.ok_reply(echo=request.get("value")),
             "explode": explode,
             "nothing": lambda request: None,
         }
@@ -79,7 +79,7 @@ class RequestLineTest(unittest.TestCase):
         ]
         for name, raw, expected in cases:
             with self.subTest(name):
-                reply = common.handle_request_line(raw, self.handlers, TOKEN)
+                reply = protocol.handle_request_line(raw, self.handlers, TOKEN)
                 if isinstance(expected, dict):
                     self.assertEqual(reply, expected)
                 else:
@@ -90,8 +90,8 @@ class RequestLineTest(unittest.TestCase):
     def test_an_engine_without_a_token_accepts_nobody(self):
         for given in ("", None, "x"):
             with self.subTest(given=given):
-                self.assertFalse(common.token_matches("", given))
-                reply = common.handle_request_line(line({"command": "echo", "auth_token": given}), self.handlers, "")
+                self.assertFalse(protocol.token_matches("", given))
+                reply = protocol.handle_request_line(line({"command": "echo", "auth_token": given}), self.handlers, "")
                 self.assertEqual(reply["error_code"], "unauthorized")
 
     def test_every_reply_is_one_line_of_json(self):
@@ -104,7 +104,7 @@ class RequestLineTest(unittest.TestCase):
         ]
         for name, reply, expected in cases:
             with self.subTest(name):
-                data = common.encode_reply(reply)
+                data = protocol.encode_reply(reply)
                 self.assertTrue(data.endswith(b"\n"))
                 self.assertEqual(data.count(b"\n"), 1)
                 decoded = json.loads(data.decode("utf-8"))
@@ -112,16 +112,16 @@ class RequestLineTest(unittest.TestCase):
                     self.assertEqual(decoded["error_code"], "internal_error")
                 else:
                     self.assertEqual(decoded, expected)
-        self.assertIn("语音".encode("utf-8"), common.encode_reply({"text": "语音"}))
+        self.assertIn("语音".encode("utf-8"), protocol.encode_reply({"text": "语音"}))
 
 
-@mock.patch.object(common, "log", lambda message: None)
+@mock.patch.object(protocol, "log", lambda message: None)
 class ServerTest(unittest.TestCase):
     def test_a_long_request_does_not_hold_up_the_others(self):
         release = threading.Event()
-        handlers = {"wait": lambda r: common.ok_reply(waited=release.wait(10)),
-                    "ping": lambda r: common.ok_reply(running=True)}
-        server = common.JsonLineServer("127.0.0.1", 0, handlers, TOKEN)
+        handlers = {"wait": lambda r: protocol.ok_reply(waited=release.wait(10)),
+                    "ping": lambda r: protocol.ok_reply(running=True)}
+        server = protocol.JsonLineServer("127.0.0.1", 0, handlers, TOKEN)
         thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True)
         thread.start()
 
@@ -146,8 +146,8 @@ class ServerTest(unittest.TestCase):
 
     def test_without_the_token_variable_nothing_listens(self):
         with mock.patch.dict("os.environ", {"VOXLOOM_AUTH_TOKEN": ""}), \
-                mock.patch.object(common.JsonLineServer, "__init__", side_effect=AssertionError("must not listen")):
-            self.assertEqual(common.run_server({}, "test", ["--port", "0", "--auth-token", TOKEN]), 2)
+                mock.patch.object(protocol.JsonLineServer, "__init__", side_effect=AssertionError("must not listen")):
+            self.assertEqual(protocol.run_server({}, "test", ["--port", "0", "--auth-token", TOKEN]), 2)
 
     def test_arguments(self):
         cases = [
@@ -157,7 +157,7 @@ class ServerTest(unittest.TestCase):
         ]
         for argv, expected in cases:
             with self.subTest(argv=argv):
-                args = common.parse_args(argv)
+                args = protocol.parse_args(argv)
                 self.assertEqual((args.host, args.port), expected)
 
 

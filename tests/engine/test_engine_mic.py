@@ -8,7 +8,7 @@ from tests.engine import support
 from tests.engine.test_engine_transcribe import PARAGRAPH
 
 support.import_engine_modules()
-import speech_audio  # noqa: E402
+from voxloom_engine import audio  # noqa: E402
 
 
 class DictationTest(unittest.TestCase):
@@ -83,7 +83,7 @@ class MicrophoneChoiceTest(unittest.TestCase):
     def test_wav_variable_selects_the_file(self):
         clip = support.goforward_clip()
         with mock.patch.dict("os.environ", {"VOXLOOM_MIC_WAV": str(clip)}):
-            self.assertIsInstance(speech_audio.open_microphone(), speech_audio.WavFileMic)
+            self.assertIsInstance(audio.open_microphone(), audio.WavFileMic)
 
     def test_device_problems_become_clear_errors(self):
         class NoDevice:
@@ -120,8 +120,8 @@ class MicrophoneChoiceTest(unittest.TestCase):
         for name, fake, code, text in cases:
             with self.subTest(name), mock.patch.dict("sys.modules", {"pyaudio": fake}), \
                     mock.patch.dict("os.environ", {"VOXLOOM_MIC_WAV": ""}):
-                with self.assertRaises(speech_audio.AudioError) as caught:
-                    speech_audio.open_microphone()
+                with self.assertRaises(audio.AudioError) as caught:
+                    audio.open_microphone()
                 self.assertEqual(caught.exception.code, code)
                 self.assertIn(text, str(caught.exception))
                 self.assertTrue(fake.terminated)

@@ -12,10 +12,7 @@ from tests.engine import support
 
 support.import_engine_modules()
 import engine_server  # noqa: E402
-import speech_audio  # noqa: E402
-import speech_diarizer  # noqa: E402
-import speech_export  # noqa: E402
-import speech_recognizer  # noqa: E402
+from voxloom_engine import audio, diarizer, export, recognizer  # noqa: E402
 
 
 class RecognizerTextTest(unittest.TestCase):
@@ -25,7 +22,7 @@ class RecognizerTextTest(unittest.TestCase):
                  ("(2)", None), ("o'clock", "o'clock")]
         for token, expected in cases:
             with self.subTest(token=token):
-                self.assertEqual(speech_recognizer.clean_word(token), expected)
+                self.assertEqual(recognizer.clean_word(token), expected)
 
     def test_words_to_segments(self):
         w = lambda token, start, end: (token, start, end)  # noqa: E731
@@ -49,13 +46,13 @@ class RecognizerTextTest(unittest.TestCase):
         ]
         for name, words, expected in cases:
             with self.subTest(name):
-                segments = speech_recognizer.words_to_segments(words)
+                segments = recognizer.words_to_segments(words)
                 self.assertEqual([(s["start"], s["end"], s["text"]) for s in segments], expected)
 
 
 class ModelChoiceTest(unittest.TestCase):
     def test_installed_copy_first_then_the_package_model(self):
-        package = speech_recognizer.model_folders()[-1]
+        package = recognizer.model_folders()[-1]
         with tempfile.TemporaryDirectory() as root:
             acoustic = ("feat.params", "mdef", "means", "noisedict", "sendump",
                         "transition_matrices", "variances")
@@ -76,9 +73,9 @@ class ModelChoiceTest(unittest.TestCase):
             ]
             for name, keys, folder in cases:
                 with self.subTest(name), mock.patch.dict("os.environ", {"VOXLOOM_MODELS_ROOT": root}):
-                    self.assertEqual(speech_recognizer.model_paths(keys)["-hmm"], os.path.join(folder, "en-us"))
+                    self.assertEqual(recognizer.model_paths(keys)["-hmm"], os.path.join(folder, "en-us"))
         with mock.patch.dict("os.environ", {"VOXLOOM_MODELS_ROOT": ""}):
-            self.assertEqual(speech_recognizer.model_folders(("good",)), [package])
+            self.assertEqual(recognizer.model_folders(("good",)), [package])
 
 
 class ScriptedDecoder:
@@ -111,8 +108,8 @@ class ScriptedDecoder:
 
 class UtteranceCutTest(unittest.TestCase):
     def test_where_utterances_end(self):
-        block = speech_recognizer.FEED_BYTES
-        limit = int(speech_recognizer.MAX_UTTERANCE_S * 10)   # blocks in the longest utterance
+        block = recognizer.FEED_BYTES
+        limit = int(recognizer.MAX_UTTERANCE_S * 10)   # blocks in the longest utterance
         cases = [
             ("a pause after speech", [False] * 3 + [True] * 5 + [False] * 4, [9, 12]),
             ("two phrases", [True] * 3 + [False] * 2 + [True] * 3 + [False], [4, 9, 9]),
@@ -122,12 +119,12 @@ class UtteranceCutTest(unittest.TestCase):
         for name, script, ends in cases:
             with self.subTest(name):
                 decoder = ScriptedDecoder(script)
-                recognizer = speech_recognizer.StreamRecognizer(decoder)
+                stream = recognizer.StreamRecognizer(decoder)
                 # audio arrives in pieces that do not match the decoder's blocks
-                audio = bytes(len(script) * block)
-                for offset in range(0, len(audio), 1000):
-                    recognizer.feed(audio[offset:offset + 1000])
-                recognizer.finish()
+                pcm = bytes(len(script) * block)
+                for offset in range(0, len(pcm), 1000):
+                    stream.feed(pcm[offset:offset + 1000])
+                stream.finish()
                 self.assertEqual(decoder.blocks, len(script))
                 self.assertEqual(decoder.utterance_ends, ends)
                 self.assertEqual(decoder.started, len(ends))
@@ -151,7 +148,7 @@ class ProgressTest(unittest.TestCase):
                  ("Stream #0:0: Audio: pcm_s16le", None)]
         for text, expected in cases:
             with self.subTest(text=text):
-                self.assertEqual(speech_audio.parse_duration_s(text), expected)
+                self.assertEqual(audio.parse_duration_s(text), expected)
 
 
 class DiarizerPiecesTest(unittest.TestCase):
@@ -160,10 +157,10 @@ class DiarizerPiecesTest(unittest.TestCase):
         a = rng.normal(0.0, 1.0, (500, 19))
         a2 = rng.normal(0.0, 1.0, (500, 19))
         b = rng.normal(1.5, 1.0, (500, 19))
-        same = speech_diarizer.merge_cost(speech_diarizer._Stats(a), speech_diarizer._Stats(a2))
-        different = speech_diarizer.merge_cost(speech_diarizer._Stats(a), speech_diarizer._Stats(b))
-        self.assertLess(same, speech_diarizer.SAME_SPEAKER_COST)
-        self.assertGreater(different, speech_diarizer.SAME_SPEAKER_COST)
+        same = diarizer.merge_cost(diarizer._Stats(a), diarizer._Stats(a2))
+        different = diarizer.merge_cost(diarizer._Stats(a), diarizer._Stats(b))
+        self.assertLess(same, diarizer.SAME_SPEAKER_COST)
+        self.assertGreater(different, diarizer.SAME_SPEAKER_COST)
 
     def test_cover_timeline(self):
         t = lambda start, end, who: {"start": start, "end": end, "speaker_index": who}  # noqa: E731
@@ -175,7 +172,7 @@ class DiarizerPiecesTest(unittest.TestCase):
         ]
         for name, turns, total, expected in cases:
             with self.subTest(name):
-                result = speech_diarizer.cover_timeline(turns, total)
+                result = diarizer.cover_timeline(turns, total)
                 self.assertEqual([(r["start"], r["end"], r["speaker_index"]) for r in result], expected)
 
 
@@ -185,7 +182,7 @@ class ExportPiecesTest(unittest.TestCase):
                  ("/x/a", "pdf", "/x/a.pdf"), ("/x/a.txt", "pdf", "/x/a.txt.pdf"), ("/x/a.", "pdf", "/x/a..pdf")]
         for path, fmt, expected in cases:
             with self.subTest(path=path, fmt=fmt):
-                self.assertEqual(speech_export.target_path(path, fmt), expected)
+                self.assertEqual(export.target_path(path, fmt), expected)
 
     def test_segments_text(self):
         cases = [
@@ -196,10 +193,10 @@ class ExportPiecesTest(unittest.TestCase):
         ]
         for segments, expected in cases:
             with self.subTest(segments=segments):
-                self.assertEqual(speech_export.segments_text(segments), expected)
+                self.assertEqual(export.segments_text(segments), expected)
 
     def test_clean_text_keeps_what_documents_can_hold(self):
-        self.assertEqual(speech_export.clean_text("a\tb\nc\x00d\x0be\ud800f语"), "a\tb\ncdef语")
+        self.assertEqual(export.clean_text("a\tb\nc\x00d\x0be\ud800f语"), "a\tb\ncdef语")
 
 
 if __name__ == "__main__":

@@ -4,13 +4,23 @@
 
 namespace voxloom::testkit {
 
+namespace {
+// The package folder beside the engine scripts that holds the modules they import.
+constexpr const char* kEnginePackage = "voxloom_engine";
+}  // namespace
+
 fs::path fixture(const std::string& name) { return fs::path(VOXLOOM_SOURCE_DIR) / "tests/fixtures" / name; }
 
 void make_fake_engine_folder(const fs::path& folder) {
     fs::create_directories(folder);
     fs::copy_file(fixture("fake_engine.py"), folder / "engine_server.py", fs::copy_options::overwrite_existing);
-    fs::copy_file(fs::path(VOXLOOM_SOURCE_DIR) / "engine/voxloom_engine_common.py",
-                  folder / "voxloom_engine_common.py", fs::copy_options::overwrite_existing);
+    // The engine's package, its modules only (no byte-code a source-tree run may have left).
+    const fs::path package = fs::path(VOXLOOM_SOURCE_DIR) / "engine" / kEnginePackage;
+    fs::create_directories(folder / kEnginePackage);
+    for (const fs::directory_entry& entry : fs::directory_iterator(package))
+        if (entry.is_regular_file() && entry.path().extension() == ".py")
+            fs::copy_file(entry.path(), folder / kEnginePackage / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
 }
 
 fs::path built_engine_folder() { return fs::path(VOXLOOM_BUILD_DIR) / "engine"; }

@@ -1,6 +1,6 @@
 #pragma once
 // Engine folders for tests: a temporary one holding the fake engine (as engine_server.py,
-// with the helper module it imports), or the real one the build laid out.
+// with the engine package it imports), or the real one the build laid out.
 #include <filesystem>
 #include <string>
 
@@ -10,8 +10,8 @@ namespace voxloom::testkit {
 
 namespace fs = std::filesystem;
 
-// Copies tests/fixtures/fake_engine.py as engine_server.py, and the engine's helper
-// module, into `folder`.
+// Copies tests/fixtures/fake_engine.py as engine_server.py, and the modules of the
+// engine's package, into `folder`.
 void make_fake_engine_folder(const fs::path& folder);
 
 // build/engine: the real scripts and the python_embedded venv.

@@ -1,4 +1,4 @@
-"""Plumbing shared by every engine script: the JSON-line server and its helpers.
+"""The JSON-line protocol every engine server script speaks: the server and its helpers.
 
 Protocol: a client opens a TCP connection to 127.0.0.1, writes one JSON object
 followed by a line feed, and reads one JSON line back; then the connection is

@@ -12,7 +12,8 @@
 
 import numpy as np
 
-SAMPLE_RATE = 16000
+from .audio import SAMPLE_RATE
+
 FRAME_LEN = 400          # 25 ms
 FRAME_HOP = 160          # 10 ms
 FRAMES_PER_SECOND = SAMPLE_RATE // FRAME_HOP

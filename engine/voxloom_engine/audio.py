@@ -17,6 +17,8 @@ BYTES_PER_SAMPLE = 2
 BYTES_PER_SECOND = SAMPLE_RATE * BYTES_PER_SAMPLE
 
 MIC_WAV_ENV = "VOXLOOM_MIC_WAV"
+# The engine folder: the scripts, and this package inside it.
+ENGINE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # ffmpeg's words for common failures, and how they are put to the user.
 _FFMPEG_REASONS = (
@@ -38,7 +40,7 @@ class AudioError(Exception):
 
 def find_ffmpeg(engine_dir=None):
     """ffmpeg beside the engine scripts first, then on PATH; None when there is none."""
-    folder = engine_dir or os.path.dirname(os.path.abspath(__file__))
+    folder = engine_dir or ENGINE_DIR
     local = os.path.join(folder, "ffmpeg")
     if os.path.isfile(local) and os.access(local, os.X_OK):
         return local

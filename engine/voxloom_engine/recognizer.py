@@ -10,8 +10,9 @@ into segments of readable length.
 import os
 import re
 
+from .audio import BYTES_PER_SECOND
+
 FRAMES_PER_SECOND = 100
-BYTES_PER_SECOND = 32000  # 16 kHz, 16-bit, mono
 # Audio handed to the decoder at once: short, so that a pause is noticed at once.
 FEED_BYTES = BYTES_PER_SECOND // 10
 # An utterance is closed by force after this much audio, so that continuous
