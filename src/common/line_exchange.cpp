@@ -11,7 +11,7 @@
 
 #include "common/line_client.h"
 #include "common/os_error.h"
-#include "common/unique_fd.h"
+#include "common/process/unique_fd.h"
 
 namespace voxloom::line_client {
 namespace {

@@ -12,18 +12,18 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/background_threads.h"
-#include "app/command_bodies.h"
-#include "app/command_dispatcher.h"
-#include "app/engine_process.h"
-#include "app/recording_host.h"
-#include "app/window_commands.h"
+#include "app/assembly/command_bodies.h"
+#include "app/core/app_state.h"
+#include "app/core/background_threads.h"
+#include "app/core/command_dispatcher.h"
+#include "app/core/recording_host.h"
+#include "app/engine/engine_process.h"
+#include "app/window/window_commands.h"
 #include "common/env.h"
 #include "common/files.h"
 #include "common/json.h"
 #include "common/logging.h"
-#include "common/process.h"
+#include "common/process/process.h"
 
 namespace {
 
