@@ -2,6 +2,7 @@
 
 #include "app/core/command_table.h"
 #include "app/core/core_commands.h"
+#include "app/export/export_commands.h"
 #include "app/intake/intake_commands.h"
 #include "app/intake/picker_commands.h"
 #include "app/models/model_commands.h"
@@ -12,7 +13,8 @@
 namespace voxloom::app {
 
 std::vector<CommandBodies> area_command_bodies() {
-    return {core_command_bodies(), picker_command_bodies(), intake_command_bodies(), recognition_command_bodies(),
+    return {core_command_bodies(), picker_command_bodies(), intake_command_bodies(),
+            export_command_bodies(), recognition_command_bodies(),
             model_command_bodies(model_downloader_state())};
 }
 

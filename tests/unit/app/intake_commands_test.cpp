@@ -1,4 +1,4 @@
-// The intake bodies as the page reaches them: through the command table's binding and the
+// The intake area's bodies (intake and export) as the page reaches them: through the command table's binding and the
 // dispatcher, with their keys and reply shapes.
 #include "app/intake/intake_commands.h"
 
@@ -6,6 +6,7 @@
 
 #include "app/assembly/command_bodies.h"
 #include "app/core/recording_host.h"
+#include "app/export/export_commands.h"
 #include "common/known_folders.h"
 #include "support/command_runner.h"
 #include "support/quiet_console.h"
@@ -17,18 +18,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The intake area of the command table: its bodies live in app/intake and app/export.
+app::CommandBodies intake_area_bodies() {
+    app::MergedBodies merged = app::merge_bodies({app::intake_command_bodies(), app::export_command_bodies()});
+    EXPECT_TRUE(merged.problems.empty());
+    return std::move(merged.bodies);
+}
+
 class IntakeCommandsTest : public ::testing::Test {
 protected:
     vt::QuietConsole quiet_console;
     vt::FakeHome home;
     app::RecordingHost host;
-    vt::CommandRunner commands{host, app::intake_command_bodies()};
+    vt::CommandRunner commands{host, intake_area_bodies()};
 };
 
 }  // namespace
 
 TEST(intake_commands, every_body_names_a_command_of_the_table) {
-    const app::CommandBodies bodies = app::intake_command_bodies();
+    const app::CommandBodies bodies = intake_area_bodies();
     std::vector<std::string> names;
     for (const auto& [name, body] : bodies) names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"delete_draft", "expand_inputs", "list_drafts", "save_draft",
