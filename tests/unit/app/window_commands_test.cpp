@@ -12,6 +12,7 @@
 #include "app/core/recording_host.h"
 #include "app/window/window_commands.h"
 #include "support/command_runner.h"
+#include "support/eventually.h"
 #include "support/test_env.h"
 
 namespace {
@@ -47,11 +48,13 @@ public:
         fs::permissions(dir_ / "xdg-open", fs::perms::owner_all);
         env_.set("PATH", dir_.path().string() + ":/usr/bin:/bin");
     }
-    // The arguments it was started with, once it has written them.
-    std::string calls(bool expect_some) const {
-        for (int i = 0; expect_some && i < 200 && !fs::exists(dir_ / "calls"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return vt::read_file(dir_ / "calls");
+    // What it has written so far: one line per argument of every start.
+    std::string calls() const { return vt::read_file(dir_ / "calls"); }
+    // What it has written once that is `expected` (it starts apart from the caller, and
+    // writes line by line), or what it wrote in the 30 s a loaded machine is given.
+    std::string calls_when(const std::string& expected) const {
+        (void)vt::eventually([&] { return calls() == expected; }, std::chrono::seconds(30));
+        return calls();
     }
 
 private:
@@ -83,11 +86,11 @@ TEST(window_commands, only_https_links_are_opened_and_each_as_one_argument) {
             ASSERT_FALSE(status.ok());
             EXPECT_EQ(status.error(), "only https");
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            EXPECT_EQ(opener.calls(false), "");
+            EXPECT_EQ(opener.calls(), "");
             continue;
         }
         ASSERT_TRUE(status.ok()) << status.error();
-        EXPECT_EQ(opener.calls(true), c.url + "\n");
+        EXPECT_EQ(opener.calls_when(c.url + "\n"), c.url + "\n");
     }
 }
 

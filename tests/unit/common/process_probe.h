@@ -1,6 +1,7 @@
 #pragma once
-// Looking at processes from a test: is a pid gone, read a line from a child's pipe, wait
-// for something with a generous limit. Polls; never sleeps blindly.
+// Looking at processes from a test: is a pid gone, read a line from a child's pipe (and,
+// from support/eventually.h, wait for something with a generous limit). Polls; never
+// sleeps blindly.
 #include <poll.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -13,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "support/eventually.h"
 
 namespace voxloom::testkit {
 
@@ -27,16 +30,6 @@ inline bool process_gone(pid_t pid) {
     if (close == std::string::npos || close + 2 >= line.size()) return false;
     const char state = line[close + 2];
     return state == 'Z' || state == 'X';
-}
-
-template <class Predicate>
-bool eventually(Predicate done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
 }
 
 // One line (without its LF) from `fd`, or nothing at the end of the stream or when none
