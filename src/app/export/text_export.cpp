@@ -13,6 +13,7 @@
 #include "app/engine/engine_client.h"
 #include "app/engine/engine_process.h"
 #include "common/file_extension.h"
+#include "common/files.h"
 #include "common/logging.h"
 #include "common/os_error.h"
 #include "common/process/unique_fd.h"
@@ -63,14 +64,9 @@ Status write_regular_file(const fs::path& path, std::string_view bytes, LinkPoli
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return make_error(os_error_text(errno));
     if (!S_ISREG(st.st_mode)) return make_error(os_error_text(EINVAL));
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd.get(), bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            return make_error(os_error_text(errno));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+    // O_NONBLOCK only keeps the open from waiting on a FIFO: a regular file never answers
+    // a write with EAGAIN.
+    if (Status written = files::write_all(fd.get(), bytes); !written) return written;
     if (::close(fd.release()) != 0) return make_error(os_error_text(errno));
     return {};
 }

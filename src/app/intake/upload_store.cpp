@@ -56,23 +56,6 @@ ChunkError failure(ChunkFailure kind, const std::string& detail) {
     return ChunkError{kind, detail};
 }
 
-Status write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return make_error(os_error_text(errno));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return {};
-}
-
-std::uint64_t size_of(int fd) {
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-}
-
 // Gives the partial file its final name. A file (or link) there is replaced by the rename
 // itself, so the name never goes missing in between; only an empty folder in the way is
 // removed first.
@@ -128,16 +111,16 @@ std::variant<ChunkStored, ChunkError> store_upload_chunk(const UploadChunk& chun
     UniqueFd fd(::open(partial.c_str(), flags, 0600));
     if (!fd) return fail(ChunkFailure::Open, os_error_text(errno));
 
-    if (size_of(fd.get()) + chunk.bytes.size() > limits.max_file_bytes) {
+    if (files::size_of(fd.get()) + chunk.bytes.size() > limits.max_file_bytes) {
         fd.reset();
         (void)::unlink(partial.c_str());  // the upload is given up; a leftover would only waste space
         return fail(ChunkFailure::FileTooLarge, "超过 " + std::to_string(limits.max_file_bytes) + " 字节");
     }
-    if (Status written = write_all(fd.get(), chunk.bytes); !written) return fail(ChunkFailure::Write, written.error());
+    if (Status written = files::write_all(fd.get(), chunk.bytes); !written) return fail(ChunkFailure::Write, written.error());
 
     ChunkStored stored;
     stored.chunk_bytes = chunk.bytes.size();
-    stored.written = size_of(fd.get());
+    stored.written = files::size_of(fd.get());
     fd.reset();
     if (!chunk.last) return stored;
 

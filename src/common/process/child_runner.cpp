@@ -8,6 +8,7 @@
 #include <climits>
 #include <csignal>
 
+#include "common/files.h"
 #include "common/text.h"
 
 namespace voxloom {
@@ -102,13 +103,7 @@ private:
 void write_line_to_stderr(std::string_view line) {
     std::string out(line);
     out += '\n';
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::write(STDERR_FILENO, out.data() + done, out.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // nowhere to echo to; the line is still kept
-        done += static_cast<std::size_t>(n);
-    }
+    (void)files::write_all(STDERR_FILENO, out);  // nowhere to echo to; the line is still kept
 }
 
 }  // namespace
