@@ -24,6 +24,7 @@
 #include "common/json.h"
 #include "common/logging.h"
 #include "common/process/process.h"
+#include "common/text.h"
 
 namespace {
 
@@ -111,16 +112,10 @@ struct CallOutcome {
 };
 
 std::optional<std::string> from_hex(std::string_view hex) {
-    auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
     if (hex.size() % 2 != 0) return std::nullopt;
     std::string bytes;
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int high = digit(hex[i]), low = digit(hex[i + 1]);
+        const int high = text::hex_digit_value(hex[i]), low = text::hex_digit_value(hex[i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         bytes.push_back(static_cast<char>(high * 16 + low));
     }

@@ -21,13 +21,6 @@ struct ChunkQuery {
     bool tail = false;
 };
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Keys compare byte for byte and undecoded; a later key replaces an earlier one.
 ChunkQuery parse_query(std::string_view uri) {
     ChunkQuery query;
@@ -110,19 +103,7 @@ UploadResponse store_chunk(const UploadRequest& request, const UploadLimits& lim
 
 }  // namespace
 
-std::string decode_query_value(std::string_view value) {
-    std::string bytes;
-    bytes.reserve(value.size());
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '%' && i + 2 < value.size() && hex_value(value[i + 1]) >= 0 && hex_value(value[i + 2]) >= 0) {
-            bytes += static_cast<char>(hex_value(value[i + 1]) * 16 + hex_value(value[i + 2]));
-            i += 2;
-        } else {
-            bytes += value[i];
-        }
-    }
-    return text::to_valid_utf8(bytes);
-}
+std::string decode_query_value(std::string_view value) { return text::to_valid_utf8(text::percent_decode(value)); }
 
 UploadResponse handle_upload_request(const UploadRequest& request, const UploadLimits& limits) {
     log::info(log::kAppTarget, "[Voxloom][Upload] " + request.method + " " + request.uri + " body=" +

@@ -46,3 +46,24 @@ TEST(text, counts_and_cuts_by_scalar_values) {
     EXPECT_EQ(text::last_chars(s, 10), s);
     EXPECT_EQ(text::ascii_lower("OFF Ä"), "off Ä");
 }
+
+TEST(text, percent_decoding_takes_two_hex_digits_of_either_case) {
+    struct Case { std::string input; std::string decoded; };
+    const Case cases[] = {
+        {"a%20b", "a b"},
+        {"%E4%B8%ad", "中"},
+        {"%41%4a%4A", "AJJ"},
+        {"100%", "100%"},          // nothing after the sign
+        {"%4", "%4"},              // one digit only
+        {"%g1%%41", "%g1%A"},      // not a digit, then a sign before a pair
+        {"%00", std::string(1, '\0')},
+        {"%FF", "\xFF"},           // bytes as named, not checked as UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(text::percent_decode(c.input), c.decoded);
+    }
+    for (char c : std::string("09afAF")) EXPECT_GE(text::hex_digit_value(c), 0) << c;
+    EXPECT_EQ(text::hex_digit_value('f') * 16 + text::hex_digit_value('0'), 240);
+    for (char c : std::string("gG/:@`\x80")) EXPECT_EQ(text::hex_digit_value(c), -1) << c;
+}
