@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/line_client.h"
 #include "common/os_error.h"
 #include "common/process/unique_fd.h"
 
