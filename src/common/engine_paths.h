@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/child_command.h"
+#include "common/process/child_command.h"
 
 namespace voxloom::engine {
 

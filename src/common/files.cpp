@@ -46,19 +46,10 @@ Status write_atomic(const fs::path& path, std::string_view content, unsigned mod
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) return make_error(os_error_text(errno));
     ::fchmod(fd, mode);  // the umask may have narrowed or widened nothing: set it exactly
-    const char* data = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return make_error(os_error_text(err));
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
+    if (Status written = write_all(fd, content); !written) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return written;
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         const int err = errno;
@@ -71,6 +62,25 @@ Status write_atomic(const fs::path& path, std::string_view content, unsigned mod
         return make_error(os_error_text(err));
     }
     return {};
+}
+
+Status write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return make_error(os_error_text(errno));
+        }
+        if (n == 0) return make_error(os_error_text(EIO));  // never for a non-empty write; no endless loop
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
+}
+
+std::uint64_t size_of(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < 0) return 0;
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::mutex& lock_for(const fs::path& path) {

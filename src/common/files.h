@@ -2,6 +2,7 @@
 // Whole-file reads and writes. State files are never written in place: the new content
 // goes to a temporary file in the same folder that is then renamed over the old one, so
 // a reader sees the old file or the new one, never half of one.
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,13 @@ std::optional<std::string> read_all(const fs::path& path, int* error_out = nullp
 // `path`. `mode` is the new file's permission bits. The error text is the system's
 // ("Permission denied (os error 13)"); callers wrap it in their own message.
 Status write_atomic(const fs::path& path, std::string_view content, unsigned mode = 0644);
+
+// Writes all of `bytes` to the open `fd`, again after an interrupted call. The error text
+// is the system's, as above.
+Status write_all(int fd, std::string_view bytes);
+
+// The size of the open file `fd`, or 0 when it cannot be read.
+std::uint64_t size_of(int fd);
 
 // One mutex per file path for the whole process: a read-modify-write of a settings file
 // holds it so that two threads cannot lose each other's change.

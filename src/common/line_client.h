@@ -18,9 +18,6 @@ struct Timeouts {
     std::chrono::milliseconds write{5000};
 };
 
-// A reply line may carry a whole transcript with its segments; beyond this it is refused.
-inline constexpr std::size_t kMaxReplyBytes = 256u * 1024 * 1024;
-
 // Sends `request` (compact, keys sorted, one line feed) to 127.0.0.1:`port` and gives the
 // JSON value of the reply line, or nothing on any failure: refused or timed-out connect,
 // a write or read failure before any byte, an empty line, text that is not exactly one

@@ -9,9 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/line_client.h"
 #include "common/os_error.h"
-#include "common/unique_fd.h"
+#include "common/process/unique_fd.h"
 
 namespace voxloom::line_client {
 namespace {

@@ -4,11 +4,15 @@
 // what went wrong (connect refused, connection closed without a reply, read time-out)
 // use this one.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace voxloom::line_client {
+
+// A reply line may carry a whole transcript with its segments; beyond this it is refused.
+inline constexpr std::size_t kMaxReplyBytes = 256u * 1024 * 1024;
 
 struct ExchangeLimits {
     // Nothing: the connect waits as long as the system lets it.

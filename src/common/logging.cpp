@@ -1,7 +1,6 @@
 #include "common/logging.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "common/files.h"
 #include "common/known_folders.h"
 #include "common/os_error.h"
 
@@ -36,28 +36,13 @@ void append_two_digits(std::string& out, int value) {
     out += static_cast<char>('0' + value % 10);
 }
 
-std::uintmax_t file_size(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size < 0) return 0;
-    return static_cast<std::uintmax_t>(st.st_size);
-}
-
 // A file at or past the limit is emptied in place: the open descriptor appends to the
 // new start, and there is never a second file.
 void write_to_file(int fd, const std::string& line) {
-    const std::uintmax_t size = file_size(fd);
+    const std::uint64_t size = files::size_of(fd);
     if (size > 0 && size + line.size() > kMaxFileBytes) (void)::ftruncate(fd, 0);  // best effort
-    const char* data = line.data();
-    std::size_t left = line.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;  // a line that cannot be written is lost; logging never fails its caller
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    // A line that cannot be written is lost; logging never fails its caller.
+    (void)files::write_all(fd, line);
 }
 
 }  // namespace
@@ -136,7 +121,7 @@ Status open_file(const fs::path& file) {
     // The log can name the user's files and folders: readable by the user alone.
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) return make_error("cannot open " + file.string() + ": " + os_error_text(errno));
-    if (file_size(fd) >= kMaxFileBytes) (void)::ftruncate(fd, 0);  // best effort, as in write_to_file
+    if (files::size_of(fd) >= kMaxFileBytes) (void)::ftruncate(fd, 0);  // best effort, as in write_to_file
     Outputs& out = outputs();
     std::lock_guard guard(out.mutex);
     if (out.file >= 0) ::close(out.file);

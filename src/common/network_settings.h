@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "common/child_command.h"
 #include "common/json.h"
+#include "common/process/child_command.h"
 #include "common/result.h"
 
 namespace voxloom::network {

@@ -31,6 +31,13 @@ inline bool is_blank(std::string_view s) { return trim(s).empty(); }
 // ASCII-only lower-casing (other bytes unchanged).
 std::string ascii_lower(std::string_view s);
 
+// The value of one hexadecimal digit, either case; -1 for any other byte.
+int hex_digit_value(char c);
+
+// Each "%" followed by two hexadecimal digits becomes the byte they name; any other "%"
+// stays as it is. The bytes are not checked as UTF-8.
+std::string percent_decode(std::string_view s);
+
 // Decodes one scalar value at `pos`; returns the code point (U+FFFD for a bad byte) and
 // advances `pos` past it.
 char32_t decode_at(std::string_view s, std::size_t& pos);

@@ -12,18 +12,19 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/background_threads.h"
-#include "app/command_bodies.h"
-#include "app/command_dispatcher.h"
-#include "app/engine_process.h"
-#include "app/recording_host.h"
-#include "app/window_commands.h"
+#include "app/assembly/command_bodies.h"
+#include "app/core/app_state.h"
+#include "app/core/background_threads.h"
+#include "app/core/command_dispatcher.h"
+#include "app/core/recording_host.h"
+#include "app/engine/engine_process.h"
+#include "app/window/window_commands.h"
 #include "common/env.h"
 #include "common/files.h"
 #include "common/json.h"
 #include "common/logging.h"
-#include "common/process.h"
+#include "common/process/process.h"
+#include "common/text.h"
 
 namespace {
 
@@ -111,16 +112,10 @@ struct CallOutcome {
 };
 
 std::optional<std::string> from_hex(std::string_view hex) {
-    auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
     if (hex.size() % 2 != 0) return std::nullopt;
     std::string bytes;
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int high = digit(hex[i]), low = digit(hex[i + 1]);
+        const int high = text::hex_digit_value(hex[i]), low = text::hex_digit_value(hex[i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         bytes.push_back(static_cast<char>(high * 16 + low));
     }

@@ -1,6 +1,6 @@
 #include "shell/app_uri.h"
 
-#include "app/app_origin.h"
+#include "app/core/app_origin.h"
 
 namespace voxloom::shell {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Addresses on the page's own origin (app/app_origin.h): the only origin the web view may
+// Addresses on the page's own origin (app/core/app_origin.h): the only origin the web view may
 // show and the only one whose bridge calls are served.
 #include <string>
 #include <string_view>

@@ -45,31 +45,6 @@ bool ends_with(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percent_decoded(std::string_view path) {
-    std::string out;
-    out.reserve(path.size());
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == '%' && i + 2 < path.size()) {
-            const int high = hex_value(path[i + 1]);
-            const int low = hex_value(path[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out += static_cast<char>(high * 16 + low);
-                i += 2;
-                continue;
-            }
-        }
-        out += path[i];
-    }
-    return out;
-}
-
 const EmbeddedAsset* exact(std::span<const EmbeddedAsset> table, std::string_view key) {
     for (const EmbeddedAsset& asset : table)
         if (asset.key == key) return &asset;
@@ -78,7 +53,7 @@ const EmbeddedAsset* exact(std::span<const EmbeddedAsset> table, std::string_vie
 
 // The request path as a key: decoded, with a leading "/".
 std::string key_of(std::string_view request_path) {
-    std::string key = percent_decoded(request_path);
+    std::string key = text::percent_decode(request_path);
     if (key.empty() || key.front() != '/') key.insert(key.begin(), '/');
     return key;
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/app_state.h"
+#include "app/core/app_state.h"
 #include "common/logging.h"
 #include "common/text.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/host.h"
+#include "app/core/host.h"
 
 namespace voxloom::shell {
 

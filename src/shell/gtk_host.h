@@ -1,5 +1,5 @@
 #pragma once
-// The backend's window port (app/host.h) on GTK: events into the page, native dialogs,
+// The backend's window port (app/core/host.h) on GTK: events into the page, native dialogs,
 // the main window's operations, the main thread. Safe from any thread: each operation
 // hops to the main thread through UiThread.
 //
@@ -10,7 +10,7 @@
 #include <deque>
 #include <string>
 
-#include "app/host.h"
+#include "app/core/host.h"
 #include "shell/file_dialogs.h"
 #include "shell/ui_thread.h"
 

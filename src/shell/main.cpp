@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/process.h"
+#include "common/process/process.h"
 #include "shell/shell_app.h"
 #include "shell/shell_options.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dropped_files.h"
+#include "app/intake/dropped_files.h"
 #include "shell/callback_guard.h"
 
 namespace voxloom::shell {

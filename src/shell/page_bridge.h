@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "app/command_dispatcher.h"
+#include "app/core/command_dispatcher.h"
 #include "shell/gtk_host.h"
 #include "shell/ui_thread.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <thread>
 
-#include "app/background_threads.h"
-#include "app/command_bodies.h"
-#include "app/engine_process.h"
-#include "app/startup_model_check.h"
-#include "app/window_commands.h"
+#include "app/assembly/command_bodies.h"
+#include "app/core/background_threads.h"
+#include "app/engine/engine_process.h"
+#include "app/models/startup_model_check.h"
+#include "app/window/window_commands.h"
 #include "common/known_folders.h"
 #include "common/logging.h"
 #include "shell/app_uri.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/command_dispatcher.h"
+#include "app/core/app_state.h"
+#include "app/core/command_dispatcher.h"
 #include "common/result.h"
 #include "shell/gtk_host.h"
 #include "shell/main_window.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "app/upload_endpoint.h"
+#include "app/intake/upload_endpoint.h"
 #include "common/logging.h"
 #include "shell/callback_guard.h"
 #include "shell/scheme_response.h"

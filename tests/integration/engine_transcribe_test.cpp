@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "app/engine_client.h"
-#include "app/engine_process.h"
+#include "app/engine/engine_client.h"
+#include "app/engine/engine_process.h"
 #include "support/engine_folder.h"
 #include "support/speech.h"
 #include "support/test_env.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/model_commands.h"
-#include "app/model_downloader_state.h"
-#include "app/recording_host.h"
-#include "app/startup_model_check.h"
+#include "app/core/app_state.h"
+#include "app/core/recording_host.h"
+#include "app/models/model_commands.h"
+#include "app/models/model_downloader_state.h"
+#include "app/models/startup_model_check.h"
 #include "support/command_runner.h"
 #include "support/engine_folder.h"
 #include "support/host_events.h"

@@ -1,7 +1,7 @@
 // The recognition commands against the real speech engine of the build's engine folder,
 // on real speech: a file transcription polled to its end, a dictation fed from a WAV file,
 // and the diarization of two voices.
-#include "app/recognition_commands.h"
+#include "app/recognition/recognition_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/app_state.h"
-#include "app/engine_process.h"
-#include "app/recording_host.h"
-#include "common/child_runner.h"
+#include "app/core/app_state.h"
+#include "app/core/recording_host.h"
+#include "app/engine/engine_process.h"
+#include "common/process/child_runner.h"
 #include "support/command_runner.h"
 #include "support/engine_folder.h"
 #include "support/speech.h"

@@ -2,12 +2,12 @@
 // folder; the documents are read back with python-docx and pdftotext.
 #include <gtest/gtest.h>
 
-#include "app/engine_process.h"
-#include "app/recording_host.h"
-#include "app/text_export.h"
-#include "common/child_runner.h"
+#include "app/core/recording_host.h"
+#include "app/engine/engine_process.h"
+#include "app/export/text_export.h"
 #include "common/engine_paths.h"
 #include "common/logging.h"
+#include "common/process/child_runner.h"
 #include "support/engine_folder.h"
 #include "support/test_env.h"
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "common/child_runner.h"
-#include "common/process.h"
+#include "common/process/child_runner.h"
+#include "common/process/process.h"
+#include "common/process/unique_fd.h"
 #include "common/transcript.h"
-#include "common/unique_fd.h"
 #include "support/test_env.h"
-#include "voxl/subtitle_writers.h"
-#include "voxl/usage.h"
+#include "voxl/cli/usage.h"
+#include "voxl/output/subtitle_writers.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "support/engine_folder.h"
 #include "support/test_env.h"
-#include "voxl/engine_handle.h"
+#include "voxl/engine/engine_handle.h"
 
 namespace vt = voxloom::testkit;
 namespace fs = std::filesystem;

@@ -14,9 +14,9 @@
 #include <sstream>
 #include <thread>
 
-#include "common/child_runner.h"
 #include "common/json.h"
-#include "common/process.h"
+#include "common/process/child_runner.h"
+#include "common/process/process.h"
 #include "support/engine_folder.h"
 #include "support/speech.h"
 #include "support/test_env.h"

@@ -6,7 +6,7 @@
 
 #include "common/config.h"
 #include "common/json.h"
-#include "common/process.h"
+#include "common/process/process.h"
 #include "support/test_env.h"
 
 using namespace voxloom;

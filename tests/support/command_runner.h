@@ -3,11 +3,11 @@
 // calls run through a real dispatcher (table binding, exception filter, its threads).
 #include <string>
 
-#include "app/app_state.h"
-#include "app/argument_binding.h"
-#include "app/command_api.h"
-#include "app/command_bodies.h"
-#include "app/command_dispatcher.h"
+#include "app/assembly/command_bodies.h"
+#include "app/core/app_state.h"
+#include "app/core/argument_binding.h"
+#include "app/core/command_api.h"
+#include "app/core/command_dispatcher.h"
 #include "common/json.h"
 #include "common/result.h"
 

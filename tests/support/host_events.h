@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/recording_host.h"
+#include "app/core/recording_host.h"
 #include "common/json.h"
 
 namespace voxloom::testkit {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/process.h"
+#include "common/process/process.h"
 
 namespace voxloom::testkit {
 namespace {

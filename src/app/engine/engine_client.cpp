@@ -1,0 +1,76 @@
+#include "app/engine/engine_client.h"
+
+#include <charconv>
+#include <chrono>
+
+#include "common/env.h"
+#include "common/line_client.h"
+#include "common/random.h"
+
+namespace voxloom::app {
+
+std::uint16_t engine_port() {
+    constexpr std::uint16_t kDefaultPort = 9876;
+    auto value = env::get("VOXLOOM_ENGINE_PORT");
+    if (!value) return kDefaultPort;
+    std::string_view digits = *value;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    if (digits.empty() || digits.front() < '0' || digits.front() > '9') return kDefaultPort;
+    unsigned port = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+    if (ec != std::errc() || end != digits.data() + digits.size() || port > 65535) return kDefaultPort;
+    return static_cast<std::uint16_t>(port);
+}
+
+const std::string& auth_token() {
+    static const std::string token = random_hex(32);  // made once, thread-safe
+    return token;
+}
+
+std::optional<Json> send_to_engine(const Json& request, int read_timeout_s) {
+    Json message = request;
+    if (message.is_object()) message["auth_token"] = auth_token();
+    line_client::Timeouts timeouts;
+    timeouts.read = std::chrono::seconds(read_timeout_s);
+    return line_client::exchange(engine_port(), message, timeouts);
+}
+
+std::optional<Json> ping_engine() {
+    line_client::Timeouts timeouts;
+    timeouts.write = std::chrono::milliseconds(0);
+    return line_client::exchange(engine_port(), Json{{"auth_token", auth_token()}, {"command", "ping"}}, timeouts);
+}
+
+bool reply_says_running(const std::optional<Json>& reply) {
+    if (!reply || !reply->is_object()) return false;
+    auto it = reply->find("running");
+    return it != reply->end() && it->is_boolean() && it->get<bool>();
+}
+
+std::optional<PollChunk> poll_chunk_from_value(const Json& value) {
+    if (value.is_string()) return PollChunk{value.get<std::string>(), "final"};
+    if (!value.is_object()) return std::nullopt;
+    std::string text = json::string_member(value, "text").value_or("");
+    if (text.empty()) return std::nullopt;
+    return PollChunk{std::move(text), json::string_member(value, "type").value_or("final")};
+}
+
+OrderedJson PollResult::to_json() const {
+    OrderedJson out;
+    OrderedJson list = OrderedJson::array();
+    for (const auto& chunk : chunks) {
+        OrderedJson item;
+        item["text"] = chunk.text;
+        item["type"] = chunk.type;
+        list.push_back(std::move(item));
+    }
+    out["chunks"] = std::move(list);
+    out["done"] = done;
+    out["progress"] = progress ? OrderedJson(*progress) : OrderedJson(nullptr);
+    out["error"] = error ? OrderedJson(*error) : OrderedJson(nullptr);
+    out["error_code"] = error_code ? OrderedJson(*error_code) : OrderedJson(nullptr);
+    out["final"] = final_result ? OrderedJson::parse(final_result->dump()) : OrderedJson(nullptr);
+    return out;
+}
+
+}  // namespace voxloom::app

@@ -1,0 +1,223 @@
+#include "app/engine/engine_process.h"
+
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/core/main_lock.h"
+#include "app/engine/engine_client.h"
+#include "common/config.h"
+#include "common/engine_paths.h"
+#include "common/logging.h"
+#include "common/text.h"
+
+namespace voxloom::app {
+namespace {
+
+namespace fs = std::filesystem;
+using log::kAppTarget;
+
+std::atomic<bool> g_ready{false};
+std::atomic<std::uint8_t> g_ping_failures{0};
+MainLock<bool> g_start_lock;  // guards nothing: one start attempt at a time
+MainLock<std::shared_ptr<ChildProcess>> g_engine_child;
+MainLock<bool> g_job_open{false};
+
+std::mutex g_timing_mutex;
+EngineStartTiming g_timing;
+
+EngineStartTiming timing() {
+    std::lock_guard guard(g_timing_mutex);
+    return g_timing;
+}
+
+std::string bool_word(bool value) { return value ? "true" : "false"; }
+
+// Runs `candidate --version` and says whether it works, logging why not.
+bool probe_python(const std::string& candidate) {
+    ChildCommand probe;
+    probe.program = candidate;
+    probe.args = {"--version"};
+    SpawnOptions options;
+    options.stdout_mode = OutputMode::Null;
+    options.stderr_mode = OutputMode::Pipe;
+    auto started = spawn_child(probe, options);
+    if (!started) {
+        log::warn(kAppTarget, "Python " + candidate + " not available: " + started.error());
+        return false;
+    }
+    auto child = started.value();
+    UniqueFd err = child->take_stderr();
+    std::string captured;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(err.get(), buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        captured.append(buffer, static_cast<std::size_t>(n));
+    }
+    const ExitStatus status = child->wait();
+    if (!status.success()) {
+        log::warn(kAppTarget, "Python " + candidate + " returned error: " +
+                                  std::string(text::trim(text::to_valid_utf8(captured))));
+        return false;
+    }
+    // Standard output is discarded, so the version text shown here is empty.
+    log::info(kAppTarget, "Python " + candidate + " works: ");
+    return true;
+}
+
+// Ends an engine that a restart replaces: it may still hold the port.
+void end_replaced_engine() {
+    std::shared_ptr<ChildProcess> old;
+    {
+        auto child = g_engine_child.lock();
+        old = std::move(*child);
+    }
+    if (!old) return;
+    old->kill_group();
+    (void)old->wait();  // its status is of no use; reaping it is the point
+}
+
+ChildCommand engine_command(const std::string& candidate, const fs::path& engine_folder,
+                            const fs::path& target, bool embedded) {
+    ChildCommand command;
+    command.program = candidate;
+    command.working_dir = engine_folder;
+    // The token travels in the environment only: other users can read command lines.
+    command.args = {target.string(), "--port", std::to_string(engine_port())};
+    command.set_env("PYTHONPATH", engine_folder.string());
+    command.set_env("VOXLOOM_AUTH_TOKEN", auth_token());
+    command.set_env("VOXLOOM_MODELS_ROOT", config::models_root().string());
+    command.set_env("PYTHONUNBUFFERED", "1");
+    if (embedded) {
+        // The interpreter builds its own PYTHONHOME/PYTHONPATH rules; reuse them.
+        const ChildCommand python = engine::build_python_command(engine_folder);
+        for (const char* name : {"PYTHONHOME", "PYTHONPATH"})
+            if (auto it = python.env_changes.find(name); it != python.env_changes.end())
+                command.env_changes[name] = it->second;
+    }
+    return command;
+}
+
+// Tries the candidates in order and stores the first engine that starts.
+bool spawn_engine(const fs::path& engine_folder, const fs::path& engine_script) {
+    const fs::path embedded_script = engine_folder / "python_embedded" / "_runtime.py";
+    const std::string embedded_python = engine::embedded_python(engine_folder).string();
+    for (const std::string& candidate : engine::python_candidates(engine_folder)) {
+        log::info(kAppTarget, "Trying Python at: " + candidate);
+        const bool embedded = candidate == embedded_python;
+        if (embedded && !fs::exists(embedded_script)) {
+            log::warn(kAppTarget, "Embedded _runtime.py not found at " + embedded_script.string());
+            continue;
+        }
+        if (!probe_python(candidate)) continue;
+
+        const fs::path target = embedded ? embedded_script : engine_script;
+        log::info(kAppTarget, "[Voxloom] Spawning: python " + target.string() + " (cwd=" +
+                                  engine_folder.string() + ", embedded=" + bool_word(embedded) + ")");
+        SpawnOptions options;
+        options.stdout_mode = OutputMode::Null;
+        options.stderr_mode = OutputMode::Inherit;
+        options.job = &ensure_job_object();
+        auto started = spawn_child(engine_command(candidate, engine_folder, target, embedded), options);
+        if (!started) {
+            log::error(kAppTarget, "[Voxloom] Spawn FAILED with " + candidate + ": " + started.error());
+            continue;
+        }
+        log::info(kAppTarget, "[Voxloom] Engine spawned (PID: " + std::to_string(started.value()->pid()) + ")");
+        log::info(kAppTarget, "[Voxloom] Engine child assigned to Job Object");
+        *g_engine_child.lock() = started.value();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void set_engine_start_timing(const EngineStartTiming& value) {
+    std::lock_guard guard(g_timing_mutex);
+    g_timing = value;
+}
+
+std::atomic<bool>& engine_ready() { return g_ready; }
+std::atomic<std::uint8_t>& engine_ping_failures() { return g_ping_failures; }
+
+ProcessJob& ensure_job_object() {
+    auto open = g_job_open.lock();
+    if (!*open) {
+        *open = true;
+        log::info(kAppTarget, "[Voxloom] Job Object created (KILL_ON_JOB_CLOSE enabled)");
+    }
+    return process_job();
+}
+
+bool ensure_engine_running() {
+    if (g_ready.load()) return true;
+    auto start_guard = g_start_lock.lock();
+    if (g_ready.load()) return true;
+    if (reply_says_running(ping_engine())) {
+        g_ready.store(true);
+        return true;
+    }
+
+    const fs::path engine_folder = engine::engine_dir();
+    log::info(kAppTarget, "Engine dir: " + engine_folder.string());
+    const fs::path engine_script = engine_folder / "engine_server.py";
+    std::error_code ec;
+    if (!fs::exists(engine_script, ec)) {
+        log::error(kAppTarget, "Engine script not found: " + engine_script.string());
+        log::error(kAppTarget, "Failed to start engine server with any Python path");
+        return false;
+    }
+
+    end_replaced_engine();
+    if (!spawn_engine(engine_folder, engine_script)) {
+        log::error(kAppTarget, "Failed to start engine server with any Python path");
+        return false;
+    }
+
+    const EngineStartTiming wait = timing();
+    for (int check = 1; check <= wait.ready_checks; ++check) {
+        std::this_thread::sleep_for(wait.check_pause);
+        if (reply_says_running(ping_engine())) {
+            g_ready.store(true);
+            g_ping_failures.store(0);
+            log::info(kAppTarget, "Engine server started (after " + std::to_string(check) + " checks)");
+            return true;
+        }
+    }
+    log::error(kAppTarget, "Engine server did not respond to ping within 10s");
+    return false;
+}
+
+void kill_engine() {
+    auto child = g_engine_child.lock();
+    if (std::shared_ptr<ChildProcess> engine = std::move(*child)) {
+        const std::string pid = std::to_string(engine->pid());
+        if (engine->kill_group()) log::info(kAppTarget, "[Voxloom] Engine child killed (PID: " + pid + ")");
+        else log::warn(kAppTarget, "[Voxloom] Engine child kill failed (PID: " + pid + "): no such process");
+        (void)engine->wait();  // reaped; the status is of no use
+    }
+    auto open = g_job_open.lock();
+    if (*open) {
+        process_job().close();
+        *open = false;
+        log::info(kAppTarget, "[Voxloom] Job Object closed (B7: killed entire process tree)");
+    }
+}
+
+void engine_boot_thread() {
+    log::info(kAppTarget, "[Voxloom] Background thread: starting engine...");
+    const bool running = ensure_engine_running();
+    log::info(kAppTarget, "[Voxloom] Background thread: ensure_engine_running -> " + bool_word(running));
+}
+
+std::optional<pid_t> engine_pid() {
+    auto child = g_engine_child.lock();
+    if (!*child) return std::nullopt;
+    return (*child)->pid();
+}
+
+}  // namespace voxloom::app

@@ -1,0 +1,44 @@
+#pragma once
+// The desktop program's one speech engine: started on demand (one start serves every
+// caller that waits for it), tied to the program's process job, ended at shutdown.
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "common/process/process.h"
+
+namespace voxloom::app {
+
+// How long the ready wait of a start lasts: `ready_checks` pings, each after `check_pause`.
+struct EngineStartTiming {
+    int ready_checks = 20;
+    std::chrono::milliseconds check_pause{500};
+};
+// Tests shorten the wait; the program keeps the defaults.
+void set_engine_start_timing(const EngineStartTiming& timing);
+
+// Set while an engine answered the ping since a caller last declared it dead.
+std::atomic<bool>& engine_ready();
+// Consecutive failed pings counted by the transcription poll; 0 after every start.
+std::atomic<std::uint8_t>& engine_ping_failures();
+
+// Blocks until an engine answers the ping (true) or a start attempt failed (false).
+bool ensure_engine_running();
+
+// The job of the program's long-lived children (engine, translation server, model
+// sidecar); the "Job Object created" line is logged when it is (re)opened.
+ProcessJob& ensure_job_object();
+
+// Ends the engine and closes the job, ending every child still in it. Harmless to repeat.
+void kill_engine();
+
+// Body of the start-up thread that starts the engine.
+void engine_boot_thread();
+
+// The process id of the engine started last, while it is stored.
+std::optional<pid_t> engine_pid();
+
+}  // namespace voxloom::app

@@ -1,0 +1,152 @@
+#include "app/export/text_export.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <string_view>
+
+#include "app/engine/engine_client.h"
+#include "app/engine/engine_process.h"
+#include "common/file_extension.h"
+#include "common/files.h"
+#include "common/logging.h"
+#include "common/os_error.h"
+#include "common/process/unique_fd.h"
+#include "common/result.h"
+#include "common/text.h"
+
+namespace voxloom::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ExportFormat {
+    std::string_view name;
+    std::string_view filter_name;
+    bool written_directly;  // by save_file itself; otherwise by the engine's export
+};
+
+constexpr std::array<ExportFormat, 7> kExportFormats = {{
+    {"txt", "Text Files (*.txt)", true},
+    {"md", "Markdown Files (*.md)", true},
+    {"srt", "Subtitle Files (*.srt)", true},
+    {"lrc", "Lyrics Files (*.lrc)", true},
+    {"json", "JSON Files (*.json)", true},
+    {"docx", "Word Documents (*.docx)", false},
+    {"pdf", "PDF Documents (*.pdf)", false},
+}};
+constexpr std::string_view kOtherFormatFilter = "All Files (*.*)";
+
+// Extensions write_text_file takes, compared in ASCII lower case.
+constexpr std::array<std::string_view, 15> kTextExtensions = {
+    "txt", "md", "markdown", "srt", "vtt", "lrc", "csv", "tsv", "json", "html", "htm", "xml", "yaml", "yml", "log"};
+
+const ExportFormat* find_format(const std::string& format_name) {
+    for (const auto& format : kExportFormats)
+        if (format.name == format_name) return &format;
+    return nullptr;
+}
+
+enum class LinkPolicy { Follow, Refuse };
+
+// Creates or truncates a regular file and writes the bytes as they are. Never waits on a
+// FIFO and never writes into a device; with LinkPolicy::Refuse a link as the last
+// component is not opened.
+Status write_regular_file(const fs::path& path, std::string_view bytes, LinkPolicy links) {
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | (links == LinkPolicy::Refuse ? O_NOFOLLOW : 0);
+    UniqueFd fd(::open(path.c_str(), flags, 0666));
+    if (!fd) return make_error(os_error_text(errno));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return make_error(os_error_text(errno));
+    if (!S_ISREG(st.st_mode)) return make_error(os_error_text(EINVAL));
+    // O_NONBLOCK only keeps the open from waiting on a FIFO: a regular file never answers
+    // a write with EAGAIN.
+    if (Status written = files::write_all(fd.get(), bytes); !written) return written;
+    if (::close(fd.release()) != 0) return make_error(os_error_text(errno));
+    return {};
+}
+
+std::optional<std::string> export_through_engine(const SaveFileRequest& request, const std::string& chosen) {
+    if (!ensure_engine_running()) {
+        log::error(log::kAppTarget, "Cannot export " + request.format_name + ": engine not running");
+        return std::nullopt;
+    }
+    const Json export_request{
+        {"command", "export"},
+        {"content", request.content},
+        {"default_filename", request.default_filename},
+        {"file_path", chosen},
+        {"format", request.format_name},
+        {"segments", request.segments && !request.segments->is_null() ? *request.segments : Json::array()},
+    };
+    const auto reply = send_to_engine(export_request, kExportReadTimeoutS);
+    if (!reply) return std::nullopt;
+    const auto success = reply->is_object() ? json::bool_member(*reply, "success") : std::nullopt;
+    if (success != std::optional<bool>(true)) {
+        const auto error = reply->is_object() ? json::string_member(*reply, "error") : std::nullopt;
+        log::error(log::kAppTarget, "Engine export failed: " + error.value_or("unknown"));
+        return std::nullopt;
+    }
+    return json::string_member(*reply, "file_path");
+}
+
+// Why write_text_file refuses `path`, or nothing when it may write there.
+std::optional<std::string> refusal_reason(const std::string& path) {
+    if (text::is_blank(path)) return "路径为空";
+    if (path.front() != '/') return "必须是绝对路径";
+    const auto extension = file_extension(path);
+    const std::string lowered = extension && !extension->empty() ? text::ascii_lower(*extension) : "(无扩展名)";
+    if (std::find(kTextExtensions.begin(), kTextExtensions.end(), lowered) == kTextExtensions.end())
+        return "拒绝写入该类型文件（仅允许文本类扩展名）: " + lowered;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) return "拒绝写入符号链接";
+        if (!S_ISREG(st.st_mode)) return "拒绝写入非普通文件";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+FileFilter export_filter(const std::string& format_name) {
+    if (const ExportFormat* format = find_format(format_name))
+        return FileFilter{std::string(format->filter_name), {std::string(format->name)}};
+    return FileFilter{std::string(kOtherFormatFilter), {format_name}};
+}
+
+bool is_direct_text_format(const std::string& format_name) {
+    const ExportFormat* format = find_format(format_name);
+    return format != nullptr && format->written_directly;
+}
+
+std::optional<std::string> save_file(Host& host, const SaveFileRequest& request) {
+    const auto picked = host.pick_save_file({export_filter(request.format_name)}, request.default_filename);
+    if (!picked) return std::nullopt;
+    const std::string chosen = text::to_valid_utf8(*picked);
+
+    if (!is_direct_text_format(request.format_name)) return export_through_engine(request, chosen);
+    // The user chose this path in the dialog: a link there is followed, as the dialog showed it.
+    if (Status written = write_regular_file(chosen, request.content, LinkPolicy::Follow); !written) {
+        log::error(log::kAppTarget, "Failed to write file: " + written.error());
+        return std::nullopt;
+    }
+    return chosen;
+}
+
+bool write_text_file(const std::string& path, const std::string& content) {
+    if (auto reason = refusal_reason(path)) {
+        log::warn(log::kAppTarget, "[Voxloom] write_text_file blocked: path='" + path + "' reason=" + *reason);
+        return false;
+    }
+    const fs::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);  // the write decides
+    return write_regular_file(target, content, LinkPolicy::Refuse).ok();
+}
+
+}  // namespace voxloom::app

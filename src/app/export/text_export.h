@@ -1,0 +1,41 @@
+#pragma once
+// Putting a transcript into a file: `save_file` asks the user where (the native save
+// dialog) and writes the text itself or has the speech engine lay out DOCX, PDF and any
+// other format; `write_text_file` writes text to a path the caller names, within the same
+// bounds the save dialog gives a user.
+#include <optional>
+#include <string>
+
+#include "app/core/host.h"
+#include "common/json.h"
+
+namespace voxloom::app {
+
+// The engine gets this long to answer an export request.
+inline constexpr int kExportReadTimeoutS = 60;
+
+// The one filter the save dialog shows for a format name ("txt" -> "Text Files (*.txt)",
+// txt); a name outside the table -> "All Files (*.*)" with the name itself as extension.
+FileFilter export_filter(const std::string& format_name);
+
+// Whether `save_file` writes the format itself (exactly "txt", "md", "srt", "lrc", "json").
+bool is_direct_text_format(const std::string& format_name);
+
+struct SaveFileRequest {
+    std::string content;
+    std::string format_name;
+    std::string default_filename;  // suggested by the dialog, unchanged
+    std::optional<Json> segments;  // a list, passed on to the engine; absent: []
+};
+
+// The command `save_file`: the path written (the engine's when it wrote the file), or
+// nothing when the user cancelled or anything failed (logged).
+std::optional<std::string> save_file(Host& host, const SaveFileRequest& request);
+
+// The command `write_text_file`: writes `content` (UTF-8 as it is) to `path` when the path
+// is absolute, ends in a text extension and its last component is not a symbolic link or
+// anything but a regular file; creates missing parent folders. False when refused (logged)
+// or when the write fails.
+bool write_text_file(const std::string& path, const std::string& content);
+
+}  // namespace voxloom::app

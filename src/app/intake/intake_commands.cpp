@@ -1,0 +1,35 @@
+#include "app/intake/intake_commands.h"
+
+#include "app/intake/dropped_files.h"
+#include "app/intake/input_expansion.h"
+
+namespace voxloom::app {
+namespace {
+
+Result<Json> run_expand_inputs(CommandCall& call) { return Json(expand_inputs(call.args.texts("paths"))); }
+
+Result<Json> run_save_dropped_file(CommandCall& call) {
+    const auto path = save_dropped_file(call.args.text("file_name"), call.args.text("base64_data"));
+    return path ? Json(*path) : Json();
+}
+
+Result<Json> run_save_dropped_chunk(CommandCall& call) {
+    DroppedChunkCall chunk;
+    chunk.file_token = call.args.text("file_token");
+    chunk.tail = call.args.text("tail");
+    if (call.has_byte_body) chunk.raw_body = call.raw_body;
+    chunk.headers = call.headers;
+    return save_dropped_chunk(chunk);
+}
+
+}  // namespace
+
+CommandBodies intake_command_bodies() {
+    return {
+        {"expand_inputs", run_expand_inputs},
+        {"save_dropped_file", run_save_dropped_file},
+        {"save_dropped_chunk", run_save_dropped_chunk},
+    };
+}
+
+}  // namespace voxloom::app

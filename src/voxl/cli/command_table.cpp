@@ -1,0 +1,70 @@
+#include "voxl/cli/command_table.h"
+
+#include <array>
+
+#include "voxl/cli/usage.h"
+#include "voxl/console/console_output.h"
+#include "voxl/console/exit_code.h"
+#include "voxl/transcribe/transcribe_command.h"
+
+namespace voxl {
+namespace {
+
+constexpr GlobalFlagsPassed kAllFlags{true, true, true, true};
+constexpr GlobalFlagsPassed kNoFlags{};
+constexpr GlobalFlagsPassed kQuietJson{.quiet = true, .json = true};
+constexpr GlobalFlagsPassed kQuietOnly{.quiet = true};
+constexpr GlobalFlagsPassed kJsonOnly{.json = true};
+
+// "help", "-h", "--help": the general usage text; the words after it are ignored.
+int cmd_help(const std::vector<std::string>&, const GlobalOptions&) {
+    print_stdout(usage_text());
+    return kExitSuccess;
+}
+
+// "-V", "--version".
+int cmd_version(const std::vector<std::string>&, const GlobalOptions&) {
+    print_stdout(version_line() + "\n");
+    return kExitSuccess;
+}
+
+// A null handler marks a command whose body is not part of this build yet.
+constexpr std::array kCommands{
+    CommandRow{"transcribe", cmd_transcribe, kAllFlags},
+    CommandRow{"download", nullptr, kQuietJson},
+    CommandRow{"probe", nullptr, kQuietJson},
+    CommandRow{"grab", nullptr, kQuietJson},
+    CommandRow{"ocr", nullptr, kQuietJson},
+    CommandRow{"translate", nullptr, kQuietOnly},
+    CommandRow{"restore", nullptr, kQuietOnly},
+    CommandRow{"live", nullptr, kAllFlags},
+    CommandRow{"models", nullptr, kAllFlags},
+    CommandRow{"doctor", nullptr, kJsonOnly},
+    CommandRow{"serve", nullptr, kQuietOnly},
+    CommandRow{"help", cmd_help, kNoFlags},
+    CommandRow{"-h", cmd_help, kNoFlags},
+    CommandRow{"--help", cmd_help, kNoFlags},
+    CommandRow{"-V", cmd_version, kNoFlags},
+    CommandRow{"--version", cmd_version, kNoFlags},
+};
+
+}  // namespace
+
+std::span<const CommandRow> command_table() { return kCommands; }
+
+const CommandRow* find_command(std::string_view word) {
+    for (const CommandRow& row : kCommands)
+        if (row.word == word) return &row;
+    return nullptr;
+}
+
+GlobalOptions globals_for(const CommandRow& row, const GlobalOptions& globals) {
+    return GlobalOptions{
+        .offline = row.passes.offline && globals.offline,
+        .yes = row.passes.yes && globals.yes,
+        .quiet = row.passes.quiet && globals.quiet,
+        .json = row.passes.json && globals.json,
+    };
+}
+
+}  // namespace voxl

@@ -1,0 +1,63 @@
+#include "voxl/engine/engine_request.h"
+
+#include "common/line_client.h"
+#include "common/line_exchange.h"
+#include "common/text.h"
+
+namespace voxl {
+namespace {
+
+namespace lc = voxloom::line_client;
+using voxloom::Json;
+
+// The parser's own words about text that is not one JSON value.
+std::string parse_error_text(const std::string& line) {
+    try {
+        const Json parsed = Json::parse(line);  // only its exception is of interest
+        (void)parsed;
+        return "a byte-order mark stands before the JSON value";  // our parse refuses one
+    } catch (const Json::exception& error) {
+        return error.what();
+    }
+}
+
+}  // namespace
+
+voxloom::Result<EngineReply> engine_request(const EngineEndpoint& engine, const Json& request,
+                                            const VoxlTimings& timings) {
+    Json sent = request;
+    if (sent.is_object()) sent["auth_token"] = engine.token;
+
+    lc::ExchangeLimits limits;
+    limits.read_timeout = timings.request_read_timeout_ms;
+    limits.write_timeout = timings.request_write_timeout_ms;
+    const lc::ExchangeOutcome outcome = lc::exchange_line(engine.port, voxloom::json::to_compact(sent), limits);
+
+    const std::string name(engine_display_name(engine.kind));
+    switch (outcome.stage) {
+        case lc::ExchangeStage::Done:
+            break;
+        case lc::ExchangeStage::Connect:
+            return voxloom::make_error("cannot connect to the " + name + ": " + outcome.system_error);
+        case lc::ExchangeStage::Write:
+            return voxloom::make_error("write failed: " + outcome.system_error);
+        case lc::ExchangeStage::Read:
+            return voxloom::make_error("read failed: " + outcome.system_error);
+        case lc::ExchangeStage::TooLong:
+            return voxloom::make_error("read failed: the reply is longer than " +
+                                       std::to_string(lc::kMaxReplyBytes >> 20) + " MiB");
+        case lc::ExchangeStage::ClosedEmpty:
+            return voxloom::make_error(name +
+                                       " closed the connection unexpectedly (it may have crashed — check engine/logs/)");
+    }
+
+    const std::string line(voxloom::text::trim(outcome.reply));
+    auto value = voxloom::json::parse(line);
+    if (!value) return voxloom::make_error("bad response from engine: " + parse_error_text(line));
+    EngineReply reply;
+    reply.streaming = value->is_object() && value->value("_streaming", Json()) == Json(true);
+    reply.value = std::move(*value);
+    return reply;
+}
+
+}  // namespace voxl

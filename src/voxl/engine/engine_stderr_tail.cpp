@@ -1,0 +1,68 @@
+#include "voxl/engine/engine_stderr_tail.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include "common/text.h"
+#include "voxl/console/console_output.h"
+
+namespace voxl {
+
+void EngineStderrTail::append(std::string line) {
+    auto lines = lines_.lock();
+    if (lines->size() >= kMaxLines) lines->pop_front();
+    lines->push_back(std::move(line));
+}
+
+std::vector<std::string> EngineStderrTail::last(std::size_t count) const {
+    auto lines = lines_.lock();
+    const std::size_t first = lines->size() > count ? lines->size() - count : 0;
+    return {lines->begin() + static_cast<std::ptrdiff_t>(first), lines->end()};
+}
+
+void collect_engine_stderr(voxloom::UniqueFd pipe, SharedStderrTail tail) {
+    std::string pending;
+    const auto emit = [&] {
+        if (!pending.empty() && pending.back() == '\r') pending.pop_back();
+        tail->append(voxloom::text::to_valid_utf8(pending));
+        pending.clear();
+    };
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(pipe.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        std::string_view bytes(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end; (end = bytes.find('\n')) != std::string_view::npos;) {
+            pending.append(bytes.substr(0, end));
+            emit();
+            bytes.remove_prefix(end + 1);
+        }
+        pending.append(bytes);
+    }
+    if (!pending.empty()) emit();
+}
+
+bool start_stderr_reader(voxloom::UniqueFd pipe, SharedStderrTail tail) {
+    try {
+        std::thread(collect_engine_stderr, std::move(pipe), std::move(tail)).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;  // the moved-from arguments were destroyed with the failed start
+    }
+}
+
+std::vector<std::string> engine_log_tail(const EngineStderrTail& tail) { return tail.last(kEngineLogTailLines); }
+
+void print_engine_log_tail(const EngineStderrTail& tail) {
+    const auto lines = engine_log_tail(tail);
+    if (lines.empty()) return;
+    eprint_line("--- engine log (last lines) ---");
+    for (const auto& line : lines) eprint_line("  " + line);
+}
+
+}  // namespace voxl

@@ -1,0 +1,170 @@
+#include "voxl/models/model_downloader.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "common/engine_paths.h"
+#include "common/process/child_runner.h"
+#include "common/text.h"
+#include "voxl/console/console_output.h"
+
+namespace voxl {
+namespace {
+
+namespace fs = std::filesystem;
+using voxloom::Json;
+
+constexpr const char* kScriptName = "model_downloader.py";
+
+fs::path downloader_script() { return voxloom::engine::engine_dir() / kScriptName; }
+
+voxloom::ChildCommand downloader_command(const std::vector<std::string>& args) {
+    const fs::path engine = voxloom::engine::engine_dir();
+    voxloom::ChildCommand command = voxloom::engine::build_python_command(engine, engine / kScriptName);
+    command.args.insert(command.args.end(), args.begin(), args.end());
+    return command;
+}
+
+// The system's part of run_process's start error "failed to start {program}: {text}".
+std::string start_error_cause(const std::string& error, const voxloom::ChildCommand& command) {
+    const std::string prefix = "failed to start " + command.program + ": ";
+    return error.starts_with(prefix) ? error.substr(prefix.size()) : error;
+}
+
+// A line that, trimmed, begins with "{" and parses as JSON.
+std::optional<Json> json_object_line(std::string_view line) {
+    const std::string_view trimmed = voxloom::text::trim(line);
+    if (!trimmed.starts_with("{")) return std::nullopt;
+    return voxloom::json::parse(trimmed);
+}
+
+std::string joined_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        if (!text.empty()) text += '\n';
+        text += line;
+    }
+    return std::string(voxloom::text::trim(text));
+}
+
+// The download's progress value: `percent` when the object has it, else `progress`; only
+// a number counts.
+std::optional<double> progress_percent(const Json& line) {
+    const auto it = line.contains("percent") ? line.find("percent") : line.find("progress");
+    if (it == line.end() || !it->is_number()) return std::nullopt;
+    return it->get<double>();
+}
+
+std::string whole_percent(double value) {
+    // "%.0f" rounds to the nearest whole number, ties to even, and cannot overflow.
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.0f", value);
+    return buffer;
+}
+
+using EchoRule = std::optional<std::string> (*)(const Json& line, bool& all_ok);
+
+std::optional<std::string> echo_stage(const Json& line, bool&) {
+    if (const auto message = voxloom::json::string_member(line, "message")) return "  " + *message;
+    return std::nullopt;
+}
+
+std::optional<std::string> echo_progress(const Json& line, bool&) {
+    const auto percent = progress_percent(line);
+    if (!percent) return std::nullopt;
+    const std::string file = voxloom::json::string_member(line, "file").value_or("");
+    return "\r  " + file + " " + whole_percent(*percent) + "%   ";
+}
+
+std::optional<std::string> echo_skip(const Json&, bool&) { return "  already installed, nothing to do"; }
+
+std::optional<std::string> note_complete(const Json& line, bool& all_ok) {
+    all_ok = voxloom::json::bool_member(line, "all_ok").value_or(false);
+    return std::nullopt;
+}
+
+struct DownloadLineType {
+    std::string_view type;
+    EchoRule rule;
+};
+
+// Lines of any other type (the script's own errors among them) are not shown.
+constexpr DownloadLineType kDownloadLineTypes[] = {
+    {"stage", echo_stage},
+    {"progress", echo_progress},
+    {"file", echo_progress},
+    {"skip", echo_skip},
+    {"complete", note_complete},
+};
+
+}  // namespace
+
+voxloom::Result<Json> run_model_downloader(const std::vector<std::string>& args) {
+    const fs::path script = downloader_script();
+    std::error_code ec;
+    if (!fs::exists(script, ec) || ec)
+        return voxloom::make_error(std::string(kScriptName) + " not found at " + script.string() +
+                                   " — the installation looks incomplete");
+
+    const voxloom::ChildCommand command = downloader_command(args);
+    std::vector<std::string> out_lines;
+    std::vector<std::string> err_lines;
+    std::optional<Json> last;
+    voxloom::RunOptions options;
+    options.on_stdout_line = [&](std::string_view line) {
+        out_lines.emplace_back(line);
+        if (auto value = json_object_line(line)) last = std::move(value);
+    };
+    options.on_stderr_line = [&](std::string_view line) { err_lines.emplace_back(line); };
+    const auto run = voxloom::run_process(command, options);
+    if (!run) return voxloom::make_error("failed to run model_downloader.py: " + start_error_cause(run.error(), command));
+
+    if (!last)
+        return voxloom::make_error("model_downloader.py produced no JSON output.\nstdout: " + joined_lines(out_lines) +
+                                   "\nstderr: " + joined_lines(err_lines));
+    return std::move(*last);
+}
+
+voxloom::Result<ModelCheck> check_model(const std::string& key) {
+    auto reply = run_model_downloader({"check", key});
+    if (!reply) return voxloom::make_error(reply.error());
+    const Json& value = reply.value();
+
+    ModelCheck check;
+    check.installed = voxloom::json::bool_member(value, "all_exist").value_or(false);
+    const auto files = value.find("files");
+    if (files != value.end() && files->is_object()) {
+        // Members come in byte order of their names: the JSON object keeps its keys sorted.
+        for (const auto& [name, entry] : files->items()) {
+            const std::string status = voxloom::json::string_member(entry, "status").value_or("");
+            if (status != "ok" && status != "ok_no_expected_size") check.missing.push_back(name + " (" + status + ")");
+        }
+    }
+    return check;
+}
+
+std::optional<std::string> download_line_echo(const Json& line, bool& all_ok) {
+    const auto type = voxloom::json::string_member(line, "type");
+    if (!type) return std::nullopt;
+    for (const DownloadLineType& row : kDownloadLineTypes)
+        if (row.type == *type) return row.rule(line, all_ok);
+    return std::nullopt;
+}
+
+voxloom::Result<bool> download_model(const std::string& key) {
+    const voxloom::ChildCommand command = downloader_command({"download", key});
+    bool all_ok = false;
+    voxloom::RunOptions options;
+    // Standard error has no handler: it goes to /dev/null, so the script can never block on it.
+    options.on_stdout_line = [&](std::string_view text) {
+        const auto line = json_object_line(text);
+        if (!line) return;
+        if (const auto echo = download_line_echo(*line, all_ok)) eprint_line(*echo);
+    };
+    const auto run = voxloom::run_process(command, options);
+    if (!run) return voxloom::make_error("failed to start downloader: " + start_error_cause(run.error(), command));
+    eprint_line("");
+    return all_ok;
+}
+
+}  // namespace voxl

@@ -1,0 +1,69 @@
+#include "voxl/models/model_gate.h"
+
+#include "voxl/console/console_output.h"
+#include "voxl/console/console_question.h"
+#include "voxl/console/exit_code.h"
+#include "voxl/models/model_downloader.h"
+
+namespace voxl {
+namespace {
+
+std::string not_installed(const std::string& label, std::size_t missing) {
+    return label + " is not installed (" + std::to_string(missing) + " file(s) missing)";
+}
+
+int download(const std::string& key, const std::string& label) {
+    eprint_line("voxl: downloading " + label + " ...");
+    const auto all_ok = download_model(key);
+    if (!all_ok) {
+        print_error(all_ok.error());
+        return kExitFailure;
+    }
+    if (!all_ok.value()) {
+        print_error("download of " + label + " did not complete");
+        return kExitModelMissing;
+    }
+    return kExitSuccess;
+}
+
+}  // namespace
+
+GateConsole GateConsole::real() {
+    return GateConsole{stdin_is_console, [] { return read_answer_line(stdin); }};
+}
+
+int ensure_model_installed(const std::string& key, const std::string& label, const GlobalOptions& globals,
+                           const GateConsole& console) {
+    const auto check = check_model(key);
+    if (!check) {
+        print_error(check.error());
+        return kExitFailure;
+    }
+    if (check.value().installed) return kExitSuccess;
+    const std::size_t missing = check.value().missing.size();
+
+    if (globals.offline) {
+        print_error(not_installed(label, missing) + " and --offline was given");
+        eprint_line("  run 'voxl models pull " + key + "' first");
+        return kExitDownloadRefused;
+    }
+    if (globals.yes || globals.quiet) return download(key, label);
+
+    if (!console.is_interactive()) {
+        print_error(not_installed(label, missing));
+        eprint_line("  not running interactively — pass -y to download, or --offline to fail closed,");
+        eprint_line("  or run 'voxl models pull " + key + "' first");
+        return kExitDownloadRefused;
+    }
+    eprint_line(not_installed(label, missing) + ".");
+    eprint_line("Download now? This fetches the model from our CDN. [y/N] ");
+    const auto answer = console.read_answer();
+    if (!answer) return kExitFailure;
+    if (!is_yes_answer(answer.value())) {
+        eprint_line("aborted (model not installed)");
+        return kExitDownloadRefused;
+    }
+    return download(key, label);
+}
+
+}  // namespace voxl

@@ -1,0 +1,111 @@
+#include "voxl/output/transcript_outputs.h"
+
+#include <system_error>
+
+#include "common/files.h"
+#include "common/os_error.h"
+#include "common/text.h"
+#include "voxl/console/console_output.h"
+#include "voxl/output/subtitle_writers.h"
+
+namespace voxl {
+namespace {
+
+namespace fs = std::filesystem;
+
+using ContentBuilder = std::string (*)(const TranscriptDocument& document);
+
+std::string text_content(const TranscriptDocument& d) { return d.transcript.text; }
+std::string json_content(const TranscriptDocument& d) { return write_transcript_json(d); }
+std::string srt_content(const TranscriptDocument& d) { return write_srt(d.transcript.segments, d.transcript.text); }
+std::string vtt_content(const TranscriptDocument& d) { return write_vtt(d.transcript.segments, d.transcript.text); }
+std::string markdown_content(const TranscriptDocument& d) {
+    return write_markdown(output_name(d.input), d.transcript.text);
+}
+
+struct FormatWriter {
+    OutputFormat format;
+    // The content of the format's file (the translation is carried only by JSON).
+    ContentBuilder file_content;
+    // What the format prints when it alone goes to standard output; nothing: it never does.
+    ContentBuilder console_content;
+};
+
+std::string json_line(const TranscriptDocument& d) { return write_transcript_json(d) + "\n"; }
+std::string console_text(const TranscriptDocument& d) {
+    return write_console_text(d.transcript.text, d.translation);
+}
+
+constexpr FormatWriter kFormatWriters[] = {
+    {OutputFormat::Text, text_content, console_text},
+    {OutputFormat::Json, json_content, json_line},
+    {OutputFormat::VerboseJson, json_content, json_line},
+    {OutputFormat::Srt, srt_content, nullptr},
+    {OutputFormat::Vtt, vtt_content, nullptr},
+    {OutputFormat::Markdown, markdown_content, nullptr},
+};
+
+const FormatWriter& writer_for(OutputFormat format) {
+    for (const FormatWriter& writer : kFormatWriters)
+        if (writer.format == format) return writer;
+    return kFormatWriters[0];
+}
+
+std::string empty_transcript_error(const fs::path& input) {
+    return "engine returned an empty transcript for " + input.string() +
+           " — audio may contain no speech, or the engine result was not parsed correctly (check `voxl doctor`)";
+}
+
+bool is_blank(const std::optional<std::string>& text) { return !text || voxloom::text::is_blank(*text); }
+
+}  // namespace
+
+voxloom::Result<OutputPlan> plan_transcript_outputs(const TranscriptDocument& document,
+                                                    const TranscriptOutputOptions& options) {
+    if (voxloom::text::is_blank(document.transcript.text) && is_blank(document.translation))
+        return voxloom::make_error(empty_transcript_error(document.input));
+
+    OutputPlan plan;
+    if (options.json) {
+        plan.stdout_text = json_line(document);
+        return plan;
+    }
+    if (options.output_dir) {
+        plan.folder = *options.output_dir;
+    } else if (options.formats.size() == 1 && options.input_count == 1 &&
+               writer_for(options.formats.front()).console_content != nullptr) {
+        plan.stdout_text = writer_for(options.formats.front()).console_content(document);
+        return plan;
+    } else if (document.input.has_parent_path()) {
+        plan.folder = document.input.parent_path();
+    }
+
+    const std::string name = output_name(document.input);
+    for (OutputFormat format : options.formats) {
+        const std::string file_name = name + "." + std::string(output_format_info(format).extension);
+        plan.files.push_back({plan.folder ? *plan.folder / file_name : fs::path(file_name),
+                              writer_for(format).file_content(document)});
+    }
+    return plan;
+}
+
+voxloom::Status write_transcript_outputs(const TranscriptDocument& document, const TranscriptOutputOptions& options) {
+    auto plan = plan_transcript_outputs(document, options);
+    if (!plan) return voxloom::make_error(plan.error());
+
+    print_stdout(plan.value().stdout_text);
+    if (plan.value().files.empty()) return {};
+    if (const auto& folder = plan.value().folder) {
+        std::error_code ec;
+        fs::create_directories(*folder, ec);
+        if (ec) return voxloom::make_error("cannot create " + folder->string() + ": " + voxloom::os_error_text(ec));
+    }
+    for (const PlannedFile& file : plan.value().files) {
+        const voxloom::Status written = voxloom::files::write_atomic(file.path, file.content);
+        if (!written) return voxloom::make_error("cannot write " + file.path.string() + ": " + written.error());
+        if (!options.quiet) eprint_line("wrote " + file.path.string());
+    }
+    return {};
+}
+
+}  // namespace voxl

@@ -1,0 +1,295 @@
+// voxl transcribe: parse → collect inputs → check options → preflight (ffmpeg, output
+// folder, models) → one speech engine → clips → one job per input → write → clean up.
+#include "voxl/transcribe/transcribe_command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <optional>
+#include <system_error>
+
+#include "common/engine_paths.h"
+#include "common/known_folders.h"
+#include "common/os_error.h"
+#include "common/tool_locators.h"
+#include "voxl/console/command_args.h"
+#include "voxl/console/console_output.h"
+#include "voxl/console/exit_code.h"
+#include "voxl/engine/engine_handle.h"
+#include "voxl/engine/engine_task.h"
+#include "voxl/models/model_gate.h"
+#include "voxl/output/transcript_outputs.h"
+#include "voxl/transcribe/clip_cutter.h"
+#include "voxl/transcribe/media_inputs.h"
+#include "voxl/transcribe/speaker_labels.h"
+#include "voxl/transcribe/transcribe_job.h"
+#include "voxl/transcribe/transcribe_options.h"
+
+namespace voxl {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsageLine = "usage: voxl transcribe <file|dir>... [options]";
+constexpr const char* kShortSampleHint =
+    "\n  hint: the --max-duration sample may be too short for this model (a 20s sample came back empty in "
+    "testing, 35s+ worked) — try 60s or more";
+
+struct ModelRequirement {
+    const char* key;
+    const char* label;
+};
+
+// The models --diarize needs, checked in this order.
+constexpr ModelRequirement kSpeakerModels[] = {
+    {"segmentation", "speech segmentation model"},
+    {"wespeaker", "speaker embedding model"},
+    {"plda", "PLDA transform (needed for speaker clustering)"},
+};
+
+// One input of the run.
+struct WorkItem {
+    fs::path input;  // as typed or as found in a folder: names the item and its outputs
+    fs::path audio;  // what the engine reads: the input, or its clip
+};
+
+// The output folder can take files: made now (with its parents) and probed, so a run
+// that cannot write fails before any transcription instead of after all of them.
+voxloom::Status check_output_folder(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return voxloom::make_error("cannot create " + folder.string() + ": " + voxloom::os_error_text(ec));
+    std::string probe = (folder / ".voxl_write_probe_XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return voxloom::make_error("cannot write " + folder.string() + ": " + voxloom::os_error_text(errno));
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
+// The translation engine is a later part of the installation; until it is there the
+// translation step says so plainly instead of failing on a missing script.
+voxloom::Result<std::string> translate_transcript(const std::string& text, const std::string& source,
+                                                  const std::string& target) {
+    std::error_code ec;
+    const fs::path script = voxloom::engine::engine_dir() / std::string(engine_script(EngineKind::Translation));
+    if (!fs::exists(script, ec))
+        return voxloom::make_error("translation is not available yet in this installation (no " +
+                                   std::string(engine_script(EngineKind::Translation)) + " in the engine folder)");
+    return translate_via_engine(text, source, target);
+}
+
+class TranscribeRun {
+public:
+    TranscribeRun(TranscribeSettings settings, const GlobalOptions& globals)
+        : settings_(std::move(settings)), globals_(globals) {}
+
+    int run(const std::vector<fs::path>& inputs) {
+        if (int code = preflight(); code != kExitSuccess) return code;
+
+        auto engine = start_engine(EngineKind::Speech);
+        if (!engine) {
+            print_error(engine.error());
+            return kExitFailure;
+        }
+        engine_.emplace(std::move(engine).value());
+
+        std::vector<WorkItem> items;
+        for (const fs::path& input : inputs) items.push_back({input, input});
+        if (settings_.max_duration_s)
+            if (int code = cut_clips(items); code != kExitSuccess) return code;
+
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (!globals_.quiet && items.size() > 1)
+                eprint_line("[" + std::to_string(i + 1) + "/" + std::to_string(items.size()) + "] " +
+                            items[i].input.string());
+            process(items[i], items.size());
+        }
+        return failed_ ? kExitFailure : kExitSuccess;
+        // The clip folders and the engine go with this object, on every path.
+    }
+
+private:
+    int preflight() {
+        if (settings_.max_duration_s) {
+            const auto ffmpeg = voxloom::find_ffmpeg();
+            if (!ffmpeg) {
+                print_error("--max-duration needs ffmpeg, and none was found");
+                eprint_line("  run 'voxl models pull ffmpeg' first (about 84 MB), or drop --max-duration");
+                return kExitDownloadRefused;
+            }
+            ffmpeg_ = ffmpeg->string();
+        }
+        if (settings_.output_dir && !globals_.json)
+            if (auto ready = check_output_folder(*settings_.output_dir); !ready) {
+                print_error(ready.error());
+                return kExitFailure;
+            }
+        if (int code = ensure_model_installed(settings_.model, "transcription model '" + settings_.model + "'",
+                                              globals_);
+            code != kExitSuccess)
+            return code;
+        if (settings_.diarize)
+            for (const auto& model : kSpeakerModels)
+                if (int code = ensure_model_installed(model.key, model.label, globals_); code != kExitSuccess)
+                    return code;
+        return kExitSuccess;
+    }
+
+    int cut_clips(std::vector<WorkItem>& items) {
+        auto temp = voxloom::folders::private_temp();
+        if (!temp) {
+            print_error("cannot create temp dir: " + temp.error());
+            return kExitFailure;
+        }
+        clips_.emplace(temp.value(), ::getpid());
+        for (WorkItem& item : items) {
+            auto clip = clips_->cut(item.input, *settings_.max_duration_s, ffmpeg_);
+            if (!clip) {
+                print_error(clip.error());
+                return kExitFailure;  // the clips made so far go with clips_, the engine with engine_
+            }
+            item.audio = clip.value();
+        }
+        if (!globals_.quiet) {
+            const std::string seconds = std::to_string(*settings_.max_duration_s);
+            eprint_line("voxl: --max-duration " + seconds + "s — 只处理每条的前 " + seconds +
+                        " 秒（小样）。完整结果请去掉该参数。");
+        }
+        return kExitSuccess;
+    }
+
+    // A speech engine that ended by itself (a crash on one input) is started again, once
+    // per crash, so that the inputs after it still get a working engine. When it cannot be
+    // started again, the remaining inputs fail with that error without further attempts.
+    bool ensure_engine() {
+        if (!restart_error_.empty()) return false;
+        if (!engine_->exited()) return true;
+        if (!globals_.quiet) eprint_line("voxl: the speech engine has stopped; starting it again");
+        drop_engine(*engine_);
+        auto engine = start_engine(EngineKind::Speech);
+        if (!engine) {
+            restart_error_ = engine.error();
+            return false;
+        }
+        engine_.reset();
+        engine_.emplace(std::move(engine).value());
+        return true;
+    }
+
+    voxloom::Result<voxloom::Transcript> recognise(const WorkItem& item) {
+        if (!ensure_engine()) return voxloom::make_error(restart_error_);
+        auto file_path = engine_file_path(item.audio);
+        if (!file_path) return voxloom::make_error(file_path.error());
+        const TranscribeJobOptions job{settings_.model, settings_.language, globals_.quiet};
+        auto transcript = transcribe_file(*engine_, file_path.value(), job);
+        if (!transcript) return transcript;
+        if (settings_.diarize) {
+            auto turns = diarize_file(engine_->endpoint(), file_path.value());
+            if (!turns) return voxloom::make_error("speaker separation failed: " + turns.error());
+            transcript.value().text =
+                label_speakers(transcript.value().text, transcript.value().segments, turns.value());
+        }
+        return transcript;
+    }
+
+    // After a failed input: whether the engine died with it. A live engine answers a ping
+    // at once; one that does not is given a moment to finish dying (a crash closes the
+    // connection a little before the process is gone).
+    bool engine_died() {
+        if (!restart_error_.empty()) return false;  // no engine of this run to ask
+        if (engine_->exited()) return true;
+        VoxlTimings quick = voxl_timings();
+        quick.request_read_timeout_ms = std::min(quick.request_read_timeout_ms, quick.liveness_wait_ms);
+        if (engine_request(*engine_, voxloom::Json{{"command", "ping"}}, quick)) return false;
+        return engine_->exited_within(quick.liveness_wait_ms);
+    }
+
+    std::string with_hint(std::string error) const {
+        if (settings_.max_duration_s && error.find("empty transcript") != std::string::npos)
+            error += kShortSampleHint;
+        return error;
+    }
+
+    void process(const WorkItem& item, std::size_t input_count) {
+        auto transcript = recognise(item);
+        if (!transcript) {
+            // An engine that died on this input leaves its last words in the tail.
+            if (engine_died()) print_engine_log_tail(engine_->stderr_tail());
+            print_error(item.input.string() + ": " + with_hint(transcript.error()));
+            failed_ = true;
+            return;
+        }
+        std::optional<std::string> translation;
+        if (settings_.translate_to) {
+            auto translated = translate_transcript(transcript.value().text, settings_.language, *settings_.translate_to);
+            if (translated) {
+                translation = std::move(translated).value();
+            } else {
+                print_error("translation failed: " + translated.error());
+                failed_ = true;
+            }
+        }
+        TranscriptDocument document{item.input, std::move(transcript).value(), std::move(translation)};
+        TranscriptOutputOptions outputs;
+        outputs.formats = settings_.formats;
+        outputs.output_dir = settings_.output_dir;
+        outputs.quiet = globals_.quiet;
+        outputs.json = globals_.json;
+        outputs.input_count = input_count;
+        if (auto written = write_transcript_outputs(document, outputs); !written) {
+            print_error(with_hint(written.error()));
+            failed_ = true;
+        }
+    }
+
+    TranscribeSettings settings_;
+    GlobalOptions globals_;
+    std::string ffmpeg_ = "ffmpeg";
+    // Declared before the engine so that the engine ends first, then the clips go.
+    std::optional<ClipFolders> clips_;
+    std::optional<EngineHandle> engine_;
+    std::string restart_error_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+int cmd_transcribe(const std::vector<std::string>& args, const GlobalOptions& globals) {
+    auto parsed = parse_command_args(args, transcribe_option_table());
+    if (!parsed) {
+        print_error(parsed.error());
+        return kExitUsage;
+    }
+    if (wants_help(parsed.value())) {
+        print_stdout(transcribe_help_text());
+        return kExitSuccess;
+    }
+    if (parsed.value().positionals.empty()) {
+        print_error("transcribe needs at least one audio/video file or a directory");
+        eprint_line(kUsageLine);
+        return kExitUsage;
+    }
+
+    auto inputs = collect_inputs(parsed.value().positionals);
+    if (!inputs) {
+        print_error(inputs.error());
+        return kExitFailure;
+    }
+    if (inputs.value().empty()) {
+        print_error("nothing to transcribe");
+        return kExitFailure;
+    }
+
+    auto settings = transcribe_settings(parsed.value());
+    if (!settings) {
+        print_error(settings.error());
+        return kExitUsage;
+    }
+    return TranscribeRun(std::move(settings).value(), globals).run(inputs.value());
+}
+
+}  // namespace voxl

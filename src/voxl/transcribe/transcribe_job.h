@@ -1,0 +1,37 @@
+#pragma once
+// One input through the speech engine: the `transcribe` request, the polls to its end,
+// and the transcript of the done reply.
+#include <filesystem>
+#include <string>
+
+#include "common/result.h"
+#include "common/transcript.h"
+#include "voxl/engine/engine_handle.h"
+#include "voxl/engine/task_poll.h"
+#include "voxl/engine/voxl_timings.h"
+
+namespace voxl {
+
+struct TranscribeJobOptions {
+    std::string model = "x_asr_zh_en";
+    std::string language = "zh";
+    // No progress on standard error.
+    bool quiet = false;
+};
+
+// The file the engine reads: `audio` made canonical and absolute. Error: "cannot resolve
+// path: {}".
+voxloom::Result<std::string> engine_file_path(const std::filesystem::path& audio);
+
+// Sends `file_path` to the engine and polls the task to its end, showing chunks and
+// progress on standard error (unless quiet) and ending the progress line. Errors: the
+// engine client's, the engine's own `error`, "engine refused the request", "engine did
+// not return a task id", "engine answered 'transcribe' without starting a task — the
+// engine build is older than this CLI", "timed out waiting for the engine", "engine
+// stopped making progress for 10 minutes" (after the engine's last log lines).
+voxloom::Result<voxloom::Transcript> transcribe_file(const EngineHandle& engine, const std::string& file_path,
+                                                     const TranscribeJobOptions& options,
+                                                     const VoxlTimings& timings = voxl_timings(),
+                                                     const PollClock& clock = PollClock::system());
+
+}  // namespace voxl

@@ -1,0 +1,67 @@
+// Threads that outlive their call: the program waits for them before what they use goes.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "app/core/background_threads.h"
+#include "common/logging.h"
+
+using namespace voxloom;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::string_view kTarget = "app_lib";
+
+TEST(BackgroundThreads, FinishWaitsForRunningWorkAndItsCapturesAreReleasedFirst) {
+    app::BackgroundThreads threads;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto held = std::make_shared<int>(7);
+    ASSERT_TRUE(threads.start(kTarget, "[Test] worker", [held, released] { released.wait(); }));
+    EXPECT_EQ(threads.running(), 1u);
+
+    EXPECT_FALSE(threads.finish(50ms)) << "work still blocked";
+    release.set_value();
+    ASSERT_TRUE(threads.finish(10s));
+    EXPECT_EQ(threads.running(), 0u);
+    EXPECT_EQ(held.use_count(), 1) << "the thread let go of what it held before it counted as ended";
+}
+
+TEST(BackgroundThreads, NothingStartsOnceTheProgramIsEnding) {
+    app::BackgroundThreads threads;
+    log::Capture capture;
+    threads.refuse_new();
+    std::atomic<bool> ran{false};
+    EXPECT_FALSE(threads.start(kTarget, "[Test] late", [&ran] { ran = true; }));
+    EXPECT_TRUE(threads.finish(1s));
+    EXPECT_FALSE(ran.load());
+    EXPECT_EQ(capture.count(log::Level::Warn, "[Test] late not started: the program is ending"), 1u);
+    EXPECT_FALSE(threads.pause(10min)) << "a pause ends at once when the program is ending";
+}
+
+TEST(BackgroundThreads, APauseEndsEarlyWhenTheProgramBeginsToEnd) {
+    app::BackgroundThreads threads;
+    EXPECT_TRUE(threads.pause(1ms));
+    std::promise<bool> outcome;
+    std::future<bool> paused = outcome.get_future();
+    ASSERT_TRUE(threads.start(kTarget, "[Test] waiter", [&threads, &outcome] { outcome.set_value(threads.pause(10min)); }));
+    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(threads.finish(10s)) << "the ten-minute pause did not hold up the end";
+    EXPECT_FALSE(paused.get());
+}
+
+TEST(BackgroundThreads, AFailingThreadIsLoggedAndStillCountsAsEnded) {
+    app::BackgroundThreads threads;
+    log::Capture capture;
+    ASSERT_TRUE(threads.start(kTarget, "[Test] thrower", [] { throw std::runtime_error("boom"); }));
+    ASSERT_TRUE(threads.finish(10s));
+    EXPECT_EQ(capture.count(log::Level::Error, "[Test] thrower failed: boom"), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include "app/core/cloud_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "common/config.h"
+#include "common/json.h"
+#include "support/quiet_console.h"
+#include "support/test_env.h"
+
+using namespace voxloom;
+using voxloom::testkit::FakeHome;
+namespace vt = voxloom::testkit;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+class CloudSettingsTest : public ::testing::Test {
+protected:
+    vt::QuietConsole quiet_console;
+    FakeHome home;
+
+    void put_config(const Json& document) { vt::write_file(config::config_file_path(), document.dump()); }
+    Json stored() {
+        auto parsed = json::parse(vt::read_file(config::config_file_path()));
+        return parsed ? *parsed : Json();
+    }
+    // config.json's folder becomes a path below a plain file: nothing can be written.
+    void make_config_unwritable() {
+        vt::write_file(home.home() / "plain-file", "x");
+        home.env().set("VOXLOOM_CONFIG_DIR", (home.home() / "plain-file/config").string());
+    }
+};
+
+bool is_generated_id(const std::string& id) { return std::regex_match(id, std::regex("vxo-[0-9a-f]{32}")); }
+
+}  // namespace
+
+TEST(key_mask, counts_characters_not_bytes) {
+    struct Case {
+        const char* key;
+        const char* mask;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"k", "*"},
+        {"12345678", "********"},
+        {"123456789", "1234*6789"},
+        {"abcdefghijkl", "abcd****ijkl"},
+        {"sk-0123456789abcdef", "sk-0***********cdef"},
+        {"密钥abcdef", "********"},        // 8 characters, 12 bytes
+        {"密钥abcdefg", "密钥ab*defg"},     // 9 characters
+        {"abcdefghij😀", "abcd***hij😀"},   // 11 characters, a 4-byte one last
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(app::key_mask(c.key), c.mask);
+    }
+}
+
+TEST_F(CloudSettingsTest, mode_is_byok_only_for_the_exact_word) {
+    struct Case {
+        const char* given;
+        const char* stored;
+    };
+    const Case cases[] = {{"byok", "byok"}, {"BYOK", "relay"}, {" byok", "relay"},
+                          {"relay", "relay"}, {"", "relay"}, {"other", "relay"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        ASSERT_TRUE(app::save_cloud_settings(c.given, "", std::nullopt, "").ok());
+        EXPECT_EQ(stored()["cloud_mode"], c.stored);
+    }
+}
+
+TEST_F(CloudSettingsTest, saving_trims_values_and_blanks_remove_them) {
+    ASSERT_TRUE(app::save_cloud_settings("byok", "  https://own.test/v1 ", std::string(" key-123456 "), "\tm1\n").ok());
+    EXPECT_EQ(stored(), Json({{"cloud_byok_base", "https://own.test/v1"},
+                              {"cloud_byok_key", "key-123456"},
+                              {"cloud_byok_model", "m1"},
+                              {"cloud_mode", "byok"}}));
+
+    // Base, key and model are kept in relay mode too; blanks remove them.
+    ASSERT_TRUE(app::save_cloud_settings("relay", " ", std::string("  "), "").ok());
+    EXPECT_EQ(stored(), Json({{"cloud_mode", "relay"}}));
+    const Json view = app::cloud_settings_view();
+    EXPECT_EQ(view["has_key"], false);
+    EXPECT_EQ(view["key_masked"], "");
+}
+
+TEST_F(CloudSettingsTest, no_key_text_keeps_the_stored_key) {
+    ASSERT_TRUE(app::save_cloud_settings("byok", "", std::string("abcdefghijkl"), "").ok());
+    ASSERT_TRUE(app::save_cloud_settings("byok", "https://b.test/v1", std::nullopt, "m").ok());
+    EXPECT_EQ(stored()["cloud_byok_key"], "abcdefghijkl");
+    const Json view = app::cloud_settings_view();
+    EXPECT_EQ(view["has_key"], true);
+    EXPECT_EQ(view["key_masked"], app::key_mask("abcdefghijkl"));
+}
+
+TEST_F(CloudSettingsTest, saving_stops_at_the_first_failed_write) {
+    make_config_unwritable();
+    const Status saved = app::save_cloud_settings("byok", "b", std::string("k"), "m");
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().rfind("cannot create " + config::config_dir().string() + ": ", 0), 0u) << saved.error();
+}
+
+TEST_F(CloudSettingsTest, view_shows_stored_values_and_hides_built_in_ones) {
+    struct Case {
+        const char* name;
+        Json document;
+        Json expected;  // without device_id
+    };
+    const Case cases[] = {
+        {"nothing stored", Json::object(),
+         {{"mode", "relay"}, {"relay_base", app::kCloudRelayBase}, {"byok_base", ""}, {"byok_model", ""},
+          {"has_key", false}, {"key_masked", ""}}},
+        {"own values, untrimmed",
+         {{"cloud_mode", "byok"}, {"cloud_byok_base", " https://own.test/v1"}, {"cloud_byok_model", "m2 "},
+          {"cloud_byok_key", "123456789"}},
+         {{"mode", "byok"}, {"relay_base", app::kCloudRelayBase}, {"byok_base", " https://own.test/v1"},
+          {"byok_model", "m2 "}, {"has_key", true}, {"key_masked", "1234*6789"}}},
+        {"built-in base and model, even with blanks around",
+         {{"cloud_mode", "byok"}, {"cloud_byok_base", std::string(" ") + app::kCloudOwnKeyBase + " "},
+          {"cloud_byok_model", app::kCloudOwnKeyModel}},
+         {{"mode", "byok"}, {"relay_base", app::kCloudRelayBase}, {"byok_base", ""}, {"byok_model", ""},
+          {"has_key", false}, {"key_masked", ""}}},
+        {"an unknown mode word is shown as stored; non-strings count as absent",
+         {{"cloud_mode", "Turbo"}, {"cloud_byok_key", 12345678}, {"cloud_byok_base", "  "}},
+         {{"mode", "Turbo"}, {"relay_base", app::kCloudRelayBase}, {"byok_base", ""}, {"byok_model", ""},
+          {"has_key", false}, {"key_masked", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put_config(c.document);
+        Json view = app::cloud_settings_view();
+        ASSERT_TRUE(view.contains("device_id"));
+        EXPECT_TRUE(is_generated_id(view["device_id"])) << view["device_id"];
+        view.erase("device_id");
+        EXPECT_EQ(view, c.expected);
+    }
+}
+
+TEST_F(CloudSettingsTest, view_of_an_invalid_file_is_the_defaults_with_a_new_identifier) {
+    vt::write_file(config::config_file_path(), "{not json");
+    const Json view = app::cloud_settings_view();
+    EXPECT_EQ(view["mode"], "relay");
+    EXPECT_EQ(view["has_key"], false);
+    EXPECT_TRUE(is_generated_id(view["device_id"]));
+    EXPECT_EQ(stored(), Json({{"device_id", view["device_id"]}}));  // written the way one key is
+}
+
+TEST_F(CloudSettingsTest, environment_pairs_follow_the_mode) {
+    struct Case {
+        const char* name;
+        Json document;
+        Pairs expected;
+    };
+    const Case cases[] = {
+        {"relay by default", Json::object(),
+         {{"VOXLOOM_CLOUD_BASE", app::kCloudRelayBase}, {"VOXLOOM_CLOUD_DEVICE_ID", "vxo-fixed"}}},
+        {"unknown mode is relay", {{"cloud_mode", "BYOK"}, {"cloud_byok_key", "k"}},
+         {{"VOXLOOM_CLOUD_BASE", app::kCloudRelayBase}, {"VOXLOOM_CLOUD_DEVICE_ID", "vxo-fixed"}}},
+        {"own key without a key", {{"cloud_mode", "byok"}, {"cloud_byok_base", "https://b.test/v1"}}, {}},
+        {"own key with built-in defaults", {{"cloud_mode", "byok"}, {"cloud_byok_key", " k "}},
+         {{"VOXLOOM_CLOUD_BASE", app::kCloudOwnKeyBase},
+          {"VOXLOOM_CLOUD_KEY", " k "},
+          {"VOXLOOM_CLOUD_MODEL", app::kCloudOwnKeyModel}}},
+        {"own key, stored base equal to the built-in one is still passed",
+         {{"cloud_mode", "byok"}, {"cloud_byok_key", "k"}, {"cloud_byok_base", app::kCloudOwnKeyBase},
+          {"cloud_byok_model", "m"}},
+         {{"VOXLOOM_CLOUD_BASE", app::kCloudOwnKeyBase}, {"VOXLOOM_CLOUD_KEY", "k"}, {"VOXLOOM_CLOUD_MODEL", "m"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json document = c.document;
+        document["device_id"] = "vxo-fixed";
+        put_config(document);
+        EXPECT_EQ(app::cloud_env_vars(), c.expected);
+    }
+}
+
+TEST_F(CloudSettingsTest, cloud_variables_in_the_environment_give_no_pairs_unless_blank) {
+    put_config({{"cloud_mode", "byok"}, {"cloud_byok_key", "k"}});
+    for (const char* name : {"VOXLOOM_CLOUD_KEY", "VOXLOOM_CLOUD_KEY_FILE", "VOXLOOM_CLOUD_BASE"}) {
+        SCOPED_TRACE(name);
+        vt::EnvGuard env;
+        env.set(name, " \t");
+        EXPECT_EQ(app::cloud_env_vars().size(), 3u);  // blanks only: ignored
+        env.set(name, std::string("bad\xFF"));
+        EXPECT_EQ(app::cloud_env_vars().size(), 3u);  // not Unicode: ignored
+        env.set(name, "https://elsewhere.test/v1");
+        EXPECT_EQ(app::cloud_env_vars(), Pairs{});
+    }
+}
+
+TEST_F(CloudSettingsTest, a_stored_identifier_is_answered_unchanged) {
+    for (const char* id : {"vxo-0123456789abcdef0123456789abcdef", "hand edited id", " spaced "}) {
+        SCOPED_TRACE(id);
+        put_config({{"device_id", id}});
+        EXPECT_EQ(app::device_id(), id);
+        EXPECT_EQ(stored()["device_id"], id);
+    }
+}
+
+TEST_F(CloudSettingsTest, a_missing_or_blank_identifier_is_made_once_and_kept) {
+    for (const Json& document : {Json::object(), Json({{"device_id", "   "}}), Json({{"device_id", 7}})}) {
+        SCOPED_TRACE(document.dump());
+        put_config(document);
+        const std::string first = app::device_id();
+        EXPECT_TRUE(is_generated_id(first)) << first;
+        EXPECT_EQ(stored()["device_id"], first);
+        EXPECT_EQ(app::device_id(), first);
+    }
+}
+
+TEST_F(CloudSettingsTest, an_unwritable_config_gives_a_new_identifier_each_call) {
+    make_config_unwritable();
+    const std::string first = app::device_id();
+    const std::string second = app::device_id();
+    EXPECT_TRUE(is_generated_id(first)) << first;
+    EXPECT_TRUE(is_generated_id(second)) << second;
+    EXPECT_NE(first, second);
+}

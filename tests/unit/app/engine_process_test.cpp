@@ -1,0 +1,155 @@
+#include "app/engine/engine_process.h"
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "app/engine/engine_client.h"
+#include "common/logging.h"
+#include "support/engine_folder.h"
+#include "support/line_server.h"
+#include "support/test_env.h"
+
+using namespace voxloom;
+using namespace voxloom::app;
+using namespace std::chrono_literals;
+using voxloom::testkit::FakeHome;
+namespace vt = voxloom::testkit;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each test runs in its own process (ctest runs every case apart), so the process-wide
+// engine state starts empty here.
+class EngineProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine_folder_ = home_.home() / "engine";
+        vt::make_fake_engine_folder(engine_folder_);
+        home_.env().set("VOXLOOM_ENGINE_DIR", engine_folder_.string());
+        home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(vt::unused_port()));
+        set_engine_start_timing({40, 250ms});
+    }
+    void TearDown() override { kill_engine(); }
+
+    bool pid_alive(pid_t pid) { return ::kill(pid, 0) == 0; }
+
+    FakeHome home_;
+    fs::path engine_folder_;
+};
+
+bool wait_until_gone(pid_t pid) {
+    for (int i = 0; i < 100; ++i) {
+        if (::kill(pid, 0) != 0) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(EngineProcessTest, concurrent_callers_share_one_start) {
+    log::Capture capture;
+    std::vector<std::future<bool>> callers;
+    for (int i = 0; i < 4; ++i) callers.push_back(std::async(std::launch::async, ensure_engine_running));
+    for (auto& caller : callers) EXPECT_TRUE(caller.get());
+    EXPECT_TRUE(engine_ready().load());
+    std::size_t spawned = 0;
+    for (const auto& record : capture.records())
+        if (record.message.rfind("[Voxloom] Engine spawned (PID: ", 0) == 0) ++spawned;
+    EXPECT_EQ(spawned, 1u);
+    EXPECT_TRUE(reply_says_running(ping_engine()));
+}
+
+TEST_F(EngineProcessTest, an_engine_that_already_answers_is_adopted) {
+    vt::LineServer running([](const std::string&) { return std::string("{\"running\":true}\n"); });
+    home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(running.port()));
+    engine_ping_failures().store(2);
+    EXPECT_TRUE(ensure_engine_running());
+    EXPECT_FALSE(engine_pid().has_value());
+    EXPECT_EQ(engine_ping_failures().load(), 2);
+}
+
+TEST_F(EngineProcessTest, failing_candidate_is_skipped_and_token_stays_off_the_command_line) {
+    // An embedded interpreter whose probe fails: the next candidate runs the engine.
+    vt::write_file(engine_folder_ / "python_embedded/bin/python3", "#!/bin/sh\necho broken >&2\nexit 3\n");
+    fs::permissions(engine_folder_ / "python_embedded/bin/python3", fs::perms::owner_all);
+    vt::write_file(engine_folder_ / "python_embedded/_runtime.py", "");
+    log::Capture capture;
+    ASSERT_TRUE(ensure_engine_running());
+    EXPECT_EQ(capture.count(log::Level::Warn,
+                            "Python " + (engine_folder_ / "python_embedded/bin/python3").string() + " returned error: broken"),
+              1u);
+    const pid_t pid = engine_pid().value();
+    const std::string cmdline = vt::read_file("/proc/" + std::to_string(pid) + "/cmdline");
+    EXPECT_EQ(cmdline.find(auth_token()), std::string::npos);
+    EXPECT_NE(cmdline.find("engine_server.py"), std::string::npos);
+}
+
+TEST_F(EngineProcessTest, missing_script_or_silent_engine_gives_false) {
+    {
+        SCOPED_TRACE("no engine script");
+        fs::remove(engine_folder_ / "engine_server.py");
+        log::Capture capture;
+        EXPECT_FALSE(ensure_engine_running());
+        EXPECT_EQ(capture.count(log::Level::Error, "Failed to start engine server with any Python path"), 1u);
+        EXPECT_FALSE(engine_pid());
+    }
+    {
+        SCOPED_TRACE("never answers");
+        vt::make_fake_engine_folder(engine_folder_);
+        home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", "never_ready");
+        set_engine_start_timing({4, 100ms});
+        log::Capture capture;
+        EXPECT_FALSE(ensure_engine_running());
+        EXPECT_EQ(capture.count(log::Level::Error, "Engine server did not respond to ping within 10s"), 1u);
+        ASSERT_TRUE(engine_pid());  // kept running until kill_engine
+        EXPECT_TRUE(pid_alive(*engine_pid()));
+    }
+}
+
+TEST_F(EngineProcessTest, kill_engine_ends_it_and_twice_is_harmless) {
+    ASSERT_TRUE(ensure_engine_running());
+    const pid_t pid = engine_pid().value();
+    kill_engine();
+    EXPECT_TRUE(wait_until_gone(pid));
+    EXPECT_FALSE(engine_pid());
+    log::Capture capture;
+    kill_engine();
+    EXPECT_TRUE(capture.records().empty());
+}
+
+TEST_F(EngineProcessTest, a_restart_ends_the_engine_it_replaces) {
+    ASSERT_TRUE(ensure_engine_running());
+    const pid_t first = engine_pid().value();
+    // The engine stops answering (for instance it hangs): callers declare it dead.
+    ASSERT_EQ(::kill(first, SIGSTOP), 0);
+    engine_ready().store(false);
+    ASSERT_TRUE(ensure_engine_running());
+    EXPECT_NE(engine_pid().value(), first);
+    EXPECT_TRUE(wait_until_gone(first));
+}
+
+TEST_F(EngineProcessTest, killing_the_program_leaves_no_engine_behind) {
+    ChildCommand holder;
+    holder.program = (fs::path(VOXLOOM_BUILD_DIR) / "tests/engine_holder").string();
+    auto started = spawn_child(holder);
+    ASSERT_TRUE(started.ok()) << started.error();
+    auto child = started.value();
+    UniqueFd out = child->take_stdout();
+    std::string line;
+    char c;
+    while (::read(out.get(), &c, 1) == 1 && c != '\n') line += c;
+    ASSERT_FALSE(line.empty());
+    ASSERT_NE(line, "failed");
+    const pid_t engine = std::stoi(line);
+    ASSERT_TRUE(pid_alive(engine));
+    ASSERT_EQ(::kill(child->pid(), SIGKILL), 0);
+    (void)child->wait();
+    EXPECT_TRUE(wait_until_gone(engine));
+}

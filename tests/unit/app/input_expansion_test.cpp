@@ -1,0 +1,127 @@
+#include "app/intake/input_expansion.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "support/test_env.h"
+
+using namespace voxloom;
+namespace vt = voxloom::testkit;
+namespace fs = std::filesystem;
+
+namespace {
+
+class InputExpansionTest : public ::testing::Test {
+protected:
+    vt::TempDir dir;
+
+    std::string at(const std::string& relative) const { return (dir / relative).string(); }
+    void touch(const std::string& relative) const { vt::write_file(dir / relative, "x"); }
+};
+
+}  // namespace
+
+TEST(input_expansion, supported_extensions_are_the_media_and_pdf_set) {
+    struct Case {
+        const char* extension;
+        bool supported;
+    };
+    const Case cases[] = {
+        {"mp3", true}, {"opus", true}, {"ts", true},  {"3gp", true}, {"webm", true}, {"avif", true},
+        {"tiff", true}, {"pdf", true}, {"txt", false}, {"MP3", false}, {"", false},   {"docx", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        EXPECT_EQ(app::is_supported_input_extension(c.extension), c.supported);
+    }
+}
+
+TEST_F(InputExpansionTest, files_are_filtered_by_extension_and_kept_as_given) {
+    for (const char* name : {"Clip.MP3", "photo.JPG", "a.tar.mp3", ".mp3", "notes.txt", "noext", "scan.pdf", "dot."})
+        touch(name);
+    fs::create_directories(dir / "folder.mp3");  // a folder is never taken as a file
+    struct Case {
+        const char* label;
+        std::vector<std::string> paths;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"empty list", {}, {}},
+        {"missing, txt, no extension, trailing dot",
+         {at("missing.mp3"), at("notes.txt"), at("noext"), at("dot.")},
+         {}},
+        {"extension compared in lower case, text kept", {at("Clip.MP3"), at("photo.JPG")}, {at("Clip.MP3"), at("photo.JPG")}},
+        {"a leading dot is no extension", {at(".mp3"), at("a.tar.mp3")}, {at("a.tar.mp3")}},
+        {"same text twice is kept once", {at("scan.pdf"), at("Clip.MP3"), at("scan.pdf")}, {at("scan.pdf"), at("Clip.MP3")}},
+        {"a folder named like media holds nothing", {at("folder.mp3")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(app::expand_inputs(c.paths), c.expected);
+    }
+}
+
+TEST_F(InputExpansionTest, folders_expand_sorted_by_component_and_deduplicated_by_text) {
+    for (const char* name : {"order/b.wav", "order/A.wav", "order/c/d.mp4", "order/c/skip.txt", "order/.hidden.mp3",
+                             "x/a/1.mp3", "x/a b.mp3"})
+        touch(name);
+    fs::create_directories(dir / "empty/inner");
+    struct Case {
+        const char* label;
+        std::vector<std::string> paths;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"upper case first, subfolders in place, hidden files taken",
+         {at("order")},
+         {at("order/.hidden.mp3"), at("order/A.wav"), at("order/b.wav"), at("order/c/d.mp4")}},
+        {"a component that begins the other sorts first", {at("x")}, {at("x/a/1.mp3"), at("x/a b.mp3")}},
+        {"a file named before its folder keeps the earlier place",
+         {at("order/b.wav"), at("order")},
+         {at("order/b.wav"), at("order/.hidden.mp3"), at("order/A.wav"), at("order/c/d.mp4")}},
+        {"nothing supported inside", {at("empty")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(app::expand_inputs(c.paths), c.expected);
+    }
+}
+
+TEST_F(InputExpansionTest, files_six_folder_levels_down_are_found_and_seven_are_not) {
+    std::string level = "top";
+    for (int depth = 1; depth <= 7; ++depth) {
+        level += "/l" + std::to_string(depth);
+        touch(level + "/at" + std::to_string(depth) + ".mp3");
+    }
+    const auto found = app::expand_inputs({at("top")});
+    ASSERT_EQ(found.size(), 6u);
+    EXPECT_NE(found.back().find("/at6.mp3"), std::string::npos) << found.back();
+    for (const auto& path : found) EXPECT_EQ(path.find("at7.mp3"), std::string::npos) << path;
+}
+
+TEST_F(InputExpansionTest, link_loops_end_and_each_folder_is_walked_once) {
+    touch("tree/a.mp3");
+    touch("tree/sub/b.mp3");
+    // Each level links back to the top twice: walked naively to the depth limit, the tree
+    // would be listed thousands of times and every file would come back under many names.
+    fs::create_directory_symlink(dir / "tree", dir / "tree/sub/back");
+    fs::create_directory_symlink(dir / "tree", dir / "tree/sub/again");
+    fs::create_directory_symlink(dir / "tree", dir / "tree/up");
+
+    const auto found = app::expand_inputs({at("tree")});
+    std::set<fs::path> real;
+    for (const auto& path : found) real.insert(fs::canonical(path));
+    EXPECT_EQ(found.size(), 2u) << ::testing::PrintToString(found);
+    EXPECT_EQ(real, (std::set<fs::path>{fs::canonical(dir / "tree/a.mp3"), fs::canonical(dir / "tree/sub/b.mp3")}));
+}
+
+TEST_F(InputExpansionTest, links_to_files_and_folders_are_followed) {
+    touch("real/song.flac");
+    touch("media/clip.webm");
+    fs::create_symlink(dir / "real/song.flac", dir / "song-link.flac");
+    fs::create_directory_symlink(dir / "media", dir / "real/media-link");
+    fs::create_symlink(dir / "gone.mp3", dir / "dangling.mp3");
+    EXPECT_EQ(app::expand_inputs({at("song-link.flac"), at("real"), at("dangling.mp3")}),
+              (std::vector<std::string>{at("song-link.flac"), at("real/media-link/clip.webm"), at("real/song.flac")}));
+}

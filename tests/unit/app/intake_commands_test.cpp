@@ -1,0 +1,100 @@
+// The intake area's bodies (intake and export) as the page reaches them: through the command table's binding and the
+// dispatcher, with their keys and reply shapes.
+#include "app/intake/intake_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "app/assembly/command_bodies.h"
+#include "app/core/recording_host.h"
+#include "app/export/export_commands.h"
+#include "common/known_folders.h"
+#include "support/command_runner.h"
+#include "support/quiet_console.h"
+#include "support/test_env.h"
+
+using namespace voxloom;
+namespace vt = voxloom::testkit;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The intake area of the command table: its bodies live in app/intake and app/export.
+app::CommandBodies intake_area_bodies() {
+    app::MergedBodies merged = app::merge_bodies({app::intake_command_bodies(), app::export_command_bodies()});
+    EXPECT_TRUE(merged.problems.empty());
+    return std::move(merged.bodies);
+}
+
+class IntakeCommandsTest : public ::testing::Test {
+protected:
+    vt::QuietConsole quiet_console;
+    vt::FakeHome home;
+    app::RecordingHost host;
+    vt::CommandRunner commands{host, intake_area_bodies()};
+};
+
+}  // namespace
+
+TEST(intake_commands, every_body_names_a_command_of_the_table) {
+    const app::CommandBodies bodies = intake_area_bodies();
+    std::vector<std::string> names;
+    for (const auto& [name, body] : bodies) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"delete_draft", "expand_inputs", "list_drafts", "save_draft",
+                                               "save_dropped_chunk", "save_dropped_file", "save_file", "write_text_file"}));
+    EXPECT_TRUE(app::merge_bodies({bodies}).problems.empty());
+}
+
+TEST_F(IntakeCommandsTest, each_command_binds_its_keys_and_answers_its_shape) {
+    vt::write_file(home.home() / "in/a.wav", "x");
+    const fs::path uploads = folders::private_temp().value() / "voxloom";
+    const fs::path drafts = home.data() / "com.voxloom.app/drafts";
+    ASSERT_TRUE(host.add_dialog_answers(Json::array({nullptr})));
+    struct Case {
+        const char* name;
+        Json arguments;
+        Json reply;
+    };
+    const Case cases[] = {
+        {"expand_inputs", {{"paths", {(home.home() / "in").string(), "/missing.mp3"}}}, {(home.home() / "in/a.wav").string()}},
+        {"save_draft", {{"task_id", "t/1"}, {"content", "draft"}}, (drafts / "t%2F1.json").string()},
+        {"list_drafts", Json::object(), Json::array({Json{{"content", "draft"}, {"saved_at", nullptr}, {"segments", nullptr}, {"task_id", "t/1"}}})},
+        {"delete_draft", {{"task_id", "t/1"}}, nullptr},
+        {"write_text_file", {{"path", (home.home() / "w.txt").string()}, {"content", "w"}}, true},
+        {"write_text_file", {{"path", "relative.txt"}, {"content", "w"}}, false},
+        {"save_dropped_file", {{"file_name", "d.wav"}, {"base64_data", "QUJD"}}, (uploads / "d.wav").string()},
+        {"save_dropped_file", {{"file_name", "d.wav"}, {"base64_data", "QUJD="}}, nullptr},
+        {"save_file", {{"content", "c"}, {"format_name", "txt"}, {"default_filename", "c.txt"}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.arguments.dump());
+        auto reply = commands.call(c.name, c.arguments);
+        ASSERT_TRUE(reply) << reply.error();
+        Json value = reply.value();
+        if (value.is_array() && !value.empty() && value[0].is_object()) value[0]["saved_at"] = nullptr;  // a clock reading
+        EXPECT_EQ(value, c.reply);
+    }
+    EXPECT_EQ(vt::read_file(uploads / "d.wav"), "ABC");
+
+    // A refused draft id rejects the call with the body's text.
+    auto refused = commands.call("delete_draft", Json{{"task_id", "a:b"}});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "invalid task_id");
+}
+
+TEST_F(IntakeCommandsTest, a_chunk_travels_as_a_byte_body_with_its_keys_in_headers) {
+    const fs::path uploads = folders::private_temp().value() / "voxloom";
+    auto first = commands.call("save_dropped_chunk", app::ByteBody{"part one, "},
+                               {{"file_token", "bm90ZS53YXY"}, {"tail", "0"}});
+    ASSERT_TRUE(first) << first.error();
+    EXPECT_EQ(first.value(), (Json{{"chunk", 10}, {"done", false}, {"written", 10}}));
+    auto last =
+        commands.call("save_dropped_chunk", app::ByteBody{"two"}, {{"File_Token", "bm90ZS53YXY"}, {"TAIL", "1"}});
+    ASSERT_TRUE(last) << last.error();
+    EXPECT_EQ(last.value(), (Json{{"done", true}, {"path", (uploads / "note.wav").string()}, {"size", 13}}));
+    EXPECT_EQ(vt::read_file(uploads / "note.wav"), "part one, two");
+
+    // Keys without a byte body: the body refuses, as the chunk must come as raw bytes.
+    auto keyed = commands.call("save_dropped_chunk", Json{{"file_token", "bm90ZS53YXY"}, {"tail", "1"}});
+    ASSERT_FALSE(keyed);
+    EXPECT_EQ(keyed.error(), "需要以原始字节体发送分块内容");
+}

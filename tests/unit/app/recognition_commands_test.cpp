@@ -1,0 +1,530 @@
+// The recognition command bodies against the fake engine (a real process with scripted
+// failures) and against a scripted loopback engine for reply shapes the fake never gives.
+#include "app/recognition/recognition_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "app/core/app_state.h"
+#include "app/core/recording_host.h"
+#include "app/engine/engine_client.h"
+#include "app/engine/engine_process.h"
+#include "common/logging.h"
+#include "support/command_runner.h"
+#include "support/engine_folder.h"
+#include "support/line_server.h"
+#include "support/test_env.h"
+
+using namespace voxloom;
+using namespace voxloom::app;
+using namespace std::chrono_literals;
+namespace vt = voxloom::testkit;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Short waits: a silent engine costs a second, not a minute.
+RecognitionTimings fast_timings() {
+    RecognitionTimings timings;
+    timings.transcribe_read_timeout_s = 5;
+    timings.poll_read_timeout_s = 1;
+    timings.mic_read_timeout_s = 2;
+    timings.diarize_read_timeout_s = 5;
+    return timings;
+}
+
+// Generous for an engine that starts, as a loaded machine may be slow to bring it up.
+const EngineStartTiming kPatientStart{150, 100ms};
+// Enough to see that an engine that never listens does not come up.
+const EngineStartTiming kShortStart{5, 50ms};
+
+// A poll answer as the page reads it.
+Json expected_poll(Json chunks, bool done, Json progress, Json error, Json error_code, Json final_value = nullptr) {
+    return Json{{"chunks", std::move(chunks)}, {"done", done},           {"progress", std::move(progress)},
+                {"error", std::move(error)},   {"error_code", std::move(error_code)}, {"final", std::move(final_value)}};
+}
+
+Json chunk(const std::string& text, const std::string& type = "final") { return Json{{"text", text}, {"type", type}}; }
+
+const Json kUnreachable =
+    expected_poll(Json::array(), false, nullptr, "Task not found (engine unreachable)", "engine_unreachable");
+const Json kCrashed = expected_poll(Json::array(), true, 100, "引擎进程已崩溃，请重新转写", "engine_crashed");
+
+// The call answered `answer`, or, when there is none, was refused with exactly `error`.
+::testing::AssertionResult answered_or_refused(const Result<Json>& result, const std::optional<Json>& answer,
+                                              const std::string& error) {
+    if (answer) {
+        if (!result.ok()) return ::testing::AssertionFailure() << "refused: " << result.error();
+        if (result.value() != *answer)
+            return ::testing::AssertionFailure() << "answered " << result.value().dump() << ", not " << answer->dump();
+    } else {
+        if (result.ok()) return ::testing::AssertionFailure() << "answered " << result.value().dump();
+        if (result.error() != error)
+            return ::testing::AssertionFailure() << "refused with \"" << result.error() << "\", not \"" << error << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string command_of(const std::string& line) {
+    const auto request = json::parse(line);
+    return request && request->is_object() ? json::string_member(*request, "command").value_or("") : "";
+}
+
+// An engine on a free port that answers each command with a scripted line, and the ping
+// with `running` as `alive` says. A poll can be made to answer late.
+using Replies = std::map<std::string, std::string>;
+
+class ScriptedEngine {
+public:
+    explicit ScriptedEngine(Replies replies, bool alive = true)
+        : replies_(std::move(replies)), alive_(alive) {}
+
+    std::uint16_t port() const { return server_.port(); }
+    void set_alive(bool alive) { alive_ = alive; }
+    void set_poll_delay(std::chrono::milliseconds delay) { poll_delay_ = delay; }
+
+    std::vector<std::string> commands() const {
+        std::vector<std::string> out;
+        for (const auto& line : server_.requests()) out.push_back(command_of(line));
+        return out;
+    }
+    Json last_request() const { return json::parse(server_.requests().back()).value_or(Json()); }
+
+private:
+    std::string answer(const std::string& line) {
+        const std::string command = command_of(line);
+        if (command == "ping") return alive_ ? "{\"running\":true}\n" : "{\"running\":false}\n";
+        if (command == "poll") std::this_thread::sleep_for(poll_delay_.load());
+        const auto it = replies_.find(command);
+        return it == replies_.end() ? std::string() : it->second + "\n";
+    }
+
+    const Replies replies_;
+    std::atomic<bool> alive_;
+    std::atomic<std::chrono::milliseconds> poll_delay_{0ms};
+    vt::LineServer server_{[this](const std::string& line) { return answer(line); }};
+};
+
+// Each test runs in its own process, so the process-wide engine state starts empty.
+class RecognitionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vt::make_fake_engine_folder(engine_folder_);
+        home_.env().set("VOXLOOM_ENGINE_DIR", engine_folder_.string());
+        home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(vt::unused_port()));
+        home_.env().set("VOXLOOM_FAKE_ENGINE_LOG", request_log_.string());
+        home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", "ok");
+        set_engine_start_timing(kPatientStart);
+    }
+    void TearDown() override { kill_engine(); }
+
+    Result<Json> call(const std::string& name, Json args = Json::object()) {
+        return vt::call_body(bodies_, state_, host_, name, std::move(args));
+    }
+    Json answer(const std::string& name, Json args = Json::object()) {
+        auto result = call(name, std::move(args));
+        EXPECT_TRUE(result.ok()) << name << ": " << result.error();
+        return result.ok() ? result.value() : Json();
+    }
+
+    void use_engine(const ScriptedEngine& engine) {
+        home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(engine.port()));
+    }
+    // The scripted engine when there is one, else a port nothing listens on.
+    void use_engine(const std::optional<ScriptedEngine>& engine) {
+        home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(engine ? engine->port() : vt::unused_port()));
+    }
+
+    // The requests the fake engine received since the log was last cleared.
+    std::vector<Json> fake_engine_requests() const {
+        std::vector<Json> out;
+        std::istringstream lines(vt::read_file(request_log_));
+        for (std::string line; std::getline(lines, line);)
+            if (auto request = json::parse(line)) out.push_back(*request);
+        return out;
+    }
+    void clear_fake_engine_log() { fs::remove(request_log_); }
+
+    vt::FakeHome home_;
+    fs::path engine_folder_ = home_.home() / "engine";
+    fs::path request_log_ = home_.home() / "requests.jsonl";
+    AppState state_;
+    RecordingHost host_;
+    CommandBodies bodies_ = recognition_command_bodies(fast_timings());
+};
+
+}  // namespace
+
+TEST_F(RecognitionTest, transcription_starts_the_engine_and_streams_to_the_final_result) {
+    const Json started = answer("transcribe_audio", {{"file_path", "/data/talk one.wav"}});
+    EXPECT_EQ(started, (Json{{"_streaming", true}, {"task_id", 1}}));
+    EXPECT_TRUE(engine_ready().load());
+    ASSERT_TRUE(engine_pid().has_value());
+
+    Json sent;
+    for (const Json& request : fake_engine_requests())
+        if (request.value("command", "") == "transcribe") sent = request;
+    EXPECT_EQ(sent, (Json{{"auth_token", auth_token()},
+                          {"command", "transcribe"},
+                          {"file_path", "/data/talk one.wav"},
+                          {"language", "zh"},
+                          {"model", "x_asr_zh_en"}}));
+
+    EXPECT_EQ(answer("poll_transcribe_chunks", {{"task_id", 1}}),
+              expected_poll(Json::array({chunk("hello")}), false, 50, nullptr, nullptr));
+    const Json last = answer("poll_transcribe_chunks", {{"task_id", 1}});
+    EXPECT_EQ(last, expected_poll(Json::array({chunk(" world")}), true, 100, nullptr, nullptr,
+                                Json{{"text", "hello world"},
+                                     {"segments", Json::array({{{"start", 0.0}, {"end", 1.0}, {"text", "hello"}},
+                                                               {{"start", 1.0}, {"end", 2.0}, {"text", "world"}}})}}));
+    EXPECT_TRUE(host_.records().empty());
+}
+
+TEST_F(RecognitionTest, a_busy_engine_answers_busy_without_a_ping_or_restart) {
+    home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", "busy");
+    ASSERT_TRUE(ensure_engine_running());
+    const pid_t engine = engine_pid().value();
+    clear_fake_engine_log();
+
+    const Json busy = answer("transcribe_audio", {{"file_path", "/a.wav"}, {"model", ""}, {"language", "en"}});
+    EXPECT_EQ(busy, (Json{{"_busy", true}, {"error", "Another transcription is in progress"}}));
+    const auto requests = fake_engine_requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].value("command", ""), "transcribe");
+    EXPECT_EQ(requests[0].value("model", "?"), "");  // an empty text is passed on as it is
+    EXPECT_EQ(requests[0].value("language", ""), "en");
+    EXPECT_EQ(engine_pid(), engine);
+    EXPECT_TRUE(host_.records().empty());
+}
+
+TEST_F(RecognitionTest, start_replies_of_a_live_engine_are_judged) {
+    struct Case {
+        std::string reply;
+        std::optional<Json> answer;  // else the error below
+        std::string error;
+        std::vector<std::string> commands;
+    };
+    const std::vector<std::string> only_request{"transcribe"};
+    const std::vector<std::string> then_ping{"transcribe", "ping"};
+    const Case cases[] = {
+        {R"({"success":true,"task_id":0})", Json{{"_streaming", true}, {"task_id", 0}}, "", only_request},
+        {R"({"success":true,"task_id":"7"})", Json{{"success", true}, {"task_id", "7"}}, "", only_request},
+        {R"({"success":true,"task_id":7.5})", Json{{"success", true}, {"task_id", 7.5}}, "", only_request},
+        {R"({"success":true,"task_id":18446744073709551615})",
+         Json{{"success", true}, {"task_id", 18446744073709551615ull}}, "", only_request},
+        {R"({"success":true})", Json{{"success", true}}, "", only_request},
+        {R"({"success":false,"error":"a job in progress"})", Json{{"_busy", true}, {"error", "a job in progress"}}, "",
+         only_request},
+        {R"({"success":false,"error":"disk full"})", std::nullopt, "Failed to start transcription", then_ping},
+        {R"({"success":false,"error":"another transcription"})", std::nullopt, "Failed to start transcription",
+         then_ping},
+        {R"({"success":"true","task_id":3})", std::nullopt, "Failed to start transcription", then_ping},
+        {R"([{"success":true,"task_id":3}])", std::nullopt, "Failed to start transcription", then_ping},
+        {"this is not json", std::nullopt, "Failed to start transcription", then_ping},
+        {"", std::nullopt, "Failed to start transcription", then_ping},
+    };
+    engine_ready().store(true);  // a ready engine is asked at once, without a ping first
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        ScriptedEngine engine(Replies{{"transcribe", c.reply}});
+        use_engine(engine);
+        auto result = call("transcribe_audio", {{"file_path", "/a.wav"}});
+        ASSERT_TRUE(answered_or_refused(result, c.answer, c.error));
+        EXPECT_EQ(engine.commands(), c.commands);
+    }
+    EXPECT_TRUE(host_.records().empty());
+    EXPECT_FALSE(engine_pid().has_value());
+}
+
+TEST_F(RecognitionTest, a_dead_engine_is_restarted_once_and_asked_again) {
+    struct Case {
+        std::string replacement;  // scenario of the engine started in place of the dead one
+        std::optional<Json> answer;
+        std::string error;
+        bool ready_after;
+        EngineStartTiming start;
+    };
+    const Case cases[] = {
+        {"ok", Json{{"_streaming", true}, {"_engine_restarted", true}, {"task_id", 1}}, "", true, kPatientStart},
+        {"busy", std::nullopt, "Failed to start transcription after engine restart", true, kPatientStart},
+        {"never_bind", std::nullopt, "Failed to restart engine", false, kShortStart},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.replacement);
+        home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", "ok");
+        set_engine_start_timing(kPatientStart);
+        engine_ready().store(false);
+        ASSERT_TRUE(ensure_engine_running());
+        const pid_t dead = engine_pid().value();
+        kill_engine();  // the engine is gone while the program still believes it ready
+        ASSERT_TRUE(engine_ready().load());
+        home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", c.replacement);
+        set_engine_start_timing(c.start);
+        RecordingHost host;
+        auto result = vt::call_body(bodies_, state_, host, "transcribe_audio", {{"file_path", "/a.wav"}});
+        ASSERT_TRUE(answered_or_refused(result, c.answer, c.error));
+        const Json restarting{{"event", "engine-restarting"},
+                              {"payload", {{"reason", "engine_unresponsive"}, {"retry", true}}}};
+        EXPECT_EQ(host.records(), std::vector<Json>{restarting});
+        EXPECT_EQ(engine_ready().load(), c.ready_after);
+        ASSERT_TRUE(engine_pid().has_value());
+        EXPECT_NE(*engine_pid(), dead);
+        kill_engine();
+    }
+}
+
+TEST_F(RecognitionTest, an_engine_that_cannot_start_is_reported_by_each_start_command) {
+    struct Case {
+        std::string command;
+        std::optional<Json> answer;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"transcribe_audio", std::nullopt, "Engine failed to start"},
+        {"start_mic_recording", Json{{"_streaming", false}, {"error", "引擎启动失败"}}, ""},
+    };
+    home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", "never_bind");
+    set_engine_start_timing(kShortStart);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Json args = Json::object();
+        if (c.command == "transcribe_audio") args["file_path"] = "/a.wav";
+        auto result = call(c.command, args);
+        ASSERT_TRUE(answered_or_refused(result, c.answer, c.error));
+        EXPECT_FALSE(engine_ready().load());
+        kill_engine();
+    }
+    EXPECT_TRUE(host_.records().empty());
+}
+
+TEST_F(RecognitionTest, polls_count_a_crashed_engine_to_its_end) {
+    home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", "crash");
+    ASSERT_EQ(answer("transcribe_audio", {{"file_path", "/a.wav"}}), (Json{{"_streaming", true}, {"task_id", 1}}));
+    EXPECT_EQ(answer("poll_transcribe_chunks", {{"task_id", 1}}),
+              expected_poll(Json::array({chunk("hello")}), false, 50, nullptr, nullptr));
+
+    // The second poll makes the engine exit without a reply; nothing answers from then on.
+    struct Step {
+        Json answer;
+        unsigned failures;
+        bool ready;
+    };
+    const Step steps[] = {
+        {kUnreachable, 1, true}, {kUnreachable, 2, true}, {kCrashed, 3, false}, {kCrashed, 4, false}};
+    log::Capture capture;
+    int poll = 2;
+    for (const auto& step : steps) {
+        SCOPED_TRACE("poll " + std::to_string(poll++));
+        EXPECT_EQ(answer("poll_transcribe_chunks", {{"task_id", 1}}), step.answer);
+        EXPECT_EQ(engine_ping_failures().load(), step.failures);
+        EXPECT_EQ(engine_ready().load(), step.ready);
+    }
+    EXPECT_EQ(capture.count(log::Level::Warn, "[Voxloom] engine ping failed 3 times in a row, declared dead"), 1u);
+    EXPECT_EQ(capture.count(log::Level::Warn, "Poll: engine is dead, reporting task error"), 2u);
+    {
+        SCOPED_TRACE("a long outage");
+        engine_ping_failures().store(255);  // the count holds at its top instead of wrapping to 0
+        EXPECT_EQ(answer("poll_transcribe_chunks", {{"task_id", 1}}), kCrashed);
+        EXPECT_EQ(engine_ping_failures().load(), 255u);
+    }
+
+    // The next transcription starts a fresh engine, which clears the count.
+    home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", "ok");
+    EXPECT_EQ(answer("transcribe_audio", {{"file_path", "/a.wav"}}), (Json{{"_streaming", true}, {"task_id", 1}}));
+    EXPECT_EQ(engine_ping_failures().load(), 0u);
+    EXPECT_TRUE(host_.records().empty());
+}
+
+TEST_F(RecognitionTest, a_poll_that_times_out_on_a_live_engine_keeps_the_job_running) {
+    ScriptedEngine engine(Replies{{"poll", "{\"done\":true}"}});
+    engine.set_poll_delay(1500ms);  // longer than the poll's read time-out of 1 s
+    use_engine(engine);
+    engine_ready().store(true);
+    engine_ping_failures().store(2);
+
+    EXPECT_EQ(answer("poll_transcribe_chunks", {{"task_id", 4}}), kUnreachable);
+    EXPECT_EQ(engine_ping_failures().load(), 0u);
+
+    // Once the ping finds it dead the count starts again from one.
+    engine.set_alive(false);
+    EXPECT_EQ(answer("poll_transcribe_chunks", {{"task_id", 4}}), kUnreachable);
+    EXPECT_EQ(engine_ping_failures().load(), 1u);
+    EXPECT_TRUE(engine_ready().load());
+    EXPECT_EQ(engine.commands(), (std::vector<std::string>{"poll", "ping", "poll", "ping"}));
+}
+
+TEST_F(RecognitionTest, poll_replies_fill_the_poll_result) {
+    struct Case {
+        std::string reply;
+        Json transcription;  // the dictation poll answers the same without a progress
+    };
+    const Case cases[] = {
+        {R"({"chunks":["a",{"text":"b","type":"partial"},{"text":""},{"type":"x"},{"text":3},7,null,""],)"
+         R"("done":true,"progress":42,"error":"e","error_code":"c","final":{"text":"ab"}})",
+         expected_poll(Json::array({chunk("a"), chunk("b", "partial"), chunk("")}), true, 42, "e", "c",
+                     Json{{"text", "ab"}})},
+        {R"({"chunks":"a","done":"yes","progress":42.5,"final":[1,"x"]})",
+         expected_poll(Json::array(), false, 0, nullptr, nullptr, Json::array({1, "x"}))},
+        {R"({"progress":"50","error":5,"error_code":null})", expected_poll(Json::array(), false, 0, nullptr, nullptr)},
+        {R"({"progress":4294967346})", expected_poll(Json::array(), false, 2147483647, nullptr, nullptr)},
+        {R"({"progress":18446744073709551615})", expected_poll(Json::array(), false, 0, nullptr, nullptr)},
+        {R"({"progress":-7})", expected_poll(Json::array(), false, -7, nullptr, nullptr)},
+        {"[1,2]", expected_poll(Json::array(), false, 0, nullptr, nullptr)},
+        {"\"done\"", expected_poll(Json::array(), false, 0, nullptr, nullptr)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        ScriptedEngine engine(Replies{{"poll", c.reply}, {"poll_mic", c.reply}});
+        use_engine(engine);
+        EXPECT_EQ(answer("poll_transcribe_chunks", {{"task_id", -1}}), c.transcription);
+        Json dictation = c.transcription;
+        dictation["progress"] = nullptr;
+        EXPECT_EQ(answer("poll_mic_result", {{"task_id", -1}}), dictation);
+        EXPECT_EQ(engine.last_request(),
+                  (Json{{"auth_token", auth_token()}, {"command", "poll_mic"}, {"task_id", -1}}));
+    }
+}
+
+TEST_F(RecognitionTest, dictation_restarts_a_missing_engine_then_polls_and_stops) {
+    // Nothing listens yet: the first request gets no reply, the engine is started and
+    // the request sent again.
+    EXPECT_EQ(answer("start_mic_recording"), (Json{{"_streaming", true}, {"task_id", 1}}));
+    EXPECT_TRUE(engine_ready().load());
+    EXPECT_EQ(answer("poll_mic_result", {{"task_id", 1}}),
+              expected_poll(Json::array({chunk("hello")}), false, nullptr, nullptr, nullptr));
+
+    const Json stopped = answer("stop_mic_recording", {{"task_id", 1}});
+    EXPECT_EQ(stopped.value("success", false), true) << stopped.dump();
+    EXPECT_EQ(stopped.at("final").value("text", ""), "hello world") << stopped.dump();
+    // The stopped job is gone: the page's next poll ends it.
+    EXPECT_EQ(answer("poll_mic_result", {{"task_id", 1}}),
+              expected_poll(Json::array(), true, nullptr, "Task not found", "task_not_found"));
+    EXPECT_TRUE(host_.records().empty());
+}
+
+TEST_F(RecognitionTest, dictation_start_replies_are_judged) {
+    struct Case {
+        std::string reply;
+        Json answer;
+        std::vector<std::string> commands;
+    };
+    const std::vector<std::string> once{"start_mic_stream"};
+    const Case cases[] = {
+        {R"({"success":true,"task_id":5})", Json{{"_streaming", true}, {"task_id", 5}}, once},
+        {R"({"success":true})", Json{{"_streaming", true}, {"task_id", 0}}, once},
+        {R"({"success":true,"task_id":"5"})", Json{{"_streaming", true}, {"task_id", 0}}, once},
+        {R"({"success":false})", Json{{"_streaming", false}, {"error", "Failed to start mic"}}, once},
+        {R"({"success":1,"error":7})", Json{{"_streaming", false}, {"error", "Failed to start mic"}}, once},
+        {R"({"success":false,"error":"Engine not responding"})",
+         Json{{"_streaming", false}, {"error", "Engine not responding"}}, once},
+        // No reply from an engine that still answers the ping: asked once more, no new engine.
+        {"", Json{{"_streaming", false}, {"error", "Engine not responding"}},
+         {"start_mic_stream", "ping", "start_mic_stream"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        engine_ready().store(false);
+        ScriptedEngine engine(Replies{{"start_mic_stream", c.reply}});
+        use_engine(engine);
+        EXPECT_EQ(answer("start_mic_recording"), c.answer);
+        EXPECT_EQ(engine.commands(), c.commands);
+    }
+    EXPECT_FALSE(engine_pid().has_value());
+}
+
+TEST_F(RecognitionTest, a_dictation_poll_without_reply_ends_the_job_only_on_a_dead_engine) {
+    struct Case {
+        std::string name;
+        std::optional<bool> alive;  // nothing: no engine listens at all
+        bool done;
+    };
+    const Case cases[] = {{"live engine", true, false}, {"engine says not running", false, true}, {"no engine", std::nullopt, true}};
+    engine_ping_failures().store(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ScriptedEngine> engine;
+        if (c.alive) engine.emplace(Replies{}, *c.alive);
+        use_engine(engine);
+        EXPECT_EQ(answer("poll_mic_result", {{"task_id", 3}}),
+                  expected_poll(Json::array(), c.done, nullptr, "Engine not responding", "engine_unreachable"));
+        EXPECT_EQ(engine_ping_failures().load(), 1u);  // the count is the transcription poll's
+    }
+}
+
+TEST_F(RecognitionTest, dictation_stop_passes_the_engine_reply_through) {
+    struct Case {
+        std::optional<std::string> reply;  // nothing: no engine listens
+        Json answer;
+    };
+    const Case cases[] = {
+        {R"({"odd":[1,2]})", Json{{"odd", {1, 2}}}},
+        {R"({"success":false,"error":"Task not found"})", Json{{"success", false}, {"error", "Task not found"}}},
+        {"not json", Json{{"success", false}, {"error", "Engine not responding"}}},
+        {std::nullopt, Json{{"success", false}, {"error", "Engine not responding"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.value_or("<no engine>"));
+        std::optional<ScriptedEngine> engine;
+        if (c.reply) engine.emplace(Replies{{"stop_mic_stream", *c.reply}});
+        use_engine(engine);
+        EXPECT_EQ(answer("stop_mic_recording", {{"task_id", 9}}), c.answer);
+        if (engine) {
+            EXPECT_EQ(engine->last_request(),
+                      (Json{{"auth_token", auth_token()}, {"command", "stop_mic_stream"}, {"task_id", 9}}));
+        }
+    }
+    EXPECT_FALSE(engine_pid().has_value());
+}
+
+TEST_F(RecognitionTest, diarization_sends_both_counts_and_passes_the_reply_through) {
+    struct Case {
+        Json args;
+        Json min_speakers;
+        Json max_speakers;
+    };
+    const Case cases[] = {
+        {{{"audio_path", "/a b.wav"}}, nullptr, nullptr},
+        {{{"audio_path", "/a b.wav"}, {"min_speakers", 2}, {"max_speakers", 4}}, 2, 4},
+        {{{"audio_path", "/a b.wav"}, {"max_speakers", 3}}, nullptr, 3},
+    };
+    const std::string refusal = R"({"error":"cannot read the file","success":false})";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.dump());
+        ScriptedEngine engine(Replies{{"diarize_audio", refusal}});
+        use_engine(engine);
+        // The engine's own failure is the command's answer, not a rejected call.
+        EXPECT_EQ(answer("diarize_audio", c.args), *json::parse(refusal));
+        EXPECT_EQ(engine.commands(), std::vector<std::string>{"diarize_audio"});
+        EXPECT_EQ(engine.last_request(), (Json{{"auth_token", auth_token()},
+                                               {"command", "diarize_audio"},
+                                               {"audio_path", "/a b.wav"},
+                                               {"min_speakers", c.min_speakers},
+                                               {"max_speakers", c.max_speakers}}));
+    }
+}
+
+TEST_F(RecognitionTest, diarization_without_an_answer_fails_and_starts_no_engine) {
+    struct Case {
+        std::optional<std::string> reply;  // nothing: no engine listens
+    };
+    const Case cases[] = {{std::nullopt}, {"this is not json"}, {""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.value_or("<no engine>"));
+        std::optional<ScriptedEngine> engine;
+        if (c.reply) engine.emplace(Replies{{"diarize_audio", *c.reply}});
+        use_engine(engine);
+        auto result = call("diarize_audio", {{"audio_path", "/a.wav"}});
+        ASSERT_FALSE(result.ok()) << result.value().dump();
+        EXPECT_EQ(result.error(), "engine not responding (diarize timeout)");
+        if (engine) {
+            EXPECT_EQ(engine->commands(), std::vector<std::string>{"diarize_audio"});
+        }
+    }
+    EXPECT_FALSE(engine_pid().has_value());
+    EXPECT_FALSE(engine_ready().load());
+}

@@ -1,0 +1,275 @@
+#include "app/export/text_export.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "app/core/recording_host.h"
+#include "app/engine/engine_process.h"
+#include "common/logging.h"
+#include "support/line_server.h"
+#include "support/quiet_console.h"
+#include "support/test_env.h"
+
+using namespace voxloom;
+namespace vt = voxloom::testkit;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TextExportTest : public ::testing::Test {
+protected:
+    // Messages of the records captured, each after its level.
+    static std::vector<std::string> lines(const log::Capture& capture) {
+        std::vector<std::string> out;
+        for (const auto& record : capture.records())
+            if (record.message.rfind("[harness]", 0) != 0)
+                out.push_back(std::string(log::level_name(record.level)) + " " + record.message);
+        return out;
+    }
+
+    // The save dialog's record: its filters and suggested name (the answer left out).
+    static Json dialog_of(const app::RecordingHost& host) {
+        const auto records = host.records();
+        if (records.size() != 1) return Json();
+        Json record = records.front();
+        record.erase("answer");
+        return record;
+    }
+
+    static Json save_dialog(const std::string& filter_name, const std::string& extension, const std::string& suggested) {
+        return Json{{"dialog", "pick_save_file"},
+                    {"filters", {{{"name", filter_name}, {"extensions", {extension}}}}},
+                    {"suggested_name", suggested}};
+    }
+
+    vt::QuietConsole quiet_console;
+    vt::FakeHome home;
+};
+
+// An engine on a free port that answers the ping and gives `export_reply` to every export.
+class ScriptedEngine {
+public:
+    explicit ScriptedEngine(std::string export_reply)
+        : reply_(std::move(export_reply)), server_([this](const std::string& request) {
+              if (request.find("\"command\":\"ping\"") != std::string::npos) return std::string("{\"running\":true,\"success\":true}\n");
+              std::lock_guard guard(mutex_);
+              return reply_ + "\n";
+          }) {
+        env_.set("VOXLOOM_ENGINE_PORT", std::to_string(server_.port()));
+    }
+    void set_reply(std::string reply) {
+        std::lock_guard guard(mutex_);
+        reply_ = std::move(reply);
+    }
+    // The export requests received, parsed.
+    std::vector<Json> exports() const {
+        std::vector<Json> out;
+        for (const auto& line : server_.requests()) {
+            Json request = Json::parse(line);
+            if (request.at("command") == "export") out.push_back(request);
+        }
+        return out;
+    }
+
+private:
+    std::mutex mutex_;
+    std::string reply_;
+    vt::LineServer server_;
+    vt::EnvGuard env_;
+};
+
+}  // namespace
+
+TEST(text_export, each_format_gets_its_one_dialog_filter) {
+    struct Case {
+        const char* format;
+        const char* filter_name;
+        const char* extension;
+        bool direct;
+    };
+    const Case cases[] = {
+        {"txt", "Text Files (*.txt)", "txt", true},       {"md", "Markdown Files (*.md)", "md", true},
+        {"srt", "Subtitle Files (*.srt)", "srt", true},   {"lrc", "Lyrics Files (*.lrc)", "lrc", true},
+        {"json", "JSON Files (*.json)", "json", true},    {"docx", "Word Documents (*.docx)", "docx", false},
+        {"pdf", "PDF Documents (*.pdf)", "pdf", false},   {"TXT", "All Files (*.*)", "TXT", false},
+        {"vtt", "All Files (*.*)", "vtt", false},         {"", "All Files (*.*)", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const app::FileFilter filter = app::export_filter(c.format);
+        EXPECT_EQ(filter.name, c.filter_name);
+        EXPECT_EQ(filter.extensions, std::vector<std::string>{c.extension});
+        EXPECT_EQ(app::is_direct_text_format(c.format), c.direct);
+    }
+}
+
+TEST_F(TextExportTest, text_formats_are_written_as_given_where_the_user_chose) {
+    const std::string content = "\xEF\xBB\xBF" "line one\r\n第二行\n";  // kept byte for byte, a BOM too
+    for (const char* format : {"txt", "md", "srt", "lrc", "json"}) {
+        SCOPED_TRACE(format);
+        app::RecordingHost host;
+        const fs::path chosen = home.home() / (std::string("out.") + format);
+        vt::write_file(chosen, "older and longer content that must go away completely");
+        ASSERT_TRUE(host.add_dialog_answers(Json::array({chosen.string()})));
+        log::Capture capture;
+        const auto saved = app::save_file(host, {content, format, "会议.x", std::nullopt});
+        EXPECT_EQ(saved, chosen.string());
+        EXPECT_EQ(vt::read_file(chosen), content);
+        EXPECT_EQ(dialog_of(host), save_dialog(app::export_filter(format).name, format, "会议.x"));
+        EXPECT_TRUE(lines(capture).empty());
+    }
+}
+
+TEST_F(TextExportTest, cancel_and_write_failures_answer_nothing) {
+    log::Capture capture;
+    app::RecordingHost cancelled;
+    ASSERT_TRUE(cancelled.add_dialog_answers(Json::array({nullptr})));
+    EXPECT_EQ(app::save_file(cancelled, {"text", "docx", "a.docx", std::nullopt}), std::nullopt);
+    EXPECT_TRUE(lines(capture).empty()) << "a cancel logs nothing and starts no engine";
+
+    app::RecordingHost missing_folder;
+    ASSERT_TRUE(missing_folder.add_dialog_answers(Json::array({(home.home() / "no/such/a.txt").string()})));
+    EXPECT_EQ(app::save_file(missing_folder, {"", "txt", "a.txt", std::nullopt}), std::nullopt);
+    EXPECT_EQ(lines(capture), std::vector<std::string>{"ERROR Failed to write file: No such file or directory (os error 2)"});
+
+    // An empty text makes an empty file.
+    app::RecordingHost empty;
+    const fs::path chosen = home.home() / "empty.txt";
+    ASSERT_TRUE(empty.add_dialog_answers(Json::array({chosen.string()})));
+    EXPECT_EQ(app::save_file(empty, {"", "txt", "e.txt", std::nullopt}), chosen.string());
+    EXPECT_TRUE(fs::exists(chosen));
+    EXPECT_EQ(fs::file_size(chosen), 0u);
+}
+
+TEST_F(TextExportTest, other_formats_go_to_the_engine_and_its_reply_decides) {
+    ScriptedEngine engine("{}");
+    const std::string chosen = (home.home() / "report.docx").string();
+    struct Case {
+        const char* label;
+        std::string reply;
+        std::optional<std::string> answer;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {"written where asked", R"({"success":true,"file_path":")" + chosen + R"("})", chosen, {}},
+        {"the engine's own path wins", R"({"success":true,"file_path":"/elsewhere/r.docx"})", "/elsewhere/r.docx", {}},
+        {"success without a path", R"({"success":true})", std::nullopt, {}},
+        {"failure with a reason", R"({"success":false,"error":"disk full"})", std::nullopt, {"ERROR Engine export failed: disk full"}},
+        {"failure without a reason", R"({"success":false})", std::nullopt, {"ERROR Engine export failed: unknown"}},
+        {"success as a string", R"({"success":"true","file_path":"/x.docx"})", std::nullopt, {"ERROR Engine export failed: unknown"}},
+        {"success as a number", R"({"success":1,"file_path":"/x.docx"})", std::nullopt, {"ERROR Engine export failed: unknown"}},
+        {"a reply that is not JSON", "not json", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        engine.set_reply(c.reply);
+        app::RecordingHost host;
+        ASSERT_TRUE(host.add_dialog_answers(Json::array({chosen})));
+        log::Capture capture;
+        EXPECT_EQ(app::save_file(host, {"the text", "docx", "report.docx", std::nullopt}), c.answer);
+        EXPECT_EQ(lines(capture), c.logged);
+    }
+    // Every request carried the export exactly, segments as an empty list when absent.
+    const auto requests = engine.exports();
+    ASSERT_EQ(requests.size(), std::size(cases));
+    Json expected{{"command", "export"}, {"content", "the text"}, {"default_filename", "report.docx"},
+                  {"file_path", chosen}, {"format", "docx"}, {"segments", Json::array()}};
+    Json first = requests.front();
+    EXPECT_EQ(first["auth_token"].get<std::string>().size(), 64u);
+    first.erase("auth_token");
+    EXPECT_EQ(first, expected);
+}
+
+TEST_F(TextExportTest, a_format_name_outside_the_table_goes_to_the_engine_unchanged) {
+    ScriptedEngine engine(R"({"success":true,"file_path":"/done.TXT"})");
+    app::RecordingHost host;
+    ASSERT_TRUE(host.add_dialog_answers(Json::array({"/chosen.TXT"})));
+    const Json segments = Json::array({Json{{"start", 1.5}, {"text", "hi"}}});
+    EXPECT_EQ(app::save_file(host, {"body", "TXT", "name", segments}), "/done.TXT");
+    EXPECT_EQ(dialog_of(host), save_dialog("All Files (*.*)", "TXT", "name"));
+    const auto requests = engine.exports();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].at("format"), "TXT");
+    EXPECT_EQ(requests[0].at("segments"), segments);
+    EXPECT_FALSE(fs::exists("/chosen.TXT"));
+}
+
+TEST_F(TextExportTest, without_an_engine_the_dialog_still_comes_first_and_nothing_is_written) {
+    home.env().set("VOXLOOM_ENGINE_PORT", std::to_string(vt::unused_port()));
+    home.env().set("VOXLOOM_ENGINE_DIR", (home.home() / "no-engine").string());
+    app::set_engine_start_timing({2, std::chrono::milliseconds(10)});
+    app::RecordingHost host;
+    const fs::path chosen = home.home() / "out.docx";
+    ASSERT_TRUE(host.add_dialog_answers(Json::array({chosen.string()})));
+    log::Capture capture;
+    EXPECT_EQ(app::save_file(host, {"text", "docx", "out.docx", std::nullopt}), std::nullopt);
+    EXPECT_EQ(dialog_of(host), save_dialog("Word Documents (*.docx)", "docx", "out.docx"));
+    EXPECT_EQ(capture.count(log::Level::Error, "Cannot export docx: engine not running"), 1u);
+    EXPECT_FALSE(fs::exists(chosen));
+}
+
+TEST_F(TextExportTest, write_text_file_refuses_what_the_save_dialog_would_not_give) {
+    const fs::path outside = home.home() / "outside.txt";
+    vt::write_file(outside, "keep me");
+    fs::create_directories(home.home() / "out");
+    fs::create_symlink(outside, home.home() / "out/link.txt");
+    fs::create_symlink(home.home() / "gone.txt", home.home() / "out/dangling.txt");
+    ASSERT_EQ(::mkfifo((home.home() / "out/pipe.txt").c_str(), 0600), 0);
+    fs::create_directories(home.home() / "out/folder.txt");
+    const std::string out = (home.home() / "out").string();
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"   ", "路径为空"},
+        {"", "路径为空"},
+        {"notes.txt", "必须是绝对路径"},
+        {"./out/a.txt", "必须是绝对路径"},
+        {out + "/a", "拒绝写入该类型文件（仅允许文本类扩展名）: (无扩展名)"},
+        {out + "/.txt", "拒绝写入该类型文件（仅允许文本类扩展名）: (无扩展名)"},
+        {out + "/a.", "拒绝写入该类型文件（仅允许文本类扩展名）: (无扩展名)"},
+        {out + "/a.exe", "拒绝写入该类型文件（仅允许文本类扩展名）: exe"},
+        {out + "/a.txt.sh", "拒绝写入该类型文件（仅允许文本类扩展名）: sh"},
+        {out + "/link.txt", "拒绝写入符号链接"},
+        {out + "/dangling.txt", "拒绝写入符号链接"},
+        {out + "/pipe.txt", "拒绝写入非普通文件"},
+        {out + "/folder.txt", "拒绝写入非普通文件"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        log::Capture capture;
+        EXPECT_FALSE(app::write_text_file(c.path, "payload"));
+        EXPECT_EQ(lines(capture),
+                  std::vector<std::string>{"WARN [Voxloom] write_text_file blocked: path='" + c.path + "' reason=" + c.reason});
+    }
+    EXPECT_EQ(vt::read_file(outside), "keep me");
+    EXPECT_FALSE(fs::exists(home.home() / "gone.txt"));
+}
+
+TEST_F(TextExportTest, write_text_file_writes_text_files_and_makes_their_folders) {
+    const std::string content = "a,b\r\n中文\n";
+    struct Case {
+        std::string relative;
+    };
+    const Case cases[] = {{"out/a.MD"}, {"out/new/deeper/a.csv"}, {"out/notes.markdown"}, {"out/a.YML"}, {"out/x.log"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.relative);
+        const fs::path path = home.home() / c.relative;
+        log::Capture capture;
+        EXPECT_TRUE(app::write_text_file(path.string(), content));
+        EXPECT_EQ(vt::read_file(path), content);
+        EXPECT_TRUE(lines(capture).empty());
+    }
+    // An existing file is cut to the new text.
+    EXPECT_TRUE(app::write_text_file((home.home() / "out/a.MD").string(), "short"));
+    EXPECT_EQ(vt::read_file(home.home() / "out/a.MD"), "short");
+    // A write that fails (a file where a folder should be) answers false without a line.
+    vt::write_file(home.home() / "blocker", "");
+    log::Capture capture;
+    EXPECT_FALSE(app::write_text_file((home.home() / "blocker/a.txt").string(), "x"));
+    EXPECT_TRUE(lines(capture).empty());
+}

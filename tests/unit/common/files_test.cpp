@@ -1,0 +1,86 @@
+#include "common/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "support/test_env.h"
+
+using namespace voxloom;
+using voxloom::testkit::TempDir;
+namespace vt = voxloom::testkit;
+
+TEST(files, atomic_write_replaces_whole_file_with_exact_mode) {
+    TempDir dir;
+    const auto path = dir / "state.json";
+    vt::write_file(path, "old content that is longer");
+    ASSERT_TRUE(files::write_atomic(path, "new", 0600).ok());
+    EXPECT_EQ(vt::read_file(path), "new");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // No temporary file is left behind.
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(files, atomic_write_into_missing_folder_fails_with_system_text) {
+    TempDir dir;
+    auto written = files::write_atomic(dir / "no/such/file", "x");
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.error().find("(os error 2)"), std::string::npos) << written.error();
+}
+
+TEST(files, read_all_reports_missing_files) {
+    TempDir dir;
+    int error = 0;
+    EXPECT_FALSE(files::read_all(dir / "missing", &error));
+    EXPECT_EQ(error, ENOENT);
+    vt::write_file(dir / "f", std::string("a\0b", 3));
+    EXPECT_EQ(files::read_all(dir / "f", &error), std::string("a\0b", 3));
+}
+
+TEST(files, write_all_sends_a_megabyte_through_a_pipe_in_order) {
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    // Sixteen times what the pipe holds, taken by a reader a thousand bytes at a time.
+    std::string sent(1 << 20, '\0');
+    for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>(i * 7 + i / 251);
+    std::string received;
+    std::thread reader([&] {
+        char buffer[1000];
+        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+    });
+    const Status written = files::write_all(fds[1], sent);
+    ::close(fds[1]);
+    reader.join();
+    ::close(fds[0]);
+    EXPECT_TRUE(written.ok()) << written.error();
+    EXPECT_TRUE(received == sent) << received.size() << " of " << sent.size() << " bytes came, or others";
+}
+
+TEST(files, write_all_and_size_of_on_a_file_and_on_no_descriptor) {
+    TempDir dir;
+    const int fd = ::open((dir / "f").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(files::write_all(fd, "12345").ok());
+    EXPECT_TRUE(files::write_all(fd, "").ok());
+    EXPECT_EQ(files::size_of(fd), 5u);
+    ::close(fd);
+    EXPECT_EQ(vt::read_file(dir / "f"), "12345");
+    const Status refused = files::write_all(-1, "x");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("(os error 9)"), std::string::npos) << refused.error();
+    EXPECT_EQ(files::size_of(-1), 0u);
+}
+
+TEST(files, one_lock_per_path) {
+    TempDir dir;
+    EXPECT_EQ(&files::lock_for(dir / "a"), &files::lock_for(dir.path() / "." / "a"));
+    EXPECT_NE(&files::lock_for(dir / "a"), &files::lock_for(dir / "b"));
+}

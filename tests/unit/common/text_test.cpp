@@ -1,0 +1,69 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+using namespace voxloom;
+
+TEST(text, utf8_validity_and_lossy_repair) {
+    struct Case { std::string input; bool valid; std::string repaired; };
+    const Case cases[] = {
+        {"plain", true, "plain"},
+        {"中文", true, "中文"},
+        {"\xC3\x28", false, "\xEF\xBF\xBD("},            // truncated two-byte sequence
+        {"\xE0\x80\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong
+        {"\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
+        {"a\xFF", false, "a\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(text::is_valid_utf8(c.input), c.valid);
+        EXPECT_EQ(text::to_valid_utf8(c.input), c.repaired);
+        EXPECT_TRUE(text::is_valid_utf8(text::to_valid_utf8(c.input)));
+    }
+}
+
+TEST(text, trim_uses_unicode_white_space) {
+    struct Case { std::string input; std::string trimmed; bool blank; };
+    const Case cases[] = {
+        {"", "", true},
+        {"  \t\n", "", true},
+        {"\xE3\x80\x80" "x" "\xC2\xA0", "x", false},  // ideographic space, no-break space
+        {" a b ", "a b", false},
+        {"\xE2\x80\x8B" "x", "\xE2\x80\x8B" "x", false},  // zero-width space is not white space
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(text::trim(c.input), c.trimmed);
+        EXPECT_EQ(text::is_blank(c.input), c.blank);
+    }
+}
+
+TEST(text, counts_and_cuts_by_scalar_values) {
+    const std::string s = "ab中文é";
+    EXPECT_EQ(text::char_count(s), 5u);
+    EXPECT_EQ(text::first_chars(s, 3), "ab中");
+    EXPECT_EQ(text::last_chars(s, 2), "文é");
+    EXPECT_EQ(text::last_chars(s, 10), s);
+    EXPECT_EQ(text::ascii_lower("OFF Ä"), "off Ä");
+}
+
+TEST(text, percent_decoding_takes_two_hex_digits_of_either_case) {
+    struct Case { std::string input; std::string decoded; };
+    const Case cases[] = {
+        {"a%20b", "a b"},
+        {"%E4%B8%ad", "中"},
+        {"%41%4a%4A", "AJJ"},
+        {"100%", "100%"},          // nothing after the sign
+        {"%4", "%4"},              // one digit only
+        {"%g1%%41", "%g1%A"},      // not a digit, then a sign before a pair
+        {"%00", std::string(1, '\0')},
+        {"%FF", "\xFF"},           // bytes as named, not checked as UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(text::percent_decode(c.input), c.decoded);
+    }
+    for (char c : std::string("09afAF")) EXPECT_GE(text::hex_digit_value(c), 0) << c;
+    EXPECT_EQ(text::hex_digit_value('f') * 16 + text::hex_digit_value('0'), 240);
+    for (char c : std::string("gG/:@`\x80")) EXPECT_EQ(text::hex_digit_value(c), -1) << c;
+}

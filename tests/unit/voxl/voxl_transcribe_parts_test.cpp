@@ -1,0 +1,277 @@
+// The pieces of `voxl transcribe` that need no engine process: speaker labels and the
+// diarize reply, the option values, the folder listing, the timing settings and the
+// clip helpers.
+#include <gtest/gtest.h>
+
+#include "support/line_server.h"
+#include "support/test_env.h"
+#include "voxl/engine/voxl_timings.h"
+#include "voxl/transcribe/clip_cutter.h"
+#include "voxl/transcribe/media_inputs.h"
+#include "voxl/transcribe/speaker_labels.h"
+#include "voxl/transcribe/transcribe_options.h"
+
+namespace vt = voxloom::testkit;
+namespace fs = std::filesystem;
+using voxloom::Json;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::vector<voxloom::TranscriptSegment> segments(std::initializer_list<std::pair<double, const char*>> rows) {
+    std::vector<voxloom::TranscriptSegment> out;
+    for (const auto& [start, text] : rows) out.push_back({Json{{"start", start}, {"text", text}}});
+    return out;
+}
+
+Json turn(double start, double end, Json speaker) {
+    Json t = {{"start", start}, {"end", end}};
+    if (!speaker.is_null()) t["speaker"] = speaker;
+    return t;
+}
+
+}  // namespace
+
+TEST(voxl_speaker_labels, segments_go_to_the_turn_holding_their_start) {
+    struct Case {
+        const char* name;
+        std::vector<voxloom::TranscriptSegment> segs;
+        std::vector<Json> turns;
+        std::string expected;
+    };
+    const std::vector<Json> ab = {turn(0, 5, "A"), turn(5, 9, "B")};
+    const Case cases[] = {
+        {"outside every turn takes the first turn and a new line",
+         segments({{1, "one"}, {4, "two"}, {6, "three"}, {12, "four"}}), ab, "[A] one two\n[B] three\n[A] four"},
+        {"a turn's end belongs to the next turn", segments({{5, "five"}}), ab, "[B] five"},
+        {"segment text is trimmed and empty segments are skipped",
+         segments({{0.5, "  hi  "}, {1, "   "}, {6, "there"}}), ab, "[A] hi\n[B] there"},
+        {"no turns leaves the text", segments({{1, "one"}}), {}, "whole text"},
+        {"no segments labels the whole text with the first speaker", {}, ab, "[A] whole text"},
+        {"only empty segments likewise", segments({{1, " "}}), ab, "[A] whole text"},
+        {"a turn without a speaker name labels '?'", segments({{1, "one"}}), {turn(0, 5, nullptr)}, "[?] one"},
+        {"label stands in for a missing speaker", segments({{1, "one"}}),
+         {Json{{"start", 0}, {"end", 5}, {"speaker", 3}, {"label", "L"}}}, "[L] one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(voxl::label_speakers("whole text", c.segs, c.turns), c.expected);
+    }
+}
+
+TEST(voxl_speaker_labels, diarize_reply_cases) {
+    struct Case {
+        const char* name;
+        Json reply;
+        std::optional<std::size_t> turns;  // nothing: an error
+        std::string error;
+    };
+    const Case cases[] = {
+        {"segments first", Json{{"success", true}, {"segments", {turn(0, 1, "A")}}, {"result", Json::array()}}, 1u, ""},
+        {"then speaker_segments", Json{{"success", true}, {"speaker_segments", {turn(0, 1, "A"), turn(1, 2, "B")}}}, 2u, ""},
+        {"then result", Json{{"success", true}, {"result", {turn(0, 1, "A")}}}, 1u, ""},
+        {"the first key present decides even when it is no list",
+         Json{{"success", true}, {"segments", "text"}, {"speaker_segments", {turn(0, 1, "A")}}}, 0u, ""},
+        {"none of them", Json{{"success", true}}, 0u, ""},
+        {"failure with its error", Json{{"success", false}, {"error", "no speech"}}, std::nullopt, "no speech"},
+        {"failure without error", Json{{"success", false}}, std::nullopt, "diarization failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vt::LineServer server([&](const std::string&) { return c.reply.dump() + "\n"; });
+        auto turns = voxl::diarize_file({voxl::EngineKind::Speech, server.port(), std::string(64, 'b')}, "/a/b.wav");
+        if (c.turns) {
+            ASSERT_TRUE(turns.ok()) << turns.error();
+            EXPECT_EQ(turns.value().size(), *c.turns);
+        } else {
+            ASSERT_FALSE(turns.ok());
+            EXPECT_EQ(turns.error(), c.error);
+        }
+        const Json request = Json::parse(server.requests().at(0));
+        EXPECT_EQ(request.at("command"), "diarize_audio");
+        EXPECT_EQ(request.at("audio_path"), "/a/b.wav");
+    }
+}
+
+TEST(voxl_transcribe_options, format_values) {
+    struct Case {
+        std::vector<std::string> values;
+        std::vector<voxl::OutputFormat> expected;  // empty: refused
+        std::string refused;
+    };
+    using F = voxl::OutputFormat;
+    const Case cases[] = {
+        {{"srt,json", "vtt"}, {F::Srt, F::Json, F::Vtt}, ""},
+        {{" text , markdown ", "text"}, {F::Text, F::Markdown, F::Text}, ""},
+        {{",,,"}, {F::Text}, ""},
+        {{}, {F::Text}, ""},
+        {{"verbose_json"}, {F::VerboseJson}, ""},
+        {{"json", "SRT"}, {}, "SRT"},
+        {{"docx"}, {}, "docx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.values));
+        auto formats = voxl::parse_formats(c.values);
+        if (c.expected.empty()) {
+            ASSERT_FALSE(formats.ok());
+            EXPECT_EQ(formats.error(), "unsupported --format '" + c.refused +
+                                           "'\n  supported: text, json, verbose_json, srt, vtt, markdown");
+        } else {
+            ASSERT_TRUE(formats.ok()) << formats.error();
+            EXPECT_EQ(formats.value(), c.expected);
+        }
+    }
+}
+
+TEST(voxl_transcribe_options, max_duration_values) {
+    struct Case {
+        std::string value;
+        std::optional<std::uint32_t> seconds;
+    };
+    const Case cases[] = {
+        {"60", 60u}, {" 90 ", 90u}, {"+5", 5u}, {"4294967295", 4294967295u},
+        {"0", std::nullopt}, {"60s", std::nullopt}, {"1.5", std::nullopt}, {"-3", std::nullopt},
+        {"++5", std::nullopt}, {"4294967296", std::nullopt}, {"", std::nullopt}, {" ", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("'" + c.value + "'");
+        auto seconds = voxl::parse_max_duration(c.value);
+        if (c.seconds) {
+            ASSERT_TRUE(seconds.ok()) << seconds.error();
+            EXPECT_EQ(seconds.value(), *c.seconds);
+        } else {
+            ASSERT_FALSE(seconds.ok());
+            EXPECT_EQ(seconds.error(), "--max-duration wants a positive number of seconds, got '" + c.value + "'");
+        }
+    }
+}
+
+TEST(voxl_transcribe_options, last_value_wins_and_defaults) {
+    auto parsed = voxl::parse_command_args({"a.wav", "-m", "m1", "--model", "m2", "-l", "en", "--speakers", "3",
+                                            "--translate-to", "de", "--diarize", "-o", "out"},
+                                           voxl::transcribe_option_table());
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    auto settings = voxl::transcribe_settings(parsed.value());
+    ASSERT_TRUE(settings.ok()) << settings.error();
+    EXPECT_EQ(settings.value().model, "m2");
+    EXPECT_EQ(settings.value().language, "en");
+    EXPECT_EQ(settings.value().translate_to, std::optional<std::string>("de"));
+    EXPECT_TRUE(settings.value().diarize);
+    EXPECT_EQ(settings.value().output_dir, std::optional<fs::path>("out"));
+    EXPECT_FALSE(settings.value().max_duration_s);
+
+    auto bare = voxl::parse_command_args({"a.wav"}, voxl::transcribe_option_table());
+    ASSERT_TRUE(bare.ok());
+    auto defaults = voxl::transcribe_settings(bare.value());
+    ASSERT_TRUE(defaults.ok());
+    EXPECT_EQ(defaults.value().model, "x_asr_zh_en");
+    EXPECT_EQ(defaults.value().language, "zh");
+    EXPECT_EQ(defaults.value().formats, std::vector<voxl::OutputFormat>{voxl::OutputFormat::Text});
+}
+
+TEST(voxl_media_inputs, folder_lists_its_own_media_files_in_byte_order) {
+    vt::TempDir dir;
+    for (const char* name : {"b.mp3", "A.wav", "notes.txt", "c.WEBM", ".mp3", "sub/d.wav"})
+        vt::write_file(dir / name, "x");
+    fs::create_directory(dir / "folder.mp4");  // a folder is no media file
+    fs::create_symlink(dir / "b.mp3", dir / "link.ogg");
+    fs::create_symlink(dir / "gone.wav", dir / "dangling.wav");
+
+    auto listed = voxl::list_media_files(dir.path());
+    ASSERT_TRUE(listed.ok()) << listed.error();
+    std::vector<std::string> names;
+    for (const auto& path : listed.value()) names.push_back(path.filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"A.wav", "b.mp3", "c.WEBM", "link.ogg"}));
+}
+
+TEST(voxl_media_inputs, collecting_inputs) {
+    vt::TempDir dir;
+    vt::write_file(dir / "media/b.mp3", "x");
+    vt::write_file(dir / "media/a.wav", "x");
+    vt::write_file(dir / "notes.txt", "x");
+    fs::create_directory(dir / "empty");
+
+    // Named files are taken whatever their extension; nothing is removed.
+    auto inputs = voxl::collect_inputs({(dir / "notes.txt").string(), (dir / "media").string(),
+                                        (dir / "media/a.wav").string(), (dir / "empty").string()});
+    ASSERT_TRUE(inputs.ok()) << inputs.error();
+    const std::vector<fs::path> expected = {dir / "notes.txt", dir / "media/a.wav", dir / "media/b.mp3",
+                                            dir / "media/a.wav"};
+    EXPECT_EQ(inputs.value(), expected);
+
+    auto missing = voxl::collect_inputs({(dir / "media").string(), "no/such.wav"});
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), "no such file: no/such.wav");
+}
+
+TEST(voxl_timings, test_overrides_change_only_what_they_name) {
+    const voxl::VoxlTimings defaults;
+    EXPECT_EQ(defaults.ready_timeout_ms, 90s);
+    EXPECT_EQ(defaults.poll_interval_ms, 500ms);
+    EXPECT_EQ(defaults.task_deadline_ms, 6h);
+    EXPECT_EQ(defaults.stall_limit_ms, 10min);
+    EXPECT_EQ(defaults.start_attempts, 5);
+
+    const auto changed = voxl::parse_timings(" ready_timeout_ms=1500, stall_limit_ms = 2000,start_attempts=2,"
+                                             "poll_interval_ms=-5,unknown_ms=1,garbage");
+    EXPECT_EQ(changed.ready_timeout_ms, 1500ms);
+    EXPECT_EQ(changed.stall_limit_ms, 2000ms);
+    EXPECT_EQ(changed.start_attempts, 2);
+    EXPECT_EQ(changed.poll_interval_ms, 500ms);  // a negative value is ignored
+    EXPECT_EQ(changed.task_deadline_ms, 6h);
+
+    EXPECT_EQ(voxl::short_seconds(90s), "90s");
+    EXPECT_EQ(voxl::short_seconds(1500ms), "1.5s");
+    EXPECT_EQ(voxl::long_duration(10min), "10 minutes");
+    EXPECT_EQ(voxl::long_duration(2s), "2 seconds");
+    EXPECT_EQ(voxl::long_duration(250ms), "250 ms");
+}
+
+TEST(voxl_clip_cutter, ffmpeg_command_and_error_lines) {
+    const auto args = voxl::clip_arguments("concat:a.wav|b.wav", 60, "/tmp/x/clip.wav");
+    ASSERT_EQ(args.size(), 16u);
+    // The input is an absolute path: neither an option nor one of ffmpeg's protocols.
+    EXPECT_EQ(args[5], (fs::current_path() / "concat:a.wav|b.wav").string());
+    EXPECT_EQ(args[7], "60");
+    EXPECT_EQ(args.back(), "/tmp/x/clip.wav");
+
+    EXPECT_EQ(voxl::last_lines_joined("a\nb\nc\nd"), "b / c / d");
+    EXPECT_EQ(voxl::last_lines_joined("only"), "only");
+    EXPECT_EQ(voxl::last_lines_joined(""), "");
+}
+
+TEST(voxl_clip_cutter, same_stems_get_their_own_clips_and_all_go_at_the_end) {
+    vt::TempDir dir;
+    // Two different sounds whose file names give the same clip name.
+    vt::write_file(dir / "notes.wav", "plain text, not sound");
+    const fs::path one = dir / "a/talk.wav";
+    const fs::path two = dir / "b/talk.wav";
+    fs::create_directories(one.parent_path());
+    fs::create_directories(two.parent_path());
+    ASSERT_EQ(std::system(("sox -n -r 16000 -c 1 -b 16 '" + one.string() + "' synth 3 sine 440 2>/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system(("sox -n -r 16000 -c 1 -b 16 '" + two.string() + "' synth 5 sine 880 2>/dev/null").c_str()), 0);
+
+    std::vector<fs::path> clips;
+    {
+        voxl::ClipFolders folders(dir / "tmp", 4242);
+        fs::create_directories(dir / "tmp");
+        for (const auto& input : {one, two}) {
+            auto clip = folders.cut(input, 2, "ffmpeg");
+            ASSERT_TRUE(clip.ok()) << clip.error();
+            clips.push_back(clip.value());
+        }
+        ASSERT_NE(clips[0], clips[1]);
+        EXPECT_EQ(clips[0].parent_path().filename(), "voxl_cut_4242_talk");
+        EXPECT_EQ(clips[1].parent_path().filename(), "voxl_cut_4242_talk_2");
+        // Each clip holds two seconds of its own input (different tones give different bytes).
+        EXPECT_EQ(fs::file_size(clips[0]), fs::file_size(clips[1]));
+        EXPECT_NE(vt::read_file(clips[0]), vt::read_file(clips[1]));
+
+        auto bad = folders.cut(dir / "notes.wav", 2, "ffmpeg");
+        ASSERT_FALSE(bad.ok());
+        EXPECT_EQ(bad.error().rfind("ffmpeg could not cut the first 2s of " + (dir / "notes.wav").string() + ": ", 0), 0u)
+            << bad.error();
+        EXPECT_EQ(folders.folders().size(), 3u);
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "clip folders outlived their run";
+}
