@@ -11,7 +11,7 @@
 // Each call is one message {"cmd": NAME, "args": VALUE} on the script message handler
 // "voxloom" (with reply). Backend events come the other way as calls of the page's
 // function __voxloomEvent(name, payload) (event_script.h), held back until the page sends
-// the built-in "plugin:event|ready". The page's side of this contract is dist/BRIDGE.md.
+// the built-in "plugin:event|ready". The page's side of this contract is page/BRIDGE.md.
 #include <string_view>
 
 namespace voxloom::shell {
