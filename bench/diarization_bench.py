@@ -1,0 +1,92 @@
+#!/usr/bin/python3
+"""Speaker labels on the development set of flite conversations.
+
+    /usr/bin/python3 bench/diarization_bench.py [--set DIR] [--pairs]
+
+Figures printed, per conversation and their mean:
+  DER        diarization error rate: (missed + false alarm + confusion) / reference speech,
+             10 ms frames, no collar, the best one-to-one mapping of speakers
+  miss/FA/conf  its three parts
+  found      speakers found / true speakers (no count given, as the page asks)
+With --pairs also the two-turn clips (a 4 s turn, a 0.25 s pause, a 3 s turn) of every
+pair of voices: the number of speakers found in each (2 is right).
+
+The conversations are made once into --set (default /tmp/voxloom-devset) by
+tests/fixtures/conversations.py. Not a test: nothing here passes or fails.
+"""
+
+import argparse
+import itertools
+import os
+import statistics
+import sys
+import time
+from pathlib import Path
+
+import numpy as np
+
+REPO_ROOT = Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(REPO_ROOT / "tests" / "fixtures"))
+sys.path.insert(0, str(Path(os.environ.get("VOXLOOM_TEST_ENGINE_DIR") or REPO_ROOT / "engine")))
+
+import conversations  # noqa: E402
+from voxloom_engine.diarizer import diarize_pcm  # noqa: E402
+
+
+def pcm_of(wav):
+    import soundfile
+    samples, rate = soundfile.read(str(wav), dtype="int16")
+    assert rate == conversations.SAMPLE_RATE
+    return samples.tobytes(), len(samples) / rate
+
+
+def diarize(wav, **counts):
+    pcm, total = pcm_of(wav)
+    started = time.perf_counter()
+    turns, speakers = diarize_pcm(pcm, **counts)
+    return [(t["start"], t["end"], t["speaker"]) for t in turns], speakers, total, time.perf_counter() - started
+
+
+def run_dev_set(folder):
+    rows = []
+    print("%-18s %6s %6s %6s %6s %6s %6s" % ("conversation", "DER%", "miss%", "FA%", "conf%", "found", "s"))
+    for name in conversations.write_dev_set(folder):
+        truth = conversations.read_truth(Path(folder) / (name + ".json"))
+        turns, speakers, total, took = diarize(Path(folder) / (name + ".wav"))
+        der, missed, false_alarm, confusion = conversations.diarization_error(truth, turns, total)
+        true_count = len({who for _, _, who in truth})
+        rows.append((der, missed, false_alarm, confusion))
+        print("%-18s %6.1f %6.1f %6.1f %6.1f %3d/%-2d %6.2f"
+              % (name, 100 * der, 100 * missed, 100 * false_alarm, 100 * confusion, speakers, true_count, took))
+    means = [statistics.mean(column) for column in zip(*rows)]
+    print("%-18s %6.1f %6.1f %6.1f %6.1f" % ("mean", *(100 * m for m in means)))
+
+
+def run_pairs(folder):
+    rng_texts = {"awb_time": "the time is now, a quarter past five in the afternoon."}
+    first = "the train to the coast leaves at nine so we should be early."
+    second = "could you send me the numbers from last quarter."
+    wrong = []
+    for a, b in itertools.combinations(conversations.VOICES, 2):
+        wav = Path(folder) / ("pair-%s-%s.wav" % (a, b))
+        if not wav.exists():
+            conversations.build_conversation([(a, rng_texts.get(a, first)), (b, rng_texts.get(b, second))], wav)
+        _, speakers, total, _ = diarize(wav)
+        print("pair %-9s %-9s %4.1f s: %d speakers" % (a, b, total, speakers))
+        if speakers != 2:
+            wrong.append((a, b, speakers))
+    print("pairs not giving two speakers: %d of 15 %s" % (len(wrong), wrong or ""))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--set", default="/tmp/voxloom-devset")
+    parser.add_argument("--pairs", action="store_true")
+    args = parser.parse_args()
+    run_dev_set(args.set)
+    if args.pairs:
+        run_pairs(args.set)
+
+
+if __name__ == "__main__":
+    main()
