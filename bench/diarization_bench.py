@@ -47,10 +47,10 @@ def diarize(wav, **counts):
     return [(t["start"], t["end"], t["speaker"]) for t in turns], speakers, total, time.perf_counter() - started
 
 
-def run_dev_set(folder):
+def run_dev_set(folder, variant=0):
     rows = []
     print("%-18s %6s %6s %6s %6s %6s %6s" % ("conversation", "DER%", "miss%", "FA%", "conf%", "found", "s"))
-    for name in conversations.write_dev_set(folder):
+    for name in conversations.write_dev_set(folder, variant):
         truth = conversations.read_truth(Path(folder) / (name + ".json"))
         turns, speakers, total, took = diarize(Path(folder) / (name + ".wav"))
         der, missed, false_alarm, confusion = conversations.diarization_error(truth, turns, total)
@@ -81,9 +81,11 @@ def run_pairs(folder):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--set", default="/tmp/voxloom-devset")
+    parser.add_argument("--variant", type=int, default=0,
+                        help="other texts and turn patterns (use another --set folder for each)")
     parser.add_argument("--pairs", action="store_true")
     args = parser.parse_args()
-    run_dev_set(args.set)
+    run_dev_set(args.set, args.variant)
     if args.pairs:
         run_pairs(args.set)
 

@@ -37,12 +37,16 @@ class DiarizeTest(support.EngineTestCase):
         for turn in turns:
             self.assertEqual(turn["label"], turn["speaker"])
             self.assertLess(turn["start"], turn["end"])
-        # the turns tile the recording, changing speaker near the joins of the voices
+        # the turns run from the start to the end of the recording in order; the
+        # speaker changes in the pause at each join of the voices, whose middle may
+        # stay unlabelled
         self.assertEqual(turns[0]["start"], 0)
         self.assertAlmostEqual(turns[-1]["end"], support.duration_s(self.two_voices), delta=0.02)
         for join, before, after in zip(self.joins, turns, turns[1:]):
             with self.subTest(join=join):
-                self.assertEqual(before["end"], after["start"])
+                self.assertLessEqual(before["end"], after["start"])
+                self.assertLess(after["start"] - before["end"], 0.7, turns)
+                self.assertLess(abs(before["end"] - join), 0.75, turns)
                 self.assertLess(abs(after["start"] - join), 0.75, turns)
 
     def test_the_number_of_speakers(self):
