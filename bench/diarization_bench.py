@@ -8,8 +8,8 @@ Figures printed, per conversation and their mean:
              10 ms frames, no collar, the best one-to-one mapping of speakers
   miss/FA/conf  its three parts
   found      speakers found / true speakers (no count given, as the page asks)
-With --pairs also the two-turn clips (a 4 s turn, a 0.25 s pause, a 3 s turn) of every
-pair of voices: the number of speakers found in each (2 is right).
+With --pairs also the two-turn clips (a 4 s turn, a 0.25 s pause, a 3 s turn; and
+2 s + 1.5 s) of every ordered pair of voices: those not giving two speakers.
 
 The conversations are made once into --set (default /tmp/voxloom-devset) by
 tests/fixtures/conversations.py. Not a test: nothing here passes or fails.
@@ -62,20 +62,30 @@ def run_dev_set(folder, variant=0):
     print("%-18s %6.1f %6.1f %6.1f %6.1f" % ("mean", *(100 * m for m in means)))
 
 
+# Two-turn clips: (first turn, second turn) of ordinary voices and of the time voice.
+PAIR_TEXTS = {
+    "4 s + 3 s": (("the train to the coast leaves at nine so we should be early.",
+                   "could you send me the numbers from last quarter."),
+                  ("the time is now, a quarter past five in the afternoon.",
+                   "the time is now, just before midnight.")),
+    "2 s + 1.5 s": (("the garden needs water every evening.", "please lock the door."),
+                    ("the time is now, just after ten.", "the time is now, midnight.")),
+}
+
+
 def run_pairs(folder):
-    rng_texts = {"awb_time": "the time is now, a quarter past five in the afternoon."}
-    first = "the train to the coast leaves at nine so we should be early."
-    second = "could you send me the numbers from last quarter."
-    wrong = []
-    for a, b in itertools.combinations(conversations.VOICES, 2):
-        wav = Path(folder) / ("pair-%s-%s.wav" % (a, b))
-        if not wav.exists():
-            conversations.build_conversation([(a, rng_texts.get(a, first)), (b, rng_texts.get(b, second))], wav)
-        _, speakers, total, _ = diarize(wav)
-        print("pair %-9s %-9s %4.1f s: %d speakers" % (a, b, total, speakers))
-        if speakers != 2:
-            wrong.append((a, b, speakers))
-    print("pairs not giving two speakers: %d of 15 %s" % (len(wrong), wrong or ""))
+    for kind, ((first, second), (time_first, time_second)) in PAIR_TEXTS.items():
+        wrong = []
+        for a, b in itertools.permutations(conversations.VOICES, 2):
+            wav = Path(folder) / ("pair-%s-%s-%s.wav" % (kind.split()[0], a, b))
+            if not wav.exists():
+                conversations.build_conversation([(a, time_first if a == "awb_time" else first),
+                                                  (b, time_second if b == "awb_time" else second)], wav)
+            _, speakers, _, _ = diarize(wav)
+            if speakers != 2:
+                wrong.append("%s>%s: %d" % (a, b, speakers))
+        print("two-turn clips of %s, both orders of every pair: %d of 30 not two speakers %s"
+              % (kind, len(wrong), ", ".join(wrong)))
 
 
 def main():

@@ -37,8 +37,9 @@ CHANGE_STEP = 5          # ...every 50 ms
 CHANGE_COST = 0.8        # a peak of the per-frame distance above this is a change of voice
 CLUSTER_MIN_FRAMES = 50  # segments shorter than 0.5 s join a speaker in the resegmentation only
 MAX_CLUSTER_SEGMENTS = 600  # more segments than this are first joined in time-neighbour pairs
-BIC_PENALTY = 1.0        # the weight of the model-size term of the criterion
+BIC_PENALTY = 0.7        # the weight of the model-size term of the criterion
 SAME_SPEAKER_LOSS = 0.65 # merges losing less than this per frame join one voice
+DIFFERENT_SPEAKER_LOSS = 1.3  # ...and more than this, two voices, whatever the criterion says
 COVARIANCE_FLOOR = 0.2   # added to each variance, as a share of the file's variance
 RESEGMENT_ROUNDS = 2
 TURN_MARGIN_S = 0.2      # a speaker holds the pause around its speech up to this long
@@ -215,7 +216,9 @@ def merge_costs(g, own, i, others, dims):
 
 def cluster_segments(parts, floor, low, high):
     """Labels of the frame groups in parts, merged bottom-up: first while the
-    criterion favours a merge, then while a merge loses less than
+    criterion favours a merge that loses less than DIFFERENT_SPEAKER_LOSS per
+    frame (with little speech the criterion's model-size term outweighs even a
+    clear difference of voice), then while a merge loses less than
     SAME_SPEAKER_LOSS per frame (large clusters, whose models are good, that the
     criterion still kept apart); never below low clusters, at most high."""
     count = len(parts)
@@ -236,8 +239,9 @@ def cluster_segments(parts, floor, low, high):
     owner = np.arange(count)
     alive = count
     while alive > low:
-        if bic.min() < 0:
-            i, j = np.unravel_index(np.argmin(bic), bic.shape)
+        allowed = np.where(loss < DIFFERENT_SPEAKER_LOSS, bic, np.inf)
+        if allowed.min() < 0:
+            i, j = np.unravel_index(np.argmin(allowed), allowed.shape)
         else:
             i, j = np.unravel_index(np.argmin(loss), loss.shape)
             if loss[i, j] >= SAME_SPEAKER_LOSS and alive <= high:
