@@ -8,6 +8,7 @@ Figures printed, per conversation and their mean:
              10 ms frames, no collar, the best one-to-one mapping of speakers
   miss/FA/conf  its three parts
   found      speakers found / true speakers (no count given, as the page asks)
+With --long N also one recording of the conversations of N draws (all six voices).
 With --pairs also the two-turn clips (a 4 s turn, a 0.25 s pause, a 3 s turn; and
 2 s + 1.5 s) of every ordered pair of voices: those not giving two speakers.
 
@@ -88,16 +89,43 @@ def run_pairs(folder):
               % (kind, len(wrong), ", ".join(wrong)))
 
 
+def run_long(folder, sets):
+    """All conversations of the development sets one after another: one long
+    recording of all six voices."""
+    import soundfile
+
+    pieces, truth, at = [], [], 0.0
+    gap = np.zeros(conversations.SAMPLE_RATE // 2, dtype="int16")
+    for variant in range(sets):
+        sub = Path(folder) / ("variant-%d" % variant)
+        for name in conversations.write_dev_set(sub, variant):
+            samples, _ = soundfile.read(str(sub / (name + ".wav")), dtype="int16")
+            truth += [(a + at, b + at, who) for a, b, who in conversations.read_truth(sub / (name + ".json"))]
+            pieces += [samples, gap]
+            at += (len(samples) + len(gap)) / conversations.SAMPLE_RATE
+    wav = Path(folder) / ("long-%d.wav" % sets)
+    soundfile.write(str(wav), np.concatenate(pieces), conversations.SAMPLE_RATE, subtype="PCM_16")
+    turns, speakers, total, took = diarize(wav)
+    der, missed, false_alarm, confusion = conversations.diarization_error(truth, turns, total)
+    print("all conversations of %d draws, %.1f min: DER %.1f %% (miss %.1f, FA %.1f, conf %.1f), "
+          "%d of 6 speakers, %.1f s"
+          % (sets, total / 60, 100 * der, 100 * missed, 100 * false_alarm, 100 * confusion, speakers, took))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--set", default="/tmp/voxloom-devset")
     parser.add_argument("--variant", type=int, default=0,
                         help="other texts and turn patterns (use another --set folder for each)")
     parser.add_argument("--pairs", action="store_true")
+    parser.add_argument("--long", type=int, default=0, metavar="DRAWS",
+                        help="also one recording of every conversation of this many draws")
     args = parser.parse_args()
     run_dev_set(args.set, args.variant)
     if args.pairs:
         run_pairs(args.set)
+    if args.long:
+        run_long(args.set, args.long)
 
 
 if __name__ == "__main__":

@@ -91,8 +91,10 @@ def main(argv):
             if not header.strip():
                 return 0
             job = json.loads(header)
-            listen(decoder, read_exactly(stdin, int(job.get("lead_in_bytes", 0))))
+            # all of it read first: the engine's write must not wait for the decoding
+            lead_in = read_exactly(stdin, int(job.get("lead_in_bytes", 0)))
             pcm = read_exactly(stdin, int(job["bytes"]))
+            listen(decoder, lead_in)
             decode_piece(decoder, pcm, int(job["piece"]), float(job["offset_s"]), stdout)
     except BrokenPipeError:
         return 1

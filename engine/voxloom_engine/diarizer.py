@@ -6,11 +6,12 @@
 3. A long segment is cut again where the voice changes without a pause: at a
    peak of the distance between the voice models of the second before and the
    second after (change_points). Each segment then holds one voice.
-4. Segments are clustered bottom-up: the pair whose merge loses least under the
-   Bayesian information criterion (one full-covariance Gaussian for both
-   against one for each) is merged, until every merge loses more than the
-   criterion allows (no count needed) or, with a count given, until it is met.
-   Short segments, too short to stand for a voice, wait for step 5.
+4. Segments are clustered bottom-up (one full-covariance Gaussian per
+   cluster): first under the Bayesian information criterion, then large
+   clusters whose merge loses little likelihood per frame, until no merge is
+   worth it (no count needed) or, with a count given, until it is met
+   (cluster_segments). Segments under 0.5 s, too short to stand for a voice,
+   wait for step 5; a long file is clustered in blocks first.
 5. Resegmentation: each segment goes to the speaker model that explains its
    frames best, twice over, so that early merges can be undone.
 6. Turns: the segments of one speaker that follow each other are one turn;
@@ -36,11 +37,12 @@ CHANGE_WINDOW = 100      # change detection compares the 1 s before a frame with
 CHANGE_STEP = 5          # ...every 50 ms
 CHANGE_COST = 0.8        # a peak of the per-frame distance above this is a change of voice
 CLUSTER_MIN_FRAMES = 50  # segments shorter than 0.5 s join a speaker in the resegmentation only
-MAX_CLUSTER_SEGMENTS = 600  # more segments than this are first joined in time-neighbour pairs
+MAX_CLUSTER_SEGMENTS = 400  # more segments than this are clustered in blocks first
 BIC_PENALTY = 0.7        # the weight of the model-size term of the criterion
-SAME_SPEAKER_LOSS = 0.65 # merges losing less than this per frame join one voice
-DIFFERENT_SPEAKER_LOSS = 1.3  # ...and more than this, two voices, whatever the criterion says
+DIFFERENT_SPEAKER_LOSS = 1.3  # a merge losing more than this per frame joins two voices: overrules the criterion
 COVARIANCE_FLOOR = 0.2   # added to each variance, as a share of the file's variance
+SAME_SPEAKER_LOSS = 0.65 # clusters the criterion kept apart are one voice below this loss per frame...
+ABSORB_LOSS = 0.85       # ...and less than this for the smaller of the two (see merge_costs)
 RESEGMENT_ROUNDS = 2
 TURN_MARGIN_S = 0.2      # a speaker holds the pause around its speech up to this long
 DEFAULT_MAX_SPEAKERS = 8
@@ -203,24 +205,32 @@ class _Gaussians:
 
 
 def merge_costs(g, own, i, others, dims):
-    """(criterion, loss per frame) of merging cluster i with each of others.
+    """(criterion, loss per frame, loss per frame of the smaller side) of merging
+    cluster i with each of others.
 
     The criterion is the Bayesian information criterion's: negative when one
     Gaussian explains both clusters well enough for its fewer parameters. The
-    loss per frame is the log-likelihood given up per frame by that merge."""
+    loss per frame is the log-likelihood given up by the merge over all the
+    frames of both; the last figure weighs the two sides alike (it equals the
+    loss per frame for clusters of one size and grows as loss / (4 x smaller
+    size) when one cluster dwarfs the other), so that a broad cluster cannot
+    swallow a small one of another voice at a low cost per frame."""
     n = g.n[i] + g.n[others]
     loss = 0.5 * (n * g.merged_log_dets(i, others) - g.n[i] * own[i] - g.n[others] * own[others])
     parameters = dims + dims * (dims + 1) / 2
-    return loss - BIC_PENALTY * 0.5 * parameters * np.log(n), loss / n
+    return (loss - BIC_PENALTY * 0.5 * parameters * np.log(n), loss / n,
+            loss * n / (4 * g.n[i] * g.n[others]))
 
 
 def cluster_segments(parts, floor, low, high):
-    """Labels of the frame groups in parts, merged bottom-up: first while the
-    criterion favours a merge that loses less than DIFFERENT_SPEAKER_LOSS per
-    frame (with little speech the criterion's model-size term outweighs even a
-    clear difference of voice), then while a merge loses less than
-    SAME_SPEAKER_LOSS per frame (large clusters, whose models are good, that the
-    criterion still kept apart); never below low clusters, at most high."""
+    """Labels of the frame groups in parts, merged bottom-up, never below low
+    clusters and down to high at least:
+    1. while the criterion favours a merge that loses less than
+       DIFFERENT_SPEAKER_LOSS per frame (with little speech the criterion's
+       model-size term outweighs even a clear difference of voice);
+    2. then while a merge loses less than SAME_SPEAKER_LOSS per frame, and less
+       than ABSORB_LOSS for the smaller side: large clusters of one voice, whose
+       models are good, that the criterion still kept apart."""
     count = len(parts)
     if count <= 1:
         return np.zeros(count, dtype=int)
@@ -229,32 +239,55 @@ def cluster_segments(parts, floor, low, high):
     own = g.own_log_dets()
     bic = np.full((count, count), np.inf)
     loss = np.full((count, count), np.inf)
+    balanced = np.full((count, count), np.inf)
 
     def update(i, others):
-        bic[i, others], loss[i, others] = merge_costs(g, own, i, others, dims)
-        bic[others, i], loss[others, i] = bic[i, others], loss[i, others]
+        bic[i, others], loss[i, others], balanced[i, others] = merge_costs(g, own, i, others, dims)
+        bic[others, i], loss[others, i], balanced[others, i] = bic[i, others], loss[i, others], balanced[i, others]
 
     for i in range(count - 1):
         update(i, np.arange(i + 1, count))
     owner = np.arange(count)
     alive = count
     while alive > low:
-        allowed = np.where(loss < DIFFERENT_SPEAKER_LOSS, bic, np.inf)
-        if allowed.min() < 0:
-            i, j = np.unravel_index(np.argmin(allowed), allowed.shape)
-        else:
+        favoured = np.where(loss < DIFFERENT_SPEAKER_LOSS, bic, np.inf)
+        alike = np.where(balanced < ABSORB_LOSS, loss, np.inf)
+        if favoured.min() < 0:
+            i, j = np.unravel_index(np.argmin(favoured), favoured.shape)
+        elif alike.min() < SAME_SPEAKER_LOSS:
+            i, j = np.unravel_index(np.argmin(alike), alike.shape)
+        elif alive > high:
             i, j = np.unravel_index(np.argmin(loss), loss.shape)
-            if loss[i, j] >= SAME_SPEAKER_LOSS and alive <= high:
-                break
+        else:
+            break
         g.merge(i, j)
         owner[owner == j] = i
-        bic[j, :] = bic[:, j] = loss[j, :] = loss[:, j] = np.inf
+        for matrix in (bic, loss, balanced):
+            matrix[j, :] = matrix[:, j] = np.inf
         alive -= 1
         own[i] = g.log_dets(g.n[i:i + 1], g.total[i:i + 1], g.outer[i:i + 1])[0]
         others = np.unique(owner[owner != i])
         if len(others):
             update(i, others)
     _, labels = np.unique(owner, return_inverse=True)
+    return labels
+
+
+def cluster_in_blocks(parts, floor, low, high):
+    """cluster_segments for any number of parts: a long file's parts are first
+    clustered in blocks of MAX_CLUSTER_SEGMENTS neighbours in time (without a
+    count), then the clusters of all blocks together."""
+    if len(parts) <= MAX_CLUSTER_SEGMENTS:
+        return cluster_segments(parts, floor, low, high)
+    groups = []
+    for first in range(0, len(parts), MAX_CLUSTER_SEGMENTS):
+        block = parts[first:first + MAX_CLUSTER_SEGMENTS]
+        block_labels = cluster_segments(block, floor, 1, len(block))
+        groups += [first + np.flatnonzero(block_labels == label) for label in np.unique(block_labels)]
+    group_labels = cluster_in_blocks([np.vstack([parts[k] for k in group]) for group in groups], floor, low, high)
+    labels = np.empty(len(parts), dtype=int)
+    for group, label in zip(groups, group_labels):
+        labels[group] = label
     return labels
 
 
@@ -310,15 +343,9 @@ def label_segments(ceps, segments, floor, low, high):
     long_ones = [k for k, (a, b) in enumerate(segments) if b - a >= CLUSTER_MIN_FRAMES]
     if len(long_ones) < max(low, 1):
         long_ones = list(range(len(segments)))
-    groups = [[k] for k in long_ones]
-    while len(groups) > MAX_CLUSTER_SEGMENTS:
-        # a long file: neighbours in time are first taken together (one voice, mostly)
-        groups = [sum(groups[k:k + 2], []) for k in range(0, len(groups), 2)]
-    parts = [np.vstack([ceps[segments[k][0]:segments[k][1]] for k in group]) for group in groups]
-    group_labels = cluster_segments(parts, floor, low, high)
+    parts = [ceps[segments[k][0]:segments[k][1]] for k in long_ones]
     labels = np.full(len(segments), -1)
-    for group, label in zip(groups, group_labels):
-        labels[group] = label
+    labels[long_ones] = cluster_in_blocks(parts, floor, low, high)
     unknown = np.flatnonzero(labels < 0)
     if len(unknown):
         speakers, models = _speaker_models(ceps, segments, labels, floor)

@@ -2,7 +2,9 @@
 processes (voxloom_engine.decode_worker) run side by side.
 
 The pieces are cut as ffmpeg delivers the audio, each in the quietest 0.3 s
-between MIN_PIECE_S and MAX_PIECE_S, so a cut falls in a pause. Before its
+within a quarter of the piece length either side of it, so a cut falls in a
+pause. The piece length gives each worker about PIECES_PER_WORKER pieces
+(between MIN_PIECE_S and MAX_PIECE_S), so that they finish close together. Before its
 piece, a worker decodes the WARMUP_S of audio before the cut and throws the
 words away: its decoder's running estimates (the cepstral mean) then start where
 one decoder's would be, and the piece is decoded as one decoder would decode it,
@@ -32,10 +34,11 @@ import numpy as np
 from .audio import BYTES_PER_SECOND, ENGINE_DIR
 
 PARALLEL_MIN_S = 60.0      # shorter files keep one decoder
-MIN_PIECE_S = 20.0
+MIN_PIECE_S = 15.0
 MAX_PIECE_S = 40.0
+PIECES_PER_WORKER = 3
 PAUSE_WINDOW_S = 0.3       # a cut goes into the middle of the quietest stretch this long
-WARMUP_S = 8.0             # a worker first listens to this much audio before its piece
+WARMUP_S = 3.0             # a worker first listens to this much audio before its piece
 MAX_WORKERS = 8
 WORKER_MEMORY_MB = 160     # one decoder process with the English model, measured peak
 MEMORY_BUDGET_MB = 1400    # for all the workers of a job
@@ -83,6 +86,10 @@ def worker_count(duration_s):
     return max(1, count)
 
 
+def piece_length_s(duration_s, count):
+    return min(MAX_PIECE_S, max(MIN_PIECE_S, duration_s / (PIECES_PER_WORKER * count)))
+
+
 def quietest_cut(pcm, low_s, high_s):
     """Byte offset of the middle of the quietest PAUSE_WINDOW_S of pcm between
     low_s and high_s (on a sample boundary)."""
@@ -100,7 +107,8 @@ class PieceCutter:
     """PCM in as it comes; (offset in bytes, lead-in, piece) out once a cut is found.
     The lead-in is the audio just before the piece (WARMUP_S of it)."""
 
-    def __init__(self):
+    def __init__(self, piece_s):
+        self._low_s, self._high_s = 0.75 * piece_s, 1.25 * piece_s
         self._buffer = bytearray()
         self._offset = 0
         self._lead_in = b""
@@ -115,8 +123,8 @@ class PieceCutter:
     def feed(self, pcm):
         self._buffer += pcm
         pieces = []
-        while len(self._buffer) >= MAX_PIECE_S * BYTES_PER_SECOND:
-            pieces.append(self._take(quietest_cut(self._buffer, MIN_PIECE_S, MAX_PIECE_S)))
+        while len(self._buffer) >= self._high_s * BYTES_PER_SECOND:
+            pieces.append(self._take(quietest_cut(self._buffer, self._low_s, self._high_s)))
         return pieces
 
     def finish(self):
@@ -242,7 +250,7 @@ def transcribe_in_pieces(task, ffmpeg, duration_s, count, model_keys, read_block
     number of bytes decoded. Raises WorkerFailed when a worker fails or dies."""
     pool = DecoderPool(count, model_keys)
     try:
-        cutter = PieceCutter()
+        cutter = PieceCutter(piece_length_s(duration_s, count))
         blocks = ffmpeg.blocks(read_block_bytes)
         waiting = []                # (piece, offset, pcm) not yet sent
         segments = {}               # piece -> segments received, not yet given to the task
