@@ -10,7 +10,8 @@ words away: its decoder's running estimates (the cepstral mean) then start where
 one decoder's would be, and the piece is decoded as one decoder would decode it,
 but for rare words next to the cuts. Segments reach the task in time order: those of the earliest unfinished
 piece at once, the others when every piece before theirs is finished. Progress
-counts the audio decoded by all workers together.
+counts the audio decoded by all workers together. Piece k goes to worker k mod
+the number of workers, so that a file gives the same text every time.
 
 How many workers: at most one per core this process may run on, MAX_WORKERS in
 all, and as many as WORKER_MEMORY_MB each fit into MEMORY_BUDGET_MB and into half
@@ -215,9 +216,6 @@ class DecoderPool:
             self.close()
             raise
 
-    def idle(self):
-        return [w for w in self.workers if w.ready and w.piece is None]
-
     def busy(self):
         return any(w.piece is not None for w in self.workers)
 
@@ -262,7 +260,7 @@ def transcribe_in_pieces(task, ffmpeg, duration_s, count, model_keys, read_block
         input_done = False
         while True:
             # keep every worker busy, reading only as far ahead as the workers need
-            while not input_done and len(waiting) < len(pool.workers):
+            while not input_done and len(waiting) < 2 * len(pool.workers):
                 block = next(blocks, None)
                 if block is None:
                     input_done = True
@@ -274,10 +272,13 @@ def transcribe_in_pieces(task, ffmpeg, duration_s, count, model_keys, read_block
                 for offset, lead_in, pcm in new:
                     waiting.append((next_piece, offset, lead_in, pcm))
                     next_piece += 1
-            for worker in pool.idle():
-                if not waiting:
-                    break
-                worker.send(*waiting.pop(0))
+            # piece k always goes to worker k mod count: what a worker heard before
+            # a piece, and so its text, is the same from run to run
+            for job in list(waiting):
+                worker = pool.workers[job[0] % len(pool.workers)]
+                if worker.ready and worker.piece is None:
+                    waiting.remove(job)
+                    worker.send(*job)
             if input_done and not waiting and not pool.busy() and emit >= next_piece:
                 return total_bytes
             worker, event = pool.events.get()
