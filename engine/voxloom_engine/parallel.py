@@ -4,14 +4,15 @@ processes (voxloom_engine.decode_worker) run side by side.
 The pieces are cut as ffmpeg delivers the audio, each in the quietest 0.3 s
 within a quarter of the piece length either side of it, so a cut falls in a
 pause. The piece length gives each worker about PIECES_PER_WORKER pieces
-(between MIN_PIECE_S and MAX_PIECE_S), so that they finish close together. Before its
-piece, a worker decodes the WARMUP_S of audio before the cut and throws the
-words away: its decoder's running estimates (the cepstral mean) then start where
-one decoder's would be, and the piece is decoded as one decoder would decode it,
-but for rare words next to the cuts. Segments reach the task in time order: those of the earliest unfinished
+(between MIN_PIECE_S and MAX_PIECE_S), so that they finish close together.
+Before its piece, a worker decodes the WARMUP_S of audio before the cut and
+throws the words away: its decoder's running estimates (the cepstral mean) then
+start near where one decoder's would be, and the piece is decoded as one
+decoder would decode it, but for rare words next to the cuts. Piece k goes to
+worker k mod the number of workers, so that a file gives the same text every
+time. Segments reach the task in time order: those of the earliest unfinished
 piece at once, the others when every piece before theirs is finished. Progress
-counts the audio decoded by all workers together. Piece k goes to worker k mod
-the number of workers, so that a file gives the same text every time.
+counts the audio decoded by all workers together.
 
 How many workers: at most one per core this process may run on, MAX_WORKERS in
 all, and as many as WORKER_MEMORY_MB each fit into MEMORY_BUDGET_MB and into half
@@ -41,10 +42,10 @@ PIECES_PER_WORKER = 3
 PAUSE_WINDOW_S = 0.3       # a cut goes into the middle of the quietest stretch this long
 WARMUP_S = 3.0             # a worker first listens to this much audio before its piece
 MAX_WORKERS = 8
-WORKER_MEMORY_MB = 160     # one decoder process with the English model, measured peak
+WORKER_MEMORY_MB = 160     # one decoder process with the English model (about 105 MB measured)
 MEMORY_BUDGET_MB = 1400    # for all the workers of a job
 WORKERS_ENV = "VOXLOOM_DECODE_WORKERS"
-READY_TIMEOUT_S = 60.0
+READY_TIMEOUT_S = 60.0     # workers that load no model in this time fail the job
 CLOSE_WAIT_S = 2.0
 
 _FRAME_BYTES = BYTES_PER_SECOND // 100   # 10 ms
@@ -250,7 +251,7 @@ def transcribe_in_pieces(task, ffmpeg, duration_s, count, model_keys, read_block
     try:
         cutter = PieceCutter(piece_length_s(duration_s, count))
         blocks = ffmpeg.blocks(read_block_bytes)
-        waiting = []                # (piece, offset, pcm) not yet sent
+        waiting = []                # (piece, offset, lead-in, pcm) not yet sent
         segments = {}               # piece -> segments received, not yet given to the task
         finished = set()
         decoded_of = {}             # piece -> seconds decoded
@@ -281,7 +282,12 @@ def transcribe_in_pieces(task, ffmpeg, duration_s, count, model_keys, read_block
                     worker.send(*job)
             if input_done and not waiting and not pool.busy() and emit >= next_piece:
                 return total_bytes
-            worker, event = pool.events.get()
+            try:
+                worker, event = pool.events.get(timeout=READY_TIMEOUT_S)
+            except queue.Empty:
+                if not any(w.ready for w in pool.workers):
+                    raise WorkerFailed("the decoding workers did not start within %d s" % READY_TIMEOUT_S)
+                continue
             if event is None:
                 raise _worker_gone(worker)
             if "error" in event:
