@@ -22,8 +22,11 @@ Commands (every request also carries ``auth_token``):
 
 Recognition is English (pocketsphinx). The model key picks the installed copy
 of the model under VOXLOOM_MODELS_ROOT/asr/<key> when there is one, else the
-Debian package's model; the language hint is accepted and changes nothing. Set VOXLOOM_MIC_WAV to a sound file to use it
-as the microphone, played in real time.
+Debian package's model; the language hint is accepted and changes nothing. A file
+of a minute or more is cut at pauses into pieces that several decoder processes
+run side by side (voxloom_engine/parallel.py); shorter ones get one decoder.
+Set VOXLOOM_MIC_WAV to a sound file to use it as the microphone, played in real
+time.
 """
 
 import itertools
@@ -200,19 +203,30 @@ def _fail(task, exc):
 
 def transcribe_file(task, path, model_key):
     """Body of a file job: ffmpeg decodes, a fresh recogniser listens, segments stream out."""
-    from voxloom_engine.recognizer import StreamRecognizer
+    from voxloom_engine import parallel
+    from voxloom_engine.recognizer import StreamRecognizer, model_paths
 
     decoder = None
+    model_keys = (model_key, FILE_MODEL_KEY)
     try:
         decoder = audio.FfmpegDecoder(path)
-        recognizer = StreamRecognizer(model_keys=(model_key, FILE_MODEL_KEY))
-        decoded = 0
-        for block in decoder.blocks(READ_BLOCK_BYTES):
-            task.add_segments(recognizer.feed(block))
-            decoded += len(block)
-            task.set_progress(file_progress(decoded / BYTES_PER_SECOND, decoder.duration_s))
-        decoder.finish(decoded)
-        task.add_segments(recognizer.finish())
+        workers = parallel.worker_count(decoder.wait_duration())
+        if workers > 1:
+            # a long file: pieces cut at pauses, decoded side by side
+            model_paths(model_keys)   # a missing model fails here, as for one decoder
+            log("task %d: %.0f s of audio, %d decoders" % (task.id, decoder.duration_s, workers))
+            decoded = parallel.transcribe_in_pieces(
+                task, decoder, decoder.duration_s, workers, model_keys, READ_BLOCK_BYTES,
+                lambda decoded_s, duration_s: task.set_progress(file_progress(decoded_s, duration_s)))
+        else:
+            recognizer = StreamRecognizer(model_keys=model_keys)
+            decoded = 0
+            for block in decoder.blocks(READ_BLOCK_BYTES):
+                task.add_segments(recognizer.feed(block))
+                decoded += len(block)
+                task.set_progress(file_progress(decoded / BYTES_PER_SECOND, decoder.duration_s))
+            decoder.finish(decoded)
+            task.add_segments(recognizer.finish())
         task.finish()
         log("task %d done: %.1f s of audio, %d segments" % (task.id, decoded / BYTES_PER_SECOND, len(task.segments)))
     except Exception as exc:
@@ -346,6 +360,9 @@ COMMANDS = {
 
 
 def stop_dictations():
+    from voxloom_engine.parallel import kill_all_workers
+
+    kill_all_workers()
     for task in TASKS.all():
         task.stop.set()
     for task in TASKS.all():

@@ -1,13 +1,22 @@
 """Speaker diarization without a pretrained speaker model: who speaks when.
 
 1. MFCC frames (25 ms windows every 10 ms) computed here with numpy/scipy.
-2. Speech frames chosen by energy relative to the loudest part of the file.
-3. One vector per sliding window of speech (mean and spread of the MFCCs).
-4. The windows are over-split into groups, then groups are merged while one
-   Gaussian voice model explains two of them about as well as two models do
-   (see merge_cost); what is left are the speakers.
-5. Window labels smoothed, each speech frame re-labelled by the speaker model
-   that fits its neighbourhood best, and the frames turned into turns.
+2. Speech frames chosen by energy relative to the loudest part of the file;
+   pauses cut the speech into segments.
+3. A long segment is cut again where the voice changes without a pause: at a
+   peak of the distance between the voice models of the second before and the
+   second after (change_points). Each segment then holds one voice.
+4. Segments are clustered bottom-up (one full-covariance Gaussian per
+   cluster): first under the Bayesian information criterion, then large
+   clusters whose merge loses little likelihood per frame, until no merge is
+   worth it (no count needed) or, with a count given, until it is met
+   (cluster_segments). Segments under 0.5 s, too short to stand for a voice,
+   wait for step 5; a long file is clustered in blocks first.
+5. Resegmentation: each segment goes to the speaker model that explains its
+   frames best, twice over, so that early merges can be undone.
+6. Turns: the segments of one speaker that follow each other are one turn;
+   where the speaker changes, each side keeps up to TURN_MARGIN_S of the pause
+   (at most half of it) and the middle of a longer pause stays unlabelled.
 """
 
 import numpy as np
@@ -21,20 +30,22 @@ N_FFT = 512
 N_MELS = 40
 N_CEPS = 20              # c0 (loudness) is dropped: it says little about the voice
 
-WINDOW_S = 1.5           # one speaker vector per window of this length...
-WINDOW_HOP_S = 0.5       # ...every this many seconds
-MIN_SPEECH_SHARE = 0.4   # a window needs this share of speech frames
 SPEECH_RANGE_DB = 35.0   # frames quieter than the loud part by more than this are pauses
 SILENCE_FLOOR_DB = -65.0 # frames below this (dBFS) are pauses whatever the file
-INITIAL_CLUSTERS = 12    # windows are first over-split into this many groups
-WARD_MAX_WINDOWS = 2000  # Ward up to this many windows (about 17 min of speech), k-means beyond
-MIN_CLUSTER_FRAMES = 300 # a group with under 3 s of speech cannot stand for a voice
-SAME_SPEAKER_COST = 0.5  # groups closer than this (merge_cost, per frame) are one voice
-VARIANCE_FLOOR = 1e-3
+MIN_SEGMENT_FRAMES = 10  # speech runs shorter than this are clicks, not speech
+CHANGE_WINDOW = 100      # change detection compares the 1 s before a frame with the 1 s after
+CHANGE_STEP = 5          # ...every 50 ms
+CHANGE_COST = 0.8        # a peak of the per-frame distance above this is a change of voice
+CLUSTER_MIN_FRAMES = 50  # segments shorter than 0.5 s join a speaker in the resegmentation only
+MAX_CLUSTER_SEGMENTS = 400  # more segments than this are clustered in blocks first
+BIC_PENALTY = 0.7        # the weight of the model-size term of the criterion
+DIFFERENT_SPEAKER_LOSS = 1.3  # a merge losing more than this per frame joins two voices: overrules the criterion
+COVARIANCE_FLOOR = 0.2   # added to each variance, as a share of the file's variance
+SAME_SPEAKER_LOSS = 0.65 # clusters the criterion kept apart are one voice below this loss per frame...
+ABSORB_LOSS = 0.85       # ...and less than this for the smaller of the two (see merge_costs)
+RESEGMENT_ROUNDS = 2
+TURN_MARGIN_S = 0.2      # a speaker holds the pause around its speech up to this long
 DEFAULT_MAX_SPEAKERS = 8
-REFINE_FRAMES = 50       # frame re-labelling looks at 0.5 s around each frame
-MIN_TURN_S = 0.3         # shorter turns are dropped
-MERGE_GAP_S = 0.8        # frames of one speaker closer than this form one run
 
 
 class DiarizationError(Exception):
@@ -117,215 +128,283 @@ def speech_mask(energy_db):
     return mask
 
 
-def window_vectors(ceps, mask):
-    """(vectors, centre frames) of the sliding windows that hold enough speech."""
-    width = int(WINDOW_S * FRAMES_PER_SECOND)
-    hop = int(WINDOW_HOP_S * FRAMES_PER_SECOND)
-    vectors, centres = [], []
-    for start in range(0, max(len(ceps) - width // 2, 1), hop):
-        sel = mask[start:start + width]
-        if sel.size == 0 or sel.mean() < MIN_SPEECH_SHARE:
-            continue
-        frames = ceps[start:start + width][sel]
-        vectors.append(np.concatenate([frames.mean(axis=0), frames.std(axis=0)]))
-        centres.append(start + min(width, len(sel)) // 2)
-    if not vectors:
-        return np.zeros((0, 2 * (N_CEPS - 1))), np.zeros(0, dtype=int)
-    return np.array(vectors), np.array(centres)
+def speech_runs(mask):
+    """(start, end) frame pairs of the runs of speech frames, clicks left out."""
+    edges = np.flatnonzero(np.diff(np.concatenate([[0], mask.astype(np.int8), [0]])))
+    return [(int(a), int(b)) for a, b in zip(edges[::2], edges[1::2]) if b - a >= MIN_SEGMENT_FRAMES]
 
 
-class _Stats:
-    """Sufficient statistics of a diagonal Gaussian over a set of frames."""
-
-    __slots__ = ("n", "total", "squares")
-
-    def __init__(self, frames):
-        self.n = len(frames)
-        self.total = frames.sum(axis=0)
-        self.squares = (frames * frames).sum(axis=0)
-
-    def merged(self, other):
-        out = _Stats.__new__(_Stats)
-        out.n = self.n + other.n
-        out.total = self.total + other.total
-        out.squares = self.squares + other.squares
-        return out
-
-    def log_det(self):
-        mean = self.total / self.n
-        var = np.maximum(self.squares / self.n - mean * mean, 0.0)
-        return float(np.sum(np.log(var + VARIANCE_FLOOR)))
+def _window_log_dets(cum, cum_sq, starts, length, floor):
+    """log |diagonal covariance| of the frames [s, s + length) for every s in starts."""
+    total = cum[starts + length] - cum[starts]
+    squares = cum_sq[starts + length] - cum_sq[starts]
+    mean = total / length
+    return np.sum(np.log(np.maximum(squares / length - mean * mean, 0.0) + floor), axis=1)
 
 
-def merge_cost(a, b):
-    """Per-frame log-likelihood lost by modelling a and b with one Gaussian
-    instead of two: near 0 for one voice, clearly larger for two voices."""
-    both = a.merged(b)
-    return 0.5 * (both.n * both.log_det() - a.n * a.log_det() - b.n * b.log_det()) / both.n
-
-
-def initial_clusters(vectors):
-    """Over-segment the windows: more clusters than speakers, merged later."""
-    from sklearn.cluster import AgglomerativeClustering
-    from sklearn.preprocessing import StandardScaler
-
-    k = min(INITIAL_CLUSTERS, len(vectors))
-    if k < 2:
-        return np.zeros(len(vectors), dtype=int)
-    scaled = StandardScaler().fit_transform(vectors)
-    if len(scaled) > WARD_MAX_WINDOWS:
-        # Ward needs memory quadratic in the windows; k-means does for long files.
-        from sklearn.cluster import KMeans
-        return KMeans(n_clusters=k, n_init=3, random_state=0).fit_predict(scaled)
-    return AgglomerativeClustering(n_clusters=k, linkage="ward").fit_predict(scaled)
-
-
-def merge_clusters(frame_stats, min_speakers=None, max_speakers=None):
-    """Agglomerate clusters {id: _Stats}; returns {id: final id}.
-
-    Clusters with too little speech to stand for a voice are merged first;
-    then the closest pair is merged while it is closer than the one-voice
-    threshold or there are more clusters than max_speakers, and never below
-    min_speakers.
-    """
-    low = max(1, min_speakers or 1)
-    high = max(low, max_speakers or DEFAULT_MAX_SPEAKERS)
-    stats = dict(frame_stats)
-    owner = {k: k for k in stats}
-    while len(stats) > low:
-        keys = sorted(stats)
-        small = [k for k in keys if stats[k].n < MIN_CLUSTER_FRAMES]
-        best = None
-        for i, a in enumerate(keys):
-            for b in keys[i + 1:]:
-                if small and a not in small and b not in small:
-                    continue
-                cost = merge_cost(stats[a], stats[b])
-                if best is None or cost < best[0]:
-                    best = (cost, a, b)
-        cost, a, b = best
-        if not small and len(stats) <= high and cost >= SAME_SPEAKER_COST:
+def change_points(frames, floor):
+    """Frames of a segment where the voice changes: local peaks, at least a window
+    apart, of the per-frame cost of modelling the second before and the second
+    after a frame with one diagonal Gaussian instead of two."""
+    w = CHANGE_WINDOW
+    if len(frames) < 2 * w + CHANGE_STEP:
+        return []
+    cum = np.vstack([np.zeros(frames.shape[1]), np.cumsum(frames, axis=0)])
+    cum_sq = np.vstack([np.zeros(frames.shape[1]), np.cumsum(frames * frames, axis=0)])
+    centres = np.arange(w, len(frames) - w + 1, CHANGE_STEP)
+    both = _window_log_dets(cum, cum_sq, centres - w, 2 * w, floor)
+    before = _window_log_dets(cum, cum_sq, centres - w, w, floor)
+    after = _window_log_dets(cum, cum_sq, centres, w, floor)
+    cost = 0.5 * (both - 0.5 * before - 0.5 * after)
+    cuts = []
+    for i in np.argsort(-cost):
+        if cost[i] < CHANGE_COST:
             break
-        stats[a] = stats[a].merged(stats.pop(b))
-        for k, v in owner.items():
-            if v == b:
-                owner[k] = a
-    return owner
+        neighbours = cost[max(0, i - 1):i + 2]
+        if cost[i] < neighbours.max():
+            continue
+        if all(abs(centres[i] - c) >= w for c in cuts):
+            cuts.append(int(centres[i]))
+    return sorted(cuts)
 
 
-def smooth_labels(labels, width=5):
-    """Majority vote over neighbouring windows: removes one-window flickers."""
-    if len(labels) < width:
-        return labels
-    half = width // 2
-    out = labels.copy()
-    for i in range(len(labels)):
-        window = labels[max(0, i - half):i + half + 1]
-        values, counts = np.unique(window, return_counts=True)
-        if counts.max() > len(window) // 2:
-            out[i] = values[counts.argmax()]
-    return out
+def segments_of(ceps, mask, floor):
+    """(start, end) frame pairs of single-voice segments: speech runs cut at changes."""
+    segments = []
+    for start, end in speech_runs(mask):
+        bounds = [start] + [start + c for c in change_points(ceps[start:end], floor)] + [end]
+        segments += list(zip(bounds, bounds[1:]))
+    return segments
 
 
-def nearest_centre(centres, frames):
-    """Index of the window centre nearest to each frame (centres ascending)."""
-    after = np.clip(np.searchsorted(centres, frames), 0, len(centres) - 1)
-    before = np.clip(after - 1, 0, len(centres) - 1)
-    return np.where(np.abs(centres[before] - frames) < np.abs(centres[after] - frames), before, after)
+class _Gaussians:
+    """Sufficient statistics of full-covariance Gaussians, one row per cluster."""
+
+    def __init__(self, parts, floor):
+        self.n = np.array([len(p) for p in parts], dtype=float)
+        self.total = np.array([p.sum(axis=0) for p in parts])
+        self.outer = np.array([p.T @ p for p in parts])
+        self.floor = np.diag(floor)
+
+    def log_dets(self, n, total, outer):
+        mean = total / n[:, None]
+        cov = outer / n[:, None, None] - mean[:, :, None] * mean[:, None, :] + self.floor
+        return np.linalg.slogdet(cov)[1]
+
+    def own_log_dets(self):
+        return self.log_dets(self.n, self.total, self.outer)
+
+    def merged_log_dets(self, i, others):
+        return self.log_dets(self.n[i] + self.n[others], self.total[i] + self.total[others],
+                             self.outer[i] + self.outer[others])
+
+    def merge(self, i, j):
+        self.n[i] += self.n[j]
+        self.total[i] += self.total[j]
+        self.outer[i] += self.outer[j]
 
 
-def refine_frame_labels(frames, labels):
-    """Re-label each speech frame by the speaker model that explains its
-    neighbourhood best: sharpens the window-level boundaries to about 0.1 s."""
-    speakers = np.unique(labels)
-    if len(speakers) < 2:
-        return labels
-    scores = np.empty((len(speakers), len(frames)))
-    kernel = np.ones(REFINE_FRAMES) / REFINE_FRAMES
-    for row, speaker in enumerate(speakers):
-        own = frames[labels == speaker]
-        mean = own.mean(axis=0)
-        var = own.var(axis=0) + VARIANCE_FLOOR
-        loglik = -0.5 * np.sum((frames - mean) ** 2 / var + np.log(var), axis=1)
-        scores[row] = np.convolve(loglik, kernel, mode="same")
-    return speakers[scores.argmax(axis=0)]
+def merge_costs(g, own, i, others, dims):
+    """(criterion, loss per frame, loss per frame of the smaller side) of merging
+    cluster i with each of others.
+
+    The criterion is the Bayesian information criterion's: negative when one
+    Gaussian explains both clusters well enough for its fewer parameters. The
+    loss per frame is the log-likelihood given up by the merge over all the
+    frames of both; the last figure weighs the two sides alike (it equals the
+    loss per frame for clusters of one size and grows as loss / (4 x smaller
+    size) when one cluster dwarfs the other), so that a broad cluster cannot
+    swallow a small one of another voice at a low cost per frame."""
+    n = g.n[i] + g.n[others]
+    loss = 0.5 * (n * g.merged_log_dets(i, others) - g.n[i] * own[i] - g.n[others] * own[others])
+    parameters = dims + dims * (dims + 1) / 2
+    return (loss - BIC_PENALTY * 0.5 * parameters * np.log(n), loss / n,
+            loss * n / (4 * g.n[i] * g.n[others]))
 
 
-def turns_from_frames(speech, frame_labels):
-    """Runs of one speaker [{start, end, speaker_index}] from labelled speech frames;
-    runs shorter than MIN_TURN_S are dropped."""
+def cluster_segments(parts, floor, low, high):
+    """Labels of the frame groups in parts, merged bottom-up, never below low
+    clusters and down to high at least:
+    1. while the criterion favours a merge that loses less than
+       DIFFERENT_SPEAKER_LOSS per frame (with little speech the criterion's
+       model-size term outweighs even a clear difference of voice);
+    2. then while a merge loses less than SAME_SPEAKER_LOSS per frame, and less
+       than ABSORB_LOSS for the smaller side: large clusters of one voice, whose
+       models are good, that the criterion still kept apart."""
+    count = len(parts)
+    if count <= 1:
+        return np.zeros(count, dtype=int)
+    dims = parts[0].shape[1]
+    g = _Gaussians(parts, floor)
+    own = g.own_log_dets()
+    bic = np.full((count, count), np.inf)
+    loss = np.full((count, count), np.inf)
+    balanced = np.full((count, count), np.inf)
+
+    def update(i, others):
+        bic[i, others], loss[i, others], balanced[i, others] = merge_costs(g, own, i, others, dims)
+        bic[others, i], loss[others, i], balanced[others, i] = bic[i, others], loss[i, others], balanced[i, others]
+
+    for i in range(count - 1):
+        update(i, np.arange(i + 1, count))
+    owner = np.arange(count)
+    alive = count
+    while alive > low:
+        favoured = np.where(loss < DIFFERENT_SPEAKER_LOSS, bic, np.inf)
+        alike = np.where(balanced < ABSORB_LOSS, loss, np.inf)
+        if favoured.min() < 0:
+            i, j = np.unravel_index(np.argmin(favoured), favoured.shape)
+        elif alike.min() < SAME_SPEAKER_LOSS:
+            i, j = np.unravel_index(np.argmin(alike), alike.shape)
+        elif alive > high:
+            i, j = np.unravel_index(np.argmin(loss), loss.shape)
+        else:
+            break
+        g.merge(i, j)
+        owner[owner == j] = i
+        for matrix in (bic, loss, balanced):
+            matrix[j, :] = matrix[:, j] = np.inf
+        alive -= 1
+        own[i] = g.log_dets(g.n[i:i + 1], g.total[i:i + 1], g.outer[i:i + 1])[0]
+        others = np.unique(owner[owner != i])
+        if len(others):
+            update(i, others)
+    _, labels = np.unique(owner, return_inverse=True)
+    return labels
+
+
+def cluster_in_blocks(parts, floor, low, high):
+    """cluster_segments for any number of parts: a long file's parts are first
+    clustered in blocks of MAX_CLUSTER_SEGMENTS neighbours in time (without a
+    count), then the clusters of all blocks together."""
+    if len(parts) <= MAX_CLUSTER_SEGMENTS:
+        return cluster_segments(parts, floor, low, high)
+    groups = []
+    for first in range(0, len(parts), MAX_CLUSTER_SEGMENTS):
+        block = parts[first:first + MAX_CLUSTER_SEGMENTS]
+        block_labels = cluster_segments(block, floor, 1, len(block))
+        groups += [first + np.flatnonzero(block_labels == label) for label in np.unique(block_labels)]
+    group_labels = cluster_in_blocks([np.vstack([parts[k] for k in group]) for group in groups], floor, low, high)
+    labels = np.empty(len(parts), dtype=int)
+    for group, label in zip(groups, group_labels):
+        labels[group] = label
+    return labels
+
+
+def _speaker_models(ceps, segments, labels, floor):
+    """(speaker labels, one full-covariance Gaussian (mean, inverse, log det) each)
+    from the frames of the labelled segments (label -1: not yet known)."""
+    speakers = np.unique(labels[labels >= 0])
+    models = []
+    for speaker in speakers:
+        frames = np.vstack([ceps[a:b] for (a, b), l in zip(segments, labels) if l == speaker])
+        cov = np.cov(frames, rowvar=False, bias=True) + np.diag(floor)
+        models.append((frames.mean(axis=0), np.linalg.inv(cov), np.linalg.slogdet(cov)[1]))
+    return speakers, models
+
+
+def _segment_scores(ceps, segments, models):
+    """Mean log-likelihood of each segment's frames under each model."""
+    scores = np.empty((len(segments), len(models)))
+    for row, (a, b) in enumerate(segments):
+        for col, (mean, inverse, log_det) in enumerate(models):
+            centred = ceps[a:b] - mean
+            scores[row, col] = -0.5 * (np.mean(np.einsum("ij,jk,ik->i", centred, inverse, centred)) + log_det)
+    return scores
+
+
+def resegment(ceps, segments, labels, floor, low):
+    """Each segment to the speaker model that explains it best, a few rounds; a
+    round that would leave fewer than low speakers is not taken."""
+    for _ in range(RESEGMENT_ROUNDS):
+        speakers, models = _speaker_models(ceps, segments, labels, floor)
+        new = speakers[_segment_scores(ceps, segments, models).argmax(axis=1)]
+        if len(np.unique(new)) < min(low, len(speakers)) or np.array_equal(new, labels):
+            break
+        labels = new
+    return labels
+
+
+def _split_to(segments, count):
+    """Halve the longest segments until there are count of them (for a count larger
+    than the pauses allow)."""
+    segments = list(segments)
+    while len(segments) < count:
+        longest = max(range(len(segments)), key=lambda k: segments[k][1] - segments[k][0])
+        a, b = segments[longest]
+        if b - a < 2 * MIN_SEGMENT_FRAMES:
+            break
+        segments[longest:longest + 1] = [(a, (a + b) // 2), ((a + b) // 2, b)]
+    return segments
+
+
+def label_segments(ceps, segments, floor, low, high):
+    """A speaker label per segment: at least low and at most high speakers."""
+    long_ones = [k for k, (a, b) in enumerate(segments) if b - a >= CLUSTER_MIN_FRAMES]
+    if len(long_ones) < max(low, 1):
+        long_ones = list(range(len(segments)))
+    parts = [ceps[segments[k][0]:segments[k][1]] for k in long_ones]
+    labels = np.full(len(segments), -1)
+    labels[long_ones] = cluster_in_blocks(parts, floor, low, high)
+    unknown = np.flatnonzero(labels < 0)
+    if len(unknown):
+        speakers, models = _speaker_models(ceps, segments, labels, floor)
+        labels[unknown] = speakers[_segment_scores(ceps, [segments[k] for k in unknown], models).argmax(axis=1)]
+    return resegment(ceps, segments, labels, floor, low)
+
+
+def turns_of(segments, labels, total_s):
+    """[{start, end, speaker_index}] in seconds from labelled segments. Segments of
+    one speaker that follow each other form one turn, pauses included; where the
+    speaker changes, each side keeps up to TURN_MARGIN_S of the pause (at most half
+    of it) and the rest stays unlabelled. The first turn starts at 0 and the last
+    ends with the audio."""
+    margin = TURN_MARGIN_S * FRAMES_PER_SECOND
+    order = np.argsort([a for a, _ in segments], kind="stable")
     turns = []
-    for frame, label in zip(speech, frame_labels):
-        t = frame / FRAMES_PER_SECOND
-        if turns and turns[-1]["speaker_index"] == label and t - turns[-1]["end"] <= MERGE_GAP_S:
-            turns[-1]["end"] = t + 1.0 / FRAMES_PER_SECOND
-        else:
-            turns.append({"start": t, "end": t + 1.0 / FRAMES_PER_SECOND, "speaker_index": int(label)})
-    return [t for t in turns if t["end"] - t["start"] >= MIN_TURN_S]
-
-
-def cover_timeline(turns, total_s):
-    """Make the turns tile [0, total_s]: a speaker keeps the floor through a
-    pause, and a change of speaker falls in the middle of the pause between
-    them. Callers that look up the turn holding a given time then always find
-    one, also for text that the recogniser placed slightly outside the speech
-    found here."""
-    merged = []
-    for turn in turns:
-        if merged and merged[-1]["speaker_index"] == turn["speaker_index"]:
-            merged[-1]["end"] = turn["end"]
-        else:
-            merged.append(dict(turn))
-    for before, after in zip(merged, merged[1:]):
-        middle = (before["end"] + after["start"]) / 2
-        before["end"] = after["start"] = middle
-    if merged:
-        merged[0]["start"] = 0.0
-        merged[-1]["end"] = max(merged[-1]["end"], total_s)
-    return merged
-
-
-def _unless_fewer(cleaned, labels, min_speakers):
-    """Smoothing may absorb a small speaker, but not below the count the caller asked for."""
-    wanted = min(min_speakers or 1, len(np.unique(labels)))
-    return cleaned if len(np.unique(cleaned)) >= wanted else labels
+    for k in order:
+        (a, b), label = segments[k], int(labels[k])
+        if turns and turns[-1]["speaker_index"] == label:
+            turns[-1]["end"] = b
+            continue
+        turns.append({"start": a, "end": b, "speaker_index": label})
+    result = []
+    for before, turn, after in zip([None] + turns[:-1], turns, turns[1:] + [None]):
+        start = 0.0 if before is None else turn["start"] - min(margin, (turn["start"] - before["end"]) / 2)
+        end = total_s * FRAMES_PER_SECOND if after is None else turn["end"] + min(margin, (after["start"] - turn["end"]) / 2)
+        result.append({"start": start / FRAMES_PER_SECOND, "end": end / FRAMES_PER_SECOND,
+                       "speaker_index": turn["speaker_index"]})
+    return result
 
 
 def diarize_pcm(pcm_bytes, min_speakers=None, max_speakers=None):
     """Speaker turns of 16 kHz mono s16le PCM: (turns, number of speakers).
 
     Speakers are named SPEAKER_00, SPEAKER_01, ... in order of first appearance;
-    the turns follow each other without gaps from 0 to the end of the audio.
+    the turns are in time order, do not overlap, and run from 0 to the end of the
+    audio, with gaps in the longer pauses.
     """
     if min_speakers is not None and max_speakers is not None and min_speakers > max_speakers:
         raise DiarizationError("min_speakers (%d) is larger than max_speakers (%d)" % (min_speakers, max_speakers))
+    low = max(1, min_speakers or 1)
+    high = max(low, max_speakers or DEFAULT_MAX_SPEAKERS)
     ceps, energy = features_from_pcm(pcm_bytes)
     mask = speech_mask(energy)
-    vectors, centres = window_vectors(ceps, mask)
-    if len(vectors) == 0:
+    if mask.sum() < MIN_SEGMENT_FRAMES:
         return [], 0
-    window_labels = initial_clusters(vectors)
-    speech = np.flatnonzero(mask)
-    frame_labels = window_labels[nearest_centre(centres, speech)]
-    stats = {int(k): _Stats(ceps[speech[frame_labels == k]]) for k in np.unique(frame_labels)}
-    owner = merge_clusters(stats, min_speakers, max_speakers)
-    labels = np.array([owner.get(int(k), -1) for k in window_labels])
-    orphans = np.flatnonzero(labels < 0)
-    if len(orphans):
-        # a group none of whose frames lay nearest its windows: take the neighbours' speaker
-        kept = np.flatnonzero(labels >= 0)
-        labels[orphans] = labels[kept[nearest_centre(kept, orphans)]]
-    labels = _unless_fewer(smooth_labels(labels), labels, min_speakers)
-    frame_labels = labels[nearest_centre(centres, speech)]
-    frame_labels = _unless_fewer(refine_frame_labels(ceps[speech], frame_labels), frame_labels, min_speakers)
-    turns = cover_timeline(turns_from_frames(speech, frame_labels), len(pcm_bytes) / 2 / SAMPLE_RATE)
+    floor = COVARIANCE_FLOOR * ceps[mask].var(axis=0)
+    segments = _split_to(segments_of(ceps, mask, floor), low)
+    if not segments:
+        return [], 0
+    labels = label_segments(ceps, segments, floor, low, high)
+    total_s = len(pcm_bytes) / 2 / SAMPLE_RATE
     names = {}
     result = []
-    for turn in turns:
+    for turn in turns_of(segments, labels, total_s):
         index = turn["speaker_index"]
         if index not in names:
             names[index] = "SPEAKER_%02d" % len(names)
         name = names[index]
-        result.append({"start": round(turn["start"], 2), "end": round(turn["end"], 2),
+        result.append({"start": round(turn["start"], 2), "end": round(min(turn["end"], total_s), 2),
                        "speaker": name, "label": name})
     return result, len(names)

@@ -3,6 +3,7 @@
 import unittest
 
 from tests.engine import support
+from tests.fixtures import conversations
 
 FIRST = ["The quick brown fox jumps over the lazy dog.",
          "She sells sea shells by the sea shore.",
@@ -37,12 +38,16 @@ class DiarizeTest(support.EngineTestCase):
         for turn in turns:
             self.assertEqual(turn["label"], turn["speaker"])
             self.assertLess(turn["start"], turn["end"])
-        # the turns tile the recording, changing speaker near the joins of the voices
+        # the turns run from the start to the end of the recording in order; the
+        # speaker changes in the pause at each join of the voices, whose middle may
+        # stay unlabelled
         self.assertEqual(turns[0]["start"], 0)
         self.assertAlmostEqual(turns[-1]["end"], support.duration_s(self.two_voices), delta=0.02)
         for join, before, after in zip(self.joins, turns, turns[1:]):
             with self.subTest(join=join):
-                self.assertEqual(before["end"], after["start"])
+                self.assertLessEqual(before["end"], after["start"])
+                self.assertLess(after["start"] - before["end"], 0.7, turns)
+                self.assertLess(abs(before["end"] - join), 0.75, turns)
                 self.assertLess(abs(after["start"] - join), 0.75, turns)
 
     def test_the_number_of_speakers(self):
@@ -81,6 +86,60 @@ class DiarizeTest(support.EngineTestCase):
                 self.assertIs(reply["success"], False)
                 self.assertEqual(reply["error_code"], code)
                 self.assertTrue(reply["error"])
+
+
+class ShortTurnsTest(support.EngineTestCase):
+    """Voices that sound alike and turns too short for a voice model of their own."""
+
+    FOUR_S = {"awb_time": "the time is now, a quarter past five in the afternoon.",
+              "other": "the train to the coast leaves at nine so we should be early."}
+    THREE_S = {"awb_time": "the time is now, just before midnight.",
+               "other": "could you send me the numbers from last quarter."}
+
+    def diarize(self, path, min_speakers=None, max_speakers=None):
+        reply = self.engine.request("diarize_audio", audio_path=str(path),
+                                    min_speakers=min_speakers, max_speakers=max_speakers)
+        self.assertIs(reply["success"], True, reply)
+        return reply
+
+    def conversation(self, name, turns):
+        wav = support.audio_dir() / (name + ".wav")
+        return wav, conversations.build_conversation(turns, wav)
+
+    def test_two_voices_in_a_short_clip_are_two_speakers(self):
+        # a 4 s turn, a 0.25 s pause, a 3 s turn: two men, the same voice at two
+        # sample rates, the same man by two synthesis methods, a woman and a man
+        for first, second in [("rms", "awb"), ("kal", "kal16"), ("awb", "awb_time"), ("slt", "rms")]:
+            with self.subTest(first=first, second=second):
+                wav, truth = self.conversation("short-%s-%s" % (first, second), [
+                    (first, self.FOUR_S.get(first, self.FOUR_S["other"])),
+                    (second, self.THREE_S.get(second, self.THREE_S["other"]))])
+                reply = self.diarize(wav)
+                self.assertEqual(reply["num_speakers"], 2, reply)
+                turns = reply["segments"]
+                self.assertEqual([t["speaker"] for t in turns], ["SPEAKER_00", "SPEAKER_01"], turns)
+                # the change falls in the pause between the two utterances
+                pause_start, pause_end = truth[0][1], truth[1][0]
+                self.assertGreater(turns[0]["end"], pause_start - 0.3, turns)
+                self.assertLess(turns[1]["start"], pause_end + 0.3, turns)
+                self.assertLessEqual(turns[0]["end"], turns[1]["start"])
+
+    def test_a_given_count_is_obeyed(self):
+        wav, truth = self.conversation("three-voices", conversations.random_turns(
+            21, ("rms", "slt", "awb"), 7, 1.0, 4.0))
+        cases = [((None, None), 3), ((None, 2), 2), ((4, None), 4), ((3, 3), 3), ((1, 1), 1), ((2, 5), 3)]
+        for (low, high), expected in cases:
+            with self.subTest(min_speakers=low, max_speakers=high):
+                reply = self.diarize(wav, low, high)
+                self.assertEqual(reply["num_speakers"], expected)
+                self.assertEqual(len({t["speaker"] for t in reply["segments"]}), expected)
+        # without a count, the labels follow the voices turn by turn
+        reply = self.diarize(wav)
+        total = support.duration_s(wav)
+        hypothesis = [(t["start"], t["end"], t["speaker"]) for t in reply["segments"]]
+        error, _, _, confusion = conversations.diarization_error(truth, hypothesis, total)
+        self.assertEqual(confusion, 0, reply["segments"])
+        self.assertLess(error, 0.1, reply["segments"])
 
 
 if __name__ == "__main__":

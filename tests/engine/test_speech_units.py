@@ -152,28 +152,52 @@ class ProgressTest(unittest.TestCase):
 
 
 class DiarizerPiecesTest(unittest.TestCase):
-    def test_merge_cost_tells_one_voice_from_two(self):
-        rng = np.random.default_rng(7)
-        a = rng.normal(0.0, 1.0, (500, 19))
-        a2 = rng.normal(0.0, 1.0, (500, 19))
-        b = rng.normal(1.5, 1.0, (500, 19))
-        same = diarizer.merge_cost(diarizer._Stats(a), diarizer._Stats(a2))
-        different = diarizer.merge_cost(diarizer._Stats(a), diarizer._Stats(b))
-        self.assertLess(same, diarizer.SAME_SPEAKER_COST)
-        self.assertGreater(different, diarizer.SAME_SPEAKER_COST)
+    def costs(self, *clusters):
+        """merge_costs of the first cluster with each of the others."""
+        floor = diarizer.COVARIANCE_FLOOR * np.ones(clusters[0].shape[1])
+        g = diarizer._Gaussians(list(clusters), floor)
+        return diarizer.merge_costs(g, g.own_log_dets(), 0, np.arange(1, len(clusters)), clusters[0].shape[1])
 
-    def test_cover_timeline(self):
-        t = lambda start, end, who: {"start": start, "end": end, "speaker_index": who}  # noqa: E731
+    def test_merge_costs_tell_one_voice_from_two(self):
+        rng = np.random.default_rng(7)
+        a, a2, b = rng.normal(0.0, 1.0, (500, 19)), rng.normal(0.0, 1.0, (500, 19)), rng.normal(1.5, 1.0, (500, 19))
+        criterion, loss, _ = self.costs(a, a2, b)
+        self.assertLess(criterion[0], 0)                 # one voice: merged
+        # two voices: kept apart by the criterion and by the loss per frame
+        self.assertGreater(criterion[1], 0)
+        self.assertGreater(loss[1], diarizer.SAME_SPEAKER_LOSS)
+
+    def test_a_broad_cluster_does_not_swallow_a_small_other_voice(self):
+        rng = np.random.default_rng(8)
+        broad = rng.normal(0.0, 2.0, (20000, 19))
+        other, same = rng.normal(1.5, 1.0, (100, 19)), rng.normal(0.0, 2.0, (100, 19))
+        _, loss, balanced = self.costs(broad, other, same)
+        # per frame of both the other voice costs next to nothing; weighed alike, it does
+        self.assertLess(loss[0], diarizer.SAME_SPEAKER_LOSS)
+        self.assertGreater(balanced[0], diarizer.ABSORB_LOSS)
+        self.assertLess(balanced[1], diarizer.ABSORB_LOSS)
+
+    def test_change_points(self):
+        rng = np.random.default_rng(9)
+        floor = diarizer.COVARIANCE_FLOOR * np.ones(19)
+        two = np.vstack([rng.normal(0.0, 1.0, (300, 19)), rng.normal(1.0, 1.0, (300, 19))])
+        self.assertEqual(diarizer.change_points(two, floor), [300])
+        self.assertEqual(diarizer.change_points(rng.normal(0.0, 1.0, (600, 19)), floor), [])
+
+    def test_turns_of_segments(self):
         cases = [
-            ("gaps split in the middle", [t(1, 3, 0), t(4, 6, 1)], 8, [(0, 3.5, 0), (3.5, 8, 1)]),
-            ("one speaker keeps the floor through pauses", [t(1, 2, 0), t(5, 6, 0)], 7, [(0, 7, 0)]),
-            ("speech past the given end keeps its end", [t(0.5, 9, 0)], 8, [(0, 9, 0)]),
-            ("nothing", [], 5, []),
+            ("a long pause between speakers keeps its middle unlabelled",
+             [(100, 300), (400, 600)], [0, 1], 8, [(0, 3.2, 0), (3.8, 8, 1)]),
+            ("a short one is split in the middle", [(100, 300), (320, 600)], [0, 1], 8, [(0, 3.1, 0), (3.1, 8, 1)]),
+            ("one speaker keeps the floor through pauses", [(100, 200), (500, 600)], [0, 0], 7, [(0, 7, 0)]),
+            ("segments out of order", [(500, 600), (100, 200)], [1, 0], 7, [(0, 2.2, 0), (4.8, 7, 1)]),
+            ("nothing", [], [], 5, []),
         ]
-        for name, turns, total, expected in cases:
+        for name, segments, labels, total, expected in cases:
             with self.subTest(name):
-                result = diarizer.cover_timeline(turns, total)
-                self.assertEqual([(r["start"], r["end"], r["speaker_index"]) for r in result], expected)
+                result = diarizer.turns_of(segments, np.array(labels), total)
+                self.assertEqual([(round(r["start"], 2), round(r["end"], 2), r["speaker_index"]) for r in result],
+                                 expected)
 
 
 class ExportPiecesTest(unittest.TestCase):

@@ -1,0 +1,125 @@
+"""Long files decoded by several decoder processes side by side, through the real engine."""
+
+import os
+import signal
+import unittest
+
+from tests.engine import support
+
+SENTENCES = [
+    "The train to the coast leaves at nine, so we should be at the station early.",
+    "Could you send me the numbers from last quarter when you have a moment?",
+    "The garden needs water every evening during the summer months.",
+    "Please remember to lock the back door when you leave the office tonight.",
+    "She played the piano at the concert and everybody stood up at the end.",
+    "The museum has a fine collection of maps from the last three centuries.",
+    "The children found a small turtle near the pond behind the house.",
+    "The new bridge over the river will open to traffic in the spring.",
+]
+WORKER_MODULE = b"voxloom_engine.decode_worker"
+
+
+def decoder_processes(parent_pid=None):
+    """Pids of the live decoder processes (of one engine when parent_pid is given)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                if WORKER_MODULE not in f.read():
+                    continue
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        state, parent = fields[0], int(fields[1])
+        if state != "Z" and (parent_pid is None or parent == parent_pid):
+            found.append(int(entry))
+    return found
+
+
+def alive(pids):
+    return [pid for pid in pids if pid in decoder_processes()]
+
+
+class ParallelDecodingTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # 24 sentences with 1 s pauses: about 85 s, long enough for several decoders
+        cls.clip = support.speech_clip("long-parallel", SENTENCES * 3, voice="rms", pause_s=1.0)
+
+    def setUp(self):
+        support.import_engine_modules()
+        from voxloom_engine.parallel import usable_cores
+        if usable_cores() < 2:
+            self.skipTest("one core: long files keep one decoder")
+        self.workers = min(3, usable_cores())
+
+    def engine(self, **env):
+        engine = support.EngineProcess(env=env)
+        self.addCleanup(engine.stop)
+        return engine
+
+    def transcribe(self, engine):
+        task = engine.request("transcribe", file_path=str(self.clip), language="en", model="")["task_id"]
+        return engine.poll_until_done(task, timeout=300)
+
+    def test_text_and_segments_equal_one_decoders(self):
+        one = self.transcribe(self.engine(VOXLOOM_DECODE_WORKERS="1"))[-1]
+        several_engine = self.engine(VOXLOOM_DECODE_WORKERS=str(self.workers))
+        replies = self.transcribe(several_engine)
+        several = replies[-1]
+        self.assertIn("%d decoders" % self.workers, several_engine.stderr_text())
+        self.assertNotIn("error", several)
+        self.assertTrue(one["text"])
+        self.assertEqual(several["text"], one["text"])
+        # the same segments; their times agree to a frame or two
+        self.assertEqual([s["text"] for s in several["final"]["segments"]],
+                         [s["text"] for s in one["final"]["segments"]])
+        for mine, theirs in zip(several["final"]["segments"], one["final"]["segments"]):
+            self.assertAlmostEqual(mine["start"], theirs["start"], delta=0.05)
+            self.assertAlmostEqual(mine["end"], theirs["end"], delta=0.05)
+        # streamed in time order, adding up to the final text; progress never falls
+        chunks = [c for r in replies for c in r["chunks"]]
+        self.assertEqual("".join(c["text"] for c in chunks), several["text"])
+        starts = [c["start"] for c in chunks]
+        self.assertEqual(starts, sorted(starts))
+        progress = [r["progress"] for r in replies]
+        self.assertEqual(progress, sorted(progress))
+        self.assertEqual(progress[-1], 100)
+
+    def test_no_decoder_outlives_its_job(self):
+        def kill_a_worker(engine, workers):
+            os.kill(workers[0], signal.SIGKILL)
+
+        def quit_engine(engine, workers):
+            engine.proc.terminate()
+
+        def kill_engine(engine, workers):
+            engine.proc.kill()
+
+        for name, end in [("a worker killed", kill_a_worker), ("the engine told to quit", quit_engine),
+                          ("the engine killed", kill_engine)]:
+            with self.subTest(name):
+                engine = self.engine(VOXLOOM_DECODE_WORKERS=str(self.workers))
+                task = engine.request("transcribe", file_path=str(self.clip), language="en", model="")["task_id"]
+                # wait until the workers decode (progress shows decoded audio)
+                self.assertTrue(support.wait_until(
+                    lambda: len(decoder_processes(engine.proc.pid)) == self.workers
+                    and engine.request("poll", task_id=task)["progress"] > 0, timeout=60), engine.stderr_text())
+                workers = decoder_processes(engine.proc.pid)
+                end(engine, workers)
+                if end is kill_a_worker:
+                    reply = engine.poll_until_done(task, timeout=60)[-1]
+                    self.assertEqual(reply["error_code"], "engine_error")
+                    self.assertIn("decoding worker stopped unexpectedly", reply["error"])
+                    self.assertIn("killed by signal 9", reply["error"])
+                    self.assertIs(engine.request("ping")["success"], True)
+                self.assertTrue(support.wait_until(lambda: not alive(workers), timeout=10),
+                                "decoders left: %s" % alive(workers))
+
+
+if __name__ == "__main__":
+    unittest.main()
