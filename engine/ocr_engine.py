@@ -142,7 +142,7 @@ def read_page(path, kind, page, langs, args, threads_limit, work_root):
             image = os.path.join(work, "page.png")
             width, height = ocr.normalise_image(path, page - 1, image)
         layout, lines, words = ocr.recognise_image(image, langs, args.vertical,
-                                                   auto_vertical=not args.model_given,
+                                                   auto_vertical=True,
                                                    threads_limit=threads_limit)
         for w in words:
             w.pop("key", None)
@@ -200,7 +200,6 @@ def log_failure(lines):
 def execute(args):
     run = Run(args)
     base = os.path.abspath(args.cwd or os.getcwd())
-    args.model_given = bool(args.model)
     out_dir = os.path.abspath(os.path.join(base, os.path.expanduser(args.output)))
     manifest_path = (os.path.abspath(os.path.join(base, args.manifest)) if args.manifest
                      else os.path.join(out_dir, "manifest.jsonl"))

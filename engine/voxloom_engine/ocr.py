@@ -283,20 +283,18 @@ def recognise_image(image_path, langs, vertical, auto_vertical, threads_limit):
 
     Horizontal text is read with page segmentation; with `vertical` the vertical Chinese
     data is used. Auto-detection tries vertical reading only for a page whose horizontal
-    reading is poor and mostly CJK, and keeps the better of the two."""
+    reading is poor (vertical Chinese read across comes out as low-confidence Latin
+    fragments) when Chinese is among the languages, and keeps the clearly better one."""
     if vertical:
         words = tesseract_tsv(image_path, VERTICAL_LANGS, 5, threads_limit)
         return "vertical", group_lines(words), words
     words = tesseract_tsv(image_path, langs, 3, threads_limit)
     lines = group_lines(words)
-    if auto_vertical and lines and mean_score(lines) < 0.6:
-        text = "".join(l["text"] for l in lines)
-        cjk = sum(1 for ch in text if _is_cjk(ch))
-        if cjk * 2 >= len(text):
-            v_words = tesseract_tsv(image_path, VERTICAL_LANGS, 5, threads_limit)
-            v_lines = group_lines(v_words)
-            if mean_score(v_lines) > mean_score(lines) + 0.1:
-                return "vertical", v_lines, v_words
+    if auto_vertical and lines and mean_score(lines) < 0.6 and "chi_sim" in langs.split("+"):
+        v_words = tesseract_tsv(image_path, VERTICAL_LANGS, 5, threads_limit)
+        v_lines = group_lines(v_words)
+        if mean_score(v_lines) > mean_score(lines) + 0.1:
+            return "vertical", v_lines, v_words
     return "horizontal", lines, words
 
 

@@ -62,3 +62,20 @@ def scanned_pdf(path, pages=1, lines=SCANNED_LINES):
 def comparable(text):
     """Text for comparing Chinese: no whitespace, full-width punctuation folded to ASCII."""
     return "".join(ch for ch in unicodedata.normalize("NFKC", text) if not ch.isspace())
+
+
+VERTICAL_COLUMNS = ["今天天气很好", "我们去公园散步"]
+
+
+def vertical_image(path, columns=VERTICAL_COLUMNS, size=40):
+    """Chinese set vertically: characters top to bottom, columns right to left."""
+    face = ImageFont.truetype(CJK_FONT, size)
+    width = (len(columns) + 1) * size * 2
+    img = Image.new("RGB", (width, (max(len(c) for c in columns) + 1) * int(size * 1.25)), "white")
+    draw = ImageDraw.Draw(img)
+    for ci, column in enumerate(columns):
+        x = width - (ci + 1) * size * 2
+        for ri, ch in enumerate(column):
+            draw.text((x, size // 2 + ri * int(size * 1.25)), ch, font=face, fill="black")
+    img.save(path)
+    return Path(path)

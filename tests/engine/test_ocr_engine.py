@@ -97,6 +97,16 @@ class OcrEngineTest(unittest.TestCase):
         for line in fx.SCANNED_LINES:
             self.assertIn(line, scanned["text"])
 
+    def test_vertical_chinese_is_found_and_read_right_to_left(self):
+        img = fx.vertical_image(self.dir / "scroll.png")
+        out = self.dir / "out"
+        code, stdout, stderr = run_ocr(str(img), "-o", str(out))
+        self.assertEqual(code, 0, stderr)
+        self.assertEqual(front_matter((out / "scroll.md").read_text())["layout"], "vertical")
+        text = fx.comparable((out / "scroll.txt").read_text())
+        self.assertTrue(text.startswith(fx.VERTICAL_COLUMNS[0]), text)
+        self.assertIn(fx.VERTICAL_COLUMNS[1][:5], text)
+
     def test_done_inputs_skipped_changed_inputs_read_again(self):
         img = fx.line_image(self.dir / "note.png", "First version of the note")
         out = self.dir / "out"
