@@ -16,7 +16,7 @@ packages=(
   python3 python3-venv python3-pocketsphinx pocketsphinx-en-us openssl
   ffmpeg yt-dlp
   # OCR
-  tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim poppler-utils
+  tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim tesseract-ocr-chi-sim-vert poppler-utils python3-pil
   # export
   python3-docx python3-reportlab fonts-wqy-zenhei
   # speaker labels, audio files, microphone

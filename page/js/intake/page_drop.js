@@ -25,7 +25,7 @@ let _isProcessingDrop = false;
 let pageDropBound = false;
 
 // The disk path of a dropped file object, or '' when the page cannot learn it.
-function resolveDroppedFilePath(file) {
+export function resolveDroppedFilePath(file) {
   const host = currentHost();
   const steps = [
     () => (host && host.webUtils && typeof host.webUtils.getPathForFile === 'function' ? host.webUtils.getPathForFile(file) : ''),

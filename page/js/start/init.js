@@ -111,6 +111,7 @@ export function init() {
   initStep('speaker toggle', bindSpeakerToggle);
   initStep('welcome', () => callPageHook('maybeShowWelcome'));
   initStep('drop listeners', startDropListenerRetry);
+  initStep('image recognition', () => callPageHook('initOcr'));
   initStep('model download', () => {
     if (pageHookExists('initModelDownload')) callPageHook('initModelDownload');
     else console.warn('[Voxloom] initModelDownload is not available');

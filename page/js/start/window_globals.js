@@ -24,6 +24,10 @@ import {
 } from '../intake/file_intake.js';
 import { handleFileDrop } from '../intake/page_drop.js';
 import { initModelDownload } from '../models/model_download_flow.js';
+import { isOcrFile, isOcrPath } from '../ocr/ocr_files.js';
+import {
+  enqueueOcrFiles, enqueueOcrPaths, initOcr, startOcrItem,
+} from '../ocr/ocr_jobs.js';
 import { queueItemPath } from '../queue/queue_items.js';
 import { processNextInQueue } from '../queue/queue_runner.js';
 import { currentQueueItem, selectQueueItem } from '../queue/queue_selection.js';
@@ -49,6 +53,7 @@ const CONTRACT_NAMES = {
 // steps and the parts that come and go (a hook that is missing is skipped).
 const HOOK_NAMES = {
   composeFinalTranscript, exportFile, exportPrefFormat, formatTextWithTimeline, getDisplayText,
+  enqueueOcrFiles, enqueueOcrPaths, initOcr, isOcrFile, isOcrPath, startOcrItem,
   handleFileDroppedEvent, handleFilesDroppedEvent, handleShellDragDrop, initEditorIdleGate,
   initFileHistory, initModelDownload, maybeAutoDiarize, maybeShowWelcome, processNextInQueue,
   refreshActionButtons, refreshEmptyBlockViews, refreshWelcomeCard, renderFileHistory,

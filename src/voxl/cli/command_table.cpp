@@ -5,6 +5,7 @@
 #include "voxl/cli/usage.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
+#include "voxl/ocr/ocr_command.h"
 #include "voxl/transcribe/transcribe_command.h"
 
 namespace voxl {
@@ -34,7 +35,7 @@ constexpr std::array kCommands{
     CommandRow{"download", nullptr, kQuietJson},
     CommandRow{"probe", nullptr, kQuietJson},
     CommandRow{"grab", nullptr, kQuietJson},
-    CommandRow{"ocr", nullptr, kQuietJson},
+    CommandRow{"ocr", cmd_ocr, kQuietJson},
     CommandRow{"translate", nullptr, kQuietOnly},
     CommandRow{"restore", nullptr, kQuietOnly},
     CommandRow{"live", nullptr, kAllFlags},

@@ -1,0 +1,334 @@
+#!/usr/bin/env python3
+"""Images and PDF documents to Markdown text, with Debian's tesseract and poppler.
+
+Command line (the desktop program and voxl run it with the engine's Python):
+
+    ocr_engine.py [--input PATH]... [PATH]... [--output DIR] [--manifest FILE]
+                  [--model KEY] [--vertical] [--json] [--quiet] [--cwd DIR]
+
+Inputs are image files, PDF files or folders (their images and PDFs, not recursively).
+Relative inputs, --output and --manifest are taken relative to --cwd (the caller's
+working folder; default this process's own).
+
+For every input the output folder gets <name>.md (front matter, title, notice lines,
+the text), <name>.txt (the text) and <name>.json (pages with lines and words, their
+boxes [left, top, width, height] in pixels and scores 0..1, the layout); manifest.jsonl
+gets one state line; _index.md lists every finished input. An input whose path, size
+and modification time match a finished manifest entry is skipped.
+
+A PDF page with a text layer of at least 30 characters is read directly; any other page
+is rendered at 200 DPI and recognised. Pages are recognised in parallel, up to the
+number of cores; outputs keep the order of the inputs.
+
+Standard output: the absolute path of every .md (also of skipped inputs), one a line;
+with --json one JSON summary instead. Standard error: "OCR_PROGRESS <done> <total>"
+lines (pages), "[INFO] ..." lines (not with --quiet), and on failure the markers
+"OCR_DEPS_MISSING: ..." or "OCR_FAILED: ..." naming what failed; details go to
+logs/ocr_error.log in the engine folder.
+Exit codes: 0 every input done, 1 an input or page failed, 2 usage, 3 missing programs.
+"""
+
+import argparse
+import concurrent.futures
+import json
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+from voxloom_engine import ocr
+from voxloom_engine import ocr_output
+
+ENGINE_DIR = os.path.dirname(os.path.abspath(__file__))
+ERROR_LOG = os.path.join(ENGINE_DIR, "logs", "ocr_error.log")
+
+
+class Run:
+    def __init__(self, args):
+        self.args = args
+        self.quiet = args.quiet
+        self.lock = threading.Lock()
+        self.done_pages = 0
+        self.total_pages = 0
+        self.failures = []   # (input, reason)
+
+    def info(self, message):
+        if not self.quiet:
+            err_line("[INFO] " + message)
+
+    def progress(self, step=0):
+        with self.lock:
+            self.done_pages += step
+            err_line("OCR_PROGRESS %d %d" % (self.done_pages, self.total_pages))
+
+
+def err_line(text):
+    sys.stderr.write(text + "\n")
+    sys.stderr.flush()
+
+
+def out_line(text):
+    sys.stdout.write(text + "\n")
+    sys.stdout.flush()
+
+
+def parse_args(argv):
+    parser = argparse.ArgumentParser(prog="ocr_engine.py", description="images and PDFs to Markdown")
+    parser.add_argument("positional", nargs="*")
+    parser.add_argument("--input", action="append", default=[])
+    parser.add_argument("--output", "-o", default="ocr_out")
+    parser.add_argument("--manifest")
+    parser.add_argument("--model", "-m")
+    parser.add_argument("--vertical", action="store_true")
+    parser.add_argument("--json", action="store_true")
+    parser.add_argument("--quiet", "-q", action="store_true")
+    parser.add_argument("--cwd")
+    return parser.parse_args(argv)
+
+
+def expand_inputs(raw_inputs, base, run):
+    """[(path, kind)] in order; failures are recorded on `run`."""
+    items = []
+    for raw in raw_inputs:
+        path = os.path.abspath(os.path.join(base, os.path.expanduser(raw)))
+        if os.path.isdir(path):
+            found = sorted(os.path.join(path, n) for n in os.listdir(path)
+                           if ocr.has_ocr_extension(n) and os.path.isfile(os.path.join(path, n)))
+            if not found:
+                run.failures.append((path, "no images or PDF files in this folder"))
+            for f in found:
+                _add_file(f, items, run)
+        else:
+            _add_file(path, items, run)
+    return items
+
+
+def _add_file(path, items, run):
+    try:
+        kind = ocr.sniff_kind(path)
+    except OSError as exc:
+        run.failures.append((path, "cannot read: %s" % (exc.strerror or exc)))
+        return
+    if kind is None:
+        run.failures.append((path, "not an image or PDF file"))
+        return
+    items.append((path, kind))
+
+
+def plan_pages(path, kind):
+    if kind == "pdf":
+        return ocr.pdf_page_count(path)
+    return ocr.image_frames(path)
+
+
+def read_page(path, kind, page, langs, args, threads_limit, work_root):
+    """One page (1-based) of one input: its text, lines, words and how it was read."""
+    work = tempfile.mkdtemp(dir=work_root)
+    try:
+        if kind == "pdf":
+            layer = ocr.pdf_page_text(path, page)
+            if ocr.text_layer_chars(layer) >= ocr.TEXT_LAYER_MIN_CHARS:
+                text = "\n".join(l.rstrip() for l in layer.strip().splitlines())
+                return {"page": page, "method": "text_layer", "layout": "text_layer",
+                        "width": None, "height": None, "text": text, "lines": [], "words": []}
+            image = ocr.render_pdf_page(path, page, work)
+            from PIL import Image
+            with Image.open(image) as img:
+                width, height = img.size
+        else:
+            image = os.path.join(work, "page.png")
+            width, height = ocr.normalise_image(path, page - 1, image)
+        layout, lines, words = ocr.recognise_image(image, langs, args.vertical,
+                                                   auto_vertical=True,
+                                                   threads_limit=threads_limit)
+        for w in words:
+            w.pop("key", None)
+        return {"page": page, "method": "ocr", "layout": layout, "width": width, "height": height,
+                "text": ocr.lines_to_text(lines), "lines": lines, "words": words}
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def overall_layout(pages):
+    kinds = {p["layout"] for p in pages}
+    return kinds.pop() if len(kinds) == 1 else "mixed"
+
+
+def tesseract_version():
+    try:
+        proc = ocr._run(["tesseract", "--version"], timeout=30)
+        first = (proc.stdout or proc.stderr).decode("utf-8", "replace").splitlines()
+        return first[0].strip() if first else "tesseract"
+    except (ocr.OcrError, ocr.DepsMissing):
+        return "tesseract"
+
+
+def write_outputs(out_dir, manifest, taken, path, kind, pages, langs, engine_name, seconds):
+    name = manifest.name_for(path)
+    if not name or not os.path.isfile(os.path.join(out_dir, name + ".md")):
+        name = ocr_output.claim_name(out_dir, os.path.splitext(os.path.basename(path))[0], taken)
+    text_chars = sum(len(p["text"]) for p in pages)
+    meta = {"layout": overall_layout(pages), "engine": engine_name, "model": langs,
+            "boxes": sum(len(p["lines"]) for p in pages), "chars": text_chars,
+            "ocr_at": ocr_output.now_iso()}
+    md_path = os.path.join(out_dir, name + ".md")
+    ocr_output.write_text(os.path.join(out_dir, name + ".txt"), ocr_output.plain_text(pages))
+    ocr_output.write_text(os.path.join(out_dir, name + ".json"),
+                          json.dumps(ocr_output.json_document(path, kind, pages, meta),
+                                     ensure_ascii=False, indent=1) + "\n")
+    ocr_output.write_text(md_path, ocr_output.markdown(path, kind, pages, meta))
+    entry = dict(ocr_output.input_key(path))
+    entry.update({"status": "done", "name": name, "md": name + ".md", "layout": meta["layout"],
+                  "chars": text_chars, "pages": len(pages), "seconds": round(seconds, 3),
+                  "ocr_at": meta["ocr_at"]})
+    manifest.append(entry)
+    return md_path, entry
+
+
+def log_failure(lines):
+    try:
+        os.makedirs(os.path.dirname(ERROR_LOG), exist_ok=True)
+        with open(ERROR_LOG, "a", encoding="utf-8") as handle:
+            handle.write("[%s]\n%s\n" % (ocr_output.now_iso(), "\n".join(lines)))
+    except OSError:
+        pass
+
+
+def execute(args):
+    run = Run(args)
+    base = os.path.abspath(args.cwd or os.getcwd())
+    out_dir = os.path.abspath(os.path.join(base, os.path.expanduser(args.output)))
+    manifest_path = (os.path.abspath(os.path.join(base, args.manifest)) if args.manifest
+                     else os.path.join(out_dir, "manifest.jsonl"))
+    raw_inputs = list(args.input) + list(args.positional)
+    if not raw_inputs:
+        err_line("ocr_engine.py: no input (give --input PATH)")
+        return 2
+
+    try:
+        import PIL.Image  # noqa: F401  (checked here: images cannot be examined without it)
+    except ImportError:
+        err_line("OCR_DEPS_MISSING: the Python module PIL (python3-pil) is not installed")
+        return 3
+
+    items = expand_inputs(raw_inputs, base, run)
+    missing = ocr.missing_programs(any(kind == "pdf" for _, kind in items))
+    langs = ocr.resolve_languages(args.model, args.vertical)
+    if not missing:
+        available = ocr.installed_languages()
+        missing = ["tesseract language data %s" % l for l in langs.split("+") if l not in available]
+    if missing:
+        err_line("OCR_DEPS_MISSING: " + ", ".join(missing))
+        log_failure(["missing: " + ", ".join(missing)])
+        return 3
+
+    os.makedirs(out_dir, exist_ok=True)
+    if os.path.dirname(manifest_path):
+        os.makedirs(os.path.dirname(manifest_path), exist_ok=True)
+    manifest = ocr_output.Manifest(manifest_path)
+    taken = manifest.names_in_use()
+    engine_name = tesseract_version()
+
+    results = []        # in input order: ("skip", path, md) | ("run", path, kind, pages)
+    for path, kind in items:
+        key = ocr_output.input_key(path)
+        entry = manifest.done_entry(key, out_dir)
+        if entry:
+            run.info("skip (already done): %s" % path)
+            results.append(("skip", path, os.path.join(out_dir, entry["md"])))
+            continue
+        try:
+            count = plan_pages(path, kind)
+        except ocr.OcrError as exc:
+            run.failures.append((path, str(exc)))
+            continue
+        results.append(("run", path, kind, count))
+        run.total_pages += count
+
+    workers = max(1, min(os.cpu_count() or 1, run.total_pages))
+    threads_limit = 1 if workers > 1 else None
+    summary = []
+    work_root = tempfile.mkdtemp(prefix="voxloom_ocr_")
+    try:
+        run.progress()
+        with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
+            queued = []
+            for item in results:
+                if item[0] != "run":
+                    queued.append((item, None, None))
+                    continue
+                _, path, kind, count = item
+                started = time.monotonic()
+                futures = []
+                for page in range(1, count + 1):
+                    future = pool.submit(read_page, path, kind, page, langs, args, threads_limit, work_root)
+                    future.add_done_callback(lambda _f: run.progress(1))
+                    futures.append(future)
+                queued.append((item, futures, started))
+            for item, futures, started in queued:
+                if futures is None:
+                    _, path, md = item
+                    summary.append({"input": path, "status": "skipped", "md": md})
+                    if not args.json:
+                        out_line(md)
+                    continue
+                _, path, kind, _count = item
+                pages, failed = [], None
+                for future in futures:
+                    try:
+                        pages.append(future.result())
+                    except (ocr.OcrError, ocr.DepsMissing) as exc:
+                        failed = failed or str(exc)
+                if failed:
+                    run.failures.append((path, failed))
+                    entry = dict(ocr_output.input_key(path))
+                    entry.update({"status": "failed", "error": failed, "name": manifest.name_for(path)})
+                    manifest.append(entry)
+                    continue
+                md_path, entry = write_outputs(out_dir, manifest, taken, path, kind, pages, langs,
+                                               engine_name, time.monotonic() - started)
+                run.info("%s -> %s (%d chars, %d page(s))" % (path, md_path, entry["chars"], entry["pages"]))
+                summary.append({"input": path, "status": "done", "md": md_path,
+                                "chars": entry["chars"], "pages": entry["pages"]})
+                if not args.json:
+                    out_line(md_path)
+    finally:
+        shutil.rmtree(work_root, ignore_errors=True)
+
+    ocr_output.write_index(out_dir, manifest)
+    for path, reason in run.failures:
+        summary.append({"input": path, "status": "failed", "error": reason})
+    if args.json:
+        out_line(json.dumps({"ok": not run.failures, "out_dir": out_dir, "items": summary},
+                            ensure_ascii=False))
+    done = sum(1 for s in summary if s["status"] == "done")
+    run.info("done: %d, skipped: %d, failed: %d; output in %s" % (
+        done, sum(1 for s in summary if s["status"] == "skipped"), len(run.failures), out_dir))
+    if run.failures:
+        lines = ["%s: %s" % (path, reason) for path, reason in run.failures]
+        log_failure(lines)
+        for line in lines:
+            err_line("OCR_FAILED: " + line)
+        return 1
+    return 0
+
+
+def main(argv=None):
+    args = parse_args(sys.argv[1:] if argv is None else argv)
+    try:
+        return execute(args)
+    except KeyboardInterrupt:
+        return 130
+    except Exception:  # the one boundary: anything unexpected is a reported failure
+        details = traceback.format_exc()
+        log_failure([details])
+        err_line(details.rstrip())
+        err_line("OCR_FAILED: internal error (details in %s)" % ERROR_LOG)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,153 @@
+"""The files OCR leaves in its output folder: <name>.md, .txt and .json per input,
+manifest.jsonl (one state line per input run) and _index.md.
+
+Outputs never overwrite one another: a name is taken once per folder (the stem, then
+stem-2, stem-3 ...); an input read again keeps the name the manifest gave it before.
+"""
+
+import json
+import os
+import time
+
+DISCLAIMER = "> **免责声明**：本文由本机 OCR 自动识别生成，可能有错漏，请以原件为准。"
+LAYOUT_WORDS = {"horizontal": "横排", "vertical": "竖排", "text_layer": "文本层", "mixed": "混合"}
+
+
+def input_key(path):
+    """What identifies one state of an input: its absolute path, size and modification time."""
+    st = os.stat(path)
+    return {"path": path, "size": st.st_size, "mtime_ns": st.st_mtime_ns}
+
+
+class Manifest:
+    """manifest.jsonl: appended to, the last line for a path wins."""
+
+    def __init__(self, path):
+        self.path = path
+        self.entries = {}
+        try:
+            with open(path, "r", encoding="utf-8", errors="replace") as handle:
+                for line in handle:
+                    try:
+                        entry = json.loads(line)
+                    except ValueError:
+                        continue
+                    if isinstance(entry, dict) and isinstance(entry.get("path"), str):
+                        self.entries[entry["path"]] = entry
+        except FileNotFoundError:
+            pass
+
+    def done_entry(self, key, out_dir):
+        """The entry of an input already read in this state whose Markdown still exists."""
+        entry = self.entries.get(key["path"])
+        if not entry or entry.get("status") != "done":
+            return None
+        if entry.get("size") != key["size"] or entry.get("mtime_ns") != key["mtime_ns"]:
+            return None
+        md = entry.get("md")
+        if not md or not os.path.isfile(os.path.join(out_dir, md)):
+            return None
+        return entry
+
+    def names_in_use(self):
+        return {e.get("name") for e in self.entries.values() if e.get("name")}
+
+    def name_for(self, path):
+        entry = self.entries.get(path)
+        return entry.get("name") if entry else None
+
+    def append(self, entry):
+        self.entries[entry["path"]] = entry
+        with open(self.path, "a", encoding="utf-8") as handle:
+            handle.write(json.dumps(entry, ensure_ascii=False, sort_keys=True) + "\n")
+
+
+def claim_name(out_dir, stem, taken):
+    """A base name not used by another input: stem, stem-2, ...; reserved by creating <name>.md."""
+    stem = stem or "untitled"
+    n = 1
+    while True:
+        name = stem if n == 1 else "%s-%d" % (stem, n)
+        n += 1
+        if name in taken:
+            continue
+        try:
+            fd = os.open(os.path.join(out_dir, name + ".md"), os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
+        except FileExistsError:
+            continue
+        os.close(fd)
+        taken.add(name)
+        return name
+
+
+def _yaml_text(value):
+    return json.dumps(value, ensure_ascii=False)
+
+
+def markdown(source, kind, pages, meta):
+    """The Markdown of one input: front matter, title, notice lines, one section per page."""
+    layout = meta["layout"]
+    front = [
+        "---",
+        "source_uri: " + _yaml_text("file://" + source),
+        "source_title: " + _yaml_text(os.path.splitext(os.path.basename(source))[0]),
+        "source_type: " + ("pdf" if kind == "pdf" else "image"),
+        "layout: " + layout,
+        "order_by: " + ("columns right-to-left" if layout == "vertical" else "lines top-to-bottom"),
+        "engine: " + _yaml_text(meta["engine"]),
+        "model: " + _yaml_text(meta["model"]),
+        "boxes: %d" % meta["boxes"],
+        "chars: %d" % meta["chars"],
+        "ocr_at: " + meta["ocr_at"],
+        "---",
+        "",
+        "# " + os.path.basename(source),
+        "",
+        DISCLAIMER,
+        "",
+        "- 文本来源：" + source,
+        "- 版式：" + LAYOUT_WORDS.get(layout, layout),
+        "- 声明：识别结果仅供检索与参考。",
+        "",
+    ]
+    body = []
+    for page in pages:
+        if len(pages) > 1:
+            body.append("## 段落 %d（第 %d 页）" % (page["page"], page["page"]))
+            body.append("")
+        body.append(page["text"] if page["text"] else "")
+        body.append("")
+    return "\n".join(front + body).rstrip() + "\n"
+
+
+def plain_text(pages):
+    return "\n\n".join(p["text"] for p in pages if p["text"]).strip() + "\n"
+
+
+def json_document(source, kind, pages, meta):
+    return {
+        "source": source, "source_type": kind, "layout": meta["layout"],
+        "engine": meta["engine"], "model": meta["model"], "ocr_at": meta["ocr_at"],
+        "pages": [{k: p[k] for k in ("page", "method", "layout", "width", "height", "text", "lines", "words")}
+                  for p in pages],
+    }
+
+
+def write_text(path, text):
+    with open(path, "w", encoding="utf-8", newline="\n") as handle:
+        handle.write(text)
+
+
+def write_index(out_dir, manifest):
+    rows = [e for e in manifest.entries.values() if e.get("status") == "done" and e.get("md")]
+    rows.sort(key=lambda e: e["md"])
+    lines = ["# OCR index", "", "| file | source | layout | chars | pages |", "|---|---|---|---|---|"]
+    for e in rows:
+        lines.append("| [%s](%s) | %s | %s | %s | %s |" % (
+            e["md"], e["md"].replace(" ", "%20"), e["path"].replace("|", "\\|"),
+            e.get("layout", ""), e.get("chars", 0), e.get("pages", 0)))
+    write_text(os.path.join(out_dir, "_index.md"), "\n".join(lines) + "\n")
+
+
+def now_iso():
+    return time.strftime("%Y-%m-%dT%H:%M:%S%z")

@@ -1,0 +1,134 @@
+#include "app/ocr/ocr_text.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <vector>
+
+#include "common/text.h"
+
+namespace voxloom::app {
+namespace {
+
+using namespace voxloom::text;
+
+constexpr std::string_view kProgressWord = "OCR_PROGRESS ";
+
+// Failure details, the first marker found in the error text winning.
+struct FailureRow {
+    std::string_view marker;
+    std::string_view detail;
+};
+constexpr FailureRow kFailureRows[] = {
+    {"OCR_DEPS_MISSING",
+     "OCR 组件缺失：本机缺少 OCR 需要的运行库（多为 VC++ 运行库）。重装本程序通常可修好；仍失败请把 "
+     "engine\\logs\\ocr_error.log 发给开发者。"},
+    {"OCR_FAILED", "OCR 执行失败。完整信息已写入 engine\\logs\\ocr_error.log，请把该文件发给开发者。"},
+    {"Traceback", "OCR 执行失败（详细原因已写入日志）。"},
+};
+
+// Lines the display form drops wherever they stand (tested on the trimmed line).
+constexpr std::array<std::string_view, 5> kNoticePrefixes = {"> **免责声明", "- 文本来源：", "- 版式：", "- 声明：",
+                                                            "## 段落"};
+
+std::optional<std::int32_t> parse_int32(std::string_view piece) {
+    if (!piece.empty() && piece.front() == '+') {
+        piece.remove_prefix(1);
+        if (piece.empty() || piece.front() == '+' || piece.front() == '-') return std::nullopt;
+    }
+    std::int32_t value = 0;
+    const auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+    if (ec != std::errc() || end != piece.data() + piece.size()) return std::nullopt;
+    return value;
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// The text's lines split at LF, one CR dropped from each; a final LF makes no last line.
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::optional<OcrProgress> parse_ocr_progress(std::string_view line) {
+    const std::string_view test = trim(line);
+    if (test.size() < kProgressWord.size() || !starts_with(test, kProgressWord)) return std::nullopt;
+    std::vector<std::string_view> pieces;
+    std::string_view rest = test.substr(kProgressWord.size());
+    while (pieces.size() < 2) {
+        rest = trim_start(rest);
+        if (rest.empty()) break;
+        std::size_t end = 0;
+        while (end < rest.size()) {
+            std::size_t pos = end;
+            const char32_t cp = decode_at(rest, pos);
+            if (is_white_space(cp)) break;
+            end = pos;
+        }
+        pieces.push_back(rest.substr(0, end));
+        rest.remove_prefix(end);
+    }
+    const auto done = pieces.size() > 0 ? parse_int32(pieces[0]) : std::nullopt;
+    const auto total = pieces.size() > 1 ? parse_int32(pieces[1]) : std::nullopt;
+    OcrProgress progress{done.value_or(0), total.value_or(0), 0};
+    if (done && total && *total > 0) {
+        const std::int64_t pct = static_cast<std::int64_t>(*done) * 100 / *total;
+        progress.pct = static_cast<std::int32_t>(std::clamp<std::int64_t>(pct, 0, 100));
+    }
+    return progress;
+}
+
+std::string judge_ocr_failure(std::string_view stderr_text) {
+    const std::string_view error = trim(stderr_text);
+    for (const FailureRow& row : kFailureRows)
+        if (error.find(row.marker) != std::string_view::npos) return "OCR 失败：" + std::string(row.detail);
+    if (error.empty()) return "OCR 失败：OCR 执行失败";
+    const std::string_view first_line = error.substr(0, error.find('\n'));
+    return "OCR 失败：" + first_chars(first_line, 200);
+}
+
+std::string clean_ocr_markdown(std::string_view text) {
+    const std::vector<std::string_view> lines = split_lines(text);
+    std::size_t first = 0;
+    if (!lines.empty() && trim(lines[0]) == "---") {
+        first = lines.size();  // an unclosed block takes every line
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            if (trim(lines[i]) == "---") {
+                first = i + 1;
+                break;
+            }
+    }
+    std::vector<std::string_view> kept;
+    bool title_removed = false;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        const std::string_view test = trim(lines[i]);
+        if (!title_removed && starts_with(test, "# ")) {
+            title_removed = true;
+            continue;
+        }
+        if (std::any_of(kNoticePrefixes.begin(), kNoticePrefixes.end(),
+                        [&](std::string_view prefix) { return starts_with(test, prefix); }))
+            continue;
+        if (test.empty() && !kept.empty() && trim(kept.back()).empty()) continue;
+        kept.push_back(trim_end(lines[i]));
+    }
+    std::string joined;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (i) joined += '\n';
+        joined += kept[i];
+    }
+    return std::string(trim(joined));
+}
+
+}  // namespace voxloom::app

@@ -1,0 +1,155 @@
+// voxl ocr: parse → check inputs → find the script → run it, relaying both streams →
+// its exit code.
+#include "voxl/ocr/ocr_command.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "common/engine_paths.h"
+#include "common/process/child_runner.h"
+#include "voxl/console/command_args.h"
+#include "voxl/console/console_output.h"
+#include "voxl/console/exit_code.h"
+
+namespace voxl {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kScriptName = "ocr_engine.py";
+constexpr const char* kDefaultOutput = "ocr_out";
+
+// The command's options; --lang and --max-side take a value that is not used.
+constexpr OptionSpec kOptions[] = {
+    {"output", "dir", ""}, {"manifest", "file", ""}, {"model", "key", ""}, {"lang", "text", ""},
+    {"max-side", "number", ""}, {"vertical", "", ""}, {"help", "", ""},
+};
+
+// The script's arguments after its path, in the order it expects them. `cwd` is our own
+// working folder: relative inputs and folders are meant relative to it, while the script
+// runs in the engine folder.
+std::vector<std::string> script_arguments(const ParsedArgs& parsed, const GlobalOptions& globals,
+                                          const std::string& output, const std::string& cwd) {
+    std::vector<std::string> out;
+    if (!cwd.empty()) out.insert(out.end(), {"--cwd", cwd});
+    for (const std::string& input : parsed.positionals) out.insert(out.end(), {"--input", input});
+    out.insert(out.end(), {"--output", output});
+    if (auto model = option_value(parsed, "model")) out.insert(out.end(), {"--model", *model});
+    if (auto manifest = option_value(parsed, "manifest")) out.insert(out.end(), {"--manifest", *manifest});
+    if (has_flag(parsed, "vertical")) out.push_back("--vertical");
+    if (globals.json) out.push_back("--json");
+    if (globals.quiet) out.push_back("--quiet");
+    return out;
+}
+
+// The system's part of the process layer's "failed to start {program}: {error}".
+std::string start_error_detail(const std::string& error, const std::string& program) {
+    const std::string prefix = "failed to start " + program + ": ";
+    return error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
+}
+
+}  // namespace
+
+bool shows_ocr_stderr_line(std::string_view line) {
+    if (line.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos) return false;
+    return line.substr(0, 6) != "[INFO]";
+}
+
+std::string ocr_help_text() {
+    return "voxl ocr — images to RAG-ready text (local OCR, no network)\n"
+           "\n"
+           "USAGE\n"
+           "  voxl ocr <image|pdf|dir>... [options]\n"
+           "\n"
+           "OPTIONS\n"
+           "  -o, --output <dir>        output dir (default: ocr_out)\n"
+           "      --manifest <file>     JSONL state file (default: <output>/manifest.jsonl)\n"
+           "      --model <key>         v6small (default) | v6medium | v5mobile\n"
+           "      --vertical            force vertical layout (columns right-to-left);\n"
+           "                            default is auto-detect\n"
+           "      --json                print one JSON summary to stdout instead of paths\n"
+           "\n"
+           "OUTPUT (same contract as download / grab)\n"
+           "  <stem>.md     YAML front-matter (source_uri/source_title/source_type=image/\n"
+           "                layout/order_by/engine/model/boxes/chars/ocr_at) + disclaimer + body\n"
+           "  <stem>.txt    plain text\n"
+           "  <stem>.json   boxes + texts + scores + layout (traceable, re-orderable)\n"
+           "  manifest.jsonl  per-file state (status/layout/chars/seconds); done = skip\n"
+           "  _index.md     index of everything produced\n"
+           "\n"
+           "STDOUT: absolute path of every .md produced;  STDERR: progress and summary.\n"
+           "\n"
+           "NOTES\n"
+           "  Layout/reading order is decided by our own geometry layer (engine/voxloom_engine/ocr.py):\n"
+           "  horizontal lines top-to-bottom, vertical columns right-to-left, with space\n"
+           "  repair between latin fragments.\n"
+           "  PDF: decided per page -- if the page already has a text layer (>= 30 chars) the text\n"
+           "  is extracted directly (exact, fast); otherwise the page is rendered at 200 DPI and OCRd.\n"
+           "\n"
+           "EXAMPLES\n"
+           "  voxl ocr -o ~/rag/ocr shot1.png shot2.png\n"
+           "  voxl ocr --model v6medium -o ~/rag/ocr ~/screenshots\n"
+           "  voxl ocr --vertical -o ~/rag/ocr page.jpg\n"
+           "\n";
+}
+
+int cmd_ocr(const std::vector<std::string>& args, const GlobalOptions& globals) {
+    auto parsed = parse_command_args(args, kOptions);
+    if (!parsed) {
+        print_error(parsed.error());
+        return kExitUsage;
+    }
+    if (wants_help(parsed.value())) {
+        print_stdout(ocr_help_text());
+        return kExitSuccess;
+    }
+    if (parsed.value().positionals.empty()) {
+        print_error("ocr needs at least one image or directory");
+        eprint_line("usage: voxl ocr <image|pdf|dir>... [options]");
+        return kExitUsage;
+    }
+
+    const fs::path script = voxloom::engine::engine_dir() / kScriptName;
+    std::error_code ec;
+    if (!fs::exists(script, ec)) {
+        print_error(script.string() + " not found — the installation looks incomplete");
+        return kExitDownloadRefused;
+    }
+
+    const std::string output = option_value(parsed.value(), "output").value_or(kDefaultOutput);
+    const fs::path cwd = fs::current_path(ec);
+    voxloom::ChildCommand command = voxloom::engine::build_python_command(script.parent_path(), script);
+    for (std::string& word : script_arguments(parsed.value(), globals, output, ec ? std::string() : cwd.string()))
+        command.args.push_back(std::move(word));
+
+    if (!globals.quiet)
+        eprint_line("voxl: ocr " + std::to_string(parsed.value().positionals.size()) + " item(s) → " + output);
+
+    // Both streams are read at once, line by line, each line passed on as it arrives;
+    // a line that is not valid UTF-8 is passed on with U+FFFD in place of the bad bytes.
+    voxloom::RunOptions options;
+    options.on_stdout_line = [](std::string_view line) {
+        print_stdout(std::string(line) + "\n");
+        std::fflush(stdout);
+    };
+    options.on_stderr_line = [](std::string_view line) {
+        if (shows_ocr_stderr_line(line)) eprint_line(line);
+    };
+    auto result = voxloom::run_process(command, options);
+    if (!result) {
+        print_error("failed to start the OCR engine: " + start_error_detail(result.error(), command.program));
+        return kExitFailure;
+    }
+    const voxloom::ExitStatus& status = result.value().status;
+    if (!status.exit_code) {
+        print_error("the OCR engine ended without an exit code (" + status.describe() + ")");
+        return kExitFailure;
+    }
+    if (*status.exit_code != 0 && !globals.quiet)
+        eprint_line("voxl: ocr finished with exit code " + std::to_string(*status.exit_code));
+    return *status.exit_code;
+}
+
+}  // namespace voxl

@@ -1,0 +1,107 @@
+"""Images and PDF documents recognised in the real window with the real OCR script:
+
+- a PNG dropped onto the window becomes a recognition item, and its text reaches the
+  editor without the generated front matter and notice lines;
+- a scanned PDF picked in the Open dialog (answered by tests/gui/fake_portal.py) likewise,
+  its pages in order.
+
+A screenshot of the window with the recognised text is kept when
+VOXLOOM_GUI_SCREENSHOT_DIR names a folder."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+from tests.engine import ocr_fixtures as fx
+from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome
+from tests.gui.test_main_road import drop_paths, install_model
+from tests.gui.webdriver import Driver
+
+SYSTEM_PYTHON = "/usr/bin/python3"
+HERE = Path(__file__).resolve().parent
+
+ITEM_STATE = """
+const item = state.queue[0];
+return item && {type: item.type, name: item.file.name, status: item.status, text: item.text, error: item.error,
+  progress: item.progress, editor: document.getElementById('editorText').value, running: state.isOcrRunning,
+  row: document.querySelector('#queueList .queue-item .queue-item-status').textContent};"""
+
+
+class OcrWindowTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = Path(tempfile.mkdtemp(prefix="voxloom-ocr-"))
+        cls.models = cls.work / "models"
+        install_model(cls.models)  # no first-run prompt over the window
+        cls.answer_file = cls.work / "portal-answer.txt"
+        cls.answer_file.write_text("")
+        cls.portal = subprocess.Popen([SYSTEM_PYTHON, str(HERE / "fake_portal.py"), str(cls.answer_file),
+                                       str(cls.work / "portal-log.jsonl")], stdout=subprocess.PIPE, text=True)
+        if cls.portal.stdout.readline().strip() != "ready":
+            raise RuntimeError("the stand-in file chooser did not start")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.portal.terminate()
+        cls.portal.wait(10)
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def setUp(self):
+        self.home = FakeHome()
+        self.addCleanup(self.home.remove)
+        self.home.env.update({"VOXLOOM_MODELS_ROOT": str(self.models), "GTK_USE_PORTAL": "1"})
+        self.driver = Driver(PROGRAM, self.home.env)
+        self.addCleanup(self.driver.quit)
+        self.driver.navigate(APP_PAGE)
+        self.driver.wait_for("return document.readyState === 'complete' && !!window.__VOXLOOM_HOST__"
+                             " && typeof state === 'object'")
+        self.driver.execute("safeStorage.set(STORAGE_KEYS.welcomed, '1');"
+                            "if (typeof welcomeCard !== 'undefined' && welcomeCard.el) welcomeCard.el.hidden = true;"
+                            "window.__ocrProgress = [];"
+                            "listenHost('ocr-progress', (p) => window.__ocrProgress.push(p));")
+
+    def finished_item(self):
+        return self.driver.wait_for("const s = (() => {%s})(); return s && s.status !== 'pending'"
+                                    " && s.status !== 'processing' && s;" % ITEM_STATE, 120)
+
+    def screenshot(self, name):
+        keep = os.environ.get("VOXLOOM_GUI_SCREENSHOT_DIR")
+        if keep:
+            self.driver.screenshot(Path(keep) / name)
+
+    def test_a_dropped_png_is_recognised_into_the_editor(self):
+        png = fx.line_image(self.work / "whiteboard.png", fx.ENGLISH_LINE)
+        drop_paths(self.driver, [png])
+        item = self.finished_item()
+        self.assertEqual((item["type"], item["name"], item["status"]), ("image", "whiteboard.png", "done"), item)
+        self.assertEqual(item["text"], fx.ENGLISH_LINE)
+        self.assertEqual(item["editor"], fx.ENGLISH_LINE)
+        self.assertEqual(item["progress"], 100)
+        self.assertFalse(item["running"])
+        self.assertEqual(self.driver.execute("return window.__ocrProgress.at(-1);"), {"done": 1, "total": 1, "pct": 100})
+        self.assertEqual(self.driver.execute("return state.queue.length;"), 1)  # the two drop events give one item
+        self.screenshot("voxloom-ocr-png.png")
+
+    def test_a_pdf_from_the_open_dialog_is_recognised_into_the_editor(self):
+        pdf = fx.scanned_pdf(self.work / "scanned letter.pdf", pages=2)
+        self.answer_file.write_text(str(pdf))
+        self.driver.execute("document.getElementById('openFile').click();")
+        item = self.finished_item()
+        self.assertEqual((item["type"], item["name"], item["status"]), ("image", "scanned letter.pdf", "done"), item)
+        editor = item["editor"]
+        self.assertEqual(editor, item["text"])
+        for line in fx.SCANNED_LINES:
+            self.assertIn(line, editor)
+        self.assertLess(editor.index("Page 1"), editor.index("Page 2"))
+        for generated in ("---", "source_uri", "免责声明", "文本来源", "## 段落"):
+            self.assertNotIn(generated, editor)
+        progress = self.driver.execute("return window.__ocrProgress;")
+        self.assertEqual([p["done"] for p in progress], [0, 1, 2])
+        self.screenshot("voxloom-ocr-pdf.png")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,70 @@
+"""ocr_recognize through the headless harness `voxloom-cmd`, with the real OCR script of the
+build's engine folder: the progress events, the reply's texts and the failure texts."""
+
+import json
+import os
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+from tests.engine import ocr_fixtures as fx
+
+BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
+HARNESS = BUILD_DIR / "voxloom-cmd"
+
+
+class OcrRecognizeHarnessTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(self.tmp.cleanup)
+        self.home = Path(self.tmp.name)
+        self.env = dict(os.environ, HOME=str(self.home), TMPDIR=str(self.home),
+                        XDG_CONFIG_HOME=str(self.home / "config"), XDG_DATA_HOME=str(self.home / "data"))
+
+    def call(self, args):
+        proc = subprocess.run([str(HARNESS), "ocr_recognize", json.dumps(args)], env=self.env,
+                              capture_output=True, text=True, encoding="utf-8", timeout=300)
+        lines = [json.loads(l) for l in proc.stdout.splitlines() if l.strip()]
+        events = [l["payload"] for l in lines if l.get("event") == "ocr-progress"]
+        return proc.returncode, events, lines[-1]
+
+    def test_pages_progress_and_texts(self):
+        scan = fx.scanned_pdf(self.home / "letter.pdf", pages=2)
+        zh = fx.line_image(self.home / "note.png", fx.CHINESE_LINE)
+        code, events, reply = self.call({"paths": [str(scan), str(zh)]})
+        self.assertEqual(code, 0, reply)
+        result = reply["ok"]
+        self.assertEqual(events[0], {"done": 0, "total": 3, "pct": 0})
+        self.assertEqual(events[-1], {"done": 3, "total": 3, "pct": 100})
+        self.assertEqual([e["done"] for e in events], [0, 1, 2, 3])
+
+        out_dir = Path(result["out_dir"])
+        self.assertEqual(out_dir.parent.name, "voxloom_ocr")
+        self.assertEqual(result["files"], [str(out_dir / "letter.md"), str(out_dir / "note.md")])
+        self.assertTrue(result["text"].startswith("---\n"))
+        shown = result["display_text"]
+        self.assertFalse(shown.startswith("---"))
+        for generated in ("source_uri", "免责声明", "文本来源", "## 段落", "# letter.pdf"):
+            self.assertNotIn(generated, shown)
+        self.assertLess(shown.index("Page 1"), shown.index("Page 2"))
+        self.assertLess(shown.index(fx.SCANNED_LINES[0]), shown.index("Page 1"))
+        self.assertIn(fx.comparable(fx.CHINESE_LINE), fx.comparable(shown))
+
+    def test_failures_are_texts_for_the_page(self):
+        fake = self.home / "list.png"
+        fake.write_text("/etc/hostname\n")
+        cases = [
+            ({"paths": []}, "没有选择图片或 PDF"),
+            ({"paths": [str(fake)]},
+             "OCR 失败：OCR 执行失败。完整信息已写入 engine\\logs\\ocr_error.log，请把该文件发给开发者。"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                code, events, reply = self.call(args)
+                self.assertEqual(code, 1)
+                self.assertEqual(reply, {"err": message})
+
+
+if __name__ == "__main__":
+    unittest.main()

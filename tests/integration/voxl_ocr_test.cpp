@@ -1,0 +1,188 @@
+// `voxl ocr` end to end. The main road runs the built program against the real OCR script
+// of the build's engine folder (tesseract, poppler) on images and a PDF made here; the
+// relay and exit-code roads run a copy of the program against a small script in an engine
+// folder of the test's own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+
+#include "common/json.h"
+#include "common/process/child_runner.h"
+#include "support/engine_folder.h"
+#include "support/ocr_images.h"
+#include "support/test_env.h"
+
+namespace vt = voxloom::testkit;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct VoxlRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+VoxlRun run_voxl(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd) {
+    voxloom::ChildCommand command;
+    command.program = program.string();
+    command.args = args;
+    command.working_dir = cwd;
+    VoxlRun run;
+    voxloom::RunOptions options;
+    options.on_stdout_line = [&](std::string_view line) { (run.out += line) += "\n"; };
+    options.on_stderr_line = [&](std::string_view line) { (run.err += line) += "\n"; };
+    options.deadline = std::chrono::steady_clock::now() + 5min;
+    auto result = voxloom::run_process(command, options);
+    if (!result) throw std::runtime_error(result.error());
+    run.code = result.value().status.exit_code.value_or(-1);
+    return run;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+fs::path built_voxl() { return fs::path(VOXLOOM_BUILD_DIR) / "voxl"; }
+
+class VoxlOcrReal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work_ = home_.home() / "work";
+        fs::create_directories(work_ / "scans");
+        vt::make_line_image("Invoice for the garden chairs", work_ / "english.png");
+        vt::make_line_image("今天天气很好，我们去公园散步。", work_ / "chinese.png");
+        vt::make_scanned_pdf(work_ / "scans" / "letter.pdf", 2);
+    }
+    vt::FakeHome home_;
+    fs::path work_;
+};
+
+// Relative inputs and output folder are taken from the caller's folder; every .md is named
+// on standard output as it is written; progress shows, informational lines do not.
+TEST_F(VoxlOcrReal, relative_inputs_give_markdown_beside_the_caller) {
+    const VoxlRun run = run_voxl(built_voxl(), {"ocr", "english.png", "chinese.png", "scans", "-o", "out"}, work_);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const fs::path out = fs::canonical(work_) / "out";
+    EXPECT_EQ(lines_of(run.out), (std::vector<std::string>{(out / "english.md").string(), (out / "chinese.md").string(),
+                                                           (out / "letter.md").string()}));
+    const auto err = lines_of(run.err);
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.front(), "voxl: ocr 3 item(s) → out");
+    EXPECT_NE(run.err.find("OCR_PROGRESS 4 4"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("[INFO]"), std::string::npos) << run.err;
+
+    EXPECT_NE(vt::read_file(out / "english.txt").find("Invoice for the garden chairs"), std::string::npos);
+    EXPECT_NE(vt::comparable_text(vt::read_file(out / "chinese.md")).find(vt::comparable_text("今天天气很好，我们去公园散步。")),
+              std::string::npos);
+    const std::string letter = vt::read_file(out / "letter.txt");
+    EXPECT_NE(letter.find("Page 1"), std::string::npos) << letter;
+    EXPECT_LT(letter.find("Page 1"), letter.find("Page 2")) << letter;
+    EXPECT_TRUE(fs::exists(out / "_index.md"));
+
+    // A second run skips what is done and still names its Markdown.
+    const VoxlRun again = run_voxl(built_voxl(), {"ocr", "-q", "english.png", "-o", "out"}, work_);
+    EXPECT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(lines_of(again.out), std::vector<std::string>{(out / "english.md").string()});
+    EXPECT_EQ(lines_of(again.err), std::vector<std::string>{"OCR_PROGRESS 0 0"});
+}
+
+TEST_F(VoxlOcrReal, json_summary_and_a_failed_input) {
+    vt::write_file(work_ / "notes.png", "this is text, not an image\n");
+    const VoxlRun run = run_voxl(built_voxl(), {"ocr", "--json", "english.png", "notes.png"}, work_);
+    EXPECT_EQ(run.code, 1);
+    const auto out = lines_of(run.out);
+    ASSERT_EQ(out.size(), 1u) << run.out;
+    const auto summary = voxloom::Json::parse(out[0]);
+    EXPECT_FALSE(summary["ok"].get<bool>());
+    EXPECT_EQ(summary["out_dir"], (fs::canonical(work_) / "ocr_out").string());
+    ASSERT_EQ(summary["items"].size(), 2u);
+    EXPECT_EQ(summary["items"][0]["status"], "done");
+    EXPECT_EQ(summary["items"][1]["status"], "failed");
+    EXPECT_NE(run.err.find("OCR_FAILED: " + (fs::canonical(work_) / "notes.png").string() + ": not an image or PDF"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(lines_of(run.err).back(), "voxl: ocr finished with exit code 1");
+}
+
+// Usage errors, help and a missing script never start anything.
+TEST(VoxlOcrUsage, usage_help_and_missing_script) {
+    vt::FakeHome home;
+    const fs::path bin = home.home() / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(built_voxl(), bin / "voxl");
+    const fs::path engine = home.home() / "engine";
+    fs::create_directories(engine);
+    home.env().set("VOXLOOM_ENGINE_DIR", engine.string());
+
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string out_start;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"ocr"}, 2, "", "voxl: error: ocr needs at least one image or directory\nusage: voxl ocr <image|pdf|dir>... [options]\n"},
+        {{"ocr", "-o", "x", "--lang", "a.png"}, 2, "",
+         "voxl: error: ocr needs at least one image or directory\nusage: voxl ocr <image|pdf|dir>... [options]\n"},
+        {{"ocr", "a.png", "--help"}, 0, "voxl ocr — images to RAG-ready text (local OCR, no network)\n\nUSAGE\n", ""},
+        {{"ocr", "a.png"}, 4, "", "voxl: error: " + (engine / "ocr_engine.py").string() +
+                                      " not found — the installation looks incomplete\n"},
+        {{"ocr", "--output"}, 2, "", "voxl: error: option --output requires a value\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : c.args[0]);
+        const VoxlRun run = run_voxl(bin / "voxl", c.args, home.home());
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_EQ(run.out.substr(0, c.out_start.size()), c.out_start);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+// The script's arguments, its streams relayed (informational and blank lines dropped, a
+// line that is not UTF-8 passed on with the lines after it) and its exit code.
+TEST(VoxlOcrRelay, arguments_streams_and_exit_code) {
+    vt::FakeHome home;
+    const fs::path bin = home.home() / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(built_voxl(), bin / "voxl");
+    const fs::path engine = home.home() / "engine";
+    vt::write_file(engine / "ocr_engine.py",
+                   "import os, sys\n"
+                   "print('\\x1f'.join(sys.argv[1:]))\n"
+                   "sys.stdout.flush()\n"
+                   "err = sys.stderr.buffer\n"
+                   "err.write(b'[INFO] hidden\\n \\t\\n [INFO] shown\\nab\\nbad \\xff byte\\nafter bad\\n')\n"
+                   "sys.stdout.write('/x/a.md\\n\\n')\n"
+                   "sys.exit(int(os.environ.get('OCR_TEST_EXIT', '0')))\n");
+    home.env().set("VOXLOOM_ENGINE_DIR", engine.string());
+    home.env().set("OCR_TEST_EXIT", "3");
+
+    const fs::path cwd = fs::canonical(home.home());
+    VoxlRun run = run_voxl(bin / "voxl", {"ocr", "a.png", "--model", "v6medium", "--lang", "zh", "b.pdf", "--vertical",
+                                          "--manifest", "m.jsonl", "-o", "out"},
+                           cwd);
+    EXPECT_EQ(run.code, 3);
+    const auto out = lines_of(run.out);
+    ASSERT_EQ(out.size(), 3u) << run.out;
+    EXPECT_EQ(out[0], "--cwd\x1f" + cwd.string() +
+                          "\x1f--input\x1f" "a.png\x1f--input\x1f" "b.pdf\x1f--output\x1f" "out\x1f--model\x1fv6medium"
+                          "\x1f--manifest\x1fm.jsonl\x1f--vertical");
+    EXPECT_EQ(out[1], "/x/a.md");
+    EXPECT_EQ(out[2], "");
+    EXPECT_EQ(run.err, "voxl: ocr 2 item(s) → out\n [INFO] shown\nab\nbad \xEF\xBF\xBD byte\nafter bad\n"
+                       "voxl: ocr finished with exit code 3\n");
+
+    home.env().set("OCR_TEST_EXIT", "0");
+    run = run_voxl(bin / "voxl", {"--json", "ocr", "a.png", "-q"}, cwd);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(lines_of(run.out)[0], "--cwd\x1f" + cwd.string() + "\x1f--input\x1f" "a.png\x1f--output\x1focr_out\x1f--json\x1f--quiet");
+    EXPECT_EQ(run.err, " [INFO] shown\nab\nbad \xEF\xBF\xBD byte\nafter bad\n");
+}
+
+}  // namespace
