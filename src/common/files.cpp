@@ -13,7 +13,13 @@
 
 namespace voxloom::files {
 
+bool has_nul(const fs::path& path) { return path.native().find('\0') != std::string::npos; }
+
 std::optional<std::string> read_all(const fs::path& path, int* error_out) {
+    if (has_nul(path)) {
+        if (error_out) *error_out = EINVAL;
+        return std::nullopt;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     auto fail = [&](int err) -> std::optional<std::string> {
         if (error_out) *error_out = err;
@@ -39,6 +45,7 @@ std::optional<std::string> read_all(const fs::path& path, int* error_out) {
 }
 
 Status write_atomic(const fs::path& path, std::string_view content, unsigned mode) {
+    if (has_nul(path)) return make_error(os_error_text(EINVAL));
     static std::atomic<unsigned> counter{0};
     fs::path temp = path;
     temp += ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);

@@ -15,6 +15,10 @@ namespace voxloom::files {
 
 namespace fs = std::filesystem;
 
+// Whether `path` holds a NUL byte: the system would read it only up to there, so every
+// helper here refuses such a path (EINVAL) rather than open another file.
+bool has_nul(const fs::path& path);
+
 // The whole file as bytes, or nothing when it is missing or unreadable; `error_out`, when
 // given, receives the errno of the failure (ENOENT for a missing file).
 std::optional<std::string> read_all(const fs::path& path, int* error_out = nullptr);

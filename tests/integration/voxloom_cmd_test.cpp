@@ -47,8 +47,8 @@ std::vector<Json> json_lines(const std::string& output) {
     return lines;
 }
 
-// Runs the harness with `args`, feeding it `input` lines on standard input.
-HarnessRun run_raw(const std::vector<std::string>& args, const std::vector<Json>& input = {}) {
+// Runs the harness with `args`, feeding it `text` on standard input.
+HarnessRun run_text(const std::vector<std::string>& args, const std::string& text) {
     ChildCommand command;
     command.program = (fs::path(VOXLOOM_BUILD_DIR) / "voxloom-cmd").string();
     command.args = args;
@@ -61,8 +61,6 @@ HarnessRun run_raw(const std::vector<std::string>& args, const std::vector<Json>
 
     HarnessRun run;
     std::thread error_reader([&] { run.stderr_text = read_to_end(err.get()); });
-    std::string text;
-    for (const Json& line : input) text += line.dump() + "\n";
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t n = ::write(in.get(), text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
@@ -74,6 +72,13 @@ HarnessRun run_raw(const std::vector<std::string>& args, const std::vector<Json>
     error_reader.join();
     run.exit_code = child->wait().exit_code.value_or(-1);
     return run;
+}
+
+// Runs the harness with `args`, feeding it `input` lines on standard input.
+HarnessRun run_raw(const std::vector<std::string>& args, const std::vector<Json>& input = {}) {
+    std::string text;
+    for (const Json& line : input) text += line.dump() + "\n";
+    return run_text(args, text);
 }
 
 // As run_raw, with standard output read as JSON lines.
@@ -145,6 +150,25 @@ TEST_F(VoxloomCmdTest, one_call_from_the_command_line) {
         EXPECT_EQ(run.exit_code, c.exit_code) << run.stderr_text;
         EXPECT_EQ(run.lines, c.line.is_null() ? std::vector<Json>{} : std::vector<Json>{c.line});
     }
+}
+
+TEST_F(VoxloomCmdTest, a_nul_byte_cuts_no_path_short) {
+    const fs::path rc = home.home() / ".bashrc";
+    vt::write_file(rc, "kept");
+    const std::string cut = rc.string() + std::string("\0.txt", 5);
+    const HarnessRun run = run_harness({}, {
+        {{"cmd", "write_text_file"}, {"args", {{"path", cut}, {"content", "overwritten"}}}},
+        {{"cmd", "set_save_path"}, {"args", {{"path", cut}}}},
+    });
+    EXPECT_EQ(run.exit_code, 0);
+    const std::vector<Json> expected = {
+        {{"err", "invalid args `path` for command `write_text_file`: expected a path, found a string with a NUL byte"}},
+        {{"err", "invalid args `path` for command `set_save_path`: expected a path, found a string with a NUL byte"}},
+    };
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_EQ(vt::read_file(rc), "kept");
+    EXPECT_EQ(run.stderr_text.find('\0'), std::string::npos);
+    EXPECT_FALSE(fs::exists(config::config_file_path()));
 }
 
 TEST_F(VoxloomCmdTest, dialogs_answer_from_the_script) {

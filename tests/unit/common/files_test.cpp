@@ -84,3 +84,22 @@ TEST(files, one_lock_per_path) {
     EXPECT_EQ(&files::lock_for(dir / "a"), &files::lock_for(dir.path() / "." / "a"));
     EXPECT_NE(&files::lock_for(dir / "a"), &files::lock_for(dir / "b"));
 }
+
+TEST(files, a_path_with_a_nul_byte_reaches_no_file) {
+    TempDir dir;
+    const std::string target = (dir / "target").string();
+    vt::write_file(target, "kept");
+    const std::filesystem::path cut = target + std::string("\0.txt", 5);
+
+    auto written = files::write_atomic(cut, "overwritten");
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.error().find("(os error 22)"), std::string::npos) << written.error();
+    EXPECT_EQ(vt::read_file(target), "kept");
+
+    int error = 0;
+    EXPECT_EQ(files::read_all(cut, &error), std::nullopt);
+    EXPECT_EQ(error, EINVAL);
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
