@@ -171,6 +171,29 @@ TEST_F(VoxloomCmdTest, a_nul_byte_cuts_no_path_short) {
     EXPECT_FALSE(fs::exists(config::config_file_path()));
 }
 
+TEST_F(VoxloomCmdTest, deep_nesting_is_refused_not_written) {
+    const std::string deep = std::string(70000, '[') + std::string(70000, ']');
+    // As input lines: an id and a command's arguments that nest too deep.
+    const std::string id_line = R"({"cmd":"get_save_path","id":)" + deep + "}";
+    const std::string args_line = R"({"cmd":"save_draft","args":{"task_id":"1","content":"c","segments":)" + deep + "}}";
+    const HarnessRun run = run_text({}, id_line + "\n" + args_line + "\n" + R"({"cmd":"get_save_path","id":3})" + "\n");
+    EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+    const std::vector<Json> lines = json_lines(run.output);
+    const std::vector<Json> expected = {
+        {{"err", "input line 1: the JSON value nests deeper than 128 levels"}},
+        {{"err", "input line 2: the JSON value nests deeper than 128 levels"}},
+        {{"ok", ""}, {"id", 3}},
+    };
+    EXPECT_EQ(lines, expected);
+
+    // One argument of the command line holds at most 128 KiB.
+    const std::string shallower = std::string(60000, '[') + std::string(60000, ']');
+    const HarnessRun one_shot = run_raw({"save_draft", R"({"task_id":"1","content":"c","segments":)" + shallower + "}"});
+    EXPECT_EQ(one_shot.exit_code, 2);
+    EXPECT_EQ(one_shot.output, "");
+    EXPECT_EQ(one_shot.stderr_text, "voxloom-cmd: the arguments are not valid JSON: the JSON value nests deeper than 128 levels\n");
+}
+
 TEST_F(VoxloomCmdTest, dialogs_answer_from_the_script) {
     const fs::path script = home.home() / "dialogs.json";
     vt::write_file(script, R"(["/picked/folder"])");
