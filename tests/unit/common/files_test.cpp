@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -102,4 +103,39 @@ TEST(files, a_path_with_a_nul_byte_reaches_no_file) {
     int entries = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+namespace {
+// The id of a process that has just ended and been reaped.
+pid_t ended_pid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+}  // namespace
+
+TEST(files, temporaries_of_ended_writers_are_removed) {
+    TempDir dir;
+    const auto path = dir / "config.json";
+    const std::string dead = std::to_string(ended_pid());
+    const std::string alive = std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"config.json", true},
+        {"config.json.tmp-" + dead + "-0", false},
+        {"config.json.tmp-" + dead + "-17", false},
+        {"config.json.tmp-" + alive + "-0", true},  // a write under way
+        {"config.json.tmp-1-0", true},              // init never ends
+        {"config.json.tmp-x-0", true},
+        {"config.json.tmp-" + dead, true},
+        {"network.json.tmp-" + dead + "-0", true},  // another file's
+    };
+    for (const Case& c : cases) vt::write_file(dir / c.name, "{}");
+    files::remove_stale_temporaries(path);
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(dir / c.name), c.stays) << c.name;
+    files::remove_stale_temporaries(dir / "missing" / "config.json");  // no folder: nothing to do
 }

@@ -1,6 +1,9 @@
 // The pieces of `voxl transcribe` that need no engine process: speaker labels and the
 // diarize reply, the option values, the folder listing, the timing settings and the
 // clip helpers.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "support/line_server.h"
@@ -274,4 +277,27 @@ TEST(voxl_clip_cutter, same_stems_get_their_own_clips_and_all_go_at_the_end) {
         EXPECT_EQ(folders.folders().size(), 3u);
     }
     EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "clip folders outlived their run";
+}
+
+TEST(voxl_clip_cutter, folders_of_a_killed_run_go_at_the_next_start) {
+    vt::TempDir dir;
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended);
+    struct Case {
+        std::string name;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"voxl_cut_" + dead + "_talk", false},
+        {"voxl_cut_" + dead + "_talk_2", false},
+        {"voxl_cut_" + std::to_string(::getpid()) + "_talk", true},  // a run under way
+        {"voxl_cut_4242_talk", true},                               // this run's own pid
+        {"voxl_cut_x_talk", true},
+        {"other_" + dead + "_talk", true},
+    };
+    for (const Case& c : cases) vt::write_file(dir / c.name / "clip.wav", "RIFF");
+    { voxl::ClipFolders folders(dir.path(), 4242); }
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), c.stays) << c.name;
 }
