@@ -89,6 +89,20 @@ void remove_stale_temporaries(const fs::path& path) {
     }
 }
 
+Status make_private_folder(const fs::path& folder) {
+    if (has_nul(folder)) return make_error(os_error_text(EINVAL));
+    fs::path built;
+    for (const fs::path& part : folder) {
+        built /= part;
+        if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) return make_error(os_error_text(errno));
+    }
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) return make_error(os_error_text(errno));
+    if (!S_ISDIR(st.st_mode)) return make_error(os_error_text(ENOTDIR));
+    if ((st.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0) return make_error(os_error_text(errno));
+    return {};
+}
+
 Status write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());

@@ -37,6 +37,10 @@ void remove_stale_temporaries(const fs::path& path);
 // Whether no process of that id runs (a process of another user counts as running).
 bool process_gone(pid_t pid);
 
+// Creates `folder` and its missing parents with mode 0700 and sets the mode of `folder`
+// itself to 0700, when it existed too. The error text is the system's.
+Status make_private_folder(const fs::path& folder);
+
 // Writes all of `bytes` to the open `fd`, again after an interrupted call. The error text
 // is the system's, as above.
 Status write_all(int fd, std::string_view bytes);

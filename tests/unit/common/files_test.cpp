@@ -139,3 +139,25 @@ TEST(files, temporaries_of_ended_writers_are_removed) {
     for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(dir / c.name), c.stays) << c.name;
     files::remove_stale_temporaries(dir / "missing" / "config.json");  // no folder: nothing to do
 }
+
+TEST(files, private_folders_are_0700) {
+    TempDir dir;
+    auto mode_of = [](const std::filesystem::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0u;
+    };
+    const auto nested = dir / "a" / "b" / "webview";
+    ASSERT_TRUE(files::make_private_folder(nested).ok());
+    for (const auto& p : {dir / "a", dir / "a" / "b", nested}) EXPECT_EQ(mode_of(p), 0700u) << p;
+
+    const auto open = dir / "open";
+    ASSERT_EQ(::mkdir(open.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 0755), 0);
+    ASSERT_TRUE(files::make_private_folder(open).ok());
+    EXPECT_EQ(mode_of(open), 0700u);
+
+    vt::write_file(dir / "file", "x");
+    const auto refused = files::make_private_folder(dir / "file");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("(os error 20)"), std::string::npos) << refused.error();
+}
