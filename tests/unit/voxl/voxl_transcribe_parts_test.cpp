@@ -301,3 +301,35 @@ TEST(voxl_clip_cutter, folders_of_a_killed_run_go_at_the_next_start) {
     { voxl::ClipFolders folders(dir.path(), 4242); }
     for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), c.stays) << c.name;
 }
+
+TEST(voxl_media_inputs, a_wav_cut_short_is_told_by_its_header) {
+    // RIFF header, a fmt chunk of 16 bytes, then the data chunk's header.
+    auto wav = [](std::uint32_t riff_size, std::uint32_t data_size, std::size_t data_bytes, bool list = false) {
+        auto le = [](std::uint32_t v) {
+            return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+        };
+        std::string bytes = "RIFF" + le(riff_size) + "WAVE" + "fmt " + le(16) + std::string(16, '\1');
+        if (list) bytes += "LIST" + le(3) + "abc" + std::string(1, '\0');  // an odd size is padded
+        return bytes + "data" + le(data_size) + std::string(data_bytes, '\0');
+    };
+    struct Case {
+        const char* label;
+        std::string bytes;
+        std::optional<std::string> truncation;
+    };
+    const Case cases[] = {
+        {"whole", wav(136, 100, 100), std::nullopt},
+        {"data cut short", wav(96036, 96000, 100), "the file ends at 144 of the 96044 bytes its header gives"},
+        {"after a padded chunk", wav(96048, 96000, 10, true), "the file ends at 66 of the 96056 bytes its header gives"},
+        {"header alone", wav(96036, 96000, 0), "the file ends at 44 of the 96044 bytes its header gives"},
+        {"a stream's sizes", wav(0xFFFFFFFFu, 0xFFFFFFFFu, 10), std::nullopt},
+        {"zero sizes", wav(0, 0, 10), std::nullopt},
+        {"no data chunk, RIFF size too long", wav(5000, 0, 0).substr(0, 36), "the file ends at 36 of the 5008 bytes its header gives"},
+        {"not a WAV", "ID3" + std::string(100, 'x'), std::nullopt},
+        {"too short", "RIFF", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(voxl::wav_truncation(c.bytes, c.bytes.size()), c.truncation);
+    }
+}
