@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "common/line_exchange.h"
 #include "support/foreign_listener.h"
 #include "support/line_server.h"
@@ -61,7 +63,10 @@ TEST(socket_owner, nothing_is_sent_to_a_listener_of_another_user) {
     vt::ForeignListener foreign;
     if (!foreign.error().empty()) GTEST_SKIP() << foreign.error();
     EXPECT_TRUE(socket_owner::held_by_another_user(foreign.port()));
-    const auto outcome = line_client::exchange_line(foreign.port(), R"({"auth_token":"secret"})", {});
+    line_client::ExchangeLimits limits;
+    limits.connect_timeout = std::chrono::milliseconds(1000);
+    limits.read_timeout = std::chrono::milliseconds(1000);  // the listener never answers
+    const auto outcome = line_client::exchange_line(foreign.port(), R"({"auth_token":"secret"})", limits);
     EXPECT_EQ(outcome.stage, line_client::ExchangeStage::Connect);
     EXPECT_EQ(outcome.system_error, "port " + std::to_string(foreign.port()) + " is held by another user's process");
     ::usleep(100000);
