@@ -1,5 +1,8 @@
 // The headless harness `voxloom-cmd` as reviewers and later tests drive it: the real
 // program, the real command table, a fake home.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -119,6 +122,18 @@ TEST_F(VoxloomCmdTest, save_path_round_trips_through_config_json) {
     EXPECT_EQ(next.exit_code, 0);
     const std::vector<Json> restored = {{{"ok", folder.string()}}};
     EXPECT_EQ(next.lines, restored);
+}
+
+TEST_F(VoxloomCmdTest, a_killed_write_leaves_nothing_after_the_next_start) {
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const fs::path config = config::config_file_path();
+    const fs::path left = config.string() + ".tmp-" + std::to_string(ended) + "-0";
+    vt::write_file(left, "{\"save_path\": \"/half");
+    const HarnessRun run = run_harness({"get_save_path"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_FALSE(fs::exists(left));
 }
 
 TEST_F(VoxloomCmdTest, one_call_from_the_command_line) {
