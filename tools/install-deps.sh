@@ -25,6 +25,8 @@ packages=(
   flite sox pocketsphinx-testdata
   # the page: bundler and tests
   esbuild nodejs
+  # fuzzing (tools/fuzz.sh): clang and its libFuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -14,6 +14,7 @@ can bring the server down.
 """
 
 import argparse
+import collections
 import hmac
 import json
 import math
@@ -29,10 +30,19 @@ TOKEN_ENV = "VOXLOOM_AUTH_TOKEN"
 DEFAULT_HOST = "127.0.0.1"
 DEFAULT_PORT = 9876
 
-# A request line may carry a whole transcript (export), so the bound is generous.
+# The longest request line read before its token is known. Requests are small, but for
+# an export that carries a whole transcript: a line that opens with the right token (the
+# clients write the keys of a request in sorted order, "auth_token" first) may grow to
+# MAX_REQUEST_BYTES.
+MAX_UNAUTHENTICATED_BYTES = 1024 * 1024
 MAX_REQUEST_BYTES = 64 * 1024 * 1024
-# A client that connects and sends nothing must not pin a thread for ever.
-REQUEST_READ_TIMEOUT_S = 60.0
+# The time a client has for its whole request line, however slowly it trickles in.
+REQUEST_LINE_DEADLINE_S = 10.0
+# Connections still sending their request line; past this, the oldest is closed. The
+# clients send their line at once, so theirs are never the oldest for long.
+MAX_PENDING_CONNECTIONS = 32
+# The deepest nesting of arrays and objects in a request, the request object included.
+MAX_JSON_DEPTH = 128
 
 ERROR_BAD_REQUEST = "bad_request"
 ERROR_UNAUTHORIZED = "unauthorized"
@@ -172,16 +182,34 @@ def token_matches(expected, given):
     return hmac.compare_digest(expected.encode("utf-8"), given.encode("utf-8", "surrogatepass"))
 
 
+def nests_deeper_than(value, bound):
+    """Whether a decoded JSON value nests arrays and objects deeper than bound (the
+    value itself is the first level). Walks without recursion."""
+    stack = [(value, 1)]
+    while stack:
+        item, depth = stack.pop()
+        if isinstance(item, (list, dict)):
+            if depth > bound:
+                return True
+            stack.extend((child, depth + 1) for child in (item.values() if isinstance(item, dict) else item))
+    return False
+
+
 def handle_request_line(line, handlers, token):
     """Turn one request line (bytes, without its line feed) into a reply object."""
     try:
         text = line.decode("utf-8")
     except UnicodeDecodeError:
         return error_reply("Bad request: not UTF-8", ERROR_BAD_REQUEST)
+    too_deep = error_reply("Bad JSON: nested deeper than %d levels" % MAX_JSON_DEPTH, ERROR_BAD_REQUEST)
     try:
-        request = json.loads(text)
+        request = json.loads(text)  # the decoder stops far down with RecursionError
+    except RecursionError:
+        return too_deep
     except ValueError as exc:
         return error_reply("Bad JSON: %s" % exc, ERROR_BAD_REQUEST)
+    if nests_deeper_than(request, MAX_JSON_DEPTH):
+        return too_deep
     if not isinstance(request, dict):
         return error_reply("Bad request: expected a JSON object", ERROR_BAD_REQUEST)
     if not token_matches(token, request.get("auth_token")):
@@ -200,41 +228,63 @@ def handle_request_line(line, handlers, token):
     return reply
 
 
-def read_request_line(sock_file):
+def _opens_with_token(data, token):
+    prefix = ('{"auth_token":%s' % json.dumps(token)).encode("ascii")
+    return len(data) >= len(prefix) and hmac.compare_digest(bytes(data[:len(prefix)]), prefix)
+
+
+def read_request_line(sock, token):
     """Bytes up to the first line feed (or the end of the stream), or None when
-    the client sent nothing. Raises ValueError for a line over the bound."""
-    data = sock_file.readline(MAX_REQUEST_BYTES + 1)
-    if len(data) > MAX_REQUEST_BYTES:
-        raise ValueError("request line too long")
-    if not data:
-        return None
-    return data.rstrip(b"\r\n")
+    the client sent nothing. Raises ValueError for a line over the bound and
+    socket.timeout when the line is not complete within REQUEST_LINE_DEADLINE_S."""
+    deadline = time.monotonic() + REQUEST_LINE_DEADLINE_S
+    limit = MAX_UNAUTHENTICATED_BYTES
+    data = bytearray()
+    while True:
+        end = data.find(b"\n")
+        if end >= 0:
+            return bytes(data[:end]).rstrip(b"\r")
+        if len(data) > limit:
+            if limit < MAX_REQUEST_BYTES and _opens_with_token(data, token):
+                limit = MAX_REQUEST_BYTES
+                continue
+            raise ValueError("request line too long")
+        left = deadline - time.monotonic()
+        if left <= 0:
+            raise socket.timeout("no whole request line in %.1f s" % REQUEST_LINE_DEADLINE_S)
+        sock.settimeout(left)
+        chunk = sock.recv(min(1 << 16, limit + 1 - len(data)))
+        if not chunk:
+            return bytes(data).rstrip(b"\r\n") if data else None
+        data += chunk
 
 
-class _Handler(socketserver.StreamRequestHandler):
+class _Handler(socketserver.BaseRequestHandler):
     def handle(self):
         server = self.server
         try:
-            self.connection.settimeout(REQUEST_READ_TIMEOUT_S)
             try:
-                line = read_request_line(self.rfile)
+                line = read_request_line(self.request, server.token)
             except ValueError:
                 reply = error_reply("Bad request: line too long", ERROR_BAD_REQUEST)
             else:
-                if line is None or not line.strip():
+                if line is None or not line.strip() or not server.line_received(self.request):
                     return
                 reply = handle_request_line(line, server.handlers, server.token)
-            self.connection.settimeout(None)
-            self.wfile.write(encode_reply(reply))
-            self.wfile.flush()
+            self.request.settimeout(None)
+            self.request.sendall(encode_reply(reply))
         except (OSError, socket.timeout) as exc:
             log("connection dropped: %s" % exc)
         except Exception as exc:  # never let one connection end the server
             log("connection failed: %r" % exc)
+        finally:
+            server.line_received(self.request)
 
 
 class JsonLineServer(socketserver.ThreadingMixIn, socketserver.TCPServer):
-    """Threaded loopback server: one request line and one reply line per connection."""
+    """Threaded loopback server: one request line and one reply line per connection.
+    At most MAX_PENDING_CONNECTIONS connections wait for their request line; a
+    newer one closes the oldest."""
 
     daemon_threads = True
     allow_reuse_address = True
@@ -242,7 +292,26 @@ class JsonLineServer(socketserver.ThreadingMixIn, socketserver.TCPServer):
     def __init__(self, host, port, handlers, token):
         self.handlers = handlers
         self.token = token
+        self._pending = collections.OrderedDict()  # socket -> None, oldest first
+        self._pending_lock = threading.Lock()
         super().__init__((host, port), _Handler)
+
+    def process_request(self, request, client_address):
+        with self._pending_lock:
+            self._pending[request] = None
+            while len(self._pending) > MAX_PENDING_CONNECTIONS:
+                oldest, _ = self._pending.popitem(last=False)
+                try:
+                    oldest.shutdown(socket.SHUT_RDWR)  # its reader sees the end and gives up
+                except OSError:
+                    pass
+        super().process_request(request, client_address)
+
+    def line_received(self, request):
+        """Takes the connection off the waiting list; False when it was closed as
+        the oldest of too many (its partial line is then not served)."""
+        with self._pending_lock:
+            return self._pending.pop(request, False) is None
 
     @property
     def port(self):

@@ -22,6 +22,8 @@ constexpr unsigned kConfigMode = 0600;  // it can hold an API key
 
 // The document as the readers see it: nothing for a missing, unreadable or invalid file.
 std::optional<Json> read_document() {
+    static std::once_flag swept;  // a kill during an earlier run's write may have left some
+    std::call_once(swept, [] { files::remove_stale_temporaries(config_file_path()); });
     auto text = files::read_all(config_file_path());
     if (!text) return std::nullopt;
     return json::parse(*text);

@@ -1,10 +1,12 @@
 #include "common/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -13,7 +15,13 @@
 
 namespace voxloom::files {
 
+bool has_nul(const fs::path& path) { return path.native().find('\0') != std::string::npos; }
+
 std::optional<std::string> read_all(const fs::path& path, int* error_out) {
+    if (has_nul(path)) {
+        if (error_out) *error_out = EINVAL;
+        return std::nullopt;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     auto fail = [&](int err) -> std::optional<std::string> {
         if (error_out) *error_out = err;
@@ -39,6 +47,7 @@ std::optional<std::string> read_all(const fs::path& path, int* error_out) {
 }
 
 Status write_atomic(const fs::path& path, std::string_view content, unsigned mode) {
+    if (has_nul(path)) return make_error(os_error_text(EINVAL));
     static std::atomic<unsigned> counter{0};
     fs::path temp = path;
     temp += ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
@@ -61,6 +70,36 @@ Status write_atomic(const fs::path& path, std::string_view content, unsigned mod
         ::unlink(temp.c_str());
         return make_error(os_error_text(err));
     }
+    return {};
+}
+
+bool process_gone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+void remove_stale_temporaries(const fs::path& path) {
+    const std::string prefix = path.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(path.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        pid_t pid = 0;
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        if (error != std::errc() || end == rest.data() || *end != '-') continue;
+        if (process_gone(pid)) (void)::unlink(entry.path().c_str());
+    }
+}
+
+Status make_private_folder(const fs::path& folder) {
+    if (has_nul(folder)) return make_error(os_error_text(EINVAL));
+    fs::path built;
+    for (const fs::path& part : folder) {
+        built /= part;
+        if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) return make_error(os_error_text(errno));
+    }
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) return make_error(os_error_text(errno));
+    if (!S_ISDIR(st.st_mode)) return make_error(os_error_text(ENOTDIR));
+    if ((st.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0) return make_error(os_error_text(errno));
     return {};
 }
 

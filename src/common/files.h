@@ -2,6 +2,8 @@
 // Whole-file reads and writes. State files are never written in place: the new content
 // goes to a temporary file in the same folder that is then renamed over the old one, so
 // a reader sees the old file or the new one, never half of one.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -15,6 +17,10 @@ namespace voxloom::files {
 
 namespace fs = std::filesystem;
 
+// Whether `path` holds a NUL byte: the system would read it only up to there, so every
+// helper here refuses such a path (EINVAL) rather than open another file.
+bool has_nul(const fs::path& path);
+
 // The whole file as bytes, or nothing when it is missing or unreadable; `error_out`, when
 // given, receives the errno of the failure (ENOENT for a missing file).
 std::optional<std::string> read_all(const fs::path& path, int* error_out = nullptr);
@@ -23,6 +29,17 @@ std::optional<std::string> read_all(const fs::path& path, int* error_out = nullp
 // `path`. `mode` is the new file's permission bits. The error text is the system's
 // ("Permission denied (os error 13)"); callers wrap it in their own message.
 Status write_atomic(const fs::path& path, std::string_view content, unsigned mode = 0644);
+
+// Removes the temporary files of write_atomic for `path` ("<name>.tmp-<pid>-<n>" beside
+// it) whose process is gone: a kill in the middle of a write leaves one behind.
+void remove_stale_temporaries(const fs::path& path);
+
+// Whether no process of that id runs (a process of another user counts as running).
+bool process_gone(pid_t pid);
+
+// Creates `folder` and its missing parents with mode 0700 and sets the mode of `folder`
+// itself to 0700, when it existed too. The error text is the system's.
+Status make_private_folder(const fs::path& folder);
 
 // Writes all of `bytes` to the open `fd`, again after an interrupted call. The error text
 // is the system's, as above.

@@ -5,6 +5,7 @@
 //  - Records with a fixed layout use nlohmann::ordered_json.
 //  - Settings files are pretty-printed with a two-space indent and no final line break;
 //    wire messages are compact.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,25 @@ using OrderedJson = nlohmann::ordered_json;
 
 namespace json {
 
-// Parses text as one JSON document. Gives nothing for invalid JSON, including a leading
-// UTF-8 byte-order mark (the library would skip it; our files must not carry one).
+// The deepest nesting of arrays and objects a reader accepts. Writing a value is
+// recursive, so a deeper one from another process (or the page) could end the program.
+inline constexpr std::size_t kMaxDepth = 128;
+
+// Why a text is not one JSON document that `parse` accepts.
+struct Refusal {
+    enum class Kind { ByteOrderMark, TooDeep, Syntax } kind;
+    // "a byte-order mark stands before the JSON value", "the JSON value nests deeper than
+    // 128 levels", or the JSON library's own words about a syntax error.
+    std::string text;
+};
+
+// The refusal of `text`, or nothing when it is one JSON document within the bound. The
+// check follows the reader's events and builds no value, so it is safe on any input.
+std::optional<Refusal> strict_check(std::string_view text, std::size_t max_depth = kMaxDepth);
+
+// Parses text as one JSON document. Gives nothing for whatever strict_check refuses:
+// invalid JSON, a leading UTF-8 byte-order mark (the library would skip it; our files
+// must not carry one), nesting deeper than kMaxDepth.
 std::optional<Json> parse(std::string_view text);
 
 // Two-space indent, one member per line, sorted keys, UTF-8 kept as UTF-8 (ill-formed

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "common/os_error.h"
+#include "common/socket_owner.h"
 #include "common/process/unique_fd.h"
 
 namespace voxloom::line_client {
@@ -46,6 +47,12 @@ ExchangeOutcome exchange_line(std::uint16_t port, const std::string& line, const
     }
     while (::connect(socket.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
         if (errno != EINTR) return failed(ExchangeStage::Connect, errno);
+    // Nothing (the token least of all) goes to a listener of another user.
+    if (socket_owner::held_by_another_user(port)) {
+        ExchangeOutcome outcome = failed(ExchangeStage::Connect, 0);
+        outcome.system_error = "port " + std::to_string(port) + " is held by another user's process";
+        return outcome;
+    }
 
     // A limit that cannot be set leaves the socket without it; the exchange still works.
     const timeval read_tv = to_timeval(limits.read_timeout);

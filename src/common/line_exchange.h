@@ -25,7 +25,7 @@ struct ExchangeLimits {
 // Where an exchange stopped.
 enum class ExchangeStage {
     Done,         // `reply` holds the line
-    Connect,      // no connection (or no socket)
+    Connect,      // no connection (or no socket), or the listener belongs to another user
     Write,        // the request could not be written whole
     Read,         // reading failed (time-out included) before a whole line came
     ClosedEmpty,  // the peer closed the connection before sending any byte

@@ -34,6 +34,8 @@ fs::path network_settings_path() {
 }
 
 Json load_network_settings() {
+    static std::once_flag swept;  // a kill during an earlier run's write may have left some
+    std::call_once(swept, [] { files::remove_stale_temporaries(network_settings_path()); });
     auto content = files::read_all(network_settings_path());
     if (!content) return Json::object();
     auto parsed = json::parse(*content);

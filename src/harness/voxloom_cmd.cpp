@@ -212,6 +212,10 @@ int run_lines(Harness& harness) {
     std::string text;
     for (std::size_t number = 1; std::getline(std::cin, text); ++number) {
         if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (auto refused = json::strict_check(text); refused && refused->kind == json::Refusal::Kind::TooDeep) {
+            harness.print({{"err", "input line " + std::to_string(number) + ": " + refused->text}});
+            continue;
+        }
         const auto line = json::parse(text);
         if (!line || !line->is_object()) {
             harness.print({{"err", "input line " + std::to_string(number) + " is not a JSON object"}});
@@ -265,7 +269,10 @@ int main(int argc, char** argv) {
     if (argc >= 2) {
         one_shot_args = argc == 3 ? json::parse(argv[2]) : std::optional<Json>(Json::object());
         if (!one_shot_args) {
-            std::fputs("voxloom-cmd: the arguments are not valid JSON\n", stderr);
+            const auto refused = json::strict_check(argv[2]);
+            const bool too_deep = refused && refused->kind == json::Refusal::Kind::TooDeep;
+            std::fprintf(stderr, "voxloom-cmd: the arguments are not valid JSON%s%s\n", too_deep ? ": " : "",
+                         too_deep ? refused->text.c_str() : "");
             return 2;
         }
     }

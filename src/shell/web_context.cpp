@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "common/known_folders.h"
 #include "common/logging.h"
 #include "common/version.h"
@@ -18,12 +19,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // The page's storage (local storage, IndexedDB) lives in the program's data folder, so
-// it survives restarts; its cache in the user's cache folder.
+// it survives restarts; its cache in the user's cache folder. Both hold recent file
+// paths: they are private to the user (0700), like the log.
 WebKitWebsiteDataManager* data_manager() {
     const auto data = folders::local_data();
     if (!data) return webkit_website_data_manager_new_ephemeral();
     const fs::path base = *data / folders::kAppId / "webview";
     const fs::path cache = fs::path(g_get_user_cache_dir()) / folders::kAppId / "webview";
+    for (const fs::path& folder : {base, cache})
+        if (Status made = files::make_private_folder(folder); !made)
+            log::warn(log::kAppTarget, "cannot make " + folder.string() + " private: " + made.error());
     return webkit_website_data_manager_new("base-data-directory", base.c_str(), "base-cache-directory", cache.c_str(),
                                            nullptr);
 }

@@ -3,6 +3,7 @@
 import json
 import socket
 import threading
+import time
 import unittest
 from unittest import mock
 
@@ -143,6 +144,108 @@ class ServerTest(unittest.TestCase):
             release.set()
             server.shutdown()
             server.server_close()
+
+    def _serve(self):
+        handlers = {"ping": lambda r: protocol.ok_reply(running=True),
+                    "echo": lambda r: protocol.ok_reply(size=len(r.get("content", "")))}
+        server = protocol.JsonLineServer("127.0.0.1", 0, handlers, TOKEN)
+        thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True)
+        thread.start()
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        return server
+
+    def _ask(self, server, payload, timeout=10):
+        with socket.create_connection(("127.0.0.1", server.port), timeout=timeout) as sock:
+            sock.sendall(payload)
+            return json.loads(sock.makefile("rb").readline())
+
+    def _ping(self, server, timeout=2):
+        return self._ask(server, line({"auth_token": TOKEN, "command": "ping"}) + b"\n", timeout)
+
+    def test_a_line_past_the_bound_is_refused_before_more_is_read(self):
+        bound = protocol.MAX_UNAUTHENTICATED_BYTES
+        self.assertEqual(bound, 1024 * 1024)
+        server = self._serve()
+        with socket.create_connection(("127.0.0.1", server.port), timeout=10) as sock:
+            # One byte past the bound, no line feed, and the connection left open.
+            sock.sendall(b"x" * (bound + 1))
+            reply = json.loads(sock.makefile("rb").readline())
+        self.assertEqual(reply["error_code"], "bad_request")
+        self.assertEqual(reply["error"], "Bad request: line too long")
+        # An export carries a whole transcript: a line that opens with the right token
+        # (the clients write the keys in sorted order) may be longer.
+        content = "字" * (bound // 2)
+        big = json.dumps({"auth_token": TOKEN, "command": "echo", "content": content},
+                         ensure_ascii=False, separators=(",", ":"), sort_keys=True).encode("utf-8")
+        self.assertGreater(len(big), bound)
+        self.assertEqual(self._ask(server, big + b"\n"), {"success": True, "size": len(content)})
+        wrong = big.replace(TOKEN.encode(), b"e" * 64)
+        self.assertEqual(self._ask(server, wrong + b"\n")["error"], "Bad request: line too long")
+
+    def test_a_connection_without_a_whole_line_is_closed_in_time(self):
+        with mock.patch.object(protocol, "REQUEST_LINE_DEADLINE_S", 0.5):
+            server = self._serve()
+            with socket.create_connection(("127.0.0.1", server.port), timeout=10) as sock:
+                sock.sendall(b'{"command":')
+                started = time.monotonic()
+                # A byte now and then does not keep the connection open.
+                closed = False
+                while time.monotonic() - started < 5:
+                    try:
+                        sock.sendall(b" ")
+                        sock.settimeout(0.1)
+                        if sock.recv(1) == b"":
+                            closed = True
+                            break
+                    except socket.timeout:
+                        continue
+                    except OSError:
+                        closed = True
+                        break
+                self.assertTrue(closed)
+                self.assertLess(time.monotonic() - started, 2.0)
+            self.assertIs(self._ping(server)["running"], True)
+
+    def test_many_idle_connections_neither_pile_up_nor_block_a_ping(self):
+        cap = protocol.MAX_PENDING_CONNECTIONS
+        server = self._serve()
+        idle = []
+        try:
+            for _ in range(cap * 3):
+                sock = socket.create_connection(("127.0.0.1", server.port), timeout=10)
+                sock.sendall(b"y" * 100000)
+                idle.append(sock)
+                if len(idle) % 16 == 0:
+                    self.assertIs(self._ping(server)["running"], True)
+            self.assertIs(self._ping(server)["running"], True)
+
+            def closed_by_server(sock):
+                sock.settimeout(0.01)
+                try:
+                    return sock.recv(1) == b""
+                except socket.timeout:
+                    return False
+                except OSError:
+                    return True
+
+            support.wait_until(lambda: sum(closed_by_server(s) for s in idle) >= 2 * cap, timeout=5)
+            still_open = [s for s in idle if not closed_by_server(s)]
+            self.assertLessEqual(len(still_open), cap)
+        finally:
+            for sock in idle:
+                sock.close()
+
+    def test_nesting_past_the_bound_is_a_bad_request(self):
+        server = self._serve()
+        # The request object is the first level.
+        for depth, code in ((128, "unknown_command"), (129, "bad_request"), (100000, "bad_request")):
+            with self.subTest(depth=depth):
+                deep = "[" * (depth - 1) + "]" * (depth - 1)
+                payload = ('{"auth_token":"%s","command":"x","segments":%s}' % (TOKEN, deep)).encode()
+                reply = self._ask(server, payload + b"\n")
+                self.assertEqual(reply["error_code"], code, reply)
+        self.assertIs(self._ping(server)["running"], True)
 
     def test_without_the_token_variable_nothing_listens(self):
         with mock.patch.dict("os.environ", {"VOXLOOM_AUTH_TOKEN": ""}), \

@@ -247,6 +247,19 @@ TEST_F(VoxlRealEngine, silence_gives_the_empty_transcript_error_and_no_file) {
     EXPECT_TRUE(fs::is_empty(work_ / "out"));
 }
 
+TEST_F(VoxlRealEngine, a_truncated_wav_is_said_to_be_cut_short) {
+    const fs::path whole = work_ / "whole.wav";
+    ASSERT_EQ(std::system(("sox -n -r 16000 -c 1 -b 16 '" + whole.string() + "' trim 0 3").c_str()), 0);
+    const std::string bytes = slurp(whole);
+    ASSERT_EQ(bytes.size(), 96044u);
+    vt::write_file(work_ / "cut.wav", bytes.substr(0, 144));
+    const auto run = voxl({"cut.wav", "-o", "out", "-f", "srt"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.error_lines(), std::vector<std::string>{"voxl: error: cut.wav could not be fully decoded: the file "
+                                                          "ends at 144 of the 96044 bytes its header gives"});
+    EXPECT_TRUE(fs::is_empty(work_ / "out"));
+}
+
 TEST_F(VoxlRealEngine, bad_inputs_give_one_clear_error_and_write_nothing) {
     vt::write_file(work_ / "renamed.wav", "just some text, not sound\n");
     vt::write_file(work_ / "a_file", "x");

@@ -1,5 +1,8 @@
 // The headless harness `voxloom-cmd` as reviewers and later tests drive it: the real
 // program, the real command table, a fake home.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -47,8 +50,8 @@ std::vector<Json> json_lines(const std::string& output) {
     return lines;
 }
 
-// Runs the harness with `args`, feeding it `input` lines on standard input.
-HarnessRun run_raw(const std::vector<std::string>& args, const std::vector<Json>& input = {}) {
+// Runs the harness with `args`, feeding it `text` on standard input.
+HarnessRun run_text(const std::vector<std::string>& args, const std::string& text) {
     ChildCommand command;
     command.program = (fs::path(VOXLOOM_BUILD_DIR) / "voxloom-cmd").string();
     command.args = args;
@@ -61,8 +64,6 @@ HarnessRun run_raw(const std::vector<std::string>& args, const std::vector<Json>
 
     HarnessRun run;
     std::thread error_reader([&] { run.stderr_text = read_to_end(err.get()); });
-    std::string text;
-    for (const Json& line : input) text += line.dump() + "\n";
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t n = ::write(in.get(), text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
@@ -74,6 +75,13 @@ HarnessRun run_raw(const std::vector<std::string>& args, const std::vector<Json>
     error_reader.join();
     run.exit_code = child->wait().exit_code.value_or(-1);
     return run;
+}
+
+// Runs the harness with `args`, feeding it `input` lines on standard input.
+HarnessRun run_raw(const std::vector<std::string>& args, const std::vector<Json>& input = {}) {
+    std::string text;
+    for (const Json& line : input) text += line.dump() + "\n";
+    return run_text(args, text);
 }
 
 // As run_raw, with standard output read as JSON lines.
@@ -116,6 +124,18 @@ TEST_F(VoxloomCmdTest, save_path_round_trips_through_config_json) {
     EXPECT_EQ(next.lines, restored);
 }
 
+TEST_F(VoxloomCmdTest, a_killed_write_leaves_nothing_after_the_next_start) {
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const fs::path config = config::config_file_path();
+    const fs::path left = config.string() + ".tmp-" + std::to_string(ended) + "-0";
+    vt::write_file(left, "{\"save_path\": \"/half");
+    const HarnessRun run = run_harness({"get_save_path"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_FALSE(fs::exists(left));
+}
+
 TEST_F(VoxloomCmdTest, one_call_from_the_command_line) {
     const fs::path file = home.home() / "a.wav";
     vt::write_file(file, "RIFF");
@@ -145,6 +165,48 @@ TEST_F(VoxloomCmdTest, one_call_from_the_command_line) {
         EXPECT_EQ(run.exit_code, c.exit_code) << run.stderr_text;
         EXPECT_EQ(run.lines, c.line.is_null() ? std::vector<Json>{} : std::vector<Json>{c.line});
     }
+}
+
+TEST_F(VoxloomCmdTest, a_nul_byte_cuts_no_path_short) {
+    const fs::path rc = home.home() / ".bashrc";
+    vt::write_file(rc, "kept");
+    const std::string cut = rc.string() + std::string("\0.txt", 5);
+    const HarnessRun run = run_harness({}, {
+        {{"cmd", "write_text_file"}, {"args", {{"path", cut}, {"content", "overwritten"}}}},
+        {{"cmd", "set_save_path"}, {"args", {{"path", cut}}}},
+    });
+    EXPECT_EQ(run.exit_code, 0);
+    const std::vector<Json> expected = {
+        {{"err", "invalid args `path` for command `write_text_file`: expected a path, found a string with a NUL byte"}},
+        {{"err", "invalid args `path` for command `set_save_path`: expected a path, found a string with a NUL byte"}},
+    };
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_EQ(vt::read_file(rc), "kept");
+    EXPECT_EQ(run.stderr_text.find('\0'), std::string::npos);
+    EXPECT_FALSE(fs::exists(config::config_file_path()));
+}
+
+TEST_F(VoxloomCmdTest, deep_nesting_is_refused_not_written) {
+    const std::string deep = std::string(70000, '[') + std::string(70000, ']');
+    // As input lines: an id and a command's arguments that nest too deep.
+    const std::string id_line = R"({"cmd":"get_save_path","id":)" + deep + "}";
+    const std::string args_line = R"({"cmd":"save_draft","args":{"task_id":"1","content":"c","segments":)" + deep + "}}";
+    const HarnessRun run = run_text({}, id_line + "\n" + args_line + "\n" + R"({"cmd":"get_save_path","id":3})" + "\n");
+    EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+    const std::vector<Json> lines = json_lines(run.output);
+    const std::vector<Json> expected = {
+        {{"err", "input line 1: the JSON value nests deeper than 128 levels"}},
+        {{"err", "input line 2: the JSON value nests deeper than 128 levels"}},
+        {{"ok", ""}, {"id", 3}},
+    };
+    EXPECT_EQ(lines, expected);
+
+    // One argument of the command line holds at most 128 KiB.
+    const std::string shallower = std::string(60000, '[') + std::string(60000, ']');
+    const HarnessRun one_shot = run_raw({"save_draft", R"({"task_id":"1","content":"c","segments":)" + shallower + "}"});
+    EXPECT_EQ(one_shot.exit_code, 2);
+    EXPECT_EQ(one_shot.output, "");
+    EXPECT_EQ(one_shot.stderr_text, "voxloom-cmd: the arguments are not valid JSON: the JSON value nests deeper than 128 levels\n");
 }
 
 TEST_F(VoxloomCmdTest, dialogs_answer_from_the_script) {

@@ -41,9 +41,17 @@ std::optional<std::int64_t> as_int64(const Json& value) {
     return std::nullopt;
 }
 
+// A path with a NUL byte inside: every system call would read it only up to that byte,
+// so a check of the whole text (its extension, its folder) would not hold for the file
+// actually opened.
+constexpr const char* kNulInPath = "expected a path, found a string with a NUL byte";
+
+bool names_no_file(const std::string& path) { return path.find('\0') != std::string::npos; }
+
 bool is_optional(ArgKind kind) {
     switch (kind) {
     case ArgKind::OptText:
+    case ArgKind::OptPath:
     case ArgKind::OptFlag:
     case ArgKind::OptInteger:
     case ArgKind::OptList:
@@ -62,6 +70,11 @@ Result<std::optional<Json>> convert(ArgKind kind, const Json& value) {
     case ArgKind::OptText:
         if (value.is_string()) return Bound{value};
         return make_error(found("a string", value));
+    case ArgKind::Path:
+    case ArgKind::OptPath:
+        if (!value.is_string()) return make_error(found("a string", value));
+        if (names_no_file(value.get_ref<const std::string&>())) return make_error(kNulInPath);
+        return Bound{value};
     case ArgKind::Flag:
     case ArgKind::OptFlag:
         if (value.is_boolean()) return Bound{value};
@@ -78,6 +91,14 @@ Result<std::optional<Json>> convert(ArgKind kind, const Json& value) {
         for (std::size_t i = 0; i < value.size(); ++i)
             if (!value[i].is_string())
                 return make_error("expected a string at index " + std::to_string(i) + ", found " + describe(value[i]));
+        return Bound{value};
+    case ArgKind::Paths:
+        if (!value.is_array()) return make_error(found("an array of strings", value));
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (!value[i].is_string())
+                return make_error("expected a string at index " + std::to_string(i) + ", found " + describe(value[i]));
+            if (names_no_file(value[i].get_ref<const std::string&>())) return make_error(kNulInPath);
+        }
         return Bound{value};
     case ArgKind::OptList:
         if (value.is_array()) return Bound{value};

@@ -20,6 +20,9 @@ enum class ArgKind {
     OptInteger,   // as Integer; missing or null is absent
     Number,       // any JSON number, read as a 64-bit float; missing or null fails
     Texts,        // an array of strings; missing or null fails
+    Path,         // as Text, naming a file: a NUL byte is refused (the system would cut the path there)
+    OptPath,      // as OptText, naming a file
+    Paths,        // as Texts, each naming a file
     OptList,      // an array of any values, passed on unchanged; missing or null is absent
     Value,        // any JSON value, null included; missing fails
     OptValue,     // any JSON value but null; missing or null is absent

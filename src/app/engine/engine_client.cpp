@@ -1,5 +1,6 @@
 #include "app/engine/engine_client.h"
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 
@@ -9,7 +10,14 @@
 
 namespace voxloom::app {
 
+namespace {
+std::atomic<std::uint32_t> g_moved_port{0};  // 0: none
+}  // namespace
+
+void move_engine_port(std::uint16_t port) { g_moved_port.store(port); }
+
 std::uint16_t engine_port() {
+    if (const std::uint32_t moved = g_moved_port.load(); moved != 0) return static_cast<std::uint16_t>(moved);
     constexpr std::uint16_t kDefaultPort = 9876;
     auto value = env::get("VOXLOOM_ENGINE_PORT");
     if (!value) return kDefaultPort;

@@ -11,8 +11,12 @@
 namespace voxloom::app {
 
 // VOXLOOM_ENGINE_PORT when it is a decimal number 0..65535 (a leading "+" allowed), else
-// 9876. Read afresh at every call.
+// 9876. Read afresh at every call, until the engine moved to another port.
 std::uint16_t engine_port();
+
+// The port the engine serves from now on, in place of the one named above: that one is
+// held by another user's process.
+void move_engine_port(std::uint16_t port);
 
 // 64 lowercase hexadecimal digits from the system random source, made once per process.
 const std::string& auth_token();

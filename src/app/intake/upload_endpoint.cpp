@@ -12,7 +12,7 @@
 namespace voxloom::app {
 namespace {
 
-constexpr std::string_view kAllowedMethods = "GET, POST, OPTIONS";
+constexpr std::string_view kAllowedMethods = "POST, OPTIONS";
 constexpr std::string_view kAllowedHeaders = "Content-Type";
 
 struct ChunkQuery {
@@ -76,6 +76,7 @@ std::uint16_t status_of(ChunkFailure kind) {
         {ChunkFailure::Folder, 500},        {ChunkFailure::Open, 500},
         {ChunkFailure::Write, 500},         {ChunkFailure::Rename, 500},
         {ChunkFailure::ChunkTooLarge, 413}, {ChunkFailure::FileTooLarge, 413},
+        {ChunkFailure::Refused, 409},
     };
     for (const auto& row : kStatuses)
         if (row.kind == kind) return row.status;
@@ -122,6 +123,7 @@ UploadResponse handle_upload_request(const UploadRequest& request, const UploadL
         preflight.headers = access_control_headers();
         return preflight;
     }
+    if (request.method != "POST") return error_response(405, "只接受 POST 请求");
     // The shell calls this on a thread of its own: nothing may escape it.
     try {
         return store_chunk(request, limits);

@@ -16,9 +16,19 @@
 namespace voxloom::app {
 namespace {
 
-// Partial files of the uploads under way in this process.
+// Partial files of the uploads under way in this process, and of the named uploads that
+// failed.
 class OpenUploads {
 public:
+    // Whether the upload of that partial file name failed before.
+    bool refused(const std::string& partial_name) {
+        std::lock_guard guard(mutex_);
+        return refused_.contains(partial_name);
+    }
+    void refuse(const std::string& partial_name) {
+        std::lock_guard guard(mutex_);
+        refused_.insert(partial_name);
+    }
     // Marks the upload open; true when it was not open yet (its first chunk).
     bool open(const std::string& partial) {
         std::lock_guard guard(mutex_);
@@ -32,6 +42,7 @@ public:
 private:
     std::mutex mutex_;
     std::set<std::string> partials_;
+    std::set<std::string> refused_;  // partial file names, without the folder
 };
 
 OpenUploads& open_uploads() {
@@ -50,6 +61,7 @@ ChunkError failure(ChunkFailure kind, const std::string& detail) {
         {ChunkFailure::Rename, "重命名失败: "},
         {ChunkFailure::ChunkTooLarge, "分块过大: "},
         {ChunkFailure::FileTooLarge, "文件过大: "},
+        {ChunkFailure::Refused, "上传已中止: "},
     };
     for (const auto& row : kPrefixes)
         if (row.kind == kind) return ChunkError{kind, row.prefix + detail};
@@ -90,20 +102,30 @@ bool is_valid_upload_id(std::string_view id) {
 }
 
 std::variant<ChunkStored, ChunkError> store_upload_chunk(const UploadChunk& chunk, const UploadLimits& limits) {
-    if (chunk.bytes.size() > limits.max_chunk_bytes)
+    const std::string id_part = chunk.upload_id.empty() ? "" : "." + chunk.upload_id;
+    const std::string partial_name = chunk.name + id_part + ".part";
+    if (open_uploads().refused(partial_name)) return failure(ChunkFailure::Refused, "此上传的分块曾被拒绝");
+    // A named upload that fails is refused from then on; without a name, the next chunk
+    // of the file name may start a new upload.
+    auto refuse = [&] {
+        if (!chunk.upload_id.empty()) open_uploads().refuse(partial_name);
+    };
+    if (chunk.bytes.size() > limits.max_chunk_bytes) {
+        refuse();
         return failure(ChunkFailure::ChunkTooLarge, std::to_string(chunk.bytes.size()) + " 字节，上限 " +
                                                         std::to_string(limits.max_chunk_bytes) + " 字节");
+    }
     auto folder = upload_folder();
     if (!folder) return failure(ChunkFailure::Folder, folder.error());
 
-    const std::string id_part = chunk.upload_id.empty() ? "" : "." + chunk.upload_id;
-    const fs::path partial = folder.value() / (chunk.name + id_part + ".part");
+    const fs::path partial = folder.value() / partial_name;
     const fs::path final_path = folder.value() / chunk.name;
 
     std::lock_guard partial_guard(files::lock_for(partial));
     const bool first = open_uploads().open(partial.native());
     auto fail = [&](ChunkFailure kind, const std::string& detail) {
         open_uploads().close(partial.native());
+        refuse();
         return failure(kind, detail);
     };
 

@@ -6,7 +6,9 @@
 // temporary folder). The process keeps a set of open uploads: the first chunk of an
 // upload that is not open starts its partial file afresh (a leftover of an interrupted
 // upload or of an earlier run is truncated, never appended to); later chunks append; the
-// last chunk, or any failure, closes the upload. Senders that may run two uploads of one
+// last chunk, or any failure, closes the upload. A named upload that failed stays refused
+// for the rest of the process: a later chunk of it (its tail above all) must not finish
+// a file that lost a chunk. Senders that may run two uploads of one
 // name at once give each its own upload id, so their chunks never meet in one file.
 // Writes to one partial file, and the final renames onto one name, are serialised.
 #include <cstdint>
@@ -47,7 +49,7 @@ struct ChunkStored {
     std::optional<fs::path> final_path;    // set by the last chunk
 };
 
-enum class ChunkFailure { Folder, Open, Write, Rename, ChunkTooLarge, FileTooLarge };
+enum class ChunkFailure { Folder, Open, Write, Rename, ChunkTooLarge, FileTooLarge, Refused };
 
 struct ChunkError {
     ChunkFailure kind;

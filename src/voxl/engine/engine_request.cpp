@@ -10,17 +10,6 @@ namespace {
 namespace lc = voxloom::line_client;
 using voxloom::Json;
 
-// The parser's own words about text that is not one JSON value.
-std::string parse_error_text(const std::string& line) {
-    try {
-        const Json parsed = Json::parse(line);  // only its exception is of interest
-        (void)parsed;
-        return "a byte-order mark stands before the JSON value";  // our parse refuses one
-    } catch (const Json::exception& error) {
-        return error.what();
-    }
-}
-
 }  // namespace
 
 voxloom::Result<EngineReply> engine_request(const EngineEndpoint& engine, const Json& request,
@@ -52,8 +41,10 @@ voxloom::Result<EngineReply> engine_request(const EngineEndpoint& engine, const 
     }
 
     const std::string line(voxloom::text::trim(outcome.reply));
+    if (auto refused = voxloom::json::strict_check(line))
+        return voxloom::make_error("bad response from engine: " + refused->text);
     auto value = voxloom::json::parse(line);
-    if (!value) return voxloom::make_error("bad response from engine: " + parse_error_text(line));
+    if (!value) return voxloom::make_error("bad response from engine: the reply is not JSON");
     EngineReply reply;
     reply.streaming = value->is_object() && value->value("_streaming", Json()) == Json(true);
     reply.value = std::move(*value);

@@ -1,7 +1,10 @@
 #include "voxl/transcribe/clip_cutter.h"
 
+#include <charconv>
+#include <cstring>
 #include <system_error>
 
+#include "common/files.h"
 #include "common/os_error.h"
 #include "common/process/child_runner.h"
 #include "common/text.h"
@@ -11,6 +14,8 @@ namespace voxl {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kFolderPrefix = "voxl_cut_";
 
 // The clip's name: the input's stem made safe, or "clip" when it has none in UTF-8.
 std::string clip_name(const fs::path& input) {
@@ -44,12 +49,26 @@ std::string last_lines_joined(const std::string& stderr_text, std::size_t count)
     return out;
 }
 
-ClipFolders::ClipFolders(fs::path temp_root, pid_t pid) : temp_root_(std::move(temp_root)), pid_(pid) {}
+ClipFolders::ClipFolders(fs::path temp_root, pid_t pid) : temp_root_(std::move(temp_root)), pid_(pid) {
+    // A run killed while it cut (SIGKILL runs no clean-up) leaves its folders behind.
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(temp_root_, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(kFolderPrefix)) continue;
+        const std::string_view rest = std::string_view(name).substr(std::strlen(kFolderPrefix));
+        pid_t owner = 0;
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), owner);
+        if (error != std::errc() || end == rest.data() || *end != '_' || owner == pid_) continue;
+        if (!voxloom::files::process_gone(owner)) continue;
+        std::error_code removed;
+        fs::remove_all(entry.path(), removed);  // best effort, as in remove_all
+    }
+}
 
 ClipFolders::~ClipFolders() { remove_all(); }
 
 voxloom::Result<fs::path> ClipFolders::make_folder(const std::string& name) {
-    const std::string base = "voxl_cut_" + std::to_string(pid_) + "_" + name;
+    const std::string base = kFolderPrefix + std::to_string(pid_) + "_" + name;
     for (int n = 1;; ++n) {
         const fs::path folder = temp_root_ / (n == 1 ? base : base + "_" + std::to_string(n));
         std::error_code ec;

@@ -27,7 +27,8 @@ std::string last_lines_joined(const std::string& stderr_text, std::size_t count 
 
 class ClipFolders {
 public:
-    // Folders are made inside `temp_root`, named "voxl_cut_{pid}_{name}".
+    // Folders are made inside `temp_root`, named "voxl_cut_{pid}_{name}". Those of
+    // another pid whose process is gone are removed first.
     ClipFolders(std::filesystem::path temp_root, pid_t pid);
     ~ClipFolders();
     ClipFolders(const ClipFolders&) = delete;

@@ -1,6 +1,7 @@
 #include "voxl/transcribe/media_inputs.h"
 
 #include <algorithm>
+#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -66,6 +67,49 @@ voxloom::Result<std::vector<fs::path>> collect_inputs(const std::vector<std::str
         return voxloom::make_error("no such file: " + word);
     }
     return inputs;
+}
+
+namespace {
+
+std::uint32_t little_endian_32(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+bool gives_a_length(std::uint32_t size) { return size != 0 && size != 0xFFFFFFFFu; }
+
+std::optional<std::string> cut_short(std::uint64_t file_size, std::uint64_t expected) {
+    if (file_size >= expected) return std::nullopt;
+    return "the file ends at " + std::to_string(file_size) + " of the " + std::to_string(expected) +
+           " bytes its header gives";
+}
+
+}  // namespace
+
+std::optional<std::string> wav_truncation(std::string_view head, std::uint64_t file_size) {
+    if (head.size() < 12 || head.substr(0, 4) != "RIFF" || head.substr(8, 4) != "WAVE") return std::nullopt;
+    const std::uint32_t riff_size = little_endian_32(head, 4);
+    // Chunks follow one another: id, size, body (padded to an even size). The data chunk
+    // tells the length of the sound.
+    for (std::uint64_t at = 12; at + 8 <= head.size();) {
+        const std::string_view id = head.substr(static_cast<std::size_t>(at), 4);
+        const std::uint32_t size = little_endian_32(head, static_cast<std::size_t>(at) + 4);
+        if (id == "data") return gives_a_length(size) ? cut_short(file_size, at + 8 + size) : std::nullopt;
+        at += 8 + size + (size & 1u);
+    }
+    return gives_a_length(riff_size) ? cut_short(file_size, std::uint64_t{riff_size} + 8) : std::nullopt;
+}
+
+std::optional<std::string> wav_truncation(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::uint64_t size = std::filesystem::file_size(path, ec);
+    if (ec) return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    std::string head(64 * 1024, '\0');
+    file.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(file.gcount()));
+    return wav_truncation(head, size);
 }
 
 }  // namespace voxl

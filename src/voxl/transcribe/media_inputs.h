@@ -1,7 +1,9 @@
 #pragma once
 // The inputs of a transcription run: files as named, and the media files directly inside
 // named folders (not their subfolders).
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,5 +29,14 @@ voxloom::Result<std::vector<std::filesystem::path>> list_media_files(const std::
 // Errors (the caller adds "voxl: error: "): "cannot read directory {}: {}",
 // "no such file: {}".
 voxloom::Result<std::vector<std::filesystem::path>> collect_inputs(const std::vector<std::string>& words);
+
+// Why a WAV file is cut short, from its first bytes and its size: "the file ends at 144
+// of the 96044 bytes its header gives". Nothing for a whole file, a file that is no RIFF
+// WAV, or a header that gives no length (a stream written through a pipe gives 0 or
+// 0xFFFFFFFF).
+std::optional<std::string> wav_truncation(std::string_view head, std::uint64_t file_size);
+
+// As above, reading the file; nothing when it cannot be read.
+std::optional<std::string> wav_truncation(const std::filesystem::path& path);
 
 }  // namespace voxl

@@ -14,6 +14,7 @@
 #include "common/engine_paths.h"
 #include "common/known_folders.h"
 #include "common/os_error.h"
+#include "common/text.h"
 #include "common/tool_locators.h"
 #include "voxl/console/command_args.h"
 #include "voxl/console/console_output.h"
@@ -231,6 +232,14 @@ private:
             } else {
                 print_error("translation failed: " + translated.error());
                 failed_ = true;
+            }
+        }
+        if (voxloom::text::is_blank(transcript.value().text)) {
+            // Nothing heard in a file cut short says little about the sound: say what is wrong.
+            if (auto cut = wav_truncation(item.input)) {
+                print_error(item.input.string() + " could not be fully decoded: " + *cut);
+                failed_ = true;
+                return;
             }
         }
         TranscriptDocument document{item.input, std::move(transcript).value(), std::move(translation)};

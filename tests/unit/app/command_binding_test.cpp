@@ -165,6 +165,43 @@ TEST(command_binding, arguments_bind_by_kind) {
     }
 }
 
+TEST(command_binding, a_file_name_with_a_nul_byte_is_refused) {
+    // The system stops reading a path at its first NUL byte: "/h/.bashrc\0.txt" would
+    // pass a check of its extension and then open "/h/.bashrc".
+    struct NulCase {
+        const char* command;
+        const char* args;
+        const char* key;
+    };
+    const NulCase cases[] = {
+        {"write_text_file", R"({"path": "/h/.bashrc\u0000.txt", "content": "x"})", "path"},
+        {"set_save_path", R"({"path": "/h/out\u0000"})", "path"},
+        {"file_exists", R"({"path": "\u0000"})", "path"},
+        {"set_models_path", R"({"path": "/m\u0000x", "move_existing": false})", "path"},
+        {"transcribe_audio", R"({"file_path": "a\u0000.wav"})", "file_path"},
+        {"diarize_audio", R"({"audio_path": "a\u0000.wav"})", "audio_path"},
+        {"delete_temp_audio", R"({"path": "/tmp/a\u0000"})", "path"},
+        {"download_url", R"({"url": "https://a.test/", "save_path": "/d\u0000"})", "save_path"},
+        {"save_dropped_file", R"({"file_name": "a\u0000.wav", "base64_data": ""})", "file_name"},
+        {"save_file", R"({"content": "", "format_name": "txt", "default_filename": "a\u0000"})", "default_filename"},
+        {"expand_inputs", R"({"paths": ["a", "b\u0000"]})", "paths"},
+        {"ocr_recognize", R"({"paths": ["\u0000a.png"]})", "paths"},
+        {"ocr_recognize", R"({"paths": [], "out_dir": "/o\u0000"})", "out_dir"},
+        {"cairn_export", R"({"markdown": "m", "filenameHint": "h\u0000"})", "filenameHint"},
+    };
+    for (const NulCase& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.args);
+        auto bound = bind_text(c.command, c.args);
+        ASSERT_FALSE(bound.ok()) << bound.value().all().dump();
+        EXPECT_EQ(bound.error(), "invalid args `" + std::string(c.key) + "` for command `" + c.command +
+                                     "`: expected a path, found a string with a NUL byte");
+    }
+    // Texts that name no file keep their bytes.
+    auto content = bind_text("write_text_file", R"({"path": "/h/a.txt", "content": "a\u0000b"})");
+    ASSERT_TRUE(content.ok()) << content.error();
+    EXPECT_EQ(content.value().text("content"), std::string("a\0b", 3));
+}
+
 TEST(command_binding, only_the_keys_of_the_row_are_bound) {
     auto bound = bind_text("file_exists", R"({"path": "a", "extra": 1, "app": 2, "state": 3})");
     ASSERT_TRUE(bound.ok());

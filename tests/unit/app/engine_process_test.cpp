@@ -12,6 +12,7 @@
 #include "app/engine/engine_client.h"
 #include "common/logging.h"
 #include "support/engine_folder.h"
+#include "support/foreign_listener.h"
 #include "support/line_server.h"
 #include "support/test_env.h"
 
@@ -73,6 +74,20 @@ TEST_F(EngineProcessTest, an_engine_that_already_answers_is_adopted) {
     EXPECT_TRUE(ensure_engine_running());
     EXPECT_FALSE(engine_pid().has_value());
     EXPECT_EQ(engine_ping_failures().load(), 2);
+}
+
+TEST_F(EngineProcessTest, a_port_held_by_another_user_is_taken_and_the_engine_moves) {
+    vt::ForeignListener foreign;
+    if (!foreign.error().empty()) GTEST_SKIP() << foreign.error();
+    home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(foreign.port()));
+    EXPECT_FALSE(ping_engine().has_value());
+    EXPECT_TRUE(ensure_engine_running());
+    EXPECT_NE(engine_port(), foreign.port());
+    EXPECT_TRUE(engine_pid().has_value());
+    EXPECT_TRUE(reply_says_running(ping_engine()));
+    EXPECT_TRUE(send_to_engine(Json{{"command", "ping"}}, 2).has_value());
+    ::usleep(100000);
+    EXPECT_EQ(foreign.received(), "");  // neither the token nor anything else
 }
 
 TEST_F(EngineProcessTest, failing_candidate_is_skipped_and_token_stays_off_the_command_line) {

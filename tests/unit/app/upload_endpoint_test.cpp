@@ -35,7 +35,7 @@ const std::vector<std::pair<std::string, std::string>> kJsonHeaders = {
     {"Content-Type", "application/json"},
     {"Access-Control-Allow-Origin", "app://localhost"},
     {"Access-Control-Allow-Headers", "Content-Type"},
-    {"Access-Control-Allow-Methods", "GET, POST, OPTIONS"},
+    {"Access-Control-Allow-Methods", "POST, OPTIONS"},
 };
 
 }  // namespace
@@ -206,4 +206,45 @@ TEST_F(UploadEndpointTest, leftovers_and_other_uploads_of_the_same_name_never_mi
     // The file under the name is one upload whole, never a mixture.
     const std::string stored = vt::read_file(uploads() / "same.wav");
     EXPECT_NE(std::find(sent.begin(), sent.end(), stored), sent.end()) << "stored " << stored.size() << " bytes of mixed uploads";
+}
+
+TEST_F(UploadEndpointTest, a_rejected_upload_stays_rejected) {
+    const app::UploadLimits small{4, 6};
+    struct Case {
+        const char* label;
+        std::vector<std::string> accepted;  // chunks stored before the refusal
+        std::string refused;                // the chunk refused for its size
+        std::uint16_t status;
+    };
+    const Case cases[] = {
+        {"chunk too large", {}, "12345", 413},
+        {"file too large", {"1234"}, "567", 413},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string id = c.refused;  // one upload id per case
+        const std::string query = "name=r.wav&upload=" + id;
+        for (const std::string& chunk : c.accepted)
+            ASSERT_EQ(app::handle_upload_request(post(query, chunk), small).status, 200);
+        ASSERT_EQ(app::handle_upload_request(post(query, c.refused), small).status, c.status);
+        for (const std::string& tail : {std::string(), std::string("z")}) {
+            const auto after = app::handle_upload_request(post(query + "&tail=1", tail), small);
+            EXPECT_EQ(after.status, 409) << after.body;
+            EXPECT_EQ(body_of(after), (Json{{"error", "上传已中止: 此上传的分块曾被拒绝"}}));
+        }
+        EXPECT_FALSE(fs::exists(uploads() / "r.wav"));
+        EXPECT_FALSE(fs::exists(uploads() / ("r.wav." + id + ".part")));
+    }
+}
+
+TEST_F(UploadEndpointTest, only_post_carries_a_chunk) {
+    for (const char* method : {"GET", "PUT", "DELETE", "HEAD", "post", ""}) {
+        SCOPED_TRACE(method);
+        const auto response = app::handle_upload_request(
+            {method, "voxloom://localhost/upload?name=m.wav&tail=1", {{"Origin", std::string(app::kAppOrigin)}}, "x"});
+        EXPECT_EQ(response.status, 405);
+        EXPECT_EQ(response.headers, kJsonHeaders);
+        EXPECT_EQ(body_of(response), (Json{{"error", "只接受 POST 请求"}}));
+    }
+    EXPECT_FALSE(fs::exists(uploads()));
 }

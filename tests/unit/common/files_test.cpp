@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,4 +84,80 @@ TEST(files, one_lock_per_path) {
     TempDir dir;
     EXPECT_EQ(&files::lock_for(dir / "a"), &files::lock_for(dir.path() / "." / "a"));
     EXPECT_NE(&files::lock_for(dir / "a"), &files::lock_for(dir / "b"));
+}
+
+TEST(files, a_path_with_a_nul_byte_reaches_no_file) {
+    TempDir dir;
+    const std::string target = (dir / "target").string();
+    vt::write_file(target, "kept");
+    const std::filesystem::path cut = target + std::string("\0.txt", 5);
+
+    auto written = files::write_atomic(cut, "overwritten");
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.error().find("(os error 22)"), std::string::npos) << written.error();
+    EXPECT_EQ(vt::read_file(target), "kept");
+
+    int error = 0;
+    EXPECT_EQ(files::read_all(cut, &error), std::nullopt);
+    EXPECT_EQ(error, EINVAL);
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+namespace {
+// The id of a process that has just ended and been reaped.
+pid_t ended_pid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+}  // namespace
+
+TEST(files, temporaries_of_ended_writers_are_removed) {
+    TempDir dir;
+    const auto path = dir / "config.json";
+    const std::string dead = std::to_string(ended_pid());
+    const std::string alive = std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"config.json", true},
+        {"config.json.tmp-" + dead + "-0", false},
+        {"config.json.tmp-" + dead + "-17", false},
+        {"config.json.tmp-" + alive + "-0", true},  // a write under way
+        {"config.json.tmp-1-0", true},              // init never ends
+        {"config.json.tmp-x-0", true},
+        {"config.json.tmp-" + dead, true},
+        {"network.json.tmp-" + dead + "-0", true},  // another file's
+    };
+    for (const Case& c : cases) vt::write_file(dir / c.name, "{}");
+    files::remove_stale_temporaries(path);
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(dir / c.name), c.stays) << c.name;
+    files::remove_stale_temporaries(dir / "missing" / "config.json");  // no folder: nothing to do
+}
+
+TEST(files, private_folders_are_0700) {
+    TempDir dir;
+    auto mode_of = [](const std::filesystem::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0u;
+    };
+    const auto nested = dir / "a" / "b" / "webview";
+    ASSERT_TRUE(files::make_private_folder(nested).ok());
+    for (const auto& p : {dir / "a", dir / "a" / "b", nested}) EXPECT_EQ(mode_of(p), 0700u) << p;
+
+    const auto open = dir / "open";
+    ASSERT_EQ(::mkdir(open.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 0755), 0);
+    ASSERT_TRUE(files::make_private_folder(open).ok());
+    EXPECT_EQ(mode_of(open), 0700u);
+
+    vt::write_file(dir / "file", "x");
+    const auto refused = files::make_private_folder(dir / "file");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("(os error 20)"), std::string::npos) << refused.error();
 }

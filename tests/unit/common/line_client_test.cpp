@@ -31,6 +31,7 @@ TEST(line_client, reply_framing_cases) {
         {"empty line", "\n", std::nullopt},
         {"closed without a byte", "", std::nullopt},
         {"not JSON", "busy\n", std::nullopt},
+        {"nested past the bound", std::string(100000, '[') + std::string(100000, ']') + "\n", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

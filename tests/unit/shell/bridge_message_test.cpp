@@ -27,6 +27,11 @@ TEST(bridge_message, reads_the_command_and_its_arguments) {
         {R"(not json)", false, "", Json()},
         {"", false, "", Json()},
     };
+    const std::string deep_args = R"({"cmd":"save_draft","args":{"segments":)" + std::string(70000, '[') +
+                                  std::string(70000, ']') + "}}";
+    auto deep = parse_bridge_message(deep_args);
+    ASSERT_FALSE(deep.ok());
+    EXPECT_EQ(deep.error(), "bridge message is not a JSON object");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         auto message = parse_bridge_message(c.text);

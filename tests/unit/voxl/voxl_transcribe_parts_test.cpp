@@ -1,6 +1,9 @@
 // The pieces of `voxl transcribe` that need no engine process: speaker labels and the
 // diarize reply, the option values, the folder listing, the timing settings and the
 // clip helpers.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "support/line_server.h"
@@ -274,4 +277,59 @@ TEST(voxl_clip_cutter, same_stems_get_their_own_clips_and_all_go_at_the_end) {
         EXPECT_EQ(folders.folders().size(), 3u);
     }
     EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "clip folders outlived their run";
+}
+
+TEST(voxl_clip_cutter, folders_of_a_killed_run_go_at_the_next_start) {
+    vt::TempDir dir;
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended);
+    struct Case {
+        std::string name;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"voxl_cut_" + dead + "_talk", false},
+        {"voxl_cut_" + dead + "_talk_2", false},
+        {"voxl_cut_" + std::to_string(::getpid()) + "_talk", true},  // a run under way
+        {"voxl_cut_4242_talk", true},                               // this run's own pid
+        {"voxl_cut_x_talk", true},
+        {"other_" + dead + "_talk", true},
+    };
+    for (const Case& c : cases) vt::write_file(dir / c.name / "clip.wav", "RIFF");
+    { voxl::ClipFolders folders(dir.path(), 4242); }
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), c.stays) << c.name;
+}
+
+TEST(voxl_media_inputs, a_wav_cut_short_is_told_by_its_header) {
+    // RIFF header, a fmt chunk of 16 bytes, then the data chunk's header.
+    auto wav = [](std::uint32_t riff_size, std::uint32_t data_size, std::size_t data_bytes, bool list = false) {
+        auto le = [](std::uint32_t v) {
+            return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+        };
+        std::string bytes = "RIFF" + le(riff_size) + "WAVE" + "fmt " + le(16) + std::string(16, '\1');
+        if (list) bytes += "LIST" + le(3) + "abc" + std::string(1, '\0');  // an odd size is padded
+        return bytes + "data" + le(data_size) + std::string(data_bytes, '\0');
+    };
+    struct Case {
+        const char* label;
+        std::string bytes;
+        std::optional<std::string> truncation;
+    };
+    const Case cases[] = {
+        {"whole", wav(136, 100, 100), std::nullopt},
+        {"data cut short", wav(96036, 96000, 100), "the file ends at 144 of the 96044 bytes its header gives"},
+        {"after a padded chunk", wav(96048, 96000, 10, true), "the file ends at 66 of the 96056 bytes its header gives"},
+        {"header alone", wav(96036, 96000, 0), "the file ends at 44 of the 96044 bytes its header gives"},
+        {"a stream's sizes", wav(0xFFFFFFFFu, 0xFFFFFFFFu, 10), std::nullopt},
+        {"zero sizes", wav(0, 0, 10), std::nullopt},
+        {"no data chunk, RIFF size too long", wav(5000, 0, 0).substr(0, 36), "the file ends at 36 of the 5008 bytes its header gives"},
+        {"not a WAV", "ID3" + std::string(100, 'x'), std::nullopt},
+        {"too short", "RIFF", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(voxl::wav_truncation(c.bytes, c.bytes.size()), c.truncation);
+    }
 }

@@ -1,0 +1,33 @@
+#pragma once
+// A loopback listener owned by another user, for the checks that refuse to talk to one:
+// a child process that drops to the user "nobody" (65534) and listens on 127.0.0.1. Only
+// a program running as root can start one.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+namespace voxloom::testkit {
+
+class ForeignListener {
+public:
+    // Starts the child and waits until it listens. Check `error()` first.
+    ForeignListener();
+    ~ForeignListener();
+    ForeignListener(const ForeignListener&) = delete;
+    ForeignListener& operator=(const ForeignListener&) = delete;
+
+    // Empty when the listener runs; else why it does not (not root, for one).
+    const std::string& error() const { return error_; }
+    std::uint16_t port() const { return port_; }
+    // The bytes the listener received on connections it accepted so far.
+    std::string received();
+
+private:
+    pid_t pid_ = -1;
+    int report_fd_ = -1;  // the child writes each received chunk here
+    std::uint16_t port_ = 0;
+    std::string error_;
+};
+
+}  // namespace voxloom::testkit

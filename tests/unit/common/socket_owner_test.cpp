@@ -1,0 +1,74 @@
+#include "common/socket_owner.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "common/line_exchange.h"
+#include "support/foreign_listener.h"
+#include "support/line_server.h"
+#include "support/test_env.h"
+
+using namespace voxloom;
+namespace vt = voxloom::testkit;
+
+namespace {
+
+// Lines as /proc/net/tcp and tcp6 write them (9876 is 2694 in hexadecimal).
+const char* const kHeader =
+    "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
+
+std::string row(const char* local, const char* state, const char* uid) {
+    return std::string("   0: ") + local + " 00000000:0000 " + state + " 00000000:00000000 00:00000000 00000000  " +
+           uid + "        0 12345 1 0000000000000000 100 0 0 10 0\n";
+}
+
+}  // namespace
+
+TEST(socket_owner, listeners_that_take_a_loopback_connection_count) {
+    struct Case {
+        const char* label;
+        std::string table;
+        std::vector<uid_t> uids;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", row("0100007F:2694", "0A", "1000"), {1000}},
+        {"any IPv4 address", row("00000000:2694", "0A", "0"), {0}},
+        {"any IPv6 address", row("00000000000000000000000000000000:2694", "0A", "1001"), {1001}},
+        {"IPv4-mapped loopback, lower case", row("0000000000000000ffff00000100007f:2694", "0A", "7"), {7}},
+        {"another port", row("0100007F:2695", "0A", "1000"), {}},
+        {"another address", row("0200007F:2694", "0A", "1000"), {}},
+        {"IPv6 loopback alone", row("00000000000000000000000001000000:2694", "0A", "1000"), {}},
+        {"a connection, not a listener", row("0100007F:2694", "01", "1000"), {}},
+        {"two listeners", row("0100007F:2694", "0A", "1000") + row("00000000:2694", "0A", "33"), {1000, 33}},
+        {"a line cut short", "   0: 0100007F:2694 00000000:0000 0A 00000000:00000000\n", {}},
+        {"a uid that is no number", row("0100007F:2694", "0A", "x"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(socket_owner::listener_uids_in_table(kHeader + c.table, 9876), c.uids);
+    }
+}
+
+TEST(socket_owner, our_own_listener_is_ours) {
+    vt::LineServer server([](const std::string&) { return std::string("{}\n"); });
+    EXPECT_EQ(socket_owner::listener_uids(server.port()), std::vector<uid_t>{::geteuid()});
+    EXPECT_FALSE(socket_owner::held_by_another_user(server.port()));
+    EXPECT_FALSE(socket_owner::held_by_another_user(vt::unused_port()));
+}
+
+TEST(socket_owner, nothing_is_sent_to_a_listener_of_another_user) {
+    vt::ForeignListener foreign;
+    if (!foreign.error().empty()) GTEST_SKIP() << foreign.error();
+    EXPECT_TRUE(socket_owner::held_by_another_user(foreign.port()));
+    line_client::ExchangeLimits limits;
+    limits.connect_timeout = std::chrono::milliseconds(1000);
+    limits.read_timeout = std::chrono::milliseconds(1000);  // the listener never answers
+    const auto outcome = line_client::exchange_line(foreign.port(), R"({"auth_token":"secret"})", limits);
+    EXPECT_EQ(outcome.stage, line_client::ExchangeStage::Connect);
+    EXPECT_EQ(outcome.system_error, "port " + std::to_string(foreign.port()) + " is held by another user's process");
+    ::usleep(100000);
+    EXPECT_EQ(foreign.received(), "");
+}
