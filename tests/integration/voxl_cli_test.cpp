@@ -94,7 +94,16 @@ TEST(voxl_program, usage_version_and_unknown_commands) {
         {{"--version"}, 0, "voxl 0.1.25\n", ""},
         {{"Transcribe"}, 2, "", "voxl: error: unknown command 'Transcribe'\nrun 'voxl --help' for usage\n"},
         {{"--yes=1", "doctor"}, 2, "", "voxl: error: unknown command '--yes=1'\nrun 'voxl --help' for usage\n"},
-        {{"serve", "--port", "1"}, 1, "", "voxl: error: command 'serve' is not available in this build yet\n"},
+        {{"probe", "x"}, 1, "", "voxl: error: command 'probe' is not available in this build yet\n"},
+        // Option errors of serve come before its engine starts.
+        {{"serve", "--port", "65536"}, 2, "", "voxl: error: --port must be a number\n"},
+        {{"serve", "--port", "+"}, 2, "", "voxl: error: --port must be a number\n"},
+        {{"serve", "--port"}, 2, "", "voxl: error: option --port requires a value\n"},
+        {{"live", "-m"}, 2, "", "voxl: error: option -m requires a value\n"},
+        {{"live", "--help", "--language", "en", "word"}, 0,
+         "usage: voxl live [--model x_asr_zh_en_160ms]\n\nStreams from the default microphone and prints live partial "
+         "text.\nPress Ctrl+C to stop; the final text is written to stdout.\n",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(describe(c.args));

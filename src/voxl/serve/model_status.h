@@ -1,0 +1,21 @@
+#pragma once
+// Whether a model is installed, as the routes of voxl serve ask it. Each answer runs the
+// model downloader's check (a Python child); an "installed" answer is kept for a short
+// while, so that a run of requests does not pay for the check every time.
+#include <chrono>
+#include <string>
+
+#include "common/result.h"
+#include "voxl/models/model_downloader.h"
+
+namespace voxl::serve {
+
+inline constexpr std::chrono::seconds kInstalledAnswerKept{30};
+
+// check_model, or the kept answer of an earlier call that found `key` installed.
+voxloom::Result<ModelCheck> checked_model(const std::string& key);
+
+// An error counts as not installed.
+bool model_is_installed(const std::string& key);
+
+}  // namespace voxl::serve
