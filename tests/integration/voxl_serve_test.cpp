@@ -455,4 +455,29 @@ TEST_F(VoxlServe, health_answers_during_a_transcription_and_a_dead_engine_is_rep
     EXPECT_EQ(uploads(), std::vector<std::string>{});
 }
 
+TEST_F(VoxlServe, a_task_given_up_does_not_leave_the_engine_busy_for_the_next_request) {
+    // A deadline that no transcription of this clip meets: every task is given up while
+    // the engine still works on it.
+    home_.env().set("VOXL_TEST_TIMINGS", "task_deadline_ms=300,poll_interval_ms=50");
+    const fs::path long_clip = work_ / "long.wav";
+    const std::string c = "'" + clip().string() + "' ";
+    ASSERT_EQ(std::system(("sox " + c + c + c + c + "'" + long_clip.string() + "'").c_str()), 0);
+    const Server server({});
+    const auto first_engine = server.engine_pid();
+    ASSERT_TRUE(first_engine);
+
+    const Answer given_up = transcribe(server, long_clip, "text");
+    EXPECT_EQ(given_up.status, 500);
+    EXPECT_EQ(given_up.body, envelope("timed out waiting for the engine"));
+    // The next task goes to a new engine: it is given up the same way, not refused by an
+    // engine still busy with the first one.
+    const Answer next = transcribe(server, long_clip, "text");
+    EXPECT_EQ(next.body, envelope("timed out waiting for the engine"));
+    EXPECT_NE(server.err().find("voxl serve: restarting the speech engine (the last task was given up)"),
+              std::string::npos)
+        << server.err();
+    EXPECT_NE(server.engine_pid(), first_engine);
+    EXPECT_EQ(uploads(), std::vector<std::string>{});
+}
+
 }  // namespace
