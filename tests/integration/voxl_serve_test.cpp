@@ -480,4 +480,30 @@ TEST_F(VoxlServe, a_task_given_up_does_not_leave_the_engine_busy_for_the_next_re
     EXPECT_EQ(uploads(), std::vector<std::string>{});
 }
 
+TEST_F(VoxlServe, a_head_that_does_not_arrive_in_time_is_dropped) {
+    home_.env().set("VOXL_TEST_TIMINGS", "request_head_timeout_ms=800");
+    const Server server({});
+    // A head sent a byte at a time, too slowly: each read is in time, the whole is not.
+    const voxloom::UniqueFd slow = connect_to(server.port());
+    const std::string head = "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const auto started = std::chrono::steady_clock::now();
+    bool closed = false;
+    for (char byte : head) {
+        if (::send(slow.get(), &byte, 1, MSG_NOSIGNAL) != 1) {
+            closed = true;
+            break;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    const std::string answer = read_until_closed(slow.get(), 5s);
+    EXPECT_TRUE(closed || answer.empty()) << answer;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_TRUE(vt::eventually(
+        [&] { return server.err().find("voxl serve: bad request: read request line failed: timed out") != std::string::npos; },
+        5s))
+        << server.err();
+    // A head that comes at once is answered as usual.
+    EXPECT_EQ(curl({server.url("/health")}).status, 200);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "voxl/serve/routes.h"
 
 #include "common/json.h"
+#include "voxl/engine/voxl_timings.h"
 #include "voxl/console/console_output.h"
 #include "voxl/models/model_catalog.h"
 #include "voxl/serve/http_response.h"
@@ -49,7 +50,7 @@ void serve_connection(voxloom::UniqueFd connection, const ServeSettings& setting
     };
 
     SocketReader reader(fd, kIoTimeout);
-    reader.set_deadline(std::chrono::steady_clock::now() + kHeadTimeLimit);
+    reader.set_deadline(std::chrono::steady_clock::now() + voxl_timings().request_head_timeout_ms);
     auto received = read_request_head(reader.source());
     if (!received) {
         print_bad_request(received.error());

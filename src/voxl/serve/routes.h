@@ -1,6 +1,6 @@
 #pragma once
-// One connection of voxl serve, from its first byte to its close: the head (within
-// kHeadTimeLimit), the caller check, "/health", the key, the routes, the body of a
+// One connection of voxl serve, from its first byte to its close: the head (within the
+// request_head_timeout_ms of voxl_timings(), 30 s), the caller check, "/health", the key, the routes, the body of a
 // transcription, exactly one response.
 #include <chrono>
 #include <string>
@@ -11,8 +11,6 @@
 
 namespace voxl::serve {
 
-// The whole head must have arrived within this time of the connection.
-inline constexpr std::chrono::seconds kHeadTimeLimit{30};
 // Each read of the body, and each write of the response, may wait this long.
 inline constexpr std::chrono::seconds kIoTimeout{120};
 
