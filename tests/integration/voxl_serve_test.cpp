@@ -166,6 +166,12 @@ public:
         if (!child_->wait_for(10s)) child_->kill_group(SIGKILL), child_->wait();
         reader_.join();
     }
+    // Sends `signal` to the server and waits for its end.
+    voxloom::ExitStatus stop_with(int signal) {
+        ::kill(child_->pid(), signal);
+        const auto status = child_->wait_for(20s);
+        return status.value_or(voxloom::ExitStatus{});
+    }
     std::uint16_t port() const { return port_; }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     std::string err() const {
@@ -504,6 +510,25 @@ TEST_F(VoxlServe, a_head_that_does_not_arrive_in_time_is_dropped) {
         << server.err();
     // A head that comes at once is answered as usual.
     EXPECT_EQ(curl({server.url("/health")}).status, 200);
+}
+
+TEST_F(VoxlServe, ctrl_c_ends_the_server_and_its_engine_and_removes_the_upload_in_hand) {
+    const fs::path long_clip = work_ / "long.wav";
+    const std::string c = "'" + clip().string() + "' ";
+    ASSERT_EQ(std::system(("sox " + c + c + c + c + c + c + "'" + long_clip.string() + "'").c_str()), 0);
+    Server server({});
+    const auto engine = server.engine_pid();
+    ASSERT_TRUE(engine);
+    auto pending = std::async(std::launch::async, [&] { return transcribe(server, long_clip, "text"); });
+    ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 60s));
+
+    const voxloom::ExitStatus ended = server.stop_with(SIGINT);
+    EXPECT_EQ(ended.signal, SIGINT);
+    // The connection closed without a final answer (curl shows 100 after the interim one).
+    const int status = pending.get().status;
+    EXPECT_TRUE(status == 0 || status == 100) << status;
+    EXPECT_EQ(uploads(), std::vector<std::string>{});
+    EXPECT_TRUE(vt::eventually([&] { return ::kill(*engine, 0) != 0; }, 10s)) << "the engine ended too";
 }
 
 }  // namespace
