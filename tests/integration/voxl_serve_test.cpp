@@ -414,6 +414,18 @@ TEST_F(VoxlServe, a_key_guards_every_route_but_health_before_any_body_is_read) {
     EXPECT_EQ(verbose.err.find("100 Continue"), std::string::npos) << verbose.err;
     EXPECT_EQ(verbose.out, refused + "\n");  // the line end is the runner's
 
+    EXPECT_EQ(server.err().find("warning"), std::string::npos) << server.err();
+
+    // A key on the command line wins over the environment, with a warning that others
+    // can read it there.
+    const Server given({"--api-key", "k-cli"});
+    EXPECT_NE(given.err().find("voxl: warning: --api-key can be read by other users of this machine in the process "
+                               "list; prefer the environment variable VOXL_API_KEY\n"),
+              std::string::npos)
+        << given.err();
+    EXPECT_EQ(curl({given.url("/v1/models"), "-H", "Authorization: Bearer k-cli"}).status, 200);
+    EXPECT_EQ(curl({given.url("/v1/models"), "-H", "Authorization: Bearer k-123"}).status, 401);
+
     // An empty --api-key means no key, whatever the environment says.
     const Server open({"--api-key", ""});
     EXPECT_EQ(curl({open.url("/v1/models")}).status, 200);

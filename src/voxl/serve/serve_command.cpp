@@ -147,6 +147,9 @@ int cmd_serve(const std::vector<std::string>& args, const GlobalOptions& globals
     const auto given_key = option_value(parsed.value(), "api-key");
     settings.api_key = given_key ? given_key : voxloom::env::get("VOXL_API_KEY");
     if (settings.api_key && settings.api_key->empty()) settings.api_key.reset();
+    if (given_key && !given_key->empty())
+        print_warning("--api-key can be read by other users of this machine in the process list; "
+                      "prefer the environment variable VOXL_API_KEY");
 
     // The engine belongs to this thread, which runs the transcriptions from here on.
     static serve::TranscriptionWorker worker;
