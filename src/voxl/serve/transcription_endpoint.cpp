@@ -10,7 +10,6 @@
 #include "common/json.h"
 #include "common/os_error.h"
 #include "common/text.h"
-#include "voxl/console/interrupt_cleanup.h"
 #include "voxl/models/model_catalog.h"
 #include "voxl/output/subtitle_writers.h"
 #include "voxl/serve/http_response.h"
@@ -23,24 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using voxloom::Json;
-
-// Removes the saved upload when the request ends, whichever way; an interrupt of the
-// server removes it too.
-class UploadFile {
-public:
-    explicit UploadFile(fs::path path) : path_(std::move(path)), on_interrupt_(path_, path_.parent_path()) {}
-    ~UploadFile() {
-        std::error_code ec;
-        fs::remove(path_, ec);
-    }
-    UploadFile(const UploadFile&) = delete;
-    UploadFile& operator=(const UploadFile&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-    InterruptRemovesClip on_interrupt_;
-};
 
 std::uint64_t nanoseconds_since_epoch() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
@@ -72,25 +53,30 @@ std::string transcript_response(const voxloom::Transcript& transcript, const std
 
 }  // namespace
 
-voxloom::Result<fs::path> save_upload(std::string_view content, const fs::path& folder, std::string_view field,
-                                      std::string_view extension) {
+UploadFile::UploadFile(fs::path path) : path_(std::move(path)), on_interrupt_(path_, path_.parent_path()) {}
+
+UploadFile::~UploadFile() {
+    std::error_code ec;
+    if (created_) fs::remove(path_, ec);
+}
+
+voxloom::Result<std::unique_ptr<UploadFile>> UploadFile::create(std::string_view content, const fs::path& folder,
+                                                                std::string_view field, std::string_view extension) {
     for (int attempt = 0;; ++attempt) {
-        const fs::path path = folder / ("upload_" + upload_safe_text(field) + "_" + std::to_string(::getpid()) + "_" +
-                                        std::to_string(nanoseconds_since_epoch()) + "." + std::string(extension));
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        std::unique_ptr<UploadFile> upload(
+            new UploadFile(folder / ("upload_" + upload_safe_text(field) + "_" + std::to_string(::getpid()) + "_" +
+                                     std::to_string(nanoseconds_since_epoch()) + "." + std::string(extension))));
+        const int fd = ::open(upload->path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST && attempt < 8) continue;
             return voxloom::make_error("cannot write upload: " + voxloom::os_error_text(errno));
         }
+        upload->created_ = true;
         const voxloom::Status written = voxloom::files::write_all(fd, content);
-        const bool closed = ::close(fd) == 0;
-        if (!written || !closed) {
-            const std::string error = written ? voxloom::os_error_text(errno) : written.error();
-            std::error_code ec;
-            fs::remove(path, ec);
-            return voxloom::make_error("cannot write upload: " + error);
-        }
-        return path;
+        const int close_errno = ::close(fd) == 0 ? 0 : errno;
+        if (!written) return voxloom::make_error("cannot write upload: " + written.error());
+        if (close_errno != 0) return voxloom::make_error("cannot write upload: " + voxloom::os_error_text(close_errno));
+        return upload;
     }
 }
 
@@ -122,9 +108,10 @@ std::string handle_transcription_request(const HttpRequestHead& head, std::strin
     // A language named by the request is passed on for it alone.
     std::string language = text_field(body, *boundary, "language").value_or(settings.language);
 
-    auto saved = save_upload(file_part->content, settings.upload_folder, "file", upload_extension(file_part->filename));
+    auto saved = UploadFile::create(file_part->content, settings.upload_folder, "file",
+                                    upload_extension(file_part->filename));
     if (!saved) return api_error_response(400, saved.error());
-    const UploadFile upload(std::move(saved).value());
+    const UploadFile& upload = *saved.value();
 
     if (auto refusal = model_refusal(model)) return api_error_response(500, *refusal);
     std::error_code ec;

@@ -2,11 +2,13 @@
 // POST /v1/audio/transcriptions: the multipart upload saved for the engine, one engine
 // task through the worker, the transcript as text, SRT, WebVTT or JSON.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/result.h"
+#include "voxl/console/interrupt_cleanup.h"
 #include "voxl/serve/http_head.h"
 #include "voxl/serve/serve_settings.h"
 #include "voxl/serve/transcription_worker.h"
@@ -17,11 +19,28 @@ namespace voxl::serve {
 std::string handle_transcription_request(const HttpRequestHead& head, std::string_view body,
                                          const ServeSettings& settings, TranscriptionWorker& worker);
 
-// Writes `content` to a new file "upload_{field}_{pid}_{ns}.{extension}" in `folder`:
-// created exclusively (never an existing file, never through a link), readable by the
-// user alone. Error: "cannot write upload: {}".
-voxloom::Result<std::filesystem::path> save_upload(std::string_view content, const std::filesystem::path& folder,
-                                                   std::string_view field, std::string_view extension);
+// One saved upload, "upload_{field}_{pid}_{ns}.{extension}" in the upload folder: created
+// exclusively (never an existing file, never through a link), readable by the user alone,
+// and removed when the object ends, or when an interrupt ends the server first.
+class UploadFile {
+public:
+    // Writes `content` to a new upload file. Error: "cannot write upload: {}".
+    static voxloom::Result<std::unique_ptr<UploadFile>> create(std::string_view content,
+                                                               const std::filesystem::path& folder,
+                                                               std::string_view field, std::string_view extension);
+    ~UploadFile();
+    UploadFile(const UploadFile&) = delete;
+    UploadFile& operator=(const UploadFile&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    explicit UploadFile(std::filesystem::path path);
+    std::filesystem::path path_;
+    // Set once the file is ours: a name that was taken already is never removed.
+    bool created_ = false;
+    // Registered before the file exists, so no moment is left uncovered.
+    InterruptRemovesClip on_interrupt_;
+};
 
 // The model check of a transcription: nothing when `model` may be used, else the error
 // text ("unknown model '{}'. Available: {}", the check's error, "model '{}' is not
