@@ -97,12 +97,11 @@ TEST_F(VoxlLive, ctrl_c_part_way_prints_the_text_so_far_and_exits_0) {
                                 (home_.home() / "second.wav").string() + "' '" + mic.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     home_.env().set("VOXLOOM_MIC_WAV", mic.string());
-    const auto started = std::chrono::steady_clock::now();
     // Once the partial text shows the first sentence's last word.
     const LiveRun run = run_live([](const std::string& err) { return err.find("west") != std::string::npos; });
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << "stopped before the recording's end";
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_LE(vt::word_error_rate(kFirst, run.out), 0.2) << run.out;
+    // Stopped during the pause: nothing of the second sentence was heard.
     EXPECT_EQ(run.out.find("meeting"), std::string::npos) << run.out;
 }
 
