@@ -360,10 +360,29 @@ TEST_F(VoxlServe, bodies_that_are_too_large_or_never_come_do_not_hold_the_server
     EXPECT_EQ(refused.body, envelope("body too large: 600000000 bytes"));
 
     // Declared within the limit but never sent, and a head that never ends: both wait on
-    // their own connections while other requests are answered.
+    // their own connections while other requests are answered. Two such bodies hold all
+    // the memory the server gives to bodies (each is invited with 100 Continue once its
+    // share is granted); a third is asked to come back later.
+    const std::string declared = head + "500000000\r\nExpect: 100-continue\r\n\r\n";
+    const auto invited = [&](const voxloom::UniqueFd& fd) {
+        if (::send(fd.get(), declared.data(), declared.size(), MSG_NOSIGNAL) <= 0) return std::string("send failed");
+        std::string got;
+        char block[256];
+        pollfd entry{fd.get(), POLLIN, 0};
+        while (got.find("\r\n\r\n") == std::string::npos && ::poll(&entry, 1, 10'000) > 0) {
+            const ssize_t n = ::recv(fd.get(), block, sizeof block, 0);
+            if (n <= 0) break;
+            got.append(block, static_cast<std::size_t>(n));
+        }
+        return got;
+    };
     const voxloom::UniqueFd waiting_body = connect_to(server.port());
-    const std::string declared = head + "500000000\r\n\r\n--x\r\n";
-    ASSERT_GT(::send(waiting_body.get(), declared.data(), declared.size(), MSG_NOSIGNAL), 0);
+    ASSERT_EQ(invited(waiting_body), "HTTP/1.1 100 Continue\r\n\r\n");
+    const voxloom::UniqueFd waiting_body_too = connect_to(server.port());
+    ASSERT_EQ(invited(waiting_body_too), "HTTP/1.1 100 Continue\r\n\r\n");
+    const Answer busy = raw_request(server.port(), head + "100000000\r\n\r\n");
+    EXPECT_EQ(busy.status, 503);
+    EXPECT_EQ(busy.body, envelope("too many uploads at once; try again later"));
     const voxloom::UniqueFd waiting_head = connect_to(server.port());
     ASSERT_GT(::send(waiting_head.get(), "GET /health HTTP/1.1\r\nHost: 127", 31, MSG_NOSIGNAL), 0);
     for (int i = 0; i < 3; ++i) {
@@ -372,9 +391,14 @@ TEST_F(VoxlServe, bodies_that_are_too_large_or_never_come_do_not_hold_the_server
         EXPECT_EQ(health.status, 200);
         EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
     }
-    // The client that gave up sends nothing more; the server drops it without an answer.
+    // The clients that gave up send nothing more; the server drops them without an answer,
+    // and their share of the memory comes back.
     ::shutdown(waiting_body.get(), SHUT_WR);
+    ::shutdown(waiting_body_too.get(), SHUT_WR);
     EXPECT_EQ(read_until_closed(waiting_body.get(), 10s), "");
+    EXPECT_EQ(read_until_closed(waiting_body_too.get(), 10s), "");
+    const Answer transcribed = transcribe(server, clip(), "text");
+    EXPECT_EQ(transcribed.status, 200) << transcribed.body;
     EXPECT_TRUE(vt::eventually([&] { return server.err().find("read body failed") != std::string::npos; }, 10s))
         << server.err();
 }

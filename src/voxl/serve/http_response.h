@@ -7,7 +7,8 @@
 namespace voxl::serve {
 
 // "Bad Request", "Unauthorized", "Forbidden", "Not Found", "Method Not Allowed",
-// "Payload Too Large", "Internal Server Error"; "OK" for any other status.
+// "Payload Too Large", "Internal Server Error", "Service Unavailable"; "OK" for any other
+// status.
 std::string_view reason_phrase(int status);
 
 // "HTTP/1.1 {status} {reason}", "Content-Type: {type}", "Content-Length: {n}",

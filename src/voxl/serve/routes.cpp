@@ -1,5 +1,7 @@
 #include "voxl/serve/routes.h"
 
+#include <mutex>
+
 #include "common/json.h"
 #include "voxl/engine/voxl_timings.h"
 #include "voxl/console/console_output.h"
@@ -18,6 +20,50 @@ using voxloom::Json;
 // After the response, what the client still sends is dropped for this long at most.
 constexpr std::chrono::seconds kLinger{2};
 constexpr std::size_t kLingerBytes = 8 * 1024 * 1024;
+
+// The request bodies held in memory at once, all connections together: two of the
+// largest. Transcriptions run one at a time anyway; a client beyond it is asked to come
+// back rather than the machine's memory being promised many times over.
+constexpr std::uint64_t kBodyBudgetBytes = 2 * kMaxBodyBytes;
+
+class BodyBudget {
+public:
+    bool take(std::uint64_t bytes) {
+        std::lock_guard lock(mutex_);
+        if (bytes > kBodyBudgetBytes - used_) return false;
+        used_ += bytes;
+        return true;
+    }
+    void give_back(std::uint64_t bytes) {
+        std::lock_guard lock(mutex_);
+        used_ -= bytes;
+    }
+
+private:
+    std::mutex mutex_;
+    std::uint64_t used_ = 0;
+};
+
+BodyBudget& body_budget() {
+    static BodyBudget budget;
+    return budget;
+}
+
+// A share of the budget, given back when the request ends.
+class BodyShare {
+public:
+    explicit BodyShare(std::uint64_t bytes) : bytes_(body_budget().take(bytes) ? bytes : 0), granted_(bytes_ == bytes) {}
+    ~BodyShare() {
+        if (bytes_ > 0) body_budget().give_back(bytes_);
+    }
+    BodyShare(const BodyShare&) = delete;
+    BodyShare& operator=(const BodyShare&) = delete;
+    bool granted() const { return granted_; }
+
+private:
+    std::uint64_t bytes_;
+    bool granted_;
+};
 
 void print_bad_request(const std::string& reason) {
     if (reason != "empty request") eprint_line("voxl serve: bad request: " + reason);
@@ -79,6 +125,9 @@ void serve_connection(voxloom::UniqueFd connection, const ServeSettings& setting
     };
     if (framing.kind == BodyFraming::Kind::Length && framing.length > kMaxBodyBytes)
         return too_large("body too large: " + std::to_string(framing.length) + " bytes");
+    // A chunked body announces no length: it may grow to the largest one.
+    const BodyShare share(framing.kind == BodyFraming::Kind::Chunked ? kMaxBodyBytes : framing.length);
+    if (!share.granted()) return respond(api_error_response(503, "too many uploads at once; try again later"));
     if (expects_continue(head)) write_to_socket(fd, kContinueResponse, kIoTimeout);
     ReceivedBody body = read_request_body(reader.source(), framing, std::move(received.value().rest));
     if (body.too_large) return too_large(*body.error);

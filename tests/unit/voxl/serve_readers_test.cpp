@@ -328,6 +328,7 @@ TEST(envelope, error_bodies_and_responses_are_exact) {
                           {401, "HTTP/1.1 401 Unauthorized"}, {403, "HTTP/1.1 403 Forbidden"},
                           {404, "HTTP/1.1 404 Not Found"},    {405, "HTTP/1.1 405 Method Not Allowed"},
                           {413, "HTTP/1.1 413 Payload Too Large"}, {500, "HTTP/1.1 500 Internal Server Error"},
+                          {503, "HTTP/1.1 503 Service Unavailable"},
                           {418, "HTTP/1.1 418 OK"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
