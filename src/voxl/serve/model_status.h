@@ -3,6 +3,7 @@
 // model downloader's check (a Python child); an "installed" answer is kept for a short
 // while, so that a run of requests does not pay for the check every time.
 #include <chrono>
+#include <map>
 #include <string>
 
 #include "common/result.h"
@@ -17,5 +18,9 @@ voxloom::Result<ModelCheck> checked_model(const std::string& key);
 
 // An error counts as not installed.
 bool model_is_installed(const std::string& key);
+
+// Which of the catalog's models are installed, from one "check-all" of the model
+// downloader (a failed check counts as none installed); the installed ones are kept as above.
+std::map<std::string, bool> installed_models();
 
 }  // namespace voxl::serve

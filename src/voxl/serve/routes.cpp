@@ -80,11 +80,13 @@ std::string health_body(const ServeSettings& settings) {
 }
 
 std::string models_body() {
+    // One check of every model rather than one per model: a Python child each.
+    const auto installed = installed_models();
     Json data = Json::array();
     for (const auto& entry : MODEL_CATALOG)
         data.push_back({{"description", entry.description},
                         {"id", entry.key},
-                        {"installed", model_is_installed(std::string(entry.key))}});
+                        {"installed", installed.at(std::string(entry.key))}});
     return voxloom::json::to_compact(Json{{"data", std::move(data)}, {"object", "list"}});
 }
 
