@@ -94,7 +94,29 @@ TEST(voxl_program, usage_version_and_unknown_commands) {
         {{"--version"}, 0, "voxl 0.1.25\n", ""},
         {{"Transcribe"}, 2, "", "voxl: error: unknown command 'Transcribe'\nrun 'voxl --help' for usage\n"},
         {{"--yes=1", "doctor"}, 2, "", "voxl: error: unknown command '--yes=1'\nrun 'voxl --help' for usage\n"},
-        {{"serve", "--port", "1"}, 1, "", "voxl: error: command 'serve' is not available in this build yet\n"},
+        {{"probe", "x"}, 1, "", "voxl: error: command 'probe' is not available in this build yet\n"},
+        // Option errors of serve come before its engine starts.
+        {{"serve", "--port", "65536"}, 2, "", "voxl: error: --port must be a number\n"},
+        {{"serve", "--port", "+"}, 2, "", "voxl: error: --port must be a number\n"},
+        {{"serve", "--port"}, 2, "", "voxl: error: option --port requires a value\n"},
+        {{"live", "-m"}, 2, "", "voxl: error: option -m requires a value\n"},
+        {{"serve", "--help", "--port", "x"}, 0,
+         "usage: voxl serve [--port 8790] [--model x_asr_zh_en] [--api-key <key>]\n\n"
+         "Starts a local HTTP API on 127.0.0.1 ONLY (never binds other interfaces).\n"
+         "Compatible with the OpenAI transcription shape:\n\n"
+         "  POST /v1/audio/transcriptions   multipart: file, model, response_format\n"
+         "                                  (json / text / srt / vtt / verbose_json)\n"
+         "  GET  /health                    liveness + model readiness (no auth)\n"
+         "  GET  /v1/models                 available models (no auth on loopback)\n\n"
+         "Loopback callers need no key unless --api-key (or VOXL_API_KEY) is set.\n"
+         "Other users of this machine can read a key given as --api-key in the process list:\n"
+         "prefer the environment variable VOXL_API_KEY.\n"
+         "Requests from web pages (an Origin header, or a Host that is not loopback) are refused.\n",
+         ""},
+        {{"live", "--help", "--language", "en", "word"}, 0,
+         "usage: voxl live [--model x_asr_zh_en_160ms]\n\nStreams from the default microphone and prints live partial "
+         "text.\nPress Ctrl+C to stop; the final text is written to stdout.\n",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(describe(c.args));

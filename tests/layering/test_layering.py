@@ -39,7 +39,7 @@ RULES = [
     ("src/app", "src/app/assembly", project("app/assembly"), "only the assembly knows every subsystem"),
     ("src/voxl", None, project("app", "shell", "harness"), "voxl shares common/ only"),
     ("src/voxl/console", None, project("voxl/cli", "voxl/engine", "voxl/transcribe", "voxl/output", "voxl/models",
-                                      "voxl/ocr"),
+                                      "voxl/ocr", "voxl/serve", "voxl/live"),
      "voxl/console uses common/ only"),
     ("src/voxl", "src/voxl/cli", project("voxl/cli"), "only the command line knows every command"),
     ("src/shell", None, project("voxl", "harness"), "the window and the console program never meet"),

@@ -5,7 +5,9 @@
 #include "voxl/cli/usage.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
+#include "voxl/live/live_command.h"
 #include "voxl/ocr/ocr_command.h"
+#include "voxl/serve/serve_command.h"
 #include "voxl/transcribe/transcribe_command.h"
 
 namespace voxl {
@@ -38,10 +40,10 @@ constexpr std::array kCommands{
     CommandRow{"ocr", cmd_ocr, kQuietJson},
     CommandRow{"translate", nullptr, kQuietOnly},
     CommandRow{"restore", nullptr, kQuietOnly},
-    CommandRow{"live", nullptr, kAllFlags},
+    CommandRow{"live", cmd_live, kAllFlags},
     CommandRow{"models", nullptr, kAllFlags},
     CommandRow{"doctor", nullptr, kJsonOnly},
-    CommandRow{"serve", nullptr, kQuietOnly},
+    CommandRow{"serve", cmd_serve, kQuietOnly},
     CommandRow{"help", cmd_help, kNoFlags},
     CommandRow{"-h", cmd_help, kNoFlags},
     CommandRow{"--help", cmd_help, kNoFlags},

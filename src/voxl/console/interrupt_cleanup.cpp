@@ -31,8 +31,19 @@ std::array<ClipSlot, kClipSlots> g_clips;
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+// InterruptRequestsStop: off, armed (the next SIGINT is a stop request), requested.
+enum : int { kStopOff = 0, kStopArmed = 1, kStopRequested = 2 };
+std::atomic<int> g_stop{kStopOff};
+
 extern "C" void on_interrupt(int signal_number) {
     const int saved_errno = errno;
+    if (signal_number == SIGINT) {
+        int armed = kStopArmed;
+        if (g_stop.compare_exchange_strong(armed, kStopRequested)) {
+            errno = saved_errno;
+            return;
+        }
+    }
     for (auto& group : g_groups)
         if (const pid_t pgid = group.load(); pgid > 0) ::kill(-pgid, SIGKILL);
     for (auto& clip : g_clips) {
@@ -107,5 +118,14 @@ InterruptRemovesClip::~InterruptRemovesClip() {
 
 InterruptRemovesClip::InterruptRemovesClip(InterruptRemovesClip&& other) noexcept
     : slot_(std::exchange(other.slot_, -1)) {}
+
+InterruptRequestsStop::InterruptRequestsStop() {
+    install_interrupt_cleanup();
+    g_stop.store(kStopArmed);
+}
+
+InterruptRequestsStop::~InterruptRequestsStop() { g_stop.store(kStopOff); }
+
+bool InterruptRequestsStop::stop_requested() const { return g_stop.load() == kStopRequested; }
 
 }  // namespace voxl

@@ -42,4 +42,17 @@ private:
     int slot_ = -1;
 };
 
+// While it lives, the first SIGINT (Ctrl+C) does not end the process: it only marks a
+// stop request, which the command reads with stop_requested() and answers by ending its
+// work in order. A second SIGINT, and SIGTERM or SIGHUP, end the run as above.
+class InterruptRequestsStop {
+public:
+    InterruptRequestsStop();
+    ~InterruptRequestsStop();
+    InterruptRequestsStop(const InterruptRequestsStop&) = delete;
+    InterruptRequestsStop& operator=(const InterruptRequestsStop&) = delete;
+
+    bool stop_requested() const;
+};
+
 }  // namespace voxl

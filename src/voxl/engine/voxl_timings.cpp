@@ -26,6 +26,7 @@ constexpr TimingField kTimingFields[] = {
     {"poll_interval_ms", &VoxlTimings::poll_interval_ms},
     {"task_deadline_ms", &VoxlTimings::task_deadline_ms},
     {"stall_limit_ms", &VoxlTimings::stall_limit_ms},
+    {"request_head_timeout_ms", &VoxlTimings::request_head_timeout_ms},
 };
 
 std::optional<std::int64_t> whole_number(std::string_view text) {

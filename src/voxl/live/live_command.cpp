@@ -1,0 +1,160 @@
+#include "voxl/live/live_command.h"
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "common/json.h"
+#include "voxl/console/command_args.h"
+#include "voxl/console/console_output.h"
+#include "voxl/console/exit_code.h"
+#include "voxl/console/interrupt_cleanup.h"
+#include "voxl/engine/engine_handle.h"
+#include "voxl/engine/task_poll.h"
+#include "voxl/models/model_gate.h"
+
+namespace voxl {
+namespace {
+
+using voxloom::Json;
+using Clock = std::chrono::steady_clock;
+
+constexpr OptionSpec kLiveOptions[] = {
+    {"model", "key", ""},
+    {"language", "lang", ""},
+    {"help", "", ""},
+};
+
+constexpr std::chrono::hours kLiveDeadline{24};
+// How often a pause between polls looks for a stop request.
+constexpr std::chrono::milliseconds kStopCheck{50};
+
+// A signed 64-bit task id, or 0 when the reply has none that fits.
+std::int64_t task_id_of(const Json& reply) {
+    const auto id = reply.find("task_id");
+    if (id == reply.end() || !id->is_number_integer()) return 0;
+    if (id->is_number_unsigned() && id->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return 0;
+    return id->get<std::int64_t>();
+}
+
+// Writes each chunk's text to standard error as it came, no separator.
+void print_chunks(const Json& reply) {
+    if (!reply.is_object()) return;
+    const auto chunks = reply.find("chunks");
+    if (chunks == reply.end() || !chunks->is_array()) return;
+    std::string out;
+    for (const Json& chunk : *chunks) {
+        if (chunk.is_string()) out += chunk.get<std::string>();
+        else if (auto text = voxloom::json::string_member(chunk, "text")) out += *text;
+    }
+    if (!out.empty()) {
+        std::fwrite(out.data(), 1, out.size(), stderr);
+        std::fflush(stderr);
+    }
+}
+
+// The non-empty `error` of a reply, if any.
+std::optional<std::string> reply_error(const Json& reply) {
+    auto error = voxloom::json::string_member(reply, "error");
+    if (error && !error->empty()) return error;
+    return std::nullopt;
+}
+
+// Polls the microphone task until it is done, or stopped by the user; the last reply
+// (whose `text` is the final text) or the error.
+voxloom::Result<Json> poll_mic_task(const EngineHandle& engine, std::int64_t task_id, Clock::time_point deadline,
+                                    const InterruptRequestsStop& stop) {
+    const VoxlTimings& timings = voxl_timings();
+    auto last_change = Clock::now();
+    std::optional<std::uint32_t> last_progress;
+    for (;;) {
+        if (stop.stop_requested()) {
+            auto stopped = engine_request(engine, Json{{"command", "stop_mic_stream"}, {"task_id", task_id}});
+            if (!stopped) return voxloom::make_error(stopped.error());
+            const Json& reply = stopped.value().value;
+            print_chunks(reply);
+            if (auto error = reply_error(reply)) return voxloom::make_error(*error);
+            return Json(reply);
+        }
+        if (Clock::now() > deadline) return voxloom::make_error("timed out waiting for the engine");
+        auto polled = engine_request(engine, Json{{"command", "poll_mic"}, {"task_id", task_id}});
+        if (!polled) return voxloom::make_error(polled.error());
+        const Json& reply = polled.value().value;
+        print_chunks(reply);
+        if (const auto progress = reply_progress(reply); progress != last_progress) {
+            last_progress = progress;
+            last_change = Clock::now();
+        }
+        if (reply.is_object() && reply.value("done", Json()) == Json(true)) {
+            if (auto error = reply_error(reply)) return voxloom::make_error(*error);
+            return Json(reply);
+        }
+        if (Clock::now() - last_change > timings.stall_limit_ms) {
+            eprint_line("");
+            print_engine_log_tail(engine.stderr_tail());
+            return voxloom::make_error("engine stopped making progress for " + long_duration(timings.stall_limit_ms));
+        }
+        const auto pause_end = Clock::now() + timings.poll_interval_ms;
+        while (Clock::now() < pause_end && !stop.stop_requested())
+            std::this_thread::sleep_for(std::min<Clock::duration>(kStopCheck, pause_end - Clock::now()));
+    }
+}
+
+}  // namespace
+
+int cmd_live(const std::vector<std::string>& args, const GlobalOptions& globals) {
+    auto parsed = parse_command_args(args, kLiveOptions);
+    if (!parsed) {
+        print_error(parsed.error());
+        return kExitUsage;
+    }
+    if (wants_help(parsed.value())) {
+        print_stdout(
+            "usage: voxl live [--model x_asr_zh_en_160ms]\n\n"
+            "Streams from the default microphone and prints live partial text.\n"
+            "Press Ctrl+C to stop; the final text is written to stdout.\n");
+        return kExitSuccess;
+    }
+    const std::string model = option_value(parsed.value(), "model").value_or("x_asr_zh_en_160ms");
+    if (const int gate = ensure_model_installed(model, "microphone model '" + model + "'", globals); gate != 0)
+        return gate;
+
+    auto started = start_engine(EngineKind::Speech);
+    if (!started) {
+        print_error(started.error());
+        return kExitFailure;
+    }
+    EngineHandle engine = std::move(started).value();  // dropped on every path by its destructor
+    // From here the first Ctrl+C stops the microphone instead of ending the program.
+    const InterruptRequestsStop stop;
+
+    auto reply = engine_request(engine, Json{{"command", "start_mic_stream"}});
+    if (!reply) {
+        print_error(reply.error());
+        return kExitFailure;
+    }
+    const Json& start = reply.value().value;
+    if (!start.is_object() || start.value("success", Json()) != Json(true)) {
+        print_error(voxloom::json::string_member(start, "error").value_or("cannot start microphone"));
+        return kExitFailure;
+    }
+    const std::int64_t task_id = task_id_of(start);
+    if (!reply.value().streaming) {
+        eprint_line("voxl: error: engine did not start a mic task — engine build is older than this CLI");
+        return kExitFailure;
+    }
+    eprint_line("listening… press Ctrl+C to stop");
+
+    auto last = poll_mic_task(engine, task_id, Clock::now() + kLiveDeadline, stop);
+    if (!last) {
+        print_error(last.error());
+        return kExitFailure;
+    }
+    std::string text = voxloom::json::string_member(last.value(), "text").value_or("");
+    eprint_line("");
+    if (text.empty() || text.back() != '\n') text += '\n';
+    print_stdout(text);
+    return kExitSuccess;
+}
+
+}  // namespace voxl

@@ -1,0 +1,45 @@
+#include "voxl/serve/http_response.h"
+
+#include "common/json.h"
+
+namespace voxl::serve {
+
+std::string_view reason_phrase(int status) {
+    switch (status) {
+        case 400: return "Bad Request";
+        case 401: return "Unauthorized";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 405: return "Method Not Allowed";
+        case 413: return "Payload Too Large";
+        case 500: return "Internal Server Error";
+        case 503: return "Service Unavailable";
+        default: return "OK";
+    }
+}
+
+std::string http_response(int status, std::string_view content_type, std::string_view body) {
+    std::string out = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason_phrase(status)) + "\r\n";
+    out += "Content-Type: " + std::string(content_type) + "\r\n";
+    out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    out += "Connection: close\r\n\r\n";
+    out += body;
+    return out;
+}
+
+std::string api_error_body(std::string_view message) {
+    voxloom::OrderedJson error = voxloom::OrderedJson::object();
+    error["code"] = nullptr;
+    error["message"] = std::string(message);
+    error["param"] = nullptr;
+    error["type"] = "invalid_request_error";
+    voxloom::OrderedJson body = voxloom::OrderedJson::object();
+    body["error"] = std::move(error);
+    return voxloom::json::to_compact(body);
+}
+
+std::string api_error_response(int status, std::string_view message) {
+    return http_response(status, "application/json", api_error_body(message));
+}
+
+}  // namespace voxl::serve

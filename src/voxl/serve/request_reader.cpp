@@ -1,0 +1,162 @@
+#include "voxl/serve/request_reader.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "common/os_error.h"
+#include "voxl/serve/chunked_body.h"
+
+namespace voxl::serve {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::size_t kReadBlock = 64 * 1024;
+
+int poll_timeout_ms(std::chrono::milliseconds wait) {
+    return static_cast<int>(std::clamp<std::int64_t>(wait.count(), 0, 24 * 3600 * 1000));
+}
+
+}  // namespace
+
+voxloom::Result<ReceivedHead> read_request_head(const ByteSource& source) {
+    std::string received;
+    char block[8192];
+    for (;;) {
+        const std::size_t room = kMaxHeadBytes + 1 - received.size();
+        auto got = source(block, std::min(sizeof block, room));
+        if (!got) {
+            if (received.find('\n') == std::string::npos)
+                return voxloom::make_error("read request line failed: " + got.error());
+            return voxloom::make_error("read header failed: " + got.error());
+        }
+        if (got.value() == 0) {
+            if (received.empty()) return voxloom::make_error("empty request");
+            auto head = parse_request_head(received);
+            if (!head) return voxloom::make_error(head.error());
+            return ReceivedHead{std::move(head).value(), std::string()};
+        }
+        received.append(block, got.value());
+        if (const auto length = head_length(received)) {
+            auto head = parse_request_head(std::string_view(received).substr(0, *length));
+            if (!head) return voxloom::make_error(head.error());
+            return ReceivedHead{std::move(head).value(), received.substr(*length)};
+        }
+        if (received.size() > kMaxHeadBytes) return voxloom::make_error("request head too large");
+    }
+}
+
+ReceivedBody read_request_body(const ByteSource& source, const BodyFraming& framing, std::string rest,
+                               std::uint64_t max_bytes) {
+    ReceivedBody out;
+    const auto too_large = [&](std::uint64_t size) {
+        out.body.clear();
+        out.too_large = true;
+        out.error = "body too large: " + std::to_string(size) + " bytes";
+        return out;
+    };
+    std::string block(kReadBlock, '\0');
+    if (framing.kind == BodyFraming::Kind::None) return out;
+    if (framing.kind == BodyFraming::Kind::Length) {
+        if (framing.length > max_bytes) return too_large(framing.length);
+        const auto length = static_cast<std::size_t>(framing.length);
+        out.body = std::move(rest);
+        if (out.body.size() > length) out.body.resize(length);
+        while (out.body.size() < length) {
+            auto got = source(block.data(), std::min(block.size(), length - out.body.size()));
+            if (!got || got.value() == 0) {
+                out.body.clear();
+                out.error = "read body failed: " + (got ? std::string("the connection closed early") : got.error());
+                return out;
+            }
+            out.body.append(block.data(), got.value());
+        }
+        return out;
+    }
+    ChunkedDecoder decoder(max_bytes);
+    std::string pending = std::move(rest);
+    for (;;) {
+        auto fed = decoder.feed(pending, out.body);
+        if (!fed) {
+            if (fed.error() == "body too large") return too_large(decoder.announced_total());
+            out.body.clear();
+            out.error = "read body failed: " + fed.error();
+            return out;
+        }
+        if (decoder.done()) return out;
+        auto got = source(block.data(), block.size());
+        if (!got || got.value() == 0) {
+            out.body.clear();
+            out.error = "read body failed: " + (got ? std::string("the connection closed early") : got.error());
+            return out;
+        }
+        pending.assign(block.data(), got.value());
+    }
+}
+
+voxloom::Result<std::size_t> SocketReader::operator()(char* buffer, std::size_t capacity) const {
+    for (;;) {
+        auto wait = per_read_;
+        if (deadline_) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - Clock::now());
+            if (left.count() <= 0) return voxloom::make_error("timed out");
+            wait = std::min(wait, left);
+        }
+        pollfd entry{fd_, POLLIN, 0};
+        const int ready = ::poll(&entry, 1, poll_timeout_ms(wait));
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return voxloom::make_error(voxloom::os_error_text(errno));
+        }
+        if (ready == 0) {
+            // The per-read limit passed, or the deadline did (checked again at the top).
+            if (!deadline_ || wait == per_read_) return voxloom::make_error("timed out");
+            continue;
+        }
+        const ssize_t got = ::recv(fd_, buffer, capacity, 0);
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return voxloom::make_error(voxloom::os_error_text(errno));
+        }
+        return static_cast<std::size_t>(got);
+    }
+}
+
+void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds timeout) {
+    while (!bytes.empty()) {
+        pollfd entry{fd, POLLOUT, 0};
+        const int ready = ::poll(&entry, 1, poll_timeout_ms(timeout));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return;
+        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+}
+
+void close_gracefully(voxloom::UniqueFd fd, std::chrono::milliseconds linger, std::size_t max_bytes) {
+    if (!fd) return;
+    ::shutdown(fd.get(), SHUT_WR);
+    const auto end = Clock::now() + linger;
+    char block[16384];
+    std::size_t dropped = 0;
+    while (dropped < max_bytes) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        if (left.count() <= 0) break;
+        pollfd entry{fd.get(), POLLIN, 0};
+        const int ready = ::poll(&entry, 1, poll_timeout_ms(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        const ssize_t got = ::recv(fd.get(), block, sizeof block, 0);
+        if (got <= 0) break;
+        dropped += static_cast<std::size_t>(got);
+    }
+}
+
+}  // namespace voxl::serve

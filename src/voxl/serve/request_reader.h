@@ -1,0 +1,72 @@
+#pragma once
+// Reading one request from a byte source: the head (capped at kMaxHeadBytes), then the
+// body as its framing says (Content-Length or chunked), into a buffer that grows as the
+// data arrives. The source is a seam: the server reads a socket, tests feed pieces.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "common/process/unique_fd.h"
+#include "common/result.h"
+#include "voxl/serve/http_head.h"
+
+namespace voxl::serve {
+
+// The largest body accepted: 512 MiB (a body of exactly this size is taken).
+inline constexpr std::uint64_t kMaxBodyBytes = 512ull * 1024 * 1024;
+
+// Reads up to `capacity` bytes into `buffer`: the count (0 at the end of the stream) or
+// the reason reading failed ("timed out", the system's text).
+using ByteSource = std::function<voxloom::Result<std::size_t>(char* buffer, std::size_t capacity)>;
+
+struct ReceivedHead {
+    HttpRequestHead head;
+    // Bytes read after the head (the start of the body).
+    std::string rest;
+};
+
+// Errors: "empty request" (the stream ended before its first byte), "request head too
+// large", "read request line failed: {}", "read header failed: {}". A stream that ends
+// inside the head ends it there.
+voxloom::Result<ReceivedHead> read_request_head(const ByteSource& source);
+
+struct ReceivedBody {
+    std::string body;
+    // Why the body could not be read ("body too large: {} bytes", "read body failed: {}").
+    std::optional<std::string> error;
+    // The body is larger than allowed (declared or sent); nothing more of it is read.
+    bool too_large = false;
+};
+
+// The body after `head` as `framing` says, starting with `rest`; at most `max_bytes`.
+ReceivedBody read_request_body(const ByteSource& source, const BodyFraming& framing, std::string rest,
+                               std::uint64_t max_bytes = kMaxBodyBytes);
+
+// A socket as a ByteSource: each read waits at most `per_read`, and none goes past
+// `deadline` when one is set (then "timed out").
+class SocketReader {
+public:
+    SocketReader(int fd, std::chrono::milliseconds per_read) : fd_(fd), per_read_(per_read) {}
+    void set_deadline(std::optional<std::chrono::steady_clock::time_point> deadline) { deadline_ = deadline; }
+    voxloom::Result<std::size_t> operator()(char* buffer, std::size_t capacity) const;
+    ByteSource source() const { return [this](char* b, std::size_t c) { return (*this)(b, c); }; }
+
+private:
+    int fd_;
+    std::chrono::milliseconds per_read_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+};
+
+// Writes all of `bytes` to the socket, each write waiting at most `timeout`; failures
+// (a client that went away) are ignored, never a signal.
+void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds timeout);
+
+// Ends a connection after its response: no more writing, and whatever the client still
+// sends is read and dropped for a moment (at most `linger` and `max_bytes`), so that
+// closing does not reset the connection before the client has read the response.
+void close_gracefully(voxloom::UniqueFd fd, std::chrono::milliseconds linger, std::size_t max_bytes);
+
+}  // namespace voxl::serve

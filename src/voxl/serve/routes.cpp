@@ -1,0 +1,140 @@
+#include "voxl/serve/routes.h"
+
+#include <mutex>
+
+#include "common/json.h"
+#include "voxl/engine/voxl_timings.h"
+#include "voxl/console/console_output.h"
+#include "voxl/models/model_catalog.h"
+#include "voxl/serve/http_response.h"
+#include "voxl/serve/model_status.h"
+#include "voxl/serve/request_gate.h"
+#include "voxl/serve/request_reader.h"
+#include "voxl/serve/transcription_endpoint.h"
+
+namespace voxl::serve {
+namespace {
+
+using voxloom::Json;
+
+// After the response, what the client still sends is dropped for this long at most.
+constexpr std::chrono::seconds kLinger{2};
+constexpr std::size_t kLingerBytes = 8 * 1024 * 1024;
+
+// The request bodies held in memory at once, all connections together: two of the
+// largest. Transcriptions run one at a time anyway; a client beyond it is asked to come
+// back rather than the machine's memory being promised many times over.
+constexpr std::uint64_t kBodyBudgetBytes = 2 * kMaxBodyBytes;
+
+class BodyBudget {
+public:
+    bool take(std::uint64_t bytes) {
+        std::lock_guard lock(mutex_);
+        if (bytes > kBodyBudgetBytes - used_) return false;
+        used_ += bytes;
+        return true;
+    }
+    void give_back(std::uint64_t bytes) {
+        std::lock_guard lock(mutex_);
+        used_ -= bytes;
+    }
+
+private:
+    std::mutex mutex_;
+    std::uint64_t used_ = 0;
+};
+
+BodyBudget& body_budget() {
+    static BodyBudget budget;
+    return budget;
+}
+
+// A share of the budget, given back when the request ends.
+class BodyShare {
+public:
+    explicit BodyShare(std::uint64_t bytes) : bytes_(body_budget().take(bytes) ? bytes : 0), granted_(bytes_ == bytes) {}
+    ~BodyShare() {
+        if (bytes_ > 0) body_budget().give_back(bytes_);
+    }
+    BodyShare(const BodyShare&) = delete;
+    BodyShare& operator=(const BodyShare&) = delete;
+    bool granted() const { return granted_; }
+
+private:
+    std::uint64_t bytes_;
+    bool granted_;
+};
+
+void print_bad_request(const std::string& reason) {
+    if (reason != "empty request") eprint_line("voxl serve: bad request: " + reason);
+}
+
+}  // namespace
+
+std::string health_body(const ServeSettings& settings) {
+    const Json body = {{"model", settings.default_model},
+                       {"model_installed", model_is_installed(settings.default_model)},
+                       {"service", "voxl"},
+                       {"status", "ok"}};
+    return voxloom::json::to_compact(body);
+}
+
+std::string models_body() {
+    // One check of every model rather than one per model: a Python child each.
+    const auto installed = installed_models();
+    Json data = Json::array();
+    for (const auto& entry : MODEL_CATALOG)
+        data.push_back({{"description", entry.description},
+                        {"id", entry.key},
+                        {"installed", installed.at(std::string(entry.key))}});
+    return voxloom::json::to_compact(Json{{"data", std::move(data)}, {"object", "list"}});
+}
+
+void serve_connection(voxloom::UniqueFd connection, const ServeSettings& settings, TranscriptionWorker& worker) {
+    const int fd = connection.get();
+    const auto respond = [&](const std::string& response) {
+        write_to_socket(fd, response, kIoTimeout);
+        close_gracefully(std::move(connection), kLinger, kLingerBytes);
+    };
+
+    SocketReader reader(fd, kIoTimeout);
+    reader.set_deadline(std::chrono::steady_clock::now() + voxl_timings().request_head_timeout_ms);
+    auto received = read_request_head(reader.source());
+    if (!received) {
+        print_bad_request(received.error());
+        if (received.error() == "request head too large") respond(api_error_response(400, received.error()));
+        return;
+    }
+    reader.set_deadline(std::nullopt);
+    const HttpRequestHead& head = received.value().head;
+
+    if (const auto reason = foreign_caller_reason(head)) return respond(api_error_response(403, *reason));
+    const std::string path = request_path(head.target);
+    if (path == "/health" && head.method == "GET")
+        return respond(http_response(200, "application/json", health_body(settings)));
+    if (settings.api_key && !bearer_key_matches(header_value(head.headers, "authorization"), *settings.api_key))
+        return respond(api_error_response(401, "missing or invalid API key"));
+    if (path == "/v1/models" && head.method == "GET")
+        return respond(http_response(200, "application/json", models_body()));
+    if (path != "/v1/audio/transcriptions")
+        return respond(api_error_response(404, "unknown endpoint: " + head.method + " " + path));
+    if (head.method != "POST") return respond(api_error_response(405, "use POST for /v1/audio/transcriptions"));
+
+    const BodyFraming framing = body_framing(head);
+    const auto too_large = [&](const std::string& reason) {
+        print_bad_request(reason);
+        respond(api_error_response(413, reason));
+    };
+    if (framing.kind == BodyFraming::Kind::Length && framing.length > kMaxBodyBytes)
+        return too_large("body too large: " + std::to_string(framing.length) + " bytes");
+    // A chunked body announces no length: it may grow to the largest one.
+    const BodyShare share(framing.kind == BodyFraming::Kind::Chunked ? kMaxBodyBytes : framing.length);
+    if (!share.granted()) return respond(api_error_response(503, "too many uploads at once; try again later"));
+    if (expects_continue(head)) write_to_socket(fd, kContinueResponse, kIoTimeout);
+    ReceivedBody body = read_request_body(reader.source(), framing, std::move(received.value().rest));
+    if (body.too_large) return too_large(*body.error);
+    if (body.error) return print_bad_request(*body.error);
+    respond(handle_transcription_request(head, body.body, settings, worker));
+}
+
+}  // namespace voxl::serve

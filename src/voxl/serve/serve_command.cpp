@@ -1,0 +1,184 @@
+#include "voxl/serve/serve_command.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+#include "common/env.h"
+#include "common/known_folders.h"
+#include "common/os_error.h"
+#include "voxl/console/command_args.h"
+#include "voxl/console/console_output.h"
+#include "voxl/console/exit_code.h"
+#include "voxl/serve/http_head.h"
+#include "voxl/serve/routes.h"
+#include "voxl/serve/serve_settings.h"
+#include "voxl/serve/transcription_worker.h"
+
+namespace voxl {
+namespace {
+
+namespace fs = std::filesystem;
+using serve::ServeSettings;
+
+constexpr OptionSpec kServeOptions[] = {
+    {"port", "port", ""},
+    {"model", "key", ""},
+    {"language", "lang", ""},
+    {"api-key", "key", ""},
+    {"help", "", ""},
+};
+
+constexpr std::array<std::string_view, 14> kHelpLines{
+    "usage: voxl serve [--port 8790] [--model x_asr_zh_en] [--api-key <key>]",
+    "",
+    "Starts a local HTTP API on 127.0.0.1 ONLY (never binds other interfaces).",
+    "Compatible with the OpenAI transcription shape:",
+    "",
+    "  POST /v1/audio/transcriptions   multipart: file, model, response_format",
+    "                                  (json / text / srt / vtt / verbose_json)",
+    "  GET  /health                    liveness + model readiness (no auth)",
+    "  GET  /v1/models                 available models (no auth on loopback)",
+    "",
+    "Loopback callers need no key unless --api-key (or VOXL_API_KEY) is set.",
+    "Other users of this machine can read a key given as --api-key in the process list:",
+    "prefer the environment variable VOXL_API_KEY.",
+    "Requests from web pages (an Origin header, or a Host that is not loopback) are refused.",
+};
+
+// Connections answered at the same time; more wait in the listener's queue.
+constexpr int kMaxConnections = 32;
+
+class ConnectionSlots {
+public:
+    void take() {
+        std::unique_lock lock(mutex_);
+        freed_.wait(lock, [this] { return in_use_ < kMaxConnections; });
+        ++in_use_;
+    }
+    void give_back() {
+        {
+            std::lock_guard lock(mutex_);
+            --in_use_;
+        }
+        freed_.notify_one();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    int in_use_ = 0;
+};
+
+voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16_t& bound_port) {
+    voxloom::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) return voxloom::make_error(voxloom::os_error_text(errno));
+    const int yes = 1;
+    (void)::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);  // a restart may find TIME_WAIT
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd.get(), 128) != 0)
+        return voxloom::make_error(voxloom::os_error_text(errno));
+    socklen_t length = sizeof addr;
+    bound_port = ::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&addr), &length) == 0 ? ntohs(addr.sin_port) : port;
+    return fd;
+}
+
+// Accepts connections for ever, each answered on a thread of its own.
+[[noreturn]] void accept_loop(int listener, const ServeSettings& settings, serve::TranscriptionWorker& worker) {
+    static ConnectionSlots slots;
+    for (;;) {
+        slots.take();
+        const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            slots.give_back();
+            if (errno != EINTR && errno != ECONNABORTED)
+                eprint_line("voxl serve: accept failed: " + voxloom::os_error_text(errno));
+            if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
+        try {
+            std::thread([client, &settings, &worker] {
+                serve::serve_connection(voxloom::UniqueFd(client), settings, worker);
+                slots.give_back();
+            }).detach();
+        } catch (const std::system_error& error) {
+            ::close(client);
+            slots.give_back();
+            eprint_line(std::string("voxl serve: accept failed: ") + error.what());
+        }
+    }
+}
+
+}  // namespace
+
+int cmd_serve(const std::vector<std::string>& args, const GlobalOptions& globals) {
+    auto parsed = parse_command_args(args, kServeOptions);
+    if (!parsed) {
+        print_error(parsed.error());
+        return kExitUsage;
+    }
+    if (wants_help(parsed.value())) {
+        std::string text;
+        for (std::string_view line : kHelpLines) (text += line) += '\n';
+        print_stdout(text);
+        return kExitSuccess;
+    }
+    static ServeSettings settings;
+    const auto port = serve::parse_decimal(option_value(parsed.value(), "port").value_or("8790"));
+    if (!port || *port > 65535) {
+        print_error("--port must be a number");
+        return kExitUsage;
+    }
+    settings.port = static_cast<std::uint16_t>(*port);
+    settings.default_model = option_value(parsed.value(), "model").value_or("x_asr_zh_en");
+    settings.language = option_value(parsed.value(), "language").value_or("zh");
+    const auto given_key = option_value(parsed.value(), "api-key");
+    settings.api_key = given_key ? given_key : voxloom::env::get("VOXL_API_KEY");
+    if (settings.api_key && settings.api_key->empty()) settings.api_key.reset();
+    if (given_key && !given_key->empty())
+        print_warning("--api-key can be read by other users of this machine in the process list; "
+                      "prefer the environment variable VOXL_API_KEY");
+
+    // The engine belongs to this thread, which runs the transcriptions from here on.
+    static serve::TranscriptionWorker worker;
+    if (auto started = worker.start(); !started) {
+        print_error(started.error());
+        return kExitFailure;
+    }
+    std::uint16_t bound_port = settings.port;
+    auto listener = bind_loopback(settings.port, bound_port);
+    if (!listener) {
+        print_error("cannot bind 127.0.0.1:" + std::to_string(settings.port) + ": " + listener.error());
+        return kExitFailure;  // the worker's engine ends with the process
+    }
+    auto temp = voxloom::folders::private_temp();
+    settings.upload_folder = (temp ? temp.value() : fs::temp_directory_path()) / "voxl-serve";
+    std::error_code ec;
+    fs::create_directories(settings.upload_folder, ec);  // a failure shows in the uploads
+
+    eprint_line("voxl serve: listening on http://127.0.0.1:" + std::to_string(bound_port));
+    eprint_line("  default model: " + settings.default_model);
+    eprint_line(std::string("  auth: ") + (settings.api_key ? "Bearer token required" : "none (loopback only)"));
+    eprint_line("  press Ctrl+C to stop");
+    if (!globals.quiet) {
+        eprint_line("");
+        eprint_line("  try: curl http://127.0.0.1:PORT/v1/audio/transcriptions -F file=@a.mp3");
+    }
+    static voxloom::UniqueFd listening = std::move(listener).value();
+    std::thread(accept_loop, listening.get(), std::cref(settings), std::ref(worker)).detach();
+    worker.run();
+}
+
+}  // namespace voxl

@@ -1,0 +1,60 @@
+#pragma once
+// The one speech engine of voxl serve and the thread that owns it.
+//
+// Connection threads hand transcriptions to the worker and wait; the worker runs them one
+// at a time, so a second transcription waits its turn while other requests are answered.
+// The engine is started by the worker's own thread (a child dies with the thread that
+// started it), and started anew, the old one killed first, when it has died or when the
+// last task was given up (deadline, stall, a failed poll): a task the server abandoned
+// never keeps the engine busy for the next request.
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "common/result.h"
+#include "common/transcript.h"
+#include "voxl/engine/engine_handle.h"
+
+namespace voxl::serve {
+
+struct TranscriptionJob {
+    std::string file_path;  // canonical, as the engine reads it
+    std::string model;
+    std::string language;
+};
+
+class TranscriptionWorker {
+public:
+    TranscriptionWorker() = default;
+    TranscriptionWorker(const TranscriptionWorker&) = delete;
+    TranscriptionWorker& operator=(const TranscriptionWorker&) = delete;
+
+    // Starts the engine on the calling thread (the one that will call run()); the error of
+    // start_engine when it cannot.
+    voxloom::Status start();
+
+    // Queues `job` and waits for its outcome (any thread).
+    voxloom::Result<voxloom::Transcript> transcribe(TranscriptionJob job);
+
+    // Runs the queued jobs for ever, on the thread that called start().
+    [[noreturn]] void run();
+
+private:
+    struct Pending {
+        TranscriptionJob job;
+        std::promise<voxloom::Result<voxloom::Transcript>> outcome;
+    };
+    voxloom::Result<voxloom::Transcript> run_job(const TranscriptionJob& job);
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Pending> queue_;
+    // Owned by the worker thread alone.
+    std::optional<EngineHandle> engine_;
+    bool restart_before_next_ = false;
+};
+
+}  // namespace voxl::serve

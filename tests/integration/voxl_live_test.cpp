@@ -1,0 +1,108 @@
+// `voxl live` end to end: the real speech engine, with VOXLOOM_MIC_WAV standing in for the
+// microphone (the engine plays the file in real time).
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "common/process/process.h"
+#include "support/eventually.h"
+#include "support/speech.h"
+#include "support/test_env.h"
+
+namespace vt = voxloom::testkit;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* kFirst = "The weather today is sunny with a light wind from the west.";
+const char* kSecond = "Please remember to bring the documents to the meeting on Monday morning.";
+
+struct LiveRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs `voxl live -y`; `interrupt_when`, if given, is asked with the standard error seen so
+// far and sends SIGINT once it says yes.
+LiveRun run_live(const std::function<bool(const std::string&)>& interrupt_when = {}) {
+    voxloom::ChildCommand command;
+    command.program = (fs::path(VOXLOOM_BUILD_DIR) / "voxl").string();
+    command.args = {"live", "-y"};
+    auto child = voxloom::spawn_child(command);
+    if (!child) throw std::runtime_error(child.error());
+    auto process = child.value();
+    LiveRun result;
+    std::mutex mutex;
+    const auto drain = [&mutex](voxloom::UniqueFd pipe, std::string& into) {
+        char block[4096];
+        for (ssize_t n; (n = ::read(pipe.get(), block, sizeof block)) > 0;) {
+            std::lock_guard lock(mutex);
+            into.append(block, static_cast<std::size_t>(n));
+        }
+    };
+    std::thread out(drain, process->take_stdout(), std::ref(result.out));
+    std::thread err(drain, process->take_stderr(), std::ref(result.err));
+    if (interrupt_when) {
+        const bool seen = vt::eventually(
+            [&] {
+                std::lock_guard lock(mutex);
+                return interrupt_when(result.err);
+            },
+            120s);
+        EXPECT_TRUE(seen) << result.err;
+        ::kill(process->pid(), SIGINT);
+    }
+    const auto status = process->wait_for(120s);
+    if (!status) process->kill_group(SIGKILL);
+    out.join();
+    err.join();
+    const auto ended = status.value_or(process->wait());
+    result.code = ended.exit_code ? *ended.exit_code : 128 + ended.signal.value_or(0);
+    return result;
+}
+
+class VoxlLive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_.env().set("VOXLOOM_MODELS_ROOT", (home_.home() / "models").string());
+        home_.env().set("VOXLOOM_CONFIG_DIR", (home_.home() / "config").string());
+        home_.env().unset("VOXL_TEST_TIMINGS");
+        vt::make_speech(kFirst, home_.home() / "first.wav");
+        vt::make_speech(kSecond, home_.home() / "second.wav");
+    }
+    vt::FakeHome home_;
+};
+
+TEST_F(VoxlLive, the_whole_recording_becomes_the_final_text_on_standard_output) {
+    home_.env().set("VOXLOOM_MIC_WAV", (home_.home() / "first.wav").string());
+    const LiveRun run = run_live();
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_LE(vt::word_error_rate(kFirst, run.out), 0.2) << run.out;
+    ASSERT_FALSE(run.out.empty());
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "the final text alone, on one line";
+    EXPECT_NE(run.err.find("listening… press Ctrl+C to stop\n"), std::string::npos) << run.err;
+}
+
+TEST_F(VoxlLive, ctrl_c_part_way_prints_the_text_so_far_and_exits_0) {
+    // The first sentence, a long pause, then the second: Ctrl+C comes during the pause.
+    const fs::path mic = home_.home() / "mic.wav";
+    const std::string command = "sox '" + (home_.home() / "first.wav").string() + "' -p pad 0 30 | sox - '" +
+                                (home_.home() / "second.wav").string() + "' '" + mic.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    home_.env().set("VOXLOOM_MIC_WAV", mic.string());
+    // Once the partial text shows the first sentence's last word.
+    const LiveRun run = run_live([](const std::string& err) { return err.find("west") != std::string::npos; });
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_LE(vt::word_error_rate(kFirst, run.out), 0.2) << run.out;
+    // Stopped during the pause: nothing of the second sentence was heard.
+    EXPECT_EQ(run.out.find("meeting"), std::string::npos) << run.out;
+}
+
+}  // namespace
