@@ -11,6 +11,7 @@
 #include "common/process/child_runner.h"
 #include "support/engine_folder.h"
 #include "support/ocr_images.h"
+#include "support/program_run.h"
 #include "support/test_env.h"
 
 namespace vt = voxloom::testkit;
@@ -19,27 +20,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct VoxlRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-VoxlRun run_voxl(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd) {
-    voxloom::ChildCommand command;
-    command.program = program.string();
-    command.args = args;
-    command.working_dir = cwd;
-    VoxlRun run;
-    voxloom::RunOptions options;
-    options.on_stdout_line = [&](std::string_view line) { (run.out += line) += "\n"; };
-    options.on_stderr_line = [&](std::string_view line) { (run.err += line) += "\n"; };
-    options.deadline = std::chrono::steady_clock::now() + 5min;
-    auto result = voxloom::run_process(command, options);
-    if (!result) throw std::runtime_error(result.error());
-    run.code = result.value().status.exit_code.value_or(-1);
-    return run;
-}
+using VoxlRun = vt::ProgramRun;
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -66,7 +47,7 @@ protected:
 // Relative inputs and output folder are taken from the caller's folder; every .md is named
 // on standard output as it is written; progress shows, informational lines do not.
 TEST_F(VoxlOcrReal, relative_inputs_give_markdown_beside_the_caller) {
-    const VoxlRun run = run_voxl(built_voxl(), {"ocr", "english.png", "chinese.png", "scans", "-o", "out"}, work_);
+    const VoxlRun run = vt::run_program(built_voxl(), {"ocr", "english.png", "chinese.png", "scans", "-o", "out"}, work_);
     ASSERT_EQ(run.code, 0) << run.err;
     const fs::path out = fs::canonical(work_) / "out";
     EXPECT_EQ(lines_of(run.out), (std::vector<std::string>{(out / "english.md").string(), (out / "chinese.md").string(),
@@ -86,7 +67,7 @@ TEST_F(VoxlOcrReal, relative_inputs_give_markdown_beside_the_caller) {
     EXPECT_TRUE(fs::exists(out / "_index.md"));
 
     // A second run skips what is done and still names its Markdown.
-    const VoxlRun again = run_voxl(built_voxl(), {"ocr", "-q", "english.png", "-o", "out"}, work_);
+    const VoxlRun again = vt::run_program(built_voxl(), {"ocr", "-q", "english.png", "-o", "out"}, work_);
     EXPECT_EQ(again.code, 0) << again.err;
     EXPECT_EQ(lines_of(again.out), std::vector<std::string>{(out / "english.md").string()});
     EXPECT_EQ(lines_of(again.err), std::vector<std::string>{"OCR_PROGRESS 0 0"});
@@ -94,7 +75,7 @@ TEST_F(VoxlOcrReal, relative_inputs_give_markdown_beside_the_caller) {
 
 TEST_F(VoxlOcrReal, json_summary_and_a_failed_input) {
     vt::write_file(work_ / "notes.png", "this is text, not an image\n");
-    const VoxlRun run = run_voxl(built_voxl(), {"ocr", "--json", "english.png", "notes.png"}, work_);
+    const VoxlRun run = vt::run_program(built_voxl(), {"ocr", "--json", "english.png", "notes.png"}, work_);
     EXPECT_EQ(run.code, 1);
     const auto out = lines_of(run.out);
     ASSERT_EQ(out.size(), 1u) << run.out;
@@ -137,7 +118,7 @@ TEST(VoxlOcrUsage, usage_help_and_missing_script) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : c.args[0]);
-        const VoxlRun run = run_voxl(bin / "voxl", c.args, home.home());
+        const VoxlRun run = vt::run_program(bin / "voxl", c.args, home.home());
         EXPECT_EQ(run.code, c.code);
         EXPECT_EQ(run.out.substr(0, c.out_start.size()), c.out_start);
         EXPECT_EQ(run.err, c.err);
@@ -164,7 +145,7 @@ TEST(VoxlOcrRelay, arguments_streams_and_exit_code) {
     home.env().set("OCR_TEST_EXIT", "3");
 
     const fs::path cwd = fs::canonical(home.home());
-    VoxlRun run = run_voxl(bin / "voxl", {"ocr", "a.png", "--model", "v6medium", "--lang", "zh", "b.pdf", "--vertical",
+    VoxlRun run = vt::run_program(bin / "voxl", {"ocr", "a.png", "--model", "v6medium", "--lang", "zh", "b.pdf", "--vertical",
                                           "--manifest", "m.jsonl", "-o", "out"},
                            cwd);
     EXPECT_EQ(run.code, 3);
@@ -179,7 +160,7 @@ TEST(VoxlOcrRelay, arguments_streams_and_exit_code) {
                        "voxl: ocr finished with exit code 3\n");
 
     home.env().set("OCR_TEST_EXIT", "0");
-    run = run_voxl(bin / "voxl", {"--json", "ocr", "a.png", "-q"}, cwd);
+    run = vt::run_program(bin / "voxl", {"--json", "ocr", "a.png", "-q"}, cwd);
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(lines_of(run.out)[0], "--cwd\x1f" + cwd.string() + "\x1f--input\x1f" "a.png\x1f--output\x1focr_out\x1f--json\x1f--quiet");
     EXPECT_EQ(run.err, " [INFO] shown\nab\nbad \xEF\xBF\xBD byte\nafter bad\n");

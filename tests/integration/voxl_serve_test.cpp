@@ -23,6 +23,7 @@
 #include "common/process/process.h"
 #include "common/process/unique_fd.h"
 #include "support/eventually.h"
+#include "support/program_run.h"
 #include "support/speech.h"
 #include "support/test_env.h"
 
@@ -44,27 +45,7 @@ std::string envelope(const std::string& message) {
            R"(,"param":null,"type":"invalid_request_error"}})";
 }
 
-struct ProgramRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-ProgramRun run(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd = {}) {
-    voxloom::ChildCommand command;
-    command.program = program;
-    command.args = args;
-    if (!cwd.empty()) command.working_dir = cwd;
-    ProgramRun result;
-    voxloom::RunOptions options;
-    options.on_stdout_line = [&](std::string_view line) { (result.out += line) += "\n"; };
-    options.on_stderr_line = [&](std::string_view line) { (result.err += line) += "\n"; };
-    options.deadline = std::chrono::steady_clock::now() + 5min;
-    auto done = voxloom::run_process(command, options);
-    if (!done) throw std::runtime_error(done.error());
-    result.code = done.value().status.exit_code.value_or(-1);
-    return result;
-}
+using vt::ProgramRun;
 
 struct Answer {
     int status = 0;
@@ -75,10 +56,10 @@ struct Answer {
 // The status code in the last line of a `curl -w '\n%{http_code}'` run, and the body before it.
 Answer curl(std::vector<std::string> args) {
     args.insert(args.begin(), {"-sS", "--max-time", "120", "-w", "\n%{http_code}"});
-    const ProgramRun done = run("curl", args);
+    const ProgramRun done = vt::run_program("curl", args);
     Answer answer;
     std::string out = done.out;
-    if (!out.empty() && out.back() == '\n') out.pop_back();  // the line feed run() adds
+    if (!out.empty() && out.back() == '\n') out.pop_back();  // the line feed run_program() adds
     const auto last = out.rfind('\n');
     answer.status = std::atoi(out.substr(last == std::string::npos ? 0 : last + 1).c_str());
     answer.body = last == std::string::npos ? "" : out.substr(0, last);
@@ -211,7 +192,7 @@ protected:
         fs::create_directories(work_);
         vt::make_speech(kSpoken, clip());
         // The transcription model comes into the models root the way a user gets it.
-        const ProgramRun installed = run(built_voxl().string(), {"transcribe", "-y", "-q", clip().string()}, work_);
+        const ProgramRun installed = vt::run_program(built_voxl().string(), {"transcribe", "-y", "-q", clip().string()}, work_);
         ASSERT_EQ(installed.code, 0) << installed.err;
     }
     fs::path clip() const { return work_ / "clip.wav"; }
@@ -339,7 +320,7 @@ TEST_F(VoxlServe, a_large_upload_is_answered_with_100_continue) {
     ASSERT_EQ(std::system(("sox '" + clip().string() + "' -r 48000 -c 2 '" + big.string() + "' pad 0 2").c_str()), 0);
     ASSERT_GT(fs::file_size(big), 1024u * 1024u);
     const Server server({});
-    const ProgramRun verbose = run("curl", {"-sS", "-v", server.url("/v1/audio/transcriptions"), "-F", "file=@" + big.string(),
+    const ProgramRun verbose = vt::run_program("curl", {"-sS", "-v", server.url("/v1/audio/transcriptions"), "-F", "file=@" + big.string(),
                                      "-F", "response_format=text"});
     ASSERT_EQ(verbose.code, 0) << verbose.err;
     EXPECT_NE(verbose.err.find("> Expect: 100-continue"), std::string::npos) << verbose.err;
@@ -432,7 +413,7 @@ TEST_F(VoxlServe, a_key_guards_every_route_but_health_before_any_body_is_read) {
     // A large upload with the wrong key is refused instead of being invited with 100 Continue.
     const fs::path big = work_ / "big.wav";
     ASSERT_EQ(std::system(("sox '" + clip().string() + "' -r 48000 -c 2 '" + big.string() + "' pad 0 2").c_str()), 0);
-    const ProgramRun verbose = run("curl", {"-sS", "-v", server.url("/v1/audio/transcriptions"), "-H",
+    const ProgramRun verbose = vt::run_program("curl", {"-sS", "-v", server.url("/v1/audio/transcriptions"), "-H",
                                      "Authorization: Bearer wrong", "-F", "file=@" + big.string()});
     EXPECT_NE(verbose.err.find("< HTTP/1.1 401 Unauthorized"), std::string::npos) << verbose.err;
     EXPECT_EQ(verbose.err.find("100 Continue"), std::string::npos) << verbose.err;

@@ -18,6 +18,7 @@
 #include "common/process/child_runner.h"
 #include "common/process/process.h"
 #include "support/engine_folder.h"
+#include "support/program_run.h"
 #include "support/speech.h"
 #include "support/test_env.h"
 
@@ -35,36 +36,15 @@ const char* kSecond = "I agree with you completely and I will send the report to
 
 fs::path built_voxl() { return fs::path(VOXLOOM_BUILD_DIR) / "voxl"; }
 
-struct VoxlRun {
-    int code = -1;  // 128 + signal when a signal ended it
-    std::string out;
-    std::string err;
+using VoxlRun = vt::ProgramRun;
 
-    // The lines of standard error that carry an error.
-    std::vector<std::string> error_lines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(err);
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("voxl: error: ", 0) == 0) lines.push_back(line);
-        return lines;
-    }
-};
-
-VoxlRun run_voxl(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd = {}) {
-    voxloom::ChildCommand command;
-    command.program = program.string();
-    command.args = args;
-    if (!cwd.empty()) command.working_dir = cwd;
-    VoxlRun run;
-    voxloom::RunOptions options;
-    options.on_stdout_line = [&](std::string_view line) { (run.out += line) += "\n"; };
-    options.on_stderr_line = [&](std::string_view line) { (run.err += line) += "\n"; };
-    options.deadline = std::chrono::steady_clock::now() + 5min;
-    auto result = voxloom::run_process(command, options);
-    if (!result) throw std::runtime_error(result.error());
-    const auto& status = result.value().status;
-    run.code = status.exit_code ? *status.exit_code : 128 + status.signal.value_or(0);
-    return run;
+// The lines of standard error that carry an error.
+std::vector<std::string> error_lines(const VoxlRun& run) {
+    std::vector<std::string> lines;
+    std::istringstream in(run.err);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("voxl: error: ", 0) == 0) lines.push_back(line);
+    return lines;
 }
 
 std::string slurp(const fs::path& path) { return vt::read_file(path); }
@@ -96,7 +76,7 @@ protected:
     }
     VoxlRun voxl(std::vector<std::string> args) {
         args.insert(args.begin(), {"transcribe", "-y"});
-        return run_voxl(built_voxl(), args, work_);
+        return vt::run_program(built_voxl(), args, work_);
     }
     // The voxl folders in the private temporary folder (clips of --max-duration).
     std::vector<std::string> clip_folders() const {
@@ -151,7 +131,7 @@ TEST_F(VoxlRealEngine, one_input_prints_its_text_and_json_on_standard_output) {
     EXPECT_NE(text.err.find("progress 100%"), std::string::npos) << text.err;
 
     // The global --json, even with an output folder: the document on standard output only.
-    const auto json = run_voxl(built_voxl(), {"--json", "transcribe", "-q", "-y", "note.wav", "-o", "nowhere"}, work_);
+    const auto json = vt::run_program(built_voxl(), {"--json", "transcribe", "-q", "-y", "note.wav", "-o", "nowhere"}, work_);
     ASSERT_EQ(json.code, 0) << json.err;
     const auto document = voxloom::json::parse(json.out);
     ASSERT_TRUE(document) << json.out;
@@ -240,7 +220,7 @@ TEST_F(VoxlRealEngine, silence_gives_the_empty_transcript_error_and_no_file) {
     ASSERT_EQ(std::system(("sox -n -r 16000 -c 1 -b 16 '" + (work_ / "quiet.wav").string() + "' trim 0 3").c_str()), 0);
     const auto run = voxl({"quiet.wav", "-o", "out", "-f", "srt"});
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.error_lines(),
+    EXPECT_EQ(error_lines(run),
               std::vector<std::string>{"voxl: error: engine returned an empty transcript for quiet.wav — audio may "
                                        "contain no speech, or the engine result was not parsed correctly (check "
                                        "`voxl doctor`)"});
@@ -255,7 +235,7 @@ TEST_F(VoxlRealEngine, a_truncated_wav_is_said_to_be_cut_short) {
     vt::write_file(work_ / "cut.wav", bytes.substr(0, 144));
     const auto run = voxl({"cut.wav", "-o", "out", "-f", "srt"});
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.error_lines(), std::vector<std::string>{"voxl: error: cut.wav could not be fully decoded: the file "
+    EXPECT_EQ(error_lines(run), std::vector<std::string>{"voxl: error: cut.wav could not be fully decoded: the file "
                                                           "ends at 144 of the 96044 bytes its header gives"});
     EXPECT_TRUE(fs::is_empty(work_ / "out"));
 }
@@ -287,7 +267,7 @@ TEST_F(VoxlRealEngine, bad_inputs_give_one_clear_error_and_write_nothing) {
         SCOPED_TRACE(c.name);
         const auto run = voxl(c.args);
         EXPECT_EQ(run.code, c.code) << run.err;
-        const auto errors = run.error_lines();
+        const auto errors = error_lines(run);
         ASSERT_EQ(errors.size(), 1u) << run.err;
         EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
         EXPECT_EQ(run.out, "");
@@ -328,7 +308,7 @@ protected:
     }
     VoxlRun voxl(std::vector<std::string> args) {
         args.insert(args.begin(), {"transcribe", "-y"});
-        return run_voxl(program_, args, work_);
+        return vt::run_program(program_, args, work_);
     }
     // Processes running a script of the fake engine folder.
     std::vector<pid_t> engine_processes() const {
@@ -383,7 +363,7 @@ TEST_F(VoxlFakeEngine, engine_that_never_listens_fails_after_the_ready_wait) {
     scenario("never_bind", "ready_timeout_ms=2500,start_attempts=2");
     const auto run = voxl({"one.wav"});
     EXPECT_EQ(run.code, 1);
-    const auto errors = run.error_lines();
+    const auto errors = error_lines(run);
     ASSERT_EQ(errors.size(), 1u) << run.err;
     EXPECT_EQ(errors[0].rfind("voxl: error: speech engine did not become ready within 2.5s (127.0.0.1:", 0), 0u)
         << run.err;
@@ -436,7 +416,7 @@ TEST_F(VoxlFakeEngine, stalled_task_fails_after_the_stall_limit_and_the_next_inp
     scenario("stall", "stall_limit_ms=2000,poll_interval_ms=100");
     const auto run = voxl({"one.wav", "two.wav"});
     EXPECT_EQ(run.code, 1);
-    const auto errors = run.error_lines();
+    const auto errors = error_lines(run);
     EXPECT_EQ(errors, (std::vector<std::string>{"voxl: error: one.wav: engine stopped making progress for 2 seconds",
                                                 "voxl: error: two.wav: engine stopped making progress for 2 seconds"}))
         << run.err;
@@ -508,7 +488,7 @@ TEST_F(VoxlFakeEngine, failed_translation_still_writes_the_transcript) {
     const auto run = voxl({"one.wav", "--translate-to", "en"});
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.out, "hello world\n");
-    const auto errors = run.error_lines();
+    const auto errors = error_lines(run);
     ASSERT_EQ(errors.size(), 1u) << run.err;
     EXPECT_EQ(errors[0].rfind("voxl: error: translation failed: translation is not available yet", 0), 0u)
         << errors[0];
@@ -517,7 +497,7 @@ TEST_F(VoxlFakeEngine, failed_translation_still_writes_the_transcript) {
 TEST_F(VoxlFakeEngine, help_prints_the_options_and_starts_nothing) {
     scenario("ok");
     home_.env().set("VOXLOOM_FAKE_ENGINE_LOG", (home_.home() / "requests.jsonl").string());
-    const auto run = run_voxl(program_, {"transcribe", "one.wav", "--help"}, work_);
+    const auto run = vt::run_program(program_, {"transcribe", "one.wav", "--help"}, work_);
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out.rfind("voxl transcribe — transcribe audio and video\n", 0), 0u) << run.out;
     for (const char* line : {"Write one file per input into <dir> (default: stdout for a single file)",
