@@ -499,6 +499,29 @@ TEST_F(VoxlServe, a_task_given_up_does_not_leave_the_engine_busy_for_the_next_re
     EXPECT_EQ(uploads(), std::vector<std::string>{});
 }
 
+TEST_F(VoxlServe, a_client_that_hangs_up_gives_its_transcription_up) {
+    // About a minute of speech: the client hangs up long before it could be done.
+    const fs::path long_clip = work_ / "long.wav";
+    const std::string c = "'" + clip().string() + "' ";
+    ASSERT_EQ(std::system(("sox " + c + c + c + c + c + c + c + c + "'" + long_clip.string() + "'").c_str()), 0);
+    const fs::path short_clip = work_ / "short.wav";
+    vt::make_speech(kShort, short_clip);
+    const Server server({});
+
+    const Answer hung_up = transcribe(server, long_clip, "text", {"--max-time", "3"});
+    // No final answer came (curl shows 100 after the interim one).
+    EXPECT_TRUE(hung_up.status == 0 || hung_up.status == 100) << hung_up.status;
+    // Its upload goes once the server has noticed, well before the clip could be done.
+    EXPECT_TRUE(vt::eventually([&] { return uploads().empty(); }, 30s));
+    // The next request gets an engine that is not busy with the abandoned task.
+    const Answer next = transcribe(server, short_clip, "text");
+    EXPECT_EQ(next.status, 200) << next.body;
+    EXPECT_LE(vt::word_error_rate(kShort, next.body), 0.2) << next.body;
+    EXPECT_NE(server.err().find("voxl serve: restarting the speech engine (the last task was given up)"),
+              std::string::npos)
+        << server.err();
+}
+
 TEST_F(VoxlServe, a_head_that_does_not_arrive_in_time_is_dropped) {
     home_.env().set("VOXL_TEST_TIMINGS", "request_head_timeout_ms=800");
     const Server server({});

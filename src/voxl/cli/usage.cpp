@@ -27,7 +27,7 @@ constexpr std::array<std::string_view, 55> kUsageLines{
     "  live                       Live microphone transcription",
     "  models <sub>               Inspect and manage local models",
     "  doctor                     Diagnose the installation and model state",
-    "  serve                      (planned) local HTTP endpoint, 127.0.0.1 only",
+    "  serve                      local HTTP endpoint, 127.0.0.1 only",
     "",
     "GLOBAL OPTIONS",
     "  -y, --yes       Assume \"yes\" for downloads and deletions (non-interactive)",

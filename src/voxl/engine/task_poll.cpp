@@ -36,6 +36,7 @@ voxloom::Result<Json> poll_task_to_end(const EngineEndpoint& engine, std::int64_
     std::optional<std::uint32_t> last_progress;
     for (;;) {
         if (clock.now() > deadline) return voxloom::make_error("timed out waiting for the " + std::string(subject));
+        if (hooks.give_up && hooks.give_up()) return voxloom::make_error("the task was given up");
         auto polled = engine_request(engine, request, timings);
         if (!polled) return voxloom::make_error(polled.error());
         const Json& reply = polled.value().value;

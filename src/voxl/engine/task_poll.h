@@ -32,6 +32,9 @@ struct TaskPollHooks {
     std::function<void(std::uint32_t percent)> on_progress;
     // Runs just before the task is given up for lack of progress.
     std::function<void()> before_stall_error;
+    // Asked before each poll: true gives the task up ("the task was given up"). The task
+    // may still run in the engine.
+    std::function<bool()> give_up;
 };
 
 // A reply's `progress` when it is an integer from 0 to 2^32-1, else nothing.

@@ -140,6 +140,16 @@ void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds t
     }
 }
 
+bool peer_has_closed(int fd) {
+    pollfd entry{fd, POLLIN | POLLRDHUP, 0};
+    if (::poll(&entry, 1, 0) <= 0) return false;
+    if (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+    if (!(entry.revents & (POLLIN | POLLRDHUP))) return false;
+    char byte = 0;
+    const ssize_t got = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 void close_gracefully(voxloom::UniqueFd fd, std::chrono::milliseconds linger, std::size_t max_bytes) {
     if (!fd) return;
     ::shutdown(fd.get(), SHUT_WR);

@@ -64,6 +64,11 @@ private:
 // (a client that went away) are ignored, never a signal.
 void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds timeout);
 
+// Whether the client has closed its side of the connection (its end of the stream has
+// arrived, or the connection was reset): a client that hung up while its request waits.
+// Bytes it sent and nobody read yet are left in place.
+bool peer_has_closed(int fd);
+
 // Ends a connection after its response: no more writing, and whatever the client still
 // sends is read and dropped for a moment (at most `linger` and `max_bytes`), so that
 // closing does not reset the connection before the client has read the response.

@@ -134,7 +134,7 @@ void serve_connection(voxloom::UniqueFd connection, const ServeSettings& setting
     ReceivedBody body = read_request_body(reader.source(), framing, std::move(received.value().rest));
     if (body.too_large) return too_large(*body.error);
     if (body.error) return print_bad_request(*body.error);
-    respond(handle_transcription_request(head, body.body, settings, worker));
+    respond(handle_transcription_request(head, body.body, settings, worker, [fd] { return peer_has_closed(fd); }));
 }
 
 }  // namespace voxl::serve

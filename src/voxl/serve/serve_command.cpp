@@ -22,6 +22,7 @@
 #include "voxl/serve/http_head.h"
 #include "voxl/serve/routes.h"
 #include "voxl/serve/serve_settings.h"
+#include "voxl/serve/transcription_endpoint.h"
 #include "voxl/serve/transcription_worker.h"
 
 namespace voxl {
@@ -167,6 +168,7 @@ int cmd_serve(const std::vector<std::string>& args, const GlobalOptions& globals
     settings.upload_folder = (temp ? temp.value() : fs::temp_directory_path()) / "voxl-serve";
     std::error_code ec;
     fs::create_directories(settings.upload_folder, ec);  // a failure shows in the uploads
+    serve::remove_abandoned_uploads(settings.upload_folder);
 
     eprint_line("voxl serve: listening on http://127.0.0.1:" + std::to_string(bound_port));
     eprint_line("  default model: " + settings.default_model);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 
 #include "common/files.h"
@@ -80,6 +81,40 @@ voxloom::Result<std::unique_ptr<UploadFile>> UploadFile::create(std::string_view
     }
 }
 
+std::optional<pid_t> upload_owner(std::string_view file_name) {
+    if (!file_name.starts_with("upload_")) return std::nullopt;
+    const std::size_t dot = file_name.rfind('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    const std::string_view stem = file_name.substr(0, dot);
+    const std::size_t ns_start = stem.rfind('_');
+    if (ns_start == std::string_view::npos || ns_start == 0) return std::nullopt;
+    const std::size_t pid_start = stem.rfind('_', ns_start - 1);
+    if (pid_start == std::string_view::npos) return std::nullopt;
+    const auto all_digits = [](std::string_view text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const std::string_view pid_text = stem.substr(pid_start + 1, ns_start - pid_start - 1);
+    if (!all_digits(pid_text) || !all_digits(stem.substr(ns_start + 1))) return std::nullopt;
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(pid_text.data(), pid_text.data() + pid_text.size(), pid);
+    if (error != std::errc() || pid <= 0) return std::nullopt;
+    return pid;
+}
+
+std::size_t remove_abandoned_uploads(const fs::path& folder) {
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        std::error_code status_error;
+        if (!entry.is_regular_file(status_error) || entry.is_symlink(status_error)) continue;
+        const auto owner = upload_owner(entry.path().filename().string());
+        if (!owner || *owner == ::getpid() || !voxloom::files::process_gone(*owner)) continue;
+        std::error_code remove_error;
+        if (fs::remove(entry.path(), remove_error)) ++removed;
+    }
+    return removed;
+}
+
 std::optional<std::string> model_refusal(const std::string& model) {
     bool known = false;
     std::string keys;
@@ -97,7 +132,8 @@ std::optional<std::string> model_refusal(const std::string& model) {
 }
 
 std::string handle_transcription_request(const HttpRequestHead& head, std::string_view body,
-                                         const ServeSettings& settings, TranscriptionWorker& worker) {
+                                         const ServeSettings& settings, TranscriptionWorker& worker,
+                                         const std::function<bool()>& caller_gone) {
     const auto boundary = multipart_boundary(header_value(head.headers, "content-type").value_or(""));
     if (!boundary) return api_error_response(400, "expected multipart/form-data with a boundary");
     const auto file_part = find_form_part(body, *boundary, "file");
@@ -119,7 +155,7 @@ std::string handle_transcription_request(const HttpRequestHead& head, std::strin
     if (ec) return api_error_response(500, "cannot resolve uploaded file: " + voxloom::os_error_text(ec));
 
     auto transcript = worker.transcribe(
-        TranscriptionJob{voxloom::text::to_valid_utf8(canonical.string()), std::move(model), language});
+        TranscriptionJob{voxloom::text::to_valid_utf8(canonical.string()), std::move(model), language}, caller_gone);
     if (!transcript) return api_error_response(500, transcript.error());
     return transcript_response(transcript.value(), format, language);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // POST /v1/audio/transcriptions: the multipart upload saved for the engine, one engine
 // task through the worker, the transcript as text, SRT, WebVTT or JSON.
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,8 +19,11 @@
 namespace voxl::serve {
 
 // The response (bytes) to one transcription request whose body has been read.
+// `caller_gone` tells whether the client hung up meanwhile (its transcription is then
+// given up).
 std::string handle_transcription_request(const HttpRequestHead& head, std::string_view body,
-                                         const ServeSettings& settings, TranscriptionWorker& worker);
+                                         const ServeSettings& settings, TranscriptionWorker& worker,
+                                         const std::function<bool()>& caller_gone = {});
 
 // One saved upload, "upload_{field}_{pid}_{ns}.{extension}" in the upload folder: created
 // exclusively (never an existing file, never through a link), readable by the user alone,
@@ -41,6 +47,14 @@ private:
     // Registered before the file exists, so no moment is left uncovered.
     InterruptRemovesClip on_interrupt_;
 };
+
+// Removes the uploads that servers which ended without their clean-up (killed outright)
+// left in `folder`: regular files named as above whose process id no longer runs. Links
+// and other files are left alone. Answers how many were removed.
+std::size_t remove_abandoned_uploads(const std::filesystem::path& folder);
+
+// The process id in an upload's file name, when the name has the upload form.
+std::optional<pid_t> upload_owner(std::string_view file_name);
 
 // The model check of a transcription: nothing when `model` may be used, else the error
 // text ("unknown model '{}'. Available: {}", the check's error, "model '{}' is not

@@ -6,6 +6,9 @@
 namespace voxl::serve {
 namespace {
 
+constexpr std::chrono::milliseconds kCallerCheckInterval{200};
+constexpr const char* kCallerWentAway = "the client went away";
+
 // After a failed task: the engine still runs, answers a ping in time and has no task
 // running (a task the server gave up on may still be running there).
 bool engine_is_free(const EngineHandle& engine) {
@@ -28,14 +31,20 @@ voxloom::Status TranscriptionWorker::start() {
     return {};
 }
 
-voxloom::Result<voxloom::Transcript> TranscriptionWorker::transcribe(TranscriptionJob job) {
+voxloom::Result<voxloom::Transcript> TranscriptionWorker::transcribe(TranscriptionJob job,
+                                                                    std::function<bool()> caller_gone) {
     std::future<voxloom::Result<voxloom::Transcript>> outcome;
+    auto given_up = std::make_shared<std::atomic<bool>>(false);
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(Pending{std::move(job), {}});
+        queue_.push_back(Pending{std::move(job), {}, given_up});
         outcome = queue_.back().outcome.get_future();
     }
     wake_.notify_one();
+    // The outcome is still awaited after giving up: the worker answers within a poll, and
+    // the upload the job names must stay until the engine is done with it.
+    while (outcome.wait_for(kCallerCheckInterval) != std::future_status::ready)
+        if (caller_gone && !given_up->load() && caller_gone()) given_up->store(true);
     return outcome.get();
 }
 
@@ -48,11 +57,18 @@ void TranscriptionWorker::run() {
             pending = std::move(queue_.front());
             queue_.pop_front();
         }
-        pending.outcome.set_value(run_job(pending.job));
+        if (pending.given_up->load()) {
+            pending.outcome.set_value(voxloom::make_error(kCallerWentAway));
+            continue;
+        }
+        auto transcript = run_job(pending.job, *pending.given_up);
+        if (!transcript && pending.given_up->load()) transcript = voxloom::make_error(kCallerWentAway);
+        pending.outcome.set_value(std::move(transcript));
     }
 }
 
-voxloom::Result<voxloom::Transcript> TranscriptionWorker::run_job(const TranscriptionJob& job) {
+voxloom::Result<voxloom::Transcript> TranscriptionWorker::run_job(const TranscriptionJob& job,
+                                                                 const std::atomic<bool>& given_up) {
     if (!engine_ || restart_before_next_ || engine_->exited()) {
         if (engine_) {
             eprint_line(restart_before_next_ ? "voxl serve: restarting the speech engine (the last task was given up)"
@@ -69,6 +85,7 @@ voxloom::Result<voxloom::Transcript> TranscriptionWorker::run_job(const Transcri
     options.model = job.model;
     options.language = job.language;
     options.quiet = true;
+    options.give_up = [&given_up] { return given_up.load(); };
     auto transcript = transcribe_file(*engine_, job.file_path, options);
     if (!transcript) restart_before_next_ = !engine_is_free(*engine_);
     return transcript;

@@ -7,9 +7,12 @@
 // started it), and started anew, the old one killed first, when it has died or when the
 // last task was given up (deadline, stall, a failed poll): a task the server abandoned
 // never keeps the engine busy for the next request.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,8 +39,11 @@ public:
     // start_engine when it cannot.
     voxloom::Status start();
 
-    // Queues `job` and waits for its outcome (any thread).
-    voxloom::Result<voxloom::Transcript> transcribe(TranscriptionJob job);
+    // Queues `job` and waits for its outcome (any thread). `caller_gone` is asked while it
+    // waits: once it answers true the job is given up, whether it still waits its turn or
+    // runs ("the client went away"); the next job then gets a free engine.
+    voxloom::Result<voxloom::Transcript> transcribe(TranscriptionJob job,
+                                                    std::function<bool()> caller_gone = {});
 
     // Runs the queued jobs for ever, on the thread that called start().
     [[noreturn]] void run();
@@ -46,8 +52,9 @@ private:
     struct Pending {
         TranscriptionJob job;
         std::promise<voxloom::Result<voxloom::Transcript>> outcome;
+        std::shared_ptr<std::atomic<bool>> given_up;
     };
-    voxloom::Result<voxloom::Transcript> run_job(const TranscriptionJob& job);
+    voxloom::Result<voxloom::Transcript> run_job(const TranscriptionJob& job, const std::atomic<bool>& given_up);
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -185,7 +185,10 @@ private:
         if (!ensure_engine()) return voxloom::make_error(restart_error_);
         auto file_path = engine_file_path(item.audio);
         if (!file_path) return voxloom::make_error(file_path.error());
-        const TranscribeJobOptions job{settings_.model, settings_.language, globals_.quiet};
+        TranscribeJobOptions job;
+        job.model = settings_.model;
+        job.language = settings_.language;
+        job.quiet = globals_.quiet;
         auto transcript = transcribe_file(*engine_, file_path.value(), job);
         if (!transcript) return transcript;
         if (settings_.diarize) {

@@ -84,6 +84,7 @@ voxloom::Result<voxloom::Transcript> transcribe_file(const EngineHandle& engine,
         end_progress_line();
         print_engine_log_tail(engine.stderr_tail());
     };
+    hooks.give_up = options.give_up;
     auto done = poll_task_to_end(engine.endpoint(), task_id.value(), "engine", hooks, timings, clock);
     if (!done) {
         end_progress_line();

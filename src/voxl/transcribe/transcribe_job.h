@@ -2,6 +2,7 @@
 // One input through the speech engine: the `transcribe` request, the polls to its end,
 // and the transcript of the done reply.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "common/result.h"
@@ -17,6 +18,8 @@ struct TranscribeJobOptions {
     std::string language = "zh";
     // No progress on standard error.
     bool quiet = false;
+    // Asked before each poll: true gives the task up (see TaskPollHooks::give_up).
+    std::function<bool()> give_up;
 };
 
 // The file the engine reads: `audio` made canonical and absolute. Error: "cannot resolve

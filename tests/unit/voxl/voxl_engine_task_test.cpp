@@ -198,6 +198,18 @@ TEST(voxl_task_poll, done_reply_ends_the_loop_and_failures_are_not_retried) {
     EXPECT_EQ(crashed.requests().size(), 1u);
 }
 
+TEST(voxl_task_poll, a_task_given_up_stops_polling_before_the_next_request) {
+    std::atomic<int> polls{0};
+    vt::LineServer server([&](const std::string&) { return line(Json{{"done", false}, {"progress", ++polls}}); });
+    voxl::TaskPollHooks hooks;
+    hooks.give_up = [&] { return polls.load() >= 2; };
+    SteppedClock clock;
+    auto given_up = voxl::poll_task_to_end(endpoint(server), 1, "engine", hooks, voxl::VoxlTimings{}, clock.clock());
+    ASSERT_FALSE(given_up.ok());
+    EXPECT_EQ(given_up.error(), "the task was given up");
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
 TEST(voxl_task_poll, progress_is_a_non_negative_32_bit_integer) {
     struct Case {
         Json progress;
