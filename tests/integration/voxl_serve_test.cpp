@@ -564,22 +564,22 @@ TEST_F(VoxlServe, ctrl_c_ends_the_server_and_its_engine) {
     const int status = pending.get().status;
     EXPECT_TRUE(status == 0 || status == 100) << status;
     EXPECT_TRUE(vt::eventually([&] { return ::kill(*engine, 0) != 0; }, 10s)) << "the engine ended too";
+    EXPECT_EQ(uploads(), std::vector<std::string>{}) << "the upload in hand was removed";
 }
 
-// Disabled: in about one run in four an upload is still in the folder after the server
-// ended by Ctrl+C, although the interrupt handler removes every registered upload. The
-// cause is not found yet; the next start does not remove it either.
-TEST_F(VoxlServe, DISABLED_ctrl_c_removes_the_upload_in_hand) {
+TEST_F(VoxlServe, a_server_starting_removes_uploads_that_a_killed_one_left) {
     const fs::path long_clip = work_ / "long.wav";
     const std::string c = "'" + clip().string() + "' ";
     ASSERT_EQ(std::system(("sox " + c + c + c + c + c + c + "'" + long_clip.string() + "'").c_str()), 0);
-    Server server({});
-    auto pending = std::async(std::launch::async, [&] { return transcribe(server, long_clip, "text"); });
-    ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 60s));
-
-    const voxloom::ExitStatus ended = server.stop_with(SIGINT);
-    EXPECT_EQ(ended.signal, SIGINT);
-    (void)pending.get();
+    {
+        Server killed({});
+        auto pending = std::async(std::launch::async, [&] { return transcribe(killed, long_clip, "text"); });
+        ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 60s));
+        EXPECT_EQ(killed.stop_with(SIGKILL).signal, SIGKILL);
+        (void)pending.get();
+        EXPECT_EQ(uploads().size(), 1u) << "SIGKILL runs no clean-up";
+    }
+    const Server next({});
     EXPECT_EQ(uploads(), std::vector<std::string>{});
 }
 
