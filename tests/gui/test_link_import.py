@@ -16,6 +16,10 @@ from tests.gui.webdriver import Driver
 from tests.online import media_server
 from tests.online.in_netns import INSIDE
 
+# WebDriver key codes; a second CTRL releases the key.
+CTRL = "\ue009"
+BACKSPACE = "\ue003"
+
 
 def setUpModule():
     if os.environ.get(INSIDE) != "1":
@@ -51,8 +55,11 @@ class LinkImportWindowTest(unittest.TestCase):
 
     def test_a_pasted_link_is_downloaded_and_transcribed(self):
         link = self.server.url("talk.m4a")
-        self.driver.execute("navigator.clipboard.writeText(arguments[0]);", link)
-        self.driver.send_keys("#urlInput", "\ue009v\ue009")  # Ctrl+V, then Ctrl released
+        # The link reaches the clipboard by the keyboard (typed, selected, copied, cleared),
+        # then comes back by Ctrl+V.
+        self.driver.send_keys("#urlInput", link + CTRL + "a" + CTRL + CTRL + "c" + CTRL + BACKSPACE)
+        self.driver.wait_for("return document.getElementById('urlInput').value === ''", 10)
+        self.driver.send_keys("#urlInput", CTRL + "v" + CTRL)
         self.driver.wait_for("return document.getElementById('urlInput').value === arguments[0]", 10, link)
         self.driver.send_keys("#urlInput", "\ue007")  # Enter
 

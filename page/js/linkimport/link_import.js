@@ -182,29 +182,13 @@ export async function downloadFromUrl(url) {
   pollDownload(placeholder, url, reply.task_id);
 }
 
-// The link field: its button and Enter start an import; Ctrl+V (or the command key with V)
-// pastes through the shell's clipboard.
+// The link field: its button and Enter start an import. Pasting is the web view's own: in
+// WebKitGTK a script's clipboard read asks the user through a menu of its own, so taking
+// Ctrl+V over with one would make every paste a two-step affair (or fail without a menu).
 function startFromField(field) {
   const text = field.value.trim();
   if (text === '') return;
   downloadFromUrl(text);
-}
-
-async function pasteInto(field) {
-  let text = '';
-  try {
-    text = await globalThis.navigator.clipboard.readText();
-  } catch (e) {
-    console.warn('[Voxloom] reading the clipboard failed:', e);
-    return;
-  }
-  if (!text) return;
-  const hasSelection = typeof field.selectionStart === 'number' && field.selectionStart !== null;
-  const start = hasSelection ? field.selectionStart : field.value.length;
-  const end = hasSelection ? field.selectionEnd : field.value.length;
-  field.value = field.value.slice(0, start) + text + field.value.slice(end);
-  const caret = start + text.length;
-  if (typeof field.setSelectionRange === 'function') field.setSelectionRange(caret, caret);
 }
 
 export function bindLinkField() {
@@ -216,11 +200,6 @@ export function bindLinkField() {
     if (event.key === 'Enter') {
       event.preventDefault();
       startFromField(field);
-      return;
-    }
-    if ((event.ctrlKey || event.metaKey) && (event.key === 'v' || event.key === 'V')) {
-      event.preventDefault();
-      pasteInto(field);
     }
   });
 }
