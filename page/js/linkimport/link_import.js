@@ -42,12 +42,13 @@ function startRedrawTimer() {
 }
 
 // Sets the placeholder's fields and redraws, wherever it stands in the queue now.
+// A placeholder that has left the queue is not updated.
 function markPlaceholder(item, status, progress) {
   const index = state.queue.indexOf(item);
+  if (index < 0) return;
   item.error = null;
   item.progress = progress;
-  if (index >= 0) updateQueueItemStatus(index, status);
-  else item.status = status;
+  updateQueueItemStatus(index, status);
 }
 
 function removePlaceholder(item) {
