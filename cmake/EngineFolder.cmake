@@ -38,3 +38,17 @@ add_custom_target(engine_folder ALL
   DEPENDS ${engine_copies}
           ${VOXLOOM_ENGINE_OUT}/python_embedded/pyvenv.cfg
           ${VOXLOOM_ENGINE_OUT}/python_embedded/_runtime.py)
+
+# engine/yt-dlp: a link to the system's yt-dlp (installed by tools/install-deps.sh), where
+# the download commands look for it.
+find_program(VOXLOOM_SYSTEM_YTDLP yt-dlp PATHS /usr/bin NO_DEFAULT_PATH)
+if(VOXLOOM_SYSTEM_YTDLP)
+  add_custom_command(
+    OUTPUT ${VOXLOOM_ENGINE_OUT}/yt-dlp
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VOXLOOM_ENGINE_OUT}
+    COMMAND ${CMAKE_COMMAND} -E create_symlink ${VOXLOOM_SYSTEM_YTDLP} ${VOXLOOM_ENGINE_OUT}/yt-dlp
+    COMMENT "engine/yt-dlp -> ${VOXLOOM_SYSTEM_YTDLP}")
+  add_custom_target(engine_ytdlp_link ALL DEPENDS ${VOXLOOM_ENGINE_OUT}/yt-dlp)
+else()
+  message(WARNING "yt-dlp not found in /usr/bin: run tools/install-deps.sh; link import refuses without it")
+endif()

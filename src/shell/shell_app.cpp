@@ -13,6 +13,7 @@
 #include "app/core/background_threads.h"
 #include "app/engine/engine_process.h"
 #include "app/models/startup_model_check.h"
+#include "app/online/ytdlp_update.h"
 #include "app/window/window_commands.h"
 #include "common/known_folders.h"
 #include "common/logging.h"
@@ -164,6 +165,7 @@ Status ShellApp::setup() {
                   "[Voxloom] 没有会话总线，单实例不可用：本次启动按独立实例运行，再次启动会另开窗口");
 
     std::thread(app::engine_boot_thread).detach();
+    app::start_startup_ytdlp_update();
     app::start_delayed_model_check(*host_);
 
     apply_default_save_path(*state_, folders::user_dir(folders::UserDir::Downloads));

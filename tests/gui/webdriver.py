@@ -106,6 +106,12 @@ class Driver:
             ".then(v => done({ok: v === undefined ? null : v}), e => done({error: e}));",
             command, args if args is not None else {}, timeout_s=timeout_s)
 
+    def send_keys(self, css, text):
+        """Types `text` into the element `css` names, as key events of the user."""
+        element = self._session("POST", "/element", {"using": "css selector", "value": css})
+        element_id = next(iter(element.values()))
+        self._session("POST", "/element/%s/value" % element_id, {"text": text})
+
     def wait_for(self, script, timeout_s=20.0, *args):
         """Polls `script` (a sync script returning a value) until it is truthy; the value."""
         deadline = time.monotonic() + timeout_s

@@ -27,6 +27,12 @@ const PAGE_TIMING_DEFAULTS = Object.freeze({
   migrateRecheckMs: 500, // after a model move, check again
   blockRenderDelayMs: 200, // programmatic changes of the source are rendered together after this
   blockHoverRetryMs: 300, // the pointer rests on a block: try the render again after
+  downloadFirstPollMs: 1000, // a link download's first result poll after its start
+  downloadPollMs: 2000, // between two later polls of a link download
+  downloadRedrawMs: 1000, // the queue redraw while a link downloads (its seconds count up)
+  downloadLoginHintSec: 60, // a link download this old shows the sign-in hint once
+  videoSavePollMs: 1500, // between two polls of a video save
+  videoSavePollLimit: 600, // polls of one video save before it counts as failed
   micPollMs: 100, // between two polls of a running dictation
   micPollLimit: 36000, // polls of one dictation (60 minutes at 100 ms) before it is stopped
   micRedrawMs: 500, // the queue row of a dictation is redrawn at most this often

@@ -23,6 +23,9 @@ import {
   runOpenFileFlow,
 } from '../intake/file_intake.js';
 import { handleFileDrop } from '../intake/page_drop.js';
+import { downloadFromUrl } from '../linkimport/link_import.js';
+import { initLinkImport } from '../linkimport/link_start.js';
+import { updateSaveVideoButton } from '../linkimport/save_video.js';
 import { initModelDownload } from '../models/model_download_flow.js';
 import { isOcrFile, isOcrPath } from '../ocr/ocr_files.js';
 import {
@@ -52,7 +55,7 @@ const CONTRACT_NAMES = {
 // Hooks one area calls on another by name (`callPageHook`): the language refresh, start-up
 // steps and the parts that come and go (a hook that is missing is skipped).
 const HOOK_NAMES = {
-  composeFinalTranscript, exportFile, exportPrefFormat, formatTextWithTimeline, getDisplayText,
+  composeFinalTranscript, downloadFromUrl, initLinkImport, updateSaveVideoButton, exportFile, exportPrefFormat, formatTextWithTimeline, getDisplayText,
   enqueueOcrFiles, enqueueOcrPaths, initOcr, isOcrFile, isOcrPath, startOcrItem,
   handleFileDroppedEvent, handleFilesDroppedEvent, handleShellDragDrop, initEditorIdleGate,
   initFileHistory, initModelDownload, maybeAutoDiarize, maybeShowWelcome, processNextInQueue,

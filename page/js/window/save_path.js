@@ -6,7 +6,7 @@ import { coercePath } from '../core/paths.js';
 import { state } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
 
-function showSavePath(path) {
+export function showSavePath(path) {
   const display = document.getElementById('savePathDisplay');
   if (!display) return;
   const text = path ? path : t('notSet');

@@ -8,6 +8,7 @@
 #include "app/models/model_commands.h"
 #include "app/models/model_downloader_state.h"
 #include "app/ocr/ocr_commands.h"
+#include "app/online/online_commands.h"
 #include "app/recognition/recognition_commands.h"
 #include "common/logging.h"
 
@@ -15,7 +16,7 @@ namespace voxloom::app {
 
 std::vector<CommandBodies> area_command_bodies() {
     return {core_command_bodies(), picker_command_bodies(), intake_command_bodies(),
-            export_command_bodies(), recognition_command_bodies(), ocr_command_bodies(),
+            export_command_bodies(), recognition_command_bodies(), ocr_command_bodies(), online_command_bodies(),
             model_command_bodies(model_downloader_state())};
 }
 

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/core/main_lock.h"
 
@@ -19,9 +21,20 @@ class ChildProcess;  // common/process/process.h
 
 namespace voxloom::app {
 
-// The online media import's record of one download task. Its fields come with the
-// download worker that fills it and the command that reads it.
-struct DownloadResult {};
+// The online media import's record of one download task: empty and not done when the
+// task starts; the download worker fills it once at its end (app/online). A done result
+// holds either `file_path` or `error`; `file_paths` stands beside `file_path` only, and
+// only for two or more files.
+struct DownloadResult {
+    std::optional<std::string> file_path;
+    std::optional<std::vector<std::string>> file_paths;
+    std::optional<std::string> error;
+    std::optional<std::string> error_code;   // a site class, or "download_no_audio"
+    std::optional<std::string> cookie_code;  // "cookie_db_locked" / "cookie_decrypt_failed"
+    std::optional<std::string> site_zh;
+    std::optional<std::string> site_en;
+    bool done = false;
+};
 
 struct AppState {
     // Restores the save path from config.json (a saved folder that still exists), with an

@@ -1,0 +1,67 @@
+// What the page makes of a link and of a download result: the placeholder's name, the
+// paths to queue, and the texts of the error modal. Pure functions of their arguments and
+// the page language.
+
+import { coercePath } from '../core/paths.js';
+import { state } from '../core/state.js';
+import { t, tf } from '../i18n/i18n.js';
+
+const ERROR_CODE_KEYS = Object.freeze({
+  site_blocked: 'dlErrBlocked',
+  site_forbidden: 'dlErrForbidden',
+  site_login_required: 'dlErrLogin',
+  site_geo_blocked: 'dlErrGeo',
+  site_not_found: 'dlErrNotFound',
+  site_rate_limited: 'dlErrRateLimited',
+  site_unreachable: 'dlErrUnreachable',
+});
+
+const COOKIE_CODE_KEYS = Object.freeze({
+  cookie_db_locked: 'dlCookieLocked',
+  cookie_decrypt_failed: 'dlCookieDecrypt',
+});
+
+// The text after the link's last "/", cut at the first "?"; "url_download" when empty.
+export function linkName(url) {
+  const text = String(url);
+  const tail = text.slice(text.lastIndexOf('/') + 1);
+  const name = tail.split('?')[0];
+  return name === '' || tail === '' ? 'url_download' : name;
+}
+
+export function placeholderName(url) {
+  return '🌐 ' + linkName(url);
+}
+
+// file_paths in order (repeats and unusable ones dropped), with file_path always first.
+export function candidatePaths(result) {
+  const paths = [];
+  const list = result && Array.isArray(result.file_paths) ? result.file_paths : [];
+  for (const raw of list) {
+    const p = coercePath(raw);
+    if (p !== null && !paths.includes(p)) paths.push(p);
+  }
+  const first = coercePath(result ? result.file_path : null);
+  if (first === null) return paths;
+  return [first, ...paths.filter((p) => p !== first)];
+}
+
+function own(table, key) {
+  return typeof key === 'string' && Object.prototype.hasOwnProperty.call(table, key) ? table[key] : null;
+}
+
+// The site name in the page language, else in the other one; a neutral word when the
+// backend's table does not know the site.
+export function siteNameOf(result) {
+  const zh = result && typeof result.site_zh === 'string' && result.site_zh ? result.site_zh : '';
+  const en = result && typeof result.site_en === 'string' && result.site_en ? result.site_en : '';
+  const name = state.language === 'en' ? en || zh : zh || en;
+  return name || t('dlSiteUnknown');
+}
+
+export function downloadErrorInfo(result) {
+  const key = own(ERROR_CODE_KEYS, result && result.error_code);
+  const body = key ? tf(key, { site: siteNameOf(result) }) : t('dlErrorGeneric');
+  const cookieKey = own(COOKIE_CODE_KEYS, result && result.cookie_code);
+  return { body, extra: cookieKey ? t(cookieKey) : '' };
+}

@@ -1,0 +1,88 @@
+// The status bar's save-video button: for the current link job, once transcribed, the full
+// video downloads into the save folder on demand.
+
+import { hostInvoke } from '../bridge/bridge.js';
+import { pageElement } from '../core/page_dom.js';
+import { pageTimings } from '../core/page_timings.js';
+import { coercePath } from '../core/paths.js';
+import { showToast } from '../window/toast.js';
+import { t } from '../i18n/i18n.js';
+import { currentQueueItem } from '../queue/queue_selection.js';
+import { settleSaveFolder } from './save_folder.js';
+
+export function currentAudioSourceItem() {
+  const item = currentQueueItem();
+  return item && item.audioOnly && item.sourceUrl ? item : null;
+}
+
+export function updateSaveVideoButton() {
+  const button = pageElement('saveVideoBtn');
+  if (!button) return;
+  const item = currentAudioSourceItem();
+  if (!item || item.status !== 'done') {
+    button.hidden = true;
+    button.style.display = 'none';
+    return;
+  }
+  button.hidden = false;
+  button.style.display = 'inline-flex';
+  button.disabled = !!item.videoSaving;
+  if (item.videoSavedPath) button.textContent = t('saveVideoSaved');
+  else button.textContent = item.videoSaving ? t('saveVideoSaving') : t('saveVideo');
+  button.title = t('saveVideoHint');
+}
+
+function wait(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+// The saved file's path, or null when the save failed.
+async function runVideoSave(url, folder) {
+  const reply = await hostInvoke('download_url', { url, save_path: folder, audio_only: false });
+  if (!reply || reply._downloading !== true) return null;
+  await wait(pageTimings.downloadFirstPollMs);
+  for (let poll = 0; poll < pageTimings.videoSavePollLimit; poll += 1) {
+    const result = await hostInvoke('get_download_result', { task_id: reply.task_id });
+    if (result && result.done === true) {
+      if (result.error || !result.file_path) {
+        console.warn('[Voxloom] video save failed:', result.error_code || '-', result.error);
+        return null;
+      }
+      return coercePath(result.file_path) || result.file_path;
+    }
+    await wait(pageTimings.videoSavePollMs);
+  }
+  return null;
+}
+
+export async function saveCurrentVideo() {
+  const item = currentAudioSourceItem();
+  if (!item) return;
+  if (item.videoSavedPath) {
+    showToast(item.videoSavedPath, 'success');
+    return;
+  }
+  if (item.videoSaving) return;
+  const folder = await settleSaveFolder();
+  if (!folder) {
+    showToast(t('setSavePathFirst'), 'warning');
+    return;
+  }
+  item.videoSaving = true;
+  updateSaveVideoButton();
+  let saved = null;
+  try {
+    saved = await runVideoSave(item.sourceUrl, folder);
+  } catch (e) {
+    console.warn('[Voxloom] video save failed:', e);
+  }
+  item.videoSaving = false;
+  if (saved) item.videoSavedPath = saved;
+  updateSaveVideoButton();
+  showToast(saved ? t('saveVideoSaved') : t('saveVideoFailed'), saved ? 'success' : 'warning');
+}
+
+export function bindSaveVideoButton() {
+  const button = pageElement('saveVideoBtn');
+  if (button) button.addEventListener('click', () => saveCurrentVideo());
+}

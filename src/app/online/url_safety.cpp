@@ -1,0 +1,234 @@
+#include "app/online/url_safety.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <cstring>
+
+#include "app/core/app_state.h"
+#include "common/known_folders.h"
+#include "common/logging.h"
+#include "common/text.h"
+
+namespace voxloom::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<std::string_view, 5> kBlockedNames{"localhost", "ip6-loopback", "ip6-localhost",
+                                                        "broadcasthost", "localhost.localdomain"};
+constexpr std::array<std::string_view, 4> kBlockedEndings{".local", ".internal", ".localdomain", ".lan"};
+
+std::vector<std::vector<unsigned char>> system_resolve(const std::string& name) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    std::vector<std::vector<unsigned char>> out;
+    if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0) return out;
+    for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
+        if (a->ai_family == AF_INET) {
+            const auto* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
+            const auto* b = reinterpret_cast<const unsigned char*>(&in->sin_addr);
+            out.emplace_back(b, b + 4);
+        } else if (a->ai_family == AF_INET6) {
+            const auto* in6 = reinterpret_cast<const sockaddr_in6*>(a->ai_addr);
+            const auto* b = reinterpret_cast<const unsigned char*>(&in6->sin6_addr);
+            out.emplace_back(b, b + 16);
+        }
+    }
+    freeaddrinfo(found);
+    return out;
+}
+
+std::atomic<Resolver> g_resolver{&system_resolve};
+
+std::optional<std::string> classify_bytes(const std::vector<unsigned char>& address) {
+    if (address.size() == 4) return classify_ipv4(address[0], address[1]);
+    if (address.size() == 16) {
+        unsigned char bytes[16];
+        std::memcpy(bytes, address.data(), 16);
+        return classify_ipv6(bytes);
+    }
+    return std::nullopt;
+}
+
+// The reason the resolver's reading of `host` is blocked: the host percent-decoded, any
+// IPv6 zone id and trailing dots dropped, then read as an IPv4 address in any of the
+// forms inet_aton takes (the resolver's numeric reading), as an IPv6 address, or as a
+// name whose addresses are looked up.
+std::optional<std::string> classify_resolved(std::string_view raw_host) {
+    std::string host = text::ascii_lower(text::percent_decode(raw_host));
+    if (host != raw_host) {
+        if (auto reason = classify_blocked_ip(host)) return reason;
+    }
+    if (const auto zone = host.find('%'); zone != std::string::npos && host.find(':') != std::string::npos)
+        host.erase(zone);
+    while (!host.empty() && host.back() == '.') host.pop_back();
+    if (host.empty()) return std::nullopt;
+
+    in_addr v4{};
+    if (inet_aton(host.c_str(), &v4) != 0) {
+        const auto* b = reinterpret_cast<const unsigned char*>(&v4);
+        return classify_bytes({b, b + 4});
+    }
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) {
+        const auto* b = reinterpret_cast<const unsigned char*>(&v6);
+        return classify_bytes({b, b + 16});
+    }
+    if (host.find(':') != std::string::npos) return std::nullopt;  // not an address, not a name
+    for (const std::vector<unsigned char>& address : g_resolver.load()(host)) {
+        if (auto reason = classify_bytes(address)) return *reason + " (resolved)";
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> canonical_of(const fs::path& p) {
+    std::error_code ec;
+    fs::path resolved = fs::canonical(p, ec);
+    if (ec) return std::nullopt;
+    return resolved;
+}
+
+}  // namespace
+
+void set_resolver_for_tests(Resolver resolver) { g_resolver.store(resolver ? resolver : &system_resolve); }
+
+std::optional<std::string> classify_ipv4(unsigned char a, unsigned char b) {
+    return classify_blocked_ip(std::to_string(a) + "." + std::to_string(b) + ".0.0");
+}
+
+std::optional<std::string> classify_ipv6(const unsigned char (&b)[16]) {
+    bool zero = true;
+    for (int i = 0; i < 16; ++i) zero = zero && b[i] == 0;
+    if (zero) return "ipv6 unspecified";
+    bool one = b[15] == 1;
+    for (int i = 0; i < 15; ++i) one = one && b[i] == 0;
+    if (one) return "ipv6 loopback";
+    if (b[0] == 0xfc || b[0] == 0xfd) return "fc00::/7 (IPv6 ULA)";
+    if (b[0] == 0xfe && (b[1] & 0xc0) == 0x80) return "fe80::/10 (link-local)";
+    if (b[0] == 0xff) return "ff00::/8 (multicast)";
+    bool mapped = b[10] == 0xff && b[11] == 0xff;
+    for (int i = 0; i < 10; ++i) mapped = mapped && b[i] == 0;
+    if (mapped) return classify_ipv4(b[12], b[13]);
+    return std::nullopt;
+}
+
+std::optional<std::string> classify_blocked_ip(std::string_view h) {
+    const bool digits_and_dots =
+        !h.empty() && h.find_first_not_of("0123456789.") == std::string_view::npos;
+    if (digits_and_dots && h.find('.') != std::string_view::npos) {
+        std::uint64_t parts[4] = {};
+        std::size_t count = 0;
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t dot = h.find('.', start);
+            const std::string_view part = h.substr(start, dot == std::string_view::npos ? h.npos : dot - start);
+            if (count == 4 || part.empty()) return "invalid_ipv4";
+            std::uint64_t value = 0;
+            const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+            if (ec != std::errc{} || end != part.data() + part.size() || value > 0xFFFFFFFFull) return "invalid_ipv4";
+            parts[count++] = value;
+            if (dot == std::string_view::npos) break;
+            start = dot + 1;
+        }
+        if (count != 4) return "invalid_ipv4";
+        const std::uint64_t a = parts[0], b = parts[1];
+        if (a == 0) return "0.0.0.0/8 (this network)";
+        if (a == 10) return "10.0.0.0/8 (private)";
+        if (a == 100 && b >= 64 && b <= 127) return "100.64.0.0/10 (CGNAT)";
+        if (a == 127) return "127.0.0.0/8 (loopback)";
+        if (a == 169 && b == 254) return "169.254.0.0/16 (link-local + cloud metadata)";
+        if (a == 172 && b >= 16 && b <= 31) return "172.16.0.0/12 (private)";
+        if (a == 192 && b == 168) return "192.168.0.0/16 (private)";
+        if (a == 198 && (b == 18 || b == 19)) return "198.18.0.0/15 (benchmark)";
+        if (a >= 224 && a <= 239) return "224.0.0.0/4 (multicast)";
+        if (a >= 240 && a <= 255) return "240.0.0.0/4 (reserved)";
+        return std::nullopt;
+    }
+    if (h.find(':') == std::string_view::npos) return std::nullopt;
+    if (h == "::") return ":: (unspecified)";
+    if (h.front() == ':') return "::1 (loopback)";
+    in6_addr v6{};
+    const std::string copy(h);
+    if (inet_pton(AF_INET6, copy.c_str(), &v6) != 1) return std::nullopt;
+    unsigned char bytes[16];
+    std::memcpy(bytes, &v6, 16);
+    return classify_ipv6(bytes);
+}
+
+bool is_safe_download_url(std::string_view link) {
+    if (!link.starts_with("http://") && !link.starts_with("https://")) return false;
+    const std::string lowered = text::ascii_lower(link);
+    std::string_view authority = lowered;
+    authority.remove_prefix(authority.find("://") + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+
+    std::string_view host;
+    if (authority.starts_with('[')) {
+        const auto close = authority.find(']');
+        if (close == std::string_view::npos) return false;
+        host = authority.substr(1, close - 1);
+    } else {
+        host = authority.substr(0, authority.rfind(':'));
+    }
+    for (std::string_view name : kBlockedNames) {
+        if (host == name) return false;
+    }
+    for (std::string_view ending : kBlockedEndings) {
+        if (host.ends_with(ending)) return false;
+    }
+    std::optional<std::string> reason = classify_blocked_ip(host);
+    if (!reason) reason = classify_resolved(host);
+    if (reason) {
+        log::warn(log::kAppTarget, "[Voxloom] SSRF blocked: host=" + std::string(host) + " reason=" + *reason);
+        return false;
+    }
+    return true;
+}
+
+std::vector<fs::path> allowed_save_roots(AppState& state) {
+    std::vector<fs::path> roots;
+    if (auto temp = folders::private_temp()) roots.push_back(temp.value() / "voxloom");
+    if (auto home = folders::home()) {
+        for (const char* name : {"Downloads", "Documents", "Desktop"}) roots.push_back(*home / name);
+    }
+    for (auto which : {folders::UserDir::Downloads, folders::UserDir::Documents, folders::UserDir::Desktop}) {
+        if (auto dir = folders::user_dir(which)) {
+            bool known = false;
+            for (const fs::path& r : roots) known = known || r == *dir;
+            if (!known) roots.push_back(*dir);
+        }
+    }
+    std::string save = get_save_path(state);
+    if (!save.empty()) roots.emplace_back(save);
+    return roots;
+}
+
+bool path_is_within(const fs::path& inner, const fs::path& root) {
+    auto i = inner.begin();
+    for (auto r = root.begin(); r != root.end(); ++r, ++i) {
+        if (r->empty()) continue;  // a trailing separator
+        if (i == inner.end() || *i != *r) return false;
+    }
+    return true;
+}
+
+bool is_inside_allowed_roots(const fs::path& folder, const std::vector<fs::path>& roots) {
+    const auto resolved = canonical_of(folder);
+    if (!resolved) return false;
+    for (const fs::path& root : roots) {
+        const auto resolved_root = canonical_of(root);
+        if (resolved_root && path_is_within(*resolved, *resolved_root)) return true;
+    }
+    return false;
+}
+
+}  // namespace voxloom::app

@@ -1,0 +1,69 @@
+#include "common/download_errors.h"
+
+#include <array>
+#include <string>
+
+#include "common/text.h"
+
+namespace voxloom {
+namespace {
+
+struct Phrase {
+    std::string_view phrase;
+    std::string_view code;
+};
+
+// Order decides: the first phrase present wins, so "http error 403 ... timed out" is
+// forbidden, not unreachable.
+constexpr std::array<Phrase, 38> kPhrases{{
+    {"http error 412", download_error::kSiteBlocked},
+    {"precondition failed", download_error::kSiteBlocked},
+    {"http error 429", download_error::kSiteRateLimited},
+    {"too many requests", download_error::kSiteRateLimited},
+    {"http error 403", download_error::kSiteForbidden},
+    {"forbidden", download_error::kSiteForbidden},
+    {"read timed out", download_error::kSiteUnreachable},
+    {"timed out", download_error::kSiteUnreachable},
+    {"timeout", download_error::kSiteUnreachable},
+    {"connection reset", download_error::kSiteUnreachable},
+    {"connection aborted", download_error::kSiteUnreachable},
+    {"connection refused", download_error::kSiteUnreachable},
+    {"network is unreachable", download_error::kSiteUnreachable},
+    {"getaddrinfo", download_error::kSiteUnreachable},
+    {"name or service not known", download_error::kSiteUnreachable},
+    {"temporary failure in name resolution", download_error::kSiteUnreachable},
+    {"failed to resolve", download_error::kSiteUnreachable},
+    {"not available in your country", download_error::kSiteGeoBlocked},
+    {"not available in your region", download_error::kSiteGeoBlocked},
+    {"geo restricted", download_error::kSiteGeoBlocked},
+    {"geo-restricted", download_error::kSiteGeoBlocked},
+    {"this video is unavailable in your location", download_error::kSiteGeoBlocked},
+    {"sign in to confirm", download_error::kSiteLoginRequired},
+    {"login required", download_error::kSiteLoginRequired},
+    {"you need to log in", download_error::kSiteLoginRequired},
+    {"only available for registered users", download_error::kSiteLoginRequired},
+    {"members-only", download_error::kSiteLoginRequired},
+    {"members only", download_error::kSiteLoginRequired},
+    {"private video", download_error::kSiteLoginRequired},
+    {"this video is private", download_error::kSiteLoginRequired},
+    {"requires authentication", download_error::kSiteLoginRequired},
+    {"requested content is not available, unable to download", download_error::kSiteLoginRequired},
+    {"video unavailable", download_error::kSiteNotFound},
+    {"this video is not available", download_error::kSiteNotFound},
+    {"does not exist", download_error::kSiteNotFound},
+    {"has been removed", download_error::kSiteNotFound},
+    {"deleted", download_error::kSiteNotFound},
+    {"http error 404", download_error::kSiteNotFound},
+}};
+
+}  // namespace
+
+std::optional<std::string_view> classify_download_error(std::string_view error_text) {
+    const std::string lowered = text::ascii_lower(error_text);
+    for (const Phrase& p : kPhrases) {
+        if (lowered.find(p.phrase) != std::string::npos) return p.code;
+    }
+    return std::nullopt;
+}
+
+}  // namespace voxloom

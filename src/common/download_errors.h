@@ -1,0 +1,26 @@
+#pragma once
+// Stable classes of a failed media download, read from the downloader's error text, so the
+// page and voxl can explain the failure in the user's language. Shared by both programs.
+#include <optional>
+#include <string_view>
+
+namespace voxloom {
+
+namespace download_error {
+inline constexpr std::string_view kSiteBlocked = "site_blocked";
+inline constexpr std::string_view kSiteRateLimited = "site_rate_limited";
+inline constexpr std::string_view kSiteForbidden = "site_forbidden";
+inline constexpr std::string_view kSiteUnreachable = "site_unreachable";
+inline constexpr std::string_view kSiteGeoBlocked = "site_geo_blocked";
+inline constexpr std::string_view kSiteLoginRequired = "site_login_required";
+inline constexpr std::string_view kSiteNotFound = "site_not_found";
+// Set by the download worker itself (a file without an audio stream); never produced by
+// classify_download_error.
+inline constexpr std::string_view kDownloadNoAudio = "download_no_audio";
+}  // namespace download_error
+
+// The class of the first known phrase found in the text (ASCII case ignored), phrases being
+// tried in a fixed order; none when no phrase is present.
+std::optional<std::string_view> classify_download_error(std::string_view error_text);
+
+}  // namespace voxloom

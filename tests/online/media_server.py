@@ -1,0 +1,99 @@
+"""Media for the link import tests, made with flite and ffmpeg, served over HTTP on the
+test network namespace's address (see in_netns.py).
+
+Routes: every file of the media folder; /status/CODE answers that HTTP status; /slow/NAME
+serves NAME after a pause (a download that is still running when the test looks)."""
+
+import functools
+import http.server
+import shutil
+import subprocess
+import threading
+import time
+from pathlib import Path
+
+from tests.engine import support
+from tests.online.in_netns import ADDRESS
+
+SPOKEN = ["Please remember to bring the documents to the meeting on Monday morning."]
+SLOW_PAUSE_S = 4.0
+
+
+def _run(args):
+    subprocess.run(args, check=True, capture_output=True)
+
+
+def make_media(folder):
+    """The media folder: talk.m4a (speech), talk.mp4 (speech and a picture), silent.mp4 (a
+    picture only), page.html (a <video> with a subtitle <track>), talk.vtt, feed.xml (an
+    RSS feed of two episodes)."""
+    folder = Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    speech = support.speech_clip("online_talk", SPOKEN)
+    _run(["ffmpeg", "-y", "-loglevel", "error", "-i", str(speech), "-c:a", "aac", "-b:a", "64k", str(folder / "talk.m4a")])
+    _run(["ffmpeg", "-y", "-loglevel", "error", "-f", "lavfi", "-i", "color=c=blue:s=160x120:r=10", "-i", str(speech),
+          "-shortest", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", str(folder / "talk.mp4")])
+    _run(["ffmpeg", "-y", "-loglevel", "error", "-f", "lavfi", "-i", "color=c=red:s=160x120:r=10:d=2",
+          "-c:v", "libx264", "-pix_fmt", "yuv420p", str(folder / "silent.mp4")])
+    shutil.copy(folder / "talk.m4a", folder / "episode-one.m4a")
+    shutil.copy(folder / "talk.m4a", folder / "episode-two.m4a")
+    (folder / "talk.vtt").write_text("WEBVTT\n\n00:00.000 --> 00:03.000\n" + SPOKEN[0] + "\n", encoding="utf-8")
+    (folder / "page.html").write_text(
+        "<!doctype html><html><head><title>Monday meeting</title></head><body>"
+        "<video src=\"talk.mp4\" controls><track kind=\"subtitles\" srclang=\"en\" src=\"talk.vtt\"></video>"
+        "</body></html>", encoding="utf-8")
+    return folder
+
+
+def feed_xml(base):
+    items = "".join(
+        "<item><title>Episode %s</title><guid>%s</guid><enclosure url=\"%s/episode-%s.m4a\" type=\"audio/mp4\" "
+        "length=\"1\"/></item>" % (name, name, base, name) for name in ("one", "two"))
+    return ("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Test feed</title>"
+            "<link>%s/</link><description>x</description>%s</channel></rss>" % (base, items))
+
+
+class _Handler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        if self.path.startswith("/status/"):
+            code = int(self.path.split("/")[2])
+            self.send_response(code)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", "2")
+            self.end_headers()
+            self.wfile.write(b"no")
+            return
+        if self.path == "/feed.xml":
+            body = feed_xml(self.server.base).encode()
+            self.send_response(200)
+            self.send_header("Content-Type", "application/rss+xml")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+            return
+        if self.path.startswith("/slow/"):
+            time.sleep(SLOW_PAUSE_S)
+            self.path = self.path[len("/slow"):]
+        super().do_GET()
+
+
+class MediaServer:
+    """The server on ADDRESS and a free port; `url(name)` is a link to one of its routes."""
+
+    def __init__(self, folder):
+        handler = functools.partial(_Handler, directory=str(folder))
+        self.httpd = http.server.ThreadingHTTPServer((ADDRESS, 0), handler)
+        self.base = "http://%s:%d" % (ADDRESS, self.httpd.server_address[1])
+        self.httpd.base = self.base
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def url(self, name):
+        return self.base + "/" + name
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()

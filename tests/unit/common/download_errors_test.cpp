@@ -1,0 +1,45 @@
+#include "common/download_errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace voxloom;
+
+TEST(download_errors, classes_in_phrase_order) {
+    struct Case {
+        const char* text;
+        const char* code;  // nullptr: unclassified
+    };
+    const Case cases[] = {
+        {"ERROR: [generic] x: HTTP Error 412: Precondition Failed", "site_blocked"},
+        {"precondition FAILED", "site_blocked"},
+        {"ERROR: unable to download webpage: HTTP Error 429: Too Many Requests", "site_rate_limited"},
+        {"ERROR: HTTP Error 403: Forbidden", "site_forbidden"},
+        {"HTTP Error 403 and then the read timed out", "site_forbidden"},
+        {"ERROR: Unable to download: <urlopen error timed out>", "site_unreachable"},
+        {"Read timed out. (read timeout=20)", "site_unreachable"},
+        {"[Errno 111] Connection refused", "site_unreachable"},
+        {"[Errno -3] Temporary failure in name resolution", "site_unreachable"},
+        {"Failed to resolve 'nowhere.example'", "site_unreachable"},
+        {"The uploader has not made this video available in your country", nullptr},
+        {"This video is not available in your country", "site_geo_blocked"},
+        {"Geo-restricted content", "site_geo_blocked"},
+        {"Sign in to confirm you're not a bot", "site_login_required"},
+        {"This is a private video; it was also deleted", "site_login_required"},
+        {"Requested content is not available, unable to download", "site_login_required"},
+        {"ERROR: [youtube] x: Video unavailable", "site_not_found"},
+        {"ERROR: Unable to download webpage: HTTP Error 404: Not Found", "site_not_found"},
+        {"the item does not exist", "site_not_found"},
+        {"ERROR: Unsupported URL: https://example.org/", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto code = classify_download_error(c.text);
+        if (c.code == nullptr) {
+            EXPECT_FALSE(code.has_value()) << *code;
+        } else {
+            ASSERT_TRUE(code.has_value());
+            EXPECT_EQ(*code, c.code);
+        }
+    }
+}

@@ -1,0 +1,64 @@
+// Link import on the page: the placeholder's name, the paths a result queues, and the
+// error modal's texts by error code, cookie code, site and language.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage, plain } from './support/page.mjs';
+
+const MODULES = ['core/state.js', 'i18n/i18n.js', 'linkimport/link_results.js', 'linkimport/download_modals.js'];
+
+test('placeholder names from links', async () => {
+  const page = await loadPage(MODULES);
+  const cases = [
+    ['https://example.org/talks/', 'url_download'],
+    ['https://example.org/abc?p=2', 'abc'],
+    ['https://example.org/v/episode.mp3', 'episode.mp3'],
+    ['https://example.org', 'example.org'],
+    ['https://example.org/?x=1', 'url_download'],
+  ];
+  for (const [url, name] of cases) assert.equal(page.placeholderName(url), '🌐 ' + name, url);
+});
+
+test('candidate paths: file_paths in order without repeats, file_path first, unusable ones dropped', async () => {
+  const page = await loadPage(MODULES);
+  const cases = [
+    [{ file_path: '/a', file_paths: ['/b', '/a', '/b'] }, ['/a', '/b']],
+    [{ file_path: '/a', file_paths: null }, ['/a']],
+    [{ file_path: '/a\n/b', file_paths: null }, []],
+    [{ file_path: null, file_paths: ['', '/c'] }, ['/c']],
+    [{ file_path: '   ', file_paths: null }, []],
+  ];
+  for (const [result, paths] of cases) assert.deepEqual(plain(page.candidatePaths(result)), paths, JSON.stringify(result));
+});
+
+test('error texts by code and cookie code, with the site in the page language', async () => {
+  const page = await loadPage(MODULES);
+  const bili = { error_code: 'site_login_required', site_zh: 'B站（哔哩哔哩）', site_en: 'Bilibili', cookie_code: null };
+  page.run('state.language = "en"');
+  assert.equal(page.downloadErrorInfo(bili).body, page.tf('dlErrLogin', { site: 'Bilibili' }));
+  assert.equal(page.downloadErrorInfo({ ...bili, site_en: null }).body, page.tf('dlErrLogin', { site: 'B站（哔哩哔哩）' }));
+  assert.equal(page.downloadErrorInfo({ error_code: 'site_not_found' }).body, page.tf('dlErrNotFound', { site: 'The site' }));
+  page.run('state.language = "zh"');
+  assert.equal(page.downloadErrorInfo(bili).body, page.tf('dlErrLogin', { site: 'B站（哔哩哔哩）' }));
+  const generic = page.t('dlErrorGeneric');
+  const cases = [
+    [{ error_code: 'something_new' }, generic, ''],
+    [{ error_code: null, cookie_code: 'cookie_no_browser' }, generic, ''],
+    [{ error_code: 'toString' }, generic, ''],
+    [{ error_code: 'site_rate_limited', site_zh: 'YouTube', cookie_code: 'cookie_db_locked' },
+      page.tf('dlErrRateLimited', { site: 'YouTube' }), page.t('dlCookieLocked')],
+    [{ error_code: 'site_forbidden', site_en: 'Vimeo', cookie_code: 'cookie_decrypt_failed' },
+      page.tf('dlErrForbidden', { site: 'Vimeo' }), page.t('dlCookieDecrypt')],
+  ];
+  for (const [result, body, extra] of cases) {
+    assert.deepEqual(plain(page.downloadErrorInfo(result)), { body, extra }, JSON.stringify(result));
+  }
+});
+
+test('a refused update shows the updater\'s own reason', async () => {
+  const page = await loadPage(MODULES);
+  const refused = new Error('yt-dlp update failed: \nyt-dlp (/usr/bin/yt-dlp) belongs to the system package yt-dlp 2023.03.04-1');
+  const text = page.updateRefusalText(refused);
+  assert.ok(text.startsWith(page.t('dlEngineUpdateFailed') + '\n'), text);
+  assert.ok(text.endsWith('belongs to the system package yt-dlp 2023.03.04-1'), text);
+  assert.equal(page.updateRefusalText(new Error('yt-dlp update failed: \n')), page.t('dlEngineUpdateFailed'));
+});
