@@ -8,7 +8,8 @@ Asks GET {base}/quota with the device id in the device header and no key, and pr
 
 or {"ok": false, "error": "..."}. Only the relay keeps a quota: a base other than the relay's
 is not asked at all, so the device id never goes to another service. The script ends within
-DEADLINE_S whatever the network does; it never reads an API key.
+DEADLINE_S (VOXLOOM_QUOTA_DEADLINE_S for tests) whatever the network does; it never reads
+an API key.
 """
 
 import json
@@ -51,7 +52,15 @@ def quota_reply(document):
     return reply
 
 
-def ask_relay(env):
+def deadline_s(env):
+    try:
+        value = float(env.get("VOXLOOM_QUOTA_DEADLINE_S", ""))
+    except ValueError:
+        return DEADLINE_S
+    return value if 0 < value <= DEADLINE_S else DEADLINE_S
+
+
+def ask_relay(env, timeout_s):
     base = env.get("VOXLOOM_CLOUD_BASE", "").strip()
     device = env.get("VOXLOOM_CLOUD_DEVICE_ID", "").strip()
     if not base or not device:
@@ -59,7 +68,7 @@ def ask_relay(env):
     if base.rstrip("/") != cloud_config.relay_base(env).rstrip("/"):
         return {"ok": False, "error": "only the Voxloom relay keeps a free quota"}
     settings = cloud_config.CloudSettings(cloud_config.MODE_RELAY, base, "", device_id=device)
-    client = cloud_client.CloudClient(settings, timeout_s=DEADLINE_S - 2)
+    client = cloud_client.CloudClient(settings, timeout_s=timeout_s)
     try:
         return quota_reply(client.get_json("/quota"))
     except cloud_client.CloudError as exc:
@@ -68,16 +77,17 @@ def ask_relay(env):
 
 def main():
     result = {}
+    deadline = deadline_s(os.environ)
 
     def run():
         try:
-            result["reply"] = ask_relay(os.environ)
+            result["reply"] = ask_relay(os.environ, max(0.5, deadline - 1))
         except Exception as exc:  # the one boundary of this script: always print a line
             result["reply"] = {"ok": False, "error": "quota check failed: %s" % exc.__class__.__name__}
 
     worker = threading.Thread(target=run, daemon=True)
     worker.start()
-    worker.join(DEADLINE_S)
+    worker.join(deadline)
     reply = result.get("reply") or {"ok": False, "error": "the relay did not answer in time (timeout)"}
     sys.stdout.write(json.dumps(reply, ensure_ascii=False) + "\n")
     sys.stdout.flush()

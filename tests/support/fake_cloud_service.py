@@ -194,7 +194,10 @@ class _Handler(BaseHTTPRequestHandler):
         for name, value in extra_headers:
             self.send_header(name, value)
         self.end_headers()
-        self.wfile.write(body)
+        try:
+            self.wfile.write(body)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client gave up waiting (the time-out tests)
 
     def _error(self, status, message, code=None, extra_headers=()):
         self._send(status, {"error": {"message": message, "type": "invalid_request_error", "code": code}},
