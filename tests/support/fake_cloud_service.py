@@ -72,12 +72,8 @@ class Phrasebook:
         return "[%s] %s" % (target, line)
 
     def correct(self, line):
-        stripped = line.strip()
-        if stripped in self.corrections:
-            return self.corrections[stripped]
-        match = re.match(r"(.*?: )(.*)$", stripped)
-        if match and match.group(2) in self.corrections:
-            return match.group(1) + self.corrections[match.group(2)]
+        for heard, fixed in self.corrections.items():
+            line = line.replace(heard, fixed)
         return line
 
 
