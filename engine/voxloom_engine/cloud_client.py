@@ -24,7 +24,8 @@ MAX_ANSWER_BYTES = 16 * 1024 * 1024
 VENDOR_TEXT_CHARS = 240
 
 # Error kinds: what the caller may do about them.
-FATAL = "fatal"          # the key or the settings are wrong: retrying cannot help
+FATAL = "fatal"          # the key or the settings are wrong: no request can succeed
+REFUSED = "refused"      # the service refused this request: sending it again cannot help
 RETRY = "retry"          # the service is busy or failed for now
 LIMIT = "rate_limit"     # 429: retry after the service's pause
 
@@ -169,7 +170,7 @@ class CloudClient:
             return CloudError("The cloud service has no such endpoint or model (HTTP 404)" + suffix, FATAL,
                               status=status)
         if 400 <= status < 500:
-            return CloudError("The cloud service refused the request (HTTP %d)%s" % (status, suffix), FATAL,
+            return CloudError("The cloud service refused the request (HTTP %d)%s" % (status, suffix), REFUSED,
                               status=status)
         return CloudError("The cloud service failed (HTTP %d)%s" % (status, suffix), RETRY, status=status)
 

@@ -210,6 +210,11 @@ class TaskStore:
     def _answer(self, task, block, client):
         """(output text, truncated, kept as the source)."""
         answer = self._ask(task, block, client)
+        if not answer.text.strip():
+            # Nothing came back (a filter, or a model that stopped at once): the block fails
+            # and keeps its text rather than vanishing from the result.
+            raise cloud_client.CloudError("The cloud service gave an empty answer (finish_reason %s)."
+                                          % (answer.finish_reason or "none"), cloud_client.REFUSED)
         if task.kind == EXPLAIN:
             return answer.text.strip(), answer.truncated, False
         lines = text_blocks.answer_lines(answer.text)

@@ -37,6 +37,7 @@ class FailingCloudTest(unittest.TestCase):
         cases = [
             ("fake-401", "refused the API key (HTTP 401)", 1),
             ("fake-echo-key", "HTTP 400", 1),
+            ("fake-empty", "empty answer (finish_reason content_filter)", 1),
             ("fake-500", "failed (HTTP 500)", 3),
             ("fake-malformed", "not JSON", 3),
             ("fake-429", "rate limiting requests (HTTP 429)", 4),

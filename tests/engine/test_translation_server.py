@@ -107,19 +107,24 @@ class JobsTest(OwnKeyServer):
                       self.cloud.requests()[0]["body"]["messages"][0]["content"])
 
     def test_a_failing_block_keeps_its_source_text_and_is_named(self):
-        lines = long_lines(6, marker="<<fail>>")
-        text = "\n".join(lines)
-        replies = cloud_support.run_job(self.engine, "translate", text=text, source_lang="en", target_lang="zh")
-        last = replies[-1]
-        self.assertNotIn("error", last)
-        self.assertEqual((last["failed_blocks"], last["failed_block_numbers"], last["block_total"]), (1, [2], 3))
-        self.assertIn("1 of 3 blocks", last["partial_error"])
-        self.assertIn("HTTP 500", last["partial_error"])
-        out = last["final"]["text"].split("\n")
-        self.assertEqual(out[2:4], lines[2:4])          # block 2, as it came
-        self.assertTrue(all("[zh] Line" in line for line in out[:2] + out[4:]), out)
-        # The failing block was tried three times, the others once.
-        self.assertEqual(len(self.cloud.requests("/chat/completions")), 5)
+        # marker in block 2, what the error says, requests made in all (a failing service is
+        # asked three times, a refusal once)
+        for marker, words, requests in (("<<fail>>", "HTTP 500", 5), ("<<refuse>>", "HTTP 400", 3)):
+            with self.subTest(marker):
+                self.cloud.reset()
+                lines = long_lines(6, marker=marker)
+                replies = cloud_support.run_job(self.engine, "translate", text="\n".join(lines), source_lang="en",
+                                                target_lang="zh")
+                last = replies[-1]
+                self.assertNotIn("error", last)
+                self.assertEqual((last["failed_blocks"], last["failed_block_numbers"], last["block_total"]),
+                                 (1, [2], 3))
+                self.assertIn("1 of 3 blocks", last["partial_error"])
+                self.assertIn(words, last["partial_error"])
+                out = last["final"]["text"].split("\n")
+                self.assertEqual(out[2:4], lines[2:4])          # block 2, as it came
+                self.assertTrue(all("[zh] Line" in line for line in out[:2] + out[4:]), out)
+                self.assertEqual(len(self.cloud.requests("/chat/completions")), requests)
 
     def test_correction_fixes_mishearings_and_passes_glossary_and_context(self):
         text = ("[00:01] Speaker 1: Sails grew by twelve percent.\n"

@@ -27,11 +27,13 @@ Behaviour chosen by the request's model name:
     fake-length         every line cut in half, finish_reason "length"
     fake-rewrite        an unrelated text of as many lines (a correction would be a rewrite)
     fake-extra-line     a normal answer with one more line
+    fake-empty          an empty message, finish_reason "content_filter"
     fake-echo-key       400 whose message repeats the key
     anything else       a normal answer
 
 Also: a key starting "sk-bad" gets 401 on every route; a user message holding "<<fail>>"
-gets 500; a path holding "/slow/" waits --slow-seconds before any answer.
+gets 500 and one holding "<<refuse>>" 400; a path holding "/slow/" waits --slow-seconds
+before any answer.
 """
 
 import argparse
@@ -242,6 +244,8 @@ class _Handler(BaseHTTPRequestHandler):
             user = next(m["content"] for m in messages if m["role"] == "user")
         except (TypeError, KeyError, StopIteration):
             return self._error(400, "expected model and system and user messages")
+        if "<<refuse>>" in user:
+            return self._error(400, "The request was refused by the content policy.", "content_filter")
         if "<<fail>>" in user or model == "fake-500":
             return self._error(500, "The server had an error while processing your request.", "server_error")
         if model == "fake-401":
@@ -270,6 +274,8 @@ class _Handler(BaseHTTPRequestHandler):
             finish = "length"
         elif model == "fake-rewrite":
             answer = ["Something else entirely was said here, number %d." % i for i in range(len(lines))]
+        elif model == "fake-empty":
+            answer, finish = [], "content_filter"
         elif model == "fake-extra-line":
             answer.append("An extra line the model added.")
         text = "\n".join(answer)
