@@ -147,8 +147,12 @@ def main(argv=None):
     server = TranslationServer(settings, timeout_s)
     problem = server.settings_problem()
     log("cloud: " + settings.describe() + ("; not usable: " + problem if problem else ""))
-    return run_server(server.handlers(), "translation_server", argv,
-                      description="Voxloom translation server (translation, correction, explanation)")
+    code = run_server(server.handlers(), "translation_server", argv,
+                      description="Voxloom translation server (translation, correction, explanation)",
+                      on_shutdown=server.tasks.close)
+    # Requests to the cloud still under way would hold the exit for up to their time limit.
+    sys.stderr.flush()
+    os._exit(code)
 
 
 if __name__ == "__main__":

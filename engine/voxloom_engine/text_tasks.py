@@ -116,6 +116,16 @@ class TaskStore:
         self._next_id = secrets.randbelow(1 << 40) + (1 << 20)
         self._pool = ThreadPoolExecutor(max_workers=PARALLEL_REQUESTS, thread_name_prefix="cloud")
 
+    def close(self):
+        """Stops every job: blocks not yet sent are dropped, and the requests under way are
+        not waited for (the process is about to end)."""
+        with self._lock:
+            tasks = list(self._tasks.values())
+        for task in tasks:
+            with task.lock:
+                task.fatal = task.fatal or "The translation server is stopping."
+        self._pool.shutdown(wait=False, cancel_futures=True)
+
     def running(self):
         with self._lock:
             return sum(1 for task in self._tasks.values() if not task.done)

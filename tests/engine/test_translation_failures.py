@@ -84,6 +84,16 @@ class FailingCloudTest(unittest.TestCase):
         self.assertIn("大家早上好", last["final"]["text"])
         self.assertGreaterEqual(time.monotonic() - began, 2.5)
 
+    def test_a_stop_does_not_wait_for_requests_under_way(self):
+        server = self.server("fake-slow")
+        text = "\n".join("Line %d%s" % (i, " words" * 200) for i in range(12))
+        self.assertIs(server.request("translate", text=text, source_lang="en", target_lang="zh")["success"], True)
+        time.sleep(0.5)
+        began = time.monotonic()
+        server.proc.terminate()
+        self.assertEqual(server.proc.wait(10), 0)
+        self.assertLess(time.monotonic() - began, 2.0)
+
     def test_a_service_slower_than_the_time_limit_times_out(self):
         server = self.server("fake-slow", VOXLOOM_CLOUD_TIMEOUT_S="1")
         last = cloud_support.run_job(server, "translate", text=TEXT, source_lang="en", target_lang="zh")[-1]
