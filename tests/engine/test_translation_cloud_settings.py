@@ -4,13 +4,16 @@ rules. No path may reach the built-in relay: the tests put a dead loopback port 
 
 import http.server
 import os
+import ssl
 import stat
+import subprocess
 import threading
 import unittest
 from pathlib import Path
 
 from tests.engine import cloud_support, support
 from tests.engine.cloud_support import DEVICE_ID, TEST_KEY
+from tests.support.fake_cloud_service import FakeCloudService
 
 TEXT = "Good morning, everyone."
 
@@ -145,6 +148,25 @@ class CloudSettingsTest(unittest.TestCase):
         base = self.own.replace("127.0.0.1", "localhost")
         server = self.server(VOXLOOM_CLOUD_BASE=base, VOXLOOM_CLOUD_KEY=TEST_KEY, VOXLOOM_CLOUD_MODEL="fake-model")
         self.assertEqual(self.translate(server)["final"]["text"], "大家早上好。")
+
+    def test_certificates_are_checked(self):
+        # The loopback service behind TLS with a certificate nobody vouches for.
+        folder = Path(self.config.path)
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                        "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                        "-keyout", str(folder / "tls.key"), "-out", str(folder / "tls.crt")],
+                       check=True, capture_output=True)
+        tls = FakeCloudService()
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(str(folder / "tls.crt"), str(folder / "tls.key"))
+        tls.server.socket = context.wrap_socket(tls.server.socket, server_side=True)
+        tls.start()
+        self.addCleanup(tls.stop)
+        server = self.server(VOXLOOM_CLOUD_BASE="https://127.0.0.1:%d/v1" % tls.port, VOXLOOM_CLOUD_KEY=TEST_KEY)
+        reply = server.request("list_models")
+        self.assertIs(reply["success"], False)
+        self.assertIn("certificate could not be verified", reply["error"])
+        self.assertEqual(tls.requests(), [])
 
     def test_the_service_may_not_redirect_the_key_elsewhere(self):
         # A 3xx from the service is refused, never followed.
