@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "app/core/app_state.h"
-#include "app/core/background_threads.h"
 #include "app/engine/engine_client.h"
 #include "app/engine/engine_process.h"
 #include "app/translation/translation_client.h"
@@ -91,13 +90,12 @@ void store_child(AppState& state, std::shared_ptr<ChildProcess> child) {
     if (previous) end_child(previous);  // two servers never run side by side
 }
 
+// A plain detached thread: it ends with the server's pipe, which the process job closes
+// at the latest when the program ends; nothing waits for it.
 void start_reader(UniqueFd pipe, std::vector<std::string> hidden) {
-    // Without a reader thread (the program is ending) the pipe is closed here.
-    (void)background_threads().start(kTarget, "translation server stderr reader",
-                                     [pipe = std::make_shared<UniqueFd>(std::move(pipe)),
-                                      hidden = std::move(hidden)]() mutable {
-                                         drain_translation_server_stderr(std::move(*pipe), std::move(hidden));
-                                     });
+    std::thread([pipe = std::move(pipe), hidden = std::move(hidden)]() mutable {
+        drain_translation_server_stderr(std::move(pipe), std::move(hidden));
+    }).detach();
 }
 
 enum class WaitOutcome { Answering, Exited, TimedOut };

@@ -65,7 +65,9 @@ TEST(translate_response, reads_strictly) {
         SCOPED_TRACE(c.reply.substr(0, 80));
         auto read = read_translate_response(c.reply);
         EXPECT_EQ(read.ok(), c.readable) << (read.ok() ? "" : read.error());
-        if (!read.ok()) EXPECT_NE(read.error().find(c.fault), std::string::npos) << read.error();
+        if (!read.ok()) {
+            EXPECT_NE(read.error().find(c.fault), std::string::npos) << read.error();
+        }
     }
 }
 
@@ -173,7 +175,9 @@ TEST_F(TranslationClientTest, exchange_outcomes) {
             if (c.expected == "parse: " && !c.answer.empty()) {
                 EXPECT_NE(reply.error().find("| raw: \xEF\xBF\xBD{}"), std::string::npos) << reply.error();
             }
-            if (c.answer.empty()) EXPECT_TRUE(reply.error().ends_with(" | raw: ")) << reply.error();
+            if (c.answer.empty()) {
+                EXPECT_TRUE(reply.error().ends_with(" | raw: ")) << reply.error();
+            }
         }
         ASSERT_EQ(server.requests().size(), 1u);
         EXPECT_EQ(server.requests()[0], R"({"auth_token":"t","command":"poll","task_id":1})");
