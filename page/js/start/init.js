@@ -112,6 +112,7 @@ export function init() {
   initStep('welcome', () => callPageHook('maybeShowWelcome'));
   initStep('drop listeners', startDropListenerRetry);
   initStep('image recognition', () => callPageHook('initOcr'));
+  initStep('companions', () => callPageHook('initCompanions'));
   initStep('model download', () => {
     if (pageHookExists('initModelDownload')) callPageHook('initModelDownload');
     else console.warn('[Voxloom] initModelDownload is not available');
