@@ -38,8 +38,11 @@ std::optional<std::filesystem::path> find_cairnvault_exe(const CompanionRoots& r
 }
 
 bool cairnvault_running(const std::filesystem::path& proc) {
-    return program_running([](std::string_view name) { return name.find("cairnvault") != std::string_view::npos; },
-                           proc);
+    // The names end where ".exe" would: "cairnvault-desktop", "cairnvault", and any name
+    // that ends in one of them.
+    return program_running(
+        [](std::string_view name) { return name.ends_with("cairnvault") || name.ends_with("cairnvault-desktop"); },
+        proc);
 }
 
 CairnvaultStatus detect_cairnvault(const CompanionRoots& roots) {

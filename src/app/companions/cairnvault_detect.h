@@ -31,7 +31,8 @@ struct CairnvaultStatus {
 // a desktop entry cairnvault-desktop.desktop, cairnvault.desktop or Cairnvault.desktop.
 std::optional<std::filesystem::path> find_cairnvault_exe(const CompanionRoots& roots);
 
-// One of our processes runs an executable whose name holds "cairnvault".
+// One of our processes runs an executable whose file name ends in "cairnvault" or
+// "cairnvault-desktop" (any letter case).
 bool cairnvault_running(const std::filesystem::path& proc = "/proc");
 
 // Never fails. A vault path that is not absolute counts as no vault set up ("not_ready"):

@@ -286,8 +286,9 @@ TEST(process, children_in_the_job_die_when_their_parent_is_killed) {
 TEST(process, a_detached_start_runs_in_its_own_session_on_null_streams_and_is_not_our_child) {
     testkit::TempDir dir;
     const auto report = dir / "report";
-    ChildCommand command = shell("ls -l /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2 > \"$1.tmp\" 2>&1;"
-                                 "mv \"$1.tmp\" \"$1\"; exec sleep 300");
+    // The shell's own streams, read from a subshell so that no redirection touches them.
+    ChildCommand command = shell("r=$(ls -l /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2 2>&1);"
+                                 "printf '%s\\n' \"$r\" > \"$1.tmp\"; mv \"$1.tmp\" \"$1\"; exec sleep 300");
     command.args.push_back("probe");
     command.args.push_back(report.string());
     auto started = spawn_detached(command);
