@@ -12,10 +12,12 @@ import json
 import os
 import shutil
 import signal
+import tempfile
 import unittest
 from pathlib import Path
 
 from tests.gui.support import APP_PAGE, PROGRAM, FakeHome, wait_until
+from tests.gui.test_main_road import install_model
 from tests.gui.webdriver import Driver
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -23,14 +25,24 @@ TRANSCRIPT = "Entropy measures how spread out energy is in a system."
 
 
 class CompanionsWindowTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.models = Path(tempfile.mkdtemp(prefix="voxloom-models-"))
+        install_model(cls.models)  # no first-run prompt over the window
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.models, ignore_errors=True)
+
     def setUp(self):
         self.home = FakeHome()
         self.addCleanup(self.home.remove)
+        self.home.env["VOXLOOM_MODELS_ROOT"] = str(self.models)
         self.daxo = self.home.path / "apps" / "daxo-desktop"
         self.daxo.parent.mkdir(parents=True)
         shutil.copy(ROOT / "tests/fixtures/fake_daxo.py", self.daxo)
         self.daxo.chmod(0o755)
-        self.home.env.update({"VOXLOOM_DAXO_EXE": str(self.daxo), "XDG_DATA_DIRS": str(self.home.path / "none")})
+        self.home.env["VOXLOOM_DAXO_EXE"] = str(self.daxo)
         self.addCleanup(self.kill_fake_daxo)
         self.driver = Driver(PROGRAM, self.home.env)
         self.addCleanup(self.driver.quit)
@@ -57,16 +69,15 @@ class CompanionsWindowTest(unittest.TestCase):
 
     def test_a_drag_selection_asks_daxo_and_the_panel_shows_its_explanation(self):
         self.visible_button("daxoBtn")
-        box = self.driver.execute(
-            "const e = document.getElementById('editorText'); const r = e.getBoundingClientRect();"
-            "const s = getComputedStyle(e);"
-            "return {x: r.left + parseFloat(s.paddingLeft) + 1, y: r.top + parseFloat(s.paddingTop) +"
-            " (parseFloat(s.lineHeight) || 20) / 2};")
-        self.driver.mouse_drag((box["x"], box["y"]), (box["x"] + 140, box["y"]))
+        # The editor shows the text as blocks: drag across the start of the first one.
+        box = self.driver.wait_for(
+            "const t = document.querySelector('.seg-block .seg-text'); if (!t) return null;"
+            "const r = t.getBoundingClientRect(); return r.width > 0 && {x: r.left + 1, y: r.top + r.height / 2,"
+            " w: r.width};")
+        self.driver.mouse_drag((box["x"], box["y"]), (box["x"] + min(box["w"] - 4, 160), box["y"]))
         selected = self.driver.wait_for(
-            "const e = document.getElementById('editorText');"
             "const b = document.querySelector('.daxo-selection-btn.visible');"
-            "return b && e.value.slice(e.selectionStart, e.selectionEnd);")
+            "return b && String(getSelection()).trim();")
         self.assertTrue(TRANSCRIPT.startswith(selected), selected)
         self.driver.execute("document.querySelector('.daxo-selection-btn.visible').click();")
         definition = self.driver.wait_for(
@@ -76,8 +87,9 @@ class CompanionsWindowTest(unittest.TestCase):
             "const p = document.getElementById('daxoPanel');"
             "return {source: p.querySelector('.daxo-source').textContent,"
             " actions: [...p.querySelectorAll('.daxo-act')].map(b => b.textContent)};")
-        self.assertEqual(panel["source"], "云端生成 · 812 tokens · 2.3s")
-        self.assertEqual(panel["actions"], ["存入 Daxo", "在 Daxo 中打开", "复制"])
+        texts = self.driver.execute("return [t('daxoCloudBadge'), t('daxoSave'), t('daxoOpen'), t('daxoCopy')];")
+        self.assertEqual(panel["source"], texts[0] + " · 812 tokens · 2.3s")
+        self.assertEqual(panel["actions"], texts[1:])
         starts = (self.home.path / ".config/com.daxo.desktop/starts.jsonl").read_text().splitlines()
         self.assertEqual(json.loads(starts[0])["argv"], ["--service"])
         keep = os.environ.get("VOXLOOM_GUI_SCREENSHOT_DIR")
@@ -96,9 +108,7 @@ class CompanionsWindowTest(unittest.TestCase):
         notes = wait_until(lambda: inbox.is_dir() and list(inbox.glob("Voxloom-*-Voxloom transcript.md")), 20,
                            "the note in the inbox")
         self.assertEqual(notes[0].read_text(encoding="utf-8"), "# Voxloom transcript\n\n" + TRANSCRIPT + "\n")
-        label = self.driver.wait_for(
-            "const t = document.getElementById('exportCairnBtn').textContent; return t === '已存入 CAIRN' && t;")
-        self.assertEqual(label, "已存入 CAIRN")
+        self.driver.wait_for("return document.getElementById('exportCairnBtn').textContent === t('cairnSaved');")
 
 
 if __name__ == "__main__":
