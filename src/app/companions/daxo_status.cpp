@@ -132,6 +132,7 @@ Json ensure_daxo_service(const DaxoTimings& timings) {
         log::warn(log::kAppTarget, "[Voxloom] Daxo service start failed: " + started.error());
         return first;
     }
+    log::info(log::kAppTarget, "[Voxloom] Daxo service started (pid " + std::to_string(started.value()) + ")");
 
     Json last = first;
     for (int round = 0; round < timings.service_wait_rounds; ++round) {
