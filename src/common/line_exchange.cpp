@@ -1,27 +1,17 @@
 #include "common/line_exchange.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "common/loopback_socket.h"
 #include "common/os_error.h"
-#include "common/socket_owner.h"
 #include "common/process/unique_fd.h"
 
 namespace voxloom::line_client {
 namespace {
-
-timeval to_timeval(std::chrono::milliseconds ms) {
-    timeval tv{};
-    tv.tv_sec = static_cast<time_t>(ms.count() / 1000);
-    tv.tv_usec = static_cast<suseconds_t>((ms.count() % 1000) * 1000);
-    return tv;
-}
 
 ExchangeOutcome failed(ExchangeStage stage, int error) {
     ExchangeOutcome outcome;
@@ -33,32 +23,14 @@ ExchangeOutcome failed(ExchangeStage stage, int error) {
 }  // namespace
 
 ExchangeOutcome exchange_line(std::uint16_t port, const std::string& line, const ExchangeLimits& limits) {
-    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!socket) return failed(ExchangeStage::Connect, errno);
-
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (limits.connect_timeout) {
-        // On Linux SO_SNDTIMEO also bounds a blocking connect(); the write limit is set after.
-        const timeval tv = to_timeval(*limits.connect_timeout);
-        (void)::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);  // best effort
-    }
-    while (::connect(socket.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-        if (errno != EINTR) return failed(ExchangeStage::Connect, errno);
-    // Nothing (the token least of all) goes to a listener of another user.
-    if (socket_owner::held_by_another_user(port)) {
+    LoopbackConnection connection = connect_loopback(port, limits.connect_timeout);
+    if (!connection.socket) {
         ExchangeOutcome outcome = failed(ExchangeStage::Connect, 0);
-        outcome.system_error = "port " + std::to_string(port) + " is held by another user's process";
+        outcome.system_error = connection.error;
         return outcome;
     }
-
-    // A limit that cannot be set leaves the socket without it; the exchange still works.
-    const timeval read_tv = to_timeval(limits.read_timeout);
-    const timeval write_tv = to_timeval(limits.write_timeout);
-    (void)::setsockopt(socket.get(), SOL_SOCKET, SO_RCVTIMEO, &read_tv, sizeof read_tv);
-    (void)::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &write_tv, sizeof write_tv);
+    UniqueFd& socket = connection.socket;
+    set_socket_timeouts(socket.get(), limits.read_timeout, limits.write_timeout);
 
     const std::string request = line + "\n";
     for (std::size_t sent = 0; sent < request.size();) {

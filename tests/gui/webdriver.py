@@ -112,6 +112,18 @@ class Driver:
         element_id = next(iter(element.values()))
         self._session("POST", "/element/%s/value" % element_id, {"text": text})
 
+    def mouse_drag(self, start, end, steps_ms=300):
+        """Presses the primary mouse button at `start` (x, y in the viewport), moves to `end`
+        and releases it there, as a user selecting text by dragging does."""
+        pointer = {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": [
+            {"type": "pointerMove", "duration": 0, "x": int(start[0]), "y": int(start[1]), "origin": "viewport"},
+            {"type": "pointerDown", "button": 0},
+            {"type": "pointerMove", "duration": steps_ms, "x": int(end[0]), "y": int(end[1]), "origin": "viewport"},
+            {"type": "pointerUp", "button": 0},
+        ]}
+        self._session("POST", "/actions", {"actions": [pointer]})
+        self._session("DELETE", "/actions")
+
     def wait_for(self, script, timeout_s=20.0, *args):
         """Polls `script` (a sync script returning a value) until it is truthy; the value."""
         deadline = time.monotonic() + timeout_s

@@ -13,6 +13,9 @@ const PAGE_TIMING_DEFAULTS = Object.freeze({
   queueWatchdogMs: 3000, // the safety net that starts waiting jobs
   warmupDotsMs: 500, // the "model is starting..." dots
   editorIdleMs: 600, // the editor counts as idle this long after the last keystroke
+  actionGateMs: 600, // the editor's action buttons (Ask Daxo, export) are checked this often
+  selectionButtonMaxAgeMs: 5000, // a drag-selection older than this gets no Ask button
+  cairnSavedLabelMs: 2600, // the export button says "saved" this long
   dropRepeatMs: 500, // a second page drop this soon is ignored
   dropDedupMs: 1500, // one file arriving on several drop channels this soon counts once
   modelInitRetryMs: 300, // the model check waits for the shell

@@ -25,7 +25,7 @@ function noteEditorInputActivity() {
   refreshActionButtons();
 }
 
-function editorInputIsBusy() {
+export function editorInputIsBusy() {
   return _editorInputBusy;
 }
 

@@ -113,6 +113,7 @@ export function init() {
   initStep('drop listeners', startDropListenerRetry);
   initStep('image recognition', () => callPageHook('initOcr'));
   initStep('link import', () => callPageHook('initLinkImport'));
+  initStep('companions', () => callPageHook('initCompanions'));
   initStep('model download', () => {
     if (pageHookExists('initModelDownload')) callPageHook('initModelDownload');
     else console.warn('[Voxloom] initModelDownload is not available');

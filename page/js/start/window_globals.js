@@ -9,6 +9,9 @@ import { showToast } from '../window/toast.js';
 import {
   _isMicStopping, _micActive, micTaskId, stopMicRecording,
 } from '../dictation/mic_dictation.js';
+import { onExportCairn, updateCairnButton } from '../companions/cairn_export.js';
+import { initCompanions } from '../companions/companions_start.js';
+import { refreshDaxoButton, refreshDaxoLanguage } from '../companions/daxo_panel.js';
 import { refreshEmptyBlockViews, renderSegBlocks } from '../editor/block_view.js';
 import { initEditorIdleGate, refreshActionButtons } from '../editor/editor_idle_gate.js';
 import { setPaneStoreText } from '../editor/editor_panes.js';
@@ -63,7 +66,9 @@ const HOOK_NAMES = {
   renderQueue, renderSegBlocks, renderSpeakerLegend, resetStreamDisplay, runDiarize,
   runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showStreamingStatus,
   stopMicRecording, updateFilePathDisplay, updateMicButton, updateSpeakerToggleUi,
-  updateTranscribeButton,
+  updateTranscribeButton, initCompanions, updateCairnButton, onExportCairn,
+  __voxloomRefreshDaxo: refreshDaxoButton,
+  __voxloomRefreshDaxoLanguage: refreshDaxoLanguage,
 };
 
 // What the window tests drive and read through WebDriver.

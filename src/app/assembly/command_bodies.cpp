@@ -1,5 +1,6 @@
 #include "app/assembly/command_bodies.h"
 
+#include "app/companions/companion_commands.h"
 #include "app/core/command_table.h"
 #include "app/core/core_commands.h"
 #include "app/export/export_commands.h"
@@ -20,7 +21,7 @@ std::vector<CommandBodies> area_command_bodies() {
     return {core_command_bodies(), picker_command_bodies(), intake_command_bodies(),
             export_command_bodies(), recognition_command_bodies(), ocr_command_bodies(), online_command_bodies(),
             model_command_bodies(model_downloader_state()), translation_command_bodies(),
-            cloud_command_bodies()};
+            cloud_command_bodies(), companion_command_bodies()};
 }
 
 MergedBodies merge_bodies(std::vector<CommandBodies> areas) {

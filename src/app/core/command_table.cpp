@@ -13,6 +13,9 @@ using A = Area;
 constexpr ArgSpec kApp{"app", K::InjectedApp};
 constexpr ArgSpec kState{"state", K::InjectedState};
 
+// The Daxo commands all run on the blocking pool: each waits on Daxo's service (a health
+// read of up to 2 s, a save, a start), which must never hold the serial command thread
+// and with it the transcription polls.
 // clang-format off
 const std::vector<CommandSpec>& rows() {
     static const std::vector<CommandSpec> table = {
@@ -86,13 +89,13 @@ const std::vector<CommandSpec>& rows() {
         {"open_logs_folder",             {},                                                         M::Async, P::Worker,       A::Housekeeping},
         {"export_diagnostics",           {kApp},                                                     M::Async, P::Worker,       A::Housekeeping},
         {"frontend_diag",                {{"tag", K::Text}, {"payload", K::Text}},                   M::Sync,  P::EventLoop,    A::Housekeeping},
-        {"daxo_probe",                   {},                                                         M::Sync,  P::EventLoop,    A::Daxo},
+        {"daxo_probe",                   {},                                                         M::Async, P::BlockingPool, A::Daxo},
         {"daxo_ensure_service",          {},                                                         M::Async, P::BlockingPool, A::Daxo},
         {"daxo_explain",                 {{"text", K::Text}, {"mode", K::OptText}, {"lang", K::OptText}, {"allowCloud", K::OptFlag},
                                           {"context", K::OptText}},                                  M::Async, P::BlockingPool, A::Daxo},
-        {"daxo_open",                    {{"termId", K::OptText}},                                   M::Sync,  P::EventLoop,    A::Daxo},
+        {"daxo_open",                    {{"termId", K::OptText}},                                   M::Async, P::BlockingPool, A::Daxo},
         {"daxo_save",                    {{"term", K::Text}, {"fields", K::Value}, {"lang", K::OptText}},
-                                                                                                     M::Sync,  P::EventLoop,    A::Daxo},
+                                                                                                     M::Async, P::BlockingPool, A::Daxo},
         {"cairn_probe",                  {},                                                         M::Sync,  P::EventLoop,    A::Cairnvault},
         {"cairn_export",                 {{"markdown", K::Text}, {"filenameHint", K::Path}},         M::Sync,  P::EventLoop,    A::Cairnvault},
         {"cairn_open",                   {},                                                         M::Sync,  P::EventLoop,    A::Cairnvault},

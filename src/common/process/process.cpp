@@ -107,13 +107,10 @@ struct ChildStreams {
     ::_exit(127);
 }
 
-[[noreturn]] void exec_in_child(const ExecPlan& plan, const ChildStreams& streams, int devnull, int report_fd,
-                                pid_t parent) {
-    ::setpgid(0, 0);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    // The parent may have died before the death signal was asked for.
-    if (::getppid() != parent) ::_exit(127);
-
+// Resets the signal dispositions, puts the streams in place, closes every other
+// descriptor, changes folder and runs the program; reports the errno on `report_fd` and
+// exits when any of it fails.
+[[noreturn]] void reset_and_exec(const ExecPlan& plan, const ChildStreams& streams, int devnull, int report_fd) {
     struct sigaction deflt {};
     deflt.sa_handler = SIG_DFL;
     for (int s = 1; s < NSIG; ++s)
@@ -153,6 +150,33 @@ struct ChildStreams {
         if (!try_next) report_and_exit(report_fd, error);
     }
     report_and_exit(report_fd, saw_eacces ? EACCES : error);
+}
+
+[[noreturn]] void exec_in_child(const ExecPlan& plan, const ChildStreams& streams, int devnull, int report_fd,
+                                pid_t parent) {
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The parent may have died before the death signal was asked for.
+    if (::getppid() != parent) ::_exit(127);
+    reset_and_exec(plan, streams, devnull, report_fd);
+}
+
+// What the middle process of a detached start tells the parent, after which the program
+// itself may add an exec failure (an errno, as in the attached start).
+struct DetachedReport {
+    pid_t pid;
+    int fork_error;
+};
+
+// The middle process: a session of its own, then the program as its child, which the
+// system's reaper adopts once the middle process is gone.
+[[noreturn]] void detach_and_exec(const ExecPlan& plan, const ChildStreams& streams, int devnull, int report_fd) {
+    ::setsid();
+    const pid_t pid = ::fork();
+    if (pid == 0) reset_and_exec(plan, streams, devnull, report_fd);
+    const DetachedReport report{pid, pid < 0 ? errno : 0};
+    (void)!::write(report_fd, &report, sizeof report);  // the parent sees EOF if this fails
+    ::_exit(0);
 }
 
 // ---- In the parent. ----
@@ -359,6 +383,59 @@ Result<std::shared_ptr<ChildProcess>> spawn_child(const ChildCommand& command, c
         run_on_spawner_thread([&] { result.emplace(ChildLauncher::launch(command, plan, options)); });
     } catch (const std::system_error& e) {
         return start_error(command, e.code().value());  // no spawner thread could be made
+    }
+    return std::move(*result);
+}
+
+namespace {
+
+Result<pid_t> launch_detached(const ChildCommand& command, const ExecPlan& plan) {
+    UniqueFd devnull(move_above_standard_fds(::open("/dev/null", O_RDWR | O_CLOEXEC)));
+    if (!devnull) return start_error(command, errno);
+    ChildStreams streams;
+    for (int& source : streams.source) source = devnull.get();
+    UniqueFd report_read, report_write;
+    if (!make_pipe(report_read, report_write)) return start_error(command, errno);
+
+    const pid_t middle = ::fork();
+    if (middle < 0) return start_error(command, errno);
+    if (middle == 0) detach_and_exec(plan, streams, devnull.get(), report_write.get());
+    report_write.reset();
+
+    // The middle process's report, then (only when the program could not be run) the
+    // errno of the failure; the end of the stream comes once the program runs.
+    std::string bytes;
+    char buffer[64];
+    for (;;) {
+        const ssize_t n = ::read(report_read.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    int status;
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    DetachedReport report{};
+    if (bytes.size() < sizeof report) return start_error(command, ECHILD);
+    std::memcpy(&report, bytes.data(), sizeof report);
+    if (report.fork_error != 0) return start_error(command, report.fork_error);
+    if (bytes.size() >= sizeof report + sizeof(int)) {
+        int error = 0;
+        std::memcpy(&error, bytes.data() + sizeof report, sizeof error);
+        return start_error(command, error);
+    }
+    return report.pid;
+}
+
+}  // namespace
+
+Result<pid_t> spawn_detached(const ChildCommand& command) {
+    const ExecPlan plan = make_plan(command);
+    std::optional<Result<pid_t>> result;
+    try {
+        run_on_spawner_thread([&] { result.emplace(launch_detached(command, plan)); });
+    } catch (const std::system_error& e) {
+        return start_error(command, e.code().value());
     }
     return std::move(*result);
 }

@@ -115,6 +115,13 @@ private:
 // environment is read during the call: no other thread may change it (setenv) meanwhile.
 Result<std::shared_ptr<ChildProcess>> spawn_child(const ChildCommand& command, const SpawnOptions& options = {});
 
+// Starts `command` as a program of its own that outlives ours: a session of its own (so
+// no group of ours, no terminal), no death signal, not in any job, its standard streams
+// on /dev/null, and it is not our child (the system's reaper adopts it). Gives its pid,
+// or, when the program could not be run, the error text of spawn_child ("failed to start
+// {program}: {system error}"). Companion programs are started this way.
+Result<pid_t> spawn_detached(const ChildCommand& command);
+
 // Starts the layer's spawner thread and guardian process now rather than at the first
 // use. Programs call it early in main: the guardian is a fork of the program, and a fork
 // of a small program stays small.

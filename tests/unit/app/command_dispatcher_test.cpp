@@ -211,7 +211,7 @@ TEST_F(DispatcherTest, a_command_without_a_body_is_refused_after_its_binding) {
               Handling::Handled);
     ASSERT_EQ(dispatcher->dispatch(request("translate_text", {{"text", 5}}), replies.responder("unbound")),
               Handling::Handled);
-    ASSERT_EQ(dispatcher->dispatch(request("daxo_probe"), replies.responder("sync")), Handling::Handled);
+    ASSERT_EQ(dispatcher->dispatch(request("cairn_probe"), replies.responder("sync")), Handling::Handled);
     auto got = replies.wait_for(3);
     std::map<std::string, std::string> refusals;
     for (const Reply& reply : got) {
@@ -222,7 +222,8 @@ TEST_F(DispatcherTest, a_command_without_a_body_is_refused_after_its_binding) {
               "`translate_text` is not available in this build yet: it waits for translation and cloud text services");
     EXPECT_EQ(refusals["unbound"],
               "invalid args `text` for command `translate_text`: expected a string, found number `5`");
-    EXPECT_EQ(refusals["sync"], "`daxo_probe` is not available in this build yet: it waits for the Daxo integration");
+    EXPECT_EQ(refusals["sync"],
+              "`cairn_probe` is not available in this build yet: it waits for the Cairnvault integration");
 }
 
 TEST_F(DispatcherTest, an_async_call_with_wrong_arguments_is_refused_after_dispatch_returned) {

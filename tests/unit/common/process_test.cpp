@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <thread>
@@ -279,6 +281,77 @@ TEST(process, children_in_the_job_die_when_their_parent_is_killed) {
 
     EXPECT_TRUE(eventually([&] { return process_gone(child); })) << "child " << child;
     EXPECT_TRUE(eventually([&] { return process_gone(grandchild); })) << "grandchild " << grandchild;
+}
+
+TEST(process, a_detached_start_runs_in_its_own_session_on_null_streams_and_is_not_our_child) {
+    testkit::TempDir dir;
+    const auto report = dir / "report";
+    // The shell's own streams, read from a subshell so that no redirection touches them.
+    ChildCommand command = shell("r=$(ls -l /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2 2>&1);"
+                                 "printf '%s\\n' \"$r\" > \"$1.tmp\"; mv \"$1.tmp\" \"$1\"; exec sleep 300");
+    command.args.push_back("probe");
+    command.args.push_back(report.string());
+    auto started = spawn_detached(command);
+    ASSERT_TRUE(started.ok()) << started.error();
+    const pid_t pid = started.value();
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(report); }));
+    // A session (and so a group) of its own, which it shares with nothing of ours: its
+    // leader was the start's middle process, so it can never take a terminal.
+    EXPECT_NE(::getsid(pid), ::getsid(0));
+    EXPECT_NE(::getpgid(pid), ::getpgid(0));
+    EXPECT_NE(::getsid(pid), pid);
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    const std::string streams = testkit::read_file(report);
+    EXPECT_EQ(std::count(streams.begin(), streams.end(), '\n'), 3) << streams;
+    std::size_t devnull = 0;
+    for (std::size_t at = 0; (at = streams.find("-> /dev/null", at)) != std::string::npos; ++at) ++devnull;
+    EXPECT_EQ(devnull, 3u) << streams;
+    ::kill(pid, SIGKILL);
+    EXPECT_TRUE(eventually([&] { return process_gone(pid); }));
+}
+
+TEST(process, a_detached_start_that_cannot_run_reports_the_system_error) {
+    testkit::TempDir dir;
+    testkit::write_file(dir / "not-executable", "#!/bin/sh\n");
+    ::chmod((dir / "not-executable").c_str(), 0644);
+    const std::pair<std::string, int> cases[] = {
+        {"/nonexistent/voxloom-companion", ENOENT},
+        {(dir / "not-executable").string(), EACCES},
+    };
+    for (const auto& [program, error] : cases) {
+        SCOPED_TRACE(program);
+        ChildCommand command;
+        command.program = program;
+        auto started = spawn_detached(command);
+        ASSERT_FALSE(started.ok());
+        EXPECT_EQ(started.error(), "failed to start " + program + ": " + os_error_text(error));
+    }
+}
+
+TEST(process, a_detached_child_outlives_its_parent_and_the_job) {
+    ChildCommand helper;
+    helper.program = VOXLOOM_PROCESS_JOB_HELPER;
+    helper.args = {"detached"};
+    auto parent = start(helper);
+    ASSERT_TRUE(parent);
+    UniqueFd out = parent->take_stdout();
+    auto pids = parse_pid_pair(read_line(out.get()).value_or(""));
+    ASSERT_TRUE(pids) << "the helper printed no pids";
+    const std::string detached_line = read_line(out.get()).value_or("");
+    ASSERT_FALSE(detached_line.empty()) << "the helper printed no detached pid";
+    const pid_t detached = static_cast<pid_t>(std::stoi(detached_line));
+    const pid_t job_child = pids->first;
+
+    ASSERT_EQ(::kill(parent->pid(), SIGKILL), 0);
+    EXPECT_EQ(parent->wait().signal, SIGKILL);
+    EXPECT_TRUE(eventually([&] { return process_gone(job_child); })) << "job child " << job_child;
+    // The job child is gone, so the guardian has killed every group it knew: the
+    // detached one must be left.
+    EXPECT_FALSE(process_gone(detached));
+    ::kill(detached, SIGKILL);
+    EXPECT_TRUE(eventually([&] { return process_gone(detached); }));
 }
 
 }  // namespace

@@ -1,0 +1,146 @@
+// The knowledge-base export: one click writes the finished transcript as a Markdown note
+// into the Cairnvault inbox. Cairnvault must be installed and its vault set up (it need
+// not run); otherwise a modal offers its download, or asks to finish its set-up and can
+// open it. One export at a time: the button is disabled while one runs.
+
+import { hostInvoke } from '../bridge/bridge.js';
+import { errorMessageOf, pageElement } from '../core/page_dom.js';
+import { pageTimings } from '../core/page_timings.js';
+import { state } from '../core/state.js';
+import { t, tf } from '../i18n/i18n.js';
+import { showToast } from '../window/toast.js';
+import { currentQueueItem } from '../queue/queue_selection.js';
+import { actionGate, applyGate } from './action_gate.js';
+import { buildCairnNote, cairnSource, cairnTitle } from './cairn_note.js';
+
+// Cairnvault's installer on the maker's download site.
+export const CAIRN_INSTALLER_URL = 'https://cairnvault.example/download';
+
+let exporting = false;
+
+export function updateCairnButton() {
+  const gate = actionGate();
+  applyGate(pageElement('exportCairnBtn'), gate.visible, gate.enabled && !exporting);
+}
+
+function exportFailed(error) {
+  showToast(tf('cairnExportFailed', { error: errorMessageOf(error) }), 'error');
+}
+
+export function showCairnModal(kind, status) {
+  const overlay = pageElement('cairnInstallOverlay');
+  if (!overlay) return;
+  const set = (id, text) => {
+    const el = pageElement(id);
+    if (el) el.textContent = text;
+  };
+  const show = (id, shown) => {
+    const el = pageElement(id);
+    if (el) el.hidden = !shown;
+  };
+  if (kind === 'install') {
+    set('cairnModalTitle', t('cairnNotInstalledTitle'));
+    set('cairnModalBody', t('cairnNotInstalledBody'));
+    set('cairnModalHint', t('cairnInstallHint'));
+    show('cairnDownloadBtn', true);
+    show('cairnOpenBtn', false);
+  } else {
+    set('cairnModalTitle', t('cairnNotReadyTitle'));
+    set('cairnModalBody', t('cairnNotReadyBody'));
+    set('cairnModalHint', status && typeof status.config === 'string' ? status.config : '');
+    show('cairnDownloadBtn', false);
+    const binary = status && typeof status.binary === 'string' ? status.binary : '';
+    show('cairnOpenBtn', binary.toLowerCase().includes('desktop'));
+  }
+  show('cairnRecheckBtn', true);
+  overlay.dataset.kind = kind;
+  overlay.classList.add('open');
+}
+
+export function hideCairnModal() {
+  const overlay = pageElement('cairnInstallOverlay');
+  if (overlay) overlay.classList.remove('open');
+}
+
+export async function onExportCairn() {
+  const button = pageElement('exportCairnBtn');
+  if (exporting) return;
+  const editor = pageElement('editorText');
+  const text = String(state.transcribedText || (editor ? editor.value : '') || '').trim();
+  if (!text) return;
+  const item = currentQueueItem();
+  const title = cairnTitle(item, state.currentFile);
+  const source = cairnSource(item, state.currentFilePath);
+  exporting = true;
+  const label = button ? button.textContent : t('cairnExportBtn');
+  if (button) {
+    button.disabled = true;
+    button.textContent = t('cairnSaving');
+  }
+  const restore = () => {
+    if (button) button.textContent = label;
+  };
+  try {
+    const status = await hostInvoke('cairn_probe').catch(() => null);
+    if (!status || status.installed !== true) {
+      restore();
+      showCairnModal('install', status);
+      return;
+    }
+    if (status.ready !== true) {
+      restore();
+      showCairnModal('notready', status);
+      return;
+    }
+    const answer = await hostInvoke('cairn_export', { markdown: buildCairnNote(title, source, text), filenameHint: title });
+    if (!answer || answer.ok !== true) throw new Error('export failed');
+    if (button) button.textContent = t('cairnSaved');
+    showToast(t(answer.mode === 'auto' ? 'cairnSavedAuto' : 'cairnSavedOpen'), 'success');
+    setTimeout(() => {
+      const current = pageElement('exportCairnBtn');
+      if (current) current.textContent = t('cairnExportBtn');
+    }, pageTimings.cairnSavedLabelMs);
+  } catch (e) {
+    restore();
+    exportFailed(e);
+  } finally {
+    exporting = false;
+    if (button) button.disabled = false;
+    updateCairnButton();
+  }
+}
+
+export function bindCairnExport() {
+  const button = pageElement('exportCairnBtn');
+  if (button) button.addEventListener('click', () => onExportCairn());
+  const overlay = pageElement('cairnInstallOverlay');
+  if (overlay) overlay.addEventListener('click', (e) => {
+    if (e.target === overlay) hideCairnModal();
+  });
+  const on = (id, handler) => {
+    const el = pageElement(id);
+    if (el) el.addEventListener('click', handler);
+  };
+  on('cairnInstallClose', hideCairnModal);
+  on('cairnDownloadBtn', () => {
+    hostInvoke('open_external_url', { url: CAIRN_INSTALLER_URL }).catch(exportFailed);
+  });
+  on('cairnRecheckBtn', async () => {
+    hideCairnModal();
+    try {
+      const status = await hostInvoke('cairn_probe');
+      if (status && status.ready === true) onExportCairn();
+      else showCairnModal(status && status.installed === true ? 'notready' : 'install', status);
+    } catch (e) {
+      exportFailed(e);
+    }
+  });
+  on('cairnOpenBtn', async () => {
+    try {
+      await hostInvoke('cairn_open');
+      hideCairnModal();
+    } catch (e) {
+      exportFailed(e);
+    }
+  });
+}

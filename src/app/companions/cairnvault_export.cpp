@@ -1,0 +1,144 @@
+#include "app/companions/cairnvault_export.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+
+#include "app/companions/cairnvault_detect.h"
+#include "app/companions/daxo_status.h"
+#include "common/files.h"
+#include "common/os_error.h"
+#include "common/process/unique_fd.h"
+#include "common/random.h"
+#include "common/text.h"
+
+namespace voxloom::app {
+namespace {
+
+constexpr std::size_t kMaxNameBytes = 255;
+constexpr unsigned kMaxCopies = 9999;
+constexpr std::string_view kLongestSuffix = "-9999";
+
+bool replaced_in_stem(char32_t cp) {
+    if (cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F)) return true;
+    switch (cp) {
+        case U'"': case U'*': case U'/': case U':': case U'<': case U'>': case U'?': case U'\\': case U'|':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The longest prefix of `s` of at most `bytes` bytes that ends at a character boundary.
+std::string_view cut_to_bytes(std::string_view s, std::size_t bytes) {
+    if (s.size() <= bytes) return s;
+    std::size_t end = 0;
+    for (std::size_t pos = 0; pos < s.size();) {
+        std::size_t next = pos;
+        (void)text::decode_at(s, next);
+        if (next > bytes) break;
+        end = pos = next;
+    }
+    return s.substr(0, end);
+}
+
+std::uint64_t now_seconds() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
+    return seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds);
+}
+
+}  // namespace
+
+std::string export_file_stem(std::string_view hint) {
+    const std::string first = text::first_chars(hint, 64);
+    std::string replaced;
+    for (std::size_t pos = 0; pos < first.size();) {
+        const std::size_t start = pos;
+        const char32_t cp = text::decode_at(first, pos);
+        if (replaced_in_stem(cp)) replaced += '_';
+        else replaced.append(first, start, pos - start);
+    }
+    std::string_view stem = text::trim(replaced);
+    while (!stem.empty() && stem.front() == '.') stem.remove_prefix(1);
+    while (!stem.empty() && stem.back() == '.') stem.remove_suffix(1);
+    return stem.empty() ? std::string("transcript") : std::string(stem);
+}
+
+std::string inbox_note_name(std::uint64_t seconds, std::string_view stem, unsigned copy) {
+    const std::string prefix = "Voxloom-" + std::to_string(seconds) + "-";
+    const std::string_view extension = ".md";
+    const std::size_t room = kMaxNameBytes - prefix.size() - kLongestSuffix.size() - extension.size();
+    std::string name = prefix;
+    name.append(cut_to_bytes(stem, room));
+    if (copy > 1) name += "-" + std::to_string(copy);
+    name.append(extension);
+    return name;
+}
+
+Result<std::filesystem::path> write_inbox_note(const std::filesystem::path& folder, std::uint64_t seconds,
+                                               std::string_view stem, std::string_view content) {
+    // The hidden temporary file: a dot name Cairnvault's watcher passes over, short
+    // whatever the title.
+    std::filesystem::path temporary;
+    UniqueFd fd;
+    for (int attempt = 0; attempt < 16 && !fd; ++attempt) {
+        temporary = folder / (".voxloom-note-" + random_hex(8) + ".tmp");
+        fd.reset(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        if (!fd && errno != EEXIST) return make_error("write: " + os_error_text(errno));
+    }
+    if (!fd) return make_error("write: " + os_error_text(EEXIST));
+    auto fail = [&](int error) -> Result<std::filesystem::path> {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return make_error("write: " + os_error_text(error));
+    };
+    if (Status written = files::write_all(fd.get(), content); !written) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return make_error("write: " + written.error());
+    }
+    if (::fsync(fd.get()) != 0) return fail(errno);
+    fd.reset();
+
+    for (unsigned copy = 1; copy <= kMaxCopies; ++copy) {
+        const std::filesystem::path target = folder / inbox_note_name(seconds, stem, copy);
+        // Takes the name only when it is free: an existing note is never replaced.
+        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return fail(errno);
+        // A file system without that kind of rename: a hard link also fails on a taken name.
+        if (::link(temporary.c_str(), target.c_str()) == 0) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return target;
+        }
+        if (errno != EEXIST) return fail(errno);
+    }
+    return fail(EEXIST);
+}
+
+Result<Json> cairn_export(const std::string& markdown, const std::string& filename_hint) {
+    if (text::is_blank(markdown)) return make_error("empty_transcript");
+    const CairnvaultStatus status = detect_cairnvault();
+    if (!status.installed) return make_error("not_installed");
+    if (!status.ready || !status.vault) return make_error("not_ready");
+
+    const std::filesystem::path inbox = std::filesystem::path(*status.vault) / "_inbox_mcp" / "Voxloom";
+    std::error_code ec;
+    std::filesystem::create_directories(inbox, ec);
+    if (ec) return make_error("mkdir: " + os_error_text(ec));
+
+    auto written = write_inbox_note(inbox, now_seconds(), export_file_stem(filename_hint), markdown);
+    if (!written) return make_error(written.error());
+    return Json{{"ok", true},
+                {"path", text::to_valid_utf8(written.value().string())},
+                {"mode", status.running && status.auto_ingest ? "auto" : "open"},
+                {"running", status.running},
+                {"auto_ingest", status.auto_ingest}};
+}
+
+}  // namespace voxloom::app

@@ -1,0 +1,87 @@
+// The companion parts' rules: what a selection is (word or passage) and which language its
+// explanation follows, failure kinds to messages, the source line of a generated answer,
+// the fields of a save, where the panel stands, and the knowledge-base note.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage, plain } from './support/page.mjs';
+
+const page = await loadPage(['companions/daxo_text.js', 'companions/cairn_note.js', 'i18n/messages.js']);
+
+test('a selection is a term or a passage, in Chinese or English', () => {
+  const cases = [
+    { text: '量子化', mode: 'term', lang: 'zh' },
+    { text: 'entropy', mode: 'term', lang: 'en' },
+    { text: 'a'.repeat(40), mode: 'term', lang: 'en' },
+    { text: 'a'.repeat(41), mode: 'passage', lang: 'en' },
+    { text: 'This sentence has exactly fifty characters in it!!', mode: 'passage', lang: 'en' },
+    { text: '你好，世界', mode: 'passage', lang: 'zh' },
+    { text: 'word、word', mode: 'passage', lang: 'en' },
+    { text: 'GPU 的', mode: 'term', lang: 'en' }, // one ideograph is not enough
+  ];
+  for (const c of cases) {
+    assert.equal(page.explainMode(c.text), c.mode, c.text);
+    assert.equal(page.contentLang(c.text), c.lang, c.text);
+  }
+  assert.equal(page.contextOf('talk.wav'), '来源文件：talk.wav');
+  assert.equal(page.contextOf(''), '');
+});
+
+test('answers and failure kinds become views and messages', () => {
+  const outcomes = [
+    [{ ok: true, source: 'none' }, { view: 'error', kind: 'cloud_disabled' }],
+    [{ ok: true, source: 'local', definition: 'd' }, { view: 'result' }],
+    [{ ok: true, plain: 'p' }, { view: 'result' }],
+    [{ ok: true }, { view: 'error', kind: 'unknown' }],
+    [{ ok: false, kind: 'auth' }, { view: 'error', kind: 'auth' }],
+    [[1, 2], { view: 'error', kind: 'unknown' }],
+    [null, { view: 'error', kind: 'unknown' }],
+  ];
+  for (const [answer, want] of outcomes) assert.deepEqual(plain(page.explainOutcome(answer)), want, JSON.stringify(answer));
+  const kinds = {
+    timeout: 'daxoErrTimeout', upstream: 'daxoErrUpstream', auth: 'daxoErrAuth', cloud_disabled: 'daxoErrCloudOff',
+    old_version: 'daxoErrOldVersion', sanity: 'daxoNoTerm', not_running: 'daxoErrNotRunning', http: 'daxoErrNotRunning',
+    toString: 'daxoErrNotRunning',
+  };
+  const messages = page.run('i18n');
+  for (const [kind, key] of Object.entries(kinds)) {
+    assert.equal(page.kindMessageKey(kind), key, kind);
+    assert.ok(messages.zh[key] && messages.en[key], key);
+  }
+});
+
+test('the source line, the saved fields, the copied text and the shortened text', () => {
+  assert.equal(page.usageTail({ usage: { total_tokens: 812 }, ms: 2345 }), ' · 812 tokens · 2.3s');
+  assert.equal(page.usageTail({ ms: 100 }), ' · 0.1s');
+  assert.equal(page.usageTail({}), '');
+  const result = { definition: 'D', example: 'E' };
+  assert.deepEqual(plain(page.saveFields(result, 'en')), { Definition: 'D', Example: 'E' });
+  assert.deepEqual(plain(page.saveFields({ plain: 'P' }, 'zh')), { 通俗解释: 'P' });
+  assert.equal(page.copyText(result, 'x'), 'D\n\nE');
+  assert.equal(page.copyText({}, 'the text'), 'the text');
+  assert.equal(page.shortText('a'.repeat(44)), 'a'.repeat(44));
+  assert.equal(page.shortText('a'.repeat(45)), 'a'.repeat(44) + '…');
+});
+
+test('the panel stands beside the selection, under the button, and inside the window', () => {
+  const rect = { left: 100, right: 200, top: 50, bottom: 70, width: 100 };
+  assert.deepEqual(plain(page.panelPlace(rect, null, 360, 300, 1280, 800)), { left: 210, top: 50 });
+  // Too far right: held 8 px inside.
+  assert.deepEqual(plain(page.panelPlace({ ...rect, right: 1200 }, null, 360, 300, 1280, 800)), { left: 912, top: 50 });
+  const button = { right: 1000, bottom: 40 };
+  assert.deepEqual(plain(page.panelPlace(null, button, 360, 300, 1280, 800)), { left: 640, top: 48 });
+  assert.deepEqual(plain(page.panelPlace({ width: 0 }, null, 360, 300, 1280, 800)), { left: 900, top: 80 });
+  // A window smaller than the panel keeps it at 8 px.
+  assert.deepEqual(plain(page.keepInside(-50, 900.6, 360, 300, 300, 200)), { left: 8, top: 8 });
+});
+
+test('the knowledge-base note', () => {
+  assert.equal(page.buildCairnNote('talk.wav', '/home/u/talk.wav', 'hello'), '# talk.wav\n\n> Source: /home/u/talk.wav\n\nhello\n');
+  assert.equal(page.buildCairnNote('Voxloom transcript', '', 'typed'), '# Voxloom transcript\n\ntyped\n');
+  const item = { file: { name: 'clip.mp4' }, url: 'https://v.example/clip' };
+  assert.equal(page.cairnTitle(item, { name: 'other' }), 'clip.mp4');
+  assert.equal(page.cairnTitle(null, { name: 'other' }), 'other');
+  assert.equal(page.cairnTitle(null, null), 'Voxloom transcript');
+  assert.equal(page.cairnSource(item, '/x'), 'https://v.example/clip');
+  assert.equal(page.cairnSource({ file: { name: 'a' } }, '/x/a.wav'), '/x/a.wav');
+  assert.equal(page.cairnSource(null, ''), '');
+});

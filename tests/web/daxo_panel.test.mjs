@@ -1,0 +1,162 @@
+// The Ask-Daxo panel's runs against a scripted shell and a small stand-in document: the
+// install and old-version views, the service start, cloud generation switched off, the
+// result with save and open, and a panel closed while Daxo is asked.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage } from './support/page.mjs';
+import { waitFor } from './support/fake_engine_host.mjs';
+
+class FakeNode {
+  constructor(tag) {
+    this.tagName = tag;
+    this.children = [];
+    this.classes = new Set();
+    this.textContent = '';
+    this.hidden = false;
+    this.disabled = false;
+    this.style = {};
+    this.dataset = {};
+    this.attrs = {};
+    this.listeners = {};
+    const classes = this.classes;
+    this.classList = {
+      add: (c) => classes.add(c),
+      remove: (c) => classes.delete(c),
+      contains: (c) => classes.has(c),
+      toggle: (c, on) => (on ? classes.add(c) : classes.delete(c)),
+    };
+  }
+  set className(text) { this.classes.clear(); for (const c of String(text).split(' ').filter(Boolean)) this.classes.add(c); }
+  get className() { return [...this.classes].join(' '); }
+  append(...nodes) { this.children.push(...nodes); }
+  appendChild(node) { this.children.push(node); return node; }
+  replaceChildren(...nodes) { this.children = nodes; }
+  setAttribute(name, value) { this.attrs[name] = value; }
+  addEventListener(type, fn) { (this.listeners[type] ||= []).push(fn); }
+  getBoundingClientRect() { return { left: 0, top: 0, right: 0, bottom: 0, width: 0, height: 0 }; }
+  contains(node) { return node === this || this.children.some((c) => c.contains(node)); }
+  get offsetWidth() { return 0; }
+  get offsetHeight() { return 0; }
+  click() { for (const fn of this.listeners.click || []) fn({}); }
+  // Every node below with one of the classes, in document order.
+  find(cls) { return [...(this.classes.has(cls) ? [this] : []), ...this.children.flatMap((c) => c.find(cls))]; }
+}
+
+function fakeDocument() {
+  const body = new FakeNode('body');
+  const ids = { daxoBtn: new FakeNode('button'), editorText: new FakeNode('textarea') };
+  ids.editorText.value = 'entropy';
+  ids.editorText.selectionStart = 0;
+  ids.editorText.selectionEnd = 7;
+  const view = { innerWidth: 1280, innerHeight: 800, addEventListener() {} };
+  return {
+    body, ids, listeners: {},
+    defaultView: view,
+    activeElement: null,
+    createElement: (tag) => new FakeNode(tag),
+    getElementById: (id) => ids[id] || null,
+    querySelector: () => null,
+    querySelectorAll: () => [],
+    addEventListener(type, fn) { (this.listeners[type] ||= []).push(fn); },
+  };
+}
+
+// A shell whose answers the test scripts per command: a value, a function of the
+// arguments, or a promise the test resolves later.
+function scriptedHost(answers) {
+  const calls = [];
+  return {
+    calls,
+    invoke(name, args) {
+      calls.push({ name, args: JSON.parse(JSON.stringify(args)) });
+      const answer = answers[name];
+      return Promise.resolve(typeof answer === 'function' ? answer(args) : answer);
+    },
+  };
+}
+
+async function panelPage(answers) {
+  const doc = fakeDocument();
+  const host = scriptedHost(answers);
+  const toasts = [];
+  const page = await loadPage(['companions/daxo_panel.js', 'core/storage.js', 'i18n/i18n.js'], {
+    document: doc, __VOXLOOM_HOST__: host, setTimeout, clearTimeout,
+  }, { 'window/toast.js': { showToast: (text, kind) => toasts.push([text, kind]) } });
+  const panel = () => doc.body.children.find((n) => n.classes.has('daxo-panel'));
+  const text = (cls) => panel().find(cls).map((n) => n.textContent);
+  const view = () => panel() && !panel().hidden && panel().dataset.view;
+  return { page, doc, host, toasts, panel, text, view };
+}
+
+const READY = { installed: true, running: true, ready: true, reason: 'ok' };
+const RESULT = {
+  ok: true, source: 'cloud', term: 'entropy', definition: 'D', plain: 'P', usage: { total_tokens: 812 }, ms: 2345,
+  id: 'term-7', truncated: false,
+};
+
+test('not installed and too old show the install views; nothing is explained', async () => {
+  for (const [probe, title] of [
+    [{ installed: false, reason: 'not_installed' }, 'daxoNotInstalledTitle'],
+    [{ installed: true, ready: false, reason: 'old_version', service_supported: false }, 'daxoOldTitle'],
+  ]) {
+    const p = await panelPage({ daxo_probe: probe });
+    p.page.openDaxo();
+    await waitFor(() => p.view() === 'install', 'the install view');
+    assert.deepEqual(p.text('daxo-term'), [p.page.t(title)]);
+    assert.deepEqual(p.host.calls.map((c) => c.name), ['daxo_probe']);
+  }
+});
+
+test('a service that does not start is "not running"; one that does is asked, cloud switched off', async () => {
+  const stopped = await panelPage({
+    daxo_probe: { installed: true, ready: false, reason: 'not_running', service_supported: true },
+    daxo_ensure_service: { installed: true, ready: false, reason: 'spawn_timeout' },
+  });
+  stopped.page.openDaxo();
+  await waitFor(() => stopped.view() === 'error', 'the error view');
+  assert.deepEqual(stopped.text('daxo-source'), [stopped.page.t('daxoErrNotRunning')]);
+
+  const started = await panelPage({
+    daxo_probe: { installed: true, ready: false, reason: 'not_running', service_supported: true },
+    daxo_ensure_service: READY,
+    daxo_explain: { ok: true, source: 'none' },
+  });
+  started.page.safeStorage.set(started.page.STORAGE_KEYS.daxoAllowCloud, '0');
+  started.page.openDaxo();
+  await waitFor(() => started.view() === 'error', 'the error view');
+  assert.deepEqual(started.text('daxo-source'), [started.page.t('daxoErrCloudOff')]);
+  const explain = started.host.calls.find((c) => c.name === 'daxo_explain');
+  assert.deepEqual(explain.args, { text: 'entropy', mode: 'term', lang: 'en', allowCloud: false, context: '' });
+});
+
+test('a result can be saved, then opened by its saved id', async () => {
+  const p = await panelPage({
+    daxo_probe: READY, daxo_explain: RESULT, daxo_save: { ok: true, id: 'saved-9' }, daxo_open: { ok: true },
+  });
+  p.page.openDaxo();
+  await waitFor(() => p.view() === 'result', 'the result view');
+  assert.deepEqual(p.text('daxo-source'), [p.page.t('daxoCloudBadge') + ' · 812 tokens · 2.3s']);
+  const save = () => p.panel().find('daxo-act')[0];
+  assert.equal(save().textContent, p.page.t('daxoSave'));
+  save().click();
+  await waitFor(() => save().textContent === p.page.t('daxoSavedBadge'), 'the saved badge');
+  assert.deepEqual(p.host.calls.find((c) => c.name === 'daxo_save').args,
+    { term: 'entropy', fields: { Definition: 'D', 'Plain explanation': 'P' }, lang: 'en' });
+  p.panel().find('daxo-act')[1].click();
+  await waitFor(() => p.host.calls.some((c) => c.name === 'daxo_open'), 'the open call');
+  assert.deepEqual(p.host.calls.find((c) => c.name === 'daxo_open').args, { termId: 'saved-9' });
+});
+
+test('a panel closed while Daxo is asked stays closed and the button is usable at once', async () => {
+  let answerProbe;
+  const p = await panelPage({ daxo_probe: () => new Promise((resolve) => { answerProbe = resolve; }), daxo_explain: RESULT });
+  p.page.openDaxo();
+  await waitFor(() => answerProbe, 'the probe');
+  assert.equal(p.doc.ids.daxoBtn.disabled, true);
+  p.page.closeDaxo();
+  assert.equal(p.doc.ids.daxoBtn.disabled, false);
+  answerProbe(READY);
+  await new Promise((resolve) => setTimeout(resolve, 20));
+  assert.equal(p.panel().hidden, true);
+  assert.deepEqual(p.host.calls.map((c) => c.name), ['daxo_probe']);
+});
