@@ -5,9 +5,9 @@ changed characters are marked, the source stays as it was); the settings page op
 panes switch, and the cloud pane saves a mode change into config.json (0600, the key kept
 across a switch back and never written to the log).
 
-Every cloud address the program may use is the loopback service: VOXLOOM_CLOUD_BASE for
-the translation server and VOXLOOM_TEST_RELAY_BASE, under which the engine scripts contact
-no other address (the relay quota included)."""
+Every cloud address the program may use is the loopback service: it stands in for the
+relay through VOXLOOM_TEST_RELAY_BASE (under which the engine scripts contact no address
+but a loopback one), and the own-key mode is pointed at it too."""
 
 import json
 import os
@@ -54,7 +54,6 @@ class TranslationWindowTest(unittest.TestCase):
         cls.base = "http://127.0.0.1:%d/v1" % int(cls.service.stdout.readline())
         cls.home.env.update({
             "VOXLOOM_MODELS_ROOT": str(cls.home.path / "models"),
-            "VOXLOOM_CLOUD_BASE": cls.base,
             "VOXLOOM_TEST_RELAY_BASE": cls.base,
         })
         run([SYSTEM_PYTHON, str(BUILD_DIR / "engine/model_downloader.py"), "download", "x_asr_zh_en"], env=cls.home.env)
@@ -140,6 +139,10 @@ class TranslationWindowTest(unittest.TestCase):
         d = self.driver
         d.execute("document.getElementById('settingsBtn').click();")
         self.assertEqual(d.execute("return document.body.getAttribute('data-view');"), "settings")
+        # Relay mode (the default): the free quota of the stand-in relay is shown.
+        quota = d.wait_for("const row = document.getElementById('quotaRow');"
+                           "return !row.hidden && document.getElementById('quotaText').textContent;", 60)
+        self.assertRegex(quota, r"\d+/50")
         for pane in ("storage", "export", "about", "privacy", "general", "cloud"):
             shown = d.execute(
                 "document.querySelector('#settingsNav [data-pane=\"' + arguments[0] + '\"]').click();"
