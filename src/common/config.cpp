@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <type_traits>
 #include <system_error>
 
 #include "common/engine_paths.h"
@@ -62,7 +63,11 @@ Status modify_document(Change change) {
     } else if (read_error != ENOENT) {
         return make_error("cannot read " + file.string() + ": " + os_error_text(read_error));
     }
-    change(document);
+    if constexpr (std::is_same_v<decltype(change(document)), bool>) {
+        if (!change(document)) return {};
+    } else {
+        change(document);
+    }
     return write_document(file, document);
 }
 
@@ -100,6 +105,22 @@ Status set_config_string(const std::string& key, const std::string& value) {
         if (text::is_blank(value)) document.erase(key);
         else document[key] = value;
     });
+}
+
+GotOrMade get_or_make_config_string(const std::string& key, const std::function<std::string()>& make) {
+    GotOrMade result;
+    const Status written = modify_document([&](Json& document) {
+        if (auto stored = nonblank_string(document, key.c_str())) {
+            result.value = std::move(*stored);
+            return false;
+        }
+        result.value = make();
+        document[key] = result.value;
+        return true;
+    });
+    if (result.value.empty()) result.value = make();  // the file could not even be read
+    result.stored = written.ok();
+    return result;
 }
 
 std::optional<fs::path> load_save_path() {

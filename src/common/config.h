@@ -6,6 +6,7 @@
 // one lock per file, mode 0600: it can hold an API key). A missing, unreadable or invalid
 // file reads as "no value".
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,16 @@ bool is_dir_writable(const fs::path& dir);
 std::optional<std::string> get_config_string(const std::string& key);
 // Sets the key; a blank value removes it.
 Status set_config_string(const std::string& key, const std::string& value);
+
+// The stored value of `key` when it is a string that is not blank; else `make()`, stored
+// under the key. The read and the store happen under the file's lock, so two threads that
+// find nothing stored agree on one value. A failed store leaves `stored` false and the
+// made value is answered all the same.
+struct GotOrMade {
+    std::string value;
+    bool stored = true;
+};
+GotOrMade get_or_make_config_string(const std::string& key, const std::function<std::string()>& make);
 
 // The stored save path when it names an existing folder.
 std::optional<fs::path> load_save_path();

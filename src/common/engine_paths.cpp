@@ -68,8 +68,13 @@ std::vector<std::string> python_candidates(const fs::path& engine_folder) {
 }
 
 ChildCommand build_python_command(const fs::path& engine_folder, const std::optional<fs::path>& script) {
+    return build_python_command_for(python_candidates(engine_folder).front(), engine_folder, script);
+}
+
+ChildCommand build_python_command_for(const std::string& interpreter, const fs::path& engine_folder,
+                                      const std::optional<fs::path>& script) {
     ChildCommand command;
-    command.program = python_candidates(engine_folder).front();
+    command.program = interpreter;
     const bool embedded = command.program.find("python_embedded") != std::string::npos;
     if (script) command.args.push_back(script->string());
     command.working_dir = engine_folder;

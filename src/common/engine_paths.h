@@ -37,4 +37,9 @@ std::vector<std::string> python_candidates(const fs::path& engine_folder);
 ChildCommand build_python_command(const fs::path& engine_folder,
                                   const std::optional<fs::path>& script = std::nullopt);
 
+// The same command with a given interpreter (one of python_candidates) as its program; the
+// embedded interpreter's variables are set only when its path lies in python_embedded.
+ChildCommand build_python_command_for(const std::string& interpreter, const fs::path& engine_folder,
+                                      const std::optional<fs::path>& script = std::nullopt);
+
 }  // namespace voxloom::engine

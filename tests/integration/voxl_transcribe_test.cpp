@@ -490,7 +490,7 @@ TEST_F(VoxlFakeEngine, failed_translation_still_writes_the_transcript) {
     EXPECT_EQ(run.out, "hello world\n");
     const auto errors = error_lines(run);
     ASSERT_EQ(errors.size(), 1u) << run.err;
-    EXPECT_EQ(errors[0].rfind("voxl: error: translation failed: translation is not available yet", 0), 0u)
+    EXPECT_EQ(errors[0].rfind("voxl: error: translation failed: translation_server.py not found at ", 0), 0u)
         << errors[0];
 }
 

@@ -55,7 +55,8 @@ const std::vector<CommandSpec>& rows() {
         {"restore_text",                 {{"text", K::Text}, {"glossary", K::OptText}, {"context", K::OptText}, kApp},
                                                                                                      M::Async, P::BlockingPool, A::Translation},
         {"explain_text",                 {{"text", K::Text}, {"lang", K::OptText}, kApp},            M::Async, P::BlockingPool, A::Translation},
-        {"poll_translation",             {{"task_id", K::Integer}},                                  M::Sync,  P::EventLoop,    A::Translation},
+        // On the pool, not the serial command thread: a poll may wait up to 120 s on a hung server.
+        {"poll_translation",             {{"task_id", K::Integer}},                                  M::Async, P::BlockingPool, A::Translation},
         {"translation_status",           {},                                                         M::Sync,  P::EventLoop,    A::Translation},
         {"ensure_translation_server_cmd", {kApp},                                                    M::Async, P::BlockingPool, A::Translation},
         {"get_cloud_settings",           {},                                                         M::Async, P::Worker,       A::Translation},

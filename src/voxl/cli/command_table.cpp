@@ -9,6 +9,7 @@
 #include "voxl/ocr/ocr_command.h"
 #include "voxl/serve/serve_command.h"
 #include "voxl/transcribe/transcribe_command.h"
+#include "voxl/translate/text_commands.h"
 
 namespace voxl {
 namespace {
@@ -38,8 +39,8 @@ constexpr std::array kCommands{
     CommandRow{"probe", nullptr, kQuietJson},
     CommandRow{"grab", nullptr, kQuietJson},
     CommandRow{"ocr", cmd_ocr, kQuietJson},
-    CommandRow{"translate", nullptr, kQuietOnly},
-    CommandRow{"restore", nullptr, kQuietOnly},
+    CommandRow{"translate", cmd_translate, kQuietOnly},
+    CommandRow{"restore", cmd_restore, kQuietOnly},
     CommandRow{"live", cmd_live, kAllFlags},
     CommandRow{"models", nullptr, kAllFlags},
     CommandRow{"doctor", nullptr, kJsonOnly},

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "common/cloud_settings.h"
 #include "common/engine_paths.h"
 #include "common/os_error.h"
 #include "common/process/unique_fd.h"
@@ -115,6 +116,11 @@ private:
         command.args.push_back(std::to_string(port));
         command.set_env("VOXLOOM_AUTH_TOKEN", token_);
         command.set_env("VOXLOOM_CLI_CHILD", "1");
+        if (kind_ == EngineKind::Translation) {
+            // voxl keeps no settings of its own: with no VOXLOOM_CLOUD_* variables of ours,
+            // the server gets the stored cloud settings by the desktop program's rules.
+            for (const auto& [name, value] : voxloom::cloud::cloud_env_vars()) command.set_env(name, value);
+        }
 
         EngineHandle engine;
         engine.endpoint_ = EngineEndpoint{kind_, port, token_};
@@ -135,7 +141,8 @@ private:
             engine.child_->kill_group();
             (void)engine.child_->wait();  // reaped only; the status is in the message already
             std::this_thread::sleep_for(timings_.tail_settle_ms);
-            const std::string message = *failure + tail_text(engine.stderr_tail_->last(kStartFailureTailLines));
+            const std::string message = voxloom::cloud::hide_keys(
+                *failure + tail_text(engine.stderr_tail_->last(kStartFailureTailLines)), voxloom::cloud::known_cloud_keys());
             drop_engine(engine);
             return voxloom::make_error(message);
         }

@@ -11,7 +11,6 @@
 #include <optional>
 #include <system_error>
 
-#include "common/engine_paths.h"
 #include "common/known_folders.h"
 #include "common/os_error.h"
 #include "common/text.h"
@@ -69,18 +68,6 @@ voxloom::Status check_output_folder(const fs::path& folder) {
     ::close(fd);
     ::unlink(probe.c_str());
     return {};
-}
-
-// The translation engine is a later part of the installation; until it is there the
-// translation step says so plainly instead of failing on a missing script.
-voxloom::Result<std::string> translate_transcript(const std::string& text, const std::string& source,
-                                                  const std::string& target) {
-    std::error_code ec;
-    const fs::path script = voxloom::engine::engine_dir() / std::string(engine_script(EngineKind::Translation));
-    if (!fs::exists(script, ec))
-        return voxloom::make_error("translation is not available yet in this installation (no " +
-                                   std::string(engine_script(EngineKind::Translation)) + " in the engine folder)");
-    return translate_via_engine(text, source, target);
 }
 
 class TranscribeRun {
@@ -226,7 +213,7 @@ private:
         }
         std::optional<std::string> translation;
         if (settings_.translate_to) {
-            auto translated = translate_transcript(transcript.value().text, settings_.language, *settings_.translate_to);
+            auto translated = translate_via_engine(transcript.value().text, settings_.language, *settings_.translate_to);
             if (translated) {
                 translation = std::move(translated).value();
             } else {

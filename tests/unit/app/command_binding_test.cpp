@@ -295,7 +295,7 @@ TEST(command_table, holds_the_sixty_seven_commands) {
                 << key;
         }
     }
-    EXPECT_EQ(sync, 32u);
+    EXPECT_EQ(sync, 31u);
     EXPECT_EQ(std::count_if(table.begin(), table.end(), [](const CommandSpec& row) { return row.takes_call_body; }), 1);
     EXPECT_TRUE(find_command("save_dropped_chunk")->takes_call_body);
 }
@@ -305,7 +305,7 @@ TEST(command_table, the_synchronous_commands_are_these) {
         "get_save_path", "set_save_path", "close_window", "minimize_window", "maximize_window",
         "set_window_size", "open_external_url", "expand_inputs", "file_exists", "save_dropped_file",
         "save_dropped_chunk", "save_draft", "list_drafts", "delete_draft", "write_text_file",
-        "poll_transcribe_chunks", "poll_mic_result", "stop_mic_recording", "poll_translation",
+        "poll_transcribe_chunks", "poll_mic_result", "stop_mic_recording",
         "translation_status", "get_download_result", "delete_temp_audio", "get_models_path_info",
         "set_models_path", "reset_models_path", "frontend_diag", "daxo_probe", "daxo_open", "daxo_save",
         "cairn_probe", "cairn_export", "cairn_open"};

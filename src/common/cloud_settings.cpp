@@ -1,11 +1,13 @@
-#include "app/core/cloud_settings.h"
+#include "common/cloud_settings.h"
+
+#include <algorithm>
 
 #include "common/config.h"
 #include "common/env.h"
 #include "common/random.h"
 #include "common/text.h"
 
-namespace voxloom::app {
+namespace voxloom::cloud {
 namespace {
 
 constexpr const char* kModeKey = "cloud_mode";
@@ -15,6 +17,7 @@ constexpr const char* kModelKey = "cloud_byok_model";
 constexpr const char* kDeviceIdKey = "device_id";
 
 constexpr std::size_t kMaskShownChars = 4;
+constexpr std::size_t kShortestHiddenKey = 6;
 constexpr std::size_t kMaskAllBelow = 2 * kMaskShownChars + 1;
 
 // The stored value, or "" when it is absent or equals the built-in one once trimmed.
@@ -23,10 +26,43 @@ std::string shown_unless_builtin(const std::optional<std::string>& stored, std::
     return *stored;
 }
 
+// The host part of "host[:port][/path...]" names this computer.
+bool is_loopback_authority(std::string_view rest) {
+    const std::size_t end = rest.find_first_of("/?#");
+    std::string_view authority = rest.substr(0, end);
+    if (authority.find('@') != std::string_view::npos) return false;  // no credentials in a base
+    std::string_view host = authority;
+    if (host.starts_with("[")) {
+        const std::size_t close = host.find(']');
+        if (close == std::string_view::npos) return false;
+        const std::string_view after = host.substr(close + 1);
+        if (!after.empty() && !after.starts_with(":")) return false;
+        host = host.substr(0, close + 1);
+        return host == "[::1]";
+    }
+    host = host.substr(0, host.find(':'));
+    if (host == "localhost") return true;
+    // 127.0.0.0/8 written as four decimal parts.
+    int parts = 0;
+    std::size_t pos = 0;
+    while (pos <= host.size()) {
+        const std::size_t dot = std::min(host.find('.', pos), host.size());
+        const std::string_view part = host.substr(pos, dot - pos);
+        if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string_view::npos)
+            return false;
+        if (std::stoi(std::string(part)) > 255) return false;
+        if (parts == 0 && part != "127") return false;
+        ++parts;
+        pos = dot + 1;
+    }
+    return parts == 4;
+}
+
 }  // namespace
 
 Status save_cloud_settings(const std::string& mode, const std::string& base,
                            const std::optional<std::string>& key, const std::string& model) {
+    if (auto checked = check_cloud_base(base); !checked) return checked;
     if (auto s = config::set_config_string(kModeKey, mode == "byok" ? "byok" : "relay"); !s) return s;
     if (auto s = config::set_config_string(kBaseKey, std::string(text::trim(base))); !s) return s;
     if (key) {
@@ -43,7 +79,7 @@ Json cloud_settings_view() {
 
     Json view = Json::object();
     view["mode"] = mode.value_or("relay");
-    view["relay_base"] = kCloudRelayBase;
+    view["relay_base"] = relay_base();
     view["byok_base"] = shown_unless_builtin(base, kCloudOwnKeyBase);
     view["byok_model"] = shown_unless_builtin(model, kCloudOwnKeyModel);
     view["has_key"] = key.has_value();
@@ -66,9 +102,29 @@ std::vector<std::pair<std::string, std::string>> cloud_env_vars() {
         };
     }
     return {
-        {"VOXLOOM_CLOUD_BASE", kCloudRelayBase},
+        {"VOXLOOM_CLOUD_BASE", relay_base()},
         {"VOXLOOM_CLOUD_DEVICE_ID", device_id()},
     };
+}
+
+std::vector<std::string> known_cloud_keys() {
+    std::vector<std::string> keys;
+    if (auto stored = config::get_config_string(kKeyKey)) keys.emplace_back(text::trim(*stored));
+    if (auto inherited = env::get_nonblank("VOXLOOM_CLOUD_KEY")) keys.emplace_back(text::trim(*inherited));
+    return keys;
+}
+
+std::string hide_keys(std::string text, const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+        if (key.size() < kShortestHiddenKey) continue;
+        for (std::size_t at = 0; (at = text.find(key, at)) != std::string::npos; at += 3) text.replace(at, key.size(), "***");
+    }
+    return text;
+}
+
+std::string relay_base() {
+    if (auto value = env::get_nonblank("VOXLOOM_TEST_RELAY_BASE")) return std::string(text::trim(*value));
+    return kCloudRelayBase;
 }
 
 std::string key_mask(std::string_view key) {
@@ -79,12 +135,19 @@ std::string key_mask(std::string_view key) {
 }
 
 std::string device_id() {
-    if (auto stored = config::get_config_string(kDeviceIdKey)) return *stored;
-    std::string id = "vxo-" + random_hex(16);
     // A failed store is not an error: the new identifier serves this call, and the next
     // call, finding none stored, makes another.
-    (void)config::set_config_string(kDeviceIdKey, id);
-    return id;
+    return config::get_or_make_config_string(kDeviceIdKey, [] { return "vxo-" + random_hex(16); }).value;
 }
 
-}  // namespace voxloom::app
+Status check_cloud_base(std::string_view base) {
+    const std::string_view trimmed = text::trim(base);
+    if (trimmed.empty()) return {};
+    const std::string lower = text::ascii_lower(trimmed);
+    if (lower.starts_with("https://") && lower.size() > 8) return {};
+    if (lower.starts_with("http://") && is_loopback_authority(lower.substr(7))) return {};
+    return make_error("The base address must start with https:// (http:// is accepted only for this computer: "
+                      "localhost, 127.0.0.1 or [::1]), so that the API key never travels in clear.");
+}
+
+}  // namespace voxloom::cloud

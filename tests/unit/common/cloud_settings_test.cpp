@@ -1,8 +1,9 @@
-#include "app/core/cloud_settings.h"
+#include "common/cloud_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <thread>
 
 #include "common/config.h"
 #include "common/json.h"
@@ -57,7 +58,7 @@ TEST(key_mask, counts_characters_not_bytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(app::key_mask(c.key), c.mask);
+        EXPECT_EQ(cloud::key_mask(c.key), c.mask);
     }
 }
 
@@ -70,38 +71,38 @@ TEST_F(CloudSettingsTest, mode_is_byok_only_for_the_exact_word) {
                           {"relay", "relay"}, {"", "relay"}, {"other", "relay"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
-        ASSERT_TRUE(app::save_cloud_settings(c.given, "", std::nullopt, "").ok());
+        ASSERT_TRUE(cloud::save_cloud_settings(c.given, "", std::nullopt, "").ok());
         EXPECT_EQ(stored()["cloud_mode"], c.stored);
     }
 }
 
 TEST_F(CloudSettingsTest, saving_trims_values_and_blanks_remove_them) {
-    ASSERT_TRUE(app::save_cloud_settings("byok", "  https://own.test/v1 ", std::string(" key-123456 "), "\tm1\n").ok());
+    ASSERT_TRUE(cloud::save_cloud_settings("byok", "  https://own.test/v1 ", std::string(" key-123456 "), "\tm1\n").ok());
     EXPECT_EQ(stored(), Json({{"cloud_byok_base", "https://own.test/v1"},
                               {"cloud_byok_key", "key-123456"},
                               {"cloud_byok_model", "m1"},
                               {"cloud_mode", "byok"}}));
 
     // Base, key and model are kept in relay mode too; blanks remove them.
-    ASSERT_TRUE(app::save_cloud_settings("relay", " ", std::string("  "), "").ok());
+    ASSERT_TRUE(cloud::save_cloud_settings("relay", " ", std::string("  "), "").ok());
     EXPECT_EQ(stored(), Json({{"cloud_mode", "relay"}}));
-    const Json view = app::cloud_settings_view();
+    const Json view = cloud::cloud_settings_view();
     EXPECT_EQ(view["has_key"], false);
     EXPECT_EQ(view["key_masked"], "");
 }
 
 TEST_F(CloudSettingsTest, no_key_text_keeps_the_stored_key) {
-    ASSERT_TRUE(app::save_cloud_settings("byok", "", std::string("abcdefghijkl"), "").ok());
-    ASSERT_TRUE(app::save_cloud_settings("byok", "https://b.test/v1", std::nullopt, "m").ok());
+    ASSERT_TRUE(cloud::save_cloud_settings("byok", "", std::string("abcdefghijkl"), "").ok());
+    ASSERT_TRUE(cloud::save_cloud_settings("byok", "https://b.test/v1", std::nullopt, "m").ok());
     EXPECT_EQ(stored()["cloud_byok_key"], "abcdefghijkl");
-    const Json view = app::cloud_settings_view();
+    const Json view = cloud::cloud_settings_view();
     EXPECT_EQ(view["has_key"], true);
-    EXPECT_EQ(view["key_masked"], app::key_mask("abcdefghijkl"));
+    EXPECT_EQ(view["key_masked"], cloud::key_mask("abcdefghijkl"));
 }
 
 TEST_F(CloudSettingsTest, saving_stops_at_the_first_failed_write) {
     make_config_unwritable();
-    const Status saved = app::save_cloud_settings("byok", "b", std::string("k"), "m");
+    const Status saved = cloud::save_cloud_settings("byok", "https://b.test/v1", std::string("k"), "m");
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error().rfind("cannot create " + config::config_dir().string() + ": ", 0), 0u) << saved.error();
 }
@@ -114,27 +115,27 @@ TEST_F(CloudSettingsTest, view_shows_stored_values_and_hides_built_in_ones) {
     };
     const Case cases[] = {
         {"nothing stored", Json::object(),
-         {{"mode", "relay"}, {"relay_base", app::kCloudRelayBase}, {"byok_base", ""}, {"byok_model", ""},
+         {{"mode", "relay"}, {"relay_base", cloud::kCloudRelayBase}, {"byok_base", ""}, {"byok_model", ""},
           {"has_key", false}, {"key_masked", ""}}},
         {"own values, untrimmed",
          {{"cloud_mode", "byok"}, {"cloud_byok_base", " https://own.test/v1"}, {"cloud_byok_model", "m2 "},
           {"cloud_byok_key", "123456789"}},
-         {{"mode", "byok"}, {"relay_base", app::kCloudRelayBase}, {"byok_base", " https://own.test/v1"},
+         {{"mode", "byok"}, {"relay_base", cloud::kCloudRelayBase}, {"byok_base", " https://own.test/v1"},
           {"byok_model", "m2 "}, {"has_key", true}, {"key_masked", "1234*6789"}}},
         {"built-in base and model, even with blanks around",
-         {{"cloud_mode", "byok"}, {"cloud_byok_base", std::string(" ") + app::kCloudOwnKeyBase + " "},
-          {"cloud_byok_model", app::kCloudOwnKeyModel}},
-         {{"mode", "byok"}, {"relay_base", app::kCloudRelayBase}, {"byok_base", ""}, {"byok_model", ""},
+         {{"cloud_mode", "byok"}, {"cloud_byok_base", std::string(" ") + cloud::kCloudOwnKeyBase + " "},
+          {"cloud_byok_model", cloud::kCloudOwnKeyModel}},
+         {{"mode", "byok"}, {"relay_base", cloud::kCloudRelayBase}, {"byok_base", ""}, {"byok_model", ""},
           {"has_key", false}, {"key_masked", ""}}},
         {"an unknown mode word is shown as stored; non-strings count as absent",
          {{"cloud_mode", "Turbo"}, {"cloud_byok_key", 12345678}, {"cloud_byok_base", "  "}},
-         {{"mode", "Turbo"}, {"relay_base", app::kCloudRelayBase}, {"byok_base", ""}, {"byok_model", ""},
+         {{"mode", "Turbo"}, {"relay_base", cloud::kCloudRelayBase}, {"byok_base", ""}, {"byok_model", ""},
           {"has_key", false}, {"key_masked", ""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         put_config(c.document);
-        Json view = app::cloud_settings_view();
+        Json view = cloud::cloud_settings_view();
         ASSERT_TRUE(view.contains("device_id"));
         EXPECT_TRUE(is_generated_id(view["device_id"])) << view["device_id"];
         view.erase("device_id");
@@ -144,7 +145,7 @@ TEST_F(CloudSettingsTest, view_shows_stored_values_and_hides_built_in_ones) {
 
 TEST_F(CloudSettingsTest, view_of_an_invalid_file_is_the_defaults_with_a_new_identifier) {
     vt::write_file(config::config_file_path(), "{not json");
-    const Json view = app::cloud_settings_view();
+    const Json view = cloud::cloud_settings_view();
     EXPECT_EQ(view["mode"], "relay");
     EXPECT_EQ(view["has_key"], false);
     EXPECT_TRUE(is_generated_id(view["device_id"]));
@@ -159,25 +160,25 @@ TEST_F(CloudSettingsTest, environment_pairs_follow_the_mode) {
     };
     const Case cases[] = {
         {"relay by default", Json::object(),
-         {{"VOXLOOM_CLOUD_BASE", app::kCloudRelayBase}, {"VOXLOOM_CLOUD_DEVICE_ID", "vxo-fixed"}}},
+         {{"VOXLOOM_CLOUD_BASE", cloud::kCloudRelayBase}, {"VOXLOOM_CLOUD_DEVICE_ID", "vxo-fixed"}}},
         {"unknown mode is relay", {{"cloud_mode", "BYOK"}, {"cloud_byok_key", "k"}},
-         {{"VOXLOOM_CLOUD_BASE", app::kCloudRelayBase}, {"VOXLOOM_CLOUD_DEVICE_ID", "vxo-fixed"}}},
+         {{"VOXLOOM_CLOUD_BASE", cloud::kCloudRelayBase}, {"VOXLOOM_CLOUD_DEVICE_ID", "vxo-fixed"}}},
         {"own key without a key", {{"cloud_mode", "byok"}, {"cloud_byok_base", "https://b.test/v1"}}, {}},
         {"own key with built-in defaults", {{"cloud_mode", "byok"}, {"cloud_byok_key", " k "}},
-         {{"VOXLOOM_CLOUD_BASE", app::kCloudOwnKeyBase},
+         {{"VOXLOOM_CLOUD_BASE", cloud::kCloudOwnKeyBase},
           {"VOXLOOM_CLOUD_KEY", " k "},
-          {"VOXLOOM_CLOUD_MODEL", app::kCloudOwnKeyModel}}},
+          {"VOXLOOM_CLOUD_MODEL", cloud::kCloudOwnKeyModel}}},
         {"own key, stored base equal to the built-in one is still passed",
-         {{"cloud_mode", "byok"}, {"cloud_byok_key", "k"}, {"cloud_byok_base", app::kCloudOwnKeyBase},
+         {{"cloud_mode", "byok"}, {"cloud_byok_key", "k"}, {"cloud_byok_base", cloud::kCloudOwnKeyBase},
           {"cloud_byok_model", "m"}},
-         {{"VOXLOOM_CLOUD_BASE", app::kCloudOwnKeyBase}, {"VOXLOOM_CLOUD_KEY", "k"}, {"VOXLOOM_CLOUD_MODEL", "m"}}},
+         {{"VOXLOOM_CLOUD_BASE", cloud::kCloudOwnKeyBase}, {"VOXLOOM_CLOUD_KEY", "k"}, {"VOXLOOM_CLOUD_MODEL", "m"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Json document = c.document;
         document["device_id"] = "vxo-fixed";
         put_config(document);
-        EXPECT_EQ(app::cloud_env_vars(), c.expected);
+        EXPECT_EQ(cloud::cloud_env_vars(), c.expected);
     }
 }
 
@@ -187,11 +188,11 @@ TEST_F(CloudSettingsTest, cloud_variables_in_the_environment_give_no_pairs_unles
         SCOPED_TRACE(name);
         vt::EnvGuard env;
         env.set(name, " \t");
-        EXPECT_EQ(app::cloud_env_vars().size(), 3u);  // blanks only: ignored
+        EXPECT_EQ(cloud::cloud_env_vars().size(), 3u);  // blanks only: ignored
         env.set(name, std::string("bad\xFF"));
-        EXPECT_EQ(app::cloud_env_vars().size(), 3u);  // not Unicode: ignored
+        EXPECT_EQ(cloud::cloud_env_vars().size(), 3u);  // not Unicode: ignored
         env.set(name, "https://elsewhere.test/v1");
-        EXPECT_EQ(app::cloud_env_vars(), Pairs{});
+        EXPECT_EQ(cloud::cloud_env_vars(), Pairs{});
     }
 }
 
@@ -199,7 +200,7 @@ TEST_F(CloudSettingsTest, a_stored_identifier_is_answered_unchanged) {
     for (const char* id : {"vxo-0123456789abcdef0123456789abcdef", "hand edited id", " spaced "}) {
         SCOPED_TRACE(id);
         put_config({{"device_id", id}});
-        EXPECT_EQ(app::device_id(), id);
+        EXPECT_EQ(cloud::device_id(), id);
         EXPECT_EQ(stored()["device_id"], id);
     }
 }
@@ -208,18 +209,69 @@ TEST_F(CloudSettingsTest, a_missing_or_blank_identifier_is_made_once_and_kept) {
     for (const Json& document : {Json::object(), Json({{"device_id", "   "}}), Json({{"device_id", 7}})}) {
         SCOPED_TRACE(document.dump());
         put_config(document);
-        const std::string first = app::device_id();
+        const std::string first = cloud::device_id();
         EXPECT_TRUE(is_generated_id(first)) << first;
         EXPECT_EQ(stored()["device_id"], first);
-        EXPECT_EQ(app::device_id(), first);
+        EXPECT_EQ(cloud::device_id(), first);
     }
 }
 
 TEST_F(CloudSettingsTest, an_unwritable_config_gives_a_new_identifier_each_call) {
     make_config_unwritable();
-    const std::string first = app::device_id();
-    const std::string second = app::device_id();
+    const std::string first = cloud::device_id();
+    const std::string second = cloud::device_id();
     EXPECT_TRUE(is_generated_id(first)) << first;
     EXPECT_TRUE(is_generated_id(second)) << second;
     EXPECT_NE(first, second);
+}
+
+TEST_F(CloudSettingsTest, two_first_calls_agree_on_one_identifier) {
+    for (int round = 0; round < 20; ++round) {
+        put_config(Json::object());
+        std::string a, b;
+        std::thread first([&] { a = cloud::device_id(); });
+        std::thread second([&] { b = cloud::device_id(); });
+        first.join();
+        second.join();
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(stored()["device_id"], a);
+    }
+}
+
+TEST(check_cloud_base, a_key_never_travels_in_clear) {
+    struct Case {
+        const char* base;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"  ", true},
+        {"https://api.example.test/v1", true},
+        {" HTTPS://api.example.test/v1 ", true},
+        {"http://127.0.0.1:8080/v1", true},
+        {"http://127.1.2.3/v1", true},
+        {"http://localhost:9/v1", true},
+        {"http://[::1]:8080/v1", true},
+        {"http://api.example.test/v1", false},
+        {"http://127.0.0.1.evil.test/v1", false},
+        {"http://localhost.evil.test/v1", false},
+        {"http://user@127.0.0.1/v1", false},
+        {"http://128.0.0.1/v1", false},
+        {"http://127.0.0.256/v1", false},
+        {"http://[::2]/v1", false},
+        {"ftp://127.0.0.1/v1", false},
+        {"https://", false},
+        {"api.example.test/v1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        EXPECT_EQ(cloud::check_cloud_base(c.base).ok(), c.accepted);
+    }
+}
+
+TEST_F(CloudSettingsTest, a_refused_base_writes_nothing) {
+    const Status saved = cloud::save_cloud_settings("byok", "http://api.example.test/v1", std::string("k"), "m");
+    ASSERT_FALSE(saved.ok());
+    EXPECT_NE(saved.error().find("https://"), std::string::npos);
+    EXPECT_FALSE(fs::exists(config::config_file_path()));
 }

@@ -15,14 +15,31 @@
 #include "common/json.h"
 #include "common/result.h"
 
-namespace voxloom::app {
+namespace voxloom::cloud {
 
 // Built-in values, used when nothing else is stored.
 inline constexpr const char* kCloudRelayBase = "https://relay.voxloom.app/v1";
-inline constexpr const char* kCloudOwnKeyBase = "https://api.cloudtext.example/v1";
-inline constexpr const char* kCloudOwnKeyModel = "text-default";
+inline constexpr const char* kCloudOwnKeyBase = "https://api.deepseek.com/v1";
+inline constexpr const char* kCloudOwnKeyModel = "deepseek-chat";
 
-// Writes cloud_mode ("byok" only for exactly "byok", else "relay"), then the trimmed base,
+// The API keys this program knows of: the stored one and VOXLOOM_CLOUD_KEY of its own
+// environment (those not blank), for hiding them wherever a text could carry one.
+std::vector<std::string> known_cloud_keys();
+
+// `text` with each of `keys` (of 6 characters or more; shorter ones would mask ordinary
+// words) replaced by "***".
+std::string hide_keys(std::string text, const std::vector<std::string>& keys);
+
+// The relay's base: VOXLOOM_TEST_RELAY_BASE when set and not blank (a test points it at a
+// loopback service), else kCloudRelayBase.
+std::string relay_base();
+
+// Refuses a base address a key would travel to in clear: anything but "https://...",
+// except "http://" to this computer (localhost, 127.x.y.z, [::1]). A blank base passes
+// (it stands for the built-in one).
+Status check_cloud_base(std::string_view base);
+
+// Checks the base (check_cloud_base; nothing is written when it fails), then writes cloud_mode ("byok" only for exactly "byok", else "relay"), then the trimmed base,
 // key and model; a blank value removes its key. Without `key` the stored key stays.
 // Stops at the first failed write and gives its error; earlier writes stay done.
 Status save_cloud_settings(const std::string& mode, const std::string& base,
@@ -33,7 +50,8 @@ Status save_cloud_settings(const std::string& mode, const std::string& base,
 // and stores a device identifier when there is none.
 Json cloud_settings_view();
 
-// VOXLOOM_CLOUD_* pairs for the translation server, in order. None when the program's
+// VOXLOOM_CLOUD_* pairs for the translation server, in order (both programs start theirs
+// with them). None when the program's
 // own environment already has VOXLOOM_CLOUD_KEY, VOXLOOM_CLOUD_KEY_FILE or
 // VOXLOOM_CLOUD_BASE (not blank), or in own-key mode without a stored key.
 std::vector<std::pair<std::string, std::string>> cloud_env_vars();
@@ -43,7 +61,8 @@ std::vector<std::pair<std::string, std::string>> cloud_env_vars();
 std::string key_mask(std::string_view key);
 
 // The stored identifier as stored, whatever its form; else a new "vxo-" + 32 lowercase
-// hexadecimal digits from the system random source, stored when possible. Never fails.
+// hexadecimal digits from the system random source, stored when possible. Got or made
+// under config.json's lock, so two first calls agree. Never fails.
 std::string device_id();
 
-}  // namespace voxloom::app
+}  // namespace voxloom::cloud
