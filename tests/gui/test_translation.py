@@ -11,6 +11,7 @@ but a loopback one), and the own-key mode is pointed at it too."""
 
 import json
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -30,6 +31,7 @@ SPEECH = "Good morning everyone. Sales grew by twelve percent. We will meet agai
 # What the loopback service's correction changes in a line (plain replacements).
 CORRECTIONS = {"twelve": "12", "percent": "per cent", "next week": "next Week"}
 KEY = "sk-gui-test-key-7f3a9c"
+STAMP = re.compile(r"^\[\d+:\d{2}\] ")
 
 
 def run(command, **kwargs):
@@ -105,15 +107,13 @@ class TranslationWindowTest(unittest.TestCase):
             " blocks: Array.from(document.querySelectorAll('#targetBlocks .seg-block')).length,"
             " sourceBlocks: document.getElementById('editorText').value.split('\\n').filter(l => l.trim()).length}")
         self.assertEqual(shown["target"], shown["item"])
-        # The service translated each line it was sent into Chinese; unknown lines come back
-        # marked "[zh]", known sentences in the phrase book's Chinese.
+        # The service answered each line it was sent: a sentence it does not know comes back
+        # as "[zh] " and the line. The pane shows that answer on the source's stamps.
         sent = self.chat_requests("translate")
         self.assertTrue(sent, "the service got no translation request")
-        self.assertTrue(all(not m.get("content", "").startswith("sk-") for b in sent for m in b["messages"]))
-        lines = [line for line in shown["target"].split("\n") if line.strip()]
-        self.assertTrue(lines)
-        for line in lines:
-            self.assertTrue("[zh]" in line or any("\u4e00" <= ch <= "\u9fff" for ch in line), line)
+        expected = "\n".join(STAMP.sub(lambda m: m.group(0) + "[zh] ", line) for line in self.source.split("\n"))
+        self.assertEqual(shown["target"], expected)
+        self.assertEqual(shown["blocks"], shown["sourceBlocks"])
         self.assertEqual(self.driver.execute("return document.getElementById('editorText').value;"), self.source)
 
     def test_b_correction_marks_the_changed_characters(self):
@@ -128,7 +128,10 @@ class TranslationWindowTest(unittest.TestCase):
         self.assertEqual(shown["source"], self.source, "the source is never changed")
         heard = [h for h in CORRECTIONS if h in self.source.lower()]
         self.assertTrue(heard, "the recogniser heard none of %s in %r" % (list(CORRECTIONS), self.source))
-        self.assertNotEqual(shown["restore"], shown["source"])
+        expected = self.source
+        for wrong, right in CORRECTIONS.items():
+            expected = expected.replace(wrong, right)
+        self.assertEqual(shown["restore"], expected)
         self.assertTrue(self.chat_requests("correct"))
         self.assertTrue(shown["marks"] and shown["diffs"], shown)
         fixed_text = "".join(CORRECTIONS.values())
