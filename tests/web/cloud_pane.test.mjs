@@ -196,28 +196,33 @@ test('with the custom entry selected, a list with entries selects the first and 
   }
 });
 
-test('only the newest save answer is applied', async () => {
+test('saves go one at a time; a change made meanwhile is sent after, from the controls as they are then', async () => {
   const first = deferred();
   let n = 0;
   const { byId, host, dispose } = await loadWindowPage({
     set_cloud_settings: (args) => {
       n += 1;
-      const view = { ...settingsView({ mode: args.mode }), restarted: true };
+      const view = { ...settingsView({ mode: args.mode, has_key: true, key_masked: 'sk**' }), restarted: true };
       if (n === 1) return first.promise.then(() => view);
       return view;
     },
   });
   try {
     await settle(10);
-    byId('cloudModeByok').click(); // answer held back
+    byId('cloudModeByok').click(); // its answer is held back
+    type(byId('byokBase'), 'https://own.example/v1');
+    type(byId('byokKey'), 'sk-typed-meanwhile');
     byId('cloudModeRelay').click();
-    await waitFor(() => host.named('set_cloud_settings').length === 2, 'two saves');
-    await settle(5);
-    assert.equal(byId('cloudModeRelay').checked, true);
+    await settle(10);
+    assert.equal(host.named('set_cloud_settings').length, 1, 'no second save while the first is under way');
     first.resolve();
-    await settle(5);
-    assert.equal(byId('cloudModeRelay').checked, true, 'the late answer of the first save changes nothing');
+    await waitFor(() => host.named('set_cloud_settings').length === 2, 'one follow-up save');
+    await settle(10);
+    assert.equal(host.named('set_cloud_settings').length, 2, 'the changes are sent together');
+    assert.deepEqual(host.named('set_cloud_settings')[1].args, { mode: 'relay', base: 'https://own.example/v1', key: 'sk-typed-meanwhile', model: '' });
+    assert.equal(byId('cloudModeRelay').checked, true);
     assert.equal(byId('cloudByokFields').hidden, true);
+    assert.equal(byId('byokKey').value, '', 'emptied by the last save\'s answer only');
   } finally {
     dispose();
   }

@@ -14,7 +14,6 @@ import { cleanCloudError, quotaView } from './cloud_text.js';
 const FAIL_COLOUR = '#c0392b';
 const OK_COLOUR = 'var(--accent)';
 
-const saves = createLatestOnly();
 const tests = createLatestOnly();
 const modelLists = createLatestOnly();
 const quotas = createLatestOnly();
@@ -114,8 +113,14 @@ export function requestModelRefresh() {
   if (ownKeyModeSelected()) modelRefresh.trigger();
 }
 
-export async function saveCloudSettings() {
-  const ticket = saves.next();
+// One save at a time, in order: the backend's saves are independent tasks, and two of them
+// under way together could leave an older one's values in config.json. A change made while
+// a save is under way is sent by one follow-up save built from the controls at that time;
+// only the last save's answer is applied (an earlier one would empty a key being typed).
+let saveUnderWay = null;
+let saveAgain = false;
+
+async function saveOnce() {
   const base = el('byokBase');
   const key = el('byokKey');
   const args = {
@@ -128,14 +133,30 @@ export async function saveCloudSettings() {
   try {
     view = await hostInvoke('set_cloud_settings', args);
   } catch (e) {
-    if (saves.isLatest(ticket)) setTestResult(errorMessageOf(e), FAIL_COLOUR);
+    if (!saveAgain) setTestResult(errorMessageOf(e), FAIL_COLOUR);
     return;
   }
-  if (!saves.isLatest(ticket) || !view || typeof view !== 'object') return;
+  if (saveAgain || !view || typeof view !== 'object') return;
   showKeyPlaceholder(view);
   applyCloudMode(view.mode === 'byok' ? 'byok' : 'relay');
   setTestResult('', '');
   if (view.mode === 'byok') requestModelRefresh();
+}
+
+export function saveCloudSettings() {
+  if (saveUnderWay !== null) {
+    saveAgain = true;
+    return saveUnderWay;
+  }
+  saveUnderWay = (async () => {
+    do {
+      saveAgain = false;
+      await saveOnce();
+    } while (saveAgain);
+  })().finally(() => {
+    saveUnderWay = null;
+  });
+  return saveUnderWay;
 }
 
 export async function testCloudConnection() {
