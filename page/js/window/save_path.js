@@ -6,6 +6,7 @@ import { coercePath } from '../core/paths.js';
 import { state } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
 
+// The settings page's save-folder row: the folder as text and tooltip, or `notSet`.
 export function showSavePath(path) {
   const display = document.getElementById('savePathDisplay');
   if (!display) return;
