@@ -100,6 +100,7 @@ const JOB_CSS = `
 .model-dl-stats { display: flex; gap: 10px; margin-top: 6px; font-family: var(--mono); font-size: 11.5px; color: var(--text-2); }
 .model-dl-actions { display: flex; flex-wrap: wrap; justify-content: flex-end; gap: 8px; margin-top: 16px; }
 .model-dl-actions:empty { display: none; }
+.model-dl-overlay.offer .model-dl-stage, .model-dl-overlay.offer .model-dl-bar, .model-dl-overlay.offer .model-dl-stats { display: none; }
 
 .bgdl-pill { position: fixed; right: 16px; bottom: 68px; width: 236px; padding: 9px 12px 8px; background: var(--surface);
   border: 1px solid var(--line); border-radius: 10px; box-shadow: var(--shadow-soft); cursor: pointer; z-index: 1500;
