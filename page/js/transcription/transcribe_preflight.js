@@ -17,7 +17,7 @@ import {
 import { setupModelDownloadListeners } from '../models/model_download_events.js';
 import { initModelDownload } from '../models/model_download_flow.js';
 import { modelDownloadActive, requestModelDownload } from '../models/model_download_requests.js';
-import { queueItemPath } from '../queue/queue_items.js';
+import { WAITING_FOR_FFMPEG, WAITING_FOR_MODEL, queueItemPath } from '../queue/queue_items.js';
 import { editorTextForItem, isCurrentQueueItem, setEditorText } from '../queue/queue_selection.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { fileNeedsFfmpeg } from './ffmpeg_need.js';
@@ -60,9 +60,13 @@ export function showWaitingItem(item) {
   setEditorText(editorTextForItem(item));
 }
 
-function parkQueueItem(item, hint) {
+// Parked, the item is no longer being started: the end of the download releases it
+// (`retryPendingTranscriptions`), and nothing tries it before that.
+function parkQueueItem(item, hint, waitingFor) {
   item.status = 'pending';
   item.isTranscribing = false;
+  item._starting = false;
+  item.waitingFor = waitingFor;
   item.error = hint;
   renderQueue();
   showStreamingStatus(false);
@@ -84,7 +88,7 @@ export async function speechModelPreflight(item) {
   // stays as it is.
   const downloading = modelDownloadState.running;
   if (!downloading && !modelDownloadCardOpen()) initModelDownload();
-  parkQueueItem(item, t('modelWaitingHint'));
+  parkQueueItem(item, t('modelWaitingHint'), WAITING_FOR_MODEL);
   if (!downloading) hideModelDownloadModal();
   showToast(t('modelMissingHint') || t('modelNotReadyHint'), 'warning');
   driverDiag('early-return-model-missing', { missing });
@@ -113,7 +117,7 @@ export async function ffmpegPreflight(item) {
     if (!reply || reply.all_exist !== false) return true;
     // Another download runs: its end restarts the parked job, which then asks again.
     if (!modelDownloadActive()) await startFfmpegDownload();
-    parkQueueItem(item, t('ffmpegWaitingHint'));
+    parkQueueItem(item, t('ffmpegWaitingHint'), WAITING_FOR_FFMPEG);
     showToast(t('ffmpegNeededHint'), 'info');
     driverDiag('early-return-ffmpeg-missing');
     return false;
