@@ -26,7 +26,8 @@ const JOB_CSS = `
 .queue-mic-svg { width: 18px; height: 18px; fill: none; stroke: currentColor; stroke-width: 1.8; stroke-linecap: round; }
 @keyframes queue-mic-pulse { 0%, 100% { box-shadow: 0 0 0 0 var(--accent-line); } 50% { box-shadow: 0 0 0 5px transparent; } }
 .queue-item-info { flex: 1; min-width: 0; }
-.queue-item-name { font-size: 13px; font-weight: 500; line-height: 1.35; color: var(--text); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+.queue-item-name { font-size: 13px; font-weight: 500; line-height: 1.35; color: var(--text); overflow: hidden; overflow-wrap: anywhere;
+  display: -webkit-box; -webkit-box-orient: vertical; -webkit-line-clamp: 2; }
 .queue-item-status { margin-top: 2px; font-size: 11.5px; line-height: 1.3; color: var(--text-3); white-space: nowrap; overflow: hidden;
   text-overflow: ellipsis; font-variant-numeric: tabular-nums; }
 .queue-item-status.processing, .queue-item-status.downloading { color: var(--accent-ink); font-weight: 500; }
@@ -38,10 +39,10 @@ const JOB_CSS = `
 .queue-item-remove { order: 4; }
 .queue-item-speaker, .queue-item-retry, .queue-item-remove { flex: none; width: 24px; height: 24px; padding: 0; display: inline-flex;
   align-items: center; justify-content: center; border: 0; border-radius: 6px; background: transparent; color: var(--text-3); }
-/* Hover-only buttons take no room until they show, so the name keeps its width. */
-.queue-item-speaker, .queue-item-remove { display: none; }
-.queue-item:hover .queue-item-speaker, .queue-item:hover .queue-item-remove, .queue-item.active .queue-item-remove,
-.queue-item:focus-within .queue-item-speaker, .queue-item:focus-within .queue-item-remove { display: inline-flex; }
+/* The remove button takes no room until it shows, so the name keeps its width; the speaker
+   button of a finished row is always there (a long name wraps to a second line instead). */
+.queue-item-remove { display: none; }
+.queue-item:hover .queue-item-remove, .queue-item.active .queue-item-remove, .queue-item:focus-within .queue-item-remove { display: inline-flex; }
 .queue-item-speaker:hover, .queue-item-retry:hover { background: var(--active); color: var(--text); }
 .queue-item-remove:hover { background: var(--danger-tint); color: var(--danger); }
 .queue-item-retry { color: var(--danger); }
