@@ -173,7 +173,7 @@ TEST_F(TextExportTest, a_name_without_the_format_extension_gets_it_and_an_existi
             EXPECT_EQ(vt::read_file(home.home() / c.written), "body");
         }
         if (c.written != "taken.txt") EXPECT_EQ(vt::read_file(home.home() / "taken.txt"), "keep me");
-        fs::remove(home.home() / c.written);
+        if (!c.written.empty()) fs::remove(home.home() / c.written);
     }
 }
 
