@@ -59,6 +59,11 @@ export function modelDownloadCardOpen() {
   return !!modelDownloadState.overlayEl && !modelDownloadState.overlayEl.hidden;
 }
 
+// The offer of a download is on screen, waiting for the user's answer.
+export function modelDownloadOfferOpen() {
+  return modelDownloadCardOpen() && modelDownloadState.overlayEl.classList.contains('offer');
+}
+
 export function sendDownloadToBackground() {
   hideModelDownloadModal();
   showBgDownloadPill();

@@ -11,7 +11,7 @@ import { pageDiag } from '../intake/drop_listeners.js';
 import { setModalOwner } from '../models/modal.js';
 import {
   appendModelDownloadLog, clearModelDownloadActions, hideModelDownloadModal,
-  modelDownloadCardOpen, setDownloadIcon, setModelDownloadDesc, setModelDownloadFile,
+  modelDownloadCardOpen, modelDownloadOfferOpen, setDownloadIcon, setModelDownloadDesc, setModelDownloadFile,
   setModelDownloadProgress, setModelDownloadStage, setModelDownloadTitle, showModelDownloadModal,
 } from '../models/model_download_card.js';
 import { setupModelDownloadListeners } from '../models/model_download_events.js';
@@ -89,7 +89,9 @@ export async function speechModelPreflight(item) {
   const downloading = modelDownloadState.running;
   if (!downloading && !modelDownloadCardOpen()) initModelDownload();
   parkQueueItem(item, t('modelWaitingHint'), WAITING_FOR_MODEL);
-  if (!downloading) hideModelDownloadModal();
+  // A card of another flow closes; the offer the user is reading stays (closing it left the
+  // user without the question when a file arrived while it was open).
+  if (!downloading && !modelDownloadOfferOpen()) hideModelDownloadModal();
   showToast(t('modelMissingHint') || t('modelNotReadyHint'), 'warning');
   driverDiag('early-return-model-missing', { missing });
   return false;
