@@ -46,10 +46,11 @@ const JOB_CSS = `
 .queue-item-speaker, .queue-item-retry, .queue-item-remove { margin-left: -6px; }
 .queue-item-speaker, .queue-item-retry, .queue-item-remove { flex: none; width: 24px; height: 24px; padding: 0; display: inline-flex;
   align-items: center; justify-content: center; border: 0; border-radius: 6px; background: transparent; color: var(--text-3); }
-/* The remove button takes no room until it shows, so the name keeps its width; the speaker
-   button of a finished row is always there (a long name wraps to a second line instead). */
-.queue-item-remove { display: none; }
-.queue-item:hover .queue-item-remove, .queue-item.active .queue-item-remove, .queue-item:focus-within .queue-item-remove { display: inline-flex; }
+/* The speaker button of a finished row is always there; the remove button shows on the row
+   under the pointer, the selected row and a row with the focus, and keeps its place otherwise
+   so the buttons of all rows stand in one column. */
+.queue-item-remove { visibility: hidden; }
+.queue-item:hover .queue-item-remove, .queue-item.active .queue-item-remove, .queue-item:focus-within .queue-item-remove { visibility: visible; }
 .queue-item-speaker:hover, .queue-item-retry:hover { background: var(--active); color: var(--text); }
 .queue-item-remove:hover { background: var(--danger-tint); color: var(--danger); }
 .queue-item-retry { color: var(--danger); }
