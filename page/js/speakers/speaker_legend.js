@@ -47,7 +47,7 @@ export function renderSpeakerLegend() {
   const bar = pageElement('speakerBar');
   const chips = pageElement('speakerChips');
   if (!bar || !chips) return;
-  if (chips.querySelector('input')) return;
+  if (renameOpen) return;
   const logical = getLogicalText();
   const names = legendSpeakerNames(currentQueueItem(), logical);
   if (names.length === 0) {
@@ -59,6 +59,8 @@ export function renderSpeakerLegend() {
   updateSpeakerToggleUi();
   chips.replaceChildren(...names.map((name, i) => makeSpeakerChip(name, i, logical)));
 }
+
+let renameOpen = false; // a chip holds the rename field
 
 // Turns the chip into an input field; Enter or leaving the field commits (once), Escape
 // cancels.
@@ -72,9 +74,11 @@ function beginSpeakerRename(chip, oldName) {
   if (nameEl) nameEl.replaceWith(input);
   else chip.appendChild(input);
   let settled = false;
+  renameOpen = true;
   const settle = (commit) => {
     if (settled) return;
     settled = true;
+    renameOpen = false;
     if (commit) applySpeakerRename(oldName, input.value);
     else renderSpeakerLegend();
   };
