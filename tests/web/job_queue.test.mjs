@@ -127,6 +127,14 @@ test('the next item to start is the first waiting one that nobody is starting', 
     const next = page.firstStartableQueueItem(c.queue);
     assert.equal(next ? next.id : null, c.want, c.name);
   }
+  // one transcription is started at a time: the next waits while one is in its preflight
+  const starting = [
+    { queue: [{ status: 'pending', _starting: true }, { status: 'pending' }], want: true },
+    { queue: [{ status: 'processing', _starting: true }], want: false },
+    { queue: [{ status: 'pending', _starting: true, type: 'image' }], want: false },
+    { queue: [{ status: 'pending' }, { status: 'done' }], want: false },
+  ];
+  for (const c of starting) assert.equal(page.transcriptionStarting(c.queue), c.want, JSON.stringify(c.queue));
   assert.deepEqual(plain(page.queueScanStatuses([{ status: 'processing', isTranscribing: true }, { status: 'processing', isOcr: true }, { status: 'pending' }])),
     ['processing*', 'processing#', 'pending']);
 });

@@ -74,6 +74,13 @@ export function firstStartableQueueItem(queue) {
     && (!modelParked || isOcrQueueItem(item))) || null;
 }
 
+// Whether a transcription is being started (its preflight asks the backend about the model
+// and the decoder). Until it runs or is parked no other transcription starts: the second
+// start would take the selection and then only find the channel busy.
+export function transcriptionStarting(queue) {
+  return queue.some((item) => item._starting && item.status === 'pending' && !isOcrQueueItem(item));
+}
+
 // The statuses of the queue scan report: "*" marks a transcription in flight, "#" a
 // recognition.
 export function queueScanStatuses(queue) {
