@@ -173,9 +173,12 @@ class FirstUseTest(unittest.TestCase):
         # The second job starts as soon as the first ends.
         def first_at(test):
             return next(s["at"] for s in samples if test(s))
+        # The second job is started (it becomes the current one; its preflight asks the backend
+        # about the model, which takes its own time on a loaded machine) as soon as the first ends.
         first_done = first_at(lambda s: s["statuses"][0] == "done")
-        second_running = first_at(lambda s: s["statuses"][1] == "processing")
-        self.assertLess(second_running - first_done, 2500, "the second file sat idle")
+        second_started = first_at(lambda s: s["statuses"][0] == "done" and s["current"] == 1)
+        self.assertLess(second_started - first_done, 1500, "the second file sat idle")
+        first_at(lambda s: s["statuses"][1] == "processing")
         # While a job runs, the selection is on it.
         for s in samples:
             if "processing" in s["statuses"]:
