@@ -52,3 +52,38 @@ if(VOXLOOM_SYSTEM_YTDLP)
 else()
   message(WARNING "yt-dlp not found in /usr/bin: run tools/install-deps.sh; link import refuses without it")
 endif()
+
+# The models root of a fresh install is the engine folder's models/ (no setting, no
+# variable): every catalogued model is laid there from its local source (the Debian package
+# pocketsphinx-en-us for speech, model_data/ for the speaker labelling), by the downloader
+# itself so the files are the verified ones a check expects. A fresh install then
+# transcribes at once, offline; the download prompt is left for a root that lost files.
+set(VOXLOOM_SHIPPED_MODELS
+  "x_asr_zh_en|asr/x_asr_zh_en/en-us.lm.bin"
+  "x_asr_zh_en_160ms|asr/x_asr_zh_en_160ms/en-us.lm.bin"
+  "segmentation|pyannote-segmentation/segmentation.json"
+  "wespeaker|wespeaker/speaker_features.json"
+  "plda|plda/clustering.json"
+  "speaker|speaker/speaker_features.json"
+  "vad|vad/vad.json")
+set(model_outputs)
+foreach(row IN LISTS VOXLOOM_SHIPPED_MODELS)
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 key)
+  list(GET row 1 marker)
+  set(key_data ${engine_copies})
+  list(FILTER key_data INCLUDE REGEX "/model_data/${key}/")
+  add_custom_command(
+    OUTPUT ${VOXLOOM_ENGINE_OUT}/models/${marker}
+    COMMAND ${CMAKE_COMMAND} -E env --unset=VOXLOOM_MODEL_LOCAL_SOURCE --unset=VOXLOOM_MODEL_MIRROR
+            VOXLOOM_MODELS_ROOT=${VOXLOOM_ENGINE_OUT}/models
+            ${VOXLOOM_ENGINE_OUT}/python_embedded/bin/python3 ${VOXLOOM_ENGINE_OUT}/model_downloader.py download ${key}
+            > ${CMAKE_CURRENT_BINARY_DIR}/model_${key}.log
+    # files already in place are kept as they are: mark the run as done
+    COMMAND ${CMAKE_COMMAND} -E touch_nocreate ${VOXLOOM_ENGINE_OUT}/models/${marker}
+    DEPENDS ${VOXLOOM_ENGINE_OUT}/model_downloader.py ${key_data}
+            ${VOXLOOM_ENGINE_OUT}/python_embedded/pyvenv.cfg
+    COMMENT "engine/models: ${key}")
+  list(APPEND model_outputs ${VOXLOOM_ENGINE_OUT}/models/${marker})
+endforeach()
+add_custom_target(engine_models ALL DEPENDS ${model_outputs})

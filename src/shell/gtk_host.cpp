@@ -62,11 +62,12 @@ void GtkHost::deliver(const std::string& script) {
 }
 
 std::vector<std::string> GtkHost::ask(Kind kind, const std::vector<app::FileFilter>& filters,
-                                      const std::string& suggested_name) {
+                                      const std::string& suggested_name, const std::string& title) {
     FileDialogRequest request;
     request.kind = kind;
     request.filters = filters;
     request.suggested_name = suggested_name;
+    request.title = title;
     auto answer = ui_.await<std::vector<std::string>>([this, request](auto finish) {
         // Without the main window the dialog still opens, without an owner.
         show_file_dialog(window_ ? window_->window() : nullptr, request, std::move(finish));
@@ -75,24 +76,25 @@ std::vector<std::string> GtkHost::ask(Kind kind, const std::vector<app::FileFilt
 }
 
 std::optional<std::string> GtkHost::pick_file(const std::vector<app::FileFilter>& filters) {
-    auto paths = ask(Kind::OpenOne, filters, "");
+    auto paths = ask(Kind::OpenOne, filters, "", "");
     if (paths.empty()) return std::nullopt;
     return paths.front();
 }
 
 std::vector<std::string> GtkHost::pick_files(const std::vector<app::FileFilter>& filters) {
-    return ask(Kind::OpenMany, filters, "");
+    return ask(Kind::OpenMany, filters, "", "");
 }
 
 std::optional<std::string> GtkHost::pick_folder() {
-    auto paths = ask(Kind::Folder, {}, "");
+    auto paths = ask(Kind::Folder, {}, "", "");
     if (paths.empty()) return std::nullopt;
     return paths.front();
 }
 
 std::optional<std::string> GtkHost::pick_save_file(const std::vector<app::FileFilter>& filters,
-                                                   const std::string& suggested_name) {
-    auto paths = ask(Kind::Save, filters, suggested_name);
+                                                   const std::string& suggested_name,
+                                                   const std::string& title) {
+    auto paths = ask(Kind::Save, filters, suggested_name, title);
     if (paths.empty()) return std::nullopt;
     return paths.front();
 }

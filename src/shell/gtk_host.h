@@ -40,7 +40,8 @@ public:
     std::vector<std::string> pick_files(const std::vector<app::FileFilter>& filters) override;
     std::optional<std::string> pick_folder() override;
     std::optional<std::string> pick_save_file(const std::vector<app::FileFilter>& filters,
-                                              const std::string& suggested_name) override;
+                                              const std::string& suggested_name,
+                                              const std::string& title) override;
 
     void close_main_window() override;
     void minimize_main_window() override;
@@ -52,7 +53,7 @@ public:
 private:
     void deliver(const std::string& script);  // main thread
     std::vector<std::string> ask(FileDialogRequest::Kind kind, const std::vector<app::FileFilter>& filters,
-                                 const std::string& suggested_name);
+                                 const std::string& suggested_name, const std::string& title);
 
     UiThread& ui_;
     const EventQueueLimits limits_;

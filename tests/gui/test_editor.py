@@ -217,7 +217,7 @@ class EditorTest(unittest.TestCase):
                 toast = self.driver.execute("const bar = document.getElementById('toast-bar'); return bar ? bar.textContent : ''")
                 self.assertIn("export." + fmt, toast)
         asked = [json.loads(line) for line in self.portal_log.read_text().splitlines() if '"SaveFile"' in line]
-        self.assertEqual(asked[-1]["current_name"], "garden talk")
+        self.assertEqual(asked[-1]["current_name"], "garden talk.pdf")  # the proposed name carries the extension
 
     def test_c_a_failed_save_is_told_to_the_user(self):
         blocked = self.work / "not-a-folder"

@@ -225,10 +225,10 @@ class MainRoadTest(unittest.TestCase):
         prompt_title = self.driver.execute("return t('firstRunDownloadAsr');")
         prompt = "return (() => { const o = document.querySelector('.model-dl-overlay');" \
                  " return !!o && !o.hidden && o.querySelector('.model-dl-title').textContent; })();"
+        self.close_welcome()  # the offer comes after the welcome card
         self.assertEqual(self.driver.wait_for(prompt, 120), prompt_title)
         self.driver.execute_async("const done = arguments[0]; setTimeout(() => done(true), 600);")
         self.screenshot("voxloom-first-run-prompt.png")
-        self.close_welcome()
 
         drop_paths(self.driver, [clip])
         self.driver.wait_for("return state.queue.length === 1 && state.queue[0].status === 'pending'"
@@ -262,6 +262,7 @@ class MainRoadTest(unittest.TestCase):
         damaged.write_bytes(bytes(data))
         clip = speech_clip("road-damaged", THIRD)
         self.start({"VOXLOOM_MODELS_ROOT": str(models)})
+        self.close_welcome()  # the offer comes after the welcome card
         shown = self.driver.wait_for(
             "return (() => { const o = document.querySelector('.model-dl-overlay');"
             " return !!o && !o.hidden && {title: o.querySelector('.model-dl-title').textContent,"
@@ -270,7 +271,6 @@ class MainRoadTest(unittest.TestCase):
         want = self.driver.execute("return {title: t('firstRunDownloadAsr'), buttons: [t('downloadInBackground'), t('translateCancel')]};")
         self.assertEqual(shown["title"], want["title"])
         self.assertEqual(shown["buttons"], want["buttons"])
-        self.close_welcome()
         self.driver.execute("document.querySelectorAll('.model-dl-actions button')[1].click();")  # Cancel
         drop_paths(self.driver, [clip])
         self.driver.wait_for("return state.queue.length === 1 && state.queue[0].error === t('modelWaitingHint');", 30)

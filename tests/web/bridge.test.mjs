@@ -70,6 +70,7 @@ test('getHostApi builds each command with its argument keys', async () => {
     { call: () => api.open_files_dialog(1), want: { name: 'open_files_dialog', args: { all_files: true } } },
     { call: () => api.expand_inputs(), want: { name: 'expand_inputs', args: { paths: [] } } },
     { call: () => api.save_file('text', 'srt', 'talk'), want: { name: 'save_file', args: { content: 'text', format_name: 'srt', default_filename: 'talk' } } },
+    { call: () => api.save_file('text', 'srt', 'talk', 'Export as SRT'), want: { name: 'save_file', args: { content: 'text', format_name: 'srt', default_filename: 'talk', dialog_title: 'Export as SRT' } } },
     { call: () => api.poll_transcribe_chunks(9), want: { name: 'poll_transcribe_chunks', args: { task_id: 9 } } },
     { call: () => api.download_url('u', '/s', { audioOnly: true }), want: { name: 'download_url', args: { url: 'u', save_path: '/s', audio_only: true } } },
     { call: () => api.download_url('u', '/s', { audioOnly: 'yes' }), want: { name: 'download_url', args: { url: 'u', save_path: '/s', audio_only: false } } },

@@ -34,6 +34,17 @@ test('a dropped file is media by its audio or video type, else by its extension'
   ];
   for (const c of cases) assert.equal(page.dropFileLooksLikeMedia(c.file), c.want, c.file.name);
   assert.equal(page.run('DROP_MEDIA_EXTS.length'), 23);
+  // a path from the picker, a native drop or the backend: its extension decides
+  const paths = [
+    { path: '/home/a/talk.flac', want: true },
+    { path: '/home/a/Clip.MKV', want: true },
+    { path: '/home/a/notes.txt', want: false },
+    { path: '/home/a/notes', want: false },
+    { path: '/home/a/.wav', want: false },
+    { path: '/home/a.wav/readme', want: false },
+    { path: '/home/a/meeting 3.5 final.mp3', want: true },
+  ];
+  for (const c of paths) assert.equal(page.pathLooksLikeMedia(c.path), c.want, c.path);
 });
 
 test('the drop memory: the same name within 1.5 s is a hit, after it or another name is not', async () => {

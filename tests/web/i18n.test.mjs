@@ -83,3 +83,35 @@ test('detectSystemLanguage reads the web view language tag', async () => {
     assert.equal(page.detectSystemLanguage(), c.want, JSON.stringify(c.navigator));
   }
 });
+
+// A page element as far as the language refresh looks at it.
+function fakeElement(tag, attrs) {
+  const el = {
+    tagName: tag.toUpperCase(), attrs: { ...attrs }, textContent: '',
+    getAttribute: (name) => (name in el.attrs ? el.attrs[name] : null),
+    setAttribute: (name, value) => { el.attrs[name] = String(value); },
+    hasAttribute: (name) => name in el.attrs,
+  };
+  return el;
+}
+
+test('the language switch reaches the empty-state hint of every text pane, not only the editor', async () => {
+  const zhHint = '点「校正原文」，结果会显示在这里；原文不会被改动';
+  const restore = fakeElement('textarea', { id: 'restoreText', placeholder: zhHint, 'data-placeholder': zhHint, 'data-lang': 'restorePlaceholder' });
+  const search = fakeElement('input', { placeholder: 'x', 'data-lang': 'restorePlaceholder' });
+  const document = {
+    documentElement: {},
+    querySelectorAll: (selector) => (selector === '[data-lang]' ? [restore, search] : []),
+    getElementById: () => null,
+  };
+  const page = await loadPage(PAGE_MODULES, { document });
+  for (const language of ['en', 'zh']) {
+    page.run(`state.language = '${language}'`);
+    page.updateLanguage();
+    const want = page.t('restorePlaceholder');
+    assert.equal(restore.attrs.placeholder, want, language);
+    assert.equal(restore.attrs['data-placeholder'], want, `${language}: the block view's hint`);
+    assert.ok(!('data-placeholder' in search.attrs), 'no hint is added where there was none');
+  }
+  assert.notEqual(page.t('restorePlaceholder'), '', 'en');
+});

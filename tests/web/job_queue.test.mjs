@@ -117,11 +117,24 @@ test('the next item to start is the first waiting one that nobody is starting', 
     { name: 'skips running and guarded items', queue: [{ status: 'done' }, { status: 'pending', _starting: true }, { status: 'pending', isTranscribing: true }, { status: 'pending', id: 'x' }], want: 'x' },
     { name: 'recognition in flight is skipped', queue: [{ status: 'pending', isOcr: true }, { status: 'pending', id: 'y' }], want: 'y' },
     { name: 'nothing waiting', queue: [{ status: 'done' }, { status: 'error' }], want: null },
+    // parked until a download ends: never tried again before, and nothing else is parked behind it
+    { name: 'an item parked for the speech model holds the other transcriptions', queue: [{ status: 'pending', waitingFor: 'model' }, { status: 'pending', id: 'z' }], want: null },
+    { name: 'but not image recognition', queue: [{ status: 'pending', waitingFor: 'model' }, { status: 'pending', type: 'image', id: 'img' }], want: 'img' },
+    { name: 'an item parked for the decoder is skipped alone', queue: [{ status: 'pending', waitingFor: 'ffmpeg' }, { status: 'pending', id: 'w' }], want: 'w' },
+    { name: 'released items start again', queue: [{ status: 'pending', waitingFor: null, id: 'r' }], want: 'r' },
   ];
   for (const c of cases) {
     const next = page.firstStartableQueueItem(c.queue);
     assert.equal(next ? next.id : null, c.want, c.name);
   }
+  // one transcription is started at a time: the next waits while one is in its preflight
+  const starting = [
+    { queue: [{ status: 'pending', _starting: true }, { status: 'pending' }], want: true },
+    { queue: [{ status: 'processing', _starting: true }], want: false },
+    { queue: [{ status: 'pending', _starting: true, type: 'image' }], want: false },
+    { queue: [{ status: 'pending' }, { status: 'done' }], want: false },
+  ];
+  for (const c of starting) assert.equal(page.transcriptionStarting(c.queue), c.want, JSON.stringify(c.queue));
   assert.deepEqual(plain(page.queueScanStatuses([{ status: 'processing', isTranscribing: true }, { status: 'processing', isOcr: true }, { status: 'pending' }])),
     ['processing*', 'processing#', 'pending']);
 });

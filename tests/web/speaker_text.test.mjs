@@ -122,6 +122,9 @@ test('the legend names the speakers of a transcript, never words of a failed job
       { name: 'failed dictation', item: { status: 'error' }, text: app.t('editorMicError') + 'Device busy: retry', want: [] },
       { name: 'failed job edited to hold labels', item: { status: 'error', text: labelled }, text: labelled, want: [] },
       { name: 'finished transcript', item: { status: 'done', text: labelled }, text: labelled, want: ['A', 'Speaker 2'] },
+      // the queue moved on: the editor still holds the previous transcript for a moment
+      { name: 'next job starting', item: { status: 'pending' }, text: labelled, want: [] },
+      { name: 'next job running', item: { status: 'processing' }, text: labelled, want: [] },
       { name: 'no current item', item: null, text: labelled, want: ['A', 'Speaker 2'] },
     ];
     for (const c of cases) {

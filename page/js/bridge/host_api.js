@@ -10,8 +10,10 @@ export function getHostApi() {
     open_files_dialog: (allFiles) => hostInvoke('open_files_dialog', { all_files: !!allFiles }),
     expand_inputs: (paths) => hostInvoke('expand_inputs', { paths: paths || [] }),
     select_folder: () => hostInvoke('select_folder'),
-    save_file: (content, format, filename) =>
-      hostInvoke('save_file', { content, format_name: format, default_filename: filename }),
+    // The dialog's title goes along only when the page has one.
+    save_file: (content, format, filename, title) =>
+      hostInvoke('save_file', Object.assign({ content, format_name: format, default_filename: filename },
+        typeof title === 'string' && title !== '' ? { dialog_title: title } : {})),
     transcribe_audio: (filePath) => hostInvoke('transcribe_audio', { file_path: filePath }),
     poll_transcribe_chunks: withTask('poll_transcribe_chunks'),
     start_mic_recording: () => hostInvoke('start_mic_recording'),

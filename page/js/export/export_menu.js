@@ -24,11 +24,13 @@ const EXPORT_RESULT_MESSAGES = Object.freeze({
     exportSavedTo: '已导出：{name}',
     exportNotSaved: '没有保存：保存已取消，或文件没能写入（原因见日志）',
     exportFailedWith: '导出失败：{error}',
+    exportDialogTitle: '导出转写稿（{format}）',
   }),
   en: Object.freeze({
     exportSavedTo: 'Exported: {name}',
     exportNotSaved: 'Nothing was saved: the save was cancelled, or the file could not be written (see the log)',
     exportFailedWith: 'Export failed: {error}',
+    exportDialogTitle: 'Export transcript ({format})',
   }),
 });
 
@@ -103,7 +105,8 @@ export function exportFile(format) {
     keepTimecodes: exportPrefTimecode(),
   });
   closeExportMenu();
-  return getHostApi().save_file(content, format, fileName).then(reportExportResult, reportExportFailure);
+  const title = exportResultText('exportDialogTitle', { format: format.toUpperCase() });
+  return getHostApi().save_file(content, format, fileName, title).then(reportExportResult, reportExportFailure);
 }
 
 // The settings page's export controls show the stored preferences and store each change.

@@ -64,6 +64,8 @@ function applyLanguageKey(el, text) {
   const tag = el.tagName;
   if (tag === 'INPUT' || tag === 'TEXTAREA') {
     el.setAttribute('placeholder', text);
+    // a pane's block view shows the same hint when it is empty
+    if (el.hasAttribute('data-placeholder')) el.setAttribute('data-placeholder', text);
   } else if (tag === 'H3' || tag === 'LABEL' || tag === 'P') {
     el.textContent = text;
   } else if (el.hasAttribute('placeholder')) {

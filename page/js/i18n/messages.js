@@ -62,7 +62,7 @@ export const i18n = Object.freeze({
     asrModelDownloadingHint: "转写模型下载中，请先等待转写模型下载完成",
     errDetailsInLog: "（详情见日志）",
     engineErrFfmpegMissing: "这种格式需要音频解码组件 ffmpeg。\n无需 ffmpeg 即可转写的格式：WAV / MP3 / FLAC / OGG。\n解决办法（任一）：\n  1. 在终端运行 sudo apt install ffmpeg，然后重启本程序；\n  2. 把 ffmpeg 程序放进安装目录的 engine 文件夹；\n  3. 用其他工具把文件转成 MP3 或 WAV 后重新拖入。",
-    engineErrDecodeFailed: "该文件无需 ffmpeg 也能解码，但解码失败了，文件可能已损坏或不完整。",
+    engineErrDecodeFailed: "无法把这个文件读作音频或视频：它可能已损坏、不完整，或者不是音视频文件。",
     // Queue and file intake
     queueTitle: "任务队列",
     queueEmptyHint: "拖拽音频或图片到此处",
@@ -632,7 +632,7 @@ export const i18n = Object.freeze({
     asrModelDownloadingHint: "The transcription model is downloading. Please wait for it to finish first",
     errDetailsInLog: "(see the log for details)",
     engineErrFfmpegMissing: "This format needs the audio decoder ffmpeg.\nFormats that work without ffmpeg: WAV / MP3 / FLAC / OGG.\nHow to fix (any one):\n  1. Run sudo apt install ffmpeg in a terminal, then restart the program;\n  2. Put the ffmpeg program into the engine folder of the install directory;\n  3. Convert the file to MP3 or WAV with another tool and drop it in again.",
-    engineErrDecodeFailed: "This file should decode without ffmpeg, but decoding failed — it may be corrupt or incomplete.",
+    engineErrDecodeFailed: "This file could not be read as audio or video. It may be damaged, incomplete, or not a media file.",
     // Queue and file intake
     queueTitle: "Queue",
     queueEmptyHint: "Drag audio or image files here",

@@ -8,6 +8,19 @@ export const DROP_MEDIA_EXTS = Object.freeze([
   'flv', 'webm', 'm4v', 'mpg', 'mpeg', 'ts', '3gp',
 ]);
 
+function extensionOf(name) {
+  const text = String(name || '');
+  const base = text.slice(text.lastIndexOf('/') + 1);
+  const dot = base.lastIndexOf('.');
+  return dot <= 0 ? '' : base.slice(dot + 1).toLowerCase();
+}
+
+// A path reaching the queue (picked, dropped in the window, or sent by the backend) is media
+// by its extension, as a dropped file without a type is.
+export function pathLooksLikeMedia(path) {
+  return DROP_MEDIA_EXTS.includes(extensionOf(path));
+}
+
 // The web view often reports an empty type (flac, m4a, opus, mkv...): the extension decides then.
 export function dropFileLooksLikeMedia(file) {
   if (!file) return false;

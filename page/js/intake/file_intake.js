@@ -11,7 +11,7 @@ import { showToast } from '../window/toast.js';
 import { micTaskId } from '../dictation/mic_dictation.js';
 import { t, updateLanguage } from '../i18n/i18n.js';
 import { pageDiag, setDropAreasDragover } from './drop_listeners.js';
-import { dropClaims, dropDedupHit } from './drop_rules.js';
+import { dropClaims, dropDedupHit, pathLooksLikeMedia } from './drop_rules.js';
 import { makeQueueItemCurrent } from '../queue/queue_selection.js';
 import { addToQueue, isRecognitionPath } from '../queue/queue_store.js';
 import { updateFilePathDisplay, updateTranscribeButton } from '../transcription/status_displays.js';
@@ -23,6 +23,18 @@ export function stopRunningDictation() {
 
 export function queueRecognitionPaths(paths) {
   return callPageHook('enqueueOcrPaths', paths);
+}
+
+// Files that are neither media nor for text recognition never reach the queue: the user is
+// told at once instead of a decoding failure later.
+function refuseNonMedia(paths) {
+  const refused = paths.filter((p) => typeof p === 'string' && !pathLooksLikeMedia(p));
+  if (refused.length > 0) {
+    const names = refused.map((p) => fileNameFromPath(p) || p).join(', ');
+    console.warn('[Voxloom] not queued, not audio or video:', names);
+    showToast(t('unsupportedFileType') + names + t('audioVideoOnly'), 'warning');
+  }
+  return paths.filter((p) => !refused.includes(p));
 }
 
 function makeItemCurrentAndShow(item) {
@@ -44,7 +56,7 @@ export function queueManyFromPaths(paths) {
   if (!Array.isArray(paths) || paths.length === 0) return;
   const recognition = paths.filter((p) => typeof p === 'string' && isRecognitionPath(p));
   if (recognition.length > 0) queueRecognitionPaths(recognition);
-  const media = paths.filter((p) => !recognition.includes(p));
+  const media = refuseNonMedia(paths.filter((p) => !recognition.includes(p)));
   let first = null;
   for (const path of media) {
     if (!isSanePath(path)) {
@@ -104,6 +116,7 @@ function queuePickedPath(answer) {
     queueRecognitionPaths([path]);
     return;
   }
+  if (refuseNonMedia([path]).length === 0) return;
   if (!queueSinglePath(path, { name: fileNameFromPath(path) })) return;
   updateLanguage();
   updateTranscribeButton();
@@ -142,6 +155,10 @@ function queueOneDroppedPath(path, channel, withPath) {
   if (isRecognitionPath(path)) {
     queueRecognitionPaths([path]);
     pageDiag(channel + '-ocr-queued', { file: name });
+    return;
+  }
+  if (refuseNonMedia([path]).length === 0) {
+    pageDiag(channel + '-refused', { file: name });
     return;
   }
   const item = queueSinglePath(path, withPath ? { name, path, type: 'dropped' } : { name });

@@ -59,6 +59,11 @@ export function modelDownloadCardOpen() {
   return !!modelDownloadState.overlayEl && !modelDownloadState.overlayEl.hidden;
 }
 
+// The offer of a download is on screen, waiting for the user's answer.
+export function modelDownloadOfferOpen() {
+  return modelDownloadCardOpen() && modelDownloadState.overlayEl.classList.contains('offer');
+}
+
 export function sendDownloadToBackground() {
   hideModelDownloadModal();
   showBgDownloadPill();
@@ -93,7 +98,15 @@ export function setModelDownloadDesc(text) {
   setCardText('descEl', text);
 }
 
+// An offer (nothing runs yet) shows no stage, bar or figures; any stage or progress that
+// a running flow writes brings them back.
+export function setModelDownloadOffer(on) {
+  const overlay = buildModelDownloadCard();
+  if (overlay) overlay.classList.toggle('offer', !!on);
+}
+
 export function setModelDownloadStage(text) {
+  if (text) setModelDownloadOffer(false);
   setCardText('stageEl', text);
   setBgDownloadPillText(text);
 }
@@ -110,6 +123,7 @@ export function formatDownloadSpeed(bytesPerSecond) {
 export function setModelDownloadProgress(percent, currentBytes, totalBytes, speedBps) {
   void currentBytes;
   void totalBytes; // sizes are not shown
+  setModelDownloadOffer(false);
   const value = Number(percent) || 0;
   modelDownloadState.lastPercent = value;
   const clamped = Math.min(100, Math.max(0, value));

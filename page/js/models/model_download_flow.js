@@ -3,7 +3,7 @@
 // that waited for it.
 
 import { hostAvailable, hostInvoke } from '../bridge/bridge.js';
-import { errorMessageOf } from '../core/page_dom.js';
+import { errorMessageOf, pageDocument } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { modelDownloadState, state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
@@ -12,8 +12,8 @@ import { showBgDownloadPill } from './bg_download_pill.js';
 import { setModalOwner } from './modal.js';
 import {
   addModelDownloadBtn, clearModelDownloadActions, hideModelDownloadModal, setDownloadIcon,
-  setModelDownloadDesc, setModelDownloadProgress, setModelDownloadStage, setModelDownloadTitle,
-  showModelDownloadModal,
+  setModelDownloadDesc, setModelDownloadOffer, setModelDownloadProgress, setModelDownloadStage,
+  setModelDownloadTitle, showModelDownloadModal,
 } from './model_download_card.js';
 import { setupModelDownloadListeners } from './model_download_events.js';
 import { requestModelDownload } from './model_download_requests.js';
@@ -54,14 +54,45 @@ function declineModelDownload() {
   showToast(t('downloadCancelledHint'), 'info');
 }
 
+function welcomeCardElement() {
+  const doc = pageDocument();
+  return doc ? doc.querySelector('.welcome-overlay') : null;
+}
+
+// The offer waits for the welcome card of the first start: one card at a time, the welcome
+// first. Only the latest offer is kept; none is made when a download began meanwhile.
+let offerAfterWelcome = null;
+
+function offerAfterWelcomeCard(card, description) {
+  const waiting = offerAfterWelcome !== null;
+  offerAfterWelcome = description;
+  if (waiting) return;
+  const observer = new MutationObserver(() => {
+    if (!card.hidden) return;
+    observer.disconnect();
+    const text = offerAfterWelcome;
+    offerAfterWelcome = null;
+    if (modelDownloadState.running || modelDownloadState.done || modelDownloadState.userChoseBackground) return;
+    showModelPrompt(text);
+  });
+  observer.observe(card, { attributes: true, attributeFilter: ['hidden'] });
+}
+
+// The offer of the download: nothing runs until the user accepts it, so the card shows no
+// stage, progress or speed yet.
 export function showModelPrompt(description) {
+  const welcome = welcomeCardElement();
+  if (welcome && !welcome.hidden) {
+    offerAfterWelcomeCard(welcome, description);
+    return;
+  }
   setModalOwner('asr');
   showModelDownloadModal();
-  setDownloadIcon(true, '↓');
+  setDownloadIcon(false, '↓');
   setModelDownloadTitle(t('firstRunDownloadAsr'));
   setModelDownloadDesc(description);
-  setModelDownloadStage(t('preparingDownload'));
-  setModelDownloadProgress(0, 0, 1, 0);
+  setModelDownloadStage('');
+  setModelDownloadOffer(true);
   clearModelDownloadActions();
   addModelDownloadBtn(t('downloadInBackground'), startModelDownloadFlow, true);
   addModelDownloadBtn(t('translateCancel'), declineModelDownload, false);
@@ -142,20 +173,25 @@ export async function startModelDownloadFlow() {
   }
 }
 
-// Restarts the first transcription parked for a model or the decoder; the queue moves on
-// from it by itself.
+// Restarts the first transcription parked for a model or the decoder; the others parked
+// with it are released too, so the queue moves on to them as soon as it ends.
 export function retryPendingTranscriptions() {
   const modelWord = t('modelWord');
   const ffmpegHint = t('ffmpegWaitingHint');
-  const item = state.queue.find(
+  const parked = state.queue.filter(
     (q) =>
       q.status === 'pending' &&
       !q.isTranscribing &&
-      typeof q.error === 'string' &&
-      (q.error.includes(modelWord) || q.error.includes(ffmpegHint)),
+      (!!q.waitingFor ||
+        (typeof q.error === 'string' && (q.error.includes(modelWord) || q.error.includes(ffmpegHint)))),
   );
-  if (!item) return;
-  item.error = null;
+  if (parked.length === 0) return;
+  for (const q of parked) {
+    q.error = null;
+    q.waitingFor = null;
+    q._starting = false;
+  }
+  const item = parked[0];
   makeQueueItemCurrent(item);
   updateFilePathDisplay();
   renderQueue();

@@ -25,23 +25,32 @@ const JOB_CSS = `
 .mic-icon.recording { background: var(--accent-tint); color: var(--accent-ink); animation: queue-mic-pulse 1.4s ease-in-out infinite; }
 .queue-mic-svg { width: 18px; height: 18px; fill: none; stroke: currentColor; stroke-width: 1.8; stroke-linecap: round; }
 @keyframes queue-mic-pulse { 0%, 100% { box-shadow: 0 0 0 0 var(--accent-line); } 50% { box-shadow: 0 0 0 5px transparent; } }
-.queue-item-info { flex: 1; min-width: 0; }
-.queue-item-name { font-size: 13px; font-weight: 500; line-height: 1.35; color: var(--text); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+.queue-item-name { font-size: 13px; font-weight: 500; line-height: 1.35; color: var(--text); overflow: hidden; overflow-wrap: anywhere;
+  display: -webkit-box; -webkit-box-orient: vertical; -webkit-line-clamp: 2; }
 .queue-item-status { margin-top: 2px; font-size: 11.5px; line-height: 1.3; color: var(--text-3); white-space: nowrap; overflow: hidden;
   text-overflow: ellipsis; font-variant-numeric: tabular-nums; }
 .queue-item-status.processing, .queue-item-status.downloading { color: var(--accent-ink); font-weight: 500; }
 .queue-item-status.done { color: var(--text-2); }
 .queue-item-status.error { color: var(--danger); }
-.queue-item-info { order: 1; }
-.queue-item-speaker { order: 2; }
-.queue-item-retry { order: 3; }
-.queue-item-remove { order: 4; }
+/* The name has the row's whole width (two lines, then an ellipsis; the whole name is its
+   tooltip); the row's buttons sit on the status line beside the status. */
+.queue-item { display: grid; grid-template-columns: 36px minmax(0, 1fr) auto auto auto; column-gap: 10px; row-gap: 1px;
+  grid-template-areas: "icon name name name name" "icon status speaker retry remove"; align-items: center; }
+.queue-item-info { display: contents; }
+.queue-item-icon { grid-area: icon; }
+.queue-item-name { grid-area: name; }
+.queue-item-status { grid-area: status; }
+.queue-item-speaker { grid-area: speaker; }
+.queue-item-retry { grid-area: retry; }
+.queue-item-remove { grid-area: remove; }
+.queue-item-speaker, .queue-item-retry, .queue-item-remove { margin-left: -6px; }
 .queue-item-speaker, .queue-item-retry, .queue-item-remove { flex: none; width: 24px; height: 24px; padding: 0; display: inline-flex;
   align-items: center; justify-content: center; border: 0; border-radius: 6px; background: transparent; color: var(--text-3); }
-/* Hover-only buttons take no room until they show, so the name keeps its width. */
-.queue-item-speaker, .queue-item-remove { display: none; }
-.queue-item:hover .queue-item-speaker, .queue-item:hover .queue-item-remove, .queue-item.active .queue-item-remove,
-.queue-item:focus-within .queue-item-speaker, .queue-item:focus-within .queue-item-remove { display: inline-flex; }
+/* The speaker button of a finished row is always there; the remove button shows on the row
+   under the pointer, the selected row and a row with the focus, and keeps its place otherwise
+   so the buttons of all rows stand in one column. */
+.queue-item-remove { visibility: hidden; }
+.queue-item:hover .queue-item-remove, .queue-item.active .queue-item-remove, .queue-item:focus-within .queue-item-remove { visibility: visible; }
 .queue-item-speaker:hover, .queue-item-retry:hover { background: var(--active); color: var(--text); }
 .queue-item-remove:hover { background: var(--danger-tint); color: var(--danger); }
 .queue-item-retry { color: var(--danger); }
@@ -100,6 +109,7 @@ const JOB_CSS = `
 .model-dl-stats { display: flex; gap: 10px; margin-top: 6px; font-family: var(--mono); font-size: 11.5px; color: var(--text-2); }
 .model-dl-actions { display: flex; flex-wrap: wrap; justify-content: flex-end; gap: 8px; margin-top: 16px; }
 .model-dl-actions:empty { display: none; }
+.model-dl-overlay.offer .model-dl-stage, .model-dl-overlay.offer .model-dl-bar, .model-dl-overlay.offer .model-dl-stats { display: none; }
 
 .bgdl-pill { position: fixed; right: 16px; bottom: 68px; width: 236px; padding: 9px 12px 8px; background: var(--surface);
   border: 1px solid var(--line); border-radius: 10px; box-shadow: var(--shadow-soft); cursor: pointer; z-index: 1500;

@@ -60,9 +60,25 @@ function queueItemIsIdle(item) {
   return !item.isTranscribing && !item.isOcr && !item._starting;
 }
 
-// The first item that waits and is not being started or run.
+// An item parked until a download ends carries `waitingFor`: "model" (the speech model)
+// or "ffmpeg" (the decoder). The end of the download releases it.
+export const WAITING_FOR_MODEL = 'model';
+export const WAITING_FOR_FFMPEG = 'ffmpeg';
+
+// The first item that waits and is not being started, run or parked for a download. While
+// one item waits for the speech model, no other transcription starts (it would only be
+// parked too, and take the selection with it); recognition of images still does.
 export function firstStartableQueueItem(queue) {
-  return queue.find((item) => item.status === 'pending' && queueItemIsIdle(item)) || null;
+  const modelParked = queue.some((item) => item.waitingFor === WAITING_FOR_MODEL);
+  return queue.find((item) => item.status === 'pending' && queueItemIsIdle(item) && !item.waitingFor
+    && (!modelParked || isOcrQueueItem(item))) || null;
+}
+
+// Whether a transcription is being started (its preflight asks the backend about the model
+// and the decoder). Until it runs or is parked no other transcription starts: the second
+// start would take the selection and then only find the channel busy.
+export function transcriptionStarting(queue) {
+  return queue.some((item) => item._starting && item.status === 'pending' && !isOcrQueueItem(item));
 }
 
 // The statuses of the queue scan report: "*" marks a transcription in flight, "#" a

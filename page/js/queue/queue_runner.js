@@ -7,7 +7,7 @@ import { pageTimings } from '../core/page_timings.js';
 import { state } from '../core/state.js';
 import { pageDiag } from '../intake/drop_listeners.js';
 import {
-  firstStartableQueueItem, isOcrQueueItem, queueItemPath, queueScanStatuses,
+  firstStartableQueueItem, isOcrQueueItem, queueItemPath, queueScanStatuses, transcriptionStarting,
 } from './queue_items.js';
 import { makeQueueItemCurrent } from './queue_selection.js';
 import { renderQueue } from './queue_view.js';
@@ -47,7 +47,9 @@ export function processNextInQueue() {
   });
   if (state.isTranscribing || state.isOcrRunning) return;
   const next = firstStartableQueueItem(state.queue);
-  if (next) startQueueItemAt(state.queue.indexOf(next));
+  if (!next) return;
+  if (!isOcrQueueItem(next) && transcriptionStarting(state.queue)) return;
+  startQueueItemAt(state.queue.indexOf(next));
 }
 
 function queueWatchdogTick() {

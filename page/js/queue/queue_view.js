@@ -137,6 +137,7 @@ export function renderQueue() {
     state.queue.forEach((item, index) => list.appendChild(queueRow(item, index)));
   }
   callPageHook('updateSaveVideoButton');
+  callPageHook('renderSpeakerLegend'); // the legend follows the item on show
 }
 
 // Stores the clamped progress and moves the row's ring and text; rebuilds the list when

@@ -11,8 +11,9 @@ import { applySpeakerRename, updateSpeakerToggleUi } from './speaker_labels.js';
 
 const SPEAKER_DOT_COLORS = Object.freeze(['#5B8DEF', '#E08A5B', '#5BAE8A', '#B07BD8', '#D8B14A', '#6C7A89']);
 const SPEAKER_NAME_MAX_CHARS = 40;
-// Statuses of a queue item whose editor shows a text of the page instead of a transcript.
-const STATUSES_WITHOUT_TRANSCRIPT = Object.freeze(['error']);
+// Only a finished item shows its transcript: a waiting, running or failed one shows a text
+// of the page (or the stream of a job whose speakers are not known yet).
+const STATUS_WITH_TRANSCRIPT = 'done';
 
 function speakerDotColor(index) {
   return SPEAKER_DOT_COLORS[index % SPEAKER_DOT_COLORS.length];
@@ -20,7 +21,7 @@ function speakerDotColor(index) {
 
 // The names the legend lists for the current item (none, or null) and its logical text.
 export function legendSpeakerNames(item, logical) {
-  if (item && STATUSES_WITHOUT_TRANSCRIPT.includes(item.status)) return [];
+  if (item && item.status !== STATUS_WITH_TRANSCRIPT) return [];
   return extractSpeakerNames(logical);
 }
 
@@ -40,10 +41,13 @@ function makeSpeakerChip(name, index, logical) {
   return chip;
 }
 
+// Called on every queue redraw (a job starts, ends or fails; the selection moves), so the
+// legend always belongs to the item on show. A rename under way is left alone.
 export function renderSpeakerLegend() {
   const bar = pageElement('speakerBar');
   const chips = pageElement('speakerChips');
   if (!bar || !chips) return;
+  if (renameOpen) return;
   const logical = getLogicalText();
   const names = legendSpeakerNames(currentQueueItem(), logical);
   if (names.length === 0) {
@@ -55,6 +59,8 @@ export function renderSpeakerLegend() {
   updateSpeakerToggleUi();
   chips.replaceChildren(...names.map((name, i) => makeSpeakerChip(name, i, logical)));
 }
+
+let renameOpen = false; // a chip holds the rename field
 
 // Turns the chip into an input field; Enter or leaving the field commits (once), Escape
 // cancels.
@@ -68,9 +74,11 @@ function beginSpeakerRename(chip, oldName) {
   if (nameEl) nameEl.replaceWith(input);
   else chip.appendChild(input);
   let settled = false;
+  renameOpen = true;
   const settle = (commit) => {
     if (settled) return;
     settled = true;
+    renameOpen = false;
     if (commit) applySpeakerRename(oldName, input.value);
     else renderSpeakerLegend();
   };

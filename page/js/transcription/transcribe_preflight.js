@@ -11,13 +11,13 @@ import { pageDiag } from '../intake/drop_listeners.js';
 import { setModalOwner } from '../models/modal.js';
 import {
   appendModelDownloadLog, clearModelDownloadActions, hideModelDownloadModal,
-  modelDownloadCardOpen, setDownloadIcon, setModelDownloadDesc, setModelDownloadFile,
+  modelDownloadCardOpen, modelDownloadOfferOpen, setDownloadIcon, setModelDownloadDesc, setModelDownloadFile,
   setModelDownloadProgress, setModelDownloadStage, setModelDownloadTitle, showModelDownloadModal,
 } from '../models/model_download_card.js';
 import { setupModelDownloadListeners } from '../models/model_download_events.js';
 import { initModelDownload } from '../models/model_download_flow.js';
 import { modelDownloadActive, requestModelDownload } from '../models/model_download_requests.js';
-import { queueItemPath } from '../queue/queue_items.js';
+import { WAITING_FOR_FFMPEG, WAITING_FOR_MODEL, queueItemPath } from '../queue/queue_items.js';
 import { editorTextForItem, isCurrentQueueItem, setEditorText } from '../queue/queue_selection.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { fileNeedsFfmpeg } from './ffmpeg_need.js';
@@ -60,9 +60,13 @@ export function showWaitingItem(item) {
   setEditorText(editorTextForItem(item));
 }
 
-function parkQueueItem(item, hint) {
+// Parked, the item is no longer being started: the end of the download releases it
+// (`retryPendingTranscriptions`), and nothing tries it before that.
+function parkQueueItem(item, hint, waitingFor) {
   item.status = 'pending';
   item.isTranscribing = false;
+  item._starting = false;
+  item.waitingFor = waitingFor;
   item.error = hint;
   renderQueue();
   showStreamingStatus(false);
@@ -84,8 +88,10 @@ export async function speechModelPreflight(item) {
   // stays as it is.
   const downloading = modelDownloadState.running;
   if (!downloading && !modelDownloadCardOpen()) initModelDownload();
-  parkQueueItem(item, t('modelWaitingHint'));
-  if (!downloading) hideModelDownloadModal();
+  parkQueueItem(item, t('modelWaitingHint'), WAITING_FOR_MODEL);
+  // A card of another flow closes; the offer the user is reading stays (closing it left the
+  // user without the question when a file arrived while it was open).
+  if (!downloading && !modelDownloadOfferOpen()) hideModelDownloadModal();
   showToast(t('modelMissingHint') || t('modelNotReadyHint'), 'warning');
   driverDiag('early-return-model-missing', { missing });
   return false;
@@ -113,7 +119,7 @@ export async function ffmpegPreflight(item) {
     if (!reply || reply.all_exist !== false) return true;
     // Another download runs: its end restarts the parked job, which then asks again.
     if (!modelDownloadActive()) await startFfmpegDownload();
-    parkQueueItem(item, t('ffmpegWaitingHint'));
+    parkQueueItem(item, t('ffmpegWaitingHint'), WAITING_FOR_FFMPEG);
     showToast(t('ffmpegNeededHint'), 'info');
     driverDiag('early-return-ffmpeg-missing');
     return false;

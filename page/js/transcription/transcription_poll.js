@@ -14,9 +14,10 @@ import { state } from '../core/state.js';
 import { t, tf } from '../i18n/i18n.js';
 import { processNextInQueue } from '../queue/queue_runner.js';
 import { isCurrentQueueItem, setEditorText } from '../queue/queue_selection.js';
+import { clampProgress } from '../queue/queue_status_text.js';
 import { renderQueue, updateQueueItemProgress } from '../queue/queue_view.js';
 import { engineErrorText, humanizeEngineErrorText } from './engine_errors.js';
-import { stopStreamDisplay, streamTextToElement } from './stream_display.js';
+import { stopStreamDisplay, stopWarmupDots, streamTextToElement } from './stream_display.js';
 import {
   pollFailureDecision, readPollReply, releaseTranscriptionChannel, transcriptionDriver,
   transcriptionJobIsLive, transcriptionStalled,
@@ -70,6 +71,16 @@ function showStreamedText(job, poll) {
   streamTextToElement(pageElement('editorText'), t('editorTranscribing'), job.accumulatedText, job);
 }
 
+// Until the first text arrives the editor tells the stage: the model starting (the dots),
+// then the file being worked through with its percent.
+function showJobStage(job, poll) {
+  if (job.accumulatedText !== '' || poll.progress === null || poll.progress <= 0) return;
+  if (!isCurrentQueueItem(job.item)) return;
+  stopWarmupDots();
+  const file = job.item.file;
+  setEditorText(tf('editorProcessing', { name: file && file.name ? file.name : '', progress: clampProgress(poll.progress) }));
+}
+
 async function runPollPass(job) {
   if (!transcriptionJobIsLive(job)) return;
   if (transcriptionStalled(job, Date.now())) {
@@ -94,6 +105,7 @@ async function runPollPass(job) {
   }
   noteJobActivity(job, poll);
   showStreamedText(job, poll);
+  showJobStage(job, poll);
   if (poll.progress !== null) {
     const index = state.queue.indexOf(job.item);
     if (index >= 0) updateQueueItemProgress(index, poll.progress);

@@ -139,6 +139,7 @@ export async function startTranscription() {
     requeueForBusyChannel(item, 'early-return-ocr-running');
     return;
   }
+  item.waitingFor = null; // a start by hand asks again; the preflight parks it anew when needed
   guardItemStart(item);
   if (hostAvailable() && !(await passPreflight(item))) return;
   const job = startTranscriptionJob(item);

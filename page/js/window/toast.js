@@ -1,4 +1,4 @@
-// One toast at a time, near the top of the window. The message is always set as text:
+// One toast at a time, near the top of the window, under the toolbar. The message is always set as text:
 // it may carry engine errors or file names.
 
 import { state } from '../core/state.js';
@@ -26,6 +26,16 @@ export function toastLook(type, theme) {
   return Object.assign({ accent: kind[mode], icon: kind.icon }, TOAST_SURFACES[mode]);
 }
 
+const TOAST_GAP_PX = 10;
+const TOAST_TOP_FALLBACK_PX = 60;
+
+// Just below the toolbar, so a toast never covers the link field or the tool buttons.
+function toastTop() {
+  const toolbar = document.getElementById('toolbar');
+  const bottom = toolbar && toolbar.getBoundingClientRect ? toolbar.getBoundingClientRect().bottom : 0;
+  return (bottom > 0 ? Math.round(bottom) + TOAST_GAP_PX : TOAST_TOP_FALLBACK_PX) + 'px';
+}
+
 export function showToast(message, type = 'info') {
   if (typeof document === 'undefined' || !document.body) return;
   const old = document.getElementById(TOAST_ID);
@@ -37,7 +47,7 @@ export function showToast(message, type = 'info') {
   bar.setAttribute('role', type === 'error' ? 'alert' : 'status');
   Object.assign(bar.style, {
     position: 'fixed',
-    top: '60px',
+    top: toastTop(),
     left: '50%',
     transform: 'translateX(-50%)',
     maxWidth: '520px',

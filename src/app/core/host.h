@@ -30,7 +30,8 @@ public:
     virtual std::vector<std::string> pick_files(const std::vector<FileFilter>& filters) = 0;
     virtual std::optional<std::string> pick_folder() = 0;
     virtual std::optional<std::string> pick_save_file(const std::vector<FileFilter>& filters,
-                                                      const std::string& suggested_name) = 0;
+                                                      const std::string& suggested_name,
+                                                      const std::string& title) = 0;
 
     // Window operations of the main window. Errors are texts for the page.
     virtual void close_main_window() = 0;

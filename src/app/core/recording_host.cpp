@@ -84,9 +84,11 @@ std::optional<std::string> RecordingHost::pick_folder() {
 }
 
 std::optional<std::string> RecordingHost::pick_save_file(const std::vector<FileFilter>& filters,
-                                                         const std::string& suggested_name) {
+                                                         const std::string& suggested_name,
+                                                         const std::string& title) {
     return one_path_dialog(
-        {{"dialog", "pick_save_file"}, {"filters", filters_json(filters)}, {"suggested_name", suggested_name}});
+        {{"dialog", "pick_save_file"}, {"filters", filters_json(filters)}, {"suggested_name", suggested_name},
+         {"title", title}});
 }
 
 void RecordingHost::close_main_window() { record({{"window", "close"}}); }

@@ -5,7 +5,7 @@
 // Every request becomes one JSON record, in the order the requests come:
 //   {"event": NAME, "payload": VALUE}
 //   {"dialog": "pick_file" | "pick_files" | "pick_folder" | "pick_save_file",
-//    "filters": [{"name": ..., "extensions": [...]}], "suggested_name": ... (save only),
+//    "filters": [{"name": ..., "extensions": [...]}], "suggested_name" and "title": ... (save only),
 //    "answer": the path, the list of paths, or null}
 //   {"window": "close" | "minimize" | "toggle_maximize"}
 //   {"window": "set_size", "width": W, "height": H}
@@ -41,7 +41,8 @@ public:
     std::vector<std::string> pick_files(const std::vector<FileFilter>& filters) override;
     std::optional<std::string> pick_folder() override;
     std::optional<std::string> pick_save_file(const std::vector<FileFilter>& filters,
-                                              const std::string& suggested_name) override;
+                                              const std::string& suggested_name,
+                                              const std::string& title) override;
     void close_main_window() override;
     void minimize_main_window() override;
     void toggle_maximize_main_window() override;

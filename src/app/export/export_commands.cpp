@@ -28,6 +28,7 @@ Result<Json> run_save_file(CommandCall& call) {
     request.content = call.args.text("content");
     request.format_name = call.args.text("format_name");
     request.default_filename = call.args.text("default_filename");
+    request.dialog_title = call.args.opt_text("dialog_title").value_or("");
     request.segments = call.args.opt_value("segments");
     const auto saved = save_file(call.host, request);
     return saved ? Json(*saved) : Json();

@@ -119,15 +119,54 @@ FileFilter export_filter(const std::string& format_name) {
     return FileFilter{std::string(kOtherFormatFilter), {format_name}};
 }
 
+std::string with_format_extension(const std::string& name, const std::string& format_name) {
+    const ExportFormat* format = find_format(format_name);
+    if (format == nullptr) return name;
+    const std::string suffix = "." + std::string(format->name);
+    if (name.size() >= suffix.size() && text::ascii_lower(name.substr(name.size() - suffix.size())) == suffix) return name;
+    return name + suffix;
+}
+
 bool is_direct_text_format(const std::string& format_name) {
     const ExportFormat* format = find_format(format_name);
     return format != nullptr && format->written_directly;
 }
 
+namespace {
+
+std::string dialog_title_of(const SaveFileRequest& request) {
+    if (!text::is_blank(request.dialog_title)) return request.dialog_title;
+    std::string format = request.format_name;
+    for (char& c : format)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return "Export transcript (" + format + ")";
+}
+
+// The path the user chose, with the format's extension. A name typed without it whose
+// extended form names an existing file is put to the user again in the dialog.
+std::optional<std::string> pick_export_path(Host& host, const SaveFileRequest& request) {
+    constexpr int kAsksAtMost = 4;
+    const std::string title = dialog_title_of(request);
+    std::string suggested = with_format_extension(request.default_filename, request.format_name);
+    for (int ask = 0; ask < kAsksAtMost; ++ask) {
+        const auto picked = host.pick_save_file({export_filter(request.format_name)}, suggested, title);
+        if (!picked) return std::nullopt;
+        const std::string chosen = text::to_valid_utf8(*picked);
+        const std::string extended = with_format_extension(chosen, request.format_name);
+        std::error_code ec;
+        if (extended == chosen || !fs::exists(fs::symlink_status(extended, ec))) return extended;
+        suggested = fs::path(extended).filename().string();
+    }
+    log::warn(log::kAppTarget, "Export not saved: no new name chosen for " + suggested);
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> save_file(Host& host, const SaveFileRequest& request) {
-    const auto picked = host.pick_save_file({export_filter(request.format_name)}, request.default_filename);
+    const auto picked = pick_export_path(host, request);
     if (!picked) return std::nullopt;
-    const std::string chosen = text::to_valid_utf8(*picked);
+    const std::string& chosen = *picked;
 
     if (!is_direct_text_format(request.format_name)) return export_through_engine(request, chosen);
     // The user chose this path in the dialog: a link there is followed, as the dialog showed it.

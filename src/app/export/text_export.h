@@ -18,18 +18,26 @@ inline constexpr int kExportReadTimeoutS = 60;
 // txt); a name outside the table -> "All Files (*.*)" with the name itself as extension.
 FileFilter export_filter(const std::string& format_name);
 
+// A file name with the format's extension: kept when it already ends in it (any letter
+// case), else the extension is added ("会议" -> "会议.txt", "a.v2" -> "a.v2.txt"). A
+// format outside the table adds nothing.
+std::string with_format_extension(const std::string& name, const std::string& format_name);
+
 // Whether `save_file` writes the format itself (exactly "txt", "md", "srt", "lrc", "json").
 bool is_direct_text_format(const std::string& format_name);
 
 struct SaveFileRequest {
     std::string content;
     std::string format_name;
-    std::string default_filename;  // suggested by the dialog, unchanged
+    std::string default_filename;  // suggested by the dialog with the format's extension; to the engine unchanged
     std::optional<Json> segments;  // a list, passed on to the engine; absent: []
+    std::string dialog_title;      // the save dialog's title; empty: "Export transcript (FORMAT)"
 };
 
 // The command `save_file`: the path written (the engine's when it wrote the file), or
-// nothing when the user cancelled or anything failed (logged).
+// nothing when the user cancelled or anything failed (logged). The dialog proposes the
+// name with the format's extension; a name typed without it gets it, and when a file of
+// that name exists the dialog asks again with it (so the user confirms an overwrite).
 std::optional<std::string> save_file(Host& host, const SaveFileRequest& request);
 
 // The command `write_text_file`: writes `content` (UTF-8 as it is) to `path` when the path

@@ -188,7 +188,7 @@ TEST(recording_host, records_requests_in_order_and_checks_its_script) {
     ASSERT_TRUE(host.add_dialog_answers(Json::array({"/save/a.srt"})).ok());
 
     host.emit_event("file-dropped", "/x.wav");
-    EXPECT_EQ(host.pick_save_file({{"SRT", {"srt"}}}, "a.srt"), "/save/a.srt");
+    EXPECT_EQ(host.pick_save_file({{"SRT", {"srt"}}}, "a.srt", "Export transcript (SRT)"), "/save/a.srt");
     EXPECT_EQ(host.pick_folder(), std::nullopt);  // no answer left
     EXPECT_EQ(host.set_main_window_size(800, 600), std::nullopt);
     host.close_main_window();
@@ -198,6 +198,7 @@ TEST(recording_host, records_requests_in_order_and_checks_its_script) {
         {{"dialog", "pick_save_file"},
          {"filters", {{{"name", "SRT"}, {"extensions", {"srt"}}}}},
          {"suggested_name", "a.srt"},
+         {"title", "Export transcript (SRT)"},
          {"answer", "/save/a.srt"}},
         {{"dialog", "pick_folder"}, {"filters", Json::array()}, {"answer", nullptr}},
         {{"window", "set_size"}, {"width", 800.0}, {"height", 600.0}},

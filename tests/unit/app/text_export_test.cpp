@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <mutex>
 
 #include "app/core/recording_host.h"
@@ -39,10 +40,17 @@ protected:
         return record;
     }
 
-    static Json save_dialog(const std::string& filter_name, const std::string& extension, const std::string& suggested) {
+    static std::string upper(std::string text) {
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    }
+
+    static Json save_dialog(const std::string& filter_name, const std::string& extension, const std::string& suggested,
+                            const std::string& title) {
         return Json{{"dialog", "pick_save_file"},
                     {"filters", {{{"name", filter_name}, {"extensions", {extension}}}}},
-                    {"suggested_name", suggested}};
+                    {"suggested_name", suggested},
+                    {"title", title}};
     }
 
     vt::QuietConsole quiet_console;
@@ -118,8 +126,54 @@ TEST_F(TextExportTest, text_formats_are_written_as_given_where_the_user_chose) {
         const auto saved = app::save_file(host, {content, format, "会议.x", std::nullopt});
         EXPECT_EQ(saved, chosen.string());
         EXPECT_EQ(vt::read_file(chosen), content);
-        EXPECT_EQ(dialog_of(host), save_dialog(app::export_filter(format).name, format, "会议.x"));
+        // the proposed name carries the format's extension; the title names the format
+        EXPECT_EQ(dialog_of(host), save_dialog(app::export_filter(format).name, format, std::string("会议.x.") + format,
+                                               "Export transcript (" + upper(format) + ")"));
         EXPECT_TRUE(lines(capture).empty());
+    }
+}
+
+TEST_F(TextExportTest, a_name_without_the_format_extension_gets_it_and_an_existing_file_is_asked_about_again) {
+    struct Case {
+        const char* label;
+        std::string format, default_name, title;
+        std::vector<std::string> typed;  // the dialog's answers, below the home folder
+        std::string written;             // below the home folder; empty: nothing
+        std::vector<std::string> proposed;
+    };
+    vt::write_file(home.home() / "taken.txt", "keep me");
+    const Case cases[] = {
+        {"name as proposed", "txt", "talk", "", {"talk.txt"}, "talk.txt", {"talk.txt"}},
+        {"typed without extension", "srt", "talk", "", {"mine"}, "mine.srt", {"talk.srt"}},
+        {"typed in another letter case", "md", "talk", "", {"Mine.MD"}, "Mine.MD", {"talk.md"}},
+        {"a dot inside the name is no extension", "lrc", "v1.2 talk", "", {"v1.2 talk"}, "v1.2 talk.lrc", {"v1.2 talk.lrc"}},
+        {"typed without extension onto an existing file", "txt", "talk", "导出为 TXT", {"taken", "taken.txt"}, "taken.txt",
+         {"talk.txt", "taken.txt"}},
+        {"asked again and cancelled", "txt", "talk", "", {"taken"}, "", {"talk.txt", "taken.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        vt::write_file(home.home() / "taken.txt", "keep me");
+        Json answers = Json::array();
+        for (const auto& name : c.typed) answers.push_back((home.home() / name).string());
+        if (c.written.empty()) answers.push_back(nullptr);
+        app::RecordingHost host;
+        ASSERT_TRUE(host.add_dialog_answers(answers));
+        const auto saved = app::save_file(host, {"body", c.format, c.default_name, std::nullopt, c.title});
+        std::vector<std::string> proposed;
+        for (const Json& record : host.records()) {
+            proposed.push_back(record.at("suggested_name"));
+            EXPECT_EQ(record.at("title"), c.title.empty() ? "Export transcript (" + upper(c.format) + ")" : c.title);
+        }
+        EXPECT_EQ(proposed, c.proposed);
+        if (c.written.empty()) {
+            EXPECT_EQ(saved, std::nullopt);
+        } else {
+            EXPECT_EQ(saved, (home.home() / c.written).string());
+            EXPECT_EQ(vt::read_file(home.home() / c.written), "body");
+        }
+        if (c.written != "taken.txt") EXPECT_EQ(vt::read_file(home.home() / "taken.txt"), "keep me");
+        if (!c.written.empty()) fs::remove(home.home() / c.written);
     }
 }
 
@@ -189,7 +243,7 @@ TEST_F(TextExportTest, a_format_name_outside_the_table_goes_to_the_engine_unchan
     ASSERT_TRUE(host.add_dialog_answers(Json::array({"/chosen.TXT"})));
     const Json segments = Json::array({Json{{"start", 1.5}, {"text", "hi"}}});
     EXPECT_EQ(app::save_file(host, {"body", "TXT", "name", segments}), "/done.TXT");
-    EXPECT_EQ(dialog_of(host), save_dialog("All Files (*.*)", "TXT", "name"));
+    EXPECT_EQ(dialog_of(host), save_dialog("All Files (*.*)", "TXT", "name", "Export transcript (TXT)"));
     const auto requests = engine.exports();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].at("format"), "TXT");
@@ -206,7 +260,7 @@ TEST_F(TextExportTest, without_an_engine_the_dialog_still_comes_first_and_nothin
     ASSERT_TRUE(host.add_dialog_answers(Json::array({chosen.string()})));
     log::Capture capture;
     EXPECT_EQ(app::save_file(host, {"text", "docx", "out.docx", std::nullopt}), std::nullopt);
-    EXPECT_EQ(dialog_of(host), save_dialog("Word Documents (*.docx)", "docx", "out.docx"));
+    EXPECT_EQ(dialog_of(host), save_dialog("Word Documents (*.docx)", "docx", "out.docx", "Export transcript (DOCX)"));
     EXPECT_EQ(capture.count(log::Level::Error, "Cannot export docx: engine not running"), 1u);
     EXPECT_FALSE(fs::exists(chosen));
 }
