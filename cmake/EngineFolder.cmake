@@ -38,3 +38,15 @@ add_custom_target(engine_folder ALL
   DEPENDS ${engine_copies}
           ${VOXLOOM_ENGINE_OUT}/python_embedded/pyvenv.cfg
           ${VOXLOOM_ENGINE_OUT}/python_embedded/_runtime.py)
+
+# yt-dlp ships in the engine folder: the build links the system's program there.
+find_program(VOXLOOM_YTDLP yt-dlp)
+if(VOXLOOM_YTDLP)
+  add_custom_command(
+    OUTPUT ${VOXLOOM_ENGINE_OUT}/yt-dlp
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VOXLOOM_ENGINE_OUT}
+    COMMAND ${CMAKE_COMMAND} -E create_symlink ${VOXLOOM_YTDLP} ${VOXLOOM_ENGINE_OUT}/yt-dlp
+    COMMENT "engine/yt-dlp -> ${VOXLOOM_YTDLP}")
+  add_custom_target(engine_ytdlp ALL DEPENDS ${VOXLOOM_ENGINE_OUT}/yt-dlp)
+  add_dependencies(engine_folder engine_ytdlp)
+endif()
