@@ -121,12 +121,11 @@ class OnlineCommands(unittest.TestCase):
             self.assertEqual(run.stdout.strip(), str(self.work / folder / "talk.mp3"))
 
     def test_a_link_is_never_an_option(self):
+        # yt-dlp would read "-o<template>" before its end of options as its output template.
         evil = self.work / "evil"
-        run = self.voxl("download", "-o", str(self.work / "out"), "-o" + str(evil) + "/%(title)s.%(ext)s",
-                        "--sleep", "0")
-        self.assertEqual(run.returncode, 2)  # "-o" is voxl's own option and takes the next word
-        run = self.voxl("download", "--output", str(self.work / "out"), "-o" + str(evil), self.site.url("a/talk.mp3"))
-        self.assertNotEqual(run.returncode, 0)
+        for command in ("download", "probe", "grab"):
+            run = self.voxl(command, "-o" + str(evil) + "%(id)s", "--sleep", "0", "--output", str(self.work / "out"))
+            self.assertNotEqual(run.returncode, 0, command)
         self.assertFalse(any(p.name.startswith("evil") for p in self.work.iterdir()), list(self.work.iterdir()))
 
     def check_grab_folder(self, out, run, names):
@@ -187,12 +186,12 @@ class OnlineCommands(unittest.TestCase):
         run = self.voxl("grab", self.site.url("bad.xml"), "-o", str(out), "--sleep", "0", "--language", "en",
                         "--retries", "1", "--retry-sleep", "0")
         self.assertEqual(run.returncode, 1, run.stderr)
-        records = {r["title"]: r for r in manifest_records(out / "manifest.jsonl")}
-        self.assertEqual(records["Good one"]["status"], "done")
-        self.assertEqual((records["Gone"]["status"], records["Gone"]["error_code"], records["Gone"]["attempts"]),
-                         ("failed", "site_not_found", 1))
-        self.assertEqual((records["Busy"]["status"], records["Busy"]["error_code"], records["Busy"]["attempts"]),
-                         ("failed", "site_rate_limited", 2))
+        records = {r["url"].split("#")[0].rsplit("/", 1)[1]: r for r in manifest_records(out / "manifest.jsonl")}
+        self.assertEqual(records["other.mp3"]["status"], "done")
+        gone, busy = records["gone.mp3"], records["busy.mp3"]
+        self.assertEqual((gone["status"], gone["error_code"], gone["attempts"]), ("failed", "site_not_found", 1))
+        self.assertEqual((busy["status"], busy["error_code"], busy["attempts"]), ("failed", "site_rate_limited", 2))
+        self.assertTrue(busy["error"] and "\n" not in busy["error"], busy["error"])
         self.assertIn("voxl: rate limited / blocked (site_rate_limited); waiting 0s before retry", run.stderr)
         self.assertIn("voxl: giving up after 2 attempt(s)", run.stderr)
         self.assertIn("voxl: FAILED [site_not_found] Gone — ", run.stderr)

@@ -136,13 +136,9 @@ private:
         std::string languages;
         for (const std::string& l : options_.subtitle_languages) languages += (languages.empty() ? "" : ",") + l;
         args.insert(args.end(), {"--sub-langs", languages});
-        if (options_.ffmpeg) {
-            args.insert(args.end(), {"--sub-format", "srt/best", "--convert-subs", "srt"});
-            if (options_.ffmpeg->has_parent_path())
-                args.insert(args.end(), {"--ffmpeg-location", folder_part(*options_.ffmpeg)});
-        } else {
-            args.insert(args.end(), {"--sub-format", "srt"});
-        }
+        // SRT or WebVTT as the site has them, read by our own parser: converting WebVTT
+        // with ffmpeg loses the text after a lone "<" ("a < b" came out as "a").
+        args.insert(args.end(), {"--sub-format", "srt/vtt/best"});
         args.insert(args.end(), {"-o", (folder_ / "%(title)s.%(ext)s").string(), "--print", metadata_template()});
         site_header_args(args, {record_.url});
         settings_cookie_args(args, options_.cookies);
