@@ -94,7 +94,12 @@ TEST(voxl_program, usage_version_and_unknown_commands) {
         {{"--version"}, 0, "voxl 0.1.25\n", ""},
         {{"Transcribe"}, 2, "", "voxl: error: unknown command 'Transcribe'\nrun 'voxl --help' for usage\n"},
         {{"--yes=1", "doctor"}, 2, "", "voxl: error: unknown command '--yes=1'\nrun 'voxl --help' for usage\n"},
-        {{"probe", "x"}, 1, "", "voxl: error: command 'probe' is not available in this build yet\n"},
+        {{"doctor", "x"}, 1, "", "voxl: error: command 'doctor' is not available in this build yet\n"},
+        {{"probe"}, 2, "", "voxl: error: probe needs at least one URL\nusage: voxl probe <url>... [options]\n"},
+        {{"grab", "--limit", "many", "u"}, 2, "", "voxl: error: --limit wants a number, got 'many'\n"},
+        {{"grab", "--max-duration", "0.5", "u"}, 2, "", "voxl: error: --max-duration must be at least 1 second\n"},
+        {{"download", "--list"}, 2, "",
+         "voxl: error: download needs at least one URL\nusage: voxl download <url>... [options]\n"},
         // Option errors of serve come before its engine starts.
         {{"serve", "--port", "65536"}, 2, "", "voxl: error: --port must be a number\n"},
         {{"serve", "--port", "+"}, 2, "", "voxl: error: --port must be a number\n"},

@@ -168,7 +168,8 @@ Result<RunResult> run_process(const ChildCommand& command, const RunOptions& opt
     return RunResult{status, timed_out};
 }
 
-Result<ChildOutput> run_child(const std::string& program, const std::vector<std::string>& args, bool echo_stderr) {
+Result<ChildOutput> run_child(const std::string& program, const std::vector<std::string>& args, bool echo_stderr,
+                              ProcessJob* job) {
     ChildCommand command;
     command.program = program;
     command.args = args;
@@ -183,6 +184,7 @@ Result<ChildOutput> run_child(const std::string& program, const std::vector<std:
         if (echo_stderr && !text::is_blank(line)) write_line_to_stderr(line);
         if (kept_stderr.size() < kMaxKeptStderrLines) kept_stderr.emplace_back(line);
     };
+    options.job = job;
     // Both streams are always pipes here, so there is no "no output pipe" case to report.
     auto run = run_process(command, options);
     if (!run) return make_error(run.error());

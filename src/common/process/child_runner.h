@@ -62,7 +62,9 @@ inline constexpr std::size_t kMaxKeptStderrLines = 400;
 // environment and working folder, to its end, without a time limit. With `echo_stderr`,
 // each non-blank standard-error line is also written to our standard error as it comes.
 // The only error is "failed to start {program}: {system error}", with `program` exactly as
-// passed; a child that fails still gives its ChildOutput (success false).
-Result<ChildOutput> run_child(const std::string& program, const std::vector<std::string>& args, bool echo_stderr);
+// passed; a child that fails still gives its ChildOutput (success false). With a `job`, the
+// child's group joins it, so that what the child starts ends with our program too.
+Result<ChildOutput> run_child(const std::string& program, const std::vector<std::string>& args, bool echo_stderr,
+                              ProcessJob* job = nullptr);
 
 }  // namespace voxloom

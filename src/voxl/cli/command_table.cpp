@@ -5,8 +5,11 @@
 #include "voxl/cli/usage.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
+#include "voxl/grab/grab_command.h"
 #include "voxl/live/live_command.h"
 #include "voxl/ocr/ocr_command.h"
+#include "voxl/online/download_command.h"
+#include "voxl/online/probe_command.h"
 #include "voxl/serve/serve_command.h"
 #include "voxl/transcribe/transcribe_command.h"
 #include "voxl/translate/text_commands.h"
@@ -35,9 +38,9 @@ int cmd_version(const std::vector<std::string>&, const GlobalOptions&) {
 // A null handler marks a command whose body is not part of this build yet.
 constexpr std::array kCommands{
     CommandRow{"transcribe", cmd_transcribe, kAllFlags},
-    CommandRow{"download", nullptr, kQuietJson},
-    CommandRow{"probe", nullptr, kQuietJson},
-    CommandRow{"grab", nullptr, kQuietJson},
+    CommandRow{"download", cmd_download, kQuietJson},
+    CommandRow{"probe", cmd_probe, kQuietJson},
+    CommandRow{"grab", cmd_grab, kQuietJson},
     CommandRow{"ocr", cmd_ocr, kQuietJson},
     CommandRow{"translate", cmd_translate, kQuietOnly},
     CommandRow{"restore", cmd_restore, kQuietOnly},

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "common/known_folders.h"
@@ -70,20 +71,36 @@ voxloom::Status check_output_folder(const fs::path& folder) {
     return {};
 }
 
+}  // namespace
+
+struct TranscribeSession::State {
+    std::optional<EngineHandle> engine;
+    std::set<std::string> models_ready;
+};
+
+TranscribeSession::TranscribeSession() : state_(std::make_unique<State>()) {}
+TranscribeSession::~TranscribeSession() = default;
+
+namespace {
+
 class TranscribeRun {
 public:
-    TranscribeRun(TranscribeSettings settings, const GlobalOptions& globals)
-        : settings_(std::move(settings)), globals_(globals) {}
+    // Without a session the run has an engine of its own, ended with the run.
+    TranscribeRun(TranscribeSettings settings, const GlobalOptions& globals, TranscribeSession::State* shared)
+        : settings_(std::move(settings)), globals_(globals), shared_(shared ? shared : &own_) {}
 
     int run(const std::vector<fs::path>& inputs) {
         if (int code = preflight(); code != kExitSuccess) return code;
 
-        auto engine = start_engine(EngineKind::Speech);
-        if (!engine) {
-            print_error(engine.error());
-            return kExitFailure;
+        if (!engine_ || engine_->exited()) {
+            engine_.reset();
+            auto engine = start_engine(EngineKind::Speech);
+            if (!engine) {
+                print_error(engine.error());
+                return kExitFailure;
+            }
+            engine_.emplace(std::move(engine).value());
         }
-        engine_.emplace(std::move(engine).value());
 
         std::vector<WorkItem> items;
         for (const fs::path& input : inputs) items.push_back({input, input});
@@ -116,15 +133,20 @@ private:
                 print_error(ready.error());
                 return kExitFailure;
             }
-        if (int code = ensure_model_installed(settings_.model, "transcription model '" + settings_.model + "'",
-                                              globals_);
-            code != kExitSuccess)
+        if (int code = gate(settings_.model, "transcription model '" + settings_.model + "'"); code != kExitSuccess)
             return code;
         if (settings_.diarize)
             for (const auto& model : kSpeakerModels)
-                if (int code = ensure_model_installed(model.key, model.label, globals_); code != kExitSuccess)
-                    return code;
+                if (int code = gate(model.key, model.label); code != kExitSuccess) return code;
         return kExitSuccess;
+    }
+
+    // The model gate, passed once per model in a session.
+    int gate(const std::string& key, const std::string& label) {
+        if (shared_->models_ready.count(key)) return kExitSuccess;
+        const int code = ensure_model_installed(key, label, globals_);
+        if (code == kExitSuccess) shared_->models_ready.insert(key);
+        return code;
     }
 
     int cut_clips(std::vector<WorkItem>& items) {
@@ -248,16 +270,33 @@ private:
     TranscribeSettings settings_;
     GlobalOptions globals_;
     std::string ffmpeg_ = "ffmpeg";
-    // Declared before the engine so that the engine ends first, then the clips go.
+    // Declared before the engine so that a run's own engine ends first, then the clips go.
+    // A session's engine outlives the run; its jobs on these clips have ended by then.
     std::optional<ClipFolders> clips_;
-    std::optional<EngineHandle> engine_;
+    TranscribeSession::State own_;
+    TranscribeSession::State* shared_;
+    std::optional<EngineHandle>& engine_ = shared_->engine;
     std::string restart_error_;
     bool failed_ = false;
 };
 
+int run_transcribe(const std::vector<std::string>& args, const GlobalOptions& globals,
+                   TranscribeSession::State* session);
+
 }  // namespace
 
 int cmd_transcribe(const std::vector<std::string>& args, const GlobalOptions& globals) {
+    return run_transcribe(args, globals, nullptr);
+}
+
+int cmd_transcribe_in(TranscribeSession& session, const std::vector<std::string>& args, const GlobalOptions& globals) {
+    return run_transcribe(args, globals, &session.state());
+}
+
+namespace {
+
+int run_transcribe(const std::vector<std::string>& args, const GlobalOptions& globals,
+                   TranscribeSession::State* session) {
     auto parsed = parse_command_args(args, transcribe_option_table());
     if (!parsed) {
         print_error(parsed.error());
@@ -288,7 +327,8 @@ int cmd_transcribe(const std::vector<std::string>& args, const GlobalOptions& gl
         print_error(settings.error());
         return kExitUsage;
     }
-    return TranscribeRun(std::move(settings).value(), globals).run(inputs.value());
+    return TranscribeRun(std::move(settings).value(), globals, session).run(inputs.value());
 }
 
+}  // namespace
 }  // namespace voxl

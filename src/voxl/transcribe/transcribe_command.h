@@ -1,6 +1,7 @@
 #pragma once
 // `voxl transcribe <file|dir>... [options]`: audio and video files to transcripts with the
 // local speech engine, one engine for the whole run.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,26 @@ namespace voxl {
 // code: 0, 1 (a failed input, translation or write; an empty transcript), 2 (usage),
 // 3 or 4 (model gate, or ffmpeg missing for --max-duration).
 int cmd_transcribe(const std::vector<std::string>& args, const GlobalOptions& globals);
+
+// What several transcribe runs of one process can share: the speech engine, started by the
+// first run that needs it and kept for the next (so a batch of short inputs pays for one
+// engine start), and the models the gate has already found installed. The engine ends
+// with the session.
+class TranscribeSession {
+public:
+    TranscribeSession();
+    ~TranscribeSession();
+    TranscribeSession(const TranscribeSession&) = delete;
+    TranscribeSession& operator=(const TranscribeSession&) = delete;
+
+    struct State;
+    State& state() { return *state_; }
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+// cmd_transcribe inside a session.
+int cmd_transcribe_in(TranscribeSession& session, const std::vector<std::string>& args, const GlobalOptions& globals);
 
 }  // namespace voxl

@@ -1,0 +1,330 @@
+// One grab entry: key → fresh raw folder → subtitle run (metadata + subtitle files) →
+// chosen subtitles → SRT + Markdown; or audio → transcribe in-process → SRT + Markdown.
+#include "voxl/grab/grab_entry.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+#include "common/files.h"
+#include "common/json.h"
+#include "common/media_sites.h"
+#include "common/os_error.h"
+#include "common/process/child_runner.h"
+#include "common/process/process.h"
+#include "common/text.h"
+#include "common/tool_locators.h"
+#include "common/unicode_case.h"
+#include "voxl/console/console_output.h"
+#include "voxl/grab/subtitle_cues.h"
+#include "voxl/grab/subtitle_files.h"
+#include "voxl/online/media_text.h"
+#include "voxl/online/ytdlp_args.h"
+#include "voxl/transcribe/transcribe_command.h"
+
+namespace voxl {
+namespace {
+
+namespace fs = std::filesystem;
+using voxloom::Json;
+
+constexpr char kUnit = '\x1f';
+constexpr const char* kAsrModel = "x_asr_zh_en";
+
+GrabFailed internal(std::string message) { return {GrabFailed::Kind::Internal, std::move(message)}; }
+
+std::vector<std::string> split_fields(const std::string& line, std::size_t max_parts) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (parts.size() + 1 < max_parts) {
+        const std::size_t at = line.find(kUnit, start);
+        if (at == std::string::npos) break;
+        parts.push_back(line.substr(start, at - start));
+        start = at + 1;
+    }
+    parts.push_back(line.substr(start));
+    return parts;
+}
+
+// A printed field: trimmed; empty or "NA" counts as absent.
+std::optional<std::string> field(const std::vector<std::string>& parts, std::size_t i) {
+    if (i >= parts.size()) return std::nullopt;
+    const std::string value(voxloom::text::trim(parts[i]));
+    if (value.empty() || value == "NA") return std::nullopt;
+    return value;
+}
+
+// The keys of a subtitle object printed as JSON ("NA" and anything else give none).
+std::vector<std::string> json_keys(const std::optional<std::string>& printed) {
+    std::vector<std::string> keys;
+    if (!printed) return keys;
+    const auto value = voxloom::json::parse(*printed);
+    if (!value || !value->is_object()) return keys;
+    for (const auto& [key, _] : value->items()) keys.push_back(key);
+    return keys;
+}
+
+std::string folder_part(const fs::path& path) { return path.parent_path().string(); }
+
+voxloom::Status write_output(const fs::path& path, const std::string& content) {
+    if (auto written = voxloom::files::write_atomic(path, content); !written)
+        return voxloom::make_error("cannot write " + path.string() + ": " + written.error());
+    return {};
+}
+
+std::string joined_cue_texts(const std::vector<SubtitleCue>& cues) {
+    std::string out;
+    for (std::size_t i = 0; i < cues.size(); ++i) out += (i ? "\n" : "") + cues[i].text;
+    return out;
+}
+
+// The best audio of `url` into `folder`; the path of the file yt-dlp reports.
+voxloom::Result<fs::path> fetch_audio(const fs::path& folder, const GrabOptions& options, const std::string& url,
+                                      bool partial) {
+    std::vector<std::string> args = ytdlp_common_args(std::nullopt);
+    args.insert(args.end(), {"-f", "bestaudio/best", "-o", (folder / "%(title)s.%(ext)s").string(),
+                             "--download-archive", (folder / ".archive.txt").string(), "--print", "after_move:filepath"});
+    if (partial && options.ffmpeg && options.max_duration_s) {
+        args.insert(args.end(), {"--download-sections", "*0-" + std::to_string(*options.max_duration_s)});
+        if (options.ffmpeg->has_parent_path()) args.insert(args.end(), {"--ffmpeg-location", folder_part(*options.ffmpeg)});
+    }
+    site_header_args(args, {url});
+    settings_cookie_args(args, options.cookies);
+    append_links(args, {url});
+    auto run = voxloom::run_child(options.ytdlp.string(), args, false, &voxloom::process_job());
+    if (!run) return voxloom::make_error(run.error());
+    const auto& lines = run.value().stdout_lines;
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        std::error_code ec;
+        if (fs::is_regular_file(*it, ec)) return fs::path(*it);
+    }
+    if (run.value().success)
+        return voxloom::make_error("yt-dlp reported success but no file was written\n" + run.value().stderr_text);
+    return voxloom::make_error(run.value().stderr_text);
+}
+
+class EntryWork {
+public:
+    EntryWork(const GrabOptions& options, const GrabRecord& record, const OwnedFiles& owned, TranscribeSession& session)
+        : options_(options), record_(record), owned_(owned), session_(session) {}
+
+    GrabOutcome run() {
+        key_ = entry_key(record_);
+        folder_ = options_.raw_folder / key_;
+        std::error_code ec;
+        fs::remove_all(folder_, ec);  // a failed removal only leaves old files behind
+        fs::create_directories(folder_, ec);
+        if (ec) return internal("cannot create " + folder_.string() + ": " + voxloom::os_error_text(ec));
+
+        meta_ = EntryMeta{record_.url,          key_,           record_.title, record_.channel, record_.site,
+                          record_.published_at, record_.duration_s};
+        if (const auto site = voxloom::lookup_site(record_.url)) site_key_ = std::string(site->key);
+
+        if (!options_.no_subs) {
+            auto subtitles = subtitle_road();
+            if (subtitles) return std::move(*subtitles);
+        }
+        return recognition_road();
+    }
+
+private:
+    // Nothing when the recognition road is to follow.
+    std::optional<GrabOutcome> subtitle_road() {
+        std::vector<std::string> args = ytdlp_common_args(std::nullopt);
+        // --print alone would only simulate; --no-simulate makes the subtitle files real.
+        args.insert(args.end(), {"--skip-download", "--no-simulate", "--write-subs", "--write-auto-subs"});
+        std::string languages;
+        for (const std::string& l : options_.subtitle_languages) languages += (languages.empty() ? "" : ",") + l;
+        args.insert(args.end(), {"--sub-langs", languages});
+        // SRT or WebVTT as the site has them, read by our own parser: converting WebVTT
+        // with ffmpeg loses the text after a lone "<" ("a < b" came out as "a").
+        args.insert(args.end(), {"--sub-format", "srt/vtt/best"});
+        args.insert(args.end(), {"-o", (folder_ / "%(title)s.%(ext)s").string(), "--print", metadata_template()});
+        site_header_args(args, {record_.url});
+        settings_cookie_args(args, options_.cookies);
+        append_links(args, {record_.url});
+        auto run = voxloom::run_child(options_.ytdlp.string(), args, false, &voxloom::process_job());
+        if (!run) return internal("cannot run yt-dlp: " + run.error());
+        for (const std::string& line : run.value().stdout_lines) read_metadata_line(line, key_, site_key_, meta_, printed_);
+        if (meta_.site.empty() && site_key_) meta_.site = *site_key_;
+
+        const auto chosen = choose_subtitle_file(folder_, options_.subtitle_languages);
+        if (!chosen) return std::nullopt;
+        auto cues = read_cues(chosen->path);
+        if (!cues) return internal(cues.error());
+        if (cues.value().empty()) {
+            if (!options_.quiet)
+                print_warning("subtitle file " + chosen->path.string() + " had no usable cues — falling back to ASR");
+            return std::nullopt;
+        }
+        const std::string source = subtitle_source(printed_.subtitle_keys, printed_.automatic_keys, chosen->language_tag);
+        return write_outputs(cues.value(), cues_to_srt(cues.value()), source, std::nullopt, std::nullopt);
+    }
+
+    GrabOutcome recognition_road() {
+        if (options_.no_asr) return GrabSkipped{"no subtitles available (--no-asr)"};
+        voxloom::Result<fs::path> audio = voxloom::make_error("");
+        if (options_.max_duration_s) {
+            audio = fetch_audio(folder_, options_, record_.url, true);
+            if (!audio) {
+                const std::string first = audio.error();
+                if (!options_.quiet) eprint_line("voxl: partial download failed, retrying the full audio…");
+                audio = fetch_audio(folder_, options_, record_.url, false);
+                if (!audio)
+                    return GrabFailed{GrabFailed::Kind::Download,
+                                      voxloom::text::is_blank(audio.error()) ? first : audio.error()};
+            }
+        } else {
+            audio = fetch_audio(folder_, options_, record_.url, false);
+            if (!audio) return GrabFailed{GrabFailed::Kind::Download, audio.error()};
+        }
+        if (!options_.quiet)
+            eprint_line("voxl: no subtitles — transcribing " + audio.value().filename().string() + " (local ASR)…");
+        const fs::path asr = folder_ / "asr";
+        std::error_code ec;
+        fs::create_directories(asr, ec);
+        if (ec) return internal("cannot create " + asr.string() + ": " + voxloom::os_error_text(ec));
+
+        // Absolute, so that no file name can be read as an option of the command.
+        std::vector<std::string> args = {fs::absolute(audio.value()).string(), "-o", asr.string(), "-f", "srt", "-f", "json"};
+        if (options_.max_duration_s) args.insert(args.end(), {"--max-duration", std::to_string(*options_.max_duration_s)});
+        if (options_.diarize) args.push_back("--diarize");
+        args.insert(args.end(), {"--language", options_.asr_language});
+        const GlobalOptions globals{.offline = false, .yes = true, .quiet = options_.quiet, .json = false};
+        if (const int code = cmd_transcribe_in(session_, args, globals); code != 0)
+            return internal("transcription failed (exit code " + std::to_string(code) + ")");
+
+        const auto chosen = choose_subtitle_file(asr, options_.subtitle_languages);
+        if (!chosen) return internal("transcription finished but produced no SRT");
+        auto srt = read_text(chosen->path);
+        if (!srt) return internal(srt.error());
+        const auto cues = merge_rolling_cues(parse_cues(srt.value()));
+        std::optional<std::string> speakers;
+        if (options_.diarize) speakers = read_json_text(asr, chosen->path.stem().string());
+        return write_outputs(cues, srt.value(), "asr", std::string(kAsrModel), speakers);
+    }
+
+    static voxloom::Result<std::string> read_text(const fs::path& path) {
+        int err = 0;
+        auto content = voxloom::files::read_all(path, &err);
+        if (!content) return voxloom::make_error("cannot read " + path.string() + ": " + voxloom::os_error_text(err));
+        if (!voxloom::text::is_valid_utf8(*content))
+            return voxloom::make_error("cannot read " + path.string() + ": stream did not contain valid UTF-8");
+        return std::move(*content);
+    }
+
+    static voxloom::Result<std::vector<SubtitleCue>> read_cues(const fs::path& path) {
+        auto text = read_text(path);
+        if (!text) return voxloom::make_error(text.error());
+        return merge_rolling_cues(parse_cues(text.value()));
+    }
+
+    GrabOutcome write_outputs(const std::vector<SubtitleCue>& cues, const std::string& srt, const std::string& source,
+                              const std::optional<std::string>& model, const std::optional<std::string>& speakers) {
+        const std::string stem = grab_file_stem(options_.output_folder, meta_, owned_);
+        const fs::path md_path = options_.output_folder / (stem + ".md");
+        if (auto written = write_output(options_.output_folder / (stem + ".srt"), srt); !written)
+            return internal(written.error());
+        if (options_.with_txt) (void)write_output(options_.output_folder / (stem + ".txt"), joined_cue_texts(cues));  // optional extra
+        GrabMarkdownInput input;
+        input.meta = meta_;
+        input.cues = cues;
+        input.subs_source = source;
+        input.model = model;
+        input.diarize = model ? options_.diarize : false;
+        input.language = options_.asr_language;
+        input.speaker_text = speakers;
+        input.grabbed_at = utc_timestamp();
+        std::string markdown = write_grab_markdown(input);
+        if (markdown.empty() || markdown.back() != '\n') markdown += '\n';
+        if (auto written = write_output(md_path, markdown); !written) return internal(written.error());
+        return GrabDone{md_path, source, meta_};
+    }
+
+    const GrabOptions& options_;
+    const GrabRecord& record_;
+    const OwnedFiles& owned_;
+    TranscribeSession& session_;
+    std::string key_;
+    fs::path folder_;
+    EntryMeta meta_;
+    std::optional<std::string> site_key_;
+    PrintedMeta printed_;
+};
+
+}  // namespace
+
+std::string metadata_template() {
+    // The subtitle fields are printed as JSON: yt-dlp prints "NA" for "%(subtitles.keys)s".
+    const char* fields[] = {"%(webpage_url)s", "%(id)s",          "%(title)s",
+                            "%(duration)s",    "%(uploader)s",    "%(upload_date)s",
+                            "%(extractor_key)s", "%(subtitles)j", "%(automatic_captions)j"};
+    std::string out;
+    for (const char* f : fields) out += (out.empty() ? "" : std::string(1, kUnit)) + f;
+    return out;
+}
+
+bool read_metadata_line(const std::string& line, const std::string& key, const std::optional<std::string>& site_key,
+                        EntryMeta& meta, PrintedMeta& printed) {
+    const std::vector<std::string> parts = split_fields(line, 9);
+    if (parts.size() < 3 || !field(parts, 0)) return false;
+    meta.id = field(parts, 1).value_or(key);
+    if (auto title = field(parts, 2)) meta.title = *title;
+    meta.duration_s = 0;
+    if (auto duration = field(parts, 3)) {
+        char* end = nullptr;
+        const double value = std::strtod(duration->c_str(), &end);
+        if (end == duration->c_str() + duration->size() && std::isfinite(value)) meta.duration_s = value;
+    }
+    meta.channel = field(parts, 4).value_or("");
+    meta.published_at = format_upload_date(field(parts, 5).value_or(""));
+    if (site_key) meta.site = *site_key;
+    else meta.site = voxloom::text::unicode_lower(field(parts, 6).value_or(""));
+    printed.subtitle_keys = json_keys(field(parts, 7));
+    printed.automatic_keys = json_keys(field(parts, 8));
+    return true;
+}
+
+std::string entry_key(const GrabRecord& record) {
+    if (!record.id.empty()) return voxloom::file_name_from_title(record.id);
+    std::string url = record.url;
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    std::string part = url.substr(url.rfind('/') == std::string::npos ? 0 : url.rfind('/') + 1);
+    part = part.substr(0, part.find_first_of("?&#"));
+    if (const std::size_t eq = part.find('='); eq != std::string::npos) part = part.substr(eq + 1);
+    if (part.empty()) part = "video";
+    return voxloom::file_name_from_title(part);
+}
+
+std::string grab_file_stem(const fs::path& output_folder, const EntryMeta& meta, const OwnedFiles& owned) {
+    const std::string base = voxloom::file_name_from_title(meta.title);
+    auto free = [&](const std::string& stem) {
+        if (stem == "_index") return false;  // the folder's index has that name
+        const fs::path candidate = output_folder / (stem + ".md");
+        for (const auto& [url, md] : owned)
+            if (url != meta.url && fs::path(md) == candidate) return false;
+        return true;
+    };
+    if (free(base)) return base;
+    const std::string with_id = base + " [" + voxloom::file_name_from_title(meta.id) + "]";
+    if (free(with_id)) return with_id;
+    for (int n = 2;; ++n)
+        if (const std::string numbered = with_id + " " + std::to_string(n); free(numbered)) return numbered;
+}
+
+std::optional<std::string> read_json_text(const fs::path& folder, const std::string& stem) {
+    const auto content = voxloom::files::read_all(folder / (stem + ".json"));
+    if (!content) return std::nullopt;
+    const auto document = voxloom::json::parse(*content);
+    if (!document || !document->is_object()) return std::nullopt;
+    const auto text = voxloom::json::string_member(*document, "text");
+    if (!text || voxloom::text::is_blank(*text)) return std::nullopt;
+    return text;
+}
+
+GrabOutcome grab_entry(const GrabOptions& options, const GrabRecord& record, const OwnedFiles& owned,
+                       TranscribeSession& session) {
+    return EntryWork(options, record, owned, session).run();
+}
+
+}  // namespace voxl

@@ -1,0 +1,286 @@
+#include "voxl/grab/grab_manifest.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <set>
+#include <system_error>
+
+#include "common/clock.h"
+#include "common/files.h"
+#include "common/json.h"
+#include "common/os_error.h"
+#include "common/text.h"
+#include "voxl/console/console_output.h"
+
+namespace voxl {
+namespace {
+
+namespace fs = std::filesystem;
+using voxloom::Json;
+using voxloom::OrderedJson;
+
+enum class FieldType { Text, Number, Count };
+
+struct Field {
+    const char* key;
+    FieldType type;
+    std::string GrabRecord::*text = nullptr;
+};
+
+constexpr std::size_t kFieldCount = 15;
+const Field kFields[kFieldCount] = {
+    {"url", FieldType::Text, &GrabRecord::url},
+    {"id", FieldType::Text, &GrabRecord::id},
+    {"title", FieldType::Text, &GrabRecord::title},
+    {"channel", FieldType::Text, &GrabRecord::channel},
+    {"site", FieldType::Text, &GrabRecord::site},
+    {"duration", FieldType::Number},
+    {"published_at", FieldType::Text, &GrabRecord::published_at},
+    {"status", FieldType::Text, &GrabRecord::status},
+    {"subs_source", FieldType::Text, &GrabRecord::subs_source},
+    {"md", FieldType::Text, &GrabRecord::md},
+    {"srt", FieldType::Text, &GrabRecord::srt},
+    {"attempts", FieldType::Count},
+    {"error_code", FieldType::Text, &GrabRecord::error_code},
+    {"error", FieldType::Text, &GrabRecord::error},
+    {"updated_at", FieldType::Text, &GrabRecord::updated_at},
+};
+
+const Field* find_field(const std::string& key) {
+    for (const Field& field : kFields)
+        if (key == field.key) return &field;
+    return nullptr;
+}
+
+const char* expected_of(FieldType type) {
+    switch (type) {
+        case FieldType::Text: return "a string";
+        case FieldType::Number: return "f64";
+        case FieldType::Count: return "u32";
+    }
+    return "";
+}
+
+// Reads the events of one line into a record. Positions are found again in the line text
+// for the messages, since the reader's events carry none.
+class RecordReader : public nlohmann::json_sax<Json> {
+public:
+    explicit RecordReader(std::string_view line) : line_(line) {}
+
+    bool null() override { return value("null"); }
+    bool boolean(bool v) override { return value(std::string("boolean `") + (v ? "true" : "false") + "`"); }
+    bool number_integer(number_integer_t v) override {
+        if (!known_ || depth_ != 1) return skip();
+        if (known_->type == FieldType::Number) return take_number(static_cast<double>(v));
+        if (known_->type == FieldType::Count) return fail("invalid value: integer `" + std::to_string(v) + "`, expected u32");
+        return value("integer `" + std::to_string(v) + "`");
+    }
+    bool number_unsigned(number_unsigned_t v) override {
+        if (!known_ || depth_ != 1) return skip();
+        if (known_->type == FieldType::Number) return take_number(static_cast<double>(v));
+        if (known_->type == FieldType::Count) {
+            if (v > std::numeric_limits<std::uint32_t>::max())
+                return fail("invalid value: integer `" + std::to_string(v) + "`, expected u32");
+            record_.attempts = static_cast<std::uint32_t>(v);
+            return done_value();
+        }
+        return value("integer `" + std::to_string(v) + "`");
+    }
+    bool number_float(number_float_t v, const string_t& raw) override {
+        if (!known_ || depth_ != 1) return skip();
+        if (known_->type == FieldType::Number) return take_number(v);
+        return value("floating point `" + raw + "`");
+    }
+    bool string(string_t& v) override {
+        if (!known_ || depth_ != 1) return skip();
+        if (known_->type == FieldType::Text) {
+            record_.*(known_->text) = v;
+            return done_value();
+        }
+        return value("string " + Json(v).dump());
+    }
+    bool binary(binary_t&) override { return value("bytes"); }
+    bool start_object(std::size_t) override {
+        if (depth_ == 0) {
+            depth_ = 1;
+            return true;
+        }
+        if (known_ && depth_ == 1) return value("map");
+        ++depth_;
+        return true;
+    }
+    bool end_object() override {
+        --depth_;
+        if (depth_ == 0) return true;
+        if (depth_ == 1) known_ = nullptr;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        if (depth_ == 0) return fail("invalid type: sequence, expected struct GrabRecord");
+        if (known_ && depth_ == 1) return value("sequence");
+        ++depth_;
+        return true;
+    }
+    bool end_array() override {
+        --depth_;
+        if (depth_ == 1) known_ = nullptr;
+        return true;
+    }
+    bool key(string_t& k) override {
+        if (depth_ != 1) return true;
+        const std::string token = Json(k).dump();
+        const std::size_t at = line_.find(token, cursor_);
+        if (at != std::string_view::npos) cursor_ = at + token.size();
+        known_ = find_field(k);
+        if (known_ && !seen_.insert(k).second) return fail("duplicate field `" + k + "`");
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+        if (error_.empty()) {
+            std::string what = e.what();
+            // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." → the words after the tag
+            const std::size_t tag_end = what.find("] ");
+            if (tag_end != std::string::npos) what = what.substr(tag_end + 2);
+            error_ = what;
+            (void)position;
+        }
+        return false;
+    }
+
+    voxloom::Result<GrabRecord> result() {
+        if (!error_.empty()) return voxloom::make_error(error_);
+        if (!seen_.count("url")) {
+            cursor_ = line_.size();
+            return voxloom::make_error(with_position("missing field `url`"));
+        }
+        return record_;
+    }
+
+private:
+    // A scalar value: taken by the field it belongs to, or a type error.
+    bool value(const std::string& found) {
+        if (depth_ == 0) return fail("invalid type: " + found + ", expected struct GrabRecord");
+        if (!known_ || depth_ != 1) return skip();
+        return fail("invalid type: " + found + ", expected " + expected_of(known_->type));
+    }
+    bool take_number(double v) {
+        if (known_->type != FieldType::Number) return fail("invalid type: number, expected " + std::string(expected_of(known_->type)));
+        if (!std::isfinite(v)) return fail("invalid value: a number that is not finite, expected a finite f64");
+        record_.duration_s = v;
+        return done_value();
+    }
+    bool skip() { return depth_ != 0 || fail("invalid type: value, expected struct GrabRecord"); }
+    bool done_value() {
+        known_ = nullptr;
+        return true;
+    }
+    bool fail(const std::string& message) {
+        if (error_.empty()) error_ = with_position(message);
+        return false;
+    }
+    std::string with_position(const std::string& message) const {
+        return message + " at line 1 column " + std::to_string(std::max<std::size_t>(cursor_, 1));
+    }
+
+    std::string_view line_;
+    std::size_t cursor_ = 0;
+    int depth_ = 0;
+    const Field* known_ = nullptr;
+    std::set<std::string> seen_;
+    GrabRecord record_;
+    std::string error_;
+};
+
+}  // namespace
+
+GrabRecord new_grab_record(const std::string& url) {
+    GrabRecord record;
+    record.url = url;
+    record.status = "pending";
+    return record;
+}
+
+std::string grab_record_line(const GrabRecord& r) {
+    OrderedJson line = OrderedJson::object();
+    for (const Field& field : kFields) {
+        switch (field.type) {
+            case FieldType::Text: line[field.key] = r.*(field.text); break;
+            case FieldType::Number: line[field.key] = std::isfinite(r.duration_s) ? r.duration_s : 0.0; break;
+            case FieldType::Count: line[field.key] = r.attempts; break;
+        }
+    }
+    return voxloom::json::to_compact(line);
+}
+
+voxloom::Result<GrabRecord> read_grab_record(std::string_view line) {
+    RecordReader reader(line);
+    (void)Json::sax_parse(line, &reader, nlohmann::detail::input_format_t::json, /*strict=*/true);
+    return reader.result();
+}
+
+std::vector<GrabRecord> load_manifest(const fs::path& path) {
+    std::vector<GrabRecord> records;
+    auto content = voxloom::files::read_all(path);
+    if (!content) return records;  // missing (the first run) or unreadable: an empty list
+    std::string_view rest = *content;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        line = voxloom::text::trim(line);
+        if (line.empty()) continue;
+        auto record = read_grab_record(line);
+        if (!record) {
+            print_warning("manifest: ignoring unreadable line (" + record.error() + ")");
+            continue;
+        }
+        records.push_back(std::move(record).value());
+    }
+    return records;
+}
+
+fs::path manifest_temp_path(const fs::path& path) {
+    fs::path temp = path;
+    temp.replace_extension("jsonl.tmp");
+    return temp;
+}
+
+voxloom::Status save_manifest(const fs::path& path, const std::vector<GrabRecord>& records) {
+    std::error_code ec;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    std::string text;
+    for (const GrabRecord& record : records) {
+        text += grab_record_line(record);
+        text += '\n';
+    }
+    const fs::path temp = manifest_temp_path(path);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return voxloom::make_error("cannot write " + temp.string() + ": " + voxloom::os_error_text(errno));
+    voxloom::Status written = voxloom::files::write_all(fd, text);
+    // On disk before the rename, so that a crash never leaves a renamed but empty manifest.
+    if (written && ::fsync(fd) != 0) written = voxloom::make_error(voxloom::os_error_text(errno));
+    if (::close(fd) != 0 && written) written = voxloom::make_error(voxloom::os_error_text(errno));
+    if (!written) return voxloom::make_error("cannot write " + temp.string() + ": " + written.error());
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+        return voxloom::make_error("cannot replace " + path.string() + ": " + voxloom::os_error_text(errno));
+    return {};
+}
+
+std::string utc_timestamp_of(std::uint64_t seconds) {
+    const auto clamped = static_cast<std::time_t>(std::min<std::uint64_t>(seconds, 253402300799ULL));  // year 9999
+    std::tm tm{};
+    ::gmtime_r(&clamped, &tm);
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buffer;
+}
+
+std::string utc_timestamp() { return utc_timestamp_of(voxloom::now_seconds()); }
+
+}  // namespace voxl

@@ -1,0 +1,60 @@
+#pragma once
+// The grab manifest: one GrabRecord per link as one JSON line of `manifest.jsonl`, read
+// strictly line by line and replaced whole through a temporary file and a rename.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+
+namespace voxl {
+
+// The state of one link. The fields are in file order.
+struct GrabRecord {
+    std::string url;
+    std::string id;
+    std::string title;
+    std::string channel;
+    std::string site;
+    double duration_s = 0;  // finite; 0 until a length is known
+    std::string published_at;
+    std::string status;       // "pending", "done", "failed" or "skipped"
+    std::string subs_source;  // "cc", "auto", "asr" or empty
+    std::string md;
+    std::string srt;
+    std::uint32_t attempts = 0;
+    std::string error_code;
+    std::string error;
+    std::string updated_at;
+};
+
+GrabRecord new_grab_record(const std::string& url);
+
+// One compact JSON object with all fifteen keys in field order (no line end).
+std::string grab_record_line(const GrabRecord& record);
+
+// One line read strictly: an object (keys in any order, unknown keys ignored), each known
+// key once and with its type (duration a finite number, attempts an integer 0..2^32-1),
+// "url" present. The error names the fault and its column: "duplicate field `id` at line
+// 1 column 30".
+voxloom::Result<GrabRecord> read_grab_record(std::string_view line);
+
+// The readable records in file order; a missing file gives none. Each unreadable line is
+// skipped with the warning "manifest: ignoring unreadable line ({})".
+std::vector<GrabRecord> load_manifest(const std::filesystem::path& path);
+
+// The temporary file beside the manifest: its extension replaced by "jsonl.tmp".
+std::filesystem::path manifest_temp_path(const std::filesystem::path& path);
+
+// Writes every record as one line to the temporary file and renames it over the manifest.
+// Errors: "cannot write {temp}: {}", "cannot replace {path}: {}".
+voxloom::Status save_manifest(const std::filesystem::path& path, const std::vector<GrabRecord>& records);
+
+// The current UTC time as "2025-03-07T09:05:02Z".
+std::string utc_timestamp();
+// The same for a given count of seconds since 1970.
+std::string utc_timestamp_of(std::uint64_t seconds);
+
+}  // namespace voxl

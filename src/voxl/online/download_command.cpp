@@ -1,0 +1,199 @@
+// voxl download: parse → find yt-dlp → folder → one yt-dlp run for all links, its
+// output relayed as it comes → summary (or one JSON object) → advice after a failure.
+#include "voxl/online/download_command.h"
+
+#include <cstdio>
+#include <set>
+#include <system_error>
+
+#include "common/json.h"
+#include "common/os_error.h"
+#include "common/process/child_runner.h"
+#include "common/process/process.h"
+#include "common/text.h"
+#include "common/tool_locators.h"
+#include "voxl/console/console_output.h"
+#include "voxl/console/exit_code.h"
+#include "voxl/online/site_advice.h"
+#include "voxl/online/ytdlp_args.h"
+
+namespace voxl {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr OptionSpec kOptions[] = {
+    {"output", "dir", "where to save (default: current directory)"},
+    {"list", "", "only list entries as \"URL<TAB>title\" (no download)"},
+    {"limit", "n", "process at most n entries (try a small run first)"},
+    {"archive", "file", "resume ledger (default <output>/.voxl-download-archive.txt)"},
+    {"cookies-from-browser", "b", "read cookies from a browser (edge/chrome/firefox/...)"},
+    {"cookies", "file", "use a cookies.txt instead"},
+    {"audio-format", "fmt", "re-encode audio (mp3/m4a/...; needs ffmpeg)"},
+    {"keep-video", "", "fetch video+audio instead of audio only"},
+    {"sleep", "sec", "delay between requests (default 1, avoids HTTP 412)"},
+};
+
+constexpr const char* kArchiveName = ".voxl-download-archive.txt";
+constexpr std::size_t kKeptErrorLines = 400;
+
+// The generic extractor names a plain file link by its file stem, so /a/talk.mp3 and
+// /b/talk.mp3 would share one archive entry and the second would never be fetched. For
+// that extractor the id (and so the archive entry) becomes the page link itself.
+constexpr const char* kGenericIdFromLink = "%(extractor_key)s\x1f%(webpage_url)s:^Generic\x1f(?P<id>.+)$";
+
+std::string help_text() {
+    std::string out =
+        "voxl download -- turn URLs into files (uses the bundled engine/yt-dlp)\n\n"
+        "USAGE\n  voxl download <url>... [options]\n\nOPTIONS\n";
+    out += "  -o, --output <dir>              where to save (default: current directory)\n";
+    out += "      --list                      only list entries as \"URL<TAB>title\" (no download)\n";
+    out += "      --limit <n>                 process at most n entries (try a small run first)\n";
+    out += "      --archive <file>            resume ledger (default <output>/.voxl-download-archive.txt)\n";
+    out += "      --cookies-from-browser <b>  read cookies from a browser (edge/chrome/firefox/...)\n";
+    out += "      --cookies <file>            use a cookies.txt instead\n";
+    out += "      --audio-format <fmt>        re-encode audio (mp3/m4a/...; needs ffmpeg)\n";
+    out += "      --keep-video                fetch video+audio instead of audio only\n";
+    out += "      --sleep <sec>               delay between requests (default 1, avoids HTTP 412)\n\n";
+    out += "OUTPUT CONTRACT\n"
+           "  Downloaded file paths go to STDOUT, one per line; progress/logs go to STDERR.\n"
+           "  With --json only a single JSON object is printed.\n\n";
+    out += "EXAMPLES\n"
+           "  # see how many entries a creator has before committing\n"
+           "  voxl download --list --limit 20 \"https://space.example.com/<UID>/video\"\n\n"
+           "  # audio only (resumable), then transcribe the whole folder in one pass\n"
+           "  voxl download -o ~/av/audio \"https://space.example.com/<UID>/video\"\n"
+           "  voxl transcribe ~/av/audio -f srt -f json -o ~/av/out\n\n"
+           "  # login-only content: browser cookies (close the browser first, or the cookie DB is locked)\n"
+           "  voxl download --cookies-from-browser firefox -o ~/av/audio \"<url>\"\n\n";
+    out += "SEE ALSO\n"
+           "  voxl probe   — check duration and subtitles first\n"
+           "  voxl grab    — go straight from URLs to transcripts (subtitles first, resumable)\n\n";
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> download_args(const ParsedArgs& parsed, const DownloadPlan& plan) {
+    std::vector<std::string> args = {"--no-update", "--extractor-retries", "3",  "--encoding",
+                                     "utf-8",       "--user-agent",        kYtdlpUserAgent};
+    if (plan.list) {
+        args.insert(args.end(), {"--flat-playlist", "--skip-download", "--print", "%(webpage_url)s\t%(title)s"});
+    } else {
+        const fs::path output(plan.output);
+        args.insert(args.end(), {"-o", (output / "%(title)s.%(ext)s").string()});
+        const std::string archive = option_value(parsed, "archive").value_or((output / kArchiveName).string());
+        args.insert(args.end(), {"--download-archive", archive, "--parse-metadata", kGenericIdFromLink});
+        args.insert(args.end(), {"-f", has_flag(parsed, "keep-video") ? "bestvideo+bestaudio/best" : "bestaudio/best"});
+        args.insert(args.end(), {"--print", "after_move:filepath"});
+        args.insert(args.end(), {"--sleep-requests", option_value(parsed, "sleep").value_or("1"), "--retry-sleep", "5"});
+        if (auto format = option_value(parsed, "audio-format")) {
+            args.insert(args.end(), {"-x", "--audio-format", *format});
+            if (plan.ffmpeg) args.insert(args.end(), {"--ffmpeg-location", *plan.ffmpeg});
+        }
+    }
+    if (auto limit = option_value(parsed, "limit")) args.insert(args.end(), {"--playlist-end", *limit});
+    site_header_args(args, parsed.positionals);
+    cookie_args(args, parsed);
+    append_links(args, parsed.positionals);
+    return args;
+}
+
+int cmd_download(const std::vector<std::string>& words, const GlobalOptions& globals) {
+    auto parsed = parse_command_args(words, kOptions);
+    if (!parsed) {
+        print_error(parsed.error());
+        return kExitUsage;
+    }
+    const ParsedArgs& args = parsed.value();
+    if (wants_help(args)) {
+        print_stdout(help_text());
+        return kExitSuccess;
+    }
+    if (args.positionals.empty()) {
+        print_error("download needs at least one URL");
+        eprint_line("usage: voxl download <url>... [options]");
+        return kExitUsage;
+    }
+    const auto ytdlp = find_ytdlp();
+    if (!ytdlp) return kExitDownloadRefused;
+
+    DownloadPlan plan;
+    plan.list = has_flag(args, "list");
+    plan.output = option_value(args, "output").value_or(".");
+    if (!plan.list) {
+        std::error_code ec;
+        fs::create_directories(plan.output, ec);
+        if (ec) {
+            print_error("cannot create output dir " + plan.output + ": " + voxloom::os_error_text(ec));
+            return kExitFailure;
+        }
+        if (option_value(args, "audio-format")) {
+            const auto ffmpeg = voxloom::find_ffmpeg();
+            if (!ffmpeg) {
+                print_error("--audio-format needs ffmpeg, and none was found");
+                eprint_line("  run 'voxl models pull ffmpeg' first (about 84 MB), or drop --audio-format");
+                return kExitDownloadRefused;
+            }
+            plan.ffmpeg = ffmpeg->string();
+        }
+    }
+    if (!globals.quiet && !globals.json)
+        eprint_line(std::string("voxl: yt-dlp ") + (plan.list ? "listing" : "downloading") + " (" +
+                    std::to_string(args.positionals.size()) + " url(s))");
+
+    voxloom::ChildCommand command;
+    command.program = ytdlp->string();
+    command.args = download_args(args, plan);
+    std::vector<std::string> items;
+    std::set<std::string> seen_paths;
+    std::vector<std::string> kept_errors;
+    voxloom::RunOptions run;
+    run.on_stdout_line = [&](std::string_view line) {
+        const std::string item(voxloom::text::trim(line));
+        if (item.empty()) return;
+        items.push_back(item);
+        // yt-dlp keeps a file it finds under the name it wants and reports that file again:
+        // two entries with the same title leave one file.
+        if (!plan.list && !seen_paths.insert(item).second)
+            print_warning("two entries share the file name " + item +
+                          ": only the first was kept (fetch them into separate folders)");
+        if (!globals.json) {
+            print_stdout(item + "\n");
+            std::fflush(stdout);  // each path the moment it is known
+        }
+    };
+    run.on_stderr_line = [&](std::string_view line) {
+        if (voxloom::text::is_blank(line)) return;
+        eprint_line(line);
+        if (kept_errors.size() < kKeptErrorLines) kept_errors.emplace_back(line);
+    };
+    // In the program's job: when voxl dies, yt-dlp and the ffmpeg it started end too.
+    run.job = &voxloom::process_job();
+    auto result = voxloom::run_process(command, run);
+    if (!result) {
+        print_error(result.error());  // "failed to start {program}: {system error}"
+        return kExitFailure;
+    }
+    const bool success = result.value().status.success();
+
+    if (globals.json) {
+        voxloom::Json summary{{"command", "download"},
+                              {"count", items.size()},
+                              {"items", items},
+                              {"mode", plan.list ? "list" : "download"},
+                              {"success", success}};
+        print_stdout(voxloom::json::to_compact(summary) + "\n");
+        return success ? kExitSuccess : kExitFailure;
+    }
+    if (!globals.quiet)
+        eprint_line(std::string("voxl: ") + (success ? "done," : "FAILED,") + " " + std::to_string(items.size()) +
+                    " item(s)");
+    if (success) return kExitSuccess;
+    std::string error_text;
+    for (std::size_t i = 0; i < kept_errors.size(); ++i) error_text += (i ? "\n" : "") + kept_errors[i];
+    explain_site_error(args.positionals.front(), error_text);
+    return kExitFailure;
+}
+
+}  // namespace voxl

@@ -1,0 +1,25 @@
+#pragma once
+// `voxl download <url>... [options]`: links to files (audio only unless --keep-video),
+// resumable through a download archive, or with --list only the entries behind the links.
+#include <string>
+#include <vector>
+
+#include <optional>
+
+#include "voxl/console/command_args.h"
+#include "voxl/console/global_options.h"
+
+namespace voxl {
+
+int cmd_download(const std::vector<std::string>& args, const GlobalOptions& globals);
+
+// The yt-dlp arguments of one run (after the program), for a parsed command line whose
+// links are its positionals. `ffmpeg` is the one --audio-format uses.
+struct DownloadPlan {
+    bool list = false;
+    std::string output = ".";
+    std::optional<std::string> ffmpeg;
+};
+std::vector<std::string> download_args(const ParsedArgs& parsed, const DownloadPlan& plan);
+
+}  // namespace voxl

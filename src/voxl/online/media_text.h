@@ -1,0 +1,16 @@
+#pragma once
+// Texts about online media shared by probe and grab: durations and upload dates.
+#include <string>
+#include <string_view>
+
+namespace voxl {
+
+// Seconds as "59s", "1m00s" or "25h01m" (rounded half away from zero; negative and NaN
+// count as 0; the seconds are dropped from an hour on).
+std::string format_duration(double seconds);
+
+// yt-dlp's eight-digit upload date "20240131" as "2024-01-31"; any other text trimmed and
+// otherwise unchanged.
+std::string format_upload_date(std::string_view raw);
+
+}  // namespace voxl

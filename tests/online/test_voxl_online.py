@@ -1,0 +1,259 @@
+"""voxl probe, download and grab end to end: the built program with the real yt-dlp and the
+real speech engine, against a media site on loopback that the tests make (flite speech as
+MP3, an RSS feed of <enclosure> items, a page with a <video> and a WebVTT track, 404 and
+429 routes, a slow route)."""
+
+import json
+import os
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+from tests.engine.support import word_error_rate
+from tests.fixtures import media_site
+
+BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
+VOXL = BUILD_DIR / "voxl"
+
+TALKS = {
+    "a/talk.mp3": "Please remember to bring the documents to the meeting on Monday morning.",
+    "b/talk.mp3": "The weather today is sunny with a light wind from the west.",
+    "c/other.mp3": "I will send the report tomorrow afternoon.",
+    "d/last.mp3": "The new office has large windows and a quiet garden.",
+}
+PAGE_CUES = [("00:00.000", "00:02.000", "hello <b>world</b>, a < b"),
+             ("00:02.000", "00:04.000", "this &amp; that")]
+
+
+def manifest_records(path):
+    """Every line of a manifest, each parsed (a line that does not parse fails the test)."""
+    return [json.loads(line) for line in Path(path).read_text(encoding="utf-8").splitlines()]
+
+
+class OnlineCommands(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        root = Path(cls.tmp.name)
+        cls.site_root = root / "site"
+        for name, text in TALKS.items():
+            media_site.speak_mp3(text, cls.site_root / name)
+        media_site.write_video_page(cls.site_root, "clip", "hello world this is the first talk", PAGE_CUES)
+        cls.site = media_site.MediaSite(cls.site_root)
+        url = cls.site.url
+        media_site.write_feed(cls.site_root / "feed.xml", "Talks", [
+            ("First talk", url("a/talk.mp3"), "t1"), ("Second talk", url("b/talk.mp3"), "t2"),
+            ("Third talk", url("c/other.mp3"), "t3")])
+        media_site.write_feed(cls.site_root / "bad.xml", "Bad", [
+            ("Good one", url("c/other.mp3"), "g1"), ("Gone", url("status/404/gone.mp3"), "g2"),
+            ("Busy", url("status/429/busy.mp3"), "g3")])
+        media_site.write_feed(cls.site_root / "slow.xml", "Slow", [
+            ("One", url("a/talk.mp3"), "s1"), ("Two", url("b/talk.mp3"), "s2"),
+            ("Held", url("slow/c/other.mp3"), "s3"), ("Four", url("d/last.mp3"), "s4")])
+        cls.env = dict(os.environ, HOME=str(root / "home"), VOXLOOM_MODELS_ROOT=str(root / "models"),
+                       VOXLOOM_CONFIG_DIR=str(root / "config"), TMPDIR=str(root / "tmp"))
+        cls.env.pop("VOXLOOM_COOKIES_FILE", None)
+        for folder in ("home", "tmp"):
+            (root / folder).mkdir()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.site.close()
+        cls.tmp.cleanup()
+
+    def setUp(self):
+        self.work = Path(tempfile.mkdtemp(dir=self.tmp.name))
+
+    def voxl(self, *args, env=None, timeout=300):
+        return subprocess.run([str(VOXL), *args], capture_output=True, text=True, encoding="utf-8",
+                              env=env or self.env, cwd=self.work, timeout=timeout)
+
+    def test_probe_and_list_a_feed_and_a_page(self):
+        run = self.voxl("probe", self.site.url("feed.xml"), "--sleep", "0")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        rows = [line.split("\t") for line in run.stdout.splitlines()]
+        self.assertEqual([row[3] for row in rows], ["First talk", "Second talk", "Third talk"])
+        self.assertTrue(all(row[6] == "none" and row[7] == "none" for row in rows), rows)
+        self.assertIn("voxl: 3 item(s) — 0 with subtitles (seconds each), 3 without (need ASR)", run.stderr)
+
+        page = self.voxl("--json", "probe", self.site.url("clip.html"), "--sleep", "0")
+        self.assertEqual(page.returncode, 0, page.stderr)
+        document = json.loads(page.stdout)
+        self.assertEqual(document["count"], 1)
+        self.assertEqual(document["items"][0]["subtitles"], ["en"])
+        self.assertTrue(document["items"][0]["has_text_subs"])
+
+        listed = self.voxl("download", "--list", self.site.url("feed.xml"))
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        self.assertEqual([line.split("\t")[1] for line in listed.stdout.splitlines()],
+                         ["First talk", "Second talk", "Third talk"])
+        self.assertFalse(any(self.work.iterdir()))  # list mode makes no folder
+
+    def test_a_refusal_is_explained(self):
+        run = self.voxl("probe", self.site.url("status/404/x.mp3"), "--sleep", "0")
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("voxl: error: yt-dlp returned no metadata for these URLs", run.stderr)
+        self.assertIn("voxl: this site refused this request (site_not_found).", run.stderr)
+
+    def test_download_with_its_archive(self):
+        out = self.work / "out"
+        first = self.voxl("download", "-o", str(out), self.site.url("feed.xml"), "--sleep", "0")
+        self.assertEqual(first.returncode, 0, first.stderr)
+        paths = first.stdout.splitlines()
+        self.assertEqual(sorted(Path(p).name for p in paths), ["First talk.mp3", "Second talk.mp3", "Third talk.mp3"])
+        self.assertTrue(all(Path(p).is_file() for p in paths))
+        archive = (out / ".voxl-download-archive.txt").read_text().splitlines()
+        self.assertEqual(len(set(archive)), 3, archive)
+
+        again = self.voxl("--json", "download", "-o", str(out), self.site.url("feed.xml"), "--sleep", "0")
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertEqual(json.loads(again.stdout), {"command": "download", "count": 0, "items": [],
+                                                    "mode": "download", "success": True})
+
+        # Two plain file links with the same file stem are two entries of one archive.
+        shared = str(self.work / "shared-archive.txt")
+        for folder, name in (("one", "a/talk.mp3"), ("two", "b/talk.mp3")):
+            run = self.voxl("download", "--archive", shared, "-o", str(self.work / folder), self.site.url(name))
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(run.stdout.strip(), str(self.work / folder / "talk.mp3"))
+
+    def test_a_link_is_never_an_option(self):
+        # yt-dlp would read "-o<template>" before its end of options as its output template.
+        evil = self.work / "evil"
+        for command in ("download", "probe", "grab"):
+            run = self.voxl(command, "-o" + str(evil) + "%(id)s", "--sleep", "0", "--output", str(self.work / "out"))
+            self.assertNotEqual(run.returncode, 0, command)
+        self.assertFalse(any(p.name.startswith("evil") for p in self.work.iterdir()), list(self.work.iterdir()))
+
+    def check_grab_folder(self, out, run, names):
+        records = manifest_records(out / "manifest.jsonl")
+        self.assertEqual([r["title"] for r in records], names)
+        self.assertEqual([r["status"] for r in records], ["done"] * len(names), records)
+        self.assertEqual(run.stdout.splitlines(), [r["md"] for r in records])
+        index = (out / "_index.md").read_text(encoding="utf-8")
+        for record in records:
+            self.assertEqual(list(record), ["url", "id", "title", "channel", "site", "duration", "published_at",
+                                            "status", "subs_source", "md", "srt", "attempts", "error_code", "error",
+                                            "updated_at"])
+            self.assertIn("[%s](<%s>)" % (Path(record["md"]).name, Path(record["md"]).name), index)
+        return records
+
+    def test_grab_a_feed_then_every_item_is_cached(self):
+        out = self.work / "corpus"
+        run = self.voxl("grab", self.site.url("feed.xml"), "-o", str(out), "--sleep", "0", "--language", "en")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        # A plain file's title is its file stem; the second "talk" of another link takes its id.
+        records = self.check_grab_folder(out, run, ["talk", "talk", "other"])
+        self.assertEqual([Path(r["md"]).name for r in records], ["talk.md", "talk [t2].md", "other.md"])
+        spoken = [TALKS["a/talk.mp3"], TALKS["b/talk.mp3"], TALKS["c/other.mp3"]]
+        for record, text in zip(records, spoken):
+            self.assertEqual(record["subs_source"], "asr")
+            self.assertEqual(record["attempts"], 1)
+            markdown = Path(record["md"]).read_text(encoding="utf-8")
+            self.assertIn('subs_source: "asr"\nmodel: "x_asr_zh_en"\n', markdown)
+            body = markdown.split("\n## [00:0", 1)[1].split("\n\n", 1)[1]
+            self.assertLess(word_error_rate(text, body), 0.35, body)
+            self.assertTrue(Path(record["srt"]).is_file())
+        self.assertIn("条目：3（字幕 0 / ASR 3 / 失败 0 / 跳过 0）", (out / "_index.md").read_text(encoding="utf-8"))
+
+        again = self.voxl("grab", self.site.url("feed.xml"), "-o", str(out), "--sleep", "0", "--language", "en")
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertIn("voxl: done 0 / cached 3 / skipped 0 / failed 0", again.stderr)
+        self.assertNotIn("(attempt", again.stderr)
+        self.assertEqual(again.stdout, run.stdout)
+
+    def test_grab_takes_the_page_subtitles(self):
+        out = self.work / "subs"
+        run = self.voxl("--json", "grab", self.site.url("clip.html"), "-o", str(out), "--sleep", "0", "--with-txt")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        lines = run.stdout.splitlines()
+        summary = json.loads(lines[-1])
+        self.assertEqual([summary[k] for k in ("done", "cached", "failed", "skipped", "success")], [1, 0, 0, 0, True])
+        record = manifest_records(out / "manifest.jsonl")[0]
+        self.assertEqual(record["subs_source"], "cc")
+        self.assertEqual(lines[0], record["md"])
+        markdown = Path(record["md"]).read_text(encoding="utf-8")
+        self.assertIn("## [00:00] hello world, a < b this\n\nhello world, a < b this & that\n", markdown)
+        self.assertEqual(Path(record["md"]).with_suffix(".txt").read_text(encoding="utf-8"),
+                         "hello world, a < b\nthis & that")
+        self.assertFalse((out / "_raw" / record["id"] / "asr").exists())
+
+    def test_grab_failures_are_recorded_and_rate_limits_retried(self):
+        out = self.work / "bad"
+        run = self.voxl("grab", self.site.url("bad.xml"), "-o", str(out), "--sleep", "0", "--language", "en",
+                        "--retries", "1", "--retry-sleep", "0")
+        self.assertEqual(run.returncode, 1, run.stderr)
+        records = {r["url"].split("#")[0].rsplit("/", 1)[1]: r for r in manifest_records(out / "manifest.jsonl")}
+        self.assertEqual(records["other.mp3"]["status"], "done")
+        gone, busy = records["gone.mp3"], records["busy.mp3"]
+        self.assertEqual((gone["status"], gone["error_code"], gone["attempts"]), ("failed", "site_not_found", 1))
+        self.assertEqual((busy["status"], busy["error_code"], busy["attempts"]), ("failed", "site_rate_limited", 2))
+        self.assertTrue(busy["error"] and "\n" not in busy["error"], busy["error"])
+        self.assertIn("voxl: rate limited / blocked (site_rate_limited); waiting 0s before retry", run.stderr)
+        self.assertIn("voxl: giving up after 2 attempt(s)", run.stderr)
+        self.assertIn("voxl: FAILED [site_not_found] Gone — ", run.stderr)
+        self.assertIn("voxl: done 1 / cached 0 / skipped 0 / failed 2", run.stderr)
+
+    def processes_with(self, marker):
+        """Processes whose environment holds `marker`."""
+        found = []
+        for entry in Path("/proc").iterdir():
+            if not entry.name.isdigit():
+                continue
+            try:
+                if marker.encode() in (entry / "environ").read_bytes():
+                    found.append((entry.name, (entry / "cmdline").read_bytes().replace(b"\0", b" ")[:200]))
+            except OSError:
+                pass
+        return found
+
+    def test_kill_mid_grab_then_a_rerun_finishes_the_rest(self):
+        out = self.work / "killed"
+        marker = "VOXL_ONLINE_TEST_MARKER=%s" % out
+        env = dict(self.env, VOXL_ONLINE_TEST_MARKER=str(out))
+        args = [str(VOXL), "grab", self.site.url("slow.xml"), "-o", str(out), "--sleep", "0", "--language", "en"]
+        self.site.gate.clear()
+        grab = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, cwd=self.work)
+        try:
+            deadline = time.monotonic() + 240
+            while time.monotonic() < deadline:
+                if (out / "manifest.jsonl").exists() and len(manifest_records(out / "manifest.jsonl")) == 2 and \
+                        "/slow/c/other.mp3" in self.site.requests:
+                    break
+                self.assertIsNone(grab.poll(), "grab ended before the slow entry")
+                time.sleep(0.2)
+            else:
+                self.fail("the grab never reached the slow entry")
+
+            second = self.voxl("grab", self.site.url("slow.xml"), "-o", str(out), "--sleep", "0")
+            self.assertEqual(second.returncode, 1)
+            self.assertIn("voxl: error: another voxl grab is already working on %s" % out, second.stderr)
+            self.assertTrue(self.processes_with(marker)[1:], "yt-dlp should be waiting on the slow route")
+        finally:
+            grab.send_signal(signal.SIGKILL)
+            grab.wait()
+        left = self.processes_with(marker)
+        for _ in range(50):
+            if not left:
+                break
+            time.sleep(0.1)
+            left = self.processes_with(marker)
+        self.assertEqual(left, [])
+
+        before = manifest_records(out / "manifest.jsonl")
+        self.assertEqual([(r["title"], r["status"]) for r in before], [("talk", "done"), ("talk", "done")])
+        done_files = {r["md"]: os.stat(r["md"]).st_mtime_ns for r in before}
+
+        self.site.gate.set()
+        rerun = self.voxl("grab", self.site.url("slow.xml"), "-o", str(out), "--sleep", "0", "--language", "en")
+        self.assertEqual(rerun.returncode, 0, rerun.stderr)
+        self.assertIn("voxl: done 2 / cached 2 / skipped 0 / failed 0", rerun.stderr)
+        self.check_grab_folder(out, rerun, ["talk", "talk", "other", "last"])
+        self.assertEqual({md: os.stat(md).st_mtime_ns for md in done_files}, done_files)
+
+
+if __name__ == "__main__":
+    unittest.main()

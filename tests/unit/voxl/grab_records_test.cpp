@@ -1,0 +1,287 @@
+// The grab manifest (writer, strict reader, atomic save), the per-link Markdown, the index,
+// and the duration and date texts.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "support/stream_capture.h"
+#include "support/test_env.h"
+#include "voxl/grab/grab_index.h"
+#include "voxl/grab/grab_manifest.h"
+#include "voxl/grab/grab_markdown.h"
+#include "voxl/online/media_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace vt = voxloom::testkit;
+using voxl::GrabRecord;
+
+TEST(grab_manifest, line_keeps_the_fixed_key_order_and_round_trips) {
+    GrabRecord r = voxl::new_grab_record("https://example.test/v?a=1&b=\"2\"");
+    r.title = "Tab\there \\ back 引号\"";
+    r.duration_s = 245;
+    r.attempts = 3;
+    const std::string line = voxl::grab_record_line(r);
+    EXPECT_EQ(line,
+              "{\"url\":\"https://example.test/v?a=1&b=\\\"2\\\"\",\"id\":\"\",\"title\":\"Tab\\there \\\\ back 引号\\\"\","
+              "\"channel\":\"\",\"site\":\"\",\"duration\":245.0,\"published_at\":\"\",\"status\":\"pending\","
+              "\"subs_source\":\"\",\"md\":\"\",\"srt\":\"\",\"attempts\":3,\"error_code\":\"\",\"error\":\"\","
+              "\"updated_at\":\"\"}");
+    auto back = voxl::read_grab_record(line);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back.value().title, r.title);
+    EXPECT_EQ(back.value().url, r.url);
+    EXPECT_EQ(back.value().duration_s, 245);
+    EXPECT_EQ(back.value().attempts, 3u);
+    EXPECT_EQ(voxl::grab_record_line(back.value()), line);
+}
+
+TEST(grab_manifest, strict_reader_table) {
+    struct Case {
+        const char* line;
+        const char* error;  // "" when the line reads
+    };
+    const Case cases[] = {
+        {R"({"url":"u"})", ""},
+        {R"({"note":{"deep":[1,2,{"x":null}]},"url":"u","other":null})", ""},
+        {R"({"url":"u","duration":12,"attempts":4294967295})", ""},
+        {R"({"id":"x"})", "missing field `url`"},
+        {R"({"url":"u","status":null})", "invalid type: null, expected a string"},
+        {R"({"url":"u","url":"v"})", "duplicate field `url`"},
+        {R"({"url":"u","attempts":-1})", "invalid value: integer `-1`, expected u32"},
+        {R"({"url":"u","attempts":1.5})", "invalid type: floating point `1.5`, expected u32"},
+        {R"({"url":"u","attempts":4294967296})", "invalid value: integer `4294967296`, expected u32"},
+        {R"({"url":"u","duration":"5"})", "invalid type: string \"5\", expected f64"},
+        {R"({"url":"u","duration":1e999})", "number overflow"},
+        {R"({"url":"u","duration":-1e400})", "number overflow"},
+        {R"({"url":"u","title":["a"]})", "invalid type: sequence, expected a string"},
+        {R"({"url":"u"} x)", "parse error"},
+        {R"(["u"])", "expected struct GrabRecord"},
+        {R"("u")", "expected struct GrabRecord"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto record = voxl::read_grab_record(c.line);
+        if (std::string(c.error).empty()) {
+            EXPECT_TRUE(record) << record.error();
+            continue;
+        }
+        ASSERT_FALSE(record);
+        EXPECT_NE(record.error().find(c.error), std::string::npos) << record.error();
+        if (std::string(c.error).find("parse") == std::string::npos &&
+            std::string(c.error).find("overflow") == std::string::npos) {
+            EXPECT_NE(record.error().find(" at line 1 column "), std::string::npos) << record.error();
+        }
+    }
+}
+
+TEST(grab_manifest, load_skips_bad_lines_with_a_warning_and_save_rewrites_clean) {
+    vt::TempDir dir;
+    const fs::path path = dir / "sub/manifest.jsonl";
+    vt::write_file(path,
+                   "\n  {\"url\":\"a\",\"note\":1}  \r\n{\"id\":\"no url\"}\n{\"url\":\"b\",\"status\":null}\n"
+                   "{\"url\":\"a\",\"title\":\"second a\"}\n{\"url\":\"c\",\"duration\":7}");
+    std::vector<GrabRecord> records;
+    {
+        vt::StreamCapture err(2);
+        records = voxl::load_manifest(path);
+        const std::string text = err.text();
+        EXPECT_NE(text.find("voxl: warning: manifest: ignoring unreadable line (missing field `url` at line 1 column"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("invalid type: null, expected a string"), std::string::npos) << text;
+    }
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].url, "a");
+    EXPECT_EQ(records[0].status, "");
+    EXPECT_EQ(records[1].title, "second a");
+    EXPECT_EQ(records[2].duration_s, 7);
+
+    ASSERT_TRUE(voxl::save_manifest(path, records));
+    const std::string saved = vt::read_file(path);
+    EXPECT_EQ(saved.find("note"), std::string::npos);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 3);
+    EXPECT_NE(saved.find("\"duration\":7.0,"), std::string::npos);
+    EXPECT_FALSE(fs::exists(voxl::manifest_temp_path(path)));
+
+    ASSERT_TRUE(voxl::save_manifest(dir / "new/folder/m.jsonl", {}));
+    EXPECT_EQ(vt::read_file(dir / "new/folder/m.jsonl"), "");
+    EXPECT_TRUE(voxl::load_manifest(dir / "missing.jsonl").empty());
+    EXPECT_EQ(voxl::manifest_temp_path("x/state"), fs::path("x/state.jsonl.tmp"));
+}
+
+TEST(grab_manifest, a_failed_replace_keeps_the_old_file_and_says_which) {
+    vt::TempDir dir;
+    fs::create_directories(dir / "manifest.jsonl");  // a folder where the file should be
+    auto saved = voxl::save_manifest(dir / "manifest.jsonl", {voxl::new_grab_record("u")});
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().rfind("cannot replace " + (dir / "manifest.jsonl").string() + ": ", 0), 0u)
+        << saved.error();
+    EXPECT_TRUE(fs::exists(dir / "manifest.jsonl.tmp"));
+}
+
+TEST(grab_manifest, utc_timestamps) {
+    EXPECT_EQ(voxl::utc_timestamp_of(0), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(voxl::utc_timestamp_of(1741338302), "2025-03-07T09:05:02Z");
+    EXPECT_EQ(voxl::utc_timestamp().size(), 20u);
+}
+
+TEST(media_text, durations_and_dates) {
+    struct Duration {
+        double seconds;
+        const char* text;
+    };
+    const Duration durations[] = {{0, "0s"},        {59.4, "59s"},     {59.5, "1m00s"}, {61, "1m01s"},
+                                  {3599, "59m59s"}, {3600, "1h00m"},   {3661, "1h01m"}, {90061, "25h01m"},
+                                  {7322, "2h02m"},  {-5, "0s"},        {NAN, "0s"},     {1e30, "5124095576030431h00m"}};
+    for (const Duration& d : durations) {
+        SCOPED_TRACE(d.seconds);
+        EXPECT_EQ(voxl::format_duration(d.seconds), d.text);
+    }
+    EXPECT_EQ(voxl::format_upload_date(" 20240131 "), "2024-01-31");
+    EXPECT_EQ(voxl::format_upload_date("NA"), "NA");
+    EXPECT_EQ(voxl::format_upload_date(""), "");
+    EXPECT_EQ(voxl::format_upload_date("2024-01-31"), "2024-01-31");
+    EXPECT_EQ(voxl::format_upload_date("2024013"), "2024013");
+}
+
+voxl::GrabMarkdownInput markdown_input(std::vector<voxl::SubtitleCue> cues) {
+    voxl::GrabMarkdownInput in;
+    in.meta = {"https://example.test/v", "v1", "  A \"quoted\"\ntitle ", "Chan", "example", "2024-01-31", 754.6};
+    in.cues = std::move(cues);
+    in.subs_source = "cc";
+    in.language = "en";
+    in.grabbed_at = "2025-03-07T09:05:02Z";
+    return in;
+}
+
+// The "## [time] snippet" headings of a Markdown text.
+std::vector<std::string> headings(const std::string& md) {
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    while ((pos = md.find("\n## ", pos)) != std::string::npos) {
+        const std::size_t end = md.find('\n', pos + 1);
+        out.push_back(md.substr(pos + 1, end - pos - 1));
+        pos = end;
+    }
+    return out;
+}
+
+TEST(grab_markdown, front_matter_title_and_facts) {
+    const std::string md = voxl::write_grab_markdown(markdown_input({{"hello there", 0, 4}}));
+    EXPECT_EQ(md.rfind("---\nsource_uri: \"https://example.test/v\"\n"
+                       "source_title: \"  A \\\"quoted\\\"\\ntitle \"\nsource_type: webclip\nsite: \"example\"\n"
+                       "channel: \"Chan\"\nduration: 755\npublished_at: \"2024-01-31\"\nsubs_source: \"cc\"\n"
+                       "diarization: false\nlanguage: \"en\"\ngrabbed_at: \"2025-03-07T09:05:02Z\"\n"
+                       "generator: \"Voxloom voxl grab\"\n---\n\n# A \"quoted\"\ntitle\n\n> **免责声明**",
+                       0),
+              0u)
+        << md;
+    EXPECT_NE(md.find("- 来源：https://example.test/v\n- 频道：Chan\n- 时长：12m35s\n- 发布时间：2024-01-31\n"
+                      "- 文本来源：CC 字幕（up 主/平台提供）\n\n## [00:00] hello there\n\nhello there\n\n"),
+              std::string::npos)
+        << md;
+    auto in = markdown_input({});
+    in.meta.duration_s = 0;
+    in.subs_source = "other";
+    in.model = "x_asr_zh_en";
+    const std::string bare = voxl::write_grab_markdown(in);
+    EXPECT_EQ(bare.find("duration:"), std::string::npos);
+    EXPECT_EQ(bare.find("时长"), std::string::npos);
+    EXPECT_NE(bare.find("model: \"x_asr_zh_en\"\n"), std::string::npos);
+    EXPECT_NE(bare.find("- 文本来源：未知\n\n"), std::string::npos);
+    EXPECT_EQ(bare.substr(bare.size() - 2), "\n\n");
+    EXPECT_EQ(voxl::quote_front_matter("a\rb\x01" "c\x7f"), "\"abc\x7f\"");
+}
+
+TEST(grab_markdown, sections_close_on_gaps_lengths_and_text) {
+    struct Case {
+        const char* name;
+        std::vector<voxl::SubtitleCue> cues;
+        std::vector<std::string> headings;
+    };
+    std::vector<voxl::SubtitleCue> every_two_seconds;
+    for (int i = 0; i < 130; ++i) every_two_seconds.push_back({"w" + std::to_string(i), i * 2.0, i * 2.0 + 1.5});
+    std::vector<voxl::SubtitleCue> long_texts;
+    for (int i = 0; i < 4; ++i) long_texts.push_back({std::string(600, 'a' + i), i * 1.0, i * 1.0 + 1});
+    const Case cases[] = {
+        {"long gap", {{"one", 0, 4}, {"two", 5, 9}, {"three", 40, 44}}, {"## [00:00] one two", "## [00:40] three"}},
+        {"short gap after 45 s", {{"a", 0, 46}, {"b", 50, 51}, {"c", 52, 53}}, {"## [00:00] a", "## [00:50] b c"}},
+        {"short gap before 45 s", {{"a", 0, 30}, {"b", 34, 35}}, {"## [00:00] a b"}},
+        {"hours and rounding", {{"late", 3725.4, 3726}}, {"## [1:02:05] late"}},
+        {"rounding up to a minute", {{"x", 59.6, 60}}, {"## [01:00] x"}},
+        {"snippet cleaning", {{"[Music] #1 line", 0, 1}}, {"## [00:00] Music   1 line"}},
+        {"240 s hard length", every_two_seconds, {"## [00:00] w0 w1 w2 w3 w4 w5 w6 w7", "## [04:02] w121 w122 w123 w124 w125"}},
+        {"1500 characters", long_texts,
+         {"## [00:00] " + std::string(24, 'a'), "## [00:03] " + std::string(24, 'd')}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(headings(voxl::write_grab_markdown(markdown_input(c.cues))), c.headings);
+    }
+}
+
+TEST(grab_markdown, speaker_layout_takes_lines_up_to_1200_characters) {
+    auto in = markdown_input({{"ignored", 0, 1}});
+    in.diarize = true;
+    const std::string line(500, 'x');
+    in.speaker_text = "\n " + line + " \n" + line + "\n\n" + line + "\n" + line + "\n";
+    const std::string md = voxl::write_grab_markdown(in);
+    EXPECT_NE(md.find("- 说话人：已分离（按说话人轮次分段）\n\n## 段落 1\n\n" + line + "\n\n" + line + "\n\n" + line +
+                      "\n\n## 段落 2\n\n" + line + "\n\n"),
+              std::string::npos);
+    EXPECT_EQ(md.find("ignored"), std::string::npos);
+    EXPECT_TRUE(md.ends_with(line + "\n\n"));
+}
+
+GrabRecord record(const char* url, const char* title, const char* status, const char* source, double duration,
+                  const char* md) {
+    GrabRecord r = voxl::new_grab_record(url);
+    r.title = title;
+    r.status = status;
+    r.subs_source = source;
+    r.duration_s = duration;
+    r.md = md;
+    return r;
+}
+
+TEST(grab_index, counts_rows_and_escapes) {
+    const std::vector<GrabRecord> records = {
+        record("https://a.test/1", "One | two", "done", "cc", 61, "/out/One _ two.md"),
+        record("https://a.test/2", "Two", "failed", "", 0, ""),
+        record("https://a.test/3", "Three", "done", "asr", 0, "out/Three file.md"),
+        record("https://a.test/4", "Four", "skipped", "", 0, ""),
+    };
+    const auto text = voxl::grab_index_text(records, "2025-03-07T09:05:02Z");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text,
+              "# 转写索引\n\n- 生成时间：2025-03-07T09:05:02Z\n- 条目：4（字幕 1 / ASR 1 / 失败 1 / 跳过 1）\n\n"
+              "> 免责声明：转写文本由本地模型自动生成，人名/术语/数字可能有误，请勿作为权威文本引用。\n\n"
+              "| 标题 | 时长 | 文本来源 | 本地文件 | 原链接 |\n|---|---|---|---|---|\n"
+              "| One \\| two | 1m01s | CC 字幕（up 主/平台提供） | [One _ two.md](<One _ two.md>) | [原视频](https://a.test/1) |\n"
+              "| Three | - | 本地 ASR 转写（Voxloom） | [Three file.md](<Three file.md>) | [原视频](https://a.test/3) |\n");
+    EXPECT_FALSE(voxl::grab_index_text({records[1], records[3]}, "t"));
+
+    vt::TempDir dir;
+    vt::write_file(dir / "_index.md", "earlier");
+    {
+        vt::StreamCapture err(2);
+        voxl::write_grab_index(dir.path(), {records[1]}, false);
+        EXPECT_EQ(err.text(), "");
+    }
+    EXPECT_EQ(vt::read_file(dir / "_index.md"), "earlier");
+    {
+        vt::StreamCapture err(2);
+        voxl::write_grab_index(dir.path(), records, false);
+        EXPECT_EQ(err.text(), "voxl: wrote " + (dir / "_index.md").string() + "\n");
+    }
+    EXPECT_EQ(vt::read_file(dir / "_index.md").rfind("# 转写索引\n", 0), 0u);
+}
+
+}  // namespace

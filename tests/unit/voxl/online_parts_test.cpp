@@ -1,0 +1,232 @@
+// The shared yt-dlp arguments, the error classes and their advice, the probe readers, and
+// the grab pieces that need no network: listing lines, retry pauses, entry keys, file
+// stems, the metadata line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/stream_capture.h"
+#include "support/test_env.h"
+#include "voxl/console/command_args.h"
+#include "voxl/grab/grab_command.h"
+#include "voxl/grab/grab_entry.h"
+#include "voxl/online/download_command.h"
+#include "voxl/online/probe_command.h"
+#include "voxl/online/site_advice.h"
+#include "voxl/online/ytdlp_args.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace vt = voxloom::testkit;
+using Args = std::vector<std::string>;
+
+voxl::ParsedArgs parse(const Args& words, const Args& value_options) {
+    auto parsed = voxl::parse_command_args(words, value_options);
+    EXPECT_TRUE(parsed) << parsed.error();
+    return parsed.value();
+}
+
+TEST(ytdlp_args, common_arguments_and_sleep) {
+    EXPECT_EQ(voxl::ytdlp_common_args(std::nullopt),
+              (Args{"--no-update", "--encoding", "utf-8", "--user-agent", voxl::kYtdlpUserAgent, "--sleep-requests", "1",
+                    "--retry-sleep", "5"}));
+    EXPECT_EQ(voxl::ytdlp_common_args("0.5")[6], "0.5");
+    EXPECT_EQ(std::string(voxl::kYtdlpUserAgent).size(), 111u);
+}
+
+TEST(ytdlp_args, cookies_from_options_and_environment) {
+    vt::TempDir dir;
+    vt::write_file(dir / "c.txt", "# cookies");
+    vt::EnvGuard env;
+    struct Case {
+        std::optional<std::string> env;  // nothing: unset
+        Args words;
+        Args appended;
+    };
+    const std::string file = (dir / "c.txt").string();
+    const Case cases[] = {
+        {file, {"--cookies-from-browser", "edge", "--cookies", "a.txt"},
+         {"--cookies-from-browser", "edge", "--cookies", "a.txt"}},
+        {file, {"--cookies-from-browser", "edge"}, {"--cookies-from-browser", "edge", "--cookies", file}},
+        {"  " + file + "  ", {}, {"--cookies", file}},
+        {"   ", {}, {}},
+        {dir.path().string(), {}, {}},  // a folder is no cookies file
+        {std::nullopt, {"--cookies", "x", "--cookies", "y"}, {"--cookies", "y"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env.value_or("(unset)"));
+        if (c.env) env.set("VOXLOOM_COOKIES_FILE", *c.env);
+        else env.unset("VOXLOOM_COOKIES_FILE");
+        Args args;
+        voxl::cookie_args(args, parse(c.words, {"cookies", "cookies-from-browser"}));
+        EXPECT_EQ(args, c.appended);
+    }
+}
+
+TEST(ytdlp_args, site_headers_once_and_links_after_the_end_of_options) {
+    Args args;
+    voxl::site_header_args(args, {"https://a.test/x", "https://other.test/?from=www.BILIBILI.com/v", "https://b23.tv/y"});
+    EXPECT_EQ(args, (Args{"--add-header", "Origin:https://www.bilibili.com", "--add-header",
+                          "Referer:https://www.bilibili.com"}));
+    Args none;
+    voxl::site_header_args(none, {"https://a.test/x"});
+    EXPECT_TRUE(none.empty());
+    Args links;
+    voxl::append_links(links, {"-o/tmp/x", "https://a.test"});
+    EXPECT_EQ(links, (Args{"--", "-o/tmp/x", "https://a.test"}));
+}
+
+TEST(download_args, modes_limits_and_the_generic_archive_key) {
+    const Args values = {"output", "limit", "archive", "cookies-from-browser", "cookies", "audio-format", "sleep"};
+    vt::EnvGuard env;
+    env.unset("VOXLOOM_COOKIES_FILE");
+    const Args list = voxl::download_args(parse({"--list", "--limit", "20", "--archive", "z", "u1"}, values),
+                                          voxl::DownloadPlan{.list = true, .output = ".", .ffmpeg = std::nullopt});
+    EXPECT_EQ(list, (Args{"--no-update", "--extractor-retries", "3", "--encoding", "utf-8", "--user-agent",
+                          voxl::kYtdlpUserAgent, "--flat-playlist", "--skip-download", "--print",
+                          "%(webpage_url)s\t%(title)s", "--playlist-end", "20", "--", "u1"}));
+    const Args download = voxl::download_args(parse({"-o", "out", "--audio-format", "mp3", "u1", "u2"}, values),
+                                              voxl::DownloadPlan{.output = "out", .ffmpeg = "/bin/ffmpeg"});
+    const Args tail(download.begin() + 7, download.end());
+    EXPECT_EQ(tail, (Args{"-o", "out/%(title)s.%(ext)s", "--download-archive", "out/.voxl-download-archive.txt",
+                          "--parse-metadata", "%(extractor_key)s\x1f%(webpage_url)s:^Generic\x1f(?P<id>.+)$", "-f",
+                          "bestaudio/best", "--print", "after_move:filepath", "--sleep-requests", "1", "--retry-sleep",
+                          "5", "-x", "--audio-format", "mp3", "--ffmpeg-location", "/bin/ffmpeg", "--", "u1", "u2"}));
+}
+
+TEST(site_advice, error_classes_and_codes) {
+    struct Case {
+        const char* text;
+        int error_class;
+    };
+    const Case cases[] = {
+        {"ERROR: HTTP Error 412: Precondition Failed", 0},
+        {"HTTP Error 403: Forbidden", 1},
+        {"Sign in to confirm you're not a bot", 2},
+        {"This video is not available in your country", 3},
+        {"ERROR: [generic] Unable to download webpage: HTTP Error 404: File not found", 4},
+        {"HTTP Error 429: Too Many Requests", 5},
+        {"Read timed out.", 6},
+        {"HTTP Error 403 after the connection timed out", 1},
+        {"something else entirely", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(voxl::download_error_class(c.text), c.error_class);
+    }
+    const char* codes[] = {"site_blocked",     "site_forbidden",    "site_login_required", "site_geo_blocked",
+                           "site_not_found",   "site_rate_limited", "site_unreachable",    "download_failed"};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(voxl::download_error_code(i), codes[i]);
+}
+
+TEST(site_advice, cookie_note_heading_and_lines) {
+    vt::StreamCapture err(2);
+    voxl::explain_site_error("https://www.youtube.com/watch?v=1",
+                             "ERROR: Could not copy Chrome cookie database\nERROR: login required");
+    voxl::explain_site_error("http://127.0.0.1:1/x", "HTTP Error 429: Too Many Requests");
+    voxl::explain_site_error("http://127.0.0.1:1/x", "no known phrase");
+    EXPECT_EQ(err.text(),
+              "voxl: note: browser cookies were unavailable (cookie_db_locked)\n"
+              "voxl: YouTube refused this request (site_login_required).\n"
+              "  sign in with your browser first, or export a cookies.txt:\n"
+              "  voxl download --cookies cookies.txt <url>\n"
+              "voxl: this site refused this request (site_rate_limited).\n"
+              "  too many requests — wait a bit and retry.\n");
+}
+
+TEST(probe_reader, entries_from_metadata_lines) {
+    auto entry = voxl::read_probe_entry(
+        R"({"original_url":" https://a.test/v ","id":"v1","title":"T\tab","duration":59.5,"uploader":"",)"
+        R"("channel":"Chan","upload_date":"20240131","subtitles":{"zh-Danmaku":[],"en":[],"de":[]},)"
+        R"("automatic_captions":{"live_chat":[],"LiveChat":[]}})");
+    ASSERT_TRUE(entry.entry);
+    EXPECT_EQ(voxl::probe_tsv_line(*entry.entry), "https://a.test/v\tv1\t1m00s\tT ab\tChan\t2024-01-31\tde,en\tnone\n");
+    EXPECT_EQ(voxl::probe_entry_json(*entry.entry).dump(),
+              R"({"automatic_captions":[],"duration":59.5,"has_text_subs":true,"id":"v1","subtitles":["de","en"],)"
+              R"("title":"T\tab","upload_date":"2024-01-31","uploader":"Chan","url":"https://a.test/v"})");
+    EXPECT_TRUE(voxl::read_probe_entry("not json").unreadable);
+    EXPECT_FALSE(voxl::read_probe_entry(R"({"id":"no link"})").entry);
+    EXPECT_FALSE(voxl::read_probe_entry(R"({"id":"no link"})").unreadable);
+    EXPECT_EQ(voxl::read_probe_entry(R"({"webpage_url":"u","duration":"12"})").entry->duration_s, 0);
+    EXPECT_EQ(voxl::tsv_clean("a\r\nb\tc"), "a  b c");
+}
+
+TEST(grab_listing, lines_retry_pauses_and_keys) {
+    EXPECT_EQ(voxl::read_listing_line(" u \x1f" "id\x1f" "t\x1f" "extra")->url, "u");
+    EXPECT_FALSE(voxl::read_listing_line("NA\x1f" "a\x1f" "b"));
+    EXPECT_FALSE(voxl::read_listing_line(" \x1f" "a\x1f" "b"));
+    EXPECT_FALSE(voxl::read_listing_line("u\x1f" "a"));
+    EXPECT_EQ(voxl::read_listing_line("u\x1fNA\x1f" "t")->id, "NA");
+
+    const std::uint64_t pauses_30[] = {30, 90, 270, 600};
+    for (std::uint32_t i = 0; i < 4; ++i) EXPECT_EQ(voxl::retry_pause_s(i + 1, 30), pauses_30[i]);
+    EXPECT_EQ(voxl::retry_pause_s(2, 100), 300u);
+    EXPECT_EQ(voxl::retry_pause_s(3, 100), 600u);
+    EXPECT_EQ(voxl::retry_pause_s(40, 1), 600u);
+    EXPECT_EQ(voxl::retry_pause_s(1, 0), 0u);
+
+    struct Key {
+        const char* id;
+        const char* url;
+        const char* key;
+    };
+    const Key keys[] = {{"abc/def?x", "u", "abc_def_x"},
+                        {"", "https://a.test/watch?v=xyz", "watch"},
+                        {"", "https://a.test/a/b/", "b"},
+                        {"", "https://a.test/?v=1", "video"},
+                        {"", "https://a.test/p/x=7&y", "7"},
+                        {"", "http://127.0.0.1:1/a/talk.mp3#__youtubedl_smuggle=%7B%7D", "talk.mp3"}};
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.url);
+        voxl::GrabRecord record = voxl::new_grab_record(k.url);
+        record.id = k.id;
+        EXPECT_EQ(voxl::entry_key(record), k.key);
+    }
+}
+
+TEST(grab_file_stem, clashes_take_the_id_then_a_number) {
+    const fs::path out = "out";
+    voxl::EntryMeta meta;
+    meta.url = "https://a.test/2";
+    meta.id = "xyz";
+    meta.title = "Talk";
+    EXPECT_EQ(voxl::grab_file_stem(out, meta, {}), "Talk");
+    EXPECT_EQ(voxl::grab_file_stem(out, meta, {{"https://a.test/2", "out/Talk.md"}}), "Talk");  // its own file
+    EXPECT_EQ(voxl::grab_file_stem(out, meta, {{"https://a.test/1", "out/Talk.md"}}), "Talk [xyz]");
+    EXPECT_EQ(voxl::grab_file_stem(out, meta, {{"https://a.test/1", "out/Talk.md"}, {"https://a.test/3", "out/Talk [xyz].md"}}),
+              "Talk [xyz] 2");
+    meta.title = "_index";
+    EXPECT_EQ(voxl::grab_file_stem(out, meta, {}), "_index [xyz]");
+    meta.title = "a/b: c?";
+    EXPECT_EQ(voxl::grab_file_stem(out, meta, {}), "a_b_ c_");
+}
+
+TEST(grab_metadata_line, fields_na_and_subtitle_keys) {
+    voxl::EntryMeta meta{"u", "key", "Listed title", "old channel", "", "", 0};
+    voxl::PrintedMeta printed;
+    const std::string line = std::string("u\x1fNA\x1fReal title\x1f") + "12.5\x1fNA\x1f" + "20240131\x1fHTML5MediaEmbed\x1f" +
+                             R"({"en-US": [{"ext": "vtt"}]})" + "\x1f\"NA\"";
+    ASSERT_TRUE(voxl::read_metadata_line(line, "key", std::nullopt, meta, printed));
+    EXPECT_EQ(meta.id, "key");
+    EXPECT_EQ(meta.title, "Real title");
+    EXPECT_EQ(meta.duration_s, 12.5);
+    EXPECT_EQ(meta.channel, "");
+    EXPECT_EQ(meta.published_at, "2024-01-31");
+    EXPECT_EQ(meta.site, "html5mediaembed");
+    EXPECT_EQ(printed.subtitle_keys, Args{"en-US"});
+    EXPECT_TRUE(printed.automatic_keys.empty());
+    ASSERT_TRUE(voxl::read_metadata_line("u\x1fid\x1fNA\x1fNA", "key", std::string("youtube"), meta, printed));
+    EXPECT_EQ(meta.title, "Real title");
+    EXPECT_EQ(meta.duration_s, 0);
+    EXPECT_EQ(meta.site, "youtube");
+    EXPECT_FALSE(voxl::read_metadata_line("NA\x1fid\x1ft", "key", std::nullopt, meta, printed));
+    EXPECT_FALSE(voxl::read_metadata_line("u\x1fid", "key", std::nullopt, meta, printed));
+    const std::string printed_template = voxl::metadata_template();
+    EXPECT_EQ(std::count(printed_template.begin(), printed_template.end(), '\x1f'), 8);
+}
+
+}  // namespace
