@@ -6,6 +6,8 @@
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
 #include "voxl/live/live_command.h"
+#include "voxl/models/doctor_command.h"
+#include "voxl/models/models_command.h"
 #include "voxl/ocr/ocr_command.h"
 #include "voxl/serve/serve_command.h"
 #include "voxl/transcribe/transcribe_command.h"
@@ -41,8 +43,8 @@ constexpr std::array kCommands{
     CommandRow{"translate", nullptr, kQuietOnly},
     CommandRow{"restore", nullptr, kQuietOnly},
     CommandRow{"live", cmd_live, kAllFlags},
-    CommandRow{"models", nullptr, kAllFlags},
-    CommandRow{"doctor", nullptr, kJsonOnly},
+    CommandRow{"models", cmd_models, kAllFlags},
+    CommandRow{"doctor", cmd_doctor, kJsonOnly},
     CommandRow{"serve", cmd_serve, kQuietOnly},
     CommandRow{"help", cmd_help, kNoFlags},
     CommandRow{"-h", cmd_help, kNoFlags},
