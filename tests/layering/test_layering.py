@@ -35,7 +35,7 @@ RULES = [
     ("src/app", None, DISPLAY_HEADERS, "the backend is display-free"),
     ("src/app", None, project("voxl", "shell", "harness"), "the backend uses no program around it"),
     ("src/app/core", None, project("app/engine", "app/recognition", "app/ocr", "app/intake", "app/export", "app/models",
-                                   "app/window", "app/assembly"), "app/core uses common/ only"),
+                                   "app/support", "app/updates", "app/window", "app/assembly"), "app/core uses common/ only"),
     ("src/app", "src/app/assembly", project("app/assembly"), "only the assembly knows every subsystem"),
     ("src/voxl", None, project("app", "shell", "harness"), "voxl shares common/ only"),
     ("src/voxl/console", None, project("voxl/cli", "voxl/engine", "voxl/transcribe", "voxl/output", "voxl/models",

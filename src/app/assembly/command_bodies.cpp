@@ -9,6 +9,8 @@
 #include "app/models/model_downloader_state.h"
 #include "app/ocr/ocr_commands.h"
 #include "app/recognition/recognition_commands.h"
+#include "app/support/support_commands.h"
+#include "app/updates/update_commands.h"
 #include "common/logging.h"
 
 namespace voxloom::app {
@@ -16,7 +18,8 @@ namespace voxloom::app {
 std::vector<CommandBodies> area_command_bodies() {
     return {core_command_bodies(), picker_command_bodies(), intake_command_bodies(),
             export_command_bodies(), recognition_command_bodies(), ocr_command_bodies(),
-            model_command_bodies(model_downloader_state())};
+            model_command_bodies(model_downloader_state()), support_command_bodies(),
+            update_command_bodies()};
 }
 
 MergedBodies merge_bodies(std::vector<CommandBodies> areas) {
