@@ -35,7 +35,7 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 for program in Voxloom voxl; do
   [ -x "$build/$program" ] || { echo "make-release: $build/$program is missing: build first" >&2; exit 1; }
-  cp "$build/$program" "$stage/$program"
+  strip --strip-debug -o "$stage/$program" "$build/$program"
 done
 mkdir -p "$stage/engine"
 # No links: they would point out of the tree (an update refuses such a package).

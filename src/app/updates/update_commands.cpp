@@ -114,9 +114,10 @@ Json install_update(const UpdaterConfig& config, Host& host, std::chrono::millis
     if (Status installed = download_and_install(config, update, on_piece); !installed)
         return {{"ok", false}, {"status", "install-failed"}, {"error", installed.error()}};
     log::info(log::kSupportTarget, "[Voxloom] 更新 " + update.version + " 已安装，准备重启以完成更新");
+    // The program waits for this thread before the host goes, so the restart is never lost.
     background_threads().start(log::kSupportTarget, "[Voxloom] restart_after_update", [&host, restart_delay] {
-        // The program ending meanwhile ends the wait: there is nothing left to restart.
-        if (background_threads().pause(restart_delay)) host.restart_program();
+        std::this_thread::sleep_for(restart_delay);
+        host.restart_program();
     });
     return {{"ok", true}, {"status", "installed"}, {"version", update.version}};
 }
