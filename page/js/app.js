@@ -5,7 +5,9 @@
 import { installFatalBar } from './core/fatal_bar.js';
 import { startEditorArea } from './editor/editor_start.js';
 import { startJobsArea } from './queue/jobs_start.js';
+import { startSettingsArea } from './settings/settings_start.js';
 import { startPage } from './start/start.js';
+import { startTranslationArea } from './translation/translation_start.js';
 import { exposePageGlobals } from './start/window_globals.js';
 import { installNavigationGuard } from './window/navigation_guard.js';
 
@@ -16,4 +18,6 @@ if (win) exposePageGlobals(win);
 if (listens && win.document) installNavigationGuard(win);
 startJobsArea(); // styles, drop targets, queue watchdog, first model check
 startEditorArea(); // block view, export preferences, microphone
+startSettingsArea(); // settings view, its panes and the cloud pane
+startTranslationArea(); // translation and correction runs
 startPage(); // init(), then the event channel

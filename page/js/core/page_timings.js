@@ -37,6 +37,11 @@ const PAGE_TIMING_DEFAULTS = Object.freeze({
   micModelWaitMs: 30 * 60 * 1000, // longest wait for the dictation model's download
   diarizeModelWaitMs: 180000, // longest wait for speaker models this page downloads
   diarizeModelBgWaitMs: 600000, // ... that the background download fetches
+  cloudModelRefreshMs: 400, // the own-key model list is asked for this long after the last change
+  translatePollMs: 500, // between two polls of a running translation
+  restorePollMs: 700, // after each answer of a running correction, the next poll
+  restorePollLimit: 900, // polls of one correction before it counts as failed
+  restoreElapsedMs: 1000, // the correction's elapsed-time line is rewritten this often
 });
 
 export const pageTimings = Object.assign({}, PAGE_TIMING_DEFAULTS);

@@ -32,6 +32,10 @@ import { queueItemPath } from '../queue/queue_items.js';
 import { processNextInQueue } from '../queue/queue_runner.js';
 import { currentQueueItem, selectQueueItem } from '../queue/queue_selection.js';
 import { renderQueue } from '../queue/queue_view.js';
+import { fillAppVersion } from '../settings/about_rows.js';
+import { fillRelayQuota } from '../settings/cloud_pane.js';
+import { hideSettingsView, showSettingsPane, showSettingsView } from '../settings/settings_view.js';
+import { fillModelsUsage } from '../settings/storage_rows.js';
 import { maybeAutoDiarize, runDiarize } from '../speakers/speaker_diarize.js';
 import { extractSpeakerNames } from '../speakers/speaker_label_text.js';
 import { setSpeakerLabelsVisible, updateSpeakerToggleUi } from '../speakers/speaker_labels.js';
@@ -53,6 +57,7 @@ const CONTRACT_NAMES = {
 // steps and the parts that come and go (a hook that is missing is skipped).
 const HOOK_NAMES = {
   composeFinalTranscript, exportFile, exportPrefFormat, formatTextWithTimeline, getDisplayText,
+  fillAppVersion, fillModelsUsage, __fillRelayQuota: fillRelayQuota, hideSettingsView,
   enqueueOcrFiles, enqueueOcrPaths, initOcr, isOcrFile, isOcrPath, startOcrItem,
   handleFileDroppedEvent, handleFilesDroppedEvent, handleShellDragDrop, initEditorIdleGate,
   initFileHistory, initModelDownload, maybeAutoDiarize, maybeShowWelcome, processNextInQueue,
@@ -67,6 +72,7 @@ const HOOK_NAMES = {
 const AUTOMATION_NAMES = {
   STORAGE_KEYS, t, tf, listenHost, currentQueueItem, selectQueueItem, queueItemPath,
   extractSpeakerNames, handleFileDrop, overrideEditorTimings, setPaneStoreText, welcomeCard,
+  showSettingsView, showSettingsPane,
 };
 
 // Live values of the dictation, read at the time of each access.

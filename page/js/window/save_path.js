@@ -6,7 +6,8 @@ import { coercePath } from '../core/paths.js';
 import { state } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
 
-function showSavePath(path) {
+// The settings page's save-folder row: the folder as text and tooltip, or `notSet`.
+export function showSavePath(path) {
   const display = document.getElementById('savePathDisplay');
   if (!display) return;
   const text = path ? path : t('notSet');

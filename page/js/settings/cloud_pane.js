@@ -1,0 +1,233 @@
+// The Translation & Restore pane: the choice between the relay and the user's own key, the
+// own-key fields, the model picker with its debounced refresh, the connection test and the
+// relay's free quota. The backend's settings are the truth: read once at load, written on
+// every change. The API key never comes back to the page; the field shows it masked.
+
+import { hostAvailable, hostInvoke } from '../bridge/bridge.js';
+import { createDebounce, createLatestOnly } from '../core/debounce.js';
+import { pageTimings } from '../core/page_timings.js';
+import { errorMessageOf, makeElement, pageElement } from '../core/page_dom.js';
+import { t, tf } from '../i18n/i18n.js';
+import { CUSTOM_MODEL, cloudModelEntries } from './cloud_models.js';
+import { cleanCloudError, quotaView } from './cloud_text.js';
+
+const FAIL_COLOUR = '#c0392b';
+const OK_COLOUR = 'var(--accent)';
+
+const saves = createLatestOnly();
+const tests = createLatestOnly();
+const modelLists = createLatestOnly();
+const quotas = createLatestOnly();
+let genericKeyPlaceholder = null;
+
+function el(id) {
+  return pageElement(id);
+}
+
+export function ownKeyModeSelected() {
+  const byok = el('cloudModeByok');
+  return !!byok && byok.checked;
+}
+
+function setTestResult(text, colour) {
+  const result = el('cloudTestResult');
+  if (!result) return;
+  result.textContent = text;
+  result.style.color = colour || '';
+}
+
+function setRowHidden(id, hidden) {
+  const row = el(id);
+  if (row) row.hidden = hidden;
+}
+
+// Own-key shows its fields and hides the relay's detail and quota; relay the reverse.
+export function applyCloudMode(mode) {
+  const ownKey = mode === 'byok';
+  const byok = el('cloudModeByok');
+  const relay = el('cloudModeRelay');
+  if (byok) byok.checked = ownKey;
+  if (relay) relay.checked = !ownKey;
+  setRowHidden('cloudByokFields', !ownKey);
+  setRowHidden('cloudRelayDetail', ownKey);
+  if (ownKey) setRowHidden('quotaRow', true);
+  else void fillRelayQuota();
+}
+
+function selectedModel() {
+  const select = el('byokModel');
+  if (!select) return '';
+  if (select.value !== CUSTOM_MODEL) return select.value;
+  const custom = el('byokModelCustom');
+  return custom ? custom.value : '';
+}
+
+function showCustomField(shown) {
+  setRowHidden('byokModelCustom', !shown);
+}
+
+export function fillModelSelect(listed, selection) {
+  const select = el('byokModel');
+  if (!select) return;
+  const base = el('byokBase');
+  const { entries, selected, showCustom } = cloudModelEntries(listed, base ? base.value : '', selection);
+  const options = entries.map((id) => {
+    const option = makeElement('option', '', id === CUSTOM_MODEL ? t('byokModelCustom') : id);
+    option.value = id;
+    if (id === CUSTOM_MODEL) option.setAttribute('data-lang', 'byokModelCustom');
+    return option;
+  });
+  select.replaceChildren(...options);
+  select.value = selected;
+  showCustomField(showCustom);
+}
+
+function showKeyPlaceholder(view) {
+  const key = el('byokKey');
+  if (!key) return;
+  if (genericKeyPlaceholder === null) genericKeyPlaceholder = key.getAttribute('placeholder') || '';
+  key.value = '';
+  key.setAttribute('placeholder', view && view.has_key === true && view.key_masked ? String(view.key_masked) : genericKeyPlaceholder);
+}
+
+// The model list of the own-key service, 400 ms after the last request.
+async function refreshModelList() {
+  if (!ownKeyModeSelected()) return;
+  const ticket = modelLists.next();
+  const select = el('byokModel');
+  const keep = select && select.value !== CUSTOM_MODEL ? select.value : '';
+  let reply = null;
+  try {
+    reply = await hostInvoke('list_cloud_models');
+  } catch (e) {
+    console.warn('[cloud] list_cloud_models failed:', errorMessageOf(e));
+    return;
+  }
+  if (!modelLists.isLatest(ticket) || !ownKeyModeSelected()) return;
+  if (reply && reply.ok === true) fillModelSelect(reply.models, keep);
+  else fillModelSelect([], selectedModel() || keep);
+}
+
+const modelRefresh = createDebounce(() => void refreshModelList(), () => pageTimings.cloudModelRefreshMs);
+
+export function requestModelRefresh() {
+  if (ownKeyModeSelected()) modelRefresh.trigger();
+}
+
+export async function saveCloudSettings() {
+  const ticket = saves.next();
+  const base = el('byokBase');
+  const key = el('byokKey');
+  const args = {
+    mode: ownKeyModeSelected() ? 'byok' : 'relay',
+    base: base ? base.value : '',
+    key: key && key.value !== '' ? key.value : null, // null keeps the stored key
+    model: selectedModel(),
+  };
+  let view;
+  try {
+    view = await hostInvoke('set_cloud_settings', args);
+  } catch (e) {
+    if (saves.isLatest(ticket)) setTestResult(errorMessageOf(e), FAIL_COLOUR);
+    return;
+  }
+  if (!saves.isLatest(ticket) || !view || typeof view !== 'object') return;
+  showKeyPlaceholder(view);
+  applyCloudMode(view.mode === 'byok' ? 'byok' : 'relay');
+  setTestResult('', '');
+  if (view.mode === 'byok') requestModelRefresh();
+}
+
+export async function testCloudConnection() {
+  const ticket = tests.next();
+  setTestResult(t('cloudTesting'), '');
+  const ownKey = ownKeyModeSelected();
+  const fail = (reason) => setTestResult('✗ ' + t('cloudTestFailShort') + cleanCloudError(reason, t), FAIL_COLOUR);
+  let reply;
+  try {
+    reply = await hostInvoke('test_cloud_connection');
+  } catch (e) {
+    if (tests.isLatest(ticket)) fail(errorMessageOf(e));
+    return;
+  }
+  if (!tests.isLatest(ticket)) return;
+  if (reply && reply.ok === true) {
+    setTestResult('✓ ' + tf('cloudTestOkWithPath', { path: t(ownKey ? 'cloudPathByok' : 'cloudPathRelay') }), OK_COLOUR);
+    console.info('[cloud] connection test:', typeof reply.detail === 'string' ? reply.detail : '');
+    if (ownKey) requestModelRefresh();
+    else void fillRelayQuota();
+    return;
+  }
+  console.warn('[cloud] connection test failed:', JSON.stringify(reply));
+  const reason = reply && typeof reply.error === 'string' && reply.error ? reply.error : reply && typeof reply.detail === 'string' ? reply.detail : '';
+  fail(reason);
+}
+
+// Fills or hides the free-quota row; in own-key mode it stays hidden.
+export async function fillRelayQuota() {
+  const ticket = quotas.next();
+  if (ownKeyModeSelected()) {
+    setRowHidden('quotaRow', true);
+    return;
+  }
+  let reply = null;
+  try {
+    reply = await hostInvoke('get_relay_quota');
+  } catch (e) {
+    console.warn('[cloud] get_relay_quota failed:', errorMessageOf(e));
+  }
+  if (!quotas.isLatest(ticket)) return;
+  const view = ownKeyModeSelected() ? null : quotaView(reply, tf);
+  const text = el('quotaText');
+  if (!view || !text) {
+    setRowHidden('quotaRow', true);
+    return;
+  }
+  text.textContent = view.text;
+  text.title = view.title;
+  setRowHidden('quotaRow', false);
+}
+
+export async function loadCloudSettings() {
+  let view;
+  try {
+    view = await hostInvoke('get_cloud_settings');
+  } catch (e) {
+    console.warn('[cloud] get_cloud_settings failed:', errorMessageOf(e));
+    return;
+  }
+  if (!view || typeof view !== 'object') return;
+  const base = el('byokBase');
+  if (base) base.value = typeof view.byok_base === 'string' ? view.byok_base : '';
+  fillModelSelect([], typeof view.byok_model === 'string' ? view.byok_model : '');
+  showKeyPlaceholder(view);
+  applyCloudMode(view.mode === 'byok' ? 'byok' : 'relay');
+  if (view.mode === 'byok') requestModelRefresh();
+}
+
+export function bindCloudPane() {
+  if (!hostAvailable()) return; // outside the program there is nothing to configure
+  for (const id of ['cloudModeRelay', 'cloudModeByok']) {
+    const radio = el(id);
+    if (!radio) continue;
+    radio.addEventListener('change', () => {
+      if (!radio.checked) return;
+      applyCloudMode(radio.value === 'byok' ? 'byok' : 'relay');
+      void saveCloudSettings();
+    });
+  }
+  for (const id of ['byokBase', 'byokKey', 'byokModelCustom']) {
+    const field = el(id);
+    if (field) field.addEventListener('change', () => void saveCloudSettings()); // left after an edit
+  }
+  const select = el('byokModel');
+  if (select) {
+    select.addEventListener('change', () => {
+      showCustomField(select.value === CUSTOM_MODEL);
+      void saveCloudSettings();
+    });
+  }
+  const test = el('cloudTestBtn');
+  if (test) test.addEventListener('click', () => void testCloudConnection());
+  void loadCloudSettings();
+}

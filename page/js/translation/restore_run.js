@@ -1,0 +1,121 @@
+// One correction ("restore"): the source editor's text goes to `restore_text`, then each
+// poll follows 700 ms after the previous answer, at most 900 of them. The result becomes a
+// second revision beside the source, with the changed characters marked; the source is
+// never touched. The run is bound to its item and task id.
+
+import { hostInvoke } from '../bridge/bridge.js';
+import { errorMessageOf, pageElement } from '../core/page_dom.js';
+import { pageTimings } from '../core/page_timings.js';
+import { t, tf } from '../i18n/i18n.js';
+import { currentQueueItem } from '../queue/queue_selection.js';
+import { showToast } from '../window/toast.js';
+import { showRestoreResult } from './result_panes.js';
+import { createRunSlot } from './run_slot.js';
+import { hideProgress, showProgress } from './translate_controls.js';
+import { replyError, replyPercent, restoreBlockCounts, restoreOutput, shortDetail } from './translation_reply.js';
+
+export const restoreRuns = createRunSlot();
+
+function statusLine(text) {
+  const line = pageElement('restoreStatus');
+  if (!line) return;
+  line.textContent = text;
+  line.hidden = false;
+}
+
+function setRunEnabled(enabled) {
+  const button = pageElement('restoreRunBtn');
+  if (button) button.disabled = !enabled;
+}
+
+function endRun(run) {
+  if (!restoreRuns.isLive(run)) return false;
+  restoreRuns.end(run);
+  if (run.elapsedTimer) clearInterval(run.elapsedTimer);
+  if (run.pollTimer) clearTimeout(run.pollTimer);
+  setRunEnabled(true);
+  hideProgress('restore');
+  const line = pageElement('restoreStatus');
+  if (line) line.hidden = true;
+  return true;
+}
+
+function fail(run, detail) {
+  if (!endRun(run)) return;
+  const text = detail ? t('restoreFailed') + ': ' + shortDetail(detail) : t('restoreFailed');
+  showToast(text, 'warning');
+}
+
+function showElapsed(run) {
+  statusLine(tf('restoreRunningElapsed', { s: Math.round((Date.now() - run.startedAt) / 1000) }));
+}
+
+async function pollRestore(run, sourceText) {
+  if (!restoreRuns.isLive(run)) return;
+  if (run.polls >= pageTimings.restorePollLimit) {
+    fail(run, '');
+    return;
+  }
+  run.polls += 1;
+  let reply;
+  try {
+    reply = await hostInvoke('poll_translation', { task_id: run.taskId });
+  } catch (e) {
+    fail(run, errorMessageOf(e));
+    return;
+  }
+  if (!restoreRuns.isLive(run)) return;
+  if (!reply || typeof reply !== 'object') {
+    fail(run, '');
+    return;
+  }
+  const percent = replyPercent(reply);
+  if (percent !== null && percent > 0) showProgress('restore', percent);
+  const blocks = restoreBlockCounts(reply);
+  if (blocks) statusLine(tf('restoreRunningBlocks', blocks));
+  const error = replyError(reply);
+  if (error) {
+    fail(run, error);
+    return;
+  }
+  if (reply.done === true) {
+    const text = restoreOutput(reply);
+    if (text.trim() === '') {
+      fail(run, ''); // an ended task without text is no correction
+      return;
+    }
+    endRun(run);
+    showRestoreResult(run, text, sourceText);
+    showToast(t('restoreDone'), 'info');
+    return;
+  }
+  run.pollTimer = setTimeout(() => void pollRestore(run, sourceText), pageTimings.restorePollMs);
+}
+
+export function restoreRunning() {
+  return restoreRuns.live() !== null;
+}
+
+export async function runRestore() {
+  if (restoreRunning()) return;
+  const editor = pageElement('editorText');
+  const text = editor ? String(editor.value) : '';
+  if (text.trim() === '') {
+    showToast(t('restoreEmpty'), 'warning');
+    return;
+  }
+  const run = restoreRuns.begin(currentQueueItem());
+  run.startedAt = Date.now();
+  run.polls = 0;
+  setRunEnabled(false);
+  showToast(t('restoreRunning'), 'info');
+  showElapsed(run);
+  run.elapsedTimer = setInterval(() => showElapsed(run), pageTimings.restoreElapsedMs);
+  try {
+    run.taskId = await hostInvoke('restore_text', { text, glossary: null, context: null });
+  } catch (e) {
+    fail(run, errorMessageOf(e));
+    return;
+  }
+  void pollRestore(run, text);
+}

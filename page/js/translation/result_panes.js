@@ -1,0 +1,83 @@
+// Where a run's result goes: into the queue item that started the run, and into the pane
+// only while that item is still the one in the editor. An item that has left the queue
+// gets nothing. The source text is never changed.
+
+import { state } from '../core/state.js';
+import { renderPaneBlocks } from '../editor/block_view.js';
+import { paneStoreText, setPaneStoreText, showEditorPane } from '../editor/editor_panes.js';
+import { alignResultToSourceText } from '../editor/result_alignment.js';
+import { buildRestoreMarks } from '../editor/text_diff.js';
+import { currentQueueItem } from '../queue/queue_selection.js';
+
+// A result realigned to the source editor's blocks (stamps and speaker labels).
+export function segAlignResultToSource(paneText) {
+  return alignResultToSourceText(paneStoreText('source'), paneText);
+}
+
+// Whether the run's item may still receive results, and whether the editor shows it.
+export function runTarget(run) {
+  const item = run.item;
+  const current = currentQueueItem();
+  if (item === null) return { keep: current === null, onScreen: current === null };
+  if (!state.queue.includes(item)) return { keep: false, onScreen: false };
+  return { keep: true, onScreen: current === item };
+}
+
+function clearStale(item, pane) {
+  if (!item) return;
+  item.stalePanes = Object.assign({ restore: false, target: false }, item.stalePanes || {}, { [pane]: false });
+}
+
+// A growing translation: the pane follows the chunks (realigned), the item keeps them as
+// they came.
+export function showTranslationChunks(run, chunks) {
+  const { keep, onScreen } = runTarget(run);
+  if (!keep) return;
+  if (run.item) run.item.translatedText = chunks;
+  if (onScreen) {
+    setPaneStoreText('target', segAlignResultToSource(chunks));
+    renderPaneBlocks('target');
+  }
+}
+
+// The ended translation. `sourceText` is what was sent, for an item no longer on screen.
+export function showTranslationResult(run, text, sourceText) {
+  const { keep, onScreen } = runTarget(run);
+  if (!keep) return false;
+  const aligned = onScreen ? segAlignResultToSource(text) : alignResultToSourceText(sourceText, text);
+  if (run.item) {
+    run.item.translatedText = aligned;
+    clearStale(run.item, 'target');
+  }
+  if (onScreen) {
+    setPaneStoreText('target', aligned);
+    showEditorPane('target');
+    renderPaneBlocks('target');
+  }
+  return onScreen;
+}
+
+export function emptyTranslationPane(run) {
+  if (!runTarget(run).onScreen) return;
+  setPaneStoreText('target', '');
+  renderPaneBlocks('target');
+  showEditorPane('target');
+}
+
+// The ended correction: the pane's text, the item's copy and its changed-character marks.
+export function showRestoreResult(run, text, sourceText) {
+  const { keep, onScreen } = runTarget(run);
+  if (!keep) return false;
+  const source = onScreen ? paneStoreText('source') : sourceText;
+  const aligned = onScreen ? segAlignResultToSource(text) : alignResultToSourceText(sourceText, text);
+  if (run.item) {
+    clearStale(run.item, 'restore');
+    run.item.restoreText = aligned;
+    run.item.restoreMarks = buildRestoreMarks(source, aligned);
+  }
+  if (onScreen) {
+    setPaneStoreText('restore', aligned);
+    renderPaneBlocks('restore');
+  }
+  return onScreen;
+}

@@ -1,0 +1,160 @@
+// One translation: Start makes sure the server runs, starts the task and polls it every
+// 500 ms (never two polls at once) until it ends, is cancelled or the server dies. The run
+// is bound to its item and task id; replies that come after it ended are dropped.
+
+import { hostInvoke } from '../bridge/bridge.js';
+import { errorMessageOf, pageElement } from '../core/page_dom.js';
+import { pageTimings } from '../core/page_timings.js';
+import { modelDownloadState, state } from '../core/state.js';
+import { t, tf } from '../i18n/i18n.js';
+import { currentQueueItem } from '../queue/queue_selection.js';
+import { showToast } from '../window/toast.js';
+import { emptyTranslationPane, showTranslationChunks, showTranslationResult } from './result_panes.js';
+import { createRunSlot } from './run_slot.js';
+import {
+  chosenLanguages, hideProgress, hideTranslateStatus, setTranslatingUi, showProgress, showTranslateStatus,
+} from './translate_controls.js';
+import { chunksSoFar, partialFailure, replyError, replyPercent, translationOutput } from './translation_reply.js';
+
+export const translationRuns = createRunSlot();
+let pollTimer = null;
+
+export function translationRunning() {
+  return translationRuns.live() !== null;
+}
+
+// The text to translate: the transcript, else the editor without a transcription
+// placeholder.
+export function translationSourceText() {
+  const transcript = typeof state.transcribedText === 'string' ? state.transcribedText.trim() : '';
+  if (transcript !== '') return transcript;
+  const editor = pageElement('editorText');
+  let text = editor ? String(editor.value) : '';
+  const placeholder = t('editorTranscribing');
+  if (text.startsWith(placeholder)) text = text.slice(placeholder.length);
+  return text.trim();
+}
+
+function stopPolling() {
+  if (pollTimer !== null) clearInterval(pollTimer);
+  pollTimer = null;
+}
+
+// Ends the run when it is still the live one; answers whether it was.
+function endRun(run) {
+  if (!translationRuns.isLive(run)) return false;
+  translationRuns.end(run);
+  stopPolling();
+  setTranslatingUi(false);
+  hideProgress('translate');
+  return true;
+}
+
+function failInStatus(run, e) {
+  if (endRun(run)) showTranslateStatus(t('translateError') + ': ' + errorMessageOf(e), 'error');
+}
+
+function finishRun(run, reply, sourceText) {
+  if (!endRun(run)) return;
+  const error = replyError(reply);
+  if (error) {
+    showToast(t('translateError') + ': ' + error, 'error');
+    return;
+  }
+  const text = translationOutput(reply);
+  if (text.trim() === '') {
+    // An ended task without any text is no translation: never report it as done.
+    showToast(t('translateError'), 'error');
+    return;
+  }
+  const partial = partialFailure(reply);
+  if (partial) showToast(tf('translatePartialDone', { error: partial }), 'warning');
+  if (reply.tail_truncated === true) showToast(t('translateTailTruncated'), 'warning');
+  if (showTranslationResult(run, text, sourceText)) showTranslateStatus(t('translateDone'), 'success');
+}
+
+async function pollOnce(run, sourceText) {
+  let alive;
+  try {
+    alive = await hostInvoke('translation_status');
+  } catch (e) {
+    alive = false;
+  }
+  if (!translationRuns.isLive(run)) return;
+  if (alive !== true) {
+    if (endRun(run)) showToast(t('translateError') + ': engine dead', 'error');
+    return;
+  }
+  let reply;
+  try {
+    reply = await hostInvoke('poll_translation', { task_id: run.taskId });
+  } catch (e) {
+    failInStatus(run, e);
+    return;
+  }
+  if (!translationRuns.isLive(run) || !reply || typeof reply !== 'object') return;
+  const percent = replyPercent(reply);
+  if (percent !== null) showProgress('translate', percent);
+  if (reply.done === true) {
+    finishRun(run, reply, sourceText);
+    return;
+  }
+  const chunks = chunksSoFar(reply);
+  if (chunks !== '') showTranslationChunks(run, chunks);
+}
+
+function startPolling(run, sourceText) {
+  let inFlight = false;
+  stopPolling();
+  pollTimer = setInterval(() => {
+    if (!translationRuns.isLive(run)) return;
+    if (inFlight) return; // the previous poll has not answered yet
+    inFlight = true;
+    pollOnce(run, sourceText).finally(() => {
+      inFlight = false;
+    });
+  }, pageTimings.translatePollMs);
+}
+
+export async function startTranslation() {
+  if (translationRunning()) return;
+  if (state.isTranscribing) {
+    showToast(t('translateWhileTranscribing'), 'warning');
+    return;
+  }
+  if (modelDownloadState.running && !modelDownloadState.done) {
+    showToast(t('asrModelDownloadingHint'), 'warning');
+    return;
+  }
+  const text = translationSourceText();
+  if (text === '') {
+    showToast(t('translateEmpty'), 'warning');
+    return;
+  }
+  const run = translationRuns.begin(currentQueueItem());
+  const { source, target } = chosenLanguages();
+  setTranslatingUi(true);
+  showTranslateStatus(t('translateServerStarting'), 'info');
+  showProgress('translate', 0);
+  try {
+    const alive = await hostInvoke('translation_status');
+    if (!translationRuns.isLive(run)) return;
+    if (alive !== true) await hostInvoke('ensure_translation_server_cmd');
+    if (!translationRuns.isLive(run)) return;
+    emptyTranslationPane(run);
+    hideTranslateStatus();
+    const taskId = await hostInvoke('translate_text', { text, source_lang: source, target_lang: target });
+    if (!translationRuns.isLive(run)) return; // cancelled meanwhile: the task is never fetched
+    run.taskId = taskId;
+  } catch (e) {
+    failInStatus(run, e);
+    return;
+  }
+  startPolling(run, text);
+}
+
+// Nothing is sent to the server: its task runs on and its result is never fetched.
+export function cancelTranslation() {
+  const run = translationRuns.live();
+  if (run) endRun(run);
+}

@@ -1,0 +1,186 @@
+"""Translation, correction and the settings page in the window: a clip spoken by flite is
+transcribed by the real engine, translated through the real translation server and a
+loopback cloud service (the translation pane shows the service's text) and corrected (the
+changed characters are marked, the source stays as it was); the settings page opens, its
+panes switch, and the cloud pane saves a mode change into config.json (0600, the key kept
+across a switch back and never written to the log).
+
+Every cloud address the program may use is the loopback service: VOXLOOM_CLOUD_BASE for
+the translation server and VOXLOOM_TEST_RELAY_BASE, under which the engine scripts contact
+no other address (the relay quota included)."""
+
+import json
+import os
+import shutil
+import stat
+import subprocess
+import tempfile
+import unittest
+import urllib.request
+from pathlib import Path
+
+from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome, wait_until
+from tests.gui.webdriver import Driver
+
+SYSTEM_PYTHON = "/usr/bin/python3"
+ROOT = Path(__file__).resolve().parents[2]
+CLOUD_SERVICE = ROOT / "tests/support/fake_cloud_service.py"
+PAIRS = ROOT / "tests/fixtures/cloud_sentence_pairs.json"
+SPEECH = "Good morning everyone. Sales grew by twelve percent. We will meet again next week."
+# What the loopback service's correction changes in a line (plain replacements).
+CORRECTIONS = {"twelve": "12", "percent": "per cent", "next week": "next Week"}
+KEY = "sk-gui-test-key-7f3a9c"
+
+
+def run(command, **kwargs):
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, **kwargs)
+
+
+class TranslationWindowTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.home = FakeHome()
+        cls.work = Path(tempfile.mkdtemp(prefix="voxloom-translation-"))
+        raw = cls.work / "talk-raw.wav"
+        cls.clip = cls.work / "talk.wav"
+        run(["flite", "-voice", "rms", "-t", SPEECH, "-o", str(raw)])
+        run(["sox", str(raw), "-r", "16000", "-c", "1", str(cls.clip)])
+        pairs = json.loads(PAIRS.read_text(encoding="utf-8"))
+        pairs["corrections"] = [{"heard": heard, "fixed": fixed} for heard, fixed in CORRECTIONS.items()]
+        (cls.work / "pairs.json").write_text(json.dumps(pairs), encoding="utf-8")
+        cls.service = subprocess.Popen(
+            [SYSTEM_PYTHON, str(CLOUD_SERVICE), "--port", "0", "--pairs", str(cls.work / "pairs.json")],
+            stdout=subprocess.PIPE, text=True)
+        cls.base = "http://127.0.0.1:%d/v1" % int(cls.service.stdout.readline())
+        cls.home.env.update({
+            "VOXLOOM_MODELS_ROOT": str(cls.home.path / "models"),
+            "VOXLOOM_CLOUD_BASE": cls.base,
+            "VOXLOOM_TEST_RELAY_BASE": cls.base,
+        })
+        run([SYSTEM_PYTHON, str(BUILD_DIR / "engine/model_downloader.py"), "download", "x_asr_zh_en"], env=cls.home.env)
+        cls.driver = Driver(PROGRAM, cls.home.env)
+        cls.driver.navigate(APP_PAGE)
+        cls.driver.wait_for("return document.readyState === 'complete' && typeof state === 'object'")
+        cls.driver.execute("safeStorage.set(STORAGE_KEYS.welcomed, '1');"
+                           "if (typeof welcomeCard !== 'undefined' && welcomeCard.el) welcomeCard.el.hidden = true;")
+        cls.driver.execute("queueManyFromPaths([arguments[0]]);", str(cls.clip))
+        cls.source = cls.driver.wait_for(
+            "const item = state.queue[0];"
+            "return !!item && item.status === 'done' && document.getElementById('editorText').value;", 240.0)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.service.terminate()
+        cls.service.wait(10)
+        shutil.rmtree(cls.work, ignore_errors=True)
+        cls.home.remove()
+
+    def _fetch_requests(self):
+        with urllib.request.urlopen(self.base.rsplit("/v1", 1)[0] + "/_fixture/requests", timeout=10) as reply:
+            return json.loads(reply.read().decode("utf-8"))
+
+    def chat_requests(self, kind):
+        found = []
+        for request in self._fetch_requests():
+            body = request.get("body")
+            if request.get("method") != "POST" or not isinstance(body, dict):
+                continue
+            system = next((m.get("content", "") for m in body.get("messages", []) if m.get("role") == "system"), "")
+            if (kind == "correct") == system.startswith("You correct"):
+                found.append(body)
+        return found
+
+    def test_a_translation_shows_the_service_text(self):
+        self.assertRegex(self.source, r"(?i)good morning")
+        self.driver.execute("document.getElementById('tabTargetBtn').click();"
+                            "document.getElementById('translateTargetLang').value = 'zh';"
+                            "document.getElementById('translateStartBtn').click();")
+        status = self.driver.wait_for(
+            "const s = document.getElementById('translateStatus');"
+            "return !s.hidden && /translate-status (success|error)/.test(s.className) && s.className + '|' + s.textContent;", 180.0)
+        self.assertIn("success", status)
+        shown = self.driver.execute(
+            "return {target: document.getElementById('editorTarget').textContent,"
+            " item: state.queue[0].translatedText,"
+            " blocks: Array.from(document.querySelectorAll('#targetBlocks .seg-block')).length,"
+            " sourceBlocks: document.getElementById('editorText').value.split('\\n').filter(l => l.trim()).length}")
+        self.assertEqual(shown["target"], shown["item"])
+        # The service translated each line it was sent into Chinese; unknown lines come back
+        # marked "[zh]", known sentences in the phrase book's Chinese.
+        sent = self.chat_requests("translate")
+        self.assertTrue(sent, "the service got no translation request")
+        self.assertTrue(all(not m.get("content", "").startswith("sk-") for b in sent for m in b["messages"]))
+        lines = [line for line in shown["target"].split("\n") if line.strip()]
+        self.assertTrue(lines)
+        for line in lines:
+            self.assertTrue("[zh]" in line or any("\u4e00" <= ch <= "\u9fff" for ch in line), line)
+        self.assertEqual(self.driver.execute("return document.getElementById('editorText').value;"), self.source)
+
+    def test_b_correction_marks_the_changed_characters(self):
+        self.driver.execute("document.getElementById('tabRestoreBtn').click();"
+                            "document.getElementById('restoreRunBtn').click();")
+        self.driver.wait_for("return !document.getElementById('restoreRunBtn').disabled && !!state.queue[0].restoreText;", 180.0)
+        shown = self.driver.execute(
+            "return {restore: document.getElementById('restoreText').value,"
+            " source: document.getElementById('editorText').value,"
+            " marks: state.queue[0].restoreMarks,"
+            " diffs: Array.from(document.querySelectorAll('#restoreBlocks .seg-diff')).map(e => e.textContent)}")
+        self.assertEqual(shown["source"], self.source, "the source is never changed")
+        heard = [h for h in CORRECTIONS if h in self.source.lower()]
+        self.assertTrue(heard, "the recogniser heard none of %s in %r" % (list(CORRECTIONS), self.source))
+        self.assertNotEqual(shown["restore"], shown["source"])
+        self.assertTrue(self.chat_requests("correct"))
+        self.assertTrue(shown["marks"] and shown["diffs"], shown)
+        fixed_text = "".join(CORRECTIONS.values())
+        for diff in shown["diffs"]:
+            self.assertTrue(diff and all(ch in fixed_text for ch in diff), diff)
+
+    def test_c_settings_page_switches_panes_and_saves_a_mode_change(self):
+        d = self.driver
+        d.execute("document.getElementById('settingsBtn').click();")
+        self.assertEqual(d.execute("return document.body.getAttribute('data-view');"), "settings")
+        for pane in ("storage", "export", "about", "privacy", "general", "cloud"):
+            shown = d.execute(
+                "document.querySelector('#settingsNav [data-pane=\"' + arguments[0] + '\"]').click();"
+                "return Array.from(document.querySelectorAll('#settingsView .settings-pane')).filter("
+                " p => getComputedStyle(p).display !== 'none').map(p => p.getAttribute('data-pane'));", pane)
+            self.assertEqual(shown, [pane])
+        config = self.home.path / ".config/com.voxloom.app/config.json"
+
+        d.execute("document.getElementById('cloudModeByok').click();"
+                  "const base = document.getElementById('byokBase');"
+                  "base.value = arguments[0]; base.dispatchEvent(new Event('change'));"
+                  "const key = document.getElementById('byokKey');"
+                  "key.value = arguments[1]; key.dispatchEvent(new Event('change'));", self.base, KEY)
+        stored = wait_until(lambda: self.read_config(config).get("cloud_byok_key") == KEY and self.read_config(config),
+                            120, "own-key mode with the key saved")
+        self.assertEqual(stored["cloud_mode"], "byok")
+        self.assertEqual(stored["cloud_byok_base"], self.base)
+        self.assertEqual(stat.S_IMODE(os.stat(config).st_mode), 0o600)
+        pane = d.wait_for("const k = document.getElementById('byokKey');"
+                          "return k.value === '' && k.placeholder.includes('*') && {placeholder: k.placeholder,"
+                          " fields: !document.getElementById('cloudByokFields').hidden};", 120)
+        self.assertTrue(pane["fields"])
+        self.assertNotIn(KEY, pane["placeholder"])
+
+        d.execute("document.getElementById('cloudModeRelay').click();")
+        stored = wait_until(lambda: self.read_config(config).get("cloud_mode") == "relay" and self.read_config(config),
+                            120, "relay mode saved")
+        self.assertEqual(stored.get("cloud_byok_key"), KEY, "switching paths keeps the saved key")
+        self.assertTrue(d.wait_for("return document.getElementById('cloudByokFields').hidden;", 60))
+        self.assertNotIn(KEY, self.home.log_text())
+
+        d.execute("document.getElementById('backBtn').click();")
+        self.assertEqual(d.execute("return document.body.getAttribute('data-view');"), "main")
+
+    @staticmethod
+    def read_config(path):
+        try:
+            return json.loads(path.read_text(encoding="utf-8"))
+        except (OSError, ValueError):
+            return {}
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,303 @@
+// The Translation & Restore pane: the cleaned failure text, the quota row, the model
+// picker's entries and the debounce as tables; then on a stand-in of the real markup the
+// load, the saves (the key never cleared by a mode switch), the custom model, the debounced
+// model list, the connection test and the quota row.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage, plain } from './support/page.mjs';
+import { waitFor } from './support/fake_engine_host.mjs';
+import { deferred } from './support/scripted_host.mjs';
+import { FakeEvent } from './support/fake_dom.mjs';
+import { loadWindowPage, settle } from './support/window_page.mjs';
+
+// The user types into a field and leaves it.
+function type(field, text) {
+  field.value = text;
+  field.dispatchEvent(new FakeEvent('input'));
+  field.dispatchEvent(new FakeEvent('change'));
+}
+
+const pure = await loadPage(['settings/cloud_text.js', 'settings/cloud_models.js', 'core/debounce.js', 'i18n/i18n.js', 'i18n/messages.js']);
+const en = (key) => pure.run('lookupMessage')(pure.run('i18n'), 'en', key);
+const zh = (key) => pure.run('lookupMessage')(pure.run('i18n'), 'zh', key);
+const fillEn = (key, params) => pure.fillPlaceholders(en(key), params);
+
+test('a failure reason shows no address and no model name', () => {
+  const cases = [
+    ['words and the status number stay; link and model name are hidden',
+      'model missing: 404 from https://api.example.com/v1/chat) for Qwen-Max',
+      'model missing: 404 from (link hidden)) for (hidden)'],
+    ['an all-capital word of four letters is hidden, shorter ones stay', 'HTTP 500 from API gateway', '(hidden) 500 from API gateway'],
+    ['dots and hyphens mark a name', 'gpt-4o and api.vendor.io and plain', '(hidden) and (hidden) and plain'],
+    ['a key a vendor echoes back is hidden', 'invalid key sk-abc123xyz', 'invalid key (hidden)'],
+    ['white space runs become one blank', '  a \n\t b  ', 'a b'],
+    ['longer than 60 characters is cut with an ellipsis', 'word '.repeat(20), ('word '.repeat(20)).trim().slice(0, 60) + '…'],
+    ['nothing gives nothing', null, ''],
+  ];
+  for (const [name, raw, want] of cases) assert.equal(pure.cleanCloudError(raw, en), want, name);
+  assert.equal(pure.cleanCloudError('see http://x.io/a', zh), 'see (链接已隐藏)');
+});
+
+test('the quota row is shown only for a readable quota, never as unlimited', () => {
+  const cases = [
+    ['remaining given', { ok: true, requests: { limit: 20, used: 3, remaining: 17 }, tokens: { used: 10, limit: 900 } },
+      { text: '17/20 requests left today', title: 'Requests 3/20 · approx. 10/900 tokens (resets daily)' }],
+    ['no remaining: limit minus used, used up', { ok: true, requests: { limit: 20, used: 25 } },
+      { text: en('quotaUsedUp'), title: 'Requests 25/20 · approx. 0/0 tokens (resets daily)' }],
+    ['no remaining, some left', { ok: true, requests: { limit: 20, used: 5 } }, { text: '15/20 requests left today', title: 'Requests 5/20 · approx. 0/0 tokens (resets daily)' }],
+    ['not ok', { ok: false, error: 'no result' }, null],
+    ['ok but no requests', { ok: true }, null],
+    ['ok as text', { ok: 'true', requests: { limit: 1 } }, null],
+    ['no answer', null, null],
+    ['a list', [1, 2], null],
+  ];
+  for (const [name, reply, want] of cases) assert.deepEqual(plain(pure.quotaView(reply, fillEn)), want, name);
+});
+
+test('the model picker lists, merges known models, keeps the choice and ends with the custom entry', () => {
+  const C = '__custom__';
+  const ds = ['deepseek-flash', 'deepseek-v4-pro', 'deepseek-chat', 'deepseek-reasoner'];
+  const cases = [
+    ['listed models and the choice among them', [['a', 'b'], 'https://x.io/v1', 'b'], { entries: ['a', 'b', C], selected: 'b', showCustom: false }],
+    ['a choice the service does not list is kept', [['a'], '', 'mine'], { entries: ['a', 'mine', C], selected: 'mine', showCustom: false }],
+    ['no choice: the first entry', [['a', 'b'], '', ''], { entries: ['a', 'b', C], selected: 'a', showCustom: false }],
+    ['nothing at all: the custom entry', [[], '', ''], { entries: [C], selected: C, showCustom: true }],
+    ['the DeepSeek host adds its known ids (any case, blanks)', [[], '  HTTPS://API.DEEPSEEK.COM/v1 ', ''], { entries: [...ds, C], selected: ds[0], showCustom: false }],
+    ['duplicates, empties and a listed custom value are dropped', [['a', '', 'a', C, 7], '', 'a'], { entries: ['a', C], selected: 'a', showCustom: false }],
+  ];
+  for (const [name, args, want] of cases) assert.deepEqual(plain(pure.cloudModelEntries(...args)), want, name);
+});
+
+test('a debounced call runs once, with the last arguments, after the quiet spell', () => {
+  const pending = [];
+  const timers = { setTimeout: (f, ms) => pending.push({ f, ms, live: true }) - 1, clearTimeout: (id) => { pending[id].live = false; } };
+  const ran = [];
+  const d = pure.createDebounce((x) => ran.push(x), 400, timers);
+  d.trigger(1);
+  d.trigger(2);
+  d.trigger(3);
+  assert.deepEqual(pending.map((p) => [p.ms, p.live]), [[400, false], [400, false], [400, true]]);
+  pending.filter((p) => p.live).forEach((p) => p.f());
+  assert.deepEqual(ran, [3]);
+  assert.equal(d.isPending(), false);
+  const latest = pure.createLatestOnly();
+  const a = latest.next();
+  const b = latest.next();
+  assert.deepEqual([latest.isLatest(a), latest.isLatest(b)], [false, true]);
+});
+
+function settingsView(over = {}) {
+  return { mode: 'relay', relay_base: 'https://relay.invalid/v1', byok_base: '', byok_model: '', has_key: false, key_masked: '', ...over };
+}
+
+// A backend that keeps the settings as the real one does (null key keeps, empty removes).
+function cloudBackend(stored = {}) {
+  const s = { mode: 'relay', base: '', key: '', model: '', ...stored };
+  const view = () => settingsView({ mode: s.mode, byok_base: s.base, byok_model: s.model, has_key: s.key !== '', key_masked: s.key ? s.key.slice(0, 2) + '****' : '' });
+  return {
+    s,
+    get_cloud_settings: () => view(),
+    set_cloud_settings: (args) => {
+      s.mode = args.mode === 'byok' ? 'byok' : 'relay';
+      s.base = (args.base || '').trim();
+      if (args.key !== null && args.key !== undefined) s.key = args.key.trim();
+      s.model = (args.model || '').trim();
+      return { ...view(), restarted: true };
+    },
+  };
+}
+
+test('loading shows the stored path; switching paths saves at once and never clears the key', async () => {
+  const backend = cloudBackend({ mode: 'byok', base: 'https://own.example/v1', key: 'sk-secret-123', model: 'm-7' });
+  const { byId, host, dispose } = await loadWindowPage({
+    get_cloud_settings: backend.get_cloud_settings,
+    set_cloud_settings: backend.set_cloud_settings,
+    list_cloud_models: () => ({ ok: true, models: ['m-7', 'm-8'] }),
+  }, { timings: { cloudModelRefreshMs: 5 } });
+  try {
+    await waitFor(() => host.named('list_cloud_models').length === 1, 'model list after load');
+    await settle(5);
+    assert.equal(byId('cloudModeByok').checked, true);
+    assert.equal(byId('cloudByokFields').hidden, false);
+    assert.equal(byId('cloudRelayDetail').hidden, true);
+    assert.equal(byId('quotaRow').hidden, true);
+    assert.equal(byId('byokBase').value, 'https://own.example/v1');
+    assert.equal(byId('byokKey').value, '');
+    assert.equal(byId('byokKey').placeholder, 'sk****');
+    assert.deepEqual(byId('byokModel').options.map((o) => o.value), ['m-7', 'm-8', '__custom__']);
+    assert.equal(byId('byokModel').value, 'm-7');
+
+    byId('cloudModeRelay').click();
+    await waitFor(() => host.named('set_cloud_settings').length === 1, 'save on the radio');
+    assert.deepEqual(host.named('set_cloud_settings')[0].args, { mode: 'relay', base: 'https://own.example/v1', key: null, model: 'm-7' });
+    await waitFor(() => byId('quotaRow').hidden === false, 'quota row in relay mode');
+    assert.equal(byId('quotaText').textContent, '17/20 requests left today');
+    assert.equal(byId('cloudByokFields').hidden, true);
+    assert.equal(backend.s.key, 'sk-secret-123', 'the stored key survives the switch');
+
+    byId('cloudModeByok').click();
+    await waitFor(() => host.named('set_cloud_settings').length === 2, 'save on the radio back');
+    type(byId('byokKey'), ' sk-new-456 ');
+    await waitFor(() => host.named('set_cloud_settings').length === 3, 'save when the key field is left');
+    assert.equal(host.named('set_cloud_settings')[2].args.key, ' sk-new-456 ');
+    await settle(5);
+    assert.equal(byId('byokKey').value, '', 'the key field is emptied after a save');
+    assert.equal(byId('byokKey').placeholder, 'sk****');
+    assert.equal(backend.s.key, 'sk-new-456');
+  } finally {
+    dispose();
+  }
+});
+
+test('the custom entry shows its field; leaving the field saves its text as the model', async () => {
+  const backend = cloudBackend({ mode: 'byok', key: 'sk-1234567890' });
+  const { byId, host, dispose } = await loadWindowPage({
+    ...backend,
+    list_cloud_models: () => ({ ok: false, error: 'HTTP 404' }),
+  }, { timings: { cloudModelRefreshMs: 5 } });
+  try {
+    await waitFor(() => host.named('list_cloud_models').length === 1, 'model list after load');
+    await settle(5);
+    assert.deepEqual(byId('byokModel').options.map((o) => o.value), ['__custom__'], 'a failed list keeps what is known');
+    assert.equal(byId('byokModelCustom').hidden, false);
+    type(byId('byokModelCustom'), 'my-model');
+    await waitFor(() => host.named('set_cloud_settings').length === 1, 'save');
+    assert.equal(host.named('set_cloud_settings')[0].args.model, 'my-model');
+    await waitFor(() => host.named('list_cloud_models').length === 2, 'refresh after the save');
+    await settle(5);
+    assert.deepEqual(byId('byokModel').options.map((o) => o.value), ['my-model', '__custom__']);
+    assert.equal(byId('byokModel').value, 'my-model');
+    assert.equal(byId('byokModelCustom').hidden, true);
+
+    byId('byokModel').value = '__custom__';
+    byId('byokModel').dispatchEvent(new FakeEvent('change'));
+    assert.equal(byId('byokModelCustom').hidden, false, 'shown before the save answers');
+    await waitFor(() => host.named('set_cloud_settings').length === 2, 'save on the select');
+  } finally {
+    dispose();
+  }
+});
+
+test('with the custom entry selected, a list with entries selects the first and saves nothing', async () => {
+  const backend = cloudBackend({ mode: 'byok', key: 'sk-1234567890' });
+  const { page, byId, host, dispose } = await loadWindowPage({ ...backend, list_cloud_models: () => ({ ok: true, models: ['x-1', 'x-2'] }) }, { timings: { cloudModelRefreshMs: 5 } });
+  try {
+    await waitFor(() => host.named('list_cloud_models').length === 1, 'model list after load');
+    await settle(5);
+    assert.equal(byId('byokModel').value, 'x-1');
+    assert.equal(byId('byokModelCustom').hidden, true);
+    assert.equal(host.named('set_cloud_settings').length, 0);
+    // a burst of refresh requests asks once
+    for (let i = 0; i < 5; i += 1) page.requestModelRefresh();
+    await settle(40);
+    assert.equal(host.named('list_cloud_models').length, 2);
+  } finally {
+    dispose();
+  }
+});
+
+test('only the newest save answer is applied', async () => {
+  const first = deferred();
+  let n = 0;
+  const { byId, host, dispose } = await loadWindowPage({
+    set_cloud_settings: (args) => {
+      n += 1;
+      const view = { ...settingsView({ mode: args.mode }), restarted: true };
+      if (n === 1) return first.promise.then(() => view);
+      return view;
+    },
+  });
+  try {
+    await settle(10);
+    byId('cloudModeByok').click(); // answer held back
+    byId('cloudModeRelay').click();
+    await waitFor(() => host.named('set_cloud_settings').length === 2, 'two saves');
+    await settle(5);
+    assert.equal(byId('cloudModeRelay').checked, true);
+    first.resolve();
+    await settle(5);
+    assert.equal(byId('cloudModeRelay').checked, true, 'the late answer of the first save changes nothing');
+    assert.equal(byId('cloudByokFields').hidden, true);
+  } finally {
+    dispose();
+  }
+});
+
+test('a refused save shows its reason and keeps what the user entered', async () => {
+  const { byId, dispose } = await loadWindowPage({ set_cloud_settings: () => { throw new Error('cannot write /cfg/config.json: No space left on device'); } });
+  try {
+    await settle(10);
+    byId('cloudModeByok').click();
+    type(byId('byokBase'), 'https://own.example/v1');
+    await waitFor(() => byId('cloudTestResult').textContent !== '', 'failure shown');
+    assert.equal(byId('cloudTestResult').textContent, 'cannot write /cfg/config.json: No space left on device');
+    assert.equal(byId('byokBase').value, 'https://own.example/v1');
+    assert.equal(byId('cloudModeByok').checked, true);
+  } finally {
+    dispose();
+  }
+});
+
+test('the connection test: its path on success, a cleaned reason on failure', async () => {
+  const cases = [
+    { name: 'relay ok', mode: 'relay', reply: { ok: true, detail: 'relay 200' }, text: '✓ Connected (relay)', colour: 'var(--accent)' },
+    { name: 'own key ok', mode: 'byok', reply: { ok: true, detail: 'models 3' }, text: '✓ Connected (own key)', colour: 'var(--accent)' },
+    { name: 'failure', mode: 'relay', reply: { ok: false, error: 'HTTP 401 at https://relay.invalid/v1 for Model-X' }, text: '✗ Connection failed: (hidden) 401 at (link hidden) for (hidden)', colour: '#c0392b' },
+    { name: 'failure with only a detail', mode: 'relay', reply: { ok: false, detail: 'timed out' }, text: '✗ Connection failed: timed out', colour: '#c0392b' },
+    { name: 'rejected call', mode: 'relay', reply: new Error('connect failed: refused'), text: '✗ Connection failed: connect failed: refused', colour: '#c0392b' },
+  ];
+  for (const c of cases) {
+    const { byId, host, dispose } = await loadWindowPage({
+      get_cloud_settings: () => settingsView({ mode: c.mode, has_key: c.mode === 'byok', key_masked: 'sk**' }),
+      list_cloud_models: () => ({ ok: true, models: [] }),
+      test_cloud_connection: () => {
+        if (c.reply instanceof Error) throw c.reply;
+        return c.reply;
+      },
+    }, { timings: { cloudModelRefreshMs: 1 } });
+    try {
+      await settle(10);
+      const quotasBefore = host.named('get_relay_quota').length;
+      const listsBefore = host.named('list_cloud_models').length;
+      byId('cloudTestBtn').click();
+      assert.equal(byId('cloudTestResult').textContent, 'Testing…', c.name);
+      await waitFor(() => byId('cloudTestResult').textContent !== 'Testing…', c.name);
+      assert.equal(byId('cloudTestResult').textContent, c.text, c.name);
+      assert.equal(byId('cloudTestResult').style.color, c.colour, c.name);
+      await settle(10);
+      const ok = c.reply.ok === true;
+      assert.equal(host.named('get_relay_quota').length - quotasBefore, ok && c.mode === 'relay' ? 1 : 0, c.name + ' quota');
+      assert.equal(host.named('list_cloud_models').length - listsBefore, ok && c.mode === 'byok' ? 1 : 0, c.name + ' list');
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('the quota row hides for an unreadable or failed quota and in own-key mode', async () => {
+  const cases = [
+    ['used up', () => ({ ok: true, requests: { limit: 20, used: 25 } }), false, 'Free quota used up today — switch to your own API key below'],
+    ['script missing', () => ({ ok: false, error: 'relay_quota.py missing' }), true, ''],
+    ['rejected', () => { throw new Error('join error'); }, true, ''],
+  ];
+  for (const [name, answer, hidden, text] of cases) {
+    const { page, byId, dispose } = await loadWindowPage({ get_relay_quota: answer });
+    try {
+      await page.fillRelayQuota();
+      assert.equal(byId('quotaRow').hidden, hidden, name);
+      if (!hidden) assert.equal(byId('quotaText').textContent, text, name);
+    } finally {
+      dispose();
+    }
+  }
+  const { page, byId, host, dispose } = await loadWindowPage({ get_cloud_settings: () => settingsView({ mode: 'byok' }) });
+  try {
+    await settle(10);
+    const before = host.named('get_relay_quota').length;
+    await page.fillRelayQuota();
+    assert.equal(byId('quotaRow').hidden, true);
+    assert.equal(host.named('get_relay_quota').length, before, 'own-key mode does not ask');
+  } finally {
+    dispose();
+  }
+});

@@ -1,0 +1,358 @@
+// Translation and correction on the page against a scripted translation server: the reply
+// readers as a table; then the runs on a stand-in of the real markup: the start checks,
+// polling without overlap, realigned results with the source's stamps and labels, partial
+// failures, a dying server, cancel and restart (the late reply of the old run is dropped),
+// a result that finds another item in the editor, and the correction with its marks.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage, plain } from './support/page.mjs';
+import { waitFor } from './support/fake_engine_host.mjs';
+import { deferred } from './support/scripted_host.mjs';
+import { loadWindowPage, settle } from './support/window_page.mjs';
+
+const reader = await loadPage(['translation/translation_reply.js', 'translation/run_slot.js']);
+
+function pollReply(over = {}) {
+  return {
+    success: null, task_id: null, done: false, progress: null, chunks: null, final: null, error: null, failed_blocks: null,
+    block_done: null, block_total: null, partial_error: null, detail: null, models: null, tail_truncated: null, ...over,
+  };
+}
+
+test('what the page reads from a poll reply', () => {
+  const r = reader;
+  const cases = [
+    ['final wins', pollReply({ done: true, final: { text: 'F' }, chunks: ['a', 'b'] }), { t: 'F', c: 'ab', r: 'F' }],
+    ['no final: chunks joined, correction takes the first', pollReply({ chunks: ['a', 'b'] }), { t: 'ab', c: 'ab', r: 'a' }],
+    ['nothing', pollReply(), { t: '', c: '', r: '' }],
+    ['an empty final text is still the final text', pollReply({ final: { text: '' }, chunks: ['a'] }), { t: '', c: 'a', r: '' }],
+  ];
+  for (const [name, reply, want] of cases) {
+    assert.deepEqual({ t: r.translationOutput(reply), c: r.chunksSoFar(reply), r: r.restoreOutput(reply) }, want, name);
+  }
+  assert.deepEqual([null, 0, 42.4, 130, -3, '50'].map((p) => r.replyPercent(pollReply({ progress: p }))), [null, 0, 42, 100, 0, null]);
+  const blocks = [
+    [{ block_total: 4, block_done: 2 }, { done: 2, total: 4 }],
+    [{ block_total: 4, block_done: 9 }, { done: 4, total: 4 }],
+    [{ block_total: 4 }, { done: 0, total: 4 }],
+    [{ block_total: 0, block_done: 0 }, null],
+    [{ block_total: 4, block_done: 4, done: true }, null],
+  ];
+  for (const [over, want] of blocks) assert.deepEqual(plain(r.restoreBlockCounts(pollReply(over))), want, JSON.stringify(over));
+  assert.equal(r.partialFailure(pollReply({ failed_blocks: 2, partial_error: 'HTTP 429' })), 'HTTP 429');
+  assert.equal(r.partialFailure(pollReply({ failed_blocks: 0, partial_error: 'x' })), '');
+  assert.equal(r.shortDetail('x'.repeat(200)).length, 160);
+
+  const slot = r.createRunSlot();
+  const first = slot.begin({ id: 1 });
+  const second = slot.begin({ id: 2 });
+  assert.deepEqual([slot.isLive(first), slot.isLive(second)], [false, true], 'a new run replaces the old one');
+  slot.end(first);
+  assert.equal(slot.isLive(second), true, 'ending a replaced run leaves the live one');
+  slot.end(second);
+  assert.equal(slot.live(), null);
+});
+
+const SOURCE = '[00:01] Speaker 1: good morning\n[00:04] Speaker 2: thank you\n[00:07] Speaker 1: see you';
+
+// A translation server: each task answers its script of poll replies in order (the last one
+// repeats); a reply may be a function (for deferred answers) or an Error (a failing poll).
+function translationServer(scripts, { alive = () => true } = {}) {
+  const tasks = new Map();
+  let next = 100;
+  let inFlight = 0;
+  let maxInFlight = 0;
+  const start = (kind) => (args) => {
+    next += 1;
+    tasks.set(next, { kind, args, polls: 0, script: scripts[kind](args, next) });
+    return next;
+  };
+  return {
+    tasks,
+    overlap: () => maxInFlight,
+    translation_status: () => alive(),
+    ensure_translation_server_cmd: () => true,
+    translate_text: start('translate'),
+    restore_text: start('restore'),
+    poll_translation: async ({ task_id: id }) => {
+      const task = tasks.get(id);
+      if (!task) return pollReply({ done: true, error: 'Task not found' });
+      const step = task.script[Math.min(task.polls, task.script.length - 1)];
+      task.polls += 1;
+      inFlight += 1;
+      maxInFlight = Math.max(maxInFlight, inFlight);
+      try {
+        const value = typeof step === 'function' ? await step() : step;
+        if (value instanceof Error) throw value;
+        return pollReply(value);
+      } finally {
+        inFlight -= 1;
+      }
+    },
+  };
+}
+
+const FAST = { translatePollMs: 2, restorePollMs: 1, restoreElapsedMs: 5 };
+
+// A page with one finished item holding `text`, shown in the editor.
+async function pageWithTranscript(server, text = SOURCE, options = {}) {
+  const loaded = await loadWindowPage(server, { timings: FAST, ...options });
+  const { page } = loaded;
+  const state = page.run('state');
+  state.queue.push({ file: { name: 'a.wav', path: '/m/a.wav' }, filePath: '/m/a.wav', status: 'done', progress: 100, text, segments: [], translatedText: '' });
+  page.selectQueueItem(0);
+  await settle(5);
+  return { ...loaded, item: state.queue[0] };
+}
+
+function addSecondItem(page, text) {
+  const state = page.run('state');
+  state.queue.push({ file: { name: 'b.wav', path: '/m/b.wav' }, filePath: '/m/b.wav', status: 'done', progress: 100, text, segments: [], translatedText: '' });
+  return state.queue[state.queue.length - 1];
+}
+
+test('Start refuses during a transcription, with an empty editor and with only the placeholder', async () => {
+  const server = translationServer({ translate: () => [] });
+  const { page, byId, host, toasts, dispose } = await loadWindowPage(server, { timings: FAST });
+  try {
+    page.run('state').isTranscribing = true;
+    byId('editorText').value = 'text';
+    await page.startTranslation();
+    page.run('state').isTranscribing = false;
+    byId('editorText').value = '   ';
+    await page.startTranslation();
+    byId('editorText').value = page.t('editorTranscribing');
+    await page.startTranslation();
+    assert.deepEqual(plain(toasts), [
+      { text: 'Transcription in progress, cannot translate', type: 'warning' },
+      { text: 'Editor is empty, please transcribe first', type: 'warning' },
+      { text: 'Editor is empty, please transcribe first', type: 'warning' },
+    ]);
+    assert.equal(host.named('translate_text').length, 0);
+    assert.equal(byId('translateStartBtn').hidden, false);
+  } finally {
+    dispose();
+  }
+});
+
+test('a translation streams, ends realigned to the source blocks, and never polls twice at once', async () => {
+  const slow = (value) => () => new Promise((resolve) => setTimeout(() => resolve(value), 15));
+  const server = translationServer({
+    translate: () => [
+      slow({ progress: 30, chunks: ['Sprecher 1: guten Morgen\n'] }),
+      slow({ progress: 60, chunks: ['Sprecher 1: guten Morgen\n', 'Sprecher 2: danke\n'] }),
+      slow({ progress: null, chunks: ['Sprecher 1: guten Morgen\n', 'Sprecher 2: danke\n'] }),
+      { done: true, progress: 100, final: { text: 'Sprecher 1: guten Morgen\nSprecher 2: danke\nSprecher 1: bis bald' } },
+    ],
+  });
+  const { page, byId, host, item, toasts, dispose } = await pageWithTranscript(server);
+  try {
+    item.stalePanes = { restore: false, target: true };
+    byId('tabTargetBtn').click();
+    assert.equal(byId('translateControls').hidden, false);
+    byId('translateSourceLang').value = 'en';
+    byId('translateTargetLang').value = 'de';
+    byId('translateStartBtn').click();
+    assert.equal(byId('translateStartBtn').hidden, true);
+    assert.equal(byId('translateCancelBtn').hidden, false);
+    await waitFor(() => host.named('translate_text').length === 1, 'started');
+    assert.deepEqual(host.named('translate_text')[0].args, { text: SOURCE, source_lang: 'en', target_lang: 'de' });
+    await waitFor(() => byId('translateStatus').textContent === 'Translation complete', 'done');
+    assert.equal(server.overlap(), 1, 'at most one poll in flight');
+    // "Sprecher 1" came twice and is put back; "Sprecher 2" came once and stays as it came.
+    assert.equal(byId('editorTarget').textContent, '[00:01] Speaker 1: guten Morgen\n[00:04] Sprecher 2: danke\n[00:07] Speaker 1: bis bald');
+    assert.equal(item.translatedText, byId('editorTarget').textContent);
+    assert.equal(item.stalePanes.target, false);
+    assert.equal(byId('translateProgressWrap').hidden, true);
+    assert.equal(byId('translateStartBtn').hidden, false);
+    assert.equal(byId('translateStatus').className, 'pane-status translate-status success');
+    assert.deepEqual(byId('targetBlocks').querySelectorAll('.seg-time').map((el) => el.textContent), ['[00:01] ', '[00:04] ', '[00:07] ']);
+    assert.deepEqual(plain(toasts), []);
+    assert.equal(host.named('ensure_translation_server_cmd').length, 0, 'a running server is not started again');
+    // the chosen languages stay when the tab is opened again
+    byId('tabSourceBtn').click();
+    byId('tabTargetBtn').click();
+    assert.deepEqual([byId('translateSourceLang').value, byId('translateTargetLang').value], ['en', 'de']);
+  } finally {
+    dispose();
+  }
+});
+
+test('an ended translation reports partial failures, a cut tail, an error or no text at all', async () => {
+  const cases = [
+    { name: 'partial and truncated', last: { done: true, final: { text: 'a\nb\nc' }, failed_blocks: 1, partial_error: 'HTTP 429', tail_truncated: true },
+      toasts: [['Translation partially completed: HTTP 429 (the rest was output normally)', 'warning'], [null, 'warning']], status: 'Translation complete' },
+    { name: 'task error', last: { done: true, error: 'quota exceeded' }, toasts: [['Translation failed: quota exceeded', 'error']], status: null },
+    { name: 'no text', last: { done: true, final: null, chunks: [] }, toasts: [['Translation failed', 'error']], status: null },
+  ];
+  for (const c of cases) {
+    const server = translationServer({ translate: () => [c.last] });
+    const { page, byId, toasts, dispose } = await pageWithTranscript(server);
+    try {
+      byId('editorTarget').textContent = 'old translation';
+      await page.startTranslation();
+      await waitFor(() => byId('translateStartBtn').hidden === false, c.name);
+      await settle(10);
+      const want = c.toasts.map(([text, type]) => [text === null ? page.t('translateTailTruncated') : text, type]);
+      assert.deepEqual(toasts.map((t) => [t.text, t.type]), want, c.name);
+      if (c.status) assert.equal(byId('translateStatus').textContent, c.status, c.name);
+      else assert.equal(byId('translateStatus').hidden, true, c.name);
+      if (!c.status) assert.equal(byId('editorTarget').textContent, '', c.name + ': the emptied pane stays empty');
+      if (c.status) assert.ok(!byId('editorTarget').textContent.includes(page.t('translateTailTruncated')), 'the warning is never written into the text');
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('a dying server, a failing poll and a failing start end the run', async () => {
+  let alive = true;
+  const server = translationServer({ translate: () => [() => { alive = false; return { progress: 10 }; }] }, { alive: () => alive });
+  const { page, byId, toasts, dispose } = await pageWithTranscript(server);
+  try {
+    await page.startTranslation();
+    await waitFor(() => toasts.length === 1, 'engine dead');
+    assert.deepEqual(plain(toasts[0]), { text: 'Translation failed: engine dead', type: 'error' });
+    assert.equal(byId('translateStartBtn').hidden, false);
+  } finally {
+    dispose();
+  }
+  const failing = translationServer({ translate: () => [new Error('connect failed: Connection refused')] });
+  const second = await pageWithTranscript(failing);
+  try {
+    await second.page.startTranslation();
+    await waitFor(() => second.byId('translateStatus').textContent.startsWith('Translation failed'), 'poll failure');
+    assert.equal(second.byId('translateStatus').textContent, 'Translation failed: connect failed: Connection refused');
+    assert.equal(second.byId('translateStatus').className, 'pane-status translate-status error');
+  } finally {
+    second.dispose();
+  }
+  const refusing = { ...translationServer({ translate: () => [] }), translation_status: () => false,
+    translate_text: () => { throw new Error('Translation engine failed to start.'); } };
+  const third = await pageWithTranscript(refusing);
+  try {
+    await third.page.startTranslation();
+    assert.equal(third.host.named('ensure_translation_server_cmd').length, 1, 'a silent server is started first');
+    assert.equal(third.byId('translateStatus').textContent, 'Translation failed: Translation engine failed to start.');
+    assert.equal(third.byId('translateProgressWrap').hidden, true);
+  } finally {
+    third.dispose();
+  }
+});
+
+test('cancel, then start again: a new task, and the late reply of the old run is dropped', async () => {
+  const held = deferred();
+  const server = translationServer({
+    translate: (args, id) => (id === 101 ? [() => held.promise] : [{ done: true, final: { text: 'new 1\nnew 2\nnew 3' } }]),
+  });
+  const { page, byId, host, item, toasts, dispose } = await pageWithTranscript(server);
+  try {
+    await page.startTranslation();
+    await waitFor(() => server.tasks.get(101) && server.tasks.get(101).polls === 1, 'first poll in flight');
+    byId('translateCancelBtn').click();
+    assert.equal(byId('translateStartBtn').hidden, false);
+    assert.equal(byId('translateProgressWrap').hidden, true);
+    await page.startTranslation();
+    await waitFor(() => byId('translateStatus').textContent === 'Translation complete', 'second run done');
+    assert.deepEqual(host.named('poll_translation').map((c) => c.args.task_id).filter((v, i, a) => a.indexOf(v) === i), [101, 102]);
+    held.resolve({ done: true, final: { text: 'OLD' }, error: null });
+    await settle(20);
+    assert.ok(byId('editorTarget').textContent.includes('new 1'), 'the old run writes nothing');
+    assert.ok(!item.translatedText.includes('OLD'));
+    assert.deepEqual(plain(toasts), []);
+  } finally {
+    dispose();
+  }
+});
+
+test('a result that finds another item in the editor goes to the item that started it', async () => {
+  const gate = deferred();
+  const server = translationServer({ translate: () => [() => gate.promise.then(() => ({ done: true, final: { text: 'Sprecher 1: a\nSprecher 2: b\nSprecher 1: c' } }))] });
+  const { page, byId, item, dispose } = await pageWithTranscript(server);
+  try {
+    const other = addSecondItem(page, 'another text');
+    await page.startTranslation();
+    await waitFor(() => server.tasks.size === 1 && server.tasks.get(101).polls === 1, 'polling');
+    page.selectQueueItem(1);
+    gate.resolve();
+    await waitFor(() => item.translatedText !== '', 'the first item got its translation');
+    assert.equal(item.translatedText, '[00:01] Speaker 1: a\n[00:04] Sprecher 2: b\n[00:07] Speaker 1: c');
+    assert.equal(other.translatedText, '');
+    assert.equal(byId('editorTarget').textContent, '', 'the other item\'s pane is untouched');
+    page.selectQueueItem(0);
+    assert.equal(byId('editorTarget').textContent, item.translatedText);
+  } finally {
+    dispose();
+  }
+});
+
+test('a correction marks exactly the changed characters and leaves the source alone', async () => {
+  const server = translationServer({
+    restore: () => [
+      { progress: 0, block_done: 1, block_total: 3 },
+      { progress: 40, block_done: 2, block_total: 3 },
+      { done: true, progress: 100, final: { text: 'Speaker 1: good morning\nSpeaker 2: thank you\nSpeaker 1: sea you' } },
+    ],
+  });
+  const { page, byId, host, item, toasts, dispose } = await pageWithTranscript(server);
+  try {
+    const source = byId('editorText').value;
+    const seen = [];
+    const watch = setInterval(() => seen.push([byId('restoreStatus').hidden ? null : byId('restoreStatus').textContent, byId('restoreProgressWrap').hidden ? null : byId('restoreProgressText').textContent]), 0);
+    byId('tabRestoreBtn').click();
+    byId('restoreRunBtn').click();
+    assert.equal(byId('restoreRunBtn').disabled, true);
+    await waitFor(() => toasts.some((t) => t.text === page.t('restoreDone')), 'done');
+    clearInterval(watch);
+    assert.deepEqual(host.named('restore_text')[0].args, { text: source, glossary: null, context: null });
+    assert.ok(seen.some(([status]) => status === 'Restoring… 1/3 blocks in flight'));
+    assert.ok(seen.some(([, progress]) => progress === '40%'));
+    assert.ok(!seen.some(([, progress]) => progress === '0%'), 'no progress shown before a real percentage');
+    assert.equal(byId('restoreRunBtn').disabled, false);
+    assert.equal(byId('restoreStatus').hidden, true);
+    assert.equal(byId('editorText').value, source, 'the source is untouched');
+    assert.equal(byId('restoreText').value, '[00:01] Speaker 1: good morning\n[00:04] Speaker 2: thank you\n[00:07] Speaker 1: sea you');
+    assert.equal(item.restoreText, byId('restoreText').value);
+    assert.deepEqual(plain(item.restoreMarks), [{ plain: 'Speaker 1: sea you', html: 'Speaker 1: se<span class="seg-diff">a</span> you' }]);
+    const blocks = byId('restoreBlocks').querySelectorAll('.seg-text').map((el) => el.innerHTML);
+    assert.deepEqual(blocks, ['Speaker 1: good morning', 'Speaker 2: thank you', 'Speaker 1: se<span class="seg-diff">a</span> you']);
+    assert.deepEqual(toasts.map((t) => t.type), ['info', 'info']);
+  } finally {
+    dispose();
+  }
+});
+
+test('a correction fails on an error (done or not), a failing call, or after 900 polls', async () => {
+  const cases = [
+    { name: 'done with an error', script: [{ done: true, error: 'E'.repeat(300), final: { text: 'x' } }], toast: 'Restore failed: ' + 'E'.repeat(160) },
+    { name: 'error while running', script: [{ error: 'upstream 500' }], toast: 'Restore failed: upstream 500' },
+    { name: 'failing poll', script: [new Error('connect failed: refused')], toast: 'Restore failed: connect failed: refused' },
+    { name: 'never finishes', script: [{ progress: 5 }], toast: 'Restore failed', polls: 900 },
+    { name: 'done without text', script: [{ done: true, final: null, chunks: null }], toast: 'Restore failed' },
+  ];
+  for (const c of cases) {
+    const server = translationServer({ restore: () => c.script });
+    const { page, byId, toasts, dispose } = await pageWithTranscript(server);
+    try {
+      byId('restoreText').value = 'earlier correction';
+      await page.runRestore();
+      await waitFor(() => toasts.length === 2, c.name, 10000);
+      assert.deepEqual(plain(toasts[1]), { text: c.toast, type: 'warning' }, c.name);
+      assert.equal(byId('restoreText').value, 'earlier correction', c.name + ': the pane stays as it was');
+      assert.equal(byId('restoreRunBtn').disabled, false, c.name);
+      assert.equal(byId('restoreStatus').hidden, true, c.name);
+      if (c.polls) assert.equal(server.tasks.get(101).polls, c.polls, c.name);
+    } finally {
+      dispose();
+    }
+  }
+  const { page, toasts, host, byId, dispose } = await loadWindowPage({}, { timings: FAST });
+  try {
+    byId('editorText').value = ' \n ';
+    await page.runRestore();
+    assert.deepEqual(plain(toasts), [{ text: 'The source text is empty. Put something in the source tab first.', type: 'warning' }]);
+    assert.equal(host.named('restore_text').length, 0);
+  } finally {
+    dispose();
+  }
+});
