@@ -54,8 +54,9 @@ Calls from standard input, one JSON object per line (blank lines are skipped):
   ... "headers": {NAME: TEXT}          the call's request headers
   {"dialog_answers": [ANSWER, ...]}    queue answers for the dialogs to come
 The updater's endpoints, key, CA file and tree come from the JSON file named by
-VOXLOOM_CMD_UPDATER when it is set ({"endpoints": [...], "pubkey": ..., "ca_file": ...,
-"tree": ...}); the program's built-in settings otherwise.
+VOXLOOM_CMD_UPDATER ({"endpoints": [...], "pubkey": ..., "ca_file": ..., "tree": ...};
+members left out keep the program's built-in values). Without it the harness asks no
+update server at all: the update commands answer that none is configured.
 At the end of the input every pending call is awaited, and so is the work a call left
 running (a model download or move, with its events); the exit code is then 0.
 
@@ -246,7 +247,13 @@ int run_lines(Harness& harness) {
 
 Status load_updater_settings() {
     const auto path = env::get_nonblank("VOXLOOM_CMD_UPDATER");
-    if (!path) return Status::success();
+    if (!path) {
+        // Tests drive the harness: without a named update server it asks none.
+        UpdaterConfig config = builtin_updater_config();
+        config.endpoints.clear();
+        set_updater_config(std::move(config));
+        return Status::success();
+    }
     auto config = updater_config_from_file(*path);
     if (!config) return make_error(config.error());
     set_updater_config(std::move(config).value());

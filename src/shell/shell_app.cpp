@@ -161,6 +161,11 @@ Status ShellApp::setup() {
         auto config = app::updater_config_from_file(options_.updater_config);
         if (!config) return make_error(config.error());
         app::set_updater_config(std::move(config).value());
+    } else if (options_.automation) {
+        // A test that names no update server reaches none: its checks fail instead.
+        app::UpdaterConfig config = app::builtin_updater_config();
+        config.endpoints.clear();
+        app::set_updater_config(std::move(config));
     }
     log::info(kAppTarget, std::string(40, '='));
     log::info(kAppTarget, "[Voxloom] App starting up...");

@@ -10,7 +10,8 @@ struct ShellOptions {
     // loaded at start, and the program runs as an instance of its own.
     bool automation = false;
     // With --automation only: "--updater-config FILE" replaces the updater's endpoints,
-    // key and CA (see app/updates/updater.h), so a test never reaches a real address.
+    // key and CA (see app/updates/updater.h). In the automation mode without it, the
+    // updater asks no server, so a test never reaches a real address.
     std::string updater_config;
 };
 

@@ -62,6 +62,8 @@ class UpdateHarnessTest(unittest.TestCase):
     def call(self, command, config, harness=HARNESS):
         env = dict(os.environ, HOME=str(self.home), TMPDIR=str(self.home), XDG_CONFIG_HOME=str(self.home / "config"),
                    XDG_DATA_HOME=str(self.home / "data"), VOXLOOM_CMD_UPDATER=str(config))
+        if config is None:
+            del env["VOXLOOM_CMD_UPDATER"]
         proc = subprocess.run([str(harness), command, "{}"], env=env, capture_output=True, text=True, timeout=300)
         lines = [json.loads(line) for line in proc.stdout.splitlines() if line.strip()]
         replies = [line for line in lines if "ok" in line or "err" in line]
@@ -91,6 +93,15 @@ class UpdateHarnessTest(unittest.TestCase):
                     self.assertEqual(reply[key], value, reply)
                 if not reply["ok"]:
                     self.assertTrue(reply["error"], reply)
+
+    def test_without_a_named_server_nothing_is_asked(self):
+        before = len(self.routes.requests)
+        reply, _ = self.call("check_update_native", None)
+        self.assertEqual((reply["ok"], reply["status"], reply["error"]),
+                         (False, "unavailable", "no update endpoint is configured"))
+        reply, _ = self.call("check_update", None)
+        self.assertEqual((reply["ok"], reply["reason"]), (False, "config"), reply)
+        self.assertEqual(len(self.routes.requests), before)
 
     def test_scripted_check_with_the_real_script(self):
         reply, _ = self.call("check_update", self.config())
