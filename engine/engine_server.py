@@ -371,6 +371,9 @@ def stop_dictations():
 
 
 def main(argv=None):
+    from voxloom_engine.hardware import write_cache
+
+    write_cache()  # the desktop program's hardware line; never fails the start
     try:
         return run_server(COMMANDS, "speech-engine", argv, description=__doc__.splitlines()[0],
                           on_shutdown=stop_dictations)

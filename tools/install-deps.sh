@@ -7,7 +7,7 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config git
   nlohmann-json3-dev libgtest-dev libgmock-dev
-  libcurl4-openssl-dev libsodium-dev libbrotli-dev brotli
+  libcurl4-openssl-dev libsodium-dev libbrotli-dev brotli libarchive-dev
   # desktop window; xdg-open opens links in the user's browser
   libgtk-3-dev libwebkit2gtk-4.1-dev xdg-utils
   # GUI tests (xwininfo: x11-utils)
@@ -23,6 +23,8 @@ packages=(
   python3-numpy python3-scipy python3-sklearn python3-soundfile python3-pyaudio
   # test audio
   flite sox pocketsphinx-testdata
+  # updates: a second signature implementation for the signature tests
+  minisign
   # the page: bundler and tests
   esbuild nodejs
   # fuzzing (tools/fuzz.sh): clang and its libFuzzer and sanitizer runtimes

@@ -18,6 +18,7 @@
 #include "app/core/command_dispatcher.h"
 #include "app/core/recording_host.h"
 #include "app/engine/engine_process.h"
+#include "app/updates/updater.h"
 #include "app/window/window_commands.h"
 #include "common/env.h"
 #include "common/files.h"
@@ -52,6 +53,10 @@ Calls from standard input, one JSON object per line (blank lines are skipped):
                                        their keys from "headers")
   ... "headers": {NAME: TEXT}          the call's request headers
   {"dialog_answers": [ANSWER, ...]}    queue answers for the dialogs to come
+The updater's endpoints, key, CA file and tree come from the JSON file named by
+VOXLOOM_CMD_UPDATER ({"endpoints": [...], "pubkey": ..., "ca_file": ..., "tree": ...};
+members left out keep the program's built-in values). Without it the harness asks no
+update server at all: the update commands answer that none is configured.
 At the end of the input every pending call is awaited, and so is the work a call left
 running (a model download or move, with its events); the exit code is then 0.
 
@@ -240,6 +245,21 @@ int run_lines(Harness& harness) {
     return 0;  // the harness awaits the pending calls as it ends
 }
 
+Status load_updater_settings() {
+    const auto path = env::get_nonblank("VOXLOOM_CMD_UPDATER");
+    if (!path) {
+        // Tests drive the harness: without a named update server it asks none.
+        UpdaterConfig config = builtin_updater_config();
+        config.endpoints.clear();
+        set_updater_config(std::move(config));
+        return Status::success();
+    }
+    auto config = updater_config_from_file(*path);
+    if (!config) return make_error(config.error());
+    set_updater_config(std::move(config).value());
+    return Status::success();
+}
+
 Status load_dialog_script(Harness& harness) {
     const auto path = env::get_nonblank("VOXLOOM_CMD_DIALOGS");
     if (!path) return Status::success();
@@ -278,6 +298,10 @@ int main(int argc, char** argv) {
     }
 
     prepare_process_layer();
+    if (auto loaded = load_updater_settings(); !loaded) {
+        std::fputs(("voxloom-cmd: " + loaded.error() + "\n").c_str(), stderr);
+        return 2;
+    }
     int code = 0;
     {
         Harness harness;

@@ -6,6 +6,7 @@
 #include "shell/event_script.h"
 #include "shell/file_dialogs.h"
 #include "shell/main_window.h"
+#include "shell/restart.h"
 
 namespace voxloom::shell {
 namespace {
@@ -143,6 +144,8 @@ std::optional<std::string> GtkHost::set_main_window_size(double width, double he
     if (!answer) return std::string("main window not found");
     return *answer;
 }
+
+void GtkHost::restart_program() { request_restart(); }
 
 void GtkHost::run_on_ui_thread(std::function<void()> work) { ui_.run(std::move(work)); }
 

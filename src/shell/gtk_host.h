@@ -46,6 +46,7 @@ public:
     void close_main_window() override;
     void minimize_main_window() override;
     void toggle_maximize_main_window() override;
+    void restart_program() override;
     std::optional<std::string> set_main_window_size(double width, double height) override;
 
     void run_on_ui_thread(std::function<void()> work) override;

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "app/assembly/command_bodies.h"
+#include "app/support/launcher_repair.h"
+#include "app/updates/update_commands.h"
 #include "app/core/background_threads.h"
 #include "app/engine/engine_process.h"
 #include "app/models/startup_model_check.h"
@@ -156,6 +158,16 @@ Status ShellApp::open_main_window() {
 Status ShellApp::setup() {
     if (Status logging = log::start_desktop_log(); !logging)
         return make_error("the log file could not be opened: " + logging.error());
+    if (!options_.updater_config.empty()) {
+        auto config = app::updater_config_from_file(options_.updater_config);
+        if (!config) return make_error(config.error());
+        app::set_updater_config(std::move(config).value());
+    } else if (options_.automation) {
+        // A test that names no update server reaches none: its checks fail instead.
+        app::UpdaterConfig config = app::builtin_updater_config();
+        config.endpoints.clear();
+        app::set_updater_config(std::move(config));
+    }
     log::info(kAppTarget, std::string(40, '='));
     log::info(kAppTarget, "[Voxloom] App starting up...");
     log::info(kAppTarget, cwd_line());
@@ -164,6 +176,8 @@ Status ShellApp::setup() {
         log::warn(kAppTarget,
                   "[Voxloom] 没有会话总线，单实例不可用：本次启动按独立实例运行，再次启动会另开窗口");
 
+    app::spawn_launcher_repair();
+    app::spawn_startup_update_check(*host_);
     std::thread(app::engine_boot_thread).detach();
     app::start_startup_ytdlp_update();
     app::start_delayed_model_check(*host_);

@@ -4,10 +4,10 @@
 //
 // Panes and their owners: general, storage and about rows here (general_rows.js,
 // storage_rows.js, about_rows.js); export, the export area (bindExportPreferences); cloud,
-// cloud_pane.js; privacy, legal_docs.js. The support rows of "storage" and "about"
-// (temporary files, updates, logs and diagnostics, hardware) and the Ask-Daxo switch of
-// "privacy" belong to the support and companion areas: add their binding as a step of
-// SETTINGS_START_STEPS below and their refresh to SETTINGS_OPEN_REFRESH (settings_view.js).
+// cloud_pane.js; privacy, legal_docs.js; the support rows of "storage" and "about"
+// (temporary files, updates, logs and diagnostics, hardware), support_pane.js. The
+// Ask-Daxo switch of "privacy" belongs to the companion area: add its binding as a step of
+// SETTINGS_START_STEPS below and its refresh to SETTINGS_OPEN_REFRESH (settings_view.js).
 
 import { pageDocument } from '../core/page_dom.js';
 import { fillAppVersion, bindAboutRows } from './about_rows.js';
@@ -16,6 +16,7 @@ import { bindBrowserCookiesToggle, loadNetworkSettings } from './general_rows.js
 import { bindLegalDocs } from './legal_docs.js';
 import { bindSettingsView } from './settings_view.js';
 import { bindStorageRows, fillModelsUsage } from './storage_rows.js';
+import { bindSupportPane, fillHardware, fillTempUsage } from './support_pane.js';
 
 const SETTINGS_START_STEPS = Object.freeze([
   ['view', bindSettingsView],
@@ -33,6 +34,11 @@ const SETTINGS_START_STEPS = Object.freeze([
   }],
   ['legal documents', bindLegalDocs],
   ['cloud', bindCloudPane],
+  ['support', () => {
+    bindSupportPane();
+    void fillTempUsage();
+    void fillHardware();
+  }],
 ]);
 
 export function startSettingsArea() {

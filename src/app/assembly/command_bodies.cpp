@@ -11,8 +11,10 @@
 #include "app/ocr/ocr_commands.h"
 #include "app/online/online_commands.h"
 #include "app/recognition/recognition_commands.h"
+#include "app/support/support_commands.h"
 #include "app/translation/cloud_commands.h"
 #include "app/translation/translation_commands.h"
+#include "app/updates/update_commands.h"
 #include "common/logging.h"
 
 namespace voxloom::app {
@@ -21,7 +23,7 @@ std::vector<CommandBodies> area_command_bodies() {
     return {core_command_bodies(), picker_command_bodies(), intake_command_bodies(),
             export_command_bodies(), recognition_command_bodies(), ocr_command_bodies(), online_command_bodies(),
             model_command_bodies(model_downloader_state()), translation_command_bodies(),
-            cloud_command_bodies(), companion_command_bodies()};
+            cloud_command_bodies(), companion_command_bodies(), support_command_bodies(), update_command_bodies()};
 }
 
 MergedBodies merge_bodies(std::vector<CommandBodies> areas) {

@@ -39,6 +39,10 @@ public:
     virtual void toggle_maximize_main_window() = 0;
     virtual std::optional<std::string> set_main_window_size(double width, double height) = 0;
 
+    // Ends the program (the engine and every child with it) and starts the program file
+    // at its path again with the same arguments: the last step of an installed update.
+    virtual void restart_program() = 0;
+
     // Runs `work` on the window's main thread (at once when called there).
     virtual void run_on_ui_thread(std::function<void()> work) = 0;
 };

@@ -94,6 +94,7 @@ std::optional<std::string> RecordingHost::pick_save_file(const std::vector<FileF
 void RecordingHost::close_main_window() { record({{"window", "close"}}); }
 void RecordingHost::minimize_main_window() { record({{"window", "minimize"}}); }
 void RecordingHost::toggle_maximize_main_window() { record({{"window", "toggle_maximize"}}); }
+void RecordingHost::restart_program() { record({{"window", "restart"}}); }
 
 std::optional<std::string> RecordingHost::set_main_window_size(double width, double height) {
     record({{"window", "set_size"}, {"width", width}, {"height", height}});

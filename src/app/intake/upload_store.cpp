@@ -1,5 +1,7 @@
 #include "app/intake/upload_store.h"
 
+#include "app/core/temp_in_use.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,11 +34,13 @@ public:
     // Marks the upload open; true when it was not open yet (its first chunk).
     bool open(const std::string& partial) {
         std::lock_guard guard(mutex_);
-        return partials_.insert(partial).second;
+        const bool first = partials_.insert(partial).second;
+        if (first) hold_temp_path(partial);  // temp cleaning spares it while it grows
+        return first;
     }
     void close(const std::string& partial) {
         std::lock_guard guard(mutex_);
-        partials_.erase(partial);
+        if (partials_.erase(partial) > 0) release_temp_path(partial);
     }
 
 private:

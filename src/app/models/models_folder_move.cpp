@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/folder_size.h"
 #include "common/logging.h"
 #include "common/os_error.h"
 #include "common/text.h"
@@ -35,25 +36,6 @@ std::vector<fs::path> components(const fs::path& path) {
     for (const fs::path& part : path)
         if (!part.empty() && part != ".") parts.push_back(part);
     return parts;
-}
-
-std::uint64_t tree_size(const fs::path& path, DirIds& walking) {
-    const std::optional<DirId> id = dir_id(path);
-    if (!id || !walking.insert(*id).second) return 0;
-    std::uint64_t total = 0;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(path, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const fs::path entry = it->path();
-        std::error_code kind_ec;
-        if (fs::is_directory(entry, kind_ec)) {
-            total += tree_size(entry, walking);
-        } else {
-            struct stat info {};
-            if (::lstat(entry.c_str(), &info) == 0) total += static_cast<std::uint64_t>(info.st_size);
-        }
-    }
-    walking.erase(*id);
-    return total;
 }
 
 // Whether `inner` is `outer` or a folder below it, links resolved.
@@ -141,10 +123,7 @@ std::string path_text(const fs::path& path) { return text::to_valid_utf8(path.st
 
 bool same_path(const fs::path& a, const fs::path& b) { return components(a) == components(b); }
 
-std::uint64_t dir_size(const fs::path& path) {
-    DirIds walking;
-    return tree_size(path, walking);
-}
+std::uint64_t dir_size(const fs::path& path) { return files::dir_size(path); }
 
 Status copy_dir_recursive(const fs::path& from, const fs::path& to) {
     // A destination inside the source would be copied into itself again and again.

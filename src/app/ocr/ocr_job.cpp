@@ -1,5 +1,7 @@
 #include "app/ocr/ocr_job.h"
 
+#include "app/core/temp_in_use.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -136,6 +138,7 @@ Result<Json> ocr_recognize(const std::vector<std::string>& paths, const std::opt
     }
     command.args.insert(command.args.end(), {"--output", folder.value().string(), "--quiet"});
 
+    const TempPathHold in_use(folder.value());  // temp cleaning spares the run's output
     auto outcome = run_ocr_engine(command, host);
     if (!outcome) return make_error(outcome.error());
     if (outcome.value().engine_exit != 0) {

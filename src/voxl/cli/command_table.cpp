@@ -7,6 +7,8 @@
 #include "voxl/console/exit_code.h"
 #include "voxl/grab/grab_command.h"
 #include "voxl/live/live_command.h"
+#include "voxl/models/doctor_command.h"
+#include "voxl/models/models_command.h"
 #include "voxl/ocr/ocr_command.h"
 #include "voxl/online/download_command.h"
 #include "voxl/online/probe_command.h"
@@ -45,8 +47,8 @@ constexpr std::array kCommands{
     CommandRow{"translate", cmd_translate, kQuietOnly},
     CommandRow{"restore", cmd_restore, kQuietOnly},
     CommandRow{"live", cmd_live, kAllFlags},
-    CommandRow{"models", nullptr, kAllFlags},
-    CommandRow{"doctor", nullptr, kJsonOnly},
+    CommandRow{"models", cmd_models, kAllFlags},
+    CommandRow{"doctor", cmd_doctor, kJsonOnly},
     CommandRow{"serve", cmd_serve, kQuietOnly},
     CommandRow{"help", cmd_help, kNoFlags},
     CommandRow{"-h", cmd_help, kNoFlags},

@@ -1,0 +1,227 @@
+// The support rows of the settings page: the hardware line, the update check and install,
+// the logs folder, the diagnostics export and the temporary files; and the question that
+// follows the backend's start-up "update-available". The rows show states only: paths go
+// to tooltips or the clipboard, update failures to the console.
+
+import { hostInvoke } from '../bridge/bridge.js';
+import { listenHost } from '../bridge/host_events.js';
+import { hostAsk } from '../bridge/shell_builtins.js';
+import { copyText } from '../core/clipboard.js';
+import { pageElement } from '../core/page_dom.js';
+import { t, tf } from '../i18n/i18n.js';
+import { showToast } from '../window/toast.js';
+
+const NO_VALUE = '—';
+
+async function invokeOrNull(name) {
+  try {
+    return await hostInvoke(name);
+  } catch (e) {
+    console.warn('[Voxloom] ' + name + ' failed:', e);
+    return null;
+  }
+}
+
+// "8 cores · 16 GB · GPU · inference on CPU", or "" when nothing is known.
+export function hardwareLine(summary, text = t) {
+  if (!summary || typeof summary !== 'object' || summary.ok !== true) return null;
+  const parts = [];
+  const cores = Number(summary.cpu_cores);
+  if (summary.cpu_cores !== undefined && summary.cpu_cores !== null && Number.isFinite(cores) && cores > 0) {
+    parts.push(text('hwCores').replace('{n}', String(cores)));
+  }
+  const ram = Number(summary.ram_gb);
+  if (summary.ram_gb !== undefined && summary.ram_gb !== null && Number.isFinite(ram) && ram > 0) {
+    parts.push(Math.round(ram) + ' GB');
+  }
+  const gpu = typeof summary.gpu_name === 'string' ? summary.gpu_name.trim() : '';
+  if (gpu) parts.push(gpu);
+  if (gpu && summary.has_dml !== true) parts.push(text('hwCpuInference'));
+  return parts.join(' · ');
+}
+
+export function providersTooltip(summary, text = t) {
+  const providers = summary && Array.isArray(summary.providers) ? summary.providers.filter((p) => typeof p === 'string') : [];
+  return providers.length ? text('hwProviders') + ': ' + providers.join(', ') : '';
+}
+
+export async function fillHardware() {
+  const row = pageElement('hardwareText');
+  if (!row) return;
+  const summary = await invokeOrNull('get_hardware_summary');
+  const line = hardwareLine(summary);
+  if (line === null) return; // keeps its text
+  row.textContent = line || NO_VALUE;
+  row.title = providersTooltip(summary);
+}
+
+export async function fillTempUsage() {
+  const row = pageElement('tempUsageText');
+  if (!row) return;
+  const usage = await invokeOrNull('get_temp_usage');
+  if (!usage || typeof usage !== 'object') {
+    row.textContent = NO_VALUE;
+    row.removeAttribute('title');
+    return;
+  }
+  row.textContent = typeof usage.human === 'string' && usage.human ? usage.human : '0 B';
+  row.title = typeof usage.path === 'string' ? usage.path : '';
+}
+
+// The status text of one "update-progress" payload.
+export function progressText(payload, text = t) {
+  const total = payload ? Number(payload.total) : 0;
+  if (!payload || payload.total === null || payload.total === undefined || !Number.isFinite(total) || total <= 0) {
+    return text('updateDownloadingNoSize');
+  }
+  const pct = Math.min(100, Math.round((Number(payload.downloaded) / total) * 100));
+  return text('updateDownloading').replace('{pct}', String(Number.isFinite(pct) ? pct : 0));
+}
+
+// What the check row shows for a reply: {key, v} of the message, and whether an update was found.
+export function checkOutcome(reply) {
+  if (reply && reply.ok === true && reply.status === 'latest') {
+    return { key: 'updateIsLatest', v: reply.latest || reply.current || '', found: false };
+  }
+  if (reply && reply.ok === true && reply.status === 'update') {
+    return { key: 'updateAvailable', v: reply.latest || '', found: true };
+  }
+  return { key: 'updateCheckFailed', v: '', found: false };
+}
+
+function setStatus(text) {
+  const status = pageElement('updateStatusText');
+  if (status) status.textContent = text;
+}
+
+function setDisabled(id, disabled) {
+  const button = pageElement(id);
+  if (button) button.disabled = disabled;
+}
+
+function setInstallShown(shown) {
+  const button = pageElement('installUpdateBtn');
+  if (button) button.hidden = !shown;
+}
+
+export async function checkForUpdates() {
+  setDisabled('checkUpdateBtn', true);
+  setInstallShown(false);
+  setStatus(t('checkingUpdate'));
+  try {
+    let reply = null;
+    try {
+      reply = await hostInvoke('check_update_native');
+    } catch (e) {
+      console.warn('[Voxloom] check_update_native failed:', e);
+    }
+    if (!reply || (reply.ok === false && reply.status === 'unavailable')) {
+      try {
+        reply = await hostInvoke('check_update');
+      } catch (e) {
+        console.warn('[Voxloom] check_update failed:', e);
+      }
+    }
+    const outcome = checkOutcome(reply);
+    setStatus(tf(outcome.key, { v: outcome.v }));
+    if (outcome.found) {
+      setInstallShown(true);
+      if (typeof reply.download === 'string' && reply.download) await copyText(reply.download);
+    }
+  } catch (e) {
+    console.warn('[Voxloom] update check failed:', e);
+    setStatus(t('updateCheckFailed'));
+  } finally {
+    setDisabled('checkUpdateBtn', false);
+  }
+}
+
+export async function installUpdate() {
+  setDisabled('installUpdateBtn', true);
+  setDisabled('checkUpdateBtn', true);
+  setStatus(t('updateInstalling'));
+  let reply = null;
+  try {
+    reply = await hostInvoke('install_update');
+  } catch (e) {
+    console.warn('[Voxloom] install_update failed:', e);
+  }
+  if (reply && reply.ok === true && (reply.status === 'installed' || reply.status === 'up-to-date')) {
+    showToast(t('updateInstalling'), 'success'); // the backend restarts the program
+    return;
+  }
+  if (reply) console.warn('[Voxloom] install_update:', reply);
+  setStatus(t('updateInstallFailed'));
+  showToast(t('updateInstallFailed'), 'error');
+  setDisabled('installUpdateBtn', false);
+  setDisabled('checkUpdateBtn', false);
+}
+
+export async function answerUpdateAvailable(payload, ask = hostAsk) {
+  if (!payload || typeof payload.version !== 'string' || !payload.version) return false;
+  const yes = await ask(tf('updateAvailableMsg', { version: payload.version }), {
+    title: t('updateAvailableTitle'),
+    kind: 'info',
+    yesLabel: t('updateNow'),
+    noLabel: t('updateLater'),
+  });
+  if (!yes) {
+    showToast(t('updateLaterHint'), 'info');
+    return false;
+  }
+  showToast(t('updateNow') + '…', 'info');
+  try {
+    const reply = await hostInvoke('install_update');
+    if (reply && reply.ok === false) {
+      showToast(t('updateFailed') + '：' + (reply.error || reply.status || ''), 'warning');
+    }
+  } catch (e) {
+    showToast(t('updateFailed'), 'warning');
+  }
+  return true;
+}
+
+async function openLogsFolder() {
+  const reply = await invokeOrNull('open_logs_folder');
+  if (reply && reply.ok) showToast(t('logsOpened'), 'success');
+  else showToast(t('actionFailed'), 'error');
+}
+
+async function exportDiagnostics() {
+  setDisabled('exportDiagBtn', true);
+  const reply = await invokeOrNull('export_diagnostics');
+  setDisabled('exportDiagBtn', false);
+  if (reply && reply.ok) {
+    await copyText(reply.path);
+    showToast(t('diagExported'), 'success');
+  } else {
+    showToast(t('actionFailed'), 'error');
+  }
+}
+
+async function cleanTempFiles() {
+  setDisabled('cleanTempBtn', true);
+  const reply = await invokeOrNull('clean_temp_files');
+  setDisabled('cleanTempBtn', false);
+  void fillTempUsage();
+  if (reply && reply.ok) showToast(tf('tempCleaned', { size: reply.freed_human || '0 B' }), 'success');
+  else showToast(t('actionFailed'), 'error');
+}
+
+const BUTTONS = Object.freeze([
+  ['checkUpdateBtn', checkForUpdates],
+  ['installUpdateBtn', installUpdate],
+  ['openLogsBtn', openLogsFolder],
+  ['exportDiagBtn', exportDiagnostics],
+  ['cleanTempBtn', cleanTempFiles],
+]);
+
+export function bindSupportPane() {
+  for (const [id, handler] of BUTTONS) {
+    const button = pageElement(id);
+    if (button) button.addEventListener('click', () => void handler());
+  }
+  setInstallShown(false);
+  listenHost('update-progress', (payload) => setStatus(progressText(payload))).catch(() => {});
+  listenHost('update-available', (payload) => void answerUpdateAvailable(payload)).catch(() => {});
+}

@@ -1,0 +1,285 @@
+#include "app/support/diagnostics_bundle.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "app/support/housekeeping_text.h"
+#include "common/config.h"
+#include "common/engine_paths.h"
+#include "common/env.h"
+#include "common/files.h"
+#include "common/folder_size.h"
+#include "common/known_folders.h"
+#include "common/network_settings.h"
+#include "common/os_error.h"
+#include "common/text.h"
+#include "common/version.h"
+
+namespace voxloom::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kMaxReadBytes = 1 << 20;
+constexpr std::string_view kLinkHidden = "(链接已隐藏)";
+constexpr std::string_view kKeywords[] = {"key", "token", "secret", "device", "relay", "password", "byok"};
+// The secret-key prefix of the common cloud AI text services, and one cloud provider's
+// access-key-id prefix.
+constexpr std::string_view kKeyPrefixes[] = {"sk-", "AKIA"};
+
+std::vector<std::string> split_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r' && end < text.size()) line.remove_suffix(1);
+        lines.emplace_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += '\n';
+        out += lines[i];
+    }
+    return out;
+}
+
+// Full Unicode lower-casing is not needed for ASCII keywords: a lower-cased copy holds an
+// ASCII keyword exactly where the ASCII-lower-cased copy does, except for the Kelvin sign
+// (U+212A, lower-cased to k), which is taken as k too.
+std::string lowered(std::string_view line) {
+    std::string out = text::ascii_lower(line);
+    for (std::size_t at; (at = out.find("\xE2\x84\xAA")) != std::string::npos;) out.replace(at, 3, "k");
+    return out;
+}
+
+bool link_stop(char32_t c) { return text::is_white_space(c) || c == U'"' || c == U','; }
+
+bool key_word_char(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'-' || c == U'_';
+}
+
+std::string text_of(const fs::path& path) { return text::to_valid_utf8(path.string()); }
+
+std::string folder_line(const std::string& label, const fs::path& folder) {
+    const files::FolderSize size = files::folder_size(folder);
+    return label + text_of(folder) + " (" + human_size(size.bytes) + " / " + std::to_string(size.files) + " 个文件)\n";
+}
+
+// Newest entry of the engine's logs folder, or nothing.
+std::optional<fs::path> newest_engine_log(const fs::path& folder) {
+    std::error_code ec;
+    std::optional<fs::path> best;
+    fs::file_time_type best_time{};
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code time_ec;
+        const auto time = fs::last_write_time(it->path(), time_ec);
+        if (!best || (!time_ec && time > best_time)) {
+            best = it->path();
+            best_time = time_ec ? fs::file_time_type{} : time;
+        }
+    }
+    return best;
+}
+
+std::string config_block(const fs::path& file) {
+    auto content = read_regular_tail(file, kMaxReadBytes);
+    if (!content) return "(读取配置失败: " + content.error() + ")";
+    return redact_config_lines(content.value());
+}
+
+void add_config_secrets(const fs::path& file, std::vector<std::string>& secrets) {
+    auto content = read_regular_tail(file, kMaxReadBytes);
+    const auto document = content ? json::parse(content.value()) : std::nullopt;
+    if (!document || !document->is_object()) return;
+    for (const char* key : {"cloud_byok_key", "device_id"})
+        if (auto value = json::string_member(*document, key)) secrets.push_back(*value);
+}
+
+// user and password of a proxy address "scheme://user:pass@host".
+void add_proxy_secrets(const std::string& url, std::vector<std::string>& secrets) {
+    const auto scheme_end = url.find("://");
+    const std::size_t start = scheme_end == std::string::npos ? 0 : scheme_end + 3;
+    const auto at = url.find('@', start);
+    if (at == std::string::npos) return;
+    const std::string userinfo = url.substr(start, at - start);
+    secrets.push_back(userinfo);
+    const auto colon = userinfo.find(':');
+    if (colon != std::string::npos) {
+        secrets.push_back(userinfo.substr(0, colon));
+        secrets.push_back(userinfo.substr(colon + 1));
+    }
+}
+
+fs::path roaming_config_file() {
+    if (auto roaming = folders::roaming_data()) return *roaming / folders::kAppId / "config.json";
+    if (auto temp = folders::private_temp()) return temp.value() / folders::kAppId / "config.json";
+    return fs::path(folders::kAppId) / "config.json";
+}
+
+}  // namespace
+
+std::string tail_lines(const fs::path& path, std::size_t count) {
+    auto content = read_regular_tail(path, kMaxReadBytes);
+    if (!content) return "(读取失败: " + content.error() + ")";
+    if (!text::is_valid_utf8(content.value())) return "(读取失败: stream did not contain valid UTF-8)";
+    std::vector<std::string> lines = split_lines(content.value());
+    if (lines.size() > count) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(count));
+    return joined(lines);
+}
+
+std::string redact_secrets_in_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::string_view rest = text.substr(pos);
+        if (rest.starts_with("http://") || rest.starts_with("https://")) {
+            out += kLinkHidden;
+            while (pos < text.size()) {
+                std::size_t next = pos;
+                if (link_stop(text::decode_at(text, next))) break;
+                pos = next;
+            }
+            continue;
+        }
+        bool masked = false;
+        for (std::string_view prefix : kKeyPrefixes) {
+            if (!rest.starts_with(prefix)) continue;
+            out += "***";
+            pos += prefix.size();
+            while (pos < text.size()) {
+                std::size_t next = pos;
+                if (!key_word_char(text::decode_at(text, next))) break;
+                pos = next;
+            }
+            masked = true;
+            break;
+        }
+        if (masked) continue;
+        std::size_t next = pos;
+        text::decode_at(text, next);
+        out.append(text.substr(pos, next - pos));
+        pos = next;
+    }
+    return out;
+}
+
+std::string redact_config_lines(std::string_view text) {
+    std::vector<std::string> lines = split_lines(text);
+    for (std::string& line : lines) {
+        const std::string lower = lowered(line);
+        bool sensitive = false;
+        for (std::string_view keyword : kKeywords) sensitive = sensitive || lower.find(keyword) != std::string::npos;
+        if (!sensitive) {
+            line = redact_secrets_in_text(line);
+            continue;
+        }
+        const auto colon = line.find(':');
+        std::string_view name = text::trim(std::string_view(line).substr(0, colon));
+        while (!name.empty() && name.front() == '"') name.remove_prefix(1);
+        while (!name.empty() && name.back() == '"') name.remove_suffix(1);
+        line = "\"" + std::string(name) + "\": \"***\"";
+    }
+    return joined(lines);
+}
+
+std::string mask_values(std::string text, const std::vector<std::string>& secrets) {
+    for (const std::string& secret : secrets) {
+        if (secret.size() < 4) continue;  // too short to tell from ordinary text
+        for (std::size_t at = 0; (at = text.find(secret, at)) != std::string::npos; at += 3) text.replace(at, secret.size(), "***");
+    }
+    return text;
+}
+
+std::vector<std::string> stored_secrets() {
+    std::vector<std::string> secrets;
+    add_config_secrets(config::config_file_path(), secrets);
+    add_config_secrets(roaming_config_file(), secrets);
+    const Json network = network::load_network_settings();
+    if (auto url = json::string_member(network, "url")) add_proxy_secrets(*url, secrets);
+    for (const char* name : {"VOXLOOM_CLOUD_KEY", "VOXL_API_KEY"})
+        if (auto value = env::get_nonblank(name)) secrets.push_back(*value);
+    // Longer values first, so that a value holding a shorter one is masked whole.
+    std::sort(secrets.begin(), secrets.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    return secrets;
+}
+
+BundleFacts gather_bundle_facts() {
+    BundleFacts facts;
+    facts.now_seconds = now_seconds();
+    facts.version = kVersion;
+    const auto program_folder = engine::program_dir();
+    facts.install_dir = program_folder ? text_of(*program_folder) : ".";
+    facts.engine_dir = engine::engine_dir();
+    facts.models_root = config::models_root();
+    const auto temp = folders::private_temp();
+    facts.temp_work_dir = (temp ? temp.value() : fs::temp_directory_path()) / "voxloom";
+    const Json network = network::load_network_settings();
+    facts.network_mode = json::string_member(network, "mode").value_or("system");
+    facts.browser_cookies = network::browser_cookies_enabled();
+    facts.program_log = logs_dir() / "Voxloom.log";
+    facts.config_file = roaming_config_file();
+    facts.secrets = stored_secrets();
+    return facts;
+}
+
+std::string bundle_text(const BundleFacts& facts) {
+    std::string text;
+    text += "Voxloom 诊断包 / diagnostics bundle\n";
+    text += std::string(40, '=') + "\n";
+    text += "生成时间(UTC): " + format_timestamp(facts.now_seconds) + "\n";
+    text += "应用版本: " + facts.version + "\n";
+    text += "系统: linux x86_64\n";
+    text += "安装目录: " + facts.install_dir + "\n";
+    text += "引擎目录: " + text_of(facts.engine_dir) + "\n";
+    text += folder_line("模型根: ", facts.models_root);
+    text += folder_line("临时工作目录: ", facts.temp_work_dir);
+    text += "网络出口: " + facts.network_mode + "\n";
+    text += std::string("下载在线视频时读取浏览器登录状态: ") + (facts.browser_cookies ? "开" : "关") + "\n";
+    text += "（链接、密钥、设备号已按隐私口径打码）\n";
+    text += "\n--- 应用日志（最后 150 行）---\n";
+    text += tail_lines(facts.program_log, 150);
+    text += "\n\n--- 引擎日志（最后 80 行）---\n";
+    if (auto newest = newest_engine_log(facts.engine_dir / "logs")) {
+        text += "（" + text_of(newest->filename()) + "）\n" + tail_lines(*newest, 80) + "\n";
+    } else {
+        text += "(没有引擎日志)\n";
+    }
+    text += "\n--- 配置（已脱敏）---\n";
+    text += config_block(facts.config_file);
+    text += "\n";
+    return mask_values(redact_secrets_in_text(text), facts.secrets);
+}
+
+Result<Json> write_bundle(const BundleFacts& facts, const fs::path& folder) {
+    const std::string text = bundle_text(facts);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return make_error("创建输出目录失败: " + os_error_text(ec));
+    const fs::path file = folder / ("Voxloom-diagnostics-" + compact_timestamp(now_seconds()) + ".txt");
+    if (Status written = files::write_atomic(file, text, 0600); !written)
+        return make_error("写入诊断包失败: " + written.error());
+    struct stat info {};
+    const std::uint64_t bytes = ::stat(file.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    return Json{{"ok", true}, {"path", text_of(file)}, {"bytes", bytes}};
+}
+
+fs::path bundle_folder() {
+    if (auto downloads = folders::user_dir(folders::UserDir::Downloads)) return *downloads;
+    if (auto desktop = folders::user_dir(folders::UserDir::Desktop)) return *desktop;
+    auto temp = folders::private_temp();
+    return temp ? temp.value() : fs::temp_directory_path();
+}
+
+Result<Json> export_diagnostics() { return write_bundle(gather_bundle_facts(), bundle_folder()); }
+
+}  // namespace voxloom::app

@@ -1,0 +1,66 @@
+#pragma once
+// The diagnostics bundle: one text file a user can hand to support, describing the
+// installation, with the tails of the program and engine logs and the configuration,
+// every secret masked.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/json.h"
+#include "common/result.h"
+
+namespace voxloom::app {
+
+// The last `count` lines of a text file, joined by line feeds (no line feed after the
+// last), or "(读取失败: {})". Reads a regular file only, at most its last 1 MiB.
+std::string tail_lines(const std::filesystem::path& path, std::size_t count);
+
+// Every line that, lower-cased, holds key, token, secret, device, relay, password or byok
+// becomes "\"{name}\": \"***\""; the others pass through redact_secrets_in_text.
+std::string redact_config_lines(std::string_view text);
+
+// Links ("http://", "https://" up to white space, a double quote or a comma) become
+// "(链接已隐藏)"; words from a cloud secret-key prefix ("sk-") or an access-key-id prefix
+// ("AKIA") on become "***".
+std::string redact_secrets_in_text(std::string_view text);
+
+// Replaces every occurrence of each value (of 4 bytes or more) by "***".
+std::string mask_values(std::string text, const std::vector<std::string>& secrets);
+
+// The secrets the program keeps: the own-key API key and the device identifier of every
+// config.json it reads, the proxy credentials of network.json, and the cloud and API keys
+// of the environment.
+std::vector<std::string> stored_secrets();
+
+// What goes into the bundle, gathered by the caller.
+struct BundleFacts {
+    std::int64_t now_seconds = 0;
+    std::string version;
+    std::string install_dir;
+    std::filesystem::path engine_dir;
+    std::filesystem::path models_root;
+    std::filesystem::path temp_work_dir;  // the "voxloom" temporary folder
+    std::string network_mode;
+    bool browser_cookies = true;
+    std::filesystem::path program_log;
+    std::filesystem::path config_file;
+    std::vector<std::string> secrets;
+};
+
+BundleFacts gather_bundle_facts();
+
+// The whole text, masked.
+std::string bundle_text(const BundleFacts& facts);
+
+// Writes the bundle into `folder` (created when missing) as
+// Voxloom-diagnostics-{compact time}.txt, mode 0600: {ok: true, path, bytes}.
+// Errors: "创建输出目录失败: {}", "写入诊断包失败: {}".
+Result<Json> write_bundle(const BundleFacts& facts, const std::filesystem::path& folder);
+
+// Downloads, else the Desktop, else the private temporary folder.
+std::filesystem::path bundle_folder();
+
+Result<Json> export_diagnostics();
+
+}  // namespace voxloom::app

@@ -1,0 +1,257 @@
+#include "app/updates/release_install.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <vector>
+
+#include "common/files.h"
+#include "common/os_error.h"
+#include "common/process/unique_fd.h"
+#include "common/text.h"
+
+namespace voxloom::app {
+namespace {
+
+// What an update never replaces: the downloaded models and the Python runtime.
+constexpr const char* kKeptEntries[] = {"engine/models", "engine/python_embedded"};
+constexpr std::uint64_t kMaxUnpackedBytes = std::uint64_t{2} << 30;
+
+std::string text_of(const fs::path& path) { return text::to_valid_utf8(path.string()); }
+
+bool exists_no_follow(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// A member's path as safe relative components, or an error.
+Result<fs::path> safe_member_path(std::string_view name) {
+    if (name.empty()) return make_error("an archive member has no name");
+    if (name.starts_with('/')) return make_error("an archive member has an absolute path: " + std::string(name));
+    fs::path relative;
+    for (const fs::path& part : fs::path(name)) {
+        if (part == "..") return make_error("an archive member climbs out with '..': " + std::string(name));
+        if (part.empty() || part == ".") continue;
+        relative /= part;
+    }
+    return relative;
+}
+
+// Whether a link at `link` (relative to the tree) with `target` stays inside the tree.
+bool link_stays_inside(const fs::path& link, std::string_view target) {
+    if (target.empty() || target.starts_with('/')) return false;
+    int depth = 0;
+    for (const fs::path& part : link.parent_path()) {
+        if (!part.empty() && part != ".") ++depth;
+    }
+    for (const fs::path& part : fs::path(target)) {
+        if (part == "..") {
+            if (--depth < 0) return false;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+    }
+    return true;
+}
+
+struct ArchiveCloser {
+    void operator()(struct archive* a) const { ::archive_read_free(a); }
+};
+
+Status write_member(struct archive* reader, const fs::path& target, mode_t mode, std::uint64_t& budget) {
+    UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777));
+    if (!fd) return make_error("cannot write " + text_of(target) + ": " + os_error_text(errno));
+    const void* block = nullptr;
+    size_t size = 0;
+    la_int64_t offset = 0;
+    for (;;) {
+        const int r = ::archive_read_data_block(reader, &block, &size, &offset);
+        if (r == ARCHIVE_EOF) break;
+        if (r != ARCHIVE_OK) return make_error(std::string("the archive is damaged: ") + ::archive_error_string(reader));
+        if (size > budget) return make_error("the archive unpacks to more than its size cap");
+        budget -= size;
+        if (::lseek(fd.get(), offset, SEEK_SET) < 0) return make_error(os_error_text(errno));
+        if (Status w = files::write_all(fd.get(), std::string_view(static_cast<const char*>(block), size)); !w)
+            return make_error("cannot write " + text_of(target) + ": " + w.error());
+    }
+    if (::fchmod(fd.get(), mode & 0777) != 0) return make_error(os_error_text(errno));
+    return Status::success();
+}
+
+Status unpack_entries(struct archive* reader, const fs::path& into, std::uint64_t budget) {
+    std::set<fs::path> links;
+    struct archive_entry* entry = nullptr;
+    for (;;) {
+        const int r = ::archive_read_next_header(reader, &entry);
+        if (r == ARCHIVE_EOF) return Status::success();
+        if (r != ARCHIVE_OK) return make_error(std::string("the archive is damaged: ") + ::archive_error_string(reader));
+        const char* raw_name = ::archive_entry_pathname(entry);
+        auto relative = safe_member_path(raw_name ? raw_name : "");
+        if (!relative) return make_error(relative.error());
+        if (relative.value().empty()) continue;  // "./"
+        for (fs::path prefix; const fs::path& part : relative.value()) {
+            prefix /= part;
+            if (prefix != relative.value() && links.contains(prefix))
+                return make_error("an archive member lies below a link: " + text_of(relative.value()));
+        }
+        const mode_t mode = ::archive_entry_mode(entry);
+        if (mode & (S_ISUID | S_ISGID)) return make_error("an archive member carries a setuid or setgid bit: " + text_of(relative.value()));
+        if (::archive_entry_hardlink(entry)) return make_error("an archive member is a hard link: " + text_of(relative.value()));
+        const fs::path target = into / relative.value();
+        std::error_code ec;
+        fs::create_directories(target.parent_path(), ec);
+        if (ec) return make_error("cannot create " + text_of(target.parent_path()) + ": " + os_error_text(ec));
+        switch (::archive_entry_filetype(entry)) {
+            case AE_IFDIR:
+                if (::mkdir(target.c_str(), 0755) != 0 && errno != EEXIST)
+                    return make_error("cannot create " + text_of(target) + ": " + os_error_text(errno));
+                if (!fs::is_directory(fs::symlink_status(target, ec)))
+                    return make_error("an archive folder clashes with another member: " + text_of(relative.value()));
+                ::chmod(target.c_str(), (mode & 0777) | 0700);
+                break;
+            case AE_IFREG:
+                if (Status written = write_member(reader, target, mode, budget); !written) return written;
+                break;
+            case AE_IFLNK: {
+                const char* link_target = ::archive_entry_symlink(entry);
+                if (!link_target || !link_stays_inside(relative.value(), link_target))
+                    return make_error("an archive link leaves the tree: " + text_of(relative.value()));
+                if (::symlink(link_target, target.c_str()) != 0)
+                    return make_error("cannot create " + text_of(target) + ": " + os_error_text(errno));
+                links.insert(relative.value());
+                break;
+            }
+            default:
+                return make_error("an archive member is a device, FIFO or socket: " + text_of(relative.value()));
+        }
+    }
+}
+
+int exchange(const fs::path& a, const fs::path& b) {
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE));
+}
+
+std::mutex& install_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Moves the kept entries from `from` to `to`; the moved ones are listed for a move back.
+Status carry_kept(const fs::path& from, const fs::path& to, std::vector<std::string>& moved) {
+    for (const char* kept : kKeptEntries) {
+        const fs::path source = from / kept;
+        if (!exists_no_follow(source)) continue;
+        std::error_code ec;
+        fs::remove_all(to / kept, ec);  // a release never ships these; anything there is replaced
+        fs::create_directories((to / kept).parent_path(), ec);
+        if (::rename(source.c_str(), (to / kept).c_str()) != 0)
+            return make_error("cannot keep " + std::string(kept) + ": " + os_error_text(errno));
+        moved.push_back(kept);
+    }
+    return Status::success();
+}
+
+void carry_back(const fs::path& from, const fs::path& to, const std::vector<std::string>& moved) {
+    for (const std::string& kept : moved) (void)::rename((from / kept).c_str(), (to / kept).c_str());
+}
+
+}  // namespace
+
+std::optional<std::string> why_not_installable(const fs::path& tree) {
+    std::error_code ec;
+    if (fs::exists(tree / "CMakeCache.txt", ec))
+        return "the program runs from a build tree (" + text_of(tree) + "); updates install only into a release tree";
+    const std::string tree_text = tree.string();
+    if (tree_text.starts_with("/usr/") || tree_text.starts_with("/bin") || tree_text.starts_with("/sbin"))
+        return "the program was installed by the system's package manager (" + text_of(tree) +
+               "); update it with the package manager";
+    if (!fs::is_regular_file(tree / "VERSION", ec))
+        return "no VERSION file in " + text_of(tree) + ": not a release tree, nothing to update in place";
+    if (::access(tree.c_str(), W_OK) != 0 || ::access(tree.parent_path().c_str(), W_OK) != 0)
+        return "cannot write " + text_of(tree) + " or its parent folder: " + os_error_text(errno);
+    return std::nullopt;
+}
+
+Status unpack_release(const fs::path& archive, const fs::path& into, std::uint64_t max_bytes) {
+    std::unique_ptr<struct archive, ArchiveCloser> reader(::archive_read_new());
+    ::archive_read_support_filter_gzip(reader.get());
+    ::archive_read_support_format_tar(reader.get());
+    if (::archive_read_open_filename(reader.get(), archive.c_str(), 1 << 16) != ARCHIVE_OK)
+        return make_error(std::string("cannot open the package: ") + ::archive_error_string(reader.get()));
+    return unpack_entries(reader.get(), into, max_bytes);
+}
+
+fs::path previous_tree_path(const fs::path& tree) {
+    return tree.parent_path() / ("." + tree.filename().string() + ".previous");
+}
+
+void remove_previous_tree(const fs::path& tree) {
+    std::error_code ec;
+    fs::remove_all(previous_tree_path(tree), ec);
+}
+
+Status install_release(const fs::path& tree_in, const fs::path& archive, const std::string& version) {
+    const fs::path tree = tree_in.lexically_normal().has_filename() ? tree_in.lexically_normal()
+                                                                   : tree_in.lexically_normal().parent_path();
+    if (auto refused = why_not_installable(tree)) return make_error(*refused);
+    std::unique_lock process_lock(install_mutex(), std::try_to_lock);
+    if (!process_lock) return make_error("another update is being installed");
+    // One install at a time across processes too.
+    const fs::path lock_path = tree.parent_path() / ("." + tree.filename().string() + ".update-lock");
+    UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!lock || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0)
+        return make_error("another update is being installed");
+    struct LockRemoval {
+        const fs::path& path;
+        ~LockRemoval() { (void)::unlink(path.c_str()); }  // while still held
+    } lock_removal{lock_path};
+
+    const fs::path stage = tree.parent_path() / ("." + tree.filename().string() + ".staging-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(stage, ec);
+    if (::mkdir(stage.c_str(), 0755) != 0) return make_error("cannot create " + text_of(stage) + ": " + os_error_text(errno));
+    auto give_up = [&](const std::string& why) {
+        fs::remove_all(stage, ec);
+        return make_error(why);
+    };
+    if (Status unpacked = unpack_release(archive, stage, kMaxUnpackedBytes); !unpacked) return give_up(unpacked.error());
+    const auto staged_version = files::read_all(stage / "VERSION");
+    if (!staged_version || std::string(text::trim(*staged_version)) != version)
+        return give_up("the package's VERSION does not say " + version);
+    if (!fs::is_regular_file(fs::symlink_status(stage / "Voxloom", ec)))
+        return give_up("the package holds no Voxloom program");
+
+    std::vector<std::string> moved;
+    if (Status kept = carry_kept(tree, stage, moved); !kept) {
+        carry_back(stage, tree, moved);
+        return give_up(kept.error());
+    }
+    remove_previous_tree(tree);
+    if (exchange(stage, tree) != 0) {
+        const std::string why = "cannot swap the new tree in: " + os_error_text(errno);
+        carry_back(stage, tree, moved);
+        return give_up(why);
+    }
+    // `stage` now holds the old tree; it waits as the previous tree until the restarted
+    // program is up.
+    if (::rename(stage.c_str(), previous_tree_path(tree).c_str()) != 0) {
+        const std::string why = "cannot keep the old tree: " + os_error_text(errno);
+        (void)exchange(stage, tree);  // roll back
+        carry_back(stage, tree, moved);
+        return give_up(why);
+    }
+    return Status::success();
+}
+
+}  // namespace voxloom::app

@@ -1,0 +1,38 @@
+#pragma once
+// Installing a release tarball over the release tree the program runs from.
+//
+// A release tree holds the programs, the engine folder and a VERSION file. An install
+// stages the new tree beside the old one (same file system), unpacks into it refusing
+// unsafe members, carries over the old tree's models and Python runtime, swaps the two
+// folders in one atomic step, and keeps the old tree as "<tree>.previous" until the
+// restarted program removes it. Any failure before the swap leaves the tree as it was;
+// a failure after it swaps back. One install at a time.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "common/result.h"
+
+namespace voxloom::app {
+
+namespace fs = std::filesystem;
+
+// Nothing when `tree` can take an update; else why not: a build tree, a tree without
+// VERSION, a system package install, a tree the user cannot write.
+std::optional<std::string> why_not_installable(const fs::path& tree);
+
+// Unpacks the .tar.gz `archive` into the empty folder `into`. Refused, and nothing kept:
+// absolute paths, "..", devices, FIFOs, hard links, setuid/setgid bits, links whose
+// target leaves `into`, members below a link, more than `max_bytes` unpacked.
+Status unpack_release(const fs::path& archive, const fs::path& into, std::uint64_t max_bytes);
+
+// Installs the verified `archive` of `version` over `tree`.
+Status install_release(const fs::path& tree, const fs::path& archive, const std::string& version);
+
+// Where the old tree waits after a swap.
+fs::path previous_tree_path(const fs::path& tree);
+
+// Removes the previous tree of an earlier install (called once the new program runs).
+void remove_previous_tree(const fs::path& tree);
+
+}  // namespace voxloom::app

@@ -1,0 +1,194 @@
+#include "app/updates/update_commands.h"
+
+#include <system_error>
+#include <thread>
+
+#include "app/core/background_threads.h"
+#include "app/core/host.h"
+#include "app/engine/json_line.h"
+#include "app/updates/release_install.h"
+#include "app/updates/update_version.h"
+#include "common/engine_paths.h"
+#include "common/files.h"
+#include "common/known_folders.h"
+#include "common/logging.h"
+#include "common/process/child_runner.h"
+#include "common/text.h"
+
+namespace voxloom::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kSkipWindowMs = 43'200'000;
+
+std::uint64_t now_ms() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
+}
+
+std::string joined(const std::vector<std::string>& items, const char* separator) {
+    std::string out;
+    for (const std::string& item : items) out += (out.empty() ? "" : separator) + item;
+    return out;
+}
+
+Json unavailable(const std::string& current, const std::string& error) {
+    return {{"ok", false}, {"status", "unavailable"}, {"current", current}, {"error", error}};
+}
+
+}  // namespace
+
+Json check_update_reply(const std::optional<Json>& answer, const std::string& current) {
+    if (!answer) return unavailable(current, "检查程序没有返回结果");
+    const Json& value = *answer;
+    const bool ok = value.is_object() && value.contains("ok") && value["ok"].is_boolean() && value["ok"].get<bool>();
+    if (ok) {
+        const std::string latest = json::string_member(value, "latest").value_or("");
+        const std::string status = latest.empty()                        ? "unavailable"
+                                   : is_newer_version(latest, current) ? "update"
+                                                                       : "latest";
+        return {{"ok", true},
+                {"status", status},
+                {"current", current},
+                {"latest", latest},
+                {"notes", value.contains("notes") ? value["notes"] : Json("")},
+                {"download", value.contains("download") ? value["download"] : Json("")}};
+    }
+    const bool is_object = value.is_object();
+    return {{"ok", false},
+            {"status", "unavailable"},
+            {"current", current},
+            {"reason", is_object && value.contains("reason") ? value["reason"] : Json("network")},
+            {"error", is_object && value.contains("error") ? value["error"] : Json("")}};
+}
+
+Json check_update_with_script(const fs::path& engine_folder, const UpdaterConfig& config,
+                              std::chrono::milliseconds deadline) {
+    const std::string& current = config.current_version;
+    const fs::path script = engine_folder / "update_check.py";
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(script, ec)))
+        return unavailable(current, "找不到 update_check.py: " + text::to_valid_utf8(script.string()));
+    ChildCommand command = engine::build_python_command(engine_folder, script);
+    // What the script asks and whom it trusts come from the program's own settings.
+    command.set_env("VOXLOOM_UPDATE_ENDPOINTS", joined(config.endpoints, "\n"));
+    command.set_env("VOXLOOM_UPDATE_CA_FILE", config.ca_file);
+    command.set_env("VOXLOOM_CURRENT_VERSION", current);
+    std::optional<Json> answer;
+    RunOptions options;
+    options.on_stdout_line = [&](std::string_view line) {
+        if (!answer) answer = parse_json_line(line);
+    };
+    options.deadline = std::chrono::steady_clock::now() + deadline;
+    auto run = run_process(command, options);
+    if (!run) return unavailable(current, "启动检查程序失败: " + run.error());
+    if (run.value().timed_out && !answer) return unavailable(current, "检查程序超时");
+    return check_update_reply(answer, current);
+}
+
+Json check_update_native(const UpdaterConfig& config) {
+    const std::string& current = config.current_version;
+    auto outcome = check_for_update(config);
+    if (!outcome) return unavailable(current, outcome.error());
+    if (std::holds_alternative<NoUpdate>(outcome.value()))
+        return {{"ok", true}, {"status", "latest"}, {"current", current}, {"latest", current}};
+    return {{"ok", true},
+            {"status", "update"},
+            {"current", current},
+            {"latest", std::get<UpdateManifest>(outcome.value()).version}};
+}
+
+Json install_update(const UpdaterConfig& config, Host& host, std::chrono::milliseconds restart_delay) {
+    auto outcome = check_for_update(config);
+    if (!outcome) return {{"ok", false}, {"status", "check-failed"}, {"error", outcome.error()}};
+    if (std::holds_alternative<NoUpdate>(outcome.value())) return {{"ok", true}, {"status", "up-to-date"}};
+    const UpdateManifest& update = std::get<UpdateManifest>(outcome.value());
+    std::uint64_t downloaded = 0;
+    const PieceCallback on_piece = [&](std::uint64_t piece, std::optional<std::uint64_t> total) {
+        downloaded += piece;
+        host.emit_event("update-progress",
+                        {{"downloaded", downloaded}, {"total", total ? Json(*total) : Json(nullptr)}});
+    };
+    if (Status installed = download_and_install(config, update, on_piece); !installed)
+        return {{"ok", false}, {"status", "install-failed"}, {"error", installed.error()}};
+    log::info(log::kSupportTarget, "[Voxloom] 更新 " + update.version + " 已安装，准备重启以完成更新");
+    // The program waits for this thread before the host goes, so the restart is never lost.
+    background_threads().start(log::kSupportTarget, "[Voxloom] restart_after_update", [&host, restart_delay] {
+        std::this_thread::sleep_for(restart_delay);
+        host.restart_program();
+    });
+    return {{"ok", true}, {"status", "installed"}, {"version", update.version}};
+}
+
+std::optional<fs::path> update_check_file() {
+    auto local = folders::local_data();
+    if (!local) return std::nullopt;
+    return *local / folders::kAppId / "update_check.json";
+}
+
+std::optional<std::uint64_t> last_check_ms(std::string_view text) {
+    const auto document = json::parse(text);
+    if (!document || !document->is_object()) return std::nullopt;
+    const auto it = document->find("last_check_ms");
+    if (it == document->end()) return std::nullopt;
+    if (it->is_number_unsigned()) return it->get<std::uint64_t>();
+    if (it->is_number_integer() && it->get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(it->get<std::int64_t>());
+    return std::nullopt;
+}
+
+bool skips_update_check(std::optional<std::uint64_t> last_ms, std::uint64_t now) {
+    return last_ms && *last_ms < now && now - *last_ms < kSkipWindowMs;
+}
+
+void startup_update_check(Host& host, const std::optional<fs::path>& file, StartupUpdateTiming timing) {
+    if (!background_threads().pause(timing.delay)) return;
+    if (file) {
+        const auto text = files::read_all(*file);
+        if (text && skips_update_check(last_check_ms(*text), now_ms())) {
+            log::info(log::kSupportTarget, "[update] 12 小时内已检查过，跳过自动检查");
+            return;
+        }
+    }
+    const UpdaterConfig config = active_updater_config();
+    std::optional<std::string> offered;
+    if (auto outcome = check_for_update(config); !outcome) {
+        log::info(log::kSupportTarget, "[update] 自动检查失败（静默）：" + outcome.error());
+    } else if (std::holds_alternative<NoUpdate>(outcome.value())) {
+        log::info(log::kSupportTarget, "[update] 已是最新版本");
+    } else {
+        offered = std::get<UpdateManifest>(outcome.value()).version;
+    }
+    if (file) {
+        std::error_code ec;
+        fs::create_directories(file->parent_path(), ec);
+        (void)files::write_atomic(*file, json::to_compact(Json{{"last_check_ms", now_ms()}}));
+    }
+    if (offered) {
+        log::info(log::kSupportTarget, "[update] 发现新版本 " + *offered + "（只提示，等用户确认）");
+        host.emit_event("update-available", {{"version", *offered}, {"current", config.current_version}});
+    }
+}
+
+void spawn_startup_update_check(Host& host, StartupUpdateTiming timing) {
+    const UpdaterConfig config = active_updater_config();
+    if (!install_refusal(config)) remove_previous_tree(config.tree);  // the new program is up
+    const auto file = update_check_file();
+    background_threads().start(log::kSupportTarget, "[update] startup_update_check",
+                               [&host, file, timing] { startup_update_check(host, file, timing); });
+}
+
+CommandBodies update_command_bodies() {
+    return {
+        {"check_update",
+         [](CommandCall&) -> Result<Json> {
+             return check_update_with_script(engine::engine_dir(), active_updater_config());
+         }},
+        {"check_update_native", [](CommandCall&) -> Result<Json> { return check_update_native(active_updater_config()); }},
+        {"install_update",
+         [](CommandCall& call) -> Result<Json> { return install_update(active_updater_config(), call.host); }},
+    };
+}
+
+}  // namespace voxloom::app

@@ -1,0 +1,129 @@
+#include "app/updates/updater.h"
+
+#include <unistd.h>
+
+#include <mutex>
+
+#include "app/core/updater_settings.h"
+#include "app/updates/minisign.h"
+#include "app/updates/release_install.h"
+#include "app/updates/update_version.h"
+#include "common/engine_paths.h"
+#include "common/files.h"
+#include "common/version.h"
+
+namespace voxloom::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ActiveConfig {
+    std::mutex mutex;
+    std::optional<UpdaterConfig> replaced;
+};
+
+ActiveConfig& active() {
+    static ActiveConfig instance;
+    return instance;
+}
+
+}  // namespace
+
+UpdaterConfig builtin_updater_config() {
+    UpdaterConfig config;
+    for (std::string_view endpoint : kUpdaterSettings.endpoints) config.endpoints.emplace_back(endpoint);
+    config.pubkey = std::string(kUpdaterSettings.pubkey);
+    config.current_version = kVersion;
+    config.tree = engine::program_dir().value_or(fs::path());
+    return config;
+}
+
+UpdaterConfig active_updater_config() {
+    std::lock_guard guard(active().mutex);
+    return active().replaced ? *active().replaced : builtin_updater_config();
+}
+
+void set_updater_config(UpdaterConfig config) {
+    std::lock_guard guard(active().mutex);
+    active().replaced = std::move(config);
+}
+
+Result<UpdaterConfig> updater_config_from_file(const fs::path& file) {
+    const auto text = files::read_all(file);
+    if (!text) return make_error("cannot read the updater settings " + file.string());
+    const auto document = json::parse(*text);
+    if (!document || !document->is_object()) return make_error("the updater settings are not a JSON object");
+    UpdaterConfig config = builtin_updater_config();
+    if (auto endpoints = document->find("endpoints"); endpoints != document->end()) {
+        if (!endpoints->is_array()) return make_error("\"endpoints\" must be a list of texts");
+        config.endpoints.clear();
+        for (const Json& endpoint : *endpoints) {
+            if (!endpoint.is_string()) return make_error("\"endpoints\" must be a list of texts");
+            config.endpoints.push_back(endpoint.get<std::string>());
+        }
+    }
+    if (auto pubkey = json::string_member(*document, "pubkey")) config.pubkey = *pubkey;
+    if (auto ca_file = json::string_member(*document, "ca_file")) config.ca_file = *ca_file;
+    if (auto tree = json::string_member(*document, "tree")) config.tree = *tree;
+    return config;
+}
+
+Result<CheckOutcome> check_for_update(const UpdaterConfig& config) {
+    if (config.endpoints.empty()) return make_error("no update endpoint is configured");
+    std::string reasons;
+    const FetchTls tls{config.ca_file};
+    for (const std::string& endpoint : config.endpoints) {
+        auto fetched = https_get(endpoint, config.manifest_limits, tls);
+        if (!fetched) {
+            reasons += (reasons.empty() ? "" : "; ") + fetched.error();
+            continue;
+        }
+        if (fetched.value().status == 204) return CheckOutcome{NoUpdate{}};
+        auto manifest = parse_update_manifest(fetched.value().body);
+        if (!manifest) {
+            reasons += (reasons.empty() ? "" : "; ") + endpoint + ": " + manifest.error();
+            continue;
+        }
+        if (!is_newer_version(manifest.value().version, config.current_version)) return CheckOutcome{NoUpdate{}};
+        return CheckOutcome{std::move(manifest).value()};
+    }
+    return make_error(reasons);
+}
+
+std::optional<std::string> install_refusal(const UpdaterConfig& config) {
+    if (config.tree.empty()) return "the program's own folder cannot be read";
+    return why_not_installable(config.tree);
+}
+
+Status download_and_install(const UpdaterConfig& config, const UpdateManifest& update, const PieceCallback& on_piece) {
+    if (auto refused = install_refusal(config)) return make_error(*refused);
+    auto key = parse_minisign_key(config.pubkey);
+    if (!key) return make_error(key.error());
+    auto signature = parse_minisign_signature(update.signature);
+    if (!signature) return make_error(signature.error());
+    // The trusted comment is covered by the global signature: a package signed for
+    // another version or platform can never pass as this one.
+    const std::string& comment = signature.value().trusted_comment;
+    if (trusted_comment_field(comment, "version") != update.version ||
+        trusted_comment_field(comment, "platform") != std::string(kUpdatePlatform))
+        return make_error("the signature's trusted comment does not name version " + update.version + " for " +
+                          std::string(kUpdatePlatform));
+
+    const fs::path tree = config.tree.lexically_normal();
+    const fs::path package = tree.parent_path() / ("." + tree.filename().string() + ".download-" +
+                                                   std::to_string(::getpid()) + ".tar.gz");
+    struct Cleanup {
+        fs::path path;
+        ~Cleanup() {
+            std::error_code ec;
+            fs::remove(path, ec);
+        }
+    } cleanup{package};
+    auto fetched = https_download(update.url, package, config.package_limits, FetchTls{config.ca_file}, on_piece);
+    if (!fetched) return make_error(fetched.error());
+    if (Status verified = verify_minisign_file(package, signature.value(), key.value()); !verified)
+        return make_error(verified.error());
+    return install_release(config.tree, package, update.version);
+}
+
+}  // namespace voxloom::app

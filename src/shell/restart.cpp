@@ -1,0 +1,52 @@
+#include "shell/restart.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "common/engine_paths.h"
+#include "common/os_error.h"
+
+namespace voxloom::shell {
+namespace {
+
+std::atomic<bool> g_restart{false};
+
+// The program's path as it was at start: after an update the folder holds the new
+// program under the same name.
+const std::string& program_path() {
+    static const std::string path = [] {
+        const auto folder = engine::program_dir();
+        return folder ? (*folder / "Voxloom").string() : std::string();
+    }();
+    return path;
+}
+
+}  // namespace
+
+void request_restart() {
+    (void)program_path();
+    g_restart = true;
+    g_idle_add(
+        [](gpointer) -> gboolean {
+            if (GApplication* application = g_application_get_default()) g_application_quit(application);
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
+}
+
+bool restart_requested() { return g_restart; }
+
+std::string restart_in_place(const std::vector<std::string>& args) {
+    const std::string& program = program_path();
+    if (program.empty()) return "the program's own path cannot be read";
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    return os_error_text(errno);
+}
+
+}  // namespace voxloom::shell

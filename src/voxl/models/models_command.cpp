@@ -1,0 +1,506 @@
+#include "voxl/models/models_command.h"
+
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <system_error>
+
+#include "common/config.h"
+#include "common/engine_paths.h"
+#include "common/folder_size.h"
+#include "common/json.h"
+#include "common/os_error.h"
+#include "common/system_memory.h"
+#include "common/text.h"
+#include "voxl/console/command_args.h"
+#include "voxl/console/console_output.h"
+#include "voxl/console/console_question.h"
+#include "voxl/console/exit_code.h"
+#include "voxl/models/model_catalog.h"
+#include "voxl/models/model_downloader.h"
+
+namespace voxl {
+namespace {
+
+namespace fs = std::filesystem;
+using voxloom::Json;
+using voxloom::OrderedJson;
+
+// The folders set-path moves, in this order.
+constexpr std::array<std::string_view, 7> kModelDirNames = {"asr", "speaker", "pyannote-segmentation", "vad",
+                                                            "wespeaker", "plda", "bin"};
+
+constexpr std::uint64_t kPeakRequirementBytes = 2200ULL * 1024 * 1024;
+
+std::string path_text(const fs::path& path) { return voxloom::text::to_valid_utf8(path.string()); }
+
+std::string padded_right(std::string_view text, std::size_t width) {
+    std::string out(text);
+    const std::size_t chars = voxloom::text::char_count(text);
+    if (chars < width) out.append(width - chars, ' ');
+    return out;
+}
+
+std::string padded_left(std::string_view text, std::size_t width) {
+    const std::size_t chars = voxloom::text::char_count(text);
+    return (chars < width ? std::string(width - chars, ' ') : std::string()) + std::string(text);
+}
+
+void out_line(std::string_view text) { print_stdout(std::string(text) + "\n"); }
+
+std::uint64_t count_member(const Json& object, const char* key) {
+    if (!object.is_object()) return 0;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer()) return 0;
+    if (it->is_number_unsigned()) return it->get<std::uint64_t>();
+    const auto value = it->get<std::int64_t>();
+    return value < 0 ? 0 : static_cast<std::uint64_t>(value);
+}
+
+std::uint64_t size_of_dir_member(const Json& object) {
+    const auto dir = voxloom::json::string_member(object, "dir");
+    return dir ? voxloom::files::dir_size(*dir) : 0;
+}
+
+fs::path install_models_dir() { return voxloom::engine::engine_dir() / "models"; }
+fs::path appdata_models_dir() { return voxloom::config::config_dir() / "models"; }
+fs::path config_json_path() { return voxloom::config::config_file_path(); }
+
+bool can_examine(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::status(path, ec));
+}
+
+// Component by component, without resolving: "/a/b/" and "/a/b" are the same.
+bool same_path(const fs::path& a, const fs::path& b) {
+    auto parts = [](const fs::path& path) {
+        std::vector<fs::path> out;
+        for (const fs::path& part : path)
+            if (!part.empty() && part != ".") out.push_back(part);
+        return out;
+    };
+    return parts(a) == parts(b);
+}
+
+fs::path canonical_or_given(const fs::path& path) {
+    std::error_code ec;
+    fs::path resolved = fs::canonical(path, ec);
+    return ec ? path : resolved;
+}
+
+int models_list(const GlobalOptions& globals) {
+    const fs::path root = voxloom::config::models_root();
+    auto reply = run_model_downloader({"check-all"});
+    if (!reply) {
+        print_error(reply.error());
+        return kExitFailure;
+    }
+    if (globals.json) {
+        out_line(reply.value().dump(2));
+        return kExitSuccess;
+    }
+    out_line("Voxloom models");
+    out_line("  storage root: " + path_text(root));
+    out_line("");
+    const Json& results = reply.value().contains("results") ? reply.value()["results"] : Json::object();
+    std::size_t installed = 0;
+    std::uint64_t total = 0;
+    for (const ModelCatalogEntry& entry : MODEL_CATALOG) {
+        const std::string key(entry.key);
+        const Json item = results.is_object() && results.contains(key) ? results[key] : Json::object();
+        if (voxloom::json::bool_member(item, "all_exist").value_or(false)) {
+            ++installed;
+            const std::uint64_t size = size_of_dir_member(item);
+            total += size;
+            out_line("  [installed]  " + padded_right(key, 22) + " " + padded_left(format_size(size), 10) + "   " +
+                     std::string(entry.description));
+        } else {
+            out_line("  [missing  ]  " + padded_right(key, 22) + " " + padded_left("-", 10) + "   " +
+                     std::string(entry.description) + " (" + std::to_string(count_member(item, "missing_count")) +
+                     " file(s) missing)");
+        }
+    }
+    out_line("");
+    out_line("  " + std::to_string(installed) + " of " + std::to_string(std::size(MODEL_CATALOG)) +
+             " models installed, " + format_size(total) + " on disk");
+    return kExitSuccess;
+}
+
+std::vector<std::string> catalog_keys() {
+    std::vector<std::string> keys;
+    for (const ModelCatalogEntry& entry : MODEL_CATALOG) keys.emplace_back(entry.key);
+    return keys;
+}
+
+int models_verify(std::vector<std::string> keys, const GlobalOptions& globals) {
+    if (keys.empty()) keys = catalog_keys();
+    std::size_t problems = 0;
+    for (const std::string& key : keys) {
+        auto reply = run_model_downloader({"check", key});
+        if (!reply) {
+            out_line("  ERROR       " + key + ": " + reply.error());
+            ++problems;
+        } else if (!voxloom::json::bool_member(reply.value(), "all_exist").value_or(false)) {
+            const Json& value = reply.value();
+            out_line("  PROBLEM     " + key + "  (missing " + std::to_string(count_member(value, "missing_count")) +
+                     " / incomplete " + std::to_string(count_member(value, "incomplete_count")) + " / tampered " +
+                     std::to_string(count_member(value, "tampered_count")) + ")");
+            ++problems;
+        } else if (!globals.quiet) {
+            out_line("  OK          " + key);
+        }
+    }
+    if (problems > 0) {
+        eprint_line("voxl: " + std::to_string(problems) + " model(s) need attention — run 'voxl models pull <key>'");
+        return kExitModelMissing;
+    }
+    if (!globals.quiet) out_line("all " + std::to_string(keys.size()) + " model(s) verified");
+    return kExitSuccess;
+}
+
+std::string joined(const std::vector<std::string>& items, std::string_view separator) {
+    std::string out;
+    for (const std::string& item : items) {
+        if (!out.empty()) out += separator;
+        out += item;
+    }
+    return out;
+}
+
+int models_pull(const std::vector<std::string>& keys, const GlobalOptions& globals) {
+    if (keys.empty()) {
+        print_error("models pull needs a model key");
+        eprint_line("  available: " + joined(catalog_keys(), ", "));
+        return kExitUsage;
+    }
+    int code = kExitSuccess;
+    for (const std::string& key : keys) {
+        if (auto check = check_model(key); check && check.value().installed) {
+            if (!globals.quiet) eprint_line(key + " is already installed");
+            continue;
+        }
+        auto done = download_model(key);
+        if (!done) {
+            print_error(done.error());
+            code = kExitFailure;
+        } else if (!done.value()) {
+            print_error(key + " did not install completely");
+            code = kExitFailure;
+        } else if (!globals.quiet) {
+            eprint_line(key + " installed");
+        }
+    }
+    return code;
+}
+
+// One key of `models rm`; false when it failed.
+bool remove_one(const std::string& key, const GlobalOptions& globals) {
+    auto reply = run_model_downloader({"check", key});
+    if (!reply) {
+        print_error(reply.error());
+        return false;
+    }
+    const auto dir = voxloom::json::string_member(reply.value(), "dir");
+    if (!dir || dir->empty()) {
+        print_error("no directory reported for " + key);
+        return false;
+    }
+    const fs::path folder(*dir);
+    if (auto refused = rm_refusal(voxloom::config::models_root(), folder)) {
+        print_error(*refused);
+        return false;
+    }
+    const std::uint64_t size = voxloom::files::dir_size(folder);
+    if (!globals.yes && stdin_is_console()) {
+        eprint_line("Delete " + key + " (" + path_text(folder) + ")? This frees " + format_size(size) + ". [y/N] ");
+        auto answer = read_answer_line();
+        if (!answer || !is_yes_answer(answer.value())) {
+            eprint_line("aborted");
+            return true;
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    if (ec) {
+        print_error("cannot remove " + path_text(folder) + ": " + voxloom::os_error_text(ec));
+        return false;
+    }
+    if (!globals.quiet) eprint_line("removed " + key + " (" + format_size(size) + " freed)");
+    return true;
+}
+
+int models_rm(const std::vector<std::string>& keys, const GlobalOptions& globals) {
+    if (keys.empty()) {
+        print_error("models rm needs a model key");
+        return kExitUsage;
+    }
+    bool failed = false;
+    for (const std::string& key : keys)
+        if (!remove_one(key, globals)) failed = true;
+    return failed ? kExitFailure : kExitSuccess;
+}
+
+int models_budget(const GlobalOptions& globals) {
+    const fs::path root = voxloom::config::models_root();
+    std::uint64_t on_disk = 0;
+    for (const ModelCatalogEntry& entry : MODEL_CATALOG) {
+        const std::string key(entry.key);
+        auto check = check_model(key);
+        if (!check || !check.value().installed) continue;
+        if (auto reply = run_model_downloader({"check", key})) on_disk += size_of_dir_member(reply.value());
+    }
+    const std::optional<std::uint64_t> memory = voxloom::sys::total_memory_bytes();
+    if (globals.json) {
+        OrderedJson doc;
+        doc["installed_bytes"] = on_disk;
+        doc["models_root"] = path_text(root);
+        doc["total_memory_bytes"] = memory ? OrderedJson(*memory) : OrderedJson(nullptr);
+        out_line(voxloom::json::to_compact(doc));
+        return kExitSuccess;
+    }
+    out_line("Voxloom resource budget");
+    out_line("  models root      : " + path_text(root));
+    out_line("  models on disk   : " + format_size(on_disk));
+    if (!memory) {
+        out_line("  system memory    : unknown");
+        return kExitSuccess;
+    }
+    out_line("  system memory    : " + format_size(*memory));
+    out_line("  peak requirement : ~" + format_size(kPeakRequirementBytes) +
+             " (main ASR 1920ms + mic ASR 160ms resident)");
+    out_line(budget_verdict(*memory));
+    return kExitSuccess;
+}
+
+int models_path(const GlobalOptions& globals) {
+    const fs::path root = voxloom::config::models_root();
+    const std::string source = voxloom::config::models_root_source();
+    const std::uint64_t size = voxloom::files::dir_size(root);
+    if (globals.json) {
+        OrderedJson doc;
+        doc["config_file"] = path_text(config_json_path());
+        doc["default_path"] = path_text(install_models_dir());
+        doc["exists"] = can_examine(root);
+        doc["is_custom"] = voxloom::config::has_custom_models_root();
+        doc["path"] = path_text(root);
+        doc["size_bytes"] = size;
+        doc["source"] = source;
+        out_line(voxloom::json::to_compact(doc));
+        return kExitSuccess;
+    }
+    out_line("Voxloom model location");
+    out_line("  path      : " + path_text(root));
+    out_line("  source    : " + std::string(models_root_source_label(source)));
+    out_line("  size      : " + format_size(size));
+    out_line("  config    : " + path_text(config_json_path()));
+    if (source == "appdata") {
+        out_line("");
+        out_line("  Models could not be written into the install directory,");
+        out_line("  so they fell back to your user profile. Reinstall Voxloom to a");
+        out_line("  writable folder (e.g. ~/Voxloom) to keep models next to the app.");
+    }
+    return kExitSuccess;
+}
+
+int models_set_path(const std::vector<std::string>& words, const GlobalOptions& globals) {
+    auto parsed = parse_command_args(words, std::vector<std::string>{});
+    if (!parsed) {
+        print_error(parsed.error());
+        return kExitUsage;
+    }
+    if (parsed.value().positionals.empty()) {
+        print_error("models set-path needs a directory");
+        eprint_line("usage: voxl models set-path <dir> [--no-move]");
+        return kExitUsage;
+    }
+    const bool no_move = has_flag(parsed.value(), "no-move");
+    const fs::path target(parsed.value().positionals.front());
+    if (!target.is_absolute()) {
+        print_error("please give an absolute path, e.g. /data/VoxloomModels");
+        return kExitUsage;
+    }
+    std::error_code ec;
+    if (fs::exists(fs::status(target, ec)) && !fs::is_directory(target, ec)) {
+        print_error(path_text(target) + " exists and is not a directory");
+        return kExitFailure;
+    }
+    fs::create_directories(target, ec);
+    if (ec) {
+        print_error("cannot create " + path_text(target) + ": " + voxloom::os_error_text(ec));
+        return kExitFailure;
+    }
+    const fs::path probe = target / ".voxl_write_test";
+    if (FILE* file = std::fopen(probe.c_str(), "wb"); !file || std::fputs("ok", file) < 0 || std::fclose(file) != 0) {
+        const int error = errno;
+        print_error(path_text(target) + " is not writable: " + voxloom::os_error_text(error));
+        return kExitFailure;
+    }
+    fs::remove(probe, ec);
+
+    const fs::path old_root = voxloom::config::models_root();
+    if (auto saved = voxloom::config::save_models_root(target); !saved) {
+        print_error("cannot save config: " + saved.error());
+        return kExitFailure;
+    }
+    eprint_line("models root: " + path_text(old_root) + " -> " + path_text(target));
+
+    if (!no_move && can_examine(old_root) && !same_path(old_root, target)) {
+        std::size_t moved = 0;
+        for (std::string_view name_view : kModelDirNames) {
+            const std::string name(name_view);
+            const fs::path from = old_root / name;
+            if (!fs::exists(fs::symlink_status(from, ec))) continue;
+            if (fs::exists(fs::symlink_status(target / name, ec))) {
+                eprint_line("  " + name + ": target exists, skipped");
+                continue;
+            }
+            std::error_code rename_ec;
+            fs::rename(from, target / name, rename_ec);
+            if (rename_ec) {
+                eprint_line("  " + name + ": could not move (" + voxloom::os_error_text(rename_ec) +
+                            "). Re-download with: voxl models pull " + name);
+            } else {
+                eprint_line("  moved " + name);
+                ++moved;
+            }
+        }
+        if (moved > 0) eprint_line("moved " + std::to_string(moved) + " model dir(s)");
+    }
+    if (!globals.quiet) {
+        eprint_line("");
+        eprint_line("verify with: voxl models list");
+    }
+    return kExitSuccess;
+}
+
+int models_reset_path(const GlobalOptions& globals) {
+    if (auto cleared = voxloom::config::clear_models_root(); !cleared) {
+        print_error("cannot save config: " + cleared.error());
+        return kExitFailure;
+    }
+    const fs::path root = voxloom::config::models_root();
+    if (globals.json) {
+        OrderedJson doc;
+        doc["default_path"] = path_text(appdata_models_dir());
+        doc["path"] = path_text(root);
+        out_line(voxloom::json::to_compact(doc));
+    } else {
+        eprint_line("models root reset to " + path_text(root));
+    }
+    return kExitSuccess;
+}
+
+int models_help(const std::vector<std::string>&, const GlobalOptions&) {
+    print_stdout(models_help_text());
+    return kExitSuccess;
+}
+
+using SubHandler = std::function<int(const std::vector<std::string>& rest, const GlobalOptions& globals)>;
+
+struct SubCommand {
+    std::string_view word;
+    SubHandler handler;
+};
+
+const std::vector<SubCommand>& sub_commands() {
+    static const std::vector<SubCommand> rows = {
+        {"list", [](auto&, auto& g) { return models_list(g); }},
+        {"ls", [](auto&, auto& g) { return models_list(g); }},
+        {"verify", [](auto& rest, auto& g) { return models_verify(rest, g); }},
+        {"pull", [](auto& rest, auto& g) { return models_pull(rest, g); }},
+        {"install", [](auto& rest, auto& g) { return models_pull(rest, g); }},
+        {"rm", [](auto& rest, auto& g) { return models_rm(rest, g); }},
+        {"remove", [](auto& rest, auto& g) { return models_rm(rest, g); }},
+        {"budget", [](auto&, auto& g) { return models_budget(g); }},
+        {"path", [](auto&, auto& g) { return models_path(g); }},
+        {"set-path", [](auto& rest, auto& g) { return models_set_path(rest, g); }},
+        {"reset-path", [](auto&, auto& g) { return models_reset_path(g); }},
+        {"help", models_help},
+        {"-h", models_help},
+        {"--help", models_help},
+    };
+    return rows;
+}
+
+}  // namespace
+
+std::string models_help_text() {
+    return "voxl models — inspect and manage local models\n"
+           "\n"
+           "USAGE\n"
+           "  voxl models list              Show every model, its size, path and state\n"
+           "  voxl models verify [key...]   Verify size and SHA256 of installed models\n"
+           "  voxl models pull <key>...     Download and install models\n"
+           "  voxl models rm <key>...       Delete model files to free disk space\n"
+           "  voxl models budget            Disk and memory budget for the models\n"
+           "  voxl models path              Where models are stored (and how much they take)\n"
+           "  voxl models set-path <dir>    Move models to another disk (avoids filling /home)\n"
+           "                                add --no-move to only change the setting\n"
+           "\n"
+           "KEYS\n"
+           "  x_asr_zh_en            X-ASR ZH-EN (main transcription model)\n"
+           "  x_asr_zh_en_160ms      X-ASR low-latency (microphone only)\n"
+           "  (translation is cloud-based now — no local translation model)\n"
+           "  speaker                Speaker embedding\n"
+           "  segmentation           Speech segmentation\n"
+           "  vad                    Voice activity detection\n"
+           "\n";
+}
+
+std::string format_size(std::uint64_t bytes) {
+    if (bytes < 1024) return std::to_string(bytes) + " B";
+    static constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes) / 1024.0;
+    int divisions = 1;
+    while (value >= 1024.0 && divisions < 4) {
+        value /= 1024.0;
+        ++divisions;
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f %s", value, kUnits[divisions - 1]);
+    return buffer;
+}
+
+std::string_view budget_verdict(std::uint64_t total_memory) {
+    if (total_memory >= 4400ULL * 1024 * 1024) return "  verdict          : comfortable";
+    if (total_memory >= 3300ULL * 1024 * 1024) return "  verdict          : adequate";
+    return "  verdict          : tight — expect swapping if you use both features at once";
+}
+
+std::optional<std::string> rm_refusal(const fs::path& root, const fs::path& folder) {
+    for (const fs::path& part : folder.lexically_normal())
+        if (part == "..") return "refusing to delete " + path_text(folder) + " — the path climbs out with '..'";
+    const fs::path root_form = canonical_or_given(root).lexically_normal();
+    const fs::path folder_form = canonical_or_given(folder).lexically_normal();
+    if (same_path(root_form, folder_form))
+        return "refusing to delete " + path_text(folder_form) + " — it is the model root itself";
+    auto root_it = root_form.begin();
+    auto folder_it = folder_form.begin();
+    for (; root_it != root_form.end(); ++root_it, ++folder_it) {
+        if (root_it->empty()) break;  // a trailing separator
+        if (folder_it == folder_form.end() || *root_it != *folder_it)
+            return "refusing to delete " + path_text(folder_form) + " — outside the model root " + path_text(root_form);
+    }
+    return std::nullopt;
+}
+
+std::string_view models_root_source_label(std::string_view source) {
+    if (source == "env") return "environment (VOXLOOM_MODELS_ROOT)";
+    if (source == "custom") return "custom (set by you)";
+    if (source == "install") return "install directory (engine/models)";
+    if (source == "appdata") return "user data dir -- install dir is NOT writable!";
+    return "default";
+}
+
+int cmd_models(const std::vector<std::string>& args, const GlobalOptions& globals) {
+    const std::string word = args.empty() ? "list" : args.front();
+    const std::vector<std::string> rest = args.empty() ? std::vector<std::string>{}
+                                                        : std::vector<std::string>(args.begin() + 1, args.end());
+    for (const SubCommand& row : sub_commands())
+        if (row.word == word) return row.handler(rest, globals);
+    print_error("unknown models subcommand '" + word + "'");
+    print_stdout(models_help_text());
+    return kExitUsage;
+}
+
+}  // namespace voxl

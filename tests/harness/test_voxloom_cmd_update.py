@@ -1,0 +1,194 @@
+"""The update commands through the headless harness against a loopback https server with
+a throwaway CA: checks (update, latest, 204, fallback, both down), the scripted check with
+the real update_check.py, refusals that leave the release tree unchanged byte for byte,
+and a successful install that swaps the tree, keeps the models and records the restart.
+The stand-in release is made by tools/make-release.sh and signed with Debian's minisign,
+which makes minisign the second implementation our verifier is checked against."""
+
+import json
+import os
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+from tests.support import update_server as us
+
+BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
+HARNESS = BUILD_DIR / "voxloom-cmd"
+NEW = "9.9.9"
+
+
+class UpdateHarnessTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.dir = Path(cls.tmp.name)
+        cls.ca, cert, key = us.make_ca(cls.dir / "tls", "trusted")
+        _, other_cert, other_key = us.make_ca(cls.dir / "tls", "untrusted")
+        cls.routes = us.Routes()
+        cls.server, port = us.serve_https(cls.routes, cert, key)
+        cls.untrusted, untrusted_port = us.serve_https(cls.routes, other_cert, other_key)
+        cls.base = f"https://127.0.0.1:{port}"
+        cls.untrusted_base = f"https://127.0.0.1:{untrusted_port}"
+        cls.pubkey, cls.secret = us.make_key(cls.dir, "release")
+        cls.other_pubkey, _ = us.make_key(cls.dir, "other")
+        url = cls.base + "/pkg/new.tar.gz"
+        cls.tarball, cls.manifest = us.make_release(BUILD_DIR, cls.dir / "out", NEW, cls.secret, url)
+        cls.package = cls.tarball.read_bytes()
+        cls.old_tarball, cls.old_manifest = us.make_release(BUILD_DIR, cls.dir / "old", "0.1.0", cls.secret,
+                                                             cls.base + "/pkg/old.tar.gz")
+        cls.routes.set("/pkg/new.tar.gz", 200, cls.package)
+        cls.routes.set("/pkg/old.tar.gz", 200, cls.old_tarball.read_bytes())
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+        cls.untrusted.shutdown()
+        cls.tmp.cleanup()
+
+    def setUp(self):
+        self.work = Path(tempfile.mkdtemp(dir=self.dir))
+        self.home = self.work / "home"
+        self.home.mkdir()
+        self.routes.set("/latest.json", 200, json.dumps(self.manifest).encode())
+
+    def config(self, endpoints=None, pubkey=None, ca=True):
+        path = self.work / "updater.json"
+        path.write_text(json.dumps({"endpoints": endpoints or [self.base + "/latest.json"],
+                                    "pubkey": pubkey or self.pubkey, "ca_file": str(self.ca) if ca else ""}))
+        return path
+
+    def call(self, command, config, harness=HARNESS):
+        env = dict(os.environ, HOME=str(self.home), TMPDIR=str(self.home), XDG_CONFIG_HOME=str(self.home / "config"),
+                   XDG_DATA_HOME=str(self.home / "data"), VOXLOOM_CMD_UPDATER=str(config))
+        if config is None:
+            del env["VOXLOOM_CMD_UPDATER"]
+        proc = subprocess.run([str(harness), command, "{}"], env=env, capture_output=True, text=True, timeout=300)
+        lines = [json.loads(line) for line in proc.stdout.splitlines() if line.strip()]
+        replies = [line for line in lines if "ok" in line or "err" in line]
+        self.assertEqual(len(replies), 1, proc.stdout + proc.stderr)
+        return replies[0].get("ok", replies[0]), lines
+
+    def test_checks(self):
+        closed = f"https://127.0.0.1:{us.closed_port()}/latest.json"
+        self.routes.set("/same.json", 200, json.dumps(dict(self.manifest, version="0.1.25")).encode())
+        self.routes.set("/none.json", 204)
+        cases = [
+            ("update found", [self.base + "/latest.json"], {"ok": True, "status": "update", "latest": NEW}),
+            ("latest", [self.base + "/same.json"], {"ok": True, "status": "latest", "latest": "0.1.25"}),
+            ("204", [self.base + "/none.json"], {"ok": True, "status": "latest", "latest": "0.1.25"}),
+            ("primary down, fallback up", [closed, self.base + "/latest.json"],
+             {"ok": True, "status": "update", "latest": NEW}),
+            ("both down", [closed, self.base + "/missing.json"], {"ok": False, "status": "unavailable"}),
+            ("plain http", [self.base.replace("https", "http") + "/latest.json"],
+             {"ok": False, "status": "unavailable"}),
+            ("untrusted certificate", [self.untrusted_base + "/latest.json"], {"ok": False, "status": "unavailable"}),
+        ]
+        for name, endpoints, expected in cases:
+            with self.subTest(name):
+                reply, _ = self.call("check_update_native", self.config(endpoints))
+                self.assertEqual(reply["current"], "0.1.25")
+                for key, value in expected.items():
+                    self.assertEqual(reply[key], value, reply)
+                if not reply["ok"]:
+                    self.assertTrue(reply["error"], reply)
+
+    def test_without_a_named_server_nothing_is_asked(self):
+        before = len(self.routes.requests)
+        reply, _ = self.call("check_update_native", None)
+        self.assertEqual((reply["ok"], reply["status"], reply["error"]),
+                         (False, "unavailable", "no update endpoint is configured"))
+        reply, _ = self.call("check_update", None)
+        self.assertEqual((reply["ok"], reply["reason"]), (False, "config"), reply)
+        self.assertEqual(len(self.routes.requests), before)
+
+    def test_scripted_check_with_the_real_script(self):
+        reply, _ = self.call("check_update", self.config())
+        self.assertEqual(reply["status"], "update", reply)
+        self.assertEqual(reply["latest"], NEW)
+        self.assertEqual(reply["download"], self.base + "/pkg/new.tar.gz")
+        reply, _ = self.call("check_update", self.config([self.untrusted_base + "/latest.json"]))
+        self.assertEqual((reply["ok"], reply["status"], reply["reason"]), (False, "unavailable", "network"), reply)
+
+    def test_a_build_tree_takes_no_update(self):
+        reply, lines = self.call("install_update", self.config())
+        self.assertEqual(reply["status"], "install-failed", reply)
+        self.assertIn("build tree", reply["error"])
+        self.assertFalse([line for line in lines if line.get("event") == "update-progress"])
+
+    def test_refusals_leave_the_tree_unchanged(self):
+        flipped = bytearray(self.package)
+        flipped[len(flipped) // 2] ^= 1
+        self.routes.set("/pkg/flipped.tar.gz", 200, bytes(flipped))
+        signature = self.manifest["platforms"]["linux-x86_64"]["signature"]
+        altered = signature.replace(f"version:{NEW}", "version:9.9.8")
+        older = json.loads(json.dumps(self.old_manifest))
+        older["version"] = NEW  # an older, validly signed package under a newer manifest
+
+        def manifest_with(**package):
+            manifest = json.loads(json.dumps(self.manifest))
+            manifest["platforms"]["linux-x86_64"].update(package)
+            return manifest
+
+        cases = [
+            ("wrong key", self.manifest, {"pubkey": self.other_pubkey}, "install-failed"),
+            ("one flipped byte", manifest_with(url=self.base + "/pkg/flipped.tar.gz"), {}, "install-failed"),
+            ("altered trusted comment", manifest_with(signature=altered), {}, "install-failed"),
+            ("older package under a newer manifest", older, {}, "install-failed"),
+            ("plain http package", manifest_with(url=self.base.replace("https", "http") + "/pkg/new.tar.gz"), {},
+             "check-failed"),
+            ("untrusted certificate", self.manifest, {"endpoints": [self.untrusted_base + "/latest.json"]},
+             "check-failed"),
+        ]
+        for name, manifest, config, status in cases:
+            with self.subTest(name):
+                tree = us.release_tree(BUILD_DIR, self.work / name.replace(" ", "-"))
+                before = us.snapshot(tree)
+                self.routes.set("/latest.json", 200, json.dumps(manifest).encode())
+                reply, _ = self.call("install_update", self.config(**config), tree / "voxloom-cmd")
+                self.assertEqual(reply["status"], status, reply)
+                self.assertFalse(reply["ok"])
+                self.assertEqual(us.snapshot(tree), before)
+                self.assertEqual(sorted(p.name for p in tree.parent.iterdir() if p.name.startswith(".")), [])
+
+    def test_install_swaps_the_tree_keeps_the_models_and_restarts(self):
+        for name, legacy in (("prehashed", False), ("legacy", True)):
+            with self.subTest(name):
+                tarball, manifest = us.make_release(BUILD_DIR, self.work / f"out-{name}", NEW, self.secret,
+                                                    self.base + f"/pkg/{name}.tar.gz", legacy=legacy)
+                package = tarball.read_bytes()
+                self.routes.set(f"/pkg/{name}.tar.gz", 200, package)
+                self.routes.set("/latest.json", 200, json.dumps(manifest).encode())
+                tree = us.release_tree(BUILD_DIR, self.work / f"tree-{name}")
+                reply, lines = self.call("install_update", self.config(), tree / "voxloom-cmd")
+                self.assertEqual(reply, {"ok": True, "status": "installed", "version": NEW})
+                progress = [line["payload"] for line in lines if line.get("event") == "update-progress"]
+                self.assertTrue(progress)
+                self.assertEqual(progress[-1]["downloaded"], len(package))
+                self.assertTrue(all(p["total"] == len(package) for p in progress))
+                self.assertEqual(sorted(p["downloaded"] for p in progress), [p["downloaded"] for p in progress])
+                self.assertEqual([line for line in lines if "window" in line], [{"window": "restart"}])
+                self.assertEqual((tree / "VERSION").read_text(), NEW + "\n")
+                self.assertTrue((tree / "Voxloom").read_bytes().startswith(b"\x7fELF"))
+                self.assertTrue(os.access(tree / "voxl", os.X_OK))
+                self.assertEqual((tree / "engine" / "models" / "asr" / "model.bin").read_bytes(), b"model bytes")
+                self.assertTrue((tree / "engine" / "update_check.py").is_file())
+                self.assertFalse((tree / "engine" / "python_embedded").exists())
+                self.assertTrue((tree.parent / f".{tree.name}.previous" / "voxloom-cmd").is_file())
+
+    def test_progress_without_a_length(self):
+        self.routes.set("/pkg/unsized.tar.gz", 200, self.package, announce_length=False)
+        manifest = json.loads(json.dumps(self.manifest))
+        manifest["platforms"]["linux-x86_64"]["url"] = self.base + "/pkg/unsized.tar.gz"
+        self.routes.set("/latest.json", 200, json.dumps(manifest).encode())
+        tree = us.release_tree(BUILD_DIR, self.work / "tree")
+        reply, lines = self.call("install_update", self.config(), tree / "voxloom-cmd")
+        self.assertEqual(reply["status"], "installed", reply)
+        progress = [line["payload"] for line in lines if line.get("event") == "update-progress"]
+        self.assertTrue(all(p["total"] is None for p in progress))
+        self.assertEqual(progress[-1]["downloaded"], len(self.package))
+
+
+if __name__ == "__main__":
+    unittest.main()

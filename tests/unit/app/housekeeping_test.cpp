@@ -1,0 +1,259 @@
+// Housekeeping: sizes and time texts, the hardware summary, the temporary folders, the
+// page's diagnostics line, the diagnostics bundle's masking, and launcher repair.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/core/temp_in_use.h"
+#include "app/support/diagnostics_bundle.h"
+#include "app/support/frontend_diag.h"
+#include "app/support/hardware_summary.h"
+#include "app/support/housekeeping_text.h"
+#include "app/support/launcher_repair.h"
+#include "app/support/temp_files.h"
+#include "common/logging.h"
+#include "support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace vt = voxloom::testkit;
+using voxloom::Json;
+using namespace voxloom::app;
+
+TEST(housekeeping_text, human_size_table) {
+    struct Case {
+        std::uint64_t bytes;
+        const char* text;
+    };
+    const Case cases[] = {{0, "0 B"},
+                          {1023, "1023 B"},
+                          {1024, "1.00 KB"},
+                          {1536, "1.50 KB"},
+                          {1048576, "1.00 MB"},
+                          {3ULL << 30, "3.00 GB"},
+                          {1024ULL << 40, "1024.00 TB"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(human_size(c.bytes), c.text);
+    }
+}
+
+TEST(housekeeping_text, timestamps_in_utc) {
+    EXPECT_EQ(format_timestamp(0), "1970-01-01 00:00:00Z");
+    EXPECT_EQ(compact_timestamp(0), "19700101000000");
+    EXPECT_EQ(format_timestamp(-5), "1970-01-01 00:00:00Z");  // a clock before the epoch
+    EXPECT_EQ(format_timestamp(1765584000 + 3661), "2025-12-13 01:01:01Z");
+    EXPECT_EQ(compact_timestamp(1765584000 + 3661), "20251213010101");
+}
+
+TEST(housekeeping_text, regular_files_only_with_a_cap) {
+    vt::TempDir dir;
+    vt::write_file(dir / "log", "one\ntwo\nthree\n");
+    EXPECT_EQ(read_regular_tail(dir / "log", 100).value(), "one\ntwo\nthree\n");
+    // Cut: the half line at the start is dropped.
+    EXPECT_EQ(read_regular_tail(dir / "log", 8).value(), "three\n");
+    fs::create_symlink(dir / "log", dir / "link");
+    EXPECT_FALSE(read_regular_tail(dir / "link", 100).ok());
+    EXPECT_FALSE(read_regular_tail(dir.path(), 100).ok());
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(read_regular_tail(dir / "fifo", 100).ok());  // refused without waiting for a writer
+}
+
+TEST(hardware_summary, cache_cases) {
+    vt::TempDir dir;
+    const fs::path cache = dir / "hw_cache.json";
+    EXPECT_EQ(hardware_summary_from(cache), Json({{"ok", false}}));
+    struct Case {
+        const char* content;
+        Json expected;
+    };
+    const Json defaults = {{"ok", true},         {"cpu_name", ""},       {"cpu_cores", 0},  {"ram_gb", 0.0},
+                           {"gpu_name", ""},     {"gpu_vram_mb", 0},     {"providers", Json::array()},
+                           {"has_dml", false},   {"has_vulkan", false}};
+    Json some = defaults;
+    some["ram_gb"] = 15.7;
+    some["cpu_name"] = "x";
+    some["cpu_cores"] = "eight";
+    const Case cases[] = {
+        {R"({"profile": null})", {{"ok", false}}},
+        {"not json", {{"ok", false}}},
+        {R"({"profile": {}})", defaults},
+        {R"({"profile": 5})", defaults},
+        {R"({"profile": {"ram_total_gb": 15.7, "cpu_name": "x", "cpu_cores": "eight", "other": 1}})", some},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        vt::write_file(cache, c.content);
+        EXPECT_EQ(hardware_summary_from(cache), c.expected);
+    }
+}
+
+TEST(temp_files, usage_and_cleaning_spare_links_and_work_in_use) {
+    vt::TempDir dir;
+    const std::array<fs::path, 2> folders = {dir / "voxloom", dir / "voxloom_ocr"};
+    const Json empty = temp_usage(folders);
+    EXPECT_EQ(empty["bytes"], 0);
+    EXPECT_EQ(empty["human"], "0 B");
+    EXPECT_EQ(empty["path"], folders[0].string() + "; " + folders[1].string());
+    Json nothing = clean_temp_files_in(folders);
+    EXPECT_EQ(nothing, Json({{"ok", true}, {"freed_bytes", 0}, {"freed_human", "0 B"}, {"removed", 0}, {"skipped", 0}}));
+
+    // Outside the work folders: a file a link points at, which must survive.
+    vt::write_file(dir / "keep/precious.txt", "precious");
+    vt::write_file(folders[0] / "upload.wav", std::string(2000, 'a'));
+    vt::write_file(folders[0] / "growing.wav.part", "partial");
+    vt::write_file(folders[1] / "run/a.md", "1");
+    vt::write_file(folders[1] / "run/b.md", "22");
+    vt::write_file(folders[1] / "run/c.md", "333");
+    fs::create_directory_symlink(dir / "keep", folders[1] / "link-to-keep");
+    const Json usage = temp_usage(folders);
+    EXPECT_EQ(usage["files"], 6);  // the link's target folder is measured through it (1 file)
+
+    const TempPathHold open_upload(folders[0] / "growing.wav.part");
+    const Json cleaned = clean_temp_files_in(folders);
+    EXPECT_EQ(cleaned["removed"], 3);  // upload.wav, run/, the link itself
+    EXPECT_EQ(cleaned["skipped"], 1);  // the open upload
+    EXPECT_TRUE(fs::exists(folders[0] / "growing.wav.part"));
+    EXPECT_FALSE(fs::exists(folders[0] / "upload.wav"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folders[1] / "link-to-keep")));
+    EXPECT_EQ(vt::read_file(dir / "keep/precious.txt"), "precious");
+    EXPECT_GE(cleaned["freed_bytes"].get<std::uint64_t>(), 2006u);
+}
+
+TEST(frontend_diag, cut_to_2000_characters_and_kept_on_one_line) {
+    const std::string chinese = [] {
+        std::string s;
+        for (int i = 0; i < 2500; ++i) s += "中";
+        return s;
+    }();
+    const std::string line = frontend_diag_line(std::string(300, 't'), chinese);
+    EXPECT_EQ(line, "[FrontendDiag][" + std::string(300, 't') + "] " + chinese.substr(0, 6000));
+    EXPECT_EQ(frontend_diag_line("a\nb", "x\r\n[2026-01-01][00:00:00][ERROR][app_lib] forged"),
+              "[FrontendDiag][a\\nb] x\\r\\n[2026-01-01][00:00:00][ERROR][app_lib] forged");
+    voxloom::log::Capture capture;
+    frontend_diag("startup-report", "{\"ok\":true}");
+    EXPECT_EQ(capture.count(voxloom::log::Level::Info, "[FrontendDiag][startup-report] {\"ok\":true}"), 1u);
+}
+
+TEST(diagnostics_bundle, config_lines_table) {
+    struct Case {
+        const char* input;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"  \"cloud_byok_key\": \"sk-abc123\",", "\"cloud_byok_key\": \"***\""},
+        {"  \"save_path\": \"/home/u/Keyboard\",", "\"save_path\": \"***\""},
+        {"  \"cloud_mode\": \"relay\"", "\"cloud_mode\": \"***\""},
+        {"  \"mirror\": \"https://api.example.com/v1\",", "  \"mirror\": \"(链接已隐藏)\","},
+        {"  \"cloud_byok_base\": \"https://api.example.com/v1\",", "\"cloud_byok_base\": \"***\""},
+        {"  \"models_root\": \"/m\"", "  \"models_root\": \"/m\""},
+        {"{\n  \"a\": 1\n}", "{\n  \"a\": 1\n}"},
+        {"DEVICE", "\"DEVICE\": \"***\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(redact_config_lines(c.input), c.output);
+    }
+}
+
+TEST(diagnostics_bundle, text_redaction_table) {
+    struct Case {
+        const char* input;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"see https://x.example/a?b=1, then", "see (链接已隐藏), then"},
+        {"HTTPS://X.EXAMPLE stays", "HTTPS://X.EXAMPLE stays"},
+        {"key=sk-AbC_12-x rest", "key=*** rest"},
+        {"mask-thing", "ma***"},  // "sk-" inside a word: the rest of the word goes
+        {"id AKIAIOSFODNN7EXAMPLE.", "id ***."},
+        {"\"http://a\"", "\"(链接已隐藏)\""},
+        {"中文 http://例子.cn/路径 后", "中文 (链接已隐藏) 后"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(redact_secrets_in_text(c.input), c.output);
+        EXPECT_EQ(redact_secrets_in_text(redact_secrets_in_text(c.input)), redact_secrets_in_text(c.input));
+    }
+    EXPECT_EQ(mask_values("token vxo-1234abcd in a log line, and vxo-1234abcd again", {"vxo-1234abcd", "ab"}),
+              "token *** in a log line, and *** again");
+}
+
+TEST(diagnostics_bundle, every_stored_secret_is_masked_and_the_file_is_private) {
+    vt::FakeHome home;
+    const fs::path app = home.config() / "com.voxloom.app";
+    vt::write_file(app / "config.json",
+                   "{\n  \"cloud_byok_key\": \"QWERTY-secret-9876\",\n  \"device_id\": \"vxo-00ff00ff\",\n  \"save_path\": "
+                   "\"/tmp\"\n}");
+    vt::write_file(app / "network.json", R"({"mode": "custom", "url": "http://bob:hunter22@proxy.example:8080"})");
+    BundleFacts facts = gather_bundle_facts();
+    // The log tail carries the secrets in free text, as a careless log line would.
+    vt::write_file(facts.program_log, "line one\nsent QWERTY-secret-9876 for vxo-00ff00ff via bob:hunter22\n");
+    const std::string text = bundle_text(facts);
+    for (const char* secret : {"QWERTY-secret-9876", "vxo-00ff00ff", "hunter22", "bob:"})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret << "\n" << text;
+    EXPECT_NE(text.find("line one"), std::string::npos);
+    EXPECT_NE(text.find("网络出口: custom\n"), std::string::npos);
+    EXPECT_NE(text.find("(没有引擎日志)"), std::string::npos);
+    EXPECT_TRUE(text.starts_with("Voxloom 诊断包 / diagnostics bundle\n" + std::string(40, '=') + "\n生成时间(UTC): "));
+
+    auto written = write_bundle(facts, home.home() / "Downloads");
+    ASSERT_TRUE(written.ok()) << written.error();
+    const fs::path file = written.value()["path"].get<std::string>();
+    EXPECT_TRUE(file.filename().string().starts_with("Voxloom-diagnostics-"));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(written.value()["bytes"].get<std::uint64_t>(), fs::file_size(file));
+}
+
+TEST(launcher_repair, entries_table) {
+    const fs::path program = "/opt/new tree/Voxloom";
+    struct Case {
+        const char* input;
+        const char* output;  // nullptr: left alone
+    };
+    const Case cases[] = {
+        {"[Desktop Entry]\nExec=/old/Voxloom %F\nTryExec=/old/Voxloom\nPath=/old\n",
+         "[Desktop Entry]\nExec=\"/opt/new tree/Voxloom\" %F\nTryExec=/opt/new tree/Voxloom\nPath=/opt/new tree\n"},
+        {"[Desktop Entry]\nExec=\"/old dir/Voxloom\"\n", "[Desktop Entry]\nExec=\"/opt/new tree/Voxloom\"\n"},
+        {"[Desktop Entry]\nExec=\"/opt/new tree/Voxloom\" %F\n", nullptr},  // already ours
+        {"[Desktop Entry]\nExec=/usr/bin/other %F\n", nullptr},
+        {"[Desktop Entry]\nExec=/old/voxloom\n", nullptr},  // names are compared exactly
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const auto repaired = repaired_desktop_entry(c.input, program);
+        if (c.output)
+            EXPECT_EQ(repaired.value_or("<left alone>"), c.output);
+        else
+            EXPECT_FALSE(repaired.has_value()) << *repaired;
+    }
+}
+
+TEST(launcher_repair, rewrites_own_files_only_never_through_links) {
+    vt::TempDir dir;
+    const fs::path apps = dir / "applications";
+    const fs::path program = dir / "tree/Voxloom";
+    vt::write_file(apps / "voxloom.desktop", "[Desktop Entry]\nExec=/old/Voxloom\n");
+    vt::write_file(apps / "sub/other.desktop", "[Desktop Entry]\nExec=/old/Voxloom --x\n");
+    vt::write_file(dir / "elsewhere.desktop", "[Desktop Entry]\nExec=/old/Voxloom\n");
+    fs::create_symlink(dir / "elsewhere.desktop", apps / "linked.desktop");
+    voxloom::log::Capture capture;
+    const auto changed = repair_launchers({apps}, program);
+    EXPECT_EQ(changed.size(), 2u);
+    EXPECT_EQ(vt::read_file(apps / "sub/other.desktop"), "[Desktop Entry]\nExec=\"" + program.string() + "\" --x\n");
+    EXPECT_EQ(vt::read_file(dir / "elsewhere.desktop"), "[Desktop Entry]\nExec=/old/Voxloom\n");
+    EXPECT_TRUE(fs::is_symlink(apps / "linked.desktop"));
+    EXPECT_EQ(capture.count(voxloom::log::Level::Info,
+                            "[Voxloom] 已把旧快捷方式指向当前安装: " + (apps / "voxloom.desktop").string()),
+              1u);
+    // The test program runs from the build tree: no repair there.
+    EXPECT_FALSE(running_from_release_tree());
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+// Updates: version comparison, the start-up check's times, minisign signatures checked
+// with libsodium, the manifest, the script check's replies, and the staged install.
+#include <gtest/gtest.h>
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <sodium.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "app/updates/minisign.h"
+#include "app/updates/release_install.h"
+#include "app/updates/update_commands.h"
+#include "app/updates/update_manifest.h"
+#include "app/updates/update_version.h"
+#include "common/base64.h"
+#include "support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace vt = voxloom::testkit;
+using voxloom::Json;
+using namespace voxloom::app;
+
+TEST(update_version, comparison_table) {
+    struct Case {
+        const char* candidate;
+        const char* reference;
+        bool newer;
+    };
+    const Case cases[] = {
+        {"1.2", "1.2.0", false},  {"1.2.0", "1.2", false}, {"1.10", "1.9", true},  {"v1.3", "1.2", false},
+        {"1.2.3-beta", "1.2.2", false}, {" 2 .0", "1.9", true}, {"+2.0", "1.9", true}, {"0.1.26", "0.1.25", true},
+        {"0.1.24", "0.1.25", false}, {"", "0", false}, {"1..1", "1.0.0", true}, {"18446744073709551616", "1", false},
+        {"18446744073709551615", "1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.candidate) + " vs " + c.reference);
+        EXPECT_EQ(is_newer_version(c.candidate, c.reference), c.newer);
+    }
+}
+
+TEST(startup_update_check, last_check_times) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint64_t> value;
+    };
+    const Case cases[] = {
+        {R"({"last_check_ms":1000})", 1000}, {R"({"last_check_ms":1.0})", std::nullopt},
+        {R"({"last_check_ms":-5})", std::nullopt}, {R"({"last_check_ms":"1000"})", std::nullopt},
+        {R"({})", std::nullopt}, {"nonsense", std::nullopt}, {R"([1000])", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(last_check_ms(c.text), c.value);
+    }
+    const std::uint64_t now = 100'000'000'000;
+    const std::uint64_t hour = 3'600'000;
+    EXPECT_TRUE(skips_update_check(now - 11 * hour, now));
+    EXPECT_FALSE(skips_update_check(now - 12 * hour, now));  // exactly the window: check
+    EXPECT_FALSE(skips_update_check(now, now));              // now or in the future: check
+    EXPECT_FALSE(skips_update_check(now + hour, now));
+    EXPECT_FALSE(skips_update_check(std::nullopt, now));
+}
+
+TEST(check_update, script_answer_table) {
+    struct Case {
+        std::optional<Json> answer;
+        Json reply;
+    };
+    const std::string v = "0.1.25";
+    const Case cases[] = {
+        {std::nullopt, {{"ok", false}, {"status", "unavailable"}, {"current", v}, {"error", "检查程序没有返回结果"}}},
+        {Json{{"ok", true}},
+         {{"ok", true}, {"status", "unavailable"}, {"current", v}, {"latest", ""}, {"notes", ""}, {"download", ""}}},
+        {Json{{"ok", true}, {"latest", "0.1.25"}, {"notes", nullptr}},
+         {{"ok", true}, {"status", "latest"}, {"current", v}, {"latest", v}, {"notes", nullptr}, {"download", ""}}},
+        {Json{{"ok", true}, {"latest", "0.1.26"}, {"download", "https://d"}},
+         {{"ok", true}, {"status", "update"}, {"current", v}, {"latest", "0.1.26"}, {"notes", ""}, {"download", "https://d"}}},
+        {Json{{"ok", true}, {"latest", "0.1.24"}},
+         {{"ok", true}, {"status", "latest"}, {"current", v}, {"latest", "0.1.24"}, {"notes", ""}, {"download", ""}}},
+        {Json{{"ok", "true"}},
+         {{"ok", false}, {"status", "unavailable"}, {"current", v}, {"reason", "network"}, {"error", ""}}},
+        {Json{{"ok", false}, {"reason", "config"}, {"error", "x"}},
+         {{"ok", false}, {"status", "unavailable"}, {"current", v}, {"reason", "config"}, {"error", "x"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer ? c.answer->dump() : "nothing");
+        EXPECT_EQ(check_update_reply(c.answer, v), c.reply);
+    }
+}
+
+// A minisign key pair made with libsodium, and signatures in the minisign format.
+struct TestKey {
+    unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+    unsigned char sk[crypto_sign_SECRETKEYBYTES];
+    std::string id = std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+
+    TestKey() {
+        EXPECT_GE(sodium_init(), 0);
+        crypto_sign_keypair(pk, sk);
+    }
+    std::string setting() const {
+        const std::string line = voxloom::base64::encode_standard("Ed" + id + std::string(reinterpret_cast<const char*>(pk), 32));
+        return voxloom::base64::encode_standard("untrusted comment: minisign public key 0807060504030201\n" + line + "\n");
+    }
+    std::string sign(const std::string& message, bool prehashed, const std::string& comment) const {
+        std::string input = message;
+        if (prehashed) {
+            unsigned char hash[64];
+            crypto_generichash(hash, 64, reinterpret_cast<const unsigned char*>(message.data()), message.size(), nullptr, 0);
+            input.assign(reinterpret_cast<const char*>(hash), 64);
+        }
+        unsigned char sig[64];
+        crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(input.data()), input.size(), sk);
+        const std::string sig_bytes(reinterpret_cast<const char*>(sig), 64);
+        const std::string global_input = sig_bytes + comment;
+        unsigned char global[64];
+        crypto_sign_detached(global, nullptr, reinterpret_cast<const unsigned char*>(global_input.data()),
+                             global_input.size(), sk);
+        return "untrusted comment: signature from a test key\n" +
+               voxloom::base64::encode_standard((prehashed ? "ED" : "Ed") + id + sig_bytes) + "\ntrusted comment: " +
+               comment + "\n" + voxloom::base64::encode_standard(std::string(reinterpret_cast<const char*>(global), 64)) +
+               "\n";
+    }
+};
+
+TEST(minisign, both_kinds_verify_and_every_tampering_is_refused) {
+    const TestKey key;
+    const TestKey other;
+    const std::string message = "the package bytes";
+    const auto parsed_key = parse_minisign_key(key.setting());
+    ASSERT_TRUE(parsed_key.ok()) << parsed_key.error();
+    for (const bool prehashed : {false, true}) {
+        SCOPED_TRACE(prehashed ? "prehashed" : "legacy");
+        const std::string file = key.sign(message, prehashed, "version:1.0 platform:linux-x86_64");
+        auto signature = parse_minisign_signature(file);
+        ASSERT_TRUE(signature.ok()) << signature.error();
+        EXPECT_EQ(signature.value().prehashed, prehashed);
+        EXPECT_TRUE(verify_minisign_bytes(message, signature.value(), parsed_key.value()).ok());
+
+        std::string flipped = message;
+        flipped[3] ^= 1;
+        EXPECT_EQ(verify_minisign_bytes(flipped, signature.value(), parsed_key.value()).error(),
+                  "the package signature does not verify");
+        auto other_key = parse_minisign_key(other.setting());
+        auto other_id = other_key.value();
+        other_id.key_id = parsed_key.value().key_id;  // same id, another key
+        EXPECT_FALSE(verify_minisign_bytes(message, signature.value(), other_id).ok());
+        auto altered = signature.value();
+        altered.trusted_comment = "version:9.9 platform:linux-x86_64";
+        EXPECT_EQ(verify_minisign_bytes(message, altered, parsed_key.value()).error(),
+                  "the trusted comment's signature does not verify");
+        auto foreign = signature.value();
+        foreign.key_id[0] ^= 1;
+        EXPECT_EQ(verify_minisign_bytes(message, foreign, parsed_key.value()).error(),
+                  "the package was signed with another key");
+    }
+    // Strict forms: no missing global signature, no loose base64.
+    const std::string good = key.sign(message, true, "c");
+    EXPECT_FALSE(parse_minisign_signature(good.substr(0, good.rfind('\n', good.size() - 2) + 1)).ok());
+    std::string loose = good;
+    loose.insert(loose.find('\n') + 1, " ");
+    EXPECT_FALSE(parse_minisign_signature(loose).ok());
+    EXPECT_FALSE(parse_minisign_key("not base64!").ok());
+    EXPECT_EQ(trusted_comment_field("timestamp:1 version:2.0 platform:linux-x86_64", "version"), "2.0");
+    EXPECT_EQ(trusted_comment_field("xversion:2.0", "version"), std::nullopt);
+}
+
+TEST(update_manifest, forms) {
+    const auto good = parse_update_manifest(
+        R"({"version":"0.2.0","notes":"n","platforms":{"linux-x86_64":{"url":"https://h/p.tar.gz","signature":"s"}}})");
+    ASSERT_TRUE(good.ok()) << good.error();
+    EXPECT_EQ(good.value().version, "0.2.0");
+    EXPECT_EQ(good.value().url, "https://h/p.tar.gz");
+    for (const char* bad : {R"([])", R"({"platforms":{}})", R"({"version":"1","platforms":{"windows-x86_64":{}}})",
+                            R"({"version":"1","platforms":{"linux-x86_64":{"url":"http://h/p","signature":"s"}}})"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parse_update_manifest(bad).ok());
+    }
+}
+
+// Tarballs written with libarchive: each member a path, a type and content or a target.
+struct Member {
+    std::string path;
+    mode_t type = AE_IFREG;
+    std::string content;  // a link's target for AE_IFLNK
+    mode_t mode = 0644;
+    std::string hardlink;
+};
+
+void write_tarball(const fs::path& file, const std::vector<Member>& members) {
+    struct archive* out = archive_write_new();
+    archive_write_add_filter_gzip(out);
+    archive_write_set_format_pax_restricted(out);
+    ASSERT_EQ(archive_write_open_filename(out, file.c_str()), ARCHIVE_OK);
+    for (const Member& m : members) {
+        struct archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, m.path.c_str());
+        archive_entry_set_filetype(entry, m.type);
+        archive_entry_set_perm(entry, m.mode);
+        if (m.type == AE_IFLNK) archive_entry_set_symlink(entry, m.content.c_str());
+        if (!m.hardlink.empty()) archive_entry_set_hardlink(entry, m.hardlink.c_str());
+        if (m.type == AE_IFREG && m.hardlink.empty()) archive_entry_set_size(entry, static_cast<la_int64_t>(m.content.size()));
+        archive_write_header(out, entry);
+        if (m.type == AE_IFREG && m.hardlink.empty()) archive_write_data(out, m.content.data(), m.content.size());
+        archive_entry_free(entry);
+    }
+    archive_write_close(out);
+    archive_write_free(out);
+}
+
+// Every file below a folder with its content (links as "-> target").
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = fs::relative(it->path(), root).string();
+        if (it->is_symlink())
+            files[name] = "-> " + fs::read_symlink(it->path()).string();
+        else if (it->is_regular_file())
+            files[name] = vt::read_file(it->path());
+        else
+            files[name + "/"] = "";
+    }
+    return files;
+}
+
+TEST(release_install, unsafe_members_are_refused_and_nothing_is_kept) {
+    vt::TempDir dir;
+    struct Case {
+        const char* what;
+        std::vector<Member> members;
+    };
+    const Case cases[] = {
+        {"absolute", {{"/etc/evil", AE_IFREG, "x"}}},
+        {"dot-dot", {{"engine/../../evil", AE_IFREG, "x"}}},
+        {"device", {{"dev", AE_IFCHR, ""}}},
+        {"fifo", {{"pipe", AE_IFIFO, ""}}},
+        {"setuid", {{"Voxloom", AE_IFREG, "x", 04755}}},
+        {"link out", {{"engine/out", AE_IFLNK, "../../etc"}}},
+        {"absolute link", {{"out", AE_IFLNK, "/etc"}}},
+        {"below a link", {{"inner", AE_IFLNK, "engine"}, {"engine/", AE_IFDIR, ""}, {"inner/x", AE_IFREG, "x"}}},
+        {"hard link", {{"a", AE_IFREG, "x"}, {"b", AE_IFREG, "", 0644, "a"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path archive = dir / "a.tar.gz";
+        write_tarball(archive, c.members);
+        const fs::path into = dir / "into";
+        fs::remove_all(into);
+        fs::create_directory(into);
+        const auto status = unpack_release(archive, into, 1 << 20);
+        EXPECT_FALSE(status.ok());
+        EXPECT_FALSE(fs::exists(dir / "evil"));
+    }
+    // A link that stays inside is fine; the cap holds.
+    const fs::path archive = dir / "ok.tar.gz";
+    write_tarball(archive, {{"engine/", AE_IFDIR, ""}, {"engine/a.py", AE_IFREG, "print(1)"}, {"a-link", AE_IFLNK, "engine/a.py"}});
+    fs::remove_all(dir / "into");
+    fs::create_directory(dir / "into");
+    EXPECT_TRUE(unpack_release(archive, dir / "into", 1 << 20).ok());
+    EXPECT_EQ(vt::read_file(dir / "into/a-link"), "print(1)");
+    fs::remove_all(dir / "into");
+    fs::create_directory(dir / "into");
+    EXPECT_FALSE(unpack_release(archive, dir / "into", 4).ok());
+}
+
+fs::path make_release_tree(const fs::path& tree) {
+    vt::write_file(tree / "VERSION", "0.1.25\n");
+    vt::write_file(tree / "Voxloom", "old program");
+    vt::write_file(tree / "engine/engine_server.py", "old engine");
+    vt::write_file(tree / "engine/models/asr/model.bin", "model bytes");
+    vt::write_file(tree / "engine/python_embedded/bin/python3", "runtime");
+    return tree;
+}
+
+TEST(release_install, swaps_keeps_models_and_rolls_back_on_a_bad_package) {
+    vt::TempDir dir;
+    const fs::path tree = make_release_tree(dir / "Voxloom");
+    const auto before = snapshot(tree);
+
+    // A package whose VERSION does not match, then one without a program: refused, the
+    // tree unchanged byte for byte and no staging folder left.
+    const fs::path wrong = dir / "wrong.tar.gz";
+    write_tarball(wrong, {{"VERSION", AE_IFREG, "0.1.24\n"}, {"Voxloom", AE_IFREG, "new"}});
+    EXPECT_FALSE(install_release(tree, wrong, "0.2.0").ok());
+    const fs::path empty = dir / "empty.tar.gz";
+    write_tarball(empty, {{"VERSION", AE_IFREG, "0.2.0\n"}});
+    EXPECT_FALSE(install_release(tree, empty, "0.2.0").ok());
+    EXPECT_EQ(snapshot(tree), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);  // tree + 2 packages
+
+    const fs::path good = dir / "good.tar.gz";
+    write_tarball(good, {{"VERSION", AE_IFREG, "0.2.0\n"},
+                         {"Voxloom", AE_IFREG, "new program", 0755},
+                         {"engine/engine_server.py", AE_IFREG, "new engine"}});
+    ASSERT_TRUE(install_release(tree, good, "0.2.0").ok());
+    EXPECT_EQ(vt::read_file(tree / "Voxloom"), "new program");
+    EXPECT_EQ(vt::read_file(tree / "VERSION"), "0.2.0\n");
+    EXPECT_EQ(vt::read_file(tree / "engine/models/asr/model.bin"), "model bytes");
+    EXPECT_EQ(vt::read_file(tree / "engine/python_embedded/bin/python3"), "runtime");
+    // The old tree waits until the restarted program removes it.
+    EXPECT_EQ(vt::read_file(previous_tree_path(tree) / "Voxloom"), "old program");
+    remove_previous_tree(tree);
+    EXPECT_FALSE(fs::exists(previous_tree_path(tree)));
+}
+
+TEST(release_install, trees_that_take_no_update) {
+    vt::TempDir dir;
+    vt::write_file(dir / "build/CMakeCache.txt", "");
+    EXPECT_NE(why_not_installable(dir / "build").value_or("").find("build tree"), std::string::npos);
+    fs::create_directories(dir / "bare");
+    EXPECT_NE(why_not_installable(dir / "bare").value_or("").find("VERSION"), std::string::npos);
+    EXPECT_NE(why_not_installable("/usr/lib/voxloom").value_or("").find("package manager"), std::string::npos);
+    EXPECT_FALSE(why_not_installable(make_release_tree(dir / "rel")).has_value());
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The support rows of the settings page on a stand-in of the real markup with a scripted
+// shell: the hardware line, the update check with its fallback, install, progress, the
+// start-up prompt, logs, diagnostics and temporary files.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage } from './support/page.mjs';
+import { waitFor } from './support/fake_engine_host.mjs';
+import { loadWindowPage, settle } from './support/window_page.mjs';
+
+const pane = await loadPage(['settings/support_pane.js']);
+const en = { hwCores: '{n} cores', hwCpuInference: 'inference on CPU', hwProviders: 'Inference providers',
+  updateDownloading: 'Downloading update {pct}%', updateDownloadingNoSize: 'Downloading update…' };
+const text = (key) => en[key];
+
+test('the hardware line and the progress text', () => {
+  const lines = [
+    [{ ok: false }, null],
+    [{ ok: true, cpu_cores: 8, ram_gb: 15.7, gpu_name: 'GPU X', has_dml: false }, '8 cores · 16 GB · GPU X · inference on CPU'],
+    [{ ok: true, cpu_cores: 4, ram_gb: 0, gpu_name: '', has_dml: false }, '4 cores'],
+    [{ ok: true, cpu_cores: 0, ram_gb: 0.0, gpu_name: '' }, ''],
+    [{ ok: true, gpu_name: 'GPU', has_dml: true }, 'GPU'],
+  ];
+  for (const [summary, want] of lines) assert.equal(pane.hardwareLine(summary, text), want, JSON.stringify(summary));
+  assert.equal(pane.providersTooltip({ providers: ['pocketsphinx', 'cpu'] }, text), 'Inference providers: pocketsphinx, cpu');
+  assert.equal(pane.providersTooltip({ providers: [] }, text), '');
+  const progress = [
+    [{ downloaded: 50, total: 200 }, 'Downloading update 25%'],
+    [{ downloaded: 300, total: 200 }, 'Downloading update 100%'],
+    [{ downloaded: 50, total: null }, 'Downloading update…'],
+    [{ downloaded: 50, total: 0 }, 'Downloading update…'],
+  ];
+  for (const [payload, want] of progress) assert.equal(pane.progressText(payload, text), want, JSON.stringify(payload));
+});
+
+test('check: the native answer, the script as fallback, and failures', async () => {
+  const cases = [
+    { name: 'latest without latest shows current', native: { ok: true, status: 'latest', current: '0.1.25' }, want: 'You are on the latest version v0.1.25', install: false, script: 0 },
+    { name: 'update shows install', native: { ok: true, status: 'update', current: '0.1.25', latest: '0.2.0' }, want: 'New version v0.2.0', install: true, script: 0 },
+    { name: 'unavailable falls back to the script', native: { ok: false, status: 'unavailable', current: '0.1.25', error: 'x' }, scriptReply: { ok: true, status: 'update', latest: '0.3.0', download: 'https://d' }, want: 'New version v0.3.0', install: true, script: 1 },
+    { name: 'a rejected script keeps the failure text', native: { ok: false, status: 'unavailable', current: '0.1.25' }, scriptReply: new Error('gone'), want: 'Cannot check for updates right now', install: false, script: 1 },
+  ];
+  for (const c of cases) {
+    const { byId, host, dispose } = await loadWindowPage({
+      check_update_native: () => c.native,
+      check_update: () => {
+        if (c.scriptReply instanceof Error) throw c.scriptReply;
+        return c.scriptReply;
+      },
+    });
+    try {
+      byId('checkUpdateBtn').click();
+      await waitFor(() => !byId('checkUpdateBtn').disabled && byId('updateStatusText').textContent !== 'Checking…', c.name);
+      assert.equal(byId('updateStatusText').textContent, c.want, c.name);
+      assert.equal(byId('installUpdateBtn').hidden, !c.install, c.name);
+      assert.equal(host.named('check_update').length, c.script, c.name);
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('install: progress events, success, and a failure that enables the buttons again', async () => {
+  for (const reply of [{ ok: true, status: 'installed', version: '0.2.0' }, { ok: false, status: 'install-failed', error: 'sig' }]) {
+    const { page, byId, toasts, dispose } = await loadWindowPage({ install_update: () => reply });
+    try {
+      page.__voxloomEvent('update-progress', { downloaded: 1, total: 4 });
+      await settle(5);
+      assert.equal(byId('updateStatusText').textContent, 'Downloading update 25%');
+      byId('installUpdateBtn').hidden = false;
+      byId('installUpdateBtn').click();
+      await waitFor(() => toasts.length > 0, 'a toast');
+      if (reply.ok) {
+        assert.equal(byId('updateStatusText').textContent, 'Installing — the app will restart automatically');
+        assert.deepEqual(toasts.at(-1).type, 'success');
+        assert.equal(byId('checkUpdateBtn').disabled, true);
+      } else {
+        assert.equal(byId('updateStatusText').textContent, 'Update failed — try again later, or download the new version from the website.');
+        assert.equal(toasts.at(-1).type, 'error');
+        assert.equal(byId('installUpdateBtn').disabled, false);
+        assert.equal(byId('checkUpdateBtn').disabled, false);
+        assert.equal(byId('installUpdateBtn').hidden, false);
+      }
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('the start-up prompt: declined installs nothing, accepted installs', async () => {
+  for (const yes of [false, true]) {
+    const { page, host, toasts, dispose } = await loadWindowPage({
+      'plugin:dialog|message': () => yes,
+      install_update: () => ({ ok: false, status: 'check-failed', error: 'offline' }),
+    });
+    try {
+      page.__voxloomEvent('update-available', { current: '0.1.25' }); // no version: ignored
+      page.__voxloomEvent('update-available', { version: '0.2.0', current: '0.1.25' });
+      await waitFor(() => toasts.length >= (yes ? 2 : 1), 'toasts');
+      const asked = host.named('plugin:dialog|message');
+      assert.equal(asked.length, 1);
+      assert.match(asked[0].args.message, /Version 0\.2\.0 is available/);
+      assert.equal(asked[0].args.yes_label, 'Update now');
+      if (!yes) {
+        assert.equal(toasts[0].text, 'OK — we will remind you on next launch');
+        assert.equal(host.named('install_update').length, 0);
+      } else {
+        assert.equal(toasts[0].text, 'Update now…');
+        assert.deepEqual(toasts[1], { text: 'Update failed：offline', type: 'warning' });
+      }
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('logs, diagnostics and temporary files', async () => {
+  let cleaned = false;
+  const { byId, host, toasts, dispose } = await loadWindowPage({
+    open_logs_folder: () => ({ ok: true, path: '/logs' }),
+    export_diagnostics: () => { throw new Error('disk full'); },
+    get_temp_usage: () => (cleaned ? { ok: true, path: '/t/a; /t/b', human: '0 B' } : { ok: true, path: '/t/a; /t/b', human: '1.50 KB' }),
+    clean_temp_files: () => { cleaned = true; return { ok: true, freed_human: '1.50 KB' }; },
+    get_hardware_summary: () => ({ ok: true, cpu_cores: 2, ram_gb: 3.2, gpu_name: '', providers: ['cpu'] }),
+  });
+  try {
+    await waitFor(() => byId('tempUsageText').textContent === '1.50 KB', 'the first fill');
+    assert.equal(byId('tempUsageText').title, '/t/a; /t/b');
+    assert.equal(byId('hardwareText').textContent, '2 cores · 3 GB');
+    byId('openLogsBtn').click();
+    await waitFor(() => toasts.length === 1, 'logs toast');
+    assert.deepEqual(toasts[0], { text: 'Logs folder opened', type: 'success' });
+    byId('exportDiagBtn').click();
+    await waitFor(() => toasts.length === 2, 'diag toast');
+    assert.deepEqual(toasts[1], { text: 'Action failed, please try again', type: 'error' });
+    assert.equal(byId('exportDiagBtn').disabled, false);
+    byId('cleanTempBtn').click();
+    await waitFor(() => toasts.length === 3 && byId('tempUsageText').textContent === '0 B', 'clean');
+    assert.deepEqual(toasts[2], { text: 'Freed 1.50 KB', type: 'success' });
+    assert.equal(host.named('clean_temp_files').length, 1);
+  } finally {
+    dispose();
+  }
+});

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Makes a relocatable release tarball from a build: the programs, the engine folder
+# (without the Python runtime, which a release tree keeps or finds as python3, and
+# without downloaded models) and a VERSION file, packed with no top folder so that it
+# unpacks into the release tree itself. With a minisign secret key it also writes the
+# signature, whose trusted comment names the version and the platform, and prints the
+# manifest entry for the package.
+#
+#   tools/make-release.sh [-b BUILD_DIR] [-v VERSION] [-s SECRET_KEY] [-u URL] OUT_DIR
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build
+version=""
+secret=""
+url=""
+while getopts "b:v:s:u:" opt; do
+  case $opt in
+    b) build=$OPTARG ;;
+    v) version=$OPTARG ;;
+    s) secret=$OPTARG ;;
+    u) url=$OPTARG ;;
+    *) echo "usage: $0 [-b BUILD_DIR] [-v VERSION] [-s SECRET_KEY] [-u URL] OUT_DIR" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+[ $# -eq 1 ] || { echo "usage: $0 [-b BUILD_DIR] [-v VERSION] [-s SECRET_KEY] [-u URL] OUT_DIR" >&2; exit 2; }
+out=$1
+if [ -z "$version" ]; then
+  version=$(sed -n 's/^project(Voxloom VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+fi
+platform=linux-x86_64
+name="Voxloom-$version-$platform.tar.gz"
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+for program in Voxloom voxl; do
+  [ -x "$build/$program" ] || { echo "make-release: $build/$program is missing: build first" >&2; exit 1; }
+  strip --strip-debug -o "$stage/$program" "$build/$program"
+done
+mkdir -p "$stage/engine"
+# No links: they would point out of the tree (an update refuses such a package).
+tar -C "$build/engine" --exclude=./python_embedded --exclude=./models --exclude=__pycache__ -cf - . |
+  tar -C "$stage/engine" -xf -
+find "$stage/engine" -type l -delete
+printf '%s\n' "$version" > "$stage/VERSION"
+mkdir -p "$out"
+tar --owner=0 --group=0 --numeric-owner --no-same-permissions -C "$stage" -czf "$out/$name" .
+echo "$out/$name"
+
+if [ -n "$secret" ]; then
+  minisign -S -s "$secret" -m "$out/$name" -x "$out/$name.minisig" \
+    -t "version:$version platform:$platform file:$name" >/dev/null
+  python3 - "$version" "$platform" "${url:-https://example.invalid/$name}" "$out/$name.minisig" <<'PY'
+import json, sys
+version, platform, url, signature = sys.argv[1:]
+print(json.dumps({"version": version, "notes": "", "pub_date": "",
+                  "platforms": {platform: {"url": url, "signature": open(signature).read()}}}, indent=2))
+PY
+fi
