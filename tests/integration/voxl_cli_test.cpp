@@ -94,7 +94,6 @@ TEST(voxl_program, usage_version_and_unknown_commands) {
         {{"--version"}, 0, "voxl 0.1.25\n", ""},
         {{"Transcribe"}, 2, "", "voxl: error: unknown command 'Transcribe'\nrun 'voxl --help' for usage\n"},
         {{"--yes=1", "doctor"}, 2, "", "voxl: error: unknown command '--yes=1'\nrun 'voxl --help' for usage\n"},
-        {{"doctor", "x"}, 1, "", "voxl: error: command 'doctor' is not available in this build yet\n"},
         {{"probe"}, 2, "", "voxl: error: probe needs at least one URL\nusage: voxl probe <url>... [options]\n"},
         {{"grab", "--limit", "many", "u"}, 2, "", "voxl: error: --limit wants a number, got 'many'\n"},
         {{"grab", "--max-duration", "0.5", "u"}, 2, "", "voxl: error: --max-duration must be at least 1 second\n"},

@@ -152,8 +152,6 @@ TEST_F(VoxloomCmdTest, one_call_from_the_command_line) {
          {{"err", "invalid args `task_id` for command `poll_transcribe_chunks`: expected an integer in the signed "
                   "64-bit range, found number `1000.0`"}},
          1},
-        {{"cairn_probe"}, {{"err", "`cairn_probe` is not available in this build yet: it waits for the Cairnvault integration"}},
-         1},
         {{"File_exists", R"({"path": ""})"}, {{"err", "command `File_exists` not found"}}, 1},
         {{"file_exists", "{not json"}, nullptr, 2},
     };

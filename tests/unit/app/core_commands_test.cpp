@@ -10,6 +10,7 @@
 #include "app/core/command_table.h"
 #include "app/core/recording_host.h"
 #include "app/intake/picker_commands.h"
+#include "app/window/window_commands.h"
 #include "common/config.h"
 #include "common/network_settings.h"
 #include "support/command_runner.h"
@@ -171,6 +172,10 @@ TEST_F(CoreCommandsTest, every_registered_body_names_a_command_once) {
     const MergedBodies merged = merge_bodies(area_command_bodies());
     EXPECT_TRUE(merged.problems.empty()) << ::testing::PrintToString(merged.problems);
     for (const auto& [name, body] : merged.bodies) EXPECT_NE(find_command(name), nullptr) << name;
+    // With the window's own, every command of the table is built.
+    const CommandBodies window = window_command_bodies();
+    for (const CommandSpec& row : command_table())
+        EXPECT_TRUE(merged.bodies.contains(std::string(row.name)) || window.contains(std::string(row.name))) << row.name;
 
     auto body = [](CommandCall&) -> Result<Json> { return Json(); };
     const MergedBodies clash = merge_bodies({{{"file_exists", body}}, {{"file_exists", body}, {"no_such_command", body}}});
