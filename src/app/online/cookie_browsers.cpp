@@ -69,7 +69,7 @@ std::string cookie_browser_spec() {
     }
     if (auto chosen = env::get("VOXLOOM_COOKIES_FROM_BROWSER")) return std::string(text::trim(*chosen));
     const auto browsers = detect_cookie_browsers();
-    return browsers.empty() ? "none" : browsers.front().spec;
+    return browsers.empty() ? "none" : browsers.front().cookie_source;
 }
 
 std::optional<std::string_view> classify_cookie_error(std::string_view error_text) {

@@ -9,15 +9,15 @@
 namespace voxloom::app {
 
 struct CookieBrowser {
-    std::string spec;  // given to yt-dlp after --cookies-from-browser
+    std::string cookie_source;  // given to yt-dlp after --cookies-from-browser
     std::string name;  // short name for log lines
 };
 
 inline constexpr std::string_view kCookieDbLocked = "cookie_db_locked";
 inline constexpr std::string_view kCookieDecryptFailed = "cookie_decrypt_failed";
 
-// The spec a new download starts with: "none" when browser cookies are off;
-// VOXLOOM_COOKIES_FROM_BROWSER (trimmed) when set; else the first detected browser's spec;
+// The cookie source a new download starts with: "none" when browser cookies are off;
+// VOXLOOM_COOKIES_FROM_BROWSER (trimmed) when set; else the first detected browser's source;
 // else "none".
 std::string cookie_browser_spec();
 

@@ -148,8 +148,8 @@ private:
         return std::string(text::trim(printed.substr(0, printed.find('\n'))));
     }
 
-    Attempt attempt(std::string_view spec, bool with_format, std::uint64_t timeout_s, const char* log_label) {
-        SiteArgs site = ytdlp_site_and_cookie_args(job_.url, spec);
+    Attempt attempt(std::string_view cookie_source, bool with_format, std::uint64_t timeout_s, const char* log_label) {
+        SiteArgs site = ytdlp_site_and_cookie_args(job_.url, cookie_source);
         std::vector<std::string> args = base_download_args(folder_);
         if (with_format) {
             auto format = ytdlp_format_args(job_.engine_dir, job_.audio_only);
@@ -237,7 +237,7 @@ private:
             for (const auto& b : browsers) names.push_back(b.name);
             warn("cookie failed, fallback chain over DETECTED browsers: " + quoted_list(names));
             for (const CookieBrowser& browser : browsers) {
-                Attempt a = attempt(browser.spec, true, timeouts_.browser_s, nullptr);
+                Attempt a = attempt(browser.cookie_source, true, timeouts_.browser_s, nullptr);
                 if (a.kind == Attempt::RunError) {
                     error("cookie fallback: " + browser.name + " exec error: " + a.run_error);
                     continue;

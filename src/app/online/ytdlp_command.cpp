@@ -83,11 +83,11 @@ SiteArgs ytdlp_site_and_cookie_args(std::string_view link, std::string_view brow
             log::warn(log::kAppTarget, "[Voxloom] VOXLOOM_COOKIES_FILE 指向的文件不存在，已忽略: " + path.string());
         }
     }
-    const std::string spec(text::trim(browser_spec));
-    if (spec.empty() || text::ascii_lower(spec) == "none") return out;
-    log::info(log::kAppTarget, "[Voxloom] yt-dlp: reading cookies from browser '" + spec +
+    const std::string cookie_source(text::trim(browser_spec));
+    if (cookie_source.empty() || text::ascii_lower(cookie_source) == "none") return out;
+    log::info(log::kAppTarget, "[Voxloom] yt-dlp: reading cookies from browser '" + cookie_source +
                                    "' (disable with VOXLOOM_COOKIES_FROM_BROWSER=none)");
-    out.args.insert(out.args.end(), {"--cookies-from-browser", spec});
+    out.args.insert(out.args.end(), {"--cookies-from-browser", cookie_source});
     return out;
 }
 

@@ -44,7 +44,7 @@ struct SiteArgs {
 
 // "--socket-timeout 20", the Bilibili headers for its links, then the cookie source: a
 // private copy of VOXLOOM_COOKIES_FILE when that names a regular file, else the browser
-// spec unless it is blank or "none".
+// cookie source unless it is blank or "none".
 SiteArgs ytdlp_site_and_cookie_args(std::string_view link, std::string_view browser_spec);
 
 // Audio only: the best audio format, one item. Otherwise: mp4 after merging, with the

@@ -131,7 +131,7 @@ TEST(online_ytdlp_command, cookie_sources) {
     const fs::path cookies = home.home() / "cookies.txt";
     testkit::write_file(cookies, "# Netscape HTTP Cookie File\n");
     struct Case {
-        const char* spec;
+        const char* cookie_source;
         std::vector<std::string> tail;
     };
     const Case cases[] = {
@@ -141,8 +141,8 @@ TEST(online_ytdlp_command, cookie_sources) {
         {" edge ", {"--socket-timeout", "20", "--cookies-from-browser", "edge"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
-        EXPECT_EQ(ytdlp_site_and_cookie_args("https://example.org/v", c.spec).args, c.tail);
+        SCOPED_TRACE(c.cookie_source);
+        EXPECT_EQ(ytdlp_site_and_cookie_args("https://example.org/v", c.cookie_source).args, c.tail);
     }
     const auto bili = ytdlp_site_and_cookie_args("https://example.org/?u=WWW.BILIBILI.COM/x", "none").args;
     ASSERT_EQ(bili.size(), 6u);

@@ -30,7 +30,7 @@ struct Case {
     const char* name;
     std::vector<Step> steps;  // the title fetch first
     std::vector<const char*> browsers;  // profile folders under XDG_CONFIG_HOME
-    std::string spec = "none";
+    std::string cookie_source = "none";
     // Expected: the cookie source of each run ("-" for none), the error or the file names.
     std::vector<std::string> sources;
     std::optional<std::string> error;
@@ -122,7 +122,7 @@ TEST(online_worker, attempt_chain) {
         DownloadJob job;
         job.url = "https://www.example.org/watch";
         job.save_path = (home.home() / "Downloads").string();
-        job.browser_spec = c.spec;
+        job.browser_spec = c.cookie_source;
         job.engine_dir = engine;
         job.download_busy = state.download_busy;
         job.download_started_at = state.download_started_at;
