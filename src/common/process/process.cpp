@@ -169,11 +169,14 @@ struct DetachedReport {
 };
 
 // The middle process: a session of its own, then the program as its child, which the
-// system's reaper adopts once the middle process is gone.
-[[noreturn]] void detach_and_exec(const ExecPlan& plan, const ChildStreams& streams, int devnull, int report_fd) {
+// system's reaper adopts once the middle process is gone. The middle process reports on
+// `report_fd`, the program's failure to run comes on `exec_error_fd`: two pipes, as the
+// two writers race.
+[[noreturn]] void detach_and_exec(const ExecPlan& plan, const ChildStreams& streams, int devnull, int report_fd,
+                                  int exec_error_fd) {
     ::setsid();
     const pid_t pid = ::fork();
-    if (pid == 0) reset_and_exec(plan, streams, devnull, report_fd);
+    if (pid == 0) reset_and_exec(plan, streams, devnull, exec_error_fd);
     const DetachedReport report{pid, pid < 0 ? errno : 0};
     (void)!::write(report_fd, &report, sizeof report);  // the parent sees EOF if this fails
     ::_exit(0);
@@ -389,29 +392,37 @@ Result<std::shared_ptr<ChildProcess>> spawn_child(const ChildCommand& command, c
 
 namespace {
 
+// Everything a pipe gives until its end.
+std::string read_to_end(int fd) {
+    std::string bytes;
+    char buffer[64];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 Result<pid_t> launch_detached(const ChildCommand& command, const ExecPlan& plan) {
     UniqueFd devnull(move_above_standard_fds(::open("/dev/null", O_RDWR | O_CLOEXEC)));
     if (!devnull) return start_error(command, errno);
     ChildStreams streams;
     for (int& source : streams.source) source = devnull.get();
-    UniqueFd report_read, report_write;
-    if (!make_pipe(report_read, report_write)) return start_error(command, errno);
+    UniqueFd report_read, report_write, exec_error_read, exec_error_write;
+    if (!make_pipe(report_read, report_write) || !make_pipe(exec_error_read, exec_error_write))
+        return start_error(command, errno);
 
     const pid_t middle = ::fork();
     if (middle < 0) return start_error(command, errno);
-    if (middle == 0) detach_and_exec(plan, streams, devnull.get(), report_write.get());
+    if (middle == 0) detach_and_exec(plan, streams, devnull.get(), report_write.get(), exec_error_write.get());
     report_write.reset();
+    exec_error_write.reset();
 
-    // The middle process's report, then (only when the program could not be run) the
-    // errno of the failure; the end of the stream comes once the program runs.
-    std::string bytes;
-    char buffer[64];
-    for (;;) {
-        const ssize_t n = ::read(report_read.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+    // The middle process's report; then, only when the program could not be run, the
+    // errno of the failure (that stream ends once the program runs).
+    const std::string bytes = read_to_end(report_read.get());
+    const std::string exec_error = read_to_end(exec_error_read.get());
     int status;
     while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
     }
@@ -419,9 +430,9 @@ Result<pid_t> launch_detached(const ChildCommand& command, const ExecPlan& plan)
     if (bytes.size() < sizeof report) return start_error(command, ECHILD);
     std::memcpy(&report, bytes.data(), sizeof report);
     if (report.fork_error != 0) return start_error(command, report.fork_error);
-    if (bytes.size() >= sizeof report + sizeof(int)) {
+    if (exec_error.size() >= sizeof(int)) {
         int error = 0;
-        std::memcpy(&error, bytes.data() + sizeof report, sizeof error);
+        std::memcpy(&error, exec_error.data(), sizeof error);
         return start_error(command, error);
     }
     return report.pid;
