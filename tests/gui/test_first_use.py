@@ -273,7 +273,10 @@ class EditorIntakeExportTest(unittest.TestCase):
         notes.write_text("meeting notes, not audio\n")
         before = self.driver.execute("return state.queue.length")
         drop_paths(self.driver, [notes])
-        toast = self.driver.wait_for("const bar = document.getElementById('toast-bar'); return bar && bar.textContent", 10)
+        # An earlier test's toast may still stand: wait for the one about this file.
+        toast = self.driver.wait_for(
+            "const bar = document.getElementById('toast-bar');"
+            " return bar && bar.textContent.includes('notes.txt') && bar.textContent", 20)
         self.assertIn("notes.txt", toast)
         self.assertIn(self.driver.execute("return t('audioVideoOnly').trim()"), toast)
         # It stays out of the queue (the toast does not cover the link field).
