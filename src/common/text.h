@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace voxloom::text {
 
@@ -45,5 +46,8 @@ void append_utf8(std::string& out, char32_t cp);
 
 // Unicode White_Space property.
 bool is_white_space(char32_t cp);
+
+// The text's lines split at LF, one CR dropped from each; a final LF makes no last line.
+std::vector<std::string_view> split_lines(std::string_view text);
 
 }  // namespace voxloom::text

@@ -44,20 +44,6 @@ std::optional<std::int32_t> parse_int32(std::string_view piece) {
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-// The text's lines split at LF, one CR dropped from each; a final LF makes no last line.
-std::vector<std::string_view> split_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 }  // namespace
 
@@ -99,7 +85,7 @@ std::string judge_ocr_failure(std::string_view stderr_text) {
 }
 
 std::string clean_ocr_markdown(std::string_view text) {
-    const std::vector<std::string_view> lines = split_lines(text);
+    const std::vector<std::string_view> lines = voxloom::text::split_lines(text);
     std::size_t first = 0;
     if (!lines.empty() && trim(lines[0]) == "---") {
         first = lines.size();  // an unclosed block takes every line

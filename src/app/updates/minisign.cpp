@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/text.h"
 #include "common/base64.h"
 
 namespace voxloom::app {
@@ -20,20 +21,6 @@ bool sodium_ready() {
     return ready;
 }
 
-// Lines split at LF; a CR before it is dropped; one final line break is allowed.
-std::vector<std::string_view> lines_of(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 template <std::size_t N>
 void copy_into(std::array<unsigned char, N>& out, std::string_view bytes) {
@@ -49,7 +36,7 @@ Result<MinisignKey> parse_minisign_key(std::string_view setting) {
         if (!decoded) return make_error("the update key is not valid base64: " + decoded.error());
         file_text = decoded.value();
     }
-    const auto lines = lines_of(file_text);
+    const auto lines = voxloom::text::split_lines(file_text);
     if (lines.size() != 2 || !lines[0].starts_with(kUntrusted))
         return make_error("the update key is not a minisign public key file");
     auto key_bytes = base64::decode_standard(lines[1]);
@@ -63,7 +50,7 @@ Result<MinisignKey> parse_minisign_key(std::string_view setting) {
 }
 
 Result<MinisignSignature> parse_minisign_signature(std::string_view text) {
-    const auto lines = lines_of(text);
+    const auto lines = voxloom::text::split_lines(text);
     if (lines.size() != 4 || !lines[0].starts_with(kUntrusted) || !lines[2].starts_with(kTrusted))
         return make_error("the signature is not a minisign signature file with a trusted comment");
     auto signature_bytes = base64::decode_standard(lines[1]);
