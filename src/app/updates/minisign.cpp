@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/text.h"
 #include "common/base64.h"
+#include "common/text.h"
 
 namespace voxloom::app {
 namespace {
