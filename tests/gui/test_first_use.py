@@ -53,6 +53,16 @@ return {
 };"""
 
 # Samples the queue, the selection and the editor every 50 ms into window.__samples.
+TOAST_RECORDER = """
+window.__toasts = [];
+new MutationObserver((changes) => {
+  for (const change of changes) for (const node of change.addedNodes) {
+    if (node.id !== 'toast-bar') continue;
+    window.__toasts.push({text: node.textContent, top: node.getBoundingClientRect().top,
+                          fieldBottom: document.getElementById('urlInput').getBoundingClientRect().bottom});
+  }
+}).observe(document.body, {childList: true});"""
+
 RECORD = """
 window.__samples = [];
 window.__recorder = setInterval(() => {
@@ -251,6 +261,8 @@ class EditorIntakeExportTest(unittest.TestCase):
         one = speech_clip("first-use-legend-next", ONE)
         drop_paths(self.driver, [one])
         self.driver.wait_for("return state.queue.length === 2 && state.queue[1].status === 'done'", 120)
+        # The automatic speaker run follows the job and ends with a toast of its own: let it end.
+        self.driver.wait_for("return Array.isArray(state.queue[1].speakerSegments)", 120)
         # A file that is not audio fails, in plain words, and has no legend either.
         broken = self.work / "broken.wav"
         broken.write_bytes(b"not audio: " * 400)
@@ -272,20 +284,16 @@ class EditorIntakeExportTest(unittest.TestCase):
         notes = self.work / "notes.txt"
         notes.write_text("meeting notes, not audio\n")
         before = self.driver.execute("return state.queue.length")
+        self.driver.execute(TOAST_RECORDER)
         drop_paths(self.driver, [notes])
-        # An earlier test's toast may still stand: wait for the one about this file.
+        # Toasts replace each other: every one shown is recorded with where it stood.
         toast = self.driver.wait_for(
-            "const bar = document.getElementById('toast-bar');"
-            " return bar && bar.textContent.includes('notes.txt') && bar.textContent", 20)
-        self.assertIn("notes.txt", toast)
-        self.assertIn(self.driver.execute("return t('audioVideoOnly').trim()"), toast)
+            "return window.__toasts.find((toast) => toast.text.includes('notes.txt'))", 20)
+        self.assertIn(self.driver.execute("return t('audioVideoOnly').trim()"), toast["text"])
         # It stays out of the queue (the toast does not cover the link field).
         time.sleep(1)
         self.assertEqual(self.driver.execute("return state.queue.length"), before)
-        boxes = self.driver.execute(
-            "const a = document.getElementById('toast-bar').getBoundingClientRect();"
-            "const b = document.getElementById('urlInput').getBoundingClientRect();"
-            "return {toastTop: a.top, fieldBottom: b.bottom}")
+        boxes = {"toastTop": toast["top"], "fieldBottom": toast["fieldBottom"]}
         self.assertGreaterEqual(boxes["toastTop"], boxes["fieldBottom"], boxes)
 
     def test_c_the_save_dialog_proposes_the_extension_and_a_typed_name_gets_it(self):
