@@ -11,7 +11,7 @@ Commands (every request also carries ``auth_token``):
     ping                               -> success, running, busy
     transcribe {file_path, language, model}
                                        -> success, task_id, _streaming   (one file job at a time)
-    poll {task_id}                     -> chunks, progress, done, error, error_code, final, text
+    poll {task_id}                     -> chunks, partial, progress, done, error, error_code, final, text
     start_mic_stream                   -> success, task_id, _streaming
     poll_mic {task_id}                 -> as poll; progress counts seconds of captured audio
     stop_mic_stream {task_id}          -> success, text, final, chunks; the task is gone afterwards
@@ -19,6 +19,10 @@ Commands (every request also carries ``auth_token``):
                                        -> success, segments, speaker_segments, num_speakers
     export {format, file_path, content, segments, default_filename}
                                        -> success, file_path
+
+Chunks are final: joined they give the transcript. ``partial`` is the provisional
+text of the utterance a file job is still decoding (what comes after the chunks so
+far, '' when nothing is heard yet); the next final chunk replaces it.
 
 Recognition is English (pocketsphinx). The model key picks the installed copy
 of the model under VOXLOOM_MODELS_ROOT/asr/<key> when there is one, else the
@@ -54,6 +58,8 @@ READ_BLOCK_BYTES = BYTES_PER_SECOND // 4
 MIC_STOP_WAIT_S = 15.0
 # Without a known duration the progress creeps towards 95 % with this time scale.
 UNKNOWN_DURATION_SCALE_S = 600.0
+# The provisional text is read from the decoder at most this often (the page polls every 200 ms).
+PARTIAL_EVERY_S = 0.2
 
 
 class Task:
@@ -64,6 +70,7 @@ class Task:
         self.kind = kind                  # "file" or "mic"
         self.lock = threading.Lock()
         self.pending_chunks = []
+        self.partial = ""
         self.segments = []
         self.progress = 0
         self.done = False
@@ -81,6 +88,13 @@ class Task:
                 self.segments.append(seg)
                 self.pending_chunks.append({"text": text, "type": "final",
                                             "start": seg["start"], "end": seg["end"]})
+            if segments:
+                self.partial = ""
+
+    def set_partial(self, text):
+        """The provisional text of the open utterance, with its separator from the chunks."""
+        with self.lock:
+            self.partial = text if not text or not self.segments else " " + text
 
     def set_progress(self, value):
         with self.lock:
@@ -103,6 +117,7 @@ class Task:
         with self.lock:
             chunks, self.pending_chunks = self.pending_chunks, []
             reply = {"success": True, "task_id": self.id, "chunks": chunks,
+                     "partial": "" if self.done else self.partial,
                      "progress": self.progress, "done": self.done}
             if self.done:
                 if self.error is not None:
@@ -221,10 +236,15 @@ def transcribe_file(task, path, model_key):
         else:
             recognizer = StreamRecognizer(model_keys=model_keys)
             decoded = 0
+            partial_at = time.monotonic()
             for block in decoder.blocks(READ_BLOCK_BYTES):
-                task.add_segments(recognizer.feed(block))
+                segments = recognizer.feed(block)
+                task.add_segments(segments)
                 decoded += len(block)
                 task.set_progress(file_progress(decoded / BYTES_PER_SECOND, decoder.duration_s))
+                if time.monotonic() - partial_at >= PARTIAL_EVERY_S:
+                    partial_at = time.monotonic()
+                    task.set_partial(recognizer.partial_text())
             decoder.finish(decoded)
             task.add_segments(recognizer.finish())
         task.finish()

@@ -159,6 +159,13 @@ class StreamRecognizer:
         self._pending = data[offset:]
         return segments
 
+    def partial_text(self):
+        """The words heard so far in the utterance still open: '' before the first one."""
+        hyp = self._decoder.hyp()
+        if hyp is None or not hyp.hypstr:
+            return ""
+        return " ".join(word for word in map(clean_word, hyp.hypstr.split()) if word)
+
     def finish(self):
         """The segments of the last utterance; the recogniser is spent afterwards."""
         segments = []

@@ -70,6 +70,29 @@ class TranscribeTest(support.EngineTestCase):
         self.assertEqual(progress, sorted(progress))
         self.assertEqual(progress[-1], 100)
 
+    def test_a_long_utterance_shows_its_provisional_text_before_it_ends(self):
+        sentence = ("the weather was cold and the wind was strong when my brother walked along the river"
+                    " until the sun went down behind the large hospital in the city")
+        clip = support.speech_clip("one-long-utterance", [sentence, sentence])
+        replies = self.transcribe(clip)
+        final = replies[-1]["final"]["text"]
+        self.assertEqual(replies[-1]["partial"], "")
+
+        streamed = ""
+        shown_before_its_chunk = []
+        for reply in replies[:-1]:
+            streamed += "".join(c["text"] for c in reply["chunks"])
+            partial = reply["partial"]
+            if not partial:
+                continue
+            # The provisional text follows the chunks so far, with the chunks' separator.
+            self.assertEqual(partial.startswith(" "), streamed != "", (streamed, partial))
+            shown_before_its_chunk.append(partial)
+        self.assertTrue(shown_before_its_chunk, "no provisional text while the job ran")
+        final_words = set(final.split())
+        heard = [w for p in shown_before_its_chunk for w in p.split()]
+        self.assertGreater(sum(w in final_words for w in heard) / len(heard), 0.7, (heard, final))
+
     def test_second_job_while_busy_is_refused_and_the_slot_frees_afterwards(self):
         clip = support.goforward_clip()
         first = self.engine.request("transcribe", file_path=str(clip), language="en", model="m")

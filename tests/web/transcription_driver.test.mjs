@@ -50,6 +50,36 @@ test('three queued files run one after another, each transcript on its own item'
   assert.equal(page.run('state.isTranscribing'), false);
 });
 
+test('the provisional text of the passage being decoded follows the chunks until a chunk replaces it', async () => {
+  const polls = [
+    { progress: 10, partial: 'go for' },
+    { progress: 30, partial: 'go forward ten' },
+    { progress: 50, chunks: [{ text: 'go forward ten meters', type: 'final' }], partial: ' turn' },
+    { progress: 70, partial: ' turn left' },
+    { progress: 90, chunks: [{ text: ' turn left now', type: 'final' }], partial: '' },
+    { done: true, progress: 100, partial: ' stale', final: null },
+  ];
+  const host = fakeEngineHost({ script: () => polls });
+  const { editor, document } = editorOnlyDocument();
+  const page = await loadDriverPage(host, { document });
+  const shown = [];
+  const transcribed = [];
+  const watch = setInterval(() => {
+    if (shown[shown.length - 1] !== editor.value) shown.push(editor.value);
+    transcribed.push(page.run('state.transcribedText'));
+  }, 1);
+  page.startTranscriptionForFile('/m/a.wav');
+  await waitFor(() => page.run('state.queue[0].status') === 'done', 'job done');
+  clearInterval(watch);
+
+  const streaming = page.run("t('editorTranscribing')");
+  const during = shown.filter((v) => v.startsWith(streaming)).map((v) => v.slice(streaming.length));
+  assert.deepEqual(during, ['go for', 'go forward ten', 'go forward ten meters turn', 'go forward ten meters turn left', 'go forward ten meters turn left now']);
+  // The transcript is made of chunks only: no provisional word reaches it.
+  assert.ok(transcribed.every((text) => !/ turn$| turn left$|go for$|ten$/.test(text || '')), transcribed.join(' | '));
+  assert.equal(page.run('state.queue[0].textPlain'), 'go forward ten meters turn left now');
+});
+
 test('a finished job lands on the item that started it, never on the item shown now', async () => {
   let release = null;
   const host = fakeEngineHost({

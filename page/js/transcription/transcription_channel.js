@@ -14,7 +14,9 @@ export const transcriptionDriver = {
 };
 
 export function createTranscriptionJob(item) {
-  return { item, taskId: null, accumulatedText: '', pollCount: 0, lastActivityAt: Date.now(), lastProgress: null };
+  return {
+    item, taskId: null, accumulatedText: '', partialText: '', pollCount: 0, lastActivityAt: Date.now(), lastProgress: null,
+  };
 }
 
 export function transcriptionChannelItem() {
@@ -59,6 +61,8 @@ export function readPollReply(reply) {
     error: hasError ? String(r.error) : null,
     isCrash: hasError && String(r.error) === ENGINE_CRASH_TEXT,
     chunkText: Array.isArray(r.chunks) ? r.chunks.map(chunkText).join('') : '',
+    // The provisional text of the passage still being decoded; it follows the chunks.
+    partial: r.done !== true && typeof r.partial === 'string' ? r.partial : '',
     progress: Object.prototype.hasOwnProperty.call(r, 'progress') && Number.isFinite(progress) ? progress : null,
     done: r.done === true,
     hasFinal: r.final !== undefined && r.final !== null,

@@ -58,23 +58,27 @@ function handlePollError(job, poll, reply) {
 }
 
 function noteJobActivity(job, poll) {
-  const moved = poll.chunkText !== '' || (poll.progress !== null && poll.progress !== job.lastProgress);
+  const moved =
+    poll.chunkText !== '' || poll.partial !== job.partialText || (poll.progress !== null && poll.progress !== job.lastProgress);
   if (poll.progress !== null) job.lastProgress = poll.progress;
   if (moved) job.lastActivityAt = Date.now();
 }
 
+// The final chunks make the transcript; the provisional text of the passage still being
+// decoded is shown after them until the next chunk replaces it.
 function showStreamedText(job, poll) {
-  if (poll.chunkText === '') return;
+  if (poll.chunkText === '' && poll.partial === job.partialText) return;
   job.accumulatedText += poll.chunkText;
+  job.partialText = poll.partial;
   if (!isCurrentQueueItem(job.item)) return;
   state.transcribedText = job.accumulatedText;
-  streamTextToElement(pageElement('editorText'), t('editorTranscribing'), job.accumulatedText, job);
+  streamTextToElement(pageElement('editorText'), t('editorTranscribing'), job.accumulatedText + job.partialText, job);
 }
 
 // Until the first text arrives the editor tells the stage: the model starting (the dots),
 // then the file being worked through with its percent.
 function showJobStage(job, poll) {
-  if (job.accumulatedText !== '' || poll.progress === null || poll.progress <= 0) return;
+  if (job.accumulatedText !== '' || job.partialText !== '' || poll.progress === null || poll.progress <= 0) return;
   if (!isCurrentQueueItem(job.item)) return;
   stopWarmupDots();
   const file = job.item.file;

@@ -78,6 +78,7 @@ OrderedJson PollResult::to_json() const {
     out["error"] = error ? OrderedJson(*error) : OrderedJson(nullptr);
     out["error_code"] = error_code ? OrderedJson(*error_code) : OrderedJson(nullptr);
     out["final"] = final_result ? OrderedJson::parse(final_result->dump()) : OrderedJson(nullptr);
+    out["partial"] = partial;
     return out;
 }
 

@@ -39,10 +39,12 @@ struct PollChunk {
 // One element of an engine reply's `chunks`: a string, or an object with a non-empty text.
 std::optional<PollChunk> poll_chunk_from_value(const Json& value);
 
-// The poll commands' answer: always six keys in the order chunks, done, progress, error,
-// error_code, final; an absent value is null.
+// The poll commands' answer: always the keys chunks, done, progress, error, error_code,
+// final (an absent value is null) and last `partial`, the provisional text of the passage
+// the engine is still decoding ("" when there is none); the next final chunk replaces it.
 struct PollResult {
     std::vector<PollChunk> chunks;
+    std::string partial;
     bool done = false;
     std::optional<std::int32_t> progress;
     std::optional<std::string> error;

@@ -12,6 +12,7 @@ PollResult poll_result_from_reply(const Json& reply) {
         for (const Json& value : *chunks)
             if (auto chunk = poll_chunk_from_value(value)) result.chunks.push_back(std::move(*chunk));
     result.done = json::bool_member(reply, "done").value_or(false);
+    if (!result.done) result.partial = json::string_member(reply, "partial").value_or("");
     result.error = json::string_member(reply, "error");
     result.error_code = json::string_member(reply, "error_code");
     if (const auto final_value = reply.find("final"); final_value != reply.end()) result.final_result = *final_value;

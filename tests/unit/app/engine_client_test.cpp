@@ -78,10 +78,10 @@ TEST(engine_client, poll_chunk_rule) {
     }
 }
 
-TEST(engine_client, poll_result_always_has_six_keys_in_order) {
+TEST(engine_client, poll_result_always_has_its_keys_in_order) {
     PollResult empty;
     EXPECT_EQ(empty.to_json().dump(),
-              R"({"chunks":[],"done":false,"progress":null,"error":null,"error_code":null,"final":null})");
+              R"({"chunks":[],"done":false,"progress":null,"error":null,"error_code":null,"final":null,"partial":""})");
     PollResult full;
     full.chunks = {{"hi", "final"}};
     full.done = true;
@@ -90,5 +90,5 @@ TEST(engine_client, poll_result_always_has_six_keys_in_order) {
     full.final_result = Json{{"text", "hi"}, {"segments", Json::array()}};
     EXPECT_EQ(full.to_json().dump(),
               R"({"chunks":[{"text":"hi","type":"final"}],"done":true,"progress":100,"error":null,)"
-              R"("error_code":"engine_crashed","final":{"segments":[],"text":"hi"}})");
+              R"("error_code":"engine_crashed","final":{"segments":[],"text":"hi"},"partial":""})");
 }

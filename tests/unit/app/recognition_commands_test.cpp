@@ -44,9 +44,11 @@ const EngineStartTiming kPatientStart{150, 100ms};
 const EngineStartTiming kShortStart{5, 50ms};
 
 // A poll answer as the page reads it.
-Json expected_poll(Json chunks, bool done, Json progress, Json error, Json error_code, Json final_value = nullptr) {
+Json expected_poll(Json chunks, bool done, Json progress, Json error, Json error_code, Json final_value = nullptr,
+                   std::string partial = "") {
     return Json{{"chunks", std::move(chunks)}, {"done", done},           {"progress", std::move(progress)},
-                {"error", std::move(error)},   {"error_code", std::move(error_code)}, {"final", std::move(final_value)}};
+                {"error", std::move(error)},   {"error_code", std::move(error_code)}, {"final", std::move(final_value)},
+                {"partial", std::move(partial)}};
 }
 
 Json chunk(const std::string& text, const std::string& type = "final") { return Json{{"text", text}, {"type", type}}; }
@@ -371,6 +373,11 @@ TEST_F(RecognitionTest, poll_replies_fill_the_poll_result) {
         {R"({"chunks":"a","done":"yes","progress":42.5,"final":[1,"x"]})",
          expected_poll(Json::array(), false, 0, nullptr, nullptr, Json::array({1, "x"}))},
         {R"({"progress":"50","error":5,"error_code":null})", expected_poll(Json::array(), false, 0, nullptr, nullptr)},
+        // The provisional text of a running job; an ended job has none.
+        {R"({"chunks":["a"],"partial":" b c","done":false})",
+         expected_poll(Json::array({chunk("a")}), false, 0, nullptr, nullptr, nullptr, " b c")},
+        {R"({"partial":" b","done":true})", expected_poll(Json::array(), true, 0, nullptr, nullptr)},
+        {R"({"partial":7})", expected_poll(Json::array(), false, 0, nullptr, nullptr)},
         {R"({"progress":4294967346})", expected_poll(Json::array(), false, 2147483647, nullptr, nullptr)},
         {R"({"progress":18446744073709551615})", expected_poll(Json::array(), false, 0, nullptr, nullptr)},
         {R"({"progress":-7})", expected_poll(Json::array(), false, -7, nullptr, nullptr)},
