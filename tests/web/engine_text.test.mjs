@@ -9,7 +9,6 @@ const PAGE_MODULES = [
   'core/state.js',
   'i18n/i18n.js',
   'transcription/engine_errors.js',
-  'transcription/ffmpeg_need.js',
 ];
 
 const page = await loadPage(PAGE_MODULES);
@@ -46,24 +45,4 @@ test('engineErrorText maps stable codes and cleans other errors', () => {
   assert.equal(page.engineErrorText({ error_code: 'other', error: 'boom\nmore\nlast' }), 'boom\nmore');
   assert.equal(page.engineErrorText({ error_code: 'toString', error: 'plain' }), 'plain');
   assert.equal(page.engineErrorText(null), '');
-});
-
-test('fileNeedsFfmpeg', () => {
-  const cases = [
-    { input: '/home/me/Recording.WAV', want: false },
-    { input: 'C:\\audio\\talk.flac', want: false },
-    { input: '/home/me/song.ogg', want: false },
-    { input: '/home/me/clip.mp4', want: true },
-    { input: '/home/me/noext', want: true },
-    { input: 'https://example.com/a.wav', want: true },
-    { input: 'HTTP://example.com/a.mp3', want: true },
-    { input: '', want: true },
-    { input: null, want: true },
-    { input: 'talk.wav?download=1', want: false },
-    // "?" and "#" are ordinary characters of a file name on this system.
-    { input: '/home/me/what?.wav', want: false },
-    { input: '/home/me/take#2.mp3', want: false },
-    { input: '/home/me/v1.0/voice', want: true },
-  ];
-  for (const c of cases) assert.equal(page.fileNeedsFfmpeg(c.input), c.want, String(c.input));
 });

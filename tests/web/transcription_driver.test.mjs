@@ -209,3 +209,14 @@ test('removing the running job stops its polling; its later replies change nothi
   assert.equal(page.run('state.queue.length'), 1);
   assert.equal(page.run('state.queue[0].textPlain'), 'kept');
 });
+
+test('without ffmpeg a WAV job waits for the decoder too: the engine reads every format through it', async () => {
+  const missing = { all_exist: false, files: { ffmpeg: { status: 'missing' } }, model_key: 'ffmpeg' };
+  const host = fakeEngineHost({ script: () => speakingScript('go forward'), models: { ffmpeg: missing } });
+  const page = await loadDriverPage(host);
+  page.startTranscriptionForFile('/m/recording.wav');
+  await waitFor(() => page.run('state.queue[0].waitingFor') === 'ffmpeg', 'parked for the decoder');
+  assert.equal(page.run('state.queue[0].status'), 'pending');
+  assert.deepEqual(host.namesCalled('transcribe_audio'), []);
+  assert.deepEqual(host.namesCalled('check_models').map((c) => c.args.model_key).slice(-1), ['ffmpeg']);
+});

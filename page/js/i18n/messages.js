@@ -61,7 +61,7 @@ export const i18n = Object.freeze({
     modelNotReadyHint: "模型未下载，请等待下载完成",
     asrModelDownloadingHint: "转写模型下载中，请先等待转写模型下载完成",
     errDetailsInLog: "（详情见日志）",
-    engineErrFfmpegMissing: "这种格式需要音频解码组件 ffmpeg。\n无需 ffmpeg 即可转写的格式：WAV / MP3 / FLAC / OGG。\n解决办法（任一）：\n  1. 在终端运行 sudo apt install ffmpeg，然后重启本程序；\n  2. 把 ffmpeg 程序放进安装目录的 engine 文件夹；\n  3. 用其他工具把文件转成 MP3 或 WAV 后重新拖入。",
+    engineErrFfmpegMissing: "读取音视频文件需要音频解码组件 ffmpeg，但没有找到它。\n解决办法（任一），然后重新转写：\n  1. 在终端运行 sudo apt install ffmpeg；\n  2. 把 ffmpeg 程序放进安装目录的 engine 文件夹。",
     engineErrDecodeFailed: "无法把这个文件读作音频或视频：它可能已损坏、不完整，或者不是音视频文件。",
     // Queue and file intake
     queueTitle: "任务队列",
@@ -631,7 +631,7 @@ export const i18n = Object.freeze({
     modelNotReadyHint: "Model not downloaded yet. Please wait for the download to finish",
     asrModelDownloadingHint: "The transcription model is downloading. Please wait for it to finish first",
     errDetailsInLog: "(see the log for details)",
-    engineErrFfmpegMissing: "This format needs the audio decoder ffmpeg.\nFormats that work without ffmpeg: WAV / MP3 / FLAC / OGG.\nHow to fix (any one):\n  1. Run sudo apt install ffmpeg in a terminal, then restart the program;\n  2. Put the ffmpeg program into the engine folder of the install directory;\n  3. Convert the file to MP3 or WAV with another tool and drop it in again.",
+    engineErrFfmpegMissing: "Reading audio and video files needs the audio decoder ffmpeg, and it was not found.\nHow to fix (any one), then transcribe again:\n  1. Run sudo apt install ffmpeg in a terminal;\n  2. Put the ffmpeg program into the engine folder of the install directory.",
     engineErrDecodeFailed: "This file could not be read as audio or video. It may be damaged, incomplete, or not a media file.",
     // Queue and file intake
     queueTitle: "Queue",

@@ -17,10 +17,9 @@ import {
 import { setupModelDownloadListeners } from '../models/model_download_events.js';
 import { initModelDownload } from '../models/model_download_flow.js';
 import { modelDownloadActive, requestModelDownload } from '../models/model_download_requests.js';
-import { WAITING_FOR_FFMPEG, WAITING_FOR_MODEL, queueItemPath } from '../queue/queue_items.js';
+import { WAITING_FOR_FFMPEG, WAITING_FOR_MODEL } from '../queue/queue_items.js';
 import { editorTextForItem, isCurrentQueueItem, setEditorText } from '../queue/queue_selection.js';
 import { renderQueue } from '../queue/queue_view.js';
-import { fileNeedsFfmpeg } from './ffmpeg_need.js';
 import { showStreamingStatus, stopWarmupDots } from './stream_display.js';
 
 export const FFMPEG_MODEL_KEY = 'ffmpeg';
@@ -111,10 +110,10 @@ function openFfmpegDownloadCard() {
   appendModelDownloadLog(t('ffmpegDownloadDesc'));
 }
 
-// Answers false when the job was parked for the decoder.
+// Answers false when the job was parked for the decoder. The speech engine reads every
+// file through ffmpeg, whatever its format.
 export async function ffmpegPreflight(item) {
   try {
-    if (!fileNeedsFfmpeg(jobSourceValue(item))) return true;
     const reply = await hostInvoke('check_models', { model_key: FFMPEG_MODEL_KEY });
     if (!reply || reply.all_exist !== false) return true;
     // Another download runs: its end restarts the parked job, which then asks again.
@@ -138,10 +137,4 @@ async function startFfmpegDownload() {
     console.warn('[Voxloom] ffmpeg download not started:', message);
     appendModelDownloadLog(message);
   }
-}
-
-// Where the job's audio comes from: its link, else its path.
-function jobSourceValue(item) {
-  if (typeof item.url === 'string' && item.url !== '') return item.url;
-  return queueItemPath(item) || item.filePath || '';
 }
