@@ -18,6 +18,7 @@
 #include "common/text.h"
 #include "common/tool_locators.h"
 #include "voxl/console/command_args.h"
+#include "voxl/console/command_start.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
 #include "voxl/grab/grab_entry.h"
@@ -343,16 +344,9 @@ std::optional<ListedEntry> read_listing_line(const std::string& line) {
 }
 
 int cmd_grab(const std::vector<std::string>& words, const GlobalOptions& globals) {
-    auto parsed = parse_command_args(words, kOptions);
-    if (!parsed) {
-        print_error(parsed.error());
-        return kExitUsage;
-    }
-    const ParsedArgs& args = parsed.value();
-    if (wants_help(args)) {
-        print_stdout(kHelp);
-        return kExitSuccess;
-    }
+    const auto start = start_command(words, kOptions, [] { return std::string(kHelp); });
+    if (!start.args) return start.exit_code;
+    const ParsedArgs& args = *start.args;
     if (args.positionals.empty()) {
         print_error("grab needs at least one URL");
         eprint_line("usage: voxl grab <url>... [options]");

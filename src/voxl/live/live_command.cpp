@@ -6,6 +6,7 @@
 
 #include "common/json.h"
 #include "voxl/console/command_args.h"
+#include "voxl/console/command_start.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
 #include "voxl/console/interrupt_cleanup.h"
@@ -103,19 +104,15 @@ voxloom::Result<Json> poll_mic_task(const EngineHandle& engine, std::int64_t tas
 }  // namespace
 
 int cmd_live(const std::vector<std::string>& args, const GlobalOptions& globals) {
-    auto parsed = parse_command_args(args, kLiveOptions);
-    if (!parsed) {
-        print_error(parsed.error());
-        return kExitUsage;
-    }
-    if (wants_help(parsed.value())) {
-        print_stdout(
+    const auto command = start_command(args, kLiveOptions, [] {
+        return std::string(
             "usage: voxl live [--model x_asr_zh_en_160ms]\n\n"
             "Streams from the default microphone and prints live partial text.\n"
             "Press Ctrl+C to stop; the final text is written to stdout.\n");
-        return kExitSuccess;
-    }
-    const std::string model = option_value(parsed.value(), "model").value_or("x_asr_zh_en_160ms");
+    });
+    if (!command.args) return command.exit_code;
+    const ParsedArgs& parsed = *command.args;
+    const std::string model = option_value(parsed, "model").value_or("x_asr_zh_en_160ms");
     if (const int gate = ensure_model_installed(model, "microphone model '" + model + "'", globals); gate != 0)
         return gate;
 

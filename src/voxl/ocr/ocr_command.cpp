@@ -10,6 +10,7 @@
 #include "common/engine_paths.h"
 #include "common/process/child_runner.h"
 #include "voxl/console/command_args.h"
+#include "voxl/console/command_start.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
 
@@ -96,16 +97,10 @@ std::string ocr_help_text() {
 }
 
 int cmd_ocr(const std::vector<std::string>& args, const GlobalOptions& globals) {
-    auto parsed = parse_command_args(args, kOptions);
-    if (!parsed) {
-        print_error(parsed.error());
-        return kExitUsage;
-    }
-    if (wants_help(parsed.value())) {
-        print_stdout(ocr_help_text());
-        return kExitSuccess;
-    }
-    if (parsed.value().positionals.empty()) {
+    const auto start = start_command(args, kOptions, [] { return ocr_help_text(); });
+    if (!start.args) return start.exit_code;
+    const ParsedArgs& parsed = *start.args;
+    if (parsed.positionals.empty()) {
         print_error("ocr needs at least one image or directory");
         eprint_line("usage: voxl ocr <image|pdf|dir>... [options]");
         return kExitUsage;
@@ -118,14 +113,14 @@ int cmd_ocr(const std::vector<std::string>& args, const GlobalOptions& globals) 
         return kExitDownloadRefused;
     }
 
-    const std::string output = option_value(parsed.value(), "output").value_or(kDefaultOutput);
+    const std::string output = option_value(parsed, "output").value_or(kDefaultOutput);
     const fs::path cwd = fs::current_path(ec);
     voxloom::ChildCommand command = voxloom::engine::build_python_command(script.parent_path(), script);
-    for (std::string& word : script_arguments(parsed.value(), globals, output, ec ? std::string() : cwd.string()))
+    for (std::string& word : script_arguments(parsed, globals, output, ec ? std::string() : cwd.string()))
         command.args.push_back(std::move(word));
 
     if (!globals.quiet)
-        eprint_line("voxl: ocr " + std::to_string(parsed.value().positionals.size()) + " item(s) → " + output);
+        eprint_line("voxl: ocr " + std::to_string(parsed.positionals.size()) + " item(s) → " + output);
 
     // Both streams are read at once, line by line, each line passed on as it arrives;
     // a line that is not valid UTF-8 is passed on with U+FFFD in place of the bad bytes.

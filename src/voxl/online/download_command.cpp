@@ -12,6 +12,7 @@
 #include "common/process/process.h"
 #include "common/text.h"
 #include "common/tool_locators.h"
+#include "voxl/console/command_start.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
 #include "voxl/online/site_advice.h"
@@ -100,16 +101,9 @@ std::vector<std::string> download_args(const ParsedArgs& parsed, const DownloadP
 }
 
 int cmd_download(const std::vector<std::string>& words, const GlobalOptions& globals) {
-    auto parsed = parse_command_args(words, kOptions);
-    if (!parsed) {
-        print_error(parsed.error());
-        return kExitUsage;
-    }
-    const ParsedArgs& args = parsed.value();
-    if (wants_help(args)) {
-        print_stdout(help_text());
-        return kExitSuccess;
-    }
+    const auto start = start_command(words, kOptions, [] { return help_text(); });
+    if (!start.args) return start.exit_code;
+    const ParsedArgs& args = *start.args;
     if (args.positionals.empty()) {
         print_error("download needs at least one URL");
         eprint_line("usage: voxl download <url>... [options]");

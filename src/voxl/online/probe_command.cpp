@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "common/unicode_case.h"
 #include "voxl/console/command_args.h"
+#include "voxl/console/command_start.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
 #include "voxl/online/media_text.h"
@@ -145,16 +146,9 @@ Json probe_entry_json(const ProbeEntry& e) {
 }
 
 int cmd_probe(const std::vector<std::string>& words, const GlobalOptions& globals) {
-    auto parsed = parse_command_args(words, kOptions);
-    if (!parsed) {
-        print_error(parsed.error());
-        return kExitUsage;
-    }
-    const ParsedArgs& args = parsed.value();
-    if (wants_help(args)) {
-        print_stdout(help_text());
-        return kExitSuccess;
-    }
+    const auto start = start_command(words, kOptions, [] { return help_text(); });
+    if (!start.args) return start.exit_code;
+    const ParsedArgs& args = *start.args;
     if (args.positionals.empty()) {
         print_error("probe needs at least one URL");
         eprint_line("usage: voxl probe <url>... [options]");

@@ -17,6 +17,7 @@
 #include "common/known_folders.h"
 #include "common/os_error.h"
 #include "voxl/console/command_args.h"
+#include "voxl/console/command_start.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
 #include "voxl/serve/http_head.h"
@@ -125,27 +126,23 @@ voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16
 }  // namespace
 
 int cmd_serve(const std::vector<std::string>& args, const GlobalOptions& globals) {
-    auto parsed = parse_command_args(args, kServeOptions);
-    if (!parsed) {
-        print_error(parsed.error());
-        return kExitUsage;
-    }
-    if (wants_help(parsed.value())) {
+    const auto start = start_command(args, kServeOptions, [] {
         std::string text;
         for (std::string_view line : kHelpLines) (text += line) += '\n';
-        print_stdout(text);
-        return kExitSuccess;
-    }
+        return text;
+    });
+    if (!start.args) return start.exit_code;
+    const ParsedArgs& parsed = *start.args;
     static ServeSettings settings;
-    const auto port = serve::parse_decimal(option_value(parsed.value(), "port").value_or("8790"));
+    const auto port = serve::parse_decimal(option_value(parsed, "port").value_or("8790"));
     if (!port || *port > 65535) {
         print_error("--port must be a number");
         return kExitUsage;
     }
     settings.port = static_cast<std::uint16_t>(*port);
-    settings.default_model = option_value(parsed.value(), "model").value_or("x_asr_zh_en");
-    settings.language = option_value(parsed.value(), "language").value_or("zh");
-    const auto given_key = option_value(parsed.value(), "api-key");
+    settings.default_model = option_value(parsed, "model").value_or("x_asr_zh_en");
+    settings.language = option_value(parsed, "language").value_or("zh");
+    const auto given_key = option_value(parsed, "api-key");
     settings.api_key = given_key ? given_key : voxloom::env::get("VOXL_API_KEY");
     if (settings.api_key && settings.api_key->empty()) settings.api_key.reset();
     if (given_key && !given_key->empty())

@@ -17,6 +17,7 @@
 #include "common/text.h"
 #include "common/tool_locators.h"
 #include "voxl/console/command_args.h"
+#include "voxl/console/command_start.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
 #include "voxl/engine/engine_handle.h"
@@ -297,22 +298,16 @@ namespace {
 
 int run_transcribe(const std::vector<std::string>& args, const GlobalOptions& globals,
                    TranscribeSession::State* session) {
-    auto parsed = parse_command_args(args, transcribe_option_table());
-    if (!parsed) {
-        print_error(parsed.error());
-        return kExitUsage;
-    }
-    if (wants_help(parsed.value())) {
-        print_stdout(transcribe_help_text());
-        return kExitSuccess;
-    }
-    if (parsed.value().positionals.empty()) {
+    const auto start = start_command(args, transcribe_option_table(), [] { return transcribe_help_text(); });
+    if (!start.args) return start.exit_code;
+    const ParsedArgs& parsed = *start.args;
+    if (parsed.positionals.empty()) {
         print_error("transcribe needs at least one audio/video file or a directory");
         eprint_line(kUsageLine);
         return kExitUsage;
     }
 
-    auto inputs = collect_inputs(parsed.value().positionals);
+    auto inputs = collect_inputs(parsed.positionals);
     if (!inputs) {
         print_error(inputs.error());
         return kExitFailure;
@@ -322,7 +317,7 @@ int run_transcribe(const std::vector<std::string>& args, const GlobalOptions& gl
         return kExitFailure;
     }
 
-    auto settings = transcribe_settings(parsed.value());
+    auto settings = transcribe_settings(parsed);
     if (!settings) {
         print_error(settings.error());
         return kExitUsage;

@@ -16,6 +16,7 @@
 #include "common/result.h"
 #include "common/text.h"
 #include "voxl/console/command_args.h"
+#include "voxl/console/command_start.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
 #include "voxl/engine/engine_task.h"
@@ -84,21 +85,15 @@ voxloom::Status write_output(const std::string& path, const std::string& content
 }
 
 int run_text_command(const TextCommand& command, const std::vector<std::string>& args, const GlobalOptions& globals) {
-    auto parsed = parse_command_args(args, command.options);
-    if (!parsed) {
-        print_error(parsed.error());
-        return kExitUsage;
-    }
-    if (wants_help(parsed.value())) {
-        print_stdout(command.help());
-        return kExitSuccess;
-    }
-    if (parsed.value().positionals.empty()) {
+    const auto start = start_command(args, command.options, [&command] { return command.help(); });
+    if (!start.args) return start.exit_code;
+    const ParsedArgs& parsed = *start.args;
+    if (parsed.positionals.empty()) {
         print_error(std::string(command.word) + " needs a text file (or - for stdin)");
         eprint_line(command.usage);
         return kExitUsage;
     }
-    auto text = read_input(parsed.value().positionals.front());
+    auto text = read_input(parsed.positionals.front());
     if (!text) {
         print_error(text.error());
         return kExitFailure;
@@ -107,12 +102,12 @@ int run_text_command(const TextCommand& command, const std::vector<std::string>&
         print_error("input is empty");
         return kExitFailure;
     }
-    auto result = command.run(text.value(), parsed.value());
+    auto result = command.run(text.value(), parsed);
     if (!result) {
         print_error(result.error());
         return kExitFailure;
     }
-    if (auto output = option_value(parsed.value(), "output")) {
+    if (auto output = option_value(parsed, "output")) {
         if (auto written = write_output(*output, result.value()); !written) {
             print_error(written.error());
             return kExitFailure;
