@@ -193,10 +193,14 @@ class FirstUseTest(unittest.TestCase):
         for s in samples:
             if "processing" in s["statuses"]:
                 self.assertEqual(s["statuses"][s["current"]], "processing", s)
-        # Before its text arrived, the editor told the stage: the file and its percent.
+        # While it ran, the editor told the stage (the file and its percent) until text came,
+        # then the text as it was heard; never only the warm-up dots.
         stage_head = self.driver.execute("return tf('editorProcessing', {name: 'NAME', progress: 0}).split('NAME')[0]")
-        staged = [s["editor"] for s in samples if "processing" in s["statuses"] and s["editor"].startswith(stage_head)]
-        self.assertTrue(any("first-use-two.wav" in e for e in staged), [s["editor"] for s in samples][::10])
+        streaming = self.driver.execute("return t('editorTranscribing')")
+        shown = [s["editor"] for s in samples if s["statuses"][1] == "processing" and s["current"] == 1]
+        told = [e for e in shown if (e.startswith(stage_head) and "first-use-two.wav" in e)
+                or (e.startswith(streaming) and len(e.strip()) > len(streaming.strip()))]
+        self.assertTrue(told, shown[::5])
         texts = self.driver.execute("return state.queue.map((item) => item.text)")
         for sentences, text in zip((ONE, TWO), texts):
             self.assertLessEqual(word_error_rate(" ".join(sentences), text), 0.25, text)
