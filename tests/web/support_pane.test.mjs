@@ -113,9 +113,27 @@ test('the start-up prompt: declined installs nothing, accepted installs', async 
   }
 });
 
+test('the jobs that still need a file of the temporary folders', () => {
+  const usage = { ok: true, path: '/t/a; /t/b/', human: '1 KB' };
+  const cases = [
+    { status: 'pending', filePath: '/t/a/drop.wav', held: true },
+    { status: 'processing', filePath: '/t/b/sub/x.m4a', held: true },
+    { status: 'done', filePath: '/t/a/drop.wav', held: false },
+    { status: 'error', filePath: '/t/a/drop.wav', held: false },
+    { status: 'pending', filePath: '/t/ab/other.wav', held: false }, // a neighbour whose name begins the same
+    { status: 'pending', filePath: '/home/me/talk.wav', held: false },
+  ];
+  for (const c of cases) {
+    const item = { status: c.status, filePath: c.filePath, file: { name: 'x' } };
+    assert.equal(pane.jobsUsingTempFiles([item], usage).length, c.held ? 1 : 0, JSON.stringify(c));
+  }
+  const pending = { status: 'pending', filePath: '/t/a/drop.wav', file: { name: 'x' } };
+  assert.deepEqual(pane.jobsUsingTempFiles([pending], null), [], 'no usage answer: nothing known to hold');
+});
+
 test('logs, diagnostics and temporary files', async () => {
   let cleaned = false;
-  const { byId, host, toasts, dispose } = await loadWindowPage({
+  const { page, byId, host, toasts, dispose } = await loadWindowPage({
     open_logs_folder: () => ({ ok: true, path: '/logs' }),
     export_diagnostics: () => { throw new Error('disk full'); },
     get_temp_usage: () => (cleaned ? { ok: true, path: '/t/a; /t/b', human: '0 B' } : { ok: true, path: '/t/a; /t/b', human: '1.50 KB' }),
@@ -133,9 +151,18 @@ test('logs, diagnostics and temporary files', async () => {
     await waitFor(() => toasts.length === 2, 'diag toast');
     assert.deepEqual(toasts[1], { text: 'Action failed, please try again', type: 'error' });
     assert.equal(byId('exportDiagBtn').disabled, false);
+    // A job still waiting for its dropped file in a work folder keeps the folders as they are.
+    page.run('state.queue.push(Object.assign(createQueueItem({ name: "drop.wav" }, "/t/a/drop.wav"), { status: "pending" }))');
     byId('cleanTempBtn').click();
-    await waitFor(() => toasts.length === 3 && byId('tempUsageText').textContent === '0 B', 'clean');
-    assert.deepEqual(toasts[2], { text: 'Freed 1.50 KB', type: 'success' });
+    await waitFor(() => toasts.length === 3, 'refusal');
+    assert.equal(toasts[2].type, 'warning');
+    assert.match(toasts[2].text, /^1 job/);
+    assert.equal(host.named('clean_temp_files').length, 0);
+    assert.equal(byId('cleanTempBtn').disabled, false);
+    page.run('state.queue[0].status = "done"');
+    byId('cleanTempBtn').click();
+    await waitFor(() => toasts.length === 4 && byId('tempUsageText').textContent === '0 B', 'clean');
+    assert.deepEqual(toasts[3], { text: 'Freed 1.50 KB', type: 'success' });
     assert.equal(host.named('clean_temp_files').length, 1);
   } finally {
     dispose();

@@ -570,6 +570,7 @@ export const i18n = Object.freeze({
     logsOpened: "已打开日志目录",
     diagExported: "诊断包已导出，路径已复制",
     tempCleaned: "已清理 {size}",
+    tempInUseByJobs: "队列中还有 {n} 个任务要用临时文件夹里的文件，请在它们转写完后再清理",
     actionFailed: "操作失败，请稍后再试",
   }),
   en: Object.freeze({
@@ -1140,6 +1141,7 @@ export const i18n = Object.freeze({
     logsOpened: "Logs folder opened",
     diagExported: "Diagnostics exported (path copied)",
     tempCleaned: "Freed {size}",
+    tempInUseByJobs: "{n} job(s) in the queue still need files in the temporary folders: clean them after these are transcribed",
     actionFailed: "Action failed, please try again",
   }),
 });

@@ -8,7 +8,9 @@ import { listenHost } from '../bridge/host_events.js';
 import { hostAsk } from '../bridge/shell_builtins.js';
 import { copyText } from '../core/clipboard.js';
 import { pageElement } from '../core/page_dom.js';
+import { state } from '../core/state.js';
 import { t, tf } from '../i18n/i18n.js';
+import { queueItemPath } from '../queue/queue_items.js';
 import { showToast } from '../window/toast.js';
 
 const NO_VALUE = '—';
@@ -199,8 +201,25 @@ async function exportDiagnostics() {
   }
 }
 
+// Queue items still to be transcribed whose file lies in one of the temporary work folders
+// (`usage.path` names them, "; " between): cleaning would take their input away.
+export function jobsUsingTempFiles(queue, usage) {
+  const folders = usage && typeof usage.path === 'string' ? usage.path.split('; ').filter((f) => f !== '') : [];
+  return queue.filter((item) => {
+    if (!item || (item.status !== 'pending' && item.status !== 'processing')) return false;
+    const path = queueItemPath(item);
+    return path !== '' && folders.some((folder) => path.startsWith(folder.replace(/\/+$/, '') + '/'));
+  });
+}
+
 async function cleanTempFiles() {
   setDisabled('cleanTempBtn', true);
+  const waiting = jobsUsingTempFiles(state.queue, await invokeOrNull('get_temp_usage'));
+  if (waiting.length > 0) {
+    setDisabled('cleanTempBtn', false);
+    showToast(tf('tempInUseByJobs', { n: waiting.length }), 'warning');
+    return;
+  }
   const reply = await invokeOrNull('clean_temp_files');
   setDisabled('cleanTempBtn', false);
   void fillTempUsage();
