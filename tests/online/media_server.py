@@ -1,18 +1,16 @@
-"""Media for the link import tests, made with flite and ffmpeg, served over HTTP on the
-test network namespace's address (see in_netns.py).
+"""Media for the link import tests, made with flite and ffmpeg, served by the test media site
+on the test network namespace's address (see in_netns.py).
 
-Routes: every file of the media folder; /status/CODE answers that HTTP status; /slow/NAME
-serves NAME after a pause (a download that is still running when the test looks)."""
+Routes: every file of the media folder; /feed.xml (two episodes); /status/CODE answers that
+HTTP status; /slow/NAME serves NAME after a pause (a download that is still running when
+the test looks)."""
 
-import functools
-import http.server
 import shutil
 import subprocess
-import threading
-import time
 from pathlib import Path
 
 from tests.engine import support
+from tests.fixtures.media_site import MediaSite
 from tests.online.in_netns import ADDRESS
 
 SPOKEN = ["Please remember to bring the documents to the meeting on Monday morning."]
@@ -53,47 +51,13 @@ def feed_xml(base):
             "<link>%s/</link><description>x</description>%s</channel></rss>" % (base, items))
 
 
-class _Handler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-    def do_GET(self):
-        if self.path.startswith("/status/"):
-            code = int(self.path.split("/")[2])
-            self.send_response(code)
-            self.send_header("Content-Type", "text/plain")
-            self.send_header("Content-Length", "2")
-            self.end_headers()
-            self.wfile.write(b"no")
-            return
-        if self.path == "/feed.xml":
-            body = feed_xml(self.server.base).encode()
-            self.send_response(200)
-            self.send_header("Content-Type", "application/rss+xml")
-            self.send_header("Content-Length", str(len(body)))
-            self.end_headers()
-            self.wfile.write(body)
-            return
-        if self.path.startswith("/slow/"):
-            time.sleep(SLOW_PAUSE_S)
-            self.path = self.path[len("/slow"):]
-        super().do_GET()
-
-
-class MediaServer:
-    """The server on ADDRESS and a free port; `url(name)` is a link to one of its routes."""
+class MediaServer(MediaSite):
+    """The media site on ADDRESS and a free port; `url(name)` is a link to one of its routes.
+    /slow/NAME answers after SLOW_PAUSE_S."""
 
     def __init__(self, folder):
-        handler = functools.partial(_Handler, directory=str(folder))
-        self.httpd = http.server.ThreadingHTTPServer((ADDRESS, 0), handler)
-        self.base = "http://%s:%d" % (ADDRESS, self.httpd.server_address[1])
-        self.httpd.base = self.base
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
-
-    def url(self, name):
-        return self.base + "/" + name
+        super().__init__(folder, host=ADDRESS, slow_wait_s=SLOW_PAUSE_S,
+                         generated={"/feed.xml": ("application/rss+xml", feed_xml)})
 
     def stop(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
+        self.close()
