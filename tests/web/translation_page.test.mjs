@@ -322,6 +322,30 @@ test('a correction marks exactly the changed characters and leaves the source al
   }
 });
 
+test('the correction pane follows the item on show and keeps an edit made there', async () => {
+  const server = translationServer({ restore: () => [{ done: true, progress: 100, final: { text: 'Speaker 1: good morning\nSpeaker 2: thank you\nSpeaker 1: see you' } }] });
+  const { page, byId, item, toasts, dispose } = await pageWithTranscript(server);
+  try {
+    byId('restoreRunBtn').click();
+    await waitFor(() => toasts.some((t) => t.text === page.t('restoreDone')), 'done');
+    const corrected = byId('restoreText').value;
+    assert.equal(item.restoreText, corrected);
+    const other = addSecondItem(page, 'another text');
+    page.selectQueueItem(1);
+    assert.equal(byId('restoreText').value, '', 'the other item has no correction');
+    page.selectQueueItem(0);
+    assert.equal(byId('restoreText').value, corrected);
+    byId('restoreText').value = corrected + ' again';
+    page.selectQueueItem(1);
+    assert.equal(item.restoreText, corrected + ' again', 'the edit stays with its item');
+    assert.equal(other.restoreText, undefined);
+    page.selectQueueItem(0);
+    assert.equal(byId('restoreText').value, corrected + ' again');
+  } finally {
+    dispose();
+  }
+});
+
 test('a correction fails on an error (done or not), a failing call, or after 900 polls', async () => {
   const cases = [
     { name: 'done with an error', script: [{ done: true, error: 'E'.repeat(300), final: { text: 'x' } }], toast: 'Restore failed: ' + 'E'.repeat(160) },

@@ -27,6 +27,7 @@ export function makeQueueItemCurrent(item) {
   state.currentQueueIndex = state.queue.indexOf(item);
   state.currentFile = item ? item.file : null;
   state.currentFilePath = item ? item.filePath || '' : '';
+  callPageHook('showCorrectionOf', item);
 }
 
 export function setEditorText(text) {

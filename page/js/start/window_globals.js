@@ -52,6 +52,7 @@ import {
   updateFilePathDisplay, updateMicButton, updateTranscribeButton,
 } from '../transcription/status_displays.js';
 import { resetStreamDisplay, showStreamingStatus } from '../transcription/stream_display.js';
+import { showCorrectionOf } from '../translation/result_panes.js';
 
 // Named by the page's contract: the shell delivers events through `__voxloomEvent`;
 // troubleshooting and the later parts use the others.
@@ -70,7 +71,7 @@ const HOOK_NAMES = {
   initFileHistory, initModelDownload, maybeAutoDiarize, maybeShowWelcome, processNextInQueue,
   refreshActionButtons, refreshEmptyBlockViews, refreshWelcomeCard, renderFileHistory,
   renderQueue, renderSegBlocks, renderSpeakerLegend, resetStreamDisplay, runDiarize,
-  runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showStreamingStatus,
+  runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showCorrectionOf, showStreamingStatus,
   stopMicRecording, updateFilePathDisplay, updateMicButton, updateSpeakerToggleUi,
   updateTranscribeButton, initCompanions, updateCairnButton, onExportCairn,
   __voxloomRefreshDaxo: refreshDaxoButton,

@@ -3,11 +3,16 @@
 // gets nothing. The source text is never changed.
 
 import { state } from '../core/state.js';
-import { renderPaneBlocks } from '../editor/block_view.js';
+import { renderPaneBlocks, renderSegBlocks } from '../editor/block_view.js';
 import { paneStoreText, setPaneStoreText, showEditorPane } from '../editor/editor_panes.js';
+import { speakerLabelsVisible } from '../editor/logical_text.js';
 import { alignResultToSourceText } from '../editor/result_alignment.js';
 import { buildRestoreMarks } from '../editor/text_diff.js';
 import { currentQueueItem } from '../queue/queue_selection.js';
+import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
+
+// The item whose correction the correction pane holds (null: none, or nothing yet).
+let correctionPaneOwner = null;
 
 // A result realigned to the source editor's blocks (stamps and speaker labels).
 export function segAlignResultToSource(paneText) {
@@ -78,6 +83,27 @@ export function showRestoreResult(run, text, sourceText) {
   if (onScreen) {
     setPaneStoreText('restore', aligned);
     renderPaneBlocks('restore');
+    correctionPaneOwner = run.item;
   }
   return onScreen;
+}
+
+// The correction pane follows the item on show, as the translation pane does: the item
+// left keeps what the pane holds when the user edited it there, and the item shown brings
+// its own correction, or an empty pane. Text typed into the pane before any item owned it
+// stays where it is.
+export function showCorrectionOf(item) {
+  const coming = item || null;
+  const owner = correctionPaneOwner;
+  if (owner === coming) return;
+  const shown = paneStoreText('restore');
+  if (owner !== null && state.queue.includes(owner)) {
+    const stored = typeof owner.restoreText === 'string' ? owner.restoreText : '';
+    if (shown !== stored && shown !== stripSpeakerLabels(stored)) owner.restoreText = shown;
+  }
+  const text = coming && typeof coming.restoreText === 'string' ? coming.restoreText : '';
+  if (owner === null && text === '' && shown !== '') return;
+  correctionPaneOwner = coming;
+  setPaneStoreText('restore', speakerLabelsVisible ? text : stripSpeakerLabels(text));
+  renderSegBlocks('restore');
 }
