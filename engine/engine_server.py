@@ -21,8 +21,8 @@ Commands (every request also carries ``auth_token``):
                                        -> success, file_path
 
 Chunks are final: joined they give the transcript. ``partial`` is the provisional
-text of the utterance a file job is still decoding (what comes after the chunks so
-far, '' when nothing is heard yet); the next final chunk replaces it.
+text of the utterance a job is still decoding (what comes after the chunks so far,
+'' when nothing is heard yet); the next final chunk replaces it.
 
 Recognition is English (pocketsphinx). The model key picks the installed copy
 of the model under VOXLOOM_MODELS_ROOT/asr/<key> when there is one, else the
@@ -259,11 +259,15 @@ def transcribe_file(task, path, model_key):
 def dictate(task, source, recognizer):
     """Body of a microphone job: runs until the source ends or the task is stopped."""
     captured = 0
+    partial_at = time.monotonic()
     try:
         for block in source.blocks(task.stop):
             task.add_segments(recognizer.feed(block))
             captured += len(block)
             task.set_progress(captured // BYTES_PER_SECOND)
+            if time.monotonic() - partial_at >= PARTIAL_EVERY_S:
+                partial_at = time.monotonic()
+                task.set_partial(recognizer.partial_text())
         task.add_segments(recognizer.finish())
         task.finish()
     except Exception as exc:

@@ -52,11 +52,13 @@ class DictationTest(unittest.TestCase):
         # Wait until about two seconds of audio were captured (a busy machine may start the
         # capture late), keeping every chunk handed out meanwhile.
         chunks = []
+        partials = []
         deadline = time.monotonic() + 30
         while True:
             polled = self.long.request("poll_mic", task_id=task_id)
             self.assertIs(polled["done"], False)
             chunks += polled["chunks"]
+            partials.append(polled["partial"])
             if polled["progress"] >= 2 or time.monotonic() > deadline:
                 break
             time.sleep(0.1)
@@ -68,6 +70,10 @@ class DictationTest(unittest.TestCase):
         # about two seconds of the first sentence were heard, and nothing of the second
         self.assertTrue(stopped["text"].startswith("the weather was"), stopped["text"])
         self.assertNotIn("brother", stopped["text"])
+        # the words of the sentence still being spoken showed before it ended
+        heard_early = [p for p in partials if p]
+        self.assertTrue(heard_early, partials)
+        self.assertEqual(heard_early[-1].split()[0], "the", heard_early)
 
         after = self.long.request("poll_mic", task_id=task_id)
         self.assertIs(after["done"], True)

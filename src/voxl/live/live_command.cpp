@@ -12,6 +12,7 @@
 #include "voxl/console/interrupt_cleanup.h"
 #include "voxl/engine/engine_handle.h"
 #include "voxl/engine/task_poll.h"
+#include "voxl/live/live_display.h"
 #include "voxl/models/model_gate.h"
 
 namespace voxl {
@@ -38,20 +39,23 @@ std::int64_t task_id_of(const Json& reply) {
     return id->get<std::int64_t>();
 }
 
-// Writes each chunk's text to standard error as it came, no separator.
-void print_chunks(const Json& reply) {
+void write_stderr(const std::string& bytes) {
+    if (bytes.empty()) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+    std::fflush(stderr);
+}
+
+// Writes the reply's chunks to standard error as they came, no separator, and (on a
+// terminal) the words heard since.
+void show_reply(LiveDisplay& display, const Json& reply) {
     if (!reply.is_object()) return;
-    const auto chunks = reply.find("chunks");
-    if (chunks == reply.end() || !chunks->is_array()) return;
-    std::string out;
-    for (const Json& chunk : *chunks) {
-        if (chunk.is_string()) out += chunk.get<std::string>();
-        else if (auto text = voxloom::json::string_member(chunk, "text")) out += *text;
-    }
-    if (!out.empty()) {
-        std::fwrite(out.data(), 1, out.size(), stderr);
-        std::fflush(stderr);
-    }
+    std::string settled;
+    if (const auto chunks = reply.find("chunks"); chunks != reply.end() && chunks->is_array())
+        for (const Json& chunk : *chunks) {
+            if (chunk.is_string()) settled += chunk.get<std::string>();
+            else if (auto text = voxloom::json::string_member(chunk, "text")) settled += *text;
+        }
+    write_stderr(display.update(settled, voxloom::json::string_member(reply, "partial").value_or("")));
 }
 
 // The non-empty `error` of a reply, if any.
@@ -64,7 +68,7 @@ std::optional<std::string> reply_error(const Json& reply) {
 // Polls the microphone task until it is done, or stopped by the user; the last reply
 // (whose `text` is the final text) or the error.
 voxloom::Result<Json> poll_mic_task(const EngineHandle& engine, std::int64_t task_id, Clock::time_point deadline,
-                                    const InterruptRequestsStop& stop) {
+                                    const InterruptRequestsStop& stop, LiveDisplay& display) {
     const VoxlTimings& timings = voxl_timings();
     auto last_change = Clock::now();
     std::optional<std::uint32_t> last_progress;
@@ -73,7 +77,7 @@ voxloom::Result<Json> poll_mic_task(const EngineHandle& engine, std::int64_t tas
             auto stopped = engine_request(engine, Json{{"command", "stop_mic_stream"}, {"task_id", task_id}});
             if (!stopped) return voxloom::make_error(stopped.error());
             const Json& reply = stopped.value().value;
-            print_chunks(reply);
+            show_reply(display, reply);
             if (auto error = reply_error(reply)) return voxloom::make_error(*error);
             return Json(reply);
         }
@@ -81,7 +85,7 @@ voxloom::Result<Json> poll_mic_task(const EngineHandle& engine, std::int64_t tas
         auto polled = engine_request(engine, Json{{"command", "poll_mic"}, {"task_id", task_id}});
         if (!polled) return voxloom::make_error(polled.error());
         const Json& reply = polled.value().value;
-        print_chunks(reply);
+        show_reply(display, reply);
         if (const auto progress = reply_progress(reply); progress != last_progress) {
             last_progress = progress;
             last_change = Clock::now();
@@ -91,6 +95,7 @@ voxloom::Result<Json> poll_mic_task(const EngineHandle& engine, std::int64_t tas
             return Json(reply);
         }
         if (Clock::now() - last_change > timings.stall_limit_ms) {
+            write_stderr(display.clear());
             eprint_line("");
             print_engine_log_tail(engine.stderr_tail());
             return voxloom::make_error("engine stopped making progress for " + long_duration(timings.stall_limit_ms));
@@ -142,7 +147,9 @@ int cmd_live(const std::vector<std::string>& args, const GlobalOptions& globals)
     }
     eprint_line("listening… press Ctrl+C to stop");
 
-    auto last = poll_mic_task(engine, task_id, Clock::now() + kLiveDeadline, stop);
+    LiveDisplay display(stderr_is_terminal(), stderr_columns());
+    auto last = poll_mic_task(engine, task_id, Clock::now() + kLiveDeadline, stop, display);
+    write_stderr(display.clear());
     if (!last) {
         print_error(last.error());
         return kExitFailure;
