@@ -195,6 +195,21 @@ class TaskRegistry:
 TASKS = TaskRegistry()
 
 
+class HeardSoFar:
+    """Copies the words of the open utterance into the task as its provisional text, at most
+    every PARTIAL_EVERY_S: reading them from the decoder costs a search of the utterance."""
+
+    def __init__(self, task, recognizer):
+        self._task = task
+        self._recognizer = recognizer
+        self._read_at = time.monotonic()
+
+    def update(self):
+        if time.monotonic() - self._read_at >= PARTIAL_EVERY_S:
+            self._read_at = time.monotonic()
+            self._task.set_partial(self._recognizer.partial_text())
+
+
 def file_progress(decoded_s, duration_s):
     """Integer percent of a running file job; 100 is kept for the finished job."""
     if duration_s and duration_s > 0:
@@ -236,15 +251,12 @@ def transcribe_file(task, path, model_key):
         else:
             recognizer = StreamRecognizer(model_keys=model_keys)
             decoded = 0
-            partial_at = time.monotonic()
+            heard = HeardSoFar(task, recognizer)
             for block in decoder.blocks(READ_BLOCK_BYTES):
-                segments = recognizer.feed(block)
-                task.add_segments(segments)
+                task.add_segments(recognizer.feed(block))
                 decoded += len(block)
                 task.set_progress(file_progress(decoded / BYTES_PER_SECOND, decoder.duration_s))
-                if time.monotonic() - partial_at >= PARTIAL_EVERY_S:
-                    partial_at = time.monotonic()
-                    task.set_partial(recognizer.partial_text())
+                heard.update()
             decoder.finish(decoded)
             task.add_segments(recognizer.finish())
         task.finish()
@@ -259,15 +271,13 @@ def transcribe_file(task, path, model_key):
 def dictate(task, source, recognizer):
     """Body of a microphone job: runs until the source ends or the task is stopped."""
     captured = 0
-    partial_at = time.monotonic()
+    heard = HeardSoFar(task, recognizer)
     try:
         for block in source.blocks(task.stop):
             task.add_segments(recognizer.feed(block))
             captured += len(block)
             task.set_progress(captured // BYTES_PER_SECOND)
-            if time.monotonic() - partial_at >= PARTIAL_EVERY_S:
-                partial_at = time.monotonic()
-                task.set_partial(recognizer.partial_text())
+            heard.update()
         task.add_segments(recognizer.finish())
         task.finish()
     except Exception as exc:

@@ -3,7 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <vector>
+#include "common/text.h"
 
 namespace voxl {
 namespace {
@@ -14,25 +14,12 @@ constexpr std::string_view kPlain = "\033[0m";
 constexpr std::string_view kClearToLineEnd = "\033[K";
 constexpr std::string_view kEllipsis = "…";
 
-bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-std::size_t characters(std::string_view text) {
-    std::size_t count = 0;
-    for (char byte : text)
-        if (!is_continuation(byte)) ++count;
-    return count;
-}
-
 }  // namespace
 
 std::string fit_tail(std::string_view text, std::size_t room) {
     if (room < 2) return {};
-    if (characters(text) <= room) return std::string(text);
-    // The last room - 1 characters, after the ellipsis.
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!is_continuation(text[i])) starts.push_back(i);
-    return std::string(kEllipsis) + std::string(text.substr(starts[starts.size() - (room - 1)]));
+    if (voxloom::text::char_count(text) <= room) return std::string(text);
+    return std::string(kEllipsis) + voxloom::text::last_chars(text, room - 1);
 }
 
 LiveDisplay::LiveDisplay(bool terminal, std::size_t width)
@@ -49,10 +36,10 @@ std::string LiveDisplay::clear() {
 std::string LiveDisplay::update(std::string_view settled, std::string_view provisional) {
     std::string out = clear();
     out += settled;
-    for (char byte : settled) {
-        if (byte == '\n') written_cells_ = 0;
-        else if (!is_continuation(byte)) ++written_cells_;
-    }
+    if (const auto line_end = settled.rfind('\n'); line_end == std::string_view::npos)
+        written_cells_ += voxloom::text::char_count(settled);
+    else
+        written_cells_ = voxloom::text::char_count(settled.substr(line_end + 1));
     if (!terminal_) return out;
     // The settled text fills whole lines and part of the last: the provisional words go in
     // what is left of it, so that they never wrap and can be taken back in place.
@@ -64,7 +51,7 @@ std::string LiveDisplay::update(std::string_view settled, std::string_view provi
     out += kDim;
     out += tail;
     out += kPlain;
-    shown_cells_ = characters(tail);
+    shown_cells_ = voxloom::text::char_count(tail);
     return out;
 }
 
