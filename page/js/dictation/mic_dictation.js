@@ -84,7 +84,31 @@ function micTaskName() {
   return tf('micTaskName', { time });
 }
 
+// The words heard since the last pause stand in the editor's status hint while the
+// dictation runs; a pause settles them into the text. A file transcription keeps the hint
+// for its own state.
+const HEARD_WORDS_SHOWN = 60; // characters, the end of the words
+let _heardWordsShown = false;
+
+function endOfWords(words) {
+  const chars = Array.from(words);
+  return chars.length > HEARD_WORDS_SHOWN ? '…' + chars.slice(1 - HEARD_WORDS_SHOWN).join('') : words;
+}
+
+function showHeardWords(partial) {
+  const words = typeof partial === 'string' ? partial.trim() : '';
+  if (state.isTranscribing) return;
+  if (words !== '') {
+    callPageHook('showStreamingStatus', true, tf('micHeardWords', { words: endOfWords(words) }));
+    _heardWordsShown = true;
+  } else if (_heardWordsShown) {
+    callPageHook('showStreamingStatus', false);
+    _heardWordsShown = false;
+  }
+}
+
 function _cleanupMicSession() {
+  showHeardWords('');
   if (micPollTimer !== null) clearTimeout(micPollTimer);
   micPollTimer = null;
   micTaskId = null;
@@ -266,6 +290,7 @@ async function pollMicResult() {
       }
       if (isCurrentQueueItem(item)) micTypeAppend(fresh);
     }
+    showHeardWords(reply.partial);
     scheduleMicPoll();
   } catch (e) {
     console.error('[Mic] poll failed; the dictation ends here:', e);

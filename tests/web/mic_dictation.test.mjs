@@ -1,0 +1,40 @@
+// Dictation on the page against a scripted shell: the words heard since the last pause
+// stand in the editor's status hint while the dictation runs, and the hint goes with it.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { waitFor } from './support/fake_engine_host.mjs';
+import { loadWindowPage } from './support/window_page.mjs';
+
+test('while dictating, the words heard since the last pause stand in the status hint', async () => {
+  const long = 'and the wind was strong when my brother walked along the river until the sun went down';
+  const polls = [
+    { chunks: [], partial: 'the wea', progress: 1, done: false },
+    { chunks: [], partial: 'the weather was', progress: 1, done: false },
+    { chunks: [{ text: 'the weather was cold', type: 'final' }], partial: '', progress: 2, done: false },
+    { chunks: [], partial: ' ' + long, progress: 3, done: false },
+    { chunks: [{ text: ' ' + long, type: 'final' }], partial: '', progress: 4, done: true, final: { text: 'the weather was cold ' + long, segments: [] } },
+  ];
+  const { page, byId, dispose } = await loadWindowPage({
+    start_mic_recording: () => ({ success: true, _streaming: true, task_id: 7 }),
+    poll_mic_result: () => polls.shift() || { chunks: [], done: true, final: null },
+  }, { timings: { micPollMs: 5, micTypeFastMs: 1, micTypeMediumMs: 1, micTypeSlowMs: 1 } });
+  try {
+    const seen = [];
+    const watch = setInterval(() => {
+      const hint = byId('streamingStatus');
+      const now = hint && !hint.hidden ? hint.textContent : null;
+      if (seen[seen.length - 1] !== now) seen.push(now);
+    }, 1);
+    byId('micBtn').click();
+    await waitFor(() => polls.length === 0 && page.run('micTaskId') === null, 'the dictation ended');
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    clearInterval(watch);
+    const shown = seen.filter((text) => text !== null);
+    const tail = long.slice(-59);
+    assert.deepEqual(shown, ['Hearing: the wea', 'Hearing: the weather was', 'Hearing: …' + tail], seen.join(' | '));
+    assert.equal(seen[seen.length - 1], null, 'the hint goes with the dictation');
+    assert.ok(!page.run('state.queue[0].text').includes('the wea '), 'heard words never reach the text');
+  } finally {
+    dispose();
+  }
+});
