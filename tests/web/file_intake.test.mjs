@@ -148,7 +148,7 @@ test('a 20 MiB file without a path goes up in three raw chunks under one fresh u
   const endpoint = uploadEndpoint();
   const progress = [];
   const file = sliceableFile('长 talk #1.wav', 20 * MiB);
-  const saved = await page.uploadDroppedFile(file, undefined, (written, size) => progress.push([written, size]), endpoint.fetch);
+  const saved = await page.uploadAndQueueDroppedFile(file, (written, size) => progress.push([written, size]), endpoint.fetch);
   assert.equal(saved, '/tmp/voxloom/长 talk #1.wav');
   assert.deepEqual(endpoint.posts.map((p) => [p.bytes, p.tail]), [[8 * MiB, null], [8 * MiB, null], [4 * MiB, '1']]);
   assert.ok(endpoint.posts.every((p) => p.name === '长 talk #1.wav' && p.url.startsWith('voxloom://localhost/localhost%2Fupload?')));

@@ -71,6 +71,18 @@ function droppedFiles(event) {
   return files ? Array.from(files) : [];
 }
 
+// A dropped file without a path goes up the upload channel, then into the queue.
+export function uploadAndQueueDroppedFile(file, onProgress, fetchFn) {
+  return uploadDroppedFile(
+    file,
+    (path) => {
+      if (path) queueDroppedFile(file, path);
+    },
+    onProgress,
+    fetchFn,
+  );
+}
+
 export function handleFileDrop(event) {
   if (event && typeof event.preventDefault === 'function') event.preventDefault();
   if (_isProcessingDrop) return;
@@ -95,7 +107,7 @@ export function handleFileDrop(event) {
   if (dropDedupHit(file.name)) return;
   const path = resolveDroppedFilePath(file);
   if (path) queueDroppedFile(file, path);
-  else uploadDroppedFile(file);
+  else uploadAndQueueDroppedFile(file);
 }
 
 function cancelDefault(event) {

@@ -8,7 +8,6 @@ import { errorMessageOf } from '../core/page_dom.js';
 import { showToast } from '../window/toast.js';
 import { t } from '../i18n/i18n.js';
 import { pageDiag } from './drop_listeners.js';
-import { queueDroppedFile } from './page_drop.js';
 
 const DROP_CHUNK_SIZE = 8 * 1024 * 1024;
 const UPLOAD_FALLBACK_ADDRESS = 'voxloom://localhost/upload';
@@ -126,9 +125,8 @@ export async function sendUploadChunks(file, onProgress, fetchFn, progress) {
   throw new Error('upload ended without a saved path');
 }
 
-// Uploads one file. With `onSaved` the caller gets the saved path (or null when the upload
-// failed, so it can end its own job); without it the file is queued for transcription.
-// Resolves to the saved path or null.
+// Uploads one file; `onSaved` gets the saved path, or null when the upload failed (so that
+// the caller can end its own job). Resolves to the saved path or null.
 function pageFetch(url, init) {
   return globalThis.fetch(url, init);
 }
@@ -152,6 +150,5 @@ export async function uploadDroppedFile(file, onSaved, onProgress, fetchFn = pag
     return null;
   }
   if (typeof onSaved === 'function') onSaved(path);
-  else queueDroppedFile(file, path);
   return path;
 }

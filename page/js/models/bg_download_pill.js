@@ -1,13 +1,13 @@
 // The small pill at the bottom right that stands for the download card while a download
-// runs in the background. A click opens the card; the download goes on either way.
+// runs in the background. A click opens the card (the card hands the pill its opener); the
+// download goes on either way.
 
 import { makeElement, pageDocument } from '../core/page_dom.js';
 import { modelDownloadState } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
-import { showModelDownloadModal } from './model_download_card.js';
 
 const BG_PILL_ID = 'bgDownloadPill';
-const bgPill = { el: null, textEl: null, percentEl: null, lineEl: null };
+const bgPill = { el: null, textEl: null, percentEl: null, lineEl: null, openCard: null };
 
 function buildBgDownloadPill() {
   if (bgPill.el || !pageDocument()) return bgPill.el;
@@ -25,13 +25,17 @@ function buildBgDownloadPill() {
   bgPill.lineEl = makeElement('div', 'bgdl-line');
   track.appendChild(bgPill.lineEl);
   pill.append(row, track);
-  pill.addEventListener('click', () => showModelDownloadModal());
+  pill.addEventListener('click', () => {
+    if (typeof bgPill.openCard === 'function') bgPill.openCard();
+  });
   document.body.appendChild(pill);
   bgPill.el = pill;
   return pill;
 }
 
-export function showBgDownloadPill() {
+// `openCard` is what a click on the pill does.
+export function showBgDownloadPill(openCard) {
+  bgPill.openCard = openCard;
   const pill = buildBgDownloadPill();
   if (!pill) return;
   pill.title = t('bgdlDetailHint');

@@ -66,7 +66,7 @@ export function modelDownloadOfferOpen() {
 
 export function sendDownloadToBackground() {
   hideModelDownloadModal();
-  showBgDownloadPill();
+  showBgDownloadPill(showModelDownloadModal);
 }
 
 // Opens the card; a running download always has a way out.

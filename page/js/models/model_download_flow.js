@@ -113,7 +113,7 @@ let modelCheckInFlight = false;
 
 export async function checkAndPromptModels() {
   if (modelDownloadState.running || modelDownloadState.userChoseBackground) {
-    if (modelDownloadState.running) showBgDownloadPill();
+    if (modelDownloadState.running) showBgDownloadPill(showModelDownloadModal);
     return;
   }
   if (!hostAvailable()) {
@@ -165,7 +165,7 @@ export async function startModelDownloadFlow() {
   setModelDownloadProgress(0, 0, 1, 0);
   modelDownloadState.userChoseBackground = true;
   hideModelDownloadModal();
-  showBgDownloadPill();
+  showBgDownloadPill(showModelDownloadModal);
   try {
     await requestModelDownload();
   } catch (e) {
