@@ -6,7 +6,7 @@ import { pageElement } from '../core/page_dom.js';
 import { state } from '../core/state.js';
 import { _micActive } from '../dictation/mic_dictation.js';
 import { editorInputIsBusy } from '../editor/editor_idle_gate.js';
-import { currentQueueItem } from '../queue/queue_selection.js';
+import { currentQueueItem } from '../core/current_item.js';
 
 export function actionGate() {
   const editor = pageElement('editorText');

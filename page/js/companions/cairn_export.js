@@ -9,7 +9,7 @@ import { pageTimings } from '../core/page_timings.js';
 import { state } from '../core/state.js';
 import { t, tf } from '../i18n/i18n.js';
 import { showToast } from '../window/toast.js';
-import { currentQueueItem } from '../queue/queue_selection.js';
+import { currentQueueItem } from '../core/current_item.js';
 import { actionGate, applyGate } from './action_gate.js';
 import { buildCairnNote, cairnSource, cairnTitle } from './cairn_note.js';
 

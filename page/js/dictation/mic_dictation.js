@@ -15,7 +15,8 @@ import { composeFinalTranscript } from '../editor/transcript_compose.js';
 import { t, tf } from '../i18n/i18n.js';
 import { pageDiag } from '../intake/drop_listeners.js';
 import { checkModelKey, waitUntilReady } from '../models/model_readiness.js';
-import { isCurrentQueueItem, selectQueueItem, setEditorText } from '../queue/queue_selection.js';
+import { isCurrentQueueItem, setEditorText } from '../core/current_item.js';
+import { selectQueueItem } from '../queue/queue_selection.js';
 import { addToQueue } from '../queue/queue_store.js';
 import { missingModelFiles } from '../transcription/transcribe_preflight.js';
 

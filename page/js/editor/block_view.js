@@ -12,7 +12,7 @@ import {
   segPageKey, setPaneStoreText, showEditorPane,
 } from './editor_panes.js';
 import { t } from '../i18n/i18n.js';
-import { currentQueueItem } from '../queue/queue_selection.js';
+import { currentQueueItem } from '../core/current_item.js';
 import { updateSpeakerToggleUi } from '../speakers/speaker_labels.js';
 import { renderSpeakerLegend } from '../speakers/speaker_legend.js';
 

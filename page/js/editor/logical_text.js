@@ -4,7 +4,7 @@
 
 import { pageElement } from '../core/page_dom.js';
 import { state } from '../core/state.js';
-import { currentQueueItem } from '../queue/queue_selection.js';
+import { currentQueueItem } from '../core/current_item.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
 // Whether speaker labels are shown; true at every start, not stored.

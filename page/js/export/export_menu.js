@@ -13,7 +13,7 @@ import { paneStoreText } from '../editor/editor_panes.js';
 import { speakerLabelsVisible } from '../editor/logical_text.js';
 import { buildExportContent, exportFileBaseName } from './export_builders.js';
 import { fillPlaceholders, lookupMessage, t } from '../i18n/i18n.js';
-import { currentQueueItem } from '../queue/queue_selection.js';
+import { currentQueueItem } from '../core/current_item.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
 const EXPORT_FORMATS = Object.freeze(['txt', 'md', 'srt', 'docx', 'pdf', 'json', 'lrc']);

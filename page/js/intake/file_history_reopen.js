@@ -9,7 +9,7 @@ import { showToast } from '../window/toast.js';
 import { t } from '../i18n/i18n.js';
 import { closeFileHistory } from './file_history_view.js';
 import { queueRecognitionPaths, queueSinglePath } from './file_intake.js';
-import { isCurrentQueueItem } from '../queue/queue_selection.js';
+import { isCurrentQueueItem } from '../core/current_item.js';
 import { isRecognitionPath } from '../queue/queue_store.js';
 import { updateTranscribeButton } from '../transcription/status_displays.js';
 import { startWarmupDots } from '../transcription/stream_display.js';

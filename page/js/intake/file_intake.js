@@ -12,7 +12,7 @@ import { micTaskId } from '../dictation/mic_dictation.js';
 import { t, updateLanguage } from '../i18n/i18n.js';
 import { pageDiag, setDropAreasDragover } from './drop_listeners.js';
 import { dropClaims, dropDedupHit, pathLooksLikeMedia } from './drop_rules.js';
-import { makeQueueItemCurrent } from '../queue/queue_selection.js';
+import { makeQueueItemCurrent } from '../core/current_item.js';
 import { addToQueue, isRecognitionPath } from '../queue/queue_store.js';
 import { updateFilePathDisplay, updateTranscribeButton } from '../transcription/status_displays.js';
 import { startTranscription } from '../transcription/transcription_start.js';

@@ -14,7 +14,7 @@ import { pageDiag, setDropAreasDragover } from './drop_listeners.js';
 import { dropDedupHit, dropFileLooksLikeMedia } from './drop_rules.js';
 import { stopRunningDictation } from './file_intake.js';
 import { uploadDroppedFile } from './upload_channel.js';
-import { isCurrentQueueItem, makeQueueItemCurrent } from '../queue/queue_selection.js';
+import { isCurrentQueueItem, makeQueueItemCurrent } from '../core/current_item.js';
 import { addToQueue } from '../queue/queue_store.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { updateFilePathDisplay, updateTranscribeButton } from '../transcription/status_displays.js';

@@ -7,7 +7,7 @@ import { pageTimings } from '../core/page_timings.js';
 import { coercePath } from '../core/paths.js';
 import { showToast } from '../window/toast.js';
 import { t } from '../i18n/i18n.js';
-import { currentQueueItem } from '../queue/queue_selection.js';
+import { currentQueueItem } from '../core/current_item.js';
 import { settleSaveFolder } from './save_folder.js';
 
 export function currentAudioSourceItem() {

@@ -14,7 +14,7 @@ import { resolveDroppedFilePath } from '../intake/page_drop.js';
 import { uploadDroppedFile } from '../intake/upload_channel.js';
 import { queueItemPath } from '../queue/queue_items.js';
 import { processNextInQueue } from '../queue/queue_runner.js';
-import { isCurrentQueueItem, setEditorText } from '../queue/queue_selection.js';
+import { isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import { addToQueue } from '../queue/queue_store.js';
 import { renderQueue, updateQueueItemProgress } from '../queue/queue_view.js';
 import { updateTranscribeButton } from '../transcription/status_displays.js';

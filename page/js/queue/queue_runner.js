@@ -9,7 +9,7 @@ import { pageDiag } from '../intake/drop_listeners.js';
 import {
   firstStartableQueueItem, isOcrQueueItem, queueItemPath, queueScanStatuses, transcriptionStarting,
 } from './queue_items.js';
-import { makeQueueItemCurrent } from './queue_selection.js';
+import { makeQueueItemCurrent } from '../core/current_item.js';
 import { renderQueue } from './queue_view.js';
 import { updateFilePathDisplay } from '../transcription/status_displays.js';
 import { startTranscription } from '../transcription/transcription_start.js';

@@ -1,7 +1,7 @@
-// The current job: which queue item it is, and what the editor shows when an item is
-// selected. The page refers to an item by the item itself; `currentQueueIndex` is only
-// where it stands now.
+// What the editor shows when a queue item is selected, and the end of the current job.
+// Which item is current is core/current_item.js's.
 
+import { currentQueueItem, makeQueueItemCurrent, setEditorText } from '../core/current_item.js';
 import { pageElement } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { state } from '../core/state.js';
@@ -13,27 +13,6 @@ import { clampProgress } from './queue_status_text.js';
 import { renderQueue } from './queue_view.js';
 import { humanizeEngineErrorText } from '../transcription/engine_errors.js';
 import { updateFilePathDisplay, updateTranscribeButton } from '../transcription/status_displays.js';
-
-export function currentQueueItem() {
-  return state.queue[state.currentQueueIndex] || null;
-}
-
-export function isCurrentQueueItem(item) {
-  return !!item && currentQueueItem() === item;
-}
-
-// Makes the item current (index, file record, path) without redrawing anything.
-export function makeQueueItemCurrent(item) {
-  state.currentQueueIndex = state.queue.indexOf(item);
-  state.currentFile = item ? item.file : null;
-  state.currentFilePath = item ? item.filePath || '' : '';
-  callPageHook('showCorrectionOf', item);
-}
-
-export function setEditorText(text) {
-  const editor = pageElement('editorText');
-  if (editor) editor.value = text === null || text === undefined ? '' : String(text);
-}
 
 function editorTextValue() {
   const editor = pageElement('editorText');

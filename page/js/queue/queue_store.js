@@ -9,7 +9,8 @@ import { t } from '../i18n/i18n.js';
 import { recordFileHistory } from '../intake/file_history_store.js';
 import { createQueueItem, isWebLink, queueOverflow } from './queue_items.js';
 import { processNextInQueue, startQueueItemAt } from './queue_runner.js';
-import { clearCurrentJob, currentQueueItem, selectQueueItem } from './queue_selection.js';
+import { currentQueueItem } from '../core/current_item.js';
+import { clearCurrentJob, selectQueueItem } from './queue_selection.js';
 import { renderQueue } from './queue_view.js';
 import {
   releaseTranscriptionChannel, transcriptionChannelItem,

@@ -14,7 +14,7 @@ import {
 } from '../editor/logical_text.js';
 import { t, tf } from '../i18n/i18n.js';
 import { pageDiag } from '../intake/drop_listeners.js';
-import { currentQueueItem, isCurrentQueueItem, setEditorText } from '../queue/queue_selection.js';
+import { currentQueueItem, isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import {
   collapseRepeatedLabel, countSpeakerName, normalizeSpeakerDupes, renameSpeakerInText,
   stripSpeakerLabels,

@@ -5,7 +5,7 @@
 import { makeElement, pageElement } from '../core/page_dom.js';
 import { getLogicalText } from '../editor/logical_text.js';
 import { t } from '../i18n/i18n.js';
-import { currentQueueItem } from '../queue/queue_selection.js';
+import { currentQueueItem } from '../core/current_item.js';
 import { countSpeakerName, extractSpeakerNames } from './speaker_label_text.js';
 import { applySpeakerRename, updateSpeakerToggleUi } from './speaker_labels.js';
 

@@ -36,7 +36,8 @@ import {
 } from '../ocr/ocr_jobs.js';
 import { queueItemPath } from '../queue/queue_items.js';
 import { processNextInQueue } from '../queue/queue_runner.js';
-import { currentQueueItem, selectQueueItem } from '../queue/queue_selection.js';
+import { currentQueueItem } from '../core/current_item.js';
+import { selectQueueItem } from '../queue/queue_selection.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { fillAppVersion } from '../settings/about_rows.js';
 import { fillRelayQuota } from '../settings/cloud_pane.js';

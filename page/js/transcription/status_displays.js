@@ -7,7 +7,7 @@ import { callPageHook } from '../core/page_hooks.js';
 import { state } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
 import { isWebLink } from '../queue/queue_items.js';
-import { currentQueueItem } from '../queue/queue_selection.js';
+import { currentQueueItem } from '../core/current_item.js';
 
 export function updateTranscribeButton() {
   callPageHook('updateCairnButton');

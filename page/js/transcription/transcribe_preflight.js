@@ -18,7 +18,8 @@ import { setupModelDownloadListeners } from '../models/model_download_events.js'
 import { initModelDownload } from '../models/model_download_flow.js';
 import { modelDownloadActive, requestModelDownload } from '../models/model_download_requests.js';
 import { WAITING_FOR_FFMPEG, WAITING_FOR_MODEL } from '../queue/queue_items.js';
-import { editorTextForItem, isCurrentQueueItem, setEditorText } from '../queue/queue_selection.js';
+import { isCurrentQueueItem, setEditorText } from '../core/current_item.js';
+import { editorTextForItem } from '../queue/queue_selection.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { showStreamingStatus, stopWarmupDots } from './stream_display.js';
 

@@ -11,7 +11,7 @@ import { state } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
 import { pageDiag } from '../intake/drop_listeners.js';
 import { processNextInQueue } from '../queue/queue_runner.js';
-import { isCurrentQueueItem, setEditorText } from '../queue/queue_selection.js';
+import { isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { showStreamingStatus, stopStreamDisplay, stopWarmupDots } from './stream_display.js';
 import { releaseTranscriptionChannel } from './transcription_channel.js';

@@ -13,7 +13,7 @@ import { pageTimings } from '../core/page_timings.js';
 import { state } from '../core/state.js';
 import { t, tf } from '../i18n/i18n.js';
 import { processNextInQueue } from '../queue/queue_runner.js';
-import { isCurrentQueueItem, setEditorText } from '../queue/queue_selection.js';
+import { isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import { clampProgress } from '../queue/queue_status_text.js';
 import { renderQueue, updateQueueItemProgress } from '../queue/queue_view.js';
 import { engineErrorText, humanizeEngineErrorText } from './engine_errors.js';

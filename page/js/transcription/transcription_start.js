@@ -8,7 +8,7 @@ import { state } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
 import { isOcrQueueItem, queueItemPath } from '../queue/queue_items.js';
 import { processNextInQueue } from '../queue/queue_runner.js';
-import { currentQueueItem, isCurrentQueueItem, setEditorText } from '../queue/queue_selection.js';
+import { currentQueueItem, isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import { updateQueueItemStatus } from '../queue/queue_store.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { updateMicButton, updateTranscribeButton } from './status_displays.js';

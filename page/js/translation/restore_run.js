@@ -7,7 +7,7 @@ import { hostInvoke } from '../bridge/bridge.js';
 import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { t, tf } from '../i18n/i18n.js';
-import { currentQueueItem } from '../queue/queue_selection.js';
+import { currentQueueItem } from '../core/current_item.js';
 import { showToast } from '../window/toast.js';
 import { showRestoreResult } from './result_panes.js';
 import { createRunSlot } from './run_slot.js';

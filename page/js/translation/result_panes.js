@@ -8,7 +8,7 @@ import { paneStoreText, setPaneStoreText, showEditorPane } from '../editor/edito
 import { speakerLabelsVisible } from '../editor/logical_text.js';
 import { alignResultToSourceText } from '../editor/result_alignment.js';
 import { buildRestoreMarks } from '../editor/text_diff.js';
-import { currentQueueItem } from '../queue/queue_selection.js';
+import { currentQueueItem } from '../core/current_item.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
 // The item whose correction the correction pane holds (null: none, or nothing yet).

@@ -7,7 +7,7 @@ import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { modelDownloadState, state } from '../core/state.js';
 import { t, tf } from '../i18n/i18n.js';
-import { currentQueueItem } from '../queue/queue_selection.js';
+import { currentQueueItem } from '../core/current_item.js';
 import { showToast } from '../window/toast.js';
 import { emptyTranslationPane, showTranslationChunks, showTranslationResult } from './result_panes.js';
 import { createRunSlot } from './run_slot.js';

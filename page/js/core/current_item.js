@@ -1,0 +1,29 @@
+// The current job: which queue item it is, and the editor text that shows it. The page
+// refers to an item by the item itself; `currentQueueIndex` is only where it stands now.
+// What the editor shows when an item is selected is the queue's (queue/queue_selection.js).
+
+import { pageElement } from './page_dom.js';
+import { callPageHook } from './page_hooks.js';
+import { state } from './state.js';
+
+export function currentQueueItem() {
+  return state.queue[state.currentQueueIndex] || null;
+}
+
+export function isCurrentQueueItem(item) {
+  return !!item && currentQueueItem() === item;
+}
+
+// Makes the item current (index, file record, path) without redrawing anything; the
+// correction pane follows it.
+export function makeQueueItemCurrent(item) {
+  state.currentQueueIndex = state.queue.indexOf(item);
+  state.currentFile = item ? item.file : null;
+  state.currentFilePath = item ? item.filePath || '' : '';
+  callPageHook('showCorrectionOf', item);
+}
+
+export function setEditorText(text) {
+  const editor = pageElement('editorText');
+  if (editor) editor.value = text === null || text === undefined ? '' : String(text);
+}
