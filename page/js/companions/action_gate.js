@@ -2,11 +2,11 @@
 // nothing writes into the editor, the user is not typing, the current item (if any) is
 // done and the editor holds text; usable only while nothing writes into it.
 
+import { currentQueueItem } from '../core/current_item.js';
 import { pageElement } from '../core/page_dom.js';
 import { state } from '../core/state.js';
 import { _micActive } from '../dictation/mic_dictation.js';
 import { editorInputIsBusy } from '../editor/editor_idle_gate.js';
-import { currentQueueItem } from '../core/current_item.js';
 
 export function actionGate() {
   const editor = pageElement('editorText');

@@ -4,12 +4,12 @@
 // open it. One export at a time: the button is disabled while one runs.
 
 import { hostInvoke } from '../bridge/bridge.js';
+import { currentQueueItem } from '../core/current_item.js';
 import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { state } from '../core/state.js';
 import { t, tf } from '../i18n/i18n.js';
 import { showToast } from '../window/toast.js';
-import { currentQueueItem } from '../core/current_item.js';
 import { actionGate, applyGate } from './action_gate.js';
 import { buildCairnNote, cairnSource, cairnTitle } from './cairn_note.js';
 

@@ -5,12 +5,12 @@
 // panel voids the run in flight.
 
 import { hostInvoke } from '../bridge/bridge.js';
+import { currentQueueItem } from '../core/current_item.js';
 import { makeElement, pageDocument, pageElement } from '../core/page_dom.js';
 import { state } from '../core/state.js';
 import { STORAGE_KEYS, safeStorage } from '../core/storage.js';
 import { t } from '../i18n/i18n.js';
 import { showToast } from '../window/toast.js';
-import { currentQueueItem } from '../core/current_item.js';
 import { actionGate, applyGate } from './action_gate.js';
 import {
   contentLang, contextOf, copyText, explainMode, explainOutcome, keepInside, kindMessageKey, panelPlace,

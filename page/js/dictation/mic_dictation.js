@@ -4,6 +4,7 @@
 
 import { hostAvailable, hostInvoke } from '../bridge/bridge.js';
 import { getHostApi } from '../bridge/host_api.js';
+import { isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import { errorMessageOf, pageDocument, pageElement } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { pageTimings } from '../core/page_timings.js';
@@ -15,7 +16,6 @@ import { composeFinalTranscript } from '../editor/transcript_compose.js';
 import { t, tf } from '../i18n/i18n.js';
 import { pageDiag } from '../intake/drop_listeners.js';
 import { checkModelKey, waitUntilReady } from '../models/model_readiness.js';
-import { isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import { selectQueueItem } from '../queue/queue_selection.js';
 import { addToQueue } from '../queue/queue_store.js';
 import { missingModelFiles } from '../transcription/transcribe_preflight.js';

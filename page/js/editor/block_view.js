@@ -4,6 +4,7 @@
 // shown pane is rendered; programmatic changes of the source are rendered together, and
 // never under the user's hands.
 
+import { currentQueueItem } from '../core/current_item.js';
 import { makeElement, nextTurn, pageDocument, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { joinSegModel, segModelOfText, sourceSegModel } from './block_model.js';
@@ -12,7 +13,6 @@ import {
   segPageKey, setPaneStoreText, showEditorPane,
 } from './editor_panes.js';
 import { t } from '../i18n/i18n.js';
-import { currentQueueItem } from '../core/current_item.js';
 import { updateSpeakerToggleUi } from '../speakers/speaker_labels.js';
 import { renderSpeakerLegend } from '../speakers/speaker_legend.js';
 

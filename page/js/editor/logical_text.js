@@ -2,9 +2,9 @@
 // switch says) and the text the source editor shows (labels stripped while they are hidden),
 // and the save-back of the source editor into the current queue item.
 
+import { currentQueueItem } from '../core/current_item.js';
 import { pageElement } from '../core/page_dom.js';
 import { state } from '../core/state.js';
-import { currentQueueItem } from '../core/current_item.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
 // Whether speaker labels are shown; true at every start, not stored.

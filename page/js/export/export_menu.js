@@ -4,6 +4,7 @@
 // stay in the text formats. Speaker labels follow the page's show/hide switch.
 
 import { getHostApi } from '../bridge/host_api.js';
+import { currentQueueItem } from '../core/current_item.js';
 import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { fileNameFromPath } from '../core/paths.js';
 import { state } from '../core/state.js';
@@ -13,7 +14,6 @@ import { paneStoreText } from '../editor/editor_panes.js';
 import { speakerLabelsVisible } from '../editor/logical_text.js';
 import { buildExportContent, exportFileBaseName } from './export_builders.js';
 import { fillPlaceholders, lookupMessage, t } from '../i18n/i18n.js';
-import { currentQueueItem } from '../core/current_item.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
 const EXPORT_FORMATS = Object.freeze(['txt', 'md', 'srt', 'docx', 'pdf', 'json', 'lrc']);

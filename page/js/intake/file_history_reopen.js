@@ -2,6 +2,7 @@
 // recognition job, any other file a transcription job — unless it has gone.
 
 import { hostInvoke } from '../bridge/bridge.js';
+import { isCurrentQueueItem } from '../core/current_item.js';
 import { pageElement } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { coercePath, fileNameFromPath } from '../core/paths.js';
@@ -9,7 +10,6 @@ import { showToast } from '../window/toast.js';
 import { t } from '../i18n/i18n.js';
 import { closeFileHistory } from './file_history_view.js';
 import { queueRecognitionPaths, queueSinglePath } from './file_intake.js';
-import { isCurrentQueueItem } from '../core/current_item.js';
 import { isRecognitionPath } from '../queue/queue_store.js';
 import { updateTranscribeButton } from '../transcription/status_displays.js';
 import { startWarmupDots } from '../transcription/stream_display.js';

@@ -3,6 +3,7 @@
 // the transcription driver at once; when the driver is busy it waits as "pending".
 
 import { hostInvoke } from '../bridge/bridge.js';
+import { makeQueueItemCurrent } from '../core/current_item.js';
 import { errorMessageOf, pageDocument } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { coercePath, fileNameFromPath, isSanePath } from '../core/paths.js';
@@ -12,7 +13,6 @@ import { micTaskId } from '../dictation/mic_dictation.js';
 import { t, updateLanguage } from '../i18n/i18n.js';
 import { pageDiag, setDropAreasDragover } from './drop_listeners.js';
 import { dropClaims, dropDedupHit, pathLooksLikeMedia } from './drop_rules.js';
-import { makeQueueItemCurrent } from '../core/current_item.js';
 import { addToQueue, isRecognitionPath } from '../queue/queue_store.js';
 import { updateFilePathDisplay, updateTranscribeButton } from '../transcription/status_displays.js';
 import { startTranscription } from '../transcription/transcription_start.js';

@@ -3,6 +3,7 @@
 // channel.
 
 import { currentHost } from '../bridge/bridge.js';
+import { isCurrentQueueItem, makeQueueItemCurrent } from '../core/current_item.js';
 import { pageDocument, pageElement } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { pageTimings } from '../core/page_timings.js';
@@ -14,7 +15,6 @@ import { pageDiag, setDropAreasDragover } from './drop_listeners.js';
 import { dropDedupHit, dropFileLooksLikeMedia } from './drop_rules.js';
 import { stopRunningDictation } from './file_intake.js';
 import { uploadDroppedFile } from './upload_channel.js';
-import { isCurrentQueueItem, makeQueueItemCurrent } from '../core/current_item.js';
 import { addToQueue } from '../queue/queue_store.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { updateFilePathDisplay, updateTranscribeButton } from '../transcription/status_displays.js';

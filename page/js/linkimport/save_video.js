@@ -2,12 +2,12 @@
 // video downloads into the save folder on demand.
 
 import { hostInvoke } from '../bridge/bridge.js';
+import { currentQueueItem } from '../core/current_item.js';
 import { pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { coercePath } from '../core/paths.js';
 import { showToast } from '../window/toast.js';
 import { t } from '../i18n/i18n.js';
-import { currentQueueItem } from '../core/current_item.js';
 import { settleSaveFolder } from './save_folder.js';
 
 export function currentAudioSourceItem() {

@@ -3,6 +3,7 @@
 // that waited for it.
 
 import { hostAvailable, hostInvoke } from '../bridge/bridge.js';
+import { makeQueueItemCurrent } from '../core/current_item.js';
 import { errorMessageOf, pageDocument } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { modelDownloadState, state } from '../core/state.js';
@@ -18,7 +19,6 @@ import {
 import { setupModelDownloadListeners } from './model_download_events.js';
 import { requestModelDownload } from './model_download_requests.js';
 import { detectRegionAsync } from './model_region.js';
-import { makeQueueItemCurrent } from '../core/current_item.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { updateFilePathDisplay } from '../transcription/status_displays.js';
 import { missingModelFiles } from '../transcription/transcribe_preflight.js';

@@ -5,6 +5,7 @@
 
 import { hostAvailable, hostInvoke } from '../bridge/bridge.js';
 import { listenHost } from '../bridge/host_events.js';
+import { isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { fileNameFromPath } from '../core/paths.js';
 import { state } from '../core/state.js';
@@ -14,7 +15,6 @@ import { resolveDroppedFilePath } from '../intake/page_drop.js';
 import { uploadDroppedFile } from '../intake/upload_channel.js';
 import { queueItemPath } from '../queue/queue_items.js';
 import { processNextInQueue } from '../queue/queue_runner.js';
-import { isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import { addToQueue } from '../queue/queue_store.js';
 import { renderQueue, updateQueueItemProgress } from '../queue/queue_view.js';
 import { updateTranscribeButton } from '../transcription/status_displays.js';

@@ -2,6 +2,7 @@
 // are free, and the watchdog that is the safety net for every path that ends a job without
 // moving the queue on.
 
+import { makeQueueItemCurrent } from '../core/current_item.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { pageTimings } from '../core/page_timings.js';
 import { state } from '../core/state.js';
@@ -9,7 +10,6 @@ import { pageDiag } from '../intake/drop_listeners.js';
 import {
   firstStartableQueueItem, isOcrQueueItem, queueItemPath, queueScanStatuses, transcriptionStarting,
 } from './queue_items.js';
-import { makeQueueItemCurrent } from '../core/current_item.js';
 import { renderQueue } from './queue_view.js';
 import { updateFilePathDisplay } from '../transcription/status_displays.js';
 import { startTranscription } from '../transcription/transcription_start.js';

@@ -1,5 +1,6 @@
 // Adding, changing, removing and retrying queue items.
 
+import { currentQueueItem } from '../core/current_item.js';
 import { nextTurn } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { fileNameFromPath } from '../core/paths.js';
@@ -9,7 +10,6 @@ import { t } from '../i18n/i18n.js';
 import { recordFileHistory } from '../intake/file_history_store.js';
 import { createQueueItem, isWebLink, queueOverflow } from './queue_items.js';
 import { processNextInQueue, startQueueItemAt } from './queue_runner.js';
-import { currentQueueItem } from '../core/current_item.js';
 import { clearCurrentJob, selectQueueItem } from './queue_selection.js';
 import { renderQueue } from './queue_view.js';
 import {

@@ -2,6 +2,7 @@
 // the item's logical text; the labels can be hidden everywhere (content-only view) and a
 // speaker renamed in every pane and stored text.
 
+import { currentQueueItem, isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import { pageElement } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { state } from '../core/state.js';
@@ -14,7 +15,6 @@ import {
 } from '../editor/logical_text.js';
 import { t, tf } from '../i18n/i18n.js';
 import { pageDiag } from '../intake/drop_listeners.js';
-import { currentQueueItem, isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import {
   collapseRepeatedLabel, countSpeakerName, normalizeSpeakerDupes, renameSpeakerInText,
   stripSpeakerLabels,

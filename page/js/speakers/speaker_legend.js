@@ -2,10 +2,10 @@
 // its colour and the number of its labels; a click on a chip renames that speaker. Only a
 // transcript names speakers: the page's own texts in the editor (a failed job's error) never do.
 
+import { currentQueueItem } from '../core/current_item.js';
 import { makeElement, pageElement } from '../core/page_dom.js';
 import { getLogicalText } from '../editor/logical_text.js';
 import { t } from '../i18n/i18n.js';
-import { currentQueueItem } from '../core/current_item.js';
 import { countSpeakerName, extractSpeakerNames } from './speaker_label_text.js';
 import { applySpeakerRename, updateSpeakerToggleUi } from './speaker_labels.js';
 

@@ -2,6 +2,7 @@
 // window tests reach the page through these; inside the page, modules import each other.
 
 import { __voxloomEvent, listenHost } from '../bridge/host_events.js';
+import { currentQueueItem } from '../core/current_item.js';
 import { overrideEditorTimings } from '../core/page_timings.js';
 import { state } from '../core/state.js';
 import { STORAGE_KEYS, safeStorage } from '../core/storage.js';
@@ -36,7 +37,6 @@ import {
 } from '../ocr/ocr_jobs.js';
 import { queueItemPath } from '../queue/queue_items.js';
 import { processNextInQueue } from '../queue/queue_runner.js';
-import { currentQueueItem } from '../core/current_item.js';
 import { selectQueueItem } from '../queue/queue_selection.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { fillAppVersion } from '../settings/about_rows.js';

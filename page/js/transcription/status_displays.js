@@ -2,12 +2,12 @@
 // status display, not a button), the microphone button's availability and the current-file
 // line at the bottom left.
 
+import { currentQueueItem } from '../core/current_item.js';
 import { pageElement } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { state } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
 import { isWebLink } from '../queue/queue_items.js';
-import { currentQueueItem } from '../core/current_item.js';
 
 export function updateTranscribeButton() {
   callPageHook('updateCairnButton');

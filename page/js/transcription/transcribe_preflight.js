@@ -3,6 +3,7 @@
 // waiting hint; the end of the download restarts it.
 
 import { hostInvoke } from '../bridge/bridge.js';
+import { isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import { errorMessageOf } from '../core/page_dom.js';
 import { modelDownloadState, state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
@@ -18,7 +19,6 @@ import { setupModelDownloadListeners } from '../models/model_download_events.js'
 import { initModelDownload } from '../models/model_download_flow.js';
 import { modelDownloadActive, requestModelDownload } from '../models/model_download_requests.js';
 import { WAITING_FOR_FFMPEG, WAITING_FOR_MODEL } from '../queue/queue_items.js';
-import { isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import { editorTextForItem } from '../queue/queue_selection.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { showStreamingStatus, stopWarmupDots } from './stream_display.js';

@@ -4,6 +4,7 @@
 // job's temporary audio is deleted.
 
 import { hostInvoke } from '../bridge/bridge.js';
+import { isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import { nextTurn } from '../core/page_dom.js';
 import { callPageHook, pageHookExists } from '../core/page_hooks.js';
 import { pageTimings } from '../core/page_timings.js';
@@ -11,7 +12,6 @@ import { state } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
 import { pageDiag } from '../intake/drop_listeners.js';
 import { processNextInQueue } from '../queue/queue_runner.js';
-import { isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { showStreamingStatus, stopStreamDisplay, stopWarmupDots } from './stream_display.js';
 import { releaseTranscriptionChannel } from './transcription_channel.js';

@@ -8,12 +8,12 @@
 // still working through is never cut off.
 
 import { hostInvoke } from '../bridge/bridge.js';
+import { isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { state } from '../core/state.js';
 import { t, tf } from '../i18n/i18n.js';
 import { processNextInQueue } from '../queue/queue_runner.js';
-import { isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import { clampProgress } from '../queue/queue_status_text.js';
 import { renderQueue, updateQueueItemProgress } from '../queue/queue_view.js';
 import { engineErrorText, humanizeEngineErrorText } from './engine_errors.js';

@@ -2,13 +2,13 @@
 // request and then the poll loop. It returns once the job has been started or refused.
 
 import { hostAvailable, hostInvoke } from '../bridge/bridge.js';
+import { currentQueueItem, isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import { errorMessageOf, nextTurn, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { state } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
 import { isOcrQueueItem, queueItemPath } from '../queue/queue_items.js';
 import { processNextInQueue } from '../queue/queue_runner.js';
-import { currentQueueItem, isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import { updateQueueItemStatus } from '../queue/queue_store.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { updateMicButton, updateTranscribeButton } from './status_displays.js';

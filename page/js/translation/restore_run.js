@@ -4,10 +4,10 @@
 // never touched. The run is bound to its item and task id.
 
 import { hostInvoke } from '../bridge/bridge.js';
+import { currentQueueItem } from '../core/current_item.js';
 import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { t, tf } from '../i18n/i18n.js';
-import { currentQueueItem } from '../core/current_item.js';
 import { showToast } from '../window/toast.js';
 import { showRestoreResult } from './result_panes.js';
 import { createRunSlot } from './run_slot.js';

@@ -2,13 +2,13 @@
 // only while that item is still the one in the editor. An item that has left the queue
 // gets nothing. The source text is never changed.
 
+import { currentQueueItem } from '../core/current_item.js';
 import { state } from '../core/state.js';
 import { renderPaneBlocks, renderSegBlocks } from '../editor/block_view.js';
 import { paneStoreText, setPaneStoreText, showEditorPane } from '../editor/editor_panes.js';
 import { speakerLabelsVisible } from '../editor/logical_text.js';
 import { alignResultToSourceText } from '../editor/result_alignment.js';
 import { buildRestoreMarks } from '../editor/text_diff.js';
-import { currentQueueItem } from '../core/current_item.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
 // The item whose correction the correction pane holds (null: none, or nothing yet).

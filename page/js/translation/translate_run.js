@@ -3,11 +3,11 @@
 // is bound to its item and task id; replies that come after it ended are dropped.
 
 import { hostInvoke } from '../bridge/bridge.js';
+import { currentQueueItem } from '../core/current_item.js';
 import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { modelDownloadState, state } from '../core/state.js';
 import { t, tf } from '../i18n/i18n.js';
-import { currentQueueItem } from '../core/current_item.js';
 import { showToast } from '../window/toast.js';
 import { emptyTranslationPane, showTranslationChunks, showTranslationResult } from './result_panes.js';
 import { createRunSlot } from './run_slot.js';
