@@ -9,12 +9,10 @@ import { makeElement, nextTurn, pageDocument, pageElement } from '../core/page_d
 import { pageTimings } from '../core/page_timings.js';
 import { joinSegModel, segModelOfText, sourceSegModel } from './block_model.js';
 import {
-  SEG_PAGES, SEG_PAGE_EL, bindEditorTabs, currentEditorPane, paneStoreElement, paneStoreText,
-  segPageKey, setPaneStoreText, showEditorPane,
+  SEG_PAGES, SEG_PAGE_EL, SEG_PAGE_TAB, currentEditorPane, paneStoreElement, paneStoreText,
+  segPageKey, setPaneStoreText, switchEditorPane,
 } from './editor_panes.js';
 import { t } from '../i18n/i18n.js';
-import { updateSpeakerToggleUi } from '../speakers/speaker_labels.js';
-import { renderSpeakerLegend } from '../speakers/speaker_legend.js';
 
 const SEG_STALE_NOTICE_KEYS = Object.freeze({ restore: 'paneStaleRestore', target: 'paneStaleTarget' });
 // A placeholder written as t('key') names a message.
@@ -255,15 +253,24 @@ function bindBlockContainer(page, container) {
   });
 }
 
-// The language refresh re-renders empty panes (their hints change language); it reaches the
-// speaker switch and chips here too, since their texts are composed in code.
+// Shows a pane with its blocks.
+export function showEditorPane(name) {
+  renderPaneBlocks(switchEditorPane(name));
+}
+
+function bindEditorTabs() {
+  for (const page of SEG_PAGES) {
+    const tab = pageElement(SEG_PAGE_TAB[page]);
+    if (tab) tab.addEventListener('click', () => showEditorPane(page));
+  }
+}
+
+// The language refresh re-renders empty panes: their hints change language.
 export function refreshEmptyBlockViews() {
   for (const page of SEG_PAGES) {
     const container = pageElement(SEG_PAGE_EL[page].blocks);
     if (container && container.querySelector('.seg-empty') && page === currentEditorPane) renderPaneBlocks(page);
   }
-  updateSpeakerToggleUi();
-  renderSpeakerLegend();
 }
 
 export function initBlockView() {

@@ -1,15 +1,15 @@
 // The three editor panes (source transcript, its correction, its translation): which
-// elements make each of them, where each keeps its text, and which one is shown.
+// elements make each of them, where each keeps its text, and which one is shown. Showing a
+// pane with its blocks is the block view's (`showEditorPane` in block_view.js).
 
 import { pageElement } from '../core/page_dom.js';
-import { renderPaneBlocks } from './block_view.js';
 
 export const SEG_PAGE_EL = Object.freeze({
   source: Object.freeze({ pane: 'sourcePane', blocks: 'sourceBlocks', store: 'editorText', storeIsField: true }),
   restore: Object.freeze({ pane: 'restorePane', blocks: 'restoreBlocks', store: 'restoreText', storeIsField: true }),
   target: Object.freeze({ pane: 'targetPane', blocks: 'targetBlocks', store: 'editorTarget', storeIsField: false }),
 });
-const SEG_PAGE_TAB = Object.freeze({ source: 'tabSourceBtn', restore: 'tabRestoreBtn', target: 'tabTargetBtn' });
+export const SEG_PAGE_TAB = Object.freeze({ source: 'tabSourceBtn', restore: 'tabRestoreBtn', target: 'tabTargetBtn' });
 export const SEG_PAGES = Object.freeze(Object.keys(SEG_PAGE_EL));
 
 export let currentEditorPane = 'source';
@@ -37,8 +37,8 @@ export function setPaneStoreText(page, text) {
   else store.textContent = value;
 }
 
-// The one place that changes which pane is visible.
-export function showEditorPane(name) {
+// The one place that changes which pane is visible; answers the pane shown.
+export function switchEditorPane(name) {
   const shown = segPageKey(name);
   currentEditorPane = shown;
   for (const page of SEG_PAGES) {
@@ -51,12 +51,5 @@ export function showEditorPane(name) {
   if (target) target.classList.toggle('visible', shown === 'target');
   const source = pageElement(SEG_PAGE_EL.source.pane);
   if (source) source.classList.toggle('hidden', shown !== 'source');
-  renderPaneBlocks(shown);
-}
-
-export function bindEditorTabs() {
-  for (const page of SEG_PAGES) {
-    const tab = pageElement(SEG_PAGE_TAB[page]);
-    if (tab) tab.addEventListener('click', () => showEditorPane(page));
-  }
+  return shown;
 }

@@ -82,6 +82,8 @@ function applyLanguageKey(el, text) {
 // overwritten it.
 const LANGUAGE_REFRESH_HOOKS = Object.freeze([
   'refreshEmptyBlockViews', // editor panes: the block view's empty state
+  'updateSpeakerToggleUi', // the speaker-label switch
+  'renderSpeakerLegend', // the speaker chips
   '__voxloomRefreshDaxoLanguage', // Ask-Daxo panel
   'updateFilePathDisplay', // current-file line
   'updateTranscribeButton', // transcribe status

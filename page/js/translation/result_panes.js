@@ -4,8 +4,8 @@
 
 import { currentQueueItem } from '../core/current_item.js';
 import { state } from '../core/state.js';
-import { renderPaneBlocks, renderSegBlocks } from '../editor/block_view.js';
-import { paneStoreText, setPaneStoreText, showEditorPane } from '../editor/editor_panes.js';
+import { renderPaneBlocks, renderSegBlocks, showEditorPane } from '../editor/block_view.js';
+import { paneStoreText, setPaneStoreText } from '../editor/editor_panes.js';
 import { speakerLabelsVisible } from '../editor/logical_text.js';
 import { alignResultToSourceText } from '../editor/result_alignment.js';
 import { buildRestoreMarks } from '../editor/text_diff.js';

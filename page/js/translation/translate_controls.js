@@ -2,7 +2,7 @@
 // and the progress. The chosen languages stay while the page lives and are not stored.
 
 import { pageElement } from '../core/page_dom.js';
-import { showEditorPane } from '../editor/editor_panes.js';
+import { showEditorPane } from '../editor/block_view.js';
 
 const STATUS_TYPES = Object.freeze(['success', 'warning', 'error']);
 
