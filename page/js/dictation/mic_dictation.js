@@ -15,10 +15,9 @@ import { sourceEditorElement } from '../editor/logical_text.js';
 import { composeFinalTranscript } from '../editor/transcript_compose.js';
 import { t, tf } from '../i18n/i18n.js';
 import { pageDiag } from '../intake/drop_listeners.js';
-import { checkModelKey, waitUntilReady } from '../models/model_readiness.js';
+import { checkModelKey, missingModelFiles, waitUntilReady } from '../models/model_readiness.js';
 import { selectQueueItem } from '../queue/queue_selection.js';
 import { addToQueue } from '../queue/queue_store.js';
-import { missingModelFiles } from '../transcription/transcribe_preflight.js';
 
 const MIC_MODEL_KEY = 'x_asr_zh_en_160ms';
 const MIC_RECORDING_COLOR = '#4da6ff';

@@ -8,7 +8,7 @@ import { pageTimings } from '../core/page_timings.js';
 import { pageDiag } from '../intake/drop_listeners.js';
 import { BG_QUEUE, bgDownload } from './model_download_flow.js';
 import { requestModelDownload } from './model_download_requests.js';
-import { missingModelFiles } from '../transcription/transcribe_preflight.js';
+import { missingModelFiles } from './model_readiness.js';
 
 function bgQueueDiag(tag, payload) {
   if (typeof globalThis.__VOXLOOM_DIAG__ === 'function') pageDiag(tag, payload);

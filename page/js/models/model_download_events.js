@@ -24,7 +24,7 @@ import {
   pageModelDownloadActive, silentModelDownloadActive,
 } from './model_download_requests.js';
 import { networkCheckStageText, refineRegionFromMessage } from './model_region.js';
-import { FFMPEG_MODEL_KEY, missingModelFiles } from '../transcription/transcribe_preflight.js';
+import { FFMPEG_MODEL_KEY, missingModelFiles } from './model_readiness.js';
 
 // The stage line shows a generic word, never the sidecar's own text.
 const MODEL_STAGE_WORDS = Object.freeze({

@@ -21,7 +21,7 @@ import { requestModelDownload } from './model_download_requests.js';
 import { detectRegionAsync } from './model_region.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { updateFilePathDisplay } from '../transcription/status_displays.js';
-import { missingModelFiles } from '../transcription/transcribe_preflight.js';
+import { missingModelFiles } from './model_readiness.js';
 import { startTranscription } from '../transcription/transcription_start.js';
 
 export const BG_QUEUE = Object.freeze(['x_asr_zh_en_160ms', 'segmentation', 'wespeaker', 'plda']);

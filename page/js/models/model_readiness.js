@@ -1,10 +1,22 @@
-// Whether a model key is installed, and the wait for a model that is being downloaded.
-// `missingModelFiles` (the files of a `check_models` answer that are not present) belongs to
-// the transcription's preflight.
+// Whether a model key is installed, which of its files a check found missing, and the wait
+// for a model that is being downloaded.
 
 import { hostInvoke } from '../bridge/bridge.js';
 import { pause } from '../core/page_dom.js';
-import { missingModelFiles } from '../transcription/transcribe_preflight.js';
+
+export const FFMPEG_MODEL_KEY = 'ffmpeg';
+const MODEL_PRESENT_STATUSES = Object.freeze(['ok', 'ok_no_expected_size']);
+
+// The files of a `check_models` answer that are missing or damaged: every status but "ok"
+// and "ok_no_expected_size".
+export function missingModelFiles(reply) {
+  const files = reply && reply.files && typeof reply.files === 'object' ? reply.files : null;
+  if (!files) return [];
+  return Object.keys(files).filter((name) => {
+    const entry = files[name];
+    return !(entry && MODEL_PRESENT_STATUSES.includes(entry.status));
+  });
+}
 
 // Installed: the check lists at least one file and every listed file is present.
 export function modelCheckInstalled(check) {

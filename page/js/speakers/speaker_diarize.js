@@ -17,10 +17,9 @@ import { BG_QUEUE, bgDownload } from '../models/model_download_flow.js';
 import {
   MODEL_DOWNLOAD_BUSY_TEXT, modelDownloadActive, requestModelDownload,
 } from '../models/model_download_requests.js';
-import { checkModelKey, modelCheckInstalled, waitUntilReady } from '../models/model_readiness.js';
+import { checkModelKey, missingModelFiles, modelCheckInstalled, waitUntilReady } from '../models/model_readiness.js';
 import { isMicQueueItem, isOcrQueueItem, queueItemPath } from '../queue/queue_items.js';
 import { applySpeakerLabels } from './speaker_labels.js';
-import { missingModelFiles } from '../transcription/transcribe_preflight.js';
 
 const DIARIZATION_MODEL_KEYS = Object.freeze(['segmentation', 'wespeaker', 'plda']);
 const DIARIZE_SPINNER_SVG =

@@ -18,24 +18,12 @@ import {
 import { setupModelDownloadListeners } from '../models/model_download_events.js';
 import { initModelDownload } from '../models/model_download_flow.js';
 import { modelDownloadActive, requestModelDownload } from '../models/model_download_requests.js';
+import { FFMPEG_MODEL_KEY, missingModelFiles } from '../models/model_readiness.js';
 import { WAITING_FOR_FFMPEG, WAITING_FOR_MODEL } from '../queue/queue_items.js';
 import { editorTextForItem } from '../queue/queue_selection.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { showStreamingStatus, stopWarmupDots } from './stream_display.js';
 
-export const FFMPEG_MODEL_KEY = 'ffmpeg';
-const MODEL_PRESENT_STATUSES = Object.freeze(['ok', 'ok_no_expected_size']);
-
-// The files of a `check_models` answer that are missing or damaged: every status but "ok"
-// and "ok_no_expected_size".
-export function missingModelFiles(reply) {
-  const files = reply && reply.files && typeof reply.files === 'object' ? reply.files : null;
-  if (!files) return [];
-  return Object.keys(files).filter((name) => {
-    const entry = files[name];
-    return !(entry && MODEL_PRESENT_STATUSES.includes(entry.status));
-  });
-}
 
 export function driverDiag(tag, extra) {
   pageDiag(
