@@ -5,6 +5,7 @@
 import { hostAvailable, hostInvoke } from '../bridge/bridge.js';
 import { makeQueueItemCurrent } from '../core/current_item.js';
 import { errorMessageOf, pageDocument } from '../core/page_dom.js';
+import { callPageHook } from '../core/page_hooks.js';
 import { pageTimings } from '../core/page_timings.js';
 import { modelDownloadState, state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
@@ -22,7 +23,6 @@ import { detectRegionAsync } from './model_region.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { updateFilePathDisplay } from '../transcription/status_displays.js';
 import { missingModelFiles } from './model_readiness.js';
-import { startTranscription } from '../transcription/transcription_start.js';
 
 export const BG_QUEUE = Object.freeze(['x_asr_zh_en_160ms', 'segmentation', 'wespeaker', 'plda']);
 
@@ -196,5 +196,5 @@ export function retryPendingTranscriptions() {
   updateFilePathDisplay();
   renderQueue();
   showToast(t('modelReady'), 'info');
-  startTranscription();
+  callPageHook('startTranscription');
 }

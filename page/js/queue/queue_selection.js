@@ -5,7 +5,6 @@ import { currentQueueItem, makeQueueItemCurrent, setEditorText } from '../core/c
 import { pageElement } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { state } from '../core/state.js';
-import { dropMicTypeQueue } from '../dictation/mic_dictation.js';
 import { TRANSCRIPT_STAMP_PATTERN } from '../editor/time_formats.js';
 import { t, tf } from '../i18n/i18n.js';
 import { isMicQueueItem, isOcrQueueItem } from './queue_items.js';
@@ -81,7 +80,7 @@ export function selectQueueItem(index) {
   state.transcribedSegments = Array.isArray(item.segments) ? item.segments : [];
   showTranslationOf(item);
   if (isMicQueueItem(item) && item.status === 'processing') {
-    dropMicTypeQueue(); // the dictation's waiting characters are already in the item's text
+    callPageHook('dropMicTypeQueue'); // the dictation's waiting characters are already in the item's text
   }
   setEditorText(editorTextForItem(item));
   updateFilePathDisplay();

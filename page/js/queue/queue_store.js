@@ -7,9 +7,7 @@ import { fileNameFromPath } from '../core/paths.js';
 import { state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
 import { t } from '../i18n/i18n.js';
-import { recordFileHistory } from '../intake/file_history_store.js';
 import { createQueueItem, isWebLink, queueOverflow } from './queue_items.js';
-import { processNextInQueue, startQueueItemAt } from './queue_runner.js';
 import { clearCurrentJob, selectQueueItem } from './queue_selection.js';
 import { renderQueue } from './queue_view.js';
 import {
@@ -23,7 +21,7 @@ export function isRecognitionPath(path) {
 
 function recordQueuedFileInHistory(file, filePath) {
   try {
-    recordFileHistory({
+    callPageHook('recordFileHistory', {
       kind: 'file',
       name: (file && file.name) || fileNameFromPath(filePath),
       path: filePath,
@@ -89,7 +87,7 @@ export function removeQueueItem(index) {
     state.isOcrRunning = false;
   }
   renderQueue();
-  nextTurn(processNextInQueue);
+  nextTurn(() => callPageHook('processNextInQueue'));
 }
 
 export function retryQueueItem(index) {
@@ -101,6 +99,6 @@ export function retryQueueItem(index) {
   item.isTranscribing = false;
   item.isOcr = false;
   renderQueue();
-  if (!state.isTranscribing && !state.isOcrRunning) startQueueItemAt(index);
+  if (!state.isTranscribing && !state.isOcrRunning) callPageHook('startQueueItemAt', index);
   else showToast(t('queuePending'), 'info');
 }

@@ -8,7 +8,7 @@ import { state } from '../core/state.js';
 import { STORAGE_KEYS, safeStorage } from '../core/storage.js';
 import { showToast } from '../window/toast.js';
 import {
-  _isMicStopping, _micActive, micTaskId, stopMicRecording,
+  _isMicStopping, _micActive, dropMicTypeQueue, micTaskId, stopMicRecording,
 } from '../dictation/mic_dictation.js';
 import { onExportCairn, updateCairnButton } from '../companions/cairn_export.js';
 import { initCompanions } from '../companions/companions_start.js';
@@ -21,6 +21,7 @@ import { composeFinalTranscript, formatTextWithTimeline } from '../editor/transc
 import { exportFile, exportPrefFormat } from '../export/export_menu.js';
 import { t, tf } from '../i18n/i18n.js';
 import { dropDedupHit } from '../intake/drop_rules.js';
+import { recordFileHistory } from '../intake/file_history_store.js';
 import { initFileHistory, renderFileHistory } from '../intake/file_history_view.js';
 import {
   handleFileDroppedEvent, handleFilesDroppedEvent, handleShellDragDrop, queueManyFromPaths,
@@ -36,7 +37,7 @@ import {
   enqueueOcrFiles, enqueueOcrPaths, initOcr, startOcrItem,
 } from '../ocr/ocr_jobs.js';
 import { queueItemPath } from '../queue/queue_items.js';
-import { processNextInQueue } from '../queue/queue_runner.js';
+import { processNextInQueue, startQueueItemAt } from '../queue/queue_runner.js';
 import { selectQueueItem } from '../queue/queue_selection.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { fillAppVersion } from '../settings/about_rows.js';
@@ -53,6 +54,7 @@ import {
   updateFilePathDisplay, updateMicButton, updateTranscribeButton,
 } from '../transcription/status_displays.js';
 import { resetStreamDisplay, showStreamingStatus } from '../transcription/stream_display.js';
+import { startTranscription } from '../transcription/transcription_start.js';
 import { showCorrectionOf } from '../translation/result_panes.js';
 
 // Named by the page's contract: the shell delivers events through `__voxloomEvent`;
@@ -70,6 +72,7 @@ const HOOK_NAMES = {
   enqueueOcrFiles, enqueueOcrPaths, initOcr, isOcrFile, isOcrPath, startOcrItem,
   handleFileDroppedEvent, handleFilesDroppedEvent, handleShellDragDrop, initEditorIdleGate,
   initFileHistory, initModelDownload, maybeAutoDiarize, maybeShowWelcome, processNextInQueue,
+  dropMicTypeQueue, recordFileHistory, startQueueItemAt, startTranscription,
   refreshActionButtons, refreshEmptyBlockViews, refreshWelcomeCard, renderFileHistory,
   renderQueue, renderSegBlocks, renderSpeakerLegend, resetStreamDisplay, runDiarize,
   runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showCorrectionOf, showStreamingStatus,
