@@ -19,17 +19,15 @@ export function isRecognitionPath(path) {
   return callPageHook('isOcrPath', path) === true;
 }
 
+// The recent files learn of every queued file; a failure there is logged by the hook call
+// and never stops the queueing.
 function recordQueuedFileInHistory(file, filePath) {
-  try {
-    callPageHook('recordFileHistory', {
-      kind: 'file',
-      name: (file && file.name) || fileNameFromPath(filePath),
-      path: filePath,
-      type: isRecognitionPath(filePath) ? 'image' : 'file',
-    });
-  } catch (e) {
-    console.warn('[Voxloom][Queue] recording the recent file failed:', e);
-  }
+  callPageHook('recordFileHistory', {
+    kind: 'file',
+    name: (file && file.name) || fileNameFromPath(filePath),
+    path: filePath,
+    type: isRecognitionPath(filePath) ? 'image' : 'file',
+  });
 }
 
 // Drops finished items beyond the limit, keeping the current selection on its item.
