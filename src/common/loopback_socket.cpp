@@ -29,6 +29,19 @@ LoopbackConnection failed(int error) {
 
 }  // namespace
 
+Result<std::uint16_t> free_loopback_port() {
+    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket) return make_error(os_error_text(errno));
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    if (::bind(socket.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&addr), &size) != 0)
+        return make_error(os_error_text(errno));
+    return static_cast<std::uint16_t>(ntohs(addr.sin_port));
+}
+
 LoopbackConnection connect_loopback(std::uint16_t port, std::optional<std::chrono::milliseconds> connect_timeout) {
     UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket) return failed(errno);

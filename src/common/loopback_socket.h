@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/process/unique_fd.h"
+#include "common/result.h"
 
 namespace voxloom {
 
@@ -24,6 +25,10 @@ struct LoopbackConnection {
 // Connects to 127.0.0.1:`port`, giving up after `connect_timeout` (nothing: as long as
 // the system lets it), and refuses a listener of another user.
 LoopbackConnection connect_loopback(std::uint16_t port, std::optional<std::chrono::milliseconds> connect_timeout);
+
+// A port the system hands out on 127.0.0.1 now (its listener is closed at once); the
+// system's text when it hands out none.
+Result<std::uint16_t> free_loopback_port();
 
 // Sets the read and write limits of a connected socket (zero: no limit). A limit that
 // cannot be set is left off: the exchange still works.

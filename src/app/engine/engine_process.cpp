@@ -1,9 +1,5 @@
 #include "app/engine/engine_process.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,6 +9,7 @@
 #include "common/config.h"
 #include "common/engine_paths.h"
 #include "common/logging.h"
+#include "common/loopback_socket.h"
 #include "common/process/unique_fd.h"
 #include "common/socket_owner.h"
 #include "common/text.h"
@@ -72,20 +69,6 @@ bool probe_python(const std::string& candidate) {
     // Standard output is discarded, so the version text shown here is empty.
     log::info(kAppTarget, "Python " + candidate + " works: ");
     return true;
-}
-
-// A port the system hands out on 127.0.0.1 now (its listener is closed at once).
-std::optional<std::uint16_t> free_loopback_port() {
-    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!socket) return std::nullopt;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    if (::bind(socket.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&addr), &size) != 0)
-        return std::nullopt;
-    return ntohs(addr.sin_port);
 }
 
 // Ends an engine that a restart replaces: it may still hold the port.
@@ -202,8 +185,8 @@ bool ensure_engine_running() {
             return false;
         }
         log::warn(kAppTarget, "[Voxloom] Engine port " + std::to_string(engine_port()) +
-                                  " is held by another user; the engine starts on port " + std::to_string(*moved));
-        move_engine_port(*moved);
+                                  " is held by another user; the engine starts on port " + std::to_string(moved.value()));
+        move_engine_port(moved.value());
     }
     if (!spawn_engine(engine_folder, engine_script)) {
         log::error(kAppTarget, "Failed to start engine server with any Python path");

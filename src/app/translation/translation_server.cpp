@@ -18,6 +18,7 @@
 #include "common/cloud_settings.h"
 #include "common/engine_paths.h"
 #include "common/logging.h"
+#include "common/loopback_socket.h"
 #include "common/process/process.h"
 #include "common/recovering_mutex.h"
 #include "common/text.h"
@@ -59,20 +60,6 @@ bool port_free(std::uint16_t port) {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return ::bind(socket.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
            ::listen(socket.get(), 1) == 0;
-}
-
-// A port the system hands out on 127.0.0.1 now, or 9877 when it hands out none.
-std::uint16_t system_chosen_port() {
-    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!socket) return kFallbackPort;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    if (::bind(socket.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&addr), &size) != 0)
-        return kFallbackPort;
-    return ntohs(addr.sin_port);
 }
 
 // Kills `child`'s group and reaps it; errors of either are of no use.
@@ -128,7 +115,7 @@ bool start_locked(AppState& state) {
     }
     if (!port_free(port)) {
         const std::uint16_t taken = port;
-        port = system_chosen_port();
+        port = free_loopback_port().value_or(kFallbackPort);  // the fixed port when the system hands out none
         log::warn(kTarget, "[translation_server] 端口 " + port_text(taken) + " 被其它进程占用（认证 ping 失败）→ 改用动态端口 " +
                                port_text(port) +
                                "。占用者可能是旧版本 Voxloom 残留的翻译引擎，或第三方软件；可用 `ss -ltnp 'sport = :" +

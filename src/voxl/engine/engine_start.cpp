@@ -12,7 +12,7 @@
 
 #include "common/cloud_settings.h"
 #include "common/engine_paths.h"
-#include "common/os_error.h"
+#include "common/loopback_socket.h"
 #include "common/process/unique_fd.h"
 #include "common/random.h"
 #include "voxl/engine/engine_handle.h"
@@ -35,19 +35,6 @@ sockaddr_in loopback(std::uint16_t port) {
     addr.sin_port = htons(port);
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return addr;
-}
-
-// A port the system hands out on 127.0.0.1 now (the listener is closed at once).
-Result<std::uint16_t> free_loopback_port() {
-    voxloom::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd) return voxloom::make_error(voxloom::os_error_text(errno));
-    sockaddr_in addr = loopback(0);
-    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-        return voxloom::make_error(voxloom::os_error_text(errno));
-    socklen_t length = sizeof addr;
-    if (::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&addr), &length) != 0)
-        return voxloom::make_error(voxloom::os_error_text(errno));
-    return static_cast<std::uint16_t>(ntohs(addr.sin_port));
 }
 
 // A bare connection attempt: something listens on the port.
@@ -100,7 +87,7 @@ public:
 
         std::string last_error;
         for (int attempt = 1; attempt <= std::max(1, timings_.start_attempts); ++attempt) {
-            auto port = free_loopback_port();
+            auto port = voxloom::free_loopback_port();
             if (!port) return voxloom::make_error("cannot allocate a local port: " + port.error());
             auto started = attempt_start(folder, script, port.value());
             if (started) return started;
