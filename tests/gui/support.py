@@ -4,6 +4,7 @@ and its processes as /proc shows them."""
 import os
 import shutil
 import socket
+import subprocess
 import tempfile
 import time
 from pathlib import Path
@@ -11,6 +12,25 @@ from pathlib import Path
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 PROGRAM = BUILD_DIR / "Voxloom"
 APP_PAGE = "app://localhost/index.html"
+
+
+class FakePortal:
+    """tests/gui/fake_portal.py running on the session bus: the file chooser that a program
+    started with GTK_USE_PORTAL=1 asks. The next dialog answers the path in `answer_file`
+    ('' cancels); `log` gets one JSON line per request."""
+
+    def __init__(self, work):
+        self.answer_file = Path(work) / "portal-answer.txt"
+        self.answer_file.write_text("")
+        self.log = Path(work) / "portal-log.jsonl"
+        self.process = subprocess.Popen(["/usr/bin/python3", str(Path(__file__).with_name("fake_portal.py")),
+                                         str(self.answer_file), str(self.log)], stdout=subprocess.PIPE, text=True)
+        if self.process.stdout.readline().strip() != "ready":
+            raise RuntimeError("the stand-in file chooser did not start")
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(10)
 
 
 def free_port():

@@ -19,11 +19,10 @@ import time
 import unittest
 from pathlib import Path
 
-from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome, wait_until
+from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome, FakePortal, wait_until
 from tests.gui.webdriver import Driver
 
 SYSTEM_PYTHON = "/usr/bin/python3"
-HERE = Path(__file__).resolve().parent
 MODEL_KEYS = ("x_asr_zh_en", "x_asr_zh_en_160ms", "segmentation", "wespeaker", "plda")
 FIRST_VOICE = ("rms", "Good morning everyone. Today we will talk about the weather and the plans for the garden "
                       "this spring, and then about the new roof of the house.")
@@ -68,13 +67,8 @@ class EditorTest(unittest.TestCase):
         for key in MODEL_KEYS:
             run([SYSTEM_PYTHON, str(BUILD_DIR / "engine/model_downloader.py"), "download", key], env=cls.home.env)
 
-        cls.answer_file = cls.work / "portal-answer.txt"
-        cls.answer_file.write_text("")
-        cls.portal_log = cls.work / "portal-log.jsonl"
-        cls.portal = subprocess.Popen([SYSTEM_PYTHON, str(HERE / "fake_portal.py"), str(cls.answer_file), str(cls.portal_log)],
-                                      stdout=subprocess.PIPE, text=True)
-        if cls.portal.stdout.readline().strip() != "ready":
-            raise RuntimeError("the stand-in file chooser did not start")
+        cls.portal = FakePortal(cls.work)
+        cls.answer_file, cls.portal_log = cls.portal.answer_file, cls.portal.log
         cls.home.env.update({"GTK_USE_PORTAL": "1", "VOXLOOM_MIC_WAV": str(cls.dictation)})
         cls.driver = Driver(PROGRAM, cls.home.env)
         cls.driver.navigate(APP_PAGE)
@@ -88,8 +82,7 @@ class EditorTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.driver.quit()
-        cls.portal.terminate()
-        cls.portal.wait(10)
+        cls.portal.stop()
         shutil.rmtree(cls.work, ignore_errors=True)
         cls.home.remove()
 

@@ -25,12 +25,10 @@ import unittest
 from pathlib import Path
 
 from tests.engine.support import speech_clip, word_error_rate
-from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome, wait_until
+from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome, FakePortal, wait_until
 from tests.gui.test_main_road import drop_paths
 from tests.gui.webdriver import Driver
 
-SYSTEM_PYTHON = "/usr/bin/python3"
-HERE = Path(__file__).resolve().parent
 STARTUP_CHECK = "[ModelMgr] auto_check_on_startup: check_models returned, all_exist="
 ONE = ["Please send me the report before the meeting on Monday."]
 TWO = ["The children played in the garden after school."]
@@ -216,13 +214,8 @@ class EditorIntakeExportTest(unittest.TestCase):
         second = speech_clip("first-use-voice-b", SECOND_VOICE[1], voice=SECOND_VOICE[0])
         cls.talk = cls.work / "a rather long recording name of the garden meeting with everyone.wav"
         subprocess.run(["sox", str(first), str(second), str(cls.talk)], check=True)
-        cls.answer_file = cls.work / "portal-answer.txt"
-        cls.answer_file.write_text("")
-        cls.portal_log = cls.work / "portal-log.jsonl"
-        cls.portal = subprocess.Popen([SYSTEM_PYTHON, str(HERE / "fake_portal.py"), str(cls.answer_file), str(cls.portal_log)],
-                                      stdout=subprocess.PIPE, text=True)
-        if cls.portal.stdout.readline().strip() != "ready":
-            raise RuntimeError("the stand-in file chooser did not start")
+        cls.portal = FakePortal(cls.work)
+        cls.answer_file, cls.portal_log = cls.portal.answer_file, cls.portal.log
         cls.home = FakeHome()
         cls.home.env["GTK_USE_PORTAL"] = "1"
         cls.driver = Driver(PROGRAM, cls.home.env)
@@ -235,8 +228,7 @@ class EditorIntakeExportTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.driver.quit()
-        cls.portal.terminate()
-        cls.portal.wait(10)
+        cls.portal.stop()
         shutil.rmtree(cls.work, ignore_errors=True)
         cls.home.remove()
 

@@ -10,18 +10,15 @@ VOXLOOM_GUI_SCREENSHOT_DIR names a folder."""
 
 import os
 import shutil
-import subprocess
 import tempfile
 import unittest
 from pathlib import Path
 
 from tests.engine import ocr_fixtures as fx
-from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome
+from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome, FakePortal
 from tests.gui.test_main_road import drop_paths, install_model
 from tests.gui.webdriver import Driver
 
-SYSTEM_PYTHON = "/usr/bin/python3"
-HERE = Path(__file__).resolve().parent
 
 ITEM_STATE = """
 const item = state.queue[0];
@@ -36,17 +33,12 @@ class OcrWindowTest(unittest.TestCase):
         cls.work = Path(tempfile.mkdtemp(prefix="voxloom-ocr-"))
         cls.models = cls.work / "models"
         install_model(cls.models)  # no first-run prompt over the window
-        cls.answer_file = cls.work / "portal-answer.txt"
-        cls.answer_file.write_text("")
-        cls.portal = subprocess.Popen([SYSTEM_PYTHON, str(HERE / "fake_portal.py"), str(cls.answer_file),
-                                       str(cls.work / "portal-log.jsonl")], stdout=subprocess.PIPE, text=True)
-        if cls.portal.stdout.readline().strip() != "ready":
-            raise RuntimeError("the stand-in file chooser did not start")
+        cls.portal = FakePortal(cls.work)
+        cls.answer_file = cls.portal.answer_file
 
     @classmethod
     def tearDownClass(cls):
-        cls.portal.terminate()
-        cls.portal.wait(10)
+        cls.portal.stop()
         shutil.rmtree(cls.work, ignore_errors=True)
 
     def setUp(self):
