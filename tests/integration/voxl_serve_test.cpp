@@ -196,6 +196,15 @@ protected:
         ASSERT_EQ(installed.code, 0) << installed.err;
     }
     fs::path clip() const { return work_ / "clip.wav"; }
+    // The clip `times` over in one file, work/long.wav: speech that takes a while.
+    fs::path long_clip(int times) const {
+        const fs::path path = work_ / "long.wav";
+        std::vector<std::string> args(static_cast<std::size_t>(times), clip().string());
+        args.push_back(path.string());
+        const ProgramRun made = vt::run_program("sox", args);
+        EXPECT_EQ(made.code, 0) << made.err;
+        return path;
+    }
     // The files left in the upload folder.
     std::vector<std::string> uploads() const {
         std::vector<std::string> names;
@@ -438,9 +447,7 @@ TEST_F(VoxlServe, a_key_guards_every_route_but_health_before_any_body_is_read) {
 
 TEST_F(VoxlServe, health_answers_during_a_transcription_and_a_dead_engine_is_replaced) {
     // About a minute of speech: long enough to ask other things while it runs.
-    const fs::path long_clip = work_ / "long.wav";
-    const std::string c = "'" + clip().string() + "' ";
-    ASSERT_EQ(std::system(("sox " + c + c + c + c + c + c + c + c + "'" + long_clip.string() + "'").c_str()), 0);
+    const fs::path long_clip = this->long_clip(8);
     const fs::path short_clip = work_ / "short.wav";
     vt::make_speech(kShort, short_clip);
     const Server server({});
@@ -478,9 +485,7 @@ TEST_F(VoxlServe, a_task_given_up_does_not_leave_the_engine_busy_for_the_next_re
     // A deadline that no transcription of this clip meets: every task is given up while
     // the engine still works on it.
     home_.env().set("VOXL_TEST_TIMINGS", "task_deadline_ms=300,poll_interval_ms=50");
-    const fs::path long_clip = work_ / "long.wav";
-    const std::string c = "'" + clip().string() + "' ";
-    ASSERT_EQ(std::system(("sox " + c + c + c + c + "'" + long_clip.string() + "'").c_str()), 0);
+    const fs::path long_clip = this->long_clip(4);
     const Server server({});
     const auto first_engine = server.engine_pid();
     ASSERT_TRUE(first_engine);
@@ -501,9 +506,7 @@ TEST_F(VoxlServe, a_task_given_up_does_not_leave_the_engine_busy_for_the_next_re
 
 TEST_F(VoxlServe, a_client_that_hangs_up_gives_its_transcription_up) {
     // About a minute of speech: the client hangs up long before it could be done.
-    const fs::path long_clip = work_ / "long.wav";
-    const std::string c = "'" + clip().string() + "' ";
-    ASSERT_EQ(std::system(("sox " + c + c + c + c + c + c + c + c + "'" + long_clip.string() + "'").c_str()), 0);
+    const fs::path long_clip = this->long_clip(8);
     const fs::path short_clip = work_ / "short.wav";
     vt::make_speech(kShort, short_clip);
     const Server server({});
@@ -549,9 +552,7 @@ TEST_F(VoxlServe, a_head_that_does_not_arrive_in_time_is_dropped) {
 }
 
 TEST_F(VoxlServe, ctrl_c_ends_the_server_and_its_engine) {
-    const fs::path long_clip = work_ / "long.wav";
-    const std::string c = "'" + clip().string() + "' ";
-    ASSERT_EQ(std::system(("sox " + c + c + c + c + c + c + "'" + long_clip.string() + "'").c_str()), 0);
+    const fs::path long_clip = this->long_clip(6);
     Server server({});
     const auto engine = server.engine_pid();
     ASSERT_TRUE(engine);
@@ -568,9 +569,7 @@ TEST_F(VoxlServe, ctrl_c_ends_the_server_and_its_engine) {
 }
 
 TEST_F(VoxlServe, a_server_starting_removes_uploads_that_a_killed_one_left) {
-    const fs::path long_clip = work_ / "long.wav";
-    const std::string c = "'" + clip().string() + "' ";
-    ASSERT_EQ(std::system(("sox " + c + c + c + c + c + c + "'" + long_clip.string() + "'").c_str()), 0);
+    const fs::path long_clip = this->long_clip(6);
     {
         Server killed({});
         auto pending = std::async(std::launch::async, [&] { return transcribe(killed, long_clip, "text"); });
