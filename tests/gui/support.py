@@ -33,6 +33,15 @@ class FakePortal:
         self.process.wait(10)
 
 
+def open_page_past_welcome(driver, then="", *args):
+    """Opens the page, waits until its script runs and puts the welcome card away for good;
+    the script `then` (with `args`) runs right after."""
+    driver.navigate(APP_PAGE)
+    driver.wait_for("return document.readyState === 'complete' && !!window.__VOXLOOM_HOST__ && typeof state === 'object'")
+    driver.execute("safeStorage.set(STORAGE_KEYS.welcomed, '1');"
+                   "if (typeof welcomeCard !== 'undefined' && welcomeCard.el) welcomeCard.el.hidden = true;" + then, *args)
+
+
 def free_port():
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
         s.bind(("127.0.0.1", 0))

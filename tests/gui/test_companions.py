@@ -16,7 +16,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from tests.gui.support import APP_PAGE, PROGRAM, FakeHome, wait_until
+from tests.gui.support import PROGRAM, FakeHome, open_page_past_welcome, wait_until
 from tests.gui.test_main_road import install_model
 from tests.gui.webdriver import Driver
 
@@ -46,13 +46,8 @@ class CompanionsWindowTest(unittest.TestCase):
         self.addCleanup(self.kill_fake_daxo)
         self.driver = Driver(PROGRAM, self.home.env)
         self.addCleanup(self.driver.quit)
-        self.driver.navigate(APP_PAGE)
-        self.driver.wait_for("return document.readyState === 'complete' && !!window.__VOXLOOM_HOST__"
-                             " && typeof state === 'object'")
-        self.driver.execute("safeStorage.set(STORAGE_KEYS.welcomed, '1');"
-                            "if (typeof welcomeCard !== 'undefined' && welcomeCard.el) welcomeCard.el.hidden = true;"
-                            "const e = document.getElementById('editorText'); e.value = arguments[0];"
-                            "e.dispatchEvent(new Event('input', {bubbles: true}));", TRANSCRIPT)
+        open_page_past_welcome(self.driver, "const e = document.getElementById('editorText'); e.value = arguments[0];"
+                                            "e.dispatchEvent(new Event('input', {bubbles: true}));", TRANSCRIPT)
 
     def kill_fake_daxo(self):
         starts = self.home.path / ".config/com.daxo.desktop/starts.jsonl"

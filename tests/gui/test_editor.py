@@ -19,7 +19,7 @@ import time
 import unittest
 from pathlib import Path
 
-from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome, FakePortal, wait_until
+from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, FakePortal, open_page_past_welcome, wait_until
 from tests.gui.webdriver import Driver
 
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -71,11 +71,7 @@ class EditorTest(unittest.TestCase):
         cls.answer_file, cls.portal_log = cls.portal.answer_file, cls.portal.log
         cls.home.env.update({"GTK_USE_PORTAL": "1", "VOXLOOM_MIC_WAV": str(cls.dictation)})
         cls.driver = Driver(PROGRAM, cls.home.env)
-        cls.driver.navigate(APP_PAGE)
-        cls.driver.wait_for("return document.readyState === 'complete' && !!window.__VOXLOOM_HOST__")
-        cls.driver.execute("safeStorage.set(STORAGE_KEYS.welcomed, '1');"
-                           "if (typeof welcomeCard !== 'undefined' && welcomeCard.el) welcomeCard.el.hidden = true;"
-                           "overrideEditorTimings({modelRecheckMs: 300});")
+        open_page_past_welcome(cls.driver, "overrideEditorTimings({modelRecheckMs: 300});")
         cls.shots = Path(os.environ["VOXLOOM_GUI_SCREENSHOT_DIR"]) if os.environ.get("VOXLOOM_GUI_SCREENSHOT_DIR") else None
         cls.transcribe_clip()
 

@@ -25,7 +25,7 @@ import unittest
 from pathlib import Path
 
 from tests.engine.support import speech_clip, word_error_rate
-from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome, FakePortal, wait_until
+from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome, FakePortal, open_page_past_welcome, wait_until
 from tests.gui.test_main_road import drop_paths
 from tests.gui.webdriver import Driver
 
@@ -219,11 +219,7 @@ class EditorIntakeExportTest(unittest.TestCase):
         cls.home = FakeHome()
         cls.home.env["GTK_USE_PORTAL"] = "1"
         cls.driver = Driver(PROGRAM, cls.home.env)
-        cls.driver.navigate(APP_PAGE)
-        cls.driver.wait_for("return document.readyState === 'complete' && !!window.__VOXLOOM_HOST__")
-        cls.driver.execute("safeStorage.set(STORAGE_KEYS.welcomed, '1');"
-                           "if (welcomeCard.el) welcomeCard.el.hidden = true;"
-                           "document.getElementById('langEnBtn').click();")
+        open_page_past_welcome(cls.driver, "document.getElementById('langEnBtn').click();")
 
     @classmethod
     def tearDownClass(cls):

@@ -15,7 +15,7 @@ import unittest
 from pathlib import Path
 
 from tests.engine import ocr_fixtures as fx
-from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome, FakePortal
+from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, FakePortal, open_page_past_welcome
 from tests.gui.test_main_road import drop_paths, install_model
 from tests.gui.webdriver import Driver
 
@@ -47,13 +47,8 @@ class OcrWindowTest(unittest.TestCase):
         self.home.env.update({"VOXLOOM_MODELS_ROOT": str(self.models), "GTK_USE_PORTAL": "1"})
         self.driver = Driver(PROGRAM, self.home.env)
         self.addCleanup(self.driver.quit)
-        self.driver.navigate(APP_PAGE)
-        self.driver.wait_for("return document.readyState === 'complete' && !!window.__VOXLOOM_HOST__"
-                             " && typeof state === 'object'")
-        self.driver.execute("safeStorage.set(STORAGE_KEYS.welcomed, '1');"
-                            "if (typeof welcomeCard !== 'undefined' && welcomeCard.el) welcomeCard.el.hidden = true;"
-                            "window.__ocrProgress = [];"
-                            "listenHost('ocr-progress', (p) => window.__ocrProgress.push(p));")
+        open_page_past_welcome(self.driver, "window.__ocrProgress = [];"
+                                            "listenHost('ocr-progress', (p) => window.__ocrProgress.push(p));")
 
     def finished_item(self):
         return self.driver.wait_for("const s = (() => {%s})(); return s && s.status !== 'pending'"

@@ -20,7 +20,7 @@ import unittest
 import urllib.request
 from pathlib import Path
 
-from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome, wait_until
+from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, open_page_past_welcome, wait_until
 from tests.gui.webdriver import Driver
 
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -60,10 +60,7 @@ class TranslationWindowTest(unittest.TestCase):
         })
         run([SYSTEM_PYTHON, str(BUILD_DIR / "engine/model_downloader.py"), "download", "x_asr_zh_en"], env=cls.home.env)
         cls.driver = Driver(PROGRAM, cls.home.env)
-        cls.driver.navigate(APP_PAGE)
-        cls.driver.wait_for("return document.readyState === 'complete' && typeof state === 'object'")
-        cls.driver.execute("safeStorage.set(STORAGE_KEYS.welcomed, '1');"
-                           "if (typeof welcomeCard !== 'undefined' && welcomeCard.el) welcomeCard.el.hidden = true;")
+        open_page_past_welcome(cls.driver)
         cls.driver.execute("queueManyFromPaths([arguments[0]]);", str(cls.clip))
         cls.source = cls.driver.wait_for(
             "const item = state.queue[0];"
