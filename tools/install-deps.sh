@@ -8,10 +8,11 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   nlohmann-json3-dev libgtest-dev libgmock-dev
   libcurl4-openssl-dev libsodium-dev libbrotli-dev brotli libarchive-dev
-  # desktop window; xdg-open opens links in the user's browser
-  libgtk-3-dev libwebkit2gtk-4.1-dev xdg-utils
-  # GUI tests (xwininfo: x11-utils)
-  xvfb xauth dbus-daemon dbus-x11 webkit2gtk-driver python3-gi x11-utils
+  # desktop window; xdg-open opens links in the user's browser; rsvg-convert draws the
+  # program's icon sizes from its drawing
+  libgtk-3-dev libwebkit2gtk-4.1-dev xdg-utils librsvg2-bin
+  # GUI tests (xwininfo: x11-utils; xdotool: pointer moves and presses through XTest)
+  xvfb xauth dbus-daemon dbus-x11 webkit2gtk-driver python3-gi x11-utils xdotool
   # engine: interpreter, recognition, media
   python3 python3-venv python3-pocketsphinx pocketsphinx-en-us openssl
   ffmpeg yt-dlp

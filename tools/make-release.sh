@@ -42,6 +42,21 @@ mkdir -p "$stage/engine"
 tar -C "$build/engine" --exclude=./python_embedded --exclude=./models --exclude=__pycache__ -cf - . |
   tar -C "$stage/engine" -xf -
 find "$stage/engine" -type l -delete
+# The icon theme the build drew (share/icons/hicolor), and a desktop entry that names the
+# program and its icon, to be copied into a user's or the system's share folder (the
+# program points the entry's Exec at itself when it starts from this tree).
+mkdir -p "$stage/share/applications"
+cp -R "$build/share/icons" "$stage/share/icons"
+cat > "$stage/share/applications/com.voxloom.app.desktop" <<'ENTRY'
+[Desktop Entry]
+Type=Application
+Name=Voxloom
+Comment=Speech to text: transcribe, correct, translate and export
+Exec=Voxloom %F
+Icon=com.voxloom.app
+Terminal=false
+Categories=AudioVideo;Audio;Utility;
+ENTRY
 printf '%s\n' "$version" > "$stage/VERSION"
 mkdir -p "$out"
 tar --owner=0 --group=0 --numeric-owner --no-same-permissions -C "$stage" -czf "$out/$name" .

@@ -17,8 +17,10 @@
 #include "app/models/startup_model_check.h"
 #include "app/online/ytdlp_update.h"
 #include "app/window/window_commands.h"
+#include "common/engine_paths.h"
 #include "common/known_folders.h"
 #include "common/logging.h"
+#include "common/program_icon.h"
 #include "shell/app_uri.h"
 #include "shell/bridge_script.h"
 #include "shell/callback_guard.h"
@@ -144,6 +146,10 @@ Status ShellApp::open_main_window() {
     webkit_user_script_unref(bridge);
     bridge_ = std::make_unique<PageBridge>(content_, *host_, ui_);
 
+    // The program's icon sits in the icon theme beside the program (build and release tree).
+    if (auto folder = engine::program_dir())
+        gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), icon::theme_dir(*folder).c_str());
+    gtk_window_set_default_icon_name(icon::kIconName);
     window_holder_ = std::make_unique<MainWindow>(application_, context_, content_, options_.automation);
     window_ = window_holder_.get();
     host_->attach_window(window_);

@@ -2,7 +2,8 @@
 
 - text selected by dragging the mouse in the editor gets the floating Ask button, and the
   panel shows the explanation of the fake Daxo (tests/fixtures/fake_daxo.py), whose
-  background service the program starts by itself;
+  background service the program starts by itself; with cloud generation switched off in
+  the settings, the next question tells Daxo so;
 - the knowledge-base export writes the transcript as a note into the Cairnvault inbox.
 
 A screenshot of the window with the panel is kept when VOXLOOM_GUI_SCREENSHOT_DIR names a
@@ -62,9 +63,9 @@ class CompanionsWindowTest(unittest.TestCase):
         return self.driver.wait_for("const b = document.getElementById(arguments[0]);"
                                     "return b.classList.contains('visible') && !b.disabled;", 20, element_id)
 
-    def test_a_drag_selection_asks_daxo_and_the_panel_shows_its_explanation(self):
-        self.visible_button("daxoBtn")
-        # The editor shows the text as blocks: drag across the start of the first one.
+    def ask_about_a_drag_selection(self):
+        """Drags across the start of the first block and clicks the floating Ask button; the
+        selected text."""
         box = self.driver.wait_for(
             "const t = document.querySelector('.seg-block .seg-text'); if (!t) return null;"
             "const r = t.getBoundingClientRect(); return r.width > 0 && {x: r.left + 1, y: r.top + r.height / 2,"
@@ -75,6 +76,17 @@ class CompanionsWindowTest(unittest.TestCase):
             "return b && String(getSelection()).trim();")
         self.assertTrue(TRANSCRIPT.startswith(selected), selected)
         self.driver.execute("document.querySelector('.daxo-selection-btn.visible').click();")
+        return selected
+
+    def explain_requests(self):
+        requests = self.home.path / ".config/com.daxo.desktop/requests.jsonl"
+        lines = requests.read_text().splitlines() if requests.exists() else []
+        return [r["body"] for r in map(json.loads, lines) if r["path"].endswith("/explain")]
+
+    def test_a_drag_selection_asks_daxo_and_the_panel_shows_its_explanation(self):
+        self.visible_button("daxoBtn")
+        # The editor shows the text as blocks.
+        selected = self.ask_about_a_drag_selection()
         definition = self.driver.wait_for(
             "const d = document.querySelector('#daxoPanel:not([hidden]) .daxo-def'); return d && d.textContent;", 60)
         self.assertEqual(definition, "Definition of " + selected.strip()[:20])
@@ -87,9 +99,30 @@ class CompanionsWindowTest(unittest.TestCase):
         self.assertEqual(panel["actions"], texts[1:])
         starts = (self.home.path / ".config/com.daxo.desktop/starts.jsonl").read_text().splitlines()
         self.assertEqual(json.loads(starts[0])["argv"], ["--service"])
+        self.assertEqual([r["allowCloud"] for r in self.explain_requests()], [True])
         keep = os.environ.get("VOXLOOM_GUI_SCREENSHOT_DIR")
         if keep:
             self.driver.screenshot(Path(keep) / "voxloom-ask-daxo.png")
+
+        # Cloud generation switched off on the settings page: the next question goes out with
+        # allowCloud false, Daxo's empty answer reads as "cloud off", and the switch is still
+        # off after the page reloads.
+        self.driver.execute("document.querySelector('#daxoPanel .daxo-panel-close').click();"
+                            "document.getElementById('settingsBtn').click();"
+                            "document.querySelector('.settings-nav-item[data-pane=\"privacy\"]').click();")
+        self.assertIs(self.driver.execute("return document.getElementById('daxoAllowCloudToggle').checked;"), True)
+        self.driver.execute("document.getElementById('daxoAllowCloudToggle').click();")
+        self.assertEqual(self.driver.execute("return localStorage.getItem('voxloom.daxoAllowCloud');"), "0")
+        self.driver.execute("document.getElementById('backBtn').click();")
+        self.driver.wait_for("return document.body.dataset.view === 'main';")
+        self.ask_about_a_drag_selection()
+        message = self.driver.wait_for(
+            "const s = document.querySelector('#daxoPanel:not([hidden]) .daxo-source.bad'); return s && s.textContent;",
+            60)
+        self.assertEqual(message, self.driver.execute("return t('daxoErrCloudOff');"))
+        self.assertEqual([r["allowCloud"] for r in self.explain_requests()], [True, False])
+        open_page_past_welcome(self.driver)
+        self.assertIs(self.driver.execute("return document.getElementById('daxoAllowCloudToggle').checked;"), False)
 
     def test_the_knowledge_base_export_writes_the_note(self):
         vault = self.home.path / "vault"

@@ -254,6 +254,7 @@ class TranslationHarnessTest(unittest.TestCase):
         log = self.log_text()
         self.assertIn("[translation_server] 端口 %d 被其它进程占用（认证 ping 失败）→ 改用动态端口" % self.port, log)
         self.assertEqual(len(re.findall(r"\[translation_server\] spawned PID", log)), 3)  # the first start, two restarts
+        self.assertEqual(log.count("[Voxloom] Child assigned to Job Object (P0-04)"), 3)
 
     def is_our_server(self, pid):
         try:

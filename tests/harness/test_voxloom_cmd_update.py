@@ -7,6 +7,7 @@ which makes minisign the second implementation our verifier is checked against."
 
 import json
 import os
+import struct
 import subprocess
 import tempfile
 import unittest
@@ -176,6 +177,24 @@ class UpdateHarnessTest(unittest.TestCase):
                 self.assertTrue((tree / "engine" / "update_check.py").is_file())
                 self.assertFalse((tree / "engine" / "python_embedded").exists())
                 self.assertTrue((tree.parent / f".{tree.name}.previous" / "voxloom-cmd").is_file())
+                self.assert_icon_installed(tree)
+
+    def assert_icon_installed(self, tree):
+        """The tree carries the icon theme with the icon in each size its folders name, and a
+        desktop entry that names the icon."""
+        theme = tree / "share" / "icons" / "hicolor"
+        images = sorted(theme.glob("*/apps/com.voxloom.app.png"))
+        self.assertGreaterEqual(len(images), 7, images)
+        for image in images:
+            folder = image.parent.parent.name  # "48x48", or "128x128@2" for twice the density
+            side = int(folder.split("x")[0]) * (2 if folder.endswith("@2") else 1)
+            header = image.read_bytes()[:24]
+            self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n", image)
+            self.assertEqual(struct.unpack(">II", header[16:24]), (side, side), image)
+        self.assertTrue((theme / "scalable" / "apps" / "com.voxloom.app.svg").is_file())
+        entry = (tree / "share" / "applications" / "com.voxloom.app.desktop").read_text().splitlines()
+        self.assertEqual(entry[0], "[Desktop Entry]")
+        self.assertIn("Icon=com.voxloom.app", entry)
 
     def test_progress_without_a_length(self):
         self.routes.set("/pkg/unsized.tar.gz", 200, self.package, announce_length=False)

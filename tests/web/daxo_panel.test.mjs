@@ -44,7 +44,10 @@ class FakeNode {
 
 function fakeDocument() {
   const body = new FakeNode('body');
-  const ids = { daxoBtn: new FakeNode('button'), editorText: new FakeNode('textarea') };
+  const ids = {
+    daxoBtn: new FakeNode('button'), editorText: new FakeNode('textarea'), daxoAllowCloudToggle: new FakeNode('input'),
+  };
+  ids.daxoAllowCloudToggle.checked = true; // as the layout has it
   ids.editorText.value = 'entropy';
   ids.editorText.selectionStart = 0;
   ids.editorText.selectionEnd = 7;
@@ -79,7 +82,8 @@ async function panelPage(answers) {
   const doc = fakeDocument();
   const host = scriptedHost(answers);
   const toasts = [];
-  const page = await loadPage(['companions/daxo_panel.js', 'core/storage.js', 'i18n/i18n.js'], {
+  const page = await loadPage(['companions/daxo_panel.js', 'companions/daxo_cloud_switch.js', 'core/storage.js',
+    'i18n/i18n.js'], {
     document: doc, __VOXLOOM_HOST__: host, setTimeout, clearTimeout,
   }, { 'window/toast.js': { showToast: (text, kind) => toasts.push([text, kind]) } });
   const panel = () => doc.body.children.find((n) => n.classes.has('daxo-panel'));
@@ -127,6 +131,30 @@ test('a service that does not start is "not running"; one that does is asked, cl
   assert.deepEqual(started.text('daxo-source'), [started.page.t('daxoErrCloudOff')]);
   const explain = started.host.calls.find((c) => c.name === 'daxo_explain');
   assert.deepEqual(explain.args, { text: 'entropy', mode: 'term', lang: 'en', allowCloud: false, context: '' });
+});
+
+test('the settings switch shows the stored choice, stores each change, and the next run sends it', async () => {
+  for (const [stored, shown] of [[null, true], ['1', true], ['0', false], ['anything', true]]) {
+    const p = await panelPage({});
+    if (stored !== null) p.page.safeStorage.set(p.page.STORAGE_KEYS.daxoAllowCloud, stored);
+    p.page.bindDaxoCloudSwitch();
+    assert.equal(p.doc.ids.daxoAllowCloudToggle.checked, shown, String(stored));
+  }
+
+  const p = await panelPage({ daxo_probe: READY, daxo_explain: RESULT });
+  p.page.bindDaxoCloudSwitch();
+  const toggle = p.doc.ids.daxoAllowCloudToggle;
+  for (const on of [false, true, false]) {
+    toggle.checked = on;
+    for (const fn of toggle.listeners.change) fn({});
+    assert.equal(p.page.safeStorage.get(p.page.STORAGE_KEYS.daxoAllowCloud), on ? '1' : '0');
+    const before = p.host.calls.length;
+    p.page.openDaxo();
+    await waitFor(() => p.host.calls.slice(before).some((c) => c.name === 'daxo_explain'), 'the explain call');
+    assert.equal(p.host.calls.slice(before).find((c) => c.name === 'daxo_explain').args.allowCloud, on);
+    await waitFor(() => !p.page.daxoBusy(), 'the end of the run');
+    p.page.closeDaxo();
+  }
 });
 
 test('a result can be saved, then opened by its saved id', async () => {

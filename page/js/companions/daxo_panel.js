@@ -8,10 +8,10 @@ import { hostInvoke } from '../bridge/bridge.js';
 import { currentQueueItem } from '../core/current_item.js';
 import { makeElement, pageDocument, pageElement } from '../core/page_dom.js';
 import { state } from '../core/state.js';
-import { STORAGE_KEYS, safeStorage } from '../core/storage.js';
 import { t } from '../i18n/i18n.js';
 import { showToast } from '../window/toast.js';
 import { actionGate, applyGate } from './action_gate.js';
+import { daxoCloudAllowed } from './daxo_cloud_switch.js';
 import {
   contentLang, contextOf, copyText, explainMode, explainOutcome, keepInside, kindMessageKey, panelPlace,
   saveFields, shortText, usageTail,
@@ -44,10 +44,6 @@ export function daxoPanelOpen() {
 
 export function daxoBusy() {
   return panel.busy;
-}
-
-function allowCloud() {
-  return safeStorage.get(STORAGE_KEYS.daxoAllowCloud) !== '0';
 }
 
 function currentFileName() {
@@ -277,7 +273,7 @@ export async function runDaxo(text, mode, rect) {
       }
     }
     const answer = await hostInvoke('daxo_explain', {
-      text, mode, lang: contentLang(text), allowCloud: allowCloud(), context: contextOf(currentFileName()),
+      text, mode, lang: contentLang(text), allowCloud: daxoCloudAllowed(), context: contextOf(currentFileName()),
     });
     if (!live()) return;
     const outcome = explainOutcome(answer);

@@ -6,8 +6,8 @@
 // storage_rows.js, about_rows.js); export, the export area (bindExportPreferences); cloud,
 // cloud_pane.js; privacy, legal_docs.js; the support rows of "storage" and "about"
 // (temporary files, updates, logs and diagnostics, hardware), support_pane.js. The
-// Ask-Daxo switch of "privacy" belongs to the companion area: add its binding as a step of
-// SETTINGS_START_STEPS below and its refresh to SETTINGS_OPEN_REFRESH (settings_view.js).
+// Ask-Daxo switch of "privacy" belongs to the companion area, which binds it when it
+// starts (companions/daxo_cloud_switch.js).
 
 import { pageDocument } from '../core/page_dom.js';
 import { fillAppVersion, bindAboutRows } from './about_rows.js';

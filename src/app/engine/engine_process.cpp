@@ -156,6 +156,8 @@ ProcessJob& ensure_job_object() {
     return process_job();
 }
 
+void log_child_in_job() { log::info(kAppTarget, "[Voxloom] Child assigned to Job Object (P0-04)"); }
+
 bool ensure_engine_running() {
     if (g_ready.load()) return true;
     auto start_guard = g_start_lock.lock();

@@ -32,6 +32,10 @@ bool ensure_engine_running();
 // sidecar); the "Job Object created" line is logged when it is (re)opened.
 ProcessJob& ensure_job_object();
 
+// The line that says a started child (the translation server, the model sidecar) is in
+// the job; its group joined it when it started.
+void log_child_in_job();
+
 // Ends the engine and closes the job, ending every child still in it. Harmless to repeat.
 void kill_engine();
 

@@ -42,6 +42,7 @@ bool run_sidecar(Host& host, const SidecarRun& run, DownloadSlot* slot) {
     bool complete_seen = false;
     RunOptions options;
     options.job = &ensure_job_object();
+    options.on_started = log_child_in_job;
     options.on_stdout_line = [&](std::string_view line) {
         const std::optional<Json> value = parse_json_line(line);
         if (!value) {

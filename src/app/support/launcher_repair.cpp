@@ -10,6 +10,7 @@
 #include "common/files.h"
 #include "common/known_folders.h"
 #include "common/logging.h"
+#include "common/program_icon.h"
 #include "common/text.h"
 
 namespace voxloom::app {
@@ -87,21 +88,29 @@ std::optional<std::string> repaired_desktop_entry(const std::string& content, co
         lines.push_back(content.substr(start, end - start));
         start = end + 1;
     }
-    bool ours = false;
-    for (std::string& line : lines) {
+    std::optional<std::size_t> first_exec;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string& line = lines[i];
         if (!line.starts_with("Exec=")) continue;
         auto word = program_word(std::string_view(line).substr(5));
         if (!word || !points_elsewhere(word->program, program)) continue;
         line = "Exec=" + quoted(program.string()) + line.substr(5 + word->end);
-        ours = true;
+        if (!first_exec) first_exec = i;
     }
-    if (!ours) return std::nullopt;
+    if (!first_exec) return std::nullopt;
+    const std::string icon_line = "Icon=" + icon::image_file(program.parent_path()).string();
+    bool icon_named = false;
     for (std::string& line : lines) {
-        if (line.starts_with("TryExec=") && fs::path(line.substr(8)).filename() == kProgramName)
+        if (line.starts_with("TryExec=") && fs::path(line.substr(8)).filename() == kProgramName) {
             line = "TryExec=" + program.string();
-        else if (line.starts_with("Path="))
+        } else if (line.starts_with("Path=")) {
             line = "Path=" + program.parent_path().string();
+        } else if (line.starts_with("Icon=")) {
+            line = icon_line;
+            icon_named = true;
+        }
     }
+    if (!icon_named) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*first_exec) + 1, icon_line);
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) out += '\n';

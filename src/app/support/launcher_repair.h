@@ -13,8 +13,9 @@ namespace voxloom::app {
 std::vector<std::filesystem::path> launcher_folders();
 
 // The entry's text with Exec= (its program only; the arguments stay), TryExec= and Path=
-// pointed at `program`, or nothing when the entry does not start a program named Voxloom
-// elsewhere.
+// pointed at `program` and Icon= naming the icon beside it (added after the first Exec=
+// when the entry has none), or nothing when the entry does not start a program named
+// Voxloom elsewhere.
 std::optional<std::string> repaired_desktop_entry(const std::string& content, const std::filesystem::path& program);
 
 // Rewrites every entry below `folders` that needs it, each through a temporary file and a

@@ -150,6 +150,7 @@ bool start_locked(AppState& state) {
         }
         std::shared_ptr<ChildProcess> child = started.value();
         log::info(kTarget, "[translation_server] spawned PID " + std::to_string(child->pid()));
+        log_child_in_job();
         UniqueFd err = child->take_stderr();
         store_child(state, child);
         start_reader(std::move(err), hidden);

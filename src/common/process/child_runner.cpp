@@ -117,6 +117,7 @@ Result<RunResult> run_process(const ChildCommand& command, const RunOptions& opt
     if (!started) return make_error(started.error());
     ChildProcess& child = *started.value();
     KillUnlessReleased guard(child);
+    if (options.on_started) options.on_started();
 
     Stream streams[] = {{child.take_stdout(), LineSplitter(options.on_stdout_line)},
                         {child.take_stderr(), LineSplitter(options.on_stderr_line)}};

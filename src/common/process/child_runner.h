@@ -30,6 +30,8 @@ struct RunOptions {
     std::optional<std::chrono::steady_clock::time_point> deadline;
     // The job the child's group joins, if any.
     ProcessJob* job = nullptr;
+    // Called on the calling thread once the child has started, before its output is read.
+    std::function<void()> on_started;
 };
 
 struct RunResult {

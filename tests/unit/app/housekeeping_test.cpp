@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/core/temp_in_use.h"
@@ -213,23 +214,26 @@ TEST(diagnostics_bundle, every_stored_secret_is_masked_and_the_file_is_private) 
 
 TEST(launcher_repair, entries_table) {
     const fs::path program = "/opt/new tree/Voxloom";
+    const std::string icon = "Icon=/opt/new tree/share/icons/hicolor/256x256/apps/com.voxloom.app.png";
     struct Case {
-        const char* input;
-        const char* output;  // nullptr: left alone
+        std::string input;
+        std::optional<std::string> output;  // nothing: left alone
     };
     const Case cases[] = {
-        {"[Desktop Entry]\nExec=/old/Voxloom %F\nTryExec=/old/Voxloom\nPath=/old\n",
-         "[Desktop Entry]\nExec=\"/opt/new tree/Voxloom\" %F\nTryExec=/opt/new tree/Voxloom\nPath=/opt/new tree\n"},
-        {"[Desktop Entry]\nExec=\"/old dir/Voxloom\"\n", "[Desktop Entry]\nExec=\"/opt/new tree/Voxloom\"\n"},
-        {"[Desktop Entry]\nExec=\"/opt/new tree/Voxloom\" %F\n", nullptr},  // already ours
-        {"[Desktop Entry]\nExec=/usr/bin/other %F\n", nullptr},
-        {"[Desktop Entry]\nExec=/old/voxloom\n", nullptr},  // names are compared exactly
+        {"[Desktop Entry]\nExec=/old/Voxloom %F\nTryExec=/old/Voxloom\nPath=/old\nIcon=/old/voxloom.png\n",
+         "[Desktop Entry]\nExec=\"/opt/new tree/Voxloom\" %F\nTryExec=/opt/new tree/Voxloom\nPath=/opt/new tree\n" + icon +
+             "\n"},
+        {"[Desktop Entry]\nExec=\"/old dir/Voxloom\"\nName=Voxloom\n",
+         "[Desktop Entry]\nExec=\"/opt/new tree/Voxloom\"\n" + icon + "\nName=Voxloom\n"},
+        {"[Desktop Entry]\nExec=\"/opt/new tree/Voxloom\" %F\n", std::nullopt},  // already ours
+        {"[Desktop Entry]\nExec=/usr/bin/other %F\nIcon=other\n", std::nullopt},
+        {"[Desktop Entry]\nExec=/old/voxloom\n", std::nullopt},  // names are compared exactly
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         const auto repaired = repaired_desktop_entry(c.input, program);
         if (c.output)
-            EXPECT_EQ(repaired.value_or("<left alone>"), c.output);
+            EXPECT_EQ(repaired.value_or("<left alone>"), *c.output);
         else
             EXPECT_FALSE(repaired.has_value()) << *repaired;
     }
@@ -246,7 +250,8 @@ TEST(launcher_repair, rewrites_own_files_only_never_through_links) {
     voxloom::log::Capture capture;
     const auto changed = repair_launchers({apps}, program);
     EXPECT_EQ(changed.size(), 2u);
-    EXPECT_EQ(vt::read_file(apps / "sub/other.desktop"), "[Desktop Entry]\nExec=\"" + program.string() + "\" --x\n");
+    EXPECT_EQ(vt::read_file(apps / "sub/other.desktop"), "[Desktop Entry]\nExec=\"" + program.string() + "\" --x\nIcon=" +
+                                                             (dir / "tree/share/icons/hicolor/256x256/apps/com.voxloom.app.png").string() + "\n");
     EXPECT_EQ(vt::read_file(dir / "elsewhere.desktop"), "[Desktop Entry]\nExec=/old/Voxloom\n");
     EXPECT_TRUE(fs::is_symlink(apps / "linked.desktop"));
     EXPECT_EQ(capture.count(voxloom::log::Level::Info,

@@ -136,6 +136,7 @@ TEST(parse_json_line, takes_one_json_value_between_blanks) {
 }
 
 TEST_F(ModelManagerTest, download_forwards_each_json_line_then_the_exit) {
+    log::Capture capture;
     EXPECT_EQ(answer("start_model_download"), (Json{{"started", true}, {"model_key", "x_asr_zh_en"}}));
     ASSERT_TRUE(wait_for_events(host_, "model-download-exit"));
 
@@ -163,6 +164,8 @@ TEST_F(ModelManagerTest, download_forwards_each_json_line_then_the_exit) {
     EXPECT_EQ(ran[0]["args"], Json::array({"download", "x_asr_zh_en"}));
     EXPECT_EQ(ran[0]["models_root"], models_.string());
     EXPECT_EQ(ran[1]["args"], Json::array({"download", ""}));
+    // Each started sidecar says it is in the program's job.
+    EXPECT_EQ(capture.count(log::Level::Info, "[Voxloom] Child assigned to Job Object (P0-04)"), ran.size());
 }
 
 TEST_F(ModelManagerTest, every_end_of_a_download_reaches_the_page_and_frees_the_slot) {
@@ -245,6 +248,7 @@ TEST_F(ModelManagerTest, moving_the_models_root_waits_for_the_download) {
 }
 
 TEST_F(ModelManagerTest, a_python_that_cannot_start_gives_only_the_error_event) {
+    log::Capture capture;
     // An embedded interpreter that is not executable is the first candidate, and fails.
     vt::write_file(engine_ / "python_embedded" / "bin" / "python3", "not a program");
     ::chmod((engine_ / "python_embedded" / "bin" / "python3").c_str(), 0644);
@@ -260,6 +264,7 @@ TEST_F(ModelManagerTest, a_python_that_cannot_start_gives_only_the_error_event) 
     }
     EXPECT_EQ(event_names(host_, "model-download"),
               (std::vector<std::string>{"model-download-error", "model-download-error"}));
+    EXPECT_EQ(capture.count(log::Level::Info, "[Voxloom] Child assigned to Job Object (P0-04)"), 0u);
 
     const std::string check = refusal("check_models");
     EXPECT_TRUE(check.starts_with("启动 sidecar 失败: ")) << check;
