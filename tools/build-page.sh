@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the page's two scripts and stages the whole page as the program serves it:
 #
-#   tools/build-page.sh --out DIR    writes DIR/index.html, DIR/assets/*.css, the images and
-#                                    DIR/assets/js/{boot,app}.js: exactly the served tree
+#   tools/build-page.sh --out DIR    writes DIR/index.html, DIR/assets/*.css, the images,
+#                                    DIR/assets/js/{boot,app}.js and DIR/AGENT.md (the
+#                                    console program's manual, docs/voxl-manual.md, which
+#                                    travels with the page): exactly the served tree
 #
 # page/js/boot.js and page/js/app.js are the entry modules: esbuild bundles each, with
 # every module it imports, into one script wrapped in a function scope. The names the page
@@ -16,7 +18,7 @@ out=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --out) out="${2:?--out needs a folder}"; shift 2 ;;
-    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
     *) echo "build-page: unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -45,3 +47,4 @@ for f in "$page"/assets/*.css "$page"/assets/*.svg "$page"/assets/*.png; do
 done
 bundle boot.js "$out/assets/js/boot.js"
 bundle app.js "$out/assets/js/app.js"
+cp -f "$root/docs/voxl-manual.md" "$out/AGENT.md"

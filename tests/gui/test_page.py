@@ -1,19 +1,29 @@
 """The real window with its page, driven through WebDriver: the page starts cleanly, the
-bridge answers and refuses as it should, and the upload channel stores a file.
+bridge answers and refuses as it should, the upload channel stores a file, the window
+carries the program's icon, and files dragged from another program (tests/gui/drag_source.py,
+moved by the X server's test extension through xdotool) reach the backend and the page.
 
 Screenshots of the main window in both themes are kept when VOXLOOM_GUI_SCREENSHOT_DIR
 names a folder."""
 
 import json
 import os
+import re
 import shutil
+import subprocess
+import sys
 import tempfile
 import time
 import unittest
 from pathlib import Path
 
-from tests.gui.support import APP_PAGE, PROGRAM, FakeHome, png_size
-from tests.gui.webdriver import Driver
+import gi
+
+gi.require_version("GdkPixbuf", "2.0")
+from gi.repository import GdkPixbuf  # noqa: E402
+
+from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome, png_size  # noqa: E402
+from tests.gui.webdriver import Driver, top_level_window  # noqa: E402
 
 
 class PageTest(unittest.TestCase):
@@ -119,6 +129,16 @@ class PageTest(unittest.TestCase):
             self.driver.navigate(APP_PAGE)
             self.driver.wait_for("return document.readyState === 'complete' && !!window.__VOXLOOM_HOST__")
 
+    def test_the_console_manual_is_served_beside_the_page(self):
+        reply = self.driver.execute_async(
+            "const done = arguments[0];"
+            "fetch('/AGENT.md').then(r => r.text().then(t => done({status: r.status,"
+            " type: r.headers.get('content-type'), body: t})), e => done({error: String(e)}));")
+        self.assertEqual(reply.get("status"), 200, reply)
+        self.assertEqual(reply["type"], "text/markdown; charset=utf-8")
+        manual = (Path(__file__).resolve().parents[2] / "docs" / "voxl-manual.md").read_text(encoding="utf-8")
+        self.assertEqual(reply["body"], manual)
+
     def test_upload_selftest_stores_the_file(self):
         # The probe of the page's early layer: seven bytes as a one-chunk upload.
         reply = self.driver.execute_async(
@@ -135,6 +155,81 @@ class PageTest(unittest.TestCase):
         self.assertEqual(saved.name, "selftest.txt")
         self.assertEqual(saved.read_bytes(), b"Voxloom")
         self.assertTrue(str(saved).startswith(str(self.home.path / "tmp")), saved)
+
+    def test_window_carries_the_program_icon(self):
+        window = top_level_window("Voxloom", self.home.env)
+        listing = subprocess.run(["xprop", "-id", str(window), "-notype", "32c", "_NET_WM_ICON"], env=self.home.env,
+                                 capture_output=True, text=True, check=True, timeout=30).stdout
+        self.assertIn("=", listing, listing)
+        numbers = [int(n) for n in re.findall(r"\d+", listing.split("=", 1)[1])]
+        icons = {}
+        at = 0
+        while at + 2 <= len(numbers):
+            width, height = numbers[at], numbers[at + 1]
+            icons[width, height] = numbers[at + 2:at + 2 + width * height]
+            at += 2 + width * height
+        self.assertIn((32, 32), icons, sorted(icons))
+        # The 32 px image is the build's drawing of the icon at that size, pixel for pixel
+        # (up to rounding where it is translucent).
+        drawn = GdkPixbuf.Pixbuf.new_from_file(str(BUILD_DIR / "share/icons/hicolor/32x32/apps/com.voxloom.app.png"))
+        self.assertTrue(drawn.get_has_alpha())
+        data, stride = drawn.get_pixels(), drawn.get_rowstride()
+        for y in range(32):
+            for x in range(32):
+                r, g, b, a = data[y * stride + x * 4:y * stride + x * 4 + 4]
+                argb = icons[32, 32][y * 32 + x]
+                shown = ((argb >> 16) & 255, (argb >> 8) & 255, argb & 255, argb >> 24)
+                self.assertLessEqual(abs(shown[3] - a), 1, (x, y))
+                if a > 64:
+                    for got, want in zip(shown[:3], (r, g, b)):
+                        self.assertLessEqual(abs(got - want), 4, (x, y, shown, (r, g, b, a)))
+
+    def window_origin(self):
+        window = top_level_window("Voxloom", self.home.env)
+        info = subprocess.run(["xwininfo", "-id", str(window)], env=self.home.env, capture_output=True, text=True,
+                              check=True, timeout=10).stdout
+        return tuple(int(re.search(r"Absolute upper-left %s:\s+(-?\d+)" % axis, info).group(1)) for axis in "XY")
+
+    def drag_with_xtest(self, source, *points):
+        """Presses the primary button at `source`, moves through `points` and releases it at
+        the last one, with pauses a user's hand would leave for the toolkits to follow."""
+        steps = ["mousemove", source[0], source[1], "sleep", "0.3", "mousedown", "1"]
+        for x, y in points:
+            steps += ["sleep", "0.4", "mousemove", x, y]
+        steps += ["sleep", "0.6", "mouseup", "1"]
+        subprocess.run(["xdotool", *map(str, steps)], env=self.home.env, check=True, timeout=60)
+
+    def test_files_dragged_from_another_program_reach_the_backend_and_the_page(self):
+        dropped = self.home.path / "dragged notes.txt"
+        dropped.write_text("dragged\n")
+        left, top = self.window_origin()
+        # The other program's window sits in the screen's corner, clear of the window.
+        source = subprocess.Popen([sys.executable, str(Path(__file__).with_name("drag_source.py")), "0", "0", "100",
+                                   str(dropped)], stdout=subprocess.PIPE, text=True, env=self.home.env)
+        self.addCleanup(lambda: (source.kill(), source.wait(10)))
+        self.assertEqual(source.stdout.readline().strip(), "ready")
+        self.assertLess(100, left)
+        inside = (left + 500, top + 350)
+        entered = '[Voxloom][DnD] Enter: paths=["%s"] pos=(' % dropped
+
+        # Across the window and back out, released over the other program: no drop.
+        self.drag_with_xtest((50, 50), (60, 60), (left + 200, top + 200), inside, (inside[0] + 6, inside[1] + 6),
+                             (50, 50))
+        self.assertEqual(source.stdout.readline().strip(), "end")
+        log = self.home.wait_for_log("[Voxloom][DnD] Leave")
+        self.assertIn(entered, log)
+        self.assertNotIn("[Voxloom][DnD] Drop", log)
+
+        # Released inside the window: the drop with the file's path, and the page hears of it.
+        self.drag_with_xtest((50, 50), (60, 60), (left + 200, top + 200), inside, (inside[0] + 6, inside[1] + 6))
+        self.assertEqual(source.stdout.readline().strip(), "end")
+        log = self.home.wait_for_log("[Voxloom][DnD] emitted 'files-dropped' ok (1 paths)")
+        self.assertEqual(log.count(entered), 2)
+        self.assertEqual(log.count("[Voxloom][DnD] Leave"), 1)
+        self.assertIn('[Voxloom][DnD] Drop: paths=["%s"] pos=(%d,%d)' % (dropped, 506, 356), log)
+        self.assertIn('[Voxloom][DnD] Drop 1 path(s): ["%s"]' % dropped, log)
+        self.driver.wait_for("return !!window.__VOXLOOM_DND__ && window.__VOXLOOM_DND__.lastPath === arguments[0];",
+                             20, str(dropped))
 
     def inner_size_becomes(self, width, height):
         deadline = time.monotonic() + 10

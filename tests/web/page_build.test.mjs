@@ -50,8 +50,10 @@ test('--out stages exactly the files the program serves', async (t) => {
   execFileSync(path.join(ROOT, 'tools/build-page.sh'), ['--out', out]);
   const images = readdirSync(path.join(PAGE, 'assets')).filter((f) => /\.(svg|png)$/.test(f)).map((f) => 'assets/' + f);
   const sheets = ['assets/app.css', 'assets/theme.css', 'assets/tokens.css'];
-  assert.deepEqual(listTree(out), ['assets/js/app.js', 'assets/js/boot.js', ...sheets, ...images, 'index.html'].sort());
+  assert.deepEqual(listTree(out),
+    ['AGENT.md', 'assets/js/app.js', 'assets/js/boot.js', ...sheets, ...images, 'index.html'].sort());
   assert.equal(readFileSync(path.join(out, 'index.html'), 'utf8'), readFileSync(path.join(PAGE, 'index.html'), 'utf8'));
+  assert.equal(readFileSync(path.join(out, 'AGENT.md'), 'utf8'), readFileSync(path.join(ROOT, 'docs/voxl-manual.md'), 'utf8'));
   assert.deepEqual(readFileSync(path.join(out, 'assets/daxo-icon-32.png')), readFileSync(path.join(PAGE, 'assets/daxo-icon-32.png')));
 });
 

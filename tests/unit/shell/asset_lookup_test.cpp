@@ -166,4 +166,34 @@ TEST(asset_lookup, the_program_embeds_the_staged_page_byte_for_byte) {
     }
 }
 
+// The program carries the console program's manual beside the page: served as Markdown,
+// byte for byte the manual of the source tree, with both halves' sections in order.
+TEST(asset_lookup, the_program_serves_the_console_manual) {
+    auto found = find_asset(voxloom::shell::embedded_assets(), "/AGENT.md");
+    ASSERT_TRUE(found.ok()) << found.error();
+    ASSERT_TRUE(found.value().has_value());
+    EXPECT_EQ(found.value()->key, "/AGENT.md");
+    EXPECT_EQ(found.value()->content_type, "text/markdown; charset=utf-8");
+    EXPECT_FALSE(found.value()->is_page);
+    const std::string manual = found.value()->bytes;
+    EXPECT_EQ(manual, read_bytes(VOXLOOM_MANUAL_FILE));
+
+    const std::vector<std::vector<std::string>> halves = {
+        {"# 命令行\n", "## 快速开始\n", "## 验证安装\n", "## 命令参考\n", "## 模型管理\n", "## 退出码\n",
+         "## 给代理的建议用法\n", "## 故障排查\n", "## 能力与局限\n"},
+        {"# Command Line\n", "## Quick start\n", "## Verify the installation\n", "## Command reference\n",
+         "## Model management\n", "## Exit codes\n", "## Recommended agent usage\n", "## Troubleshooting\n",
+         "## Capabilities and limits\n"},
+    };
+    std::size_t at = 0;
+    for (const auto& headings : halves) {
+        for (const std::string& heading : headings) {
+            SCOPED_TRACE(heading);
+            const std::size_t found_at = manual.find("\n" + heading, at);
+            ASSERT_NE(found_at, std::string::npos);
+            at = found_at + 1;
+        }
+    }
+}
+
 }  // namespace
