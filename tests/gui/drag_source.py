@@ -7,12 +7,13 @@ extension (XTest, through xdotool).
 The window is SIZE pixels square with its top-left corner at (X, Y) on the screen; a press
 with the primary button inside it and a move of a few pixels starts a copy drag of the
 files as a text/uri-list. It prints "ready" once it is on the screen and "end" each time
-a drag ends, dropped or not.""""
+a drag ends, dropped or not."""
 
 import sys
 
 import gi
 
+gi.require_version("Gdk", "3.0")
 gi.require_version("Gtk", "3.0")
 from gi.repository import Gdk, GLib, Gtk  # noqa: E402
 

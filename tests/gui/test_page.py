@@ -9,6 +9,7 @@ names a folder."""
 import json
 import os
 import re
+import select
 import shutil
 import subprocess
 import sys
@@ -190,43 +191,51 @@ class PageTest(unittest.TestCase):
                               check=True, timeout=10).stdout
         return tuple(int(re.search(r"Absolute upper-left %s:\s+(-?\d+)" % axis, info).group(1)) for axis in "XY")
 
-    def drag_with_xtest(self, source, *points):
-        """Presses the primary button at `source`, moves through `points` and releases it at
-        the last one, with pauses a user's hand would leave for the toolkits to follow."""
-        steps = ["mousemove", source[0], source[1], "sleep", "0.3", "mousedown", "1"]
-        for x, y in points:
-            steps += ["sleep", "0.4", "mousemove", x, y]
-        steps += ["sleep", "0.6", "mouseup", "1"]
-        subprocess.run(["xdotool", *map(str, steps)], env=self.home.env, check=True, timeout=60)
+    @staticmethod
+    def next_line(process, timeout_s=30.0):
+        """The next line the process prints, or "" when none comes in time."""
+        ready, _, _ = select.select([process.stdout], [], [], timeout_s)
+        return process.stdout.readline().strip() if ready else ""
+
+    def drag_from_another_program(self, path, *points):
+        """Another program's window in the screen's corner (clear of the window) offers
+        `path`; the primary button is pressed on it, moved through `points` with the pauses
+        a hand leaves, and released at the last one. Each drag has a program of its own."""
+        source = subprocess.Popen([sys.executable, str(Path(__file__).with_name("drag_source.py")), "0", "0", "100",
+                                   str(path)], stdout=subprocess.PIPE, text=True, env=self.home.env)
+        try:
+            self.assertEqual(self.next_line(source), "ready")
+            steps = ["mousemove", 50, 50, "sleep", "0.3", "mousedown", "1"]
+            for x, y in points:
+                steps += ["sleep", "0.4", "mousemove", x, y]
+            steps += ["sleep", "0.6", "mouseup", "1"]
+            subprocess.run(["xdotool", *map(str, steps)], env=self.home.env, check=True, timeout=60)
+            self.assertEqual(self.next_line(source), "end")
+        finally:
+            source.kill()
+            source.wait(10)
+            source.stdout.close()
 
     def test_files_dragged_from_another_program_reach_the_backend_and_the_page(self):
         dropped = self.home.path / "dragged notes.txt"
         dropped.write_text("dragged\n")
         left, top = self.window_origin()
-        # The other program's window sits in the screen's corner, clear of the window.
-        source = subprocess.Popen([sys.executable, str(Path(__file__).with_name("drag_source.py")), "0", "0", "100",
-                                   str(dropped)], stdout=subprocess.PIPE, text=True, env=self.home.env)
-        self.addCleanup(lambda: (source.kill(), source.wait(10)))
-        self.assertEqual(source.stdout.readline().strip(), "ready")
         self.assertLess(100, left)
         inside = (left + 500, top + 350)
         entered = '[Voxloom][DnD] Enter: paths=["%s"] pos=(' % dropped
 
         # Across the window and back out, released over the other program: no drop.
-        self.drag_with_xtest((50, 50), (60, 60), (left + 200, top + 200), inside, (inside[0] + 6, inside[1] + 6),
-                             (50, 50))
-        self.assertEqual(source.stdout.readline().strip(), "end")
+        self.drag_from_another_program(dropped, (60, 60), (left + 200, top + 200), inside, (50, 50))
         log = self.home.wait_for_log("[Voxloom][DnD] Leave")
-        self.assertIn(entered, log)
+        self.assertIn(entered + "200,200)", log)
         self.assertNotIn("[Voxloom][DnD] Drop", log)
 
         # Released inside the window: the drop with the file's path, and the page hears of it.
-        self.drag_with_xtest((50, 50), (60, 60), (left + 200, top + 200), inside, (inside[0] + 6, inside[1] + 6))
-        self.assertEqual(source.stdout.readline().strip(), "end")
+        self.drag_from_another_program(dropped, (60, 60), (left + 200, top + 200), inside, (inside[0] + 6, inside[1] + 6))
         log = self.home.wait_for_log("[Voxloom][DnD] emitted 'files-dropped' ok (1 paths)")
-        self.assertEqual(log.count(entered), 2)
+        self.assertEqual(log.count(entered + "200,200)"), 2)
         self.assertEqual(log.count("[Voxloom][DnD] Leave"), 1)
-        self.assertIn('[Voxloom][DnD] Drop: paths=["%s"] pos=(%d,%d)' % (dropped, 506, 356), log)
+        self.assertIn('[Voxloom][DnD] Drop: paths=["%s"] pos=(506,356)' % dropped, log)
         self.assertIn('[Voxloom][DnD] Drop 1 path(s): ["%s"]' % dropped, log)
         self.driver.wait_for("return !!window.__VOXLOOM_DND__ && window.__VOXLOOM_DND__.lastPath === arguments[0];",
                              20, str(dropped))
