@@ -3,14 +3,15 @@
     run_gui_test.py MODULE      (for example tests.gui.test_page)
 
 The window tests need Xvfb (xvfb-run), a session bus (dbus-run-session), WebKitWebDriver,
-and xwininfo and ffmpeg for window screenshots. When one is missing the test fails with the
-name of what is missing: it is never skipped."""
+xwininfo and ffmpeg for window screenshots, xprop for the window's icon and xdotool for
+pointer drags. When one is missing the test fails with the name of what is missing: it is
+never skipped."""
 
 import os
 import shutil
 import sys
 
-NEEDED = ("xvfb-run", "dbus-run-session", "WebKitWebDriver", "xwininfo", "ffmpeg")
+NEEDED = ("xvfb-run", "dbus-run-session", "WebKitWebDriver", "xwininfo", "xprop", "xdotool", "ffmpeg")
 
 
 def main():
