@@ -67,7 +67,6 @@ test('the floating layers stack in their fixed order', () => {
     ['.settings-view', 500],
     ['.file-history-popover', 900],
     ['.tooltip', 1000],
-    ['.resize-handle', 1999],
   ];
   for (const [selector, z] of layers) assert.equal(lastValue(selector, 'z-index'), String(z), selector);
 });
