@@ -181,7 +181,7 @@ fs::path models_root() {
         const fs::path install = engine::engine_dir() / "models";
         log::warn("app_lib::config",
                   "模型目录不可写：" + install.string() + " —— 回退到 " + choice.path.string() +
-                      "。（安装在 Program Files 这类只读目录时会出现；换到可写目录安装即可让模型跟程序在一起）");
+                      "。（安装在 /usr、/opt 这类只读目录时会出现；换到可写目录安装即可让模型跟程序在一起）");
     }
     return choice.path;
 }

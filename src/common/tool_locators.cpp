@@ -69,22 +69,29 @@ bool names_regular_file(const std::filesystem::path& path) {
 }  // namespace
 
 std::optional<std::filesystem::path> find_ffmpeg() {
+    auto found = locate_ffmpeg();
+    if (!found) return std::nullopt;
+    return std::move(found->path);
+}
+
+std::optional<FoundFfmpeg> locate_ffmpeg() {
     namespace fs = std::filesystem;
     constexpr const char* kName = "ffmpeg";
     if (auto value = env::get("VOXLOOM_FFMPEG")) {
         const fs::path candidate(std::string(text::trim(*value)));
-        if (!candidate.empty() && names_regular_file(candidate)) return candidate;
+        if (!candidate.empty() && names_regular_file(candidate)) return FoundFfmpeg{candidate};
     }
     if (const fs::path in_models = config::models_root() / "bin" / kName; names_regular_file(in_models))
-        return in_models;
-    if (const fs::path in_engine = engine::engine_dir() / kName; names_regular_file(in_engine)) return in_engine;
+        return FoundFfmpeg{in_models};
+    if (const fs::path in_engine = engine::engine_dir() / kName; names_regular_file(in_engine))
+        return FoundFfmpeg{in_engine};
     if (auto path = env::get("PATH")) {
         std::string_view rest = *path;
         for (;;) {
             const auto colon = rest.find(':');
             const std::string_view entry = rest.substr(0, colon);
             const fs::path candidate = entry.empty() ? fs::path(kName) : fs::path(entry) / kName;
-            if (names_regular_file(candidate)) return candidate;
+            if (names_regular_file(candidate)) return FoundFfmpeg{candidate, true};
             if (colon == std::string_view::npos) break;
             rest.remove_prefix(colon + 1);
         }

@@ -12,6 +12,14 @@ namespace voxloom {
 // folder). The first existing regular file wins (links followed). Searched anew each call.
 std::optional<std::filesystem::path> find_ffmpeg();
 
+// The same search, and whether the ffmpeg came from PATH, where a child program finds it
+// by itself; one found elsewhere must be named to it.
+struct FoundFfmpeg {
+    std::filesystem::path path;
+    bool on_path = false;
+};
+std::optional<FoundFfmpeg> locate_ffmpeg();
+
 // Turns any title or file stem into one safe file-name stem (never empty; the caller adds
 // its own extension or prefix):
 //   1. U+0000..U+001F, U+007F..U+009F and each of \ / : * ? " < > | become "_";

@@ -75,7 +75,7 @@ array in the file named by VOXLOOM_CMD_DIALOGS.
 // Standard output, one whole line at a time.
 class Output {
 public:
-    void line(const Json& value) {
+    void line(const OrderedJson& value) {
         std::lock_guard guard(mutex_);
         std::fputs((json::to_compact(value) + "\n").c_str(), stdout);
         std::fflush(stdout);
@@ -85,8 +85,9 @@ private:
     std::mutex mutex_;
 };
 
-Json reply_line(const Result<Json>& reply, const std::optional<Json>& id) {
-    Json line = reply.ok() ? Json{{"ok", reply.value()}} : Json{{"err", reply.error()}};
+// The reply's value keeps the order of its members.
+OrderedJson reply_line(const Result<OrderedJson>& reply, const std::optional<Json>& id) {
+    OrderedJson line = reply.ok() ? OrderedJson{{"ok", reply.value()}} : OrderedJson{{"err", reply.error()}};
     if (id) line["id"] = *id;
     return line;
 }
@@ -182,7 +183,7 @@ public:
         auto outcome = std::make_shared<CallOutcome>();
         outcomes_.push_back(outcome);
         const std::string name = request.name;
-        auto responder = [this, id, outcome](Result<Json> reply) {
+        auto responder = [this, id, outcome](Result<OrderedJson> reply) {
             out_.line(reply_line(reply, id));
             outcome->resolved = reply.ok();
             outcome->replied.set();

@@ -24,7 +24,8 @@ public:
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
 
-    void answer(const Result<Json>& result) {
+    // The value keeps the order of its members (see CommandBody).
+    void answer(const Result<OrderedJson>& result) {
         if (!reply_) return;
         if (!result) {
             webkit_script_message_reply_return_error_message(reply_, result.error().c_str());
@@ -106,7 +107,9 @@ void PageBridge::handle(JSCValue* message, const std::shared_ptr<PendingReply>& 
             pending->answer(make_error(acl_refusal(call.cmd)));
             return;
         }
-        run_builtin(call.cmd, call.args, host_, [pending](Result<Json> result) { pending->answer(result); });
+        run_builtin(call.cmd, call.args, host_, [pending](Result<Json> result) {
+            pending->answer(result ? Result<OrderedJson>(OrderedJson(result.value())) : make_error(result.error()));
+        });
         return;
     }
     if (!dispatcher_) {
@@ -116,7 +119,7 @@ void PageBridge::handle(JSCValue* message, const std::shared_ptr<PendingReply>& 
     app::CommandRequest request{call.cmd, std::move(call.args), {}};
     const std::string name = request.name;
     const app::Handling handling =
-        dispatcher_->dispatch(std::move(request), [this, pending](Result<Json> result) {
+        dispatcher_->dispatch(std::move(request), [this, pending](Result<OrderedJson> result) {
             ui_.post([pending, result = std::move(result)] { pending->answer(result); });
         });
     if (handling == app::Handling::NotHandled) pending->answer(make_error(app::unknown_command_message(name)));

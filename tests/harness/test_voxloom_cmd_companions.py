@@ -238,9 +238,13 @@ class CompanionHarness(unittest.TestCase):
 
     def test_cairnvault_probe_without_and_with_settings(self):
         config = self.config / "cairnvault" / "config.json"
-        self.assertEqual(self.ok("cairn_probe"), {
+        first = self.ok("cairn_probe")
+        self.assertEqual(first, {
             "installed": False, "ready": False, "running": False, "auto_ingest": True, "binary": None, "vault": None,
             "data_dir": str(self.config / "cairnvault" / "data"), "config": str(config), "reason": "not_installed"})
+        # The record leaves with its members in their fixed order (the reply line is read in order).
+        self.assertEqual(list(first), ["installed", "ready", "running", "auto_ingest", "binary", "vault", "data_dir",
+                                       "config", "reason"])
         vault = self.home / "vault"
         vault.mkdir()
         self.settings({"vault_path": str(vault), "auto_ingest": False})

@@ -58,6 +58,8 @@ class Harness:
         chunks = []
         for _ in range(int(limit_s / 0.2)):
             reply = self.ok(cmd, task_id=task_id)
+            # Every poll reply leaves with its members in their fixed order.
+            assert list(reply) == ["chunks", "done", "progress", "error", "error_code", "final", "partial"], list(reply)
             chunks += [c["text"] for c in reply["chunks"]]
             if reply["done"]:
                 return reply, chunks

@@ -23,6 +23,8 @@ HARNESS = BUILD_DIR / "voxloom-cmd"
 KEY = "sk-harness-7c1e0b9d2a4f6e8c0b1d3f5a7c9e"
 CLOUD_VARIABLES = ("VOXLOOM_CLOUD_BASE", "VOXLOOM_CLOUD_KEY", "VOXLOOM_CLOUD_KEY_FILE", "VOXLOOM_CLOUD_MODEL",
                    "VOXLOOM_CLOUD_DEVICE_ID")
+POLL_MEMBERS = ["success", "task_id", "done", "progress", "chunks", "final", "error", "failed_blocks", "block_done",
+                "block_total", "partial_error", "detail", "models", "tail_truncated"]
 ENGLISH = "Good morning, everyone.\nSales grew by twelve percent."
 CHINESE = "大家早上好。\n销售额增长了百分之十二。"
 
@@ -85,6 +87,8 @@ class Harness:
         deadline = time.monotonic() + limit_s
         while time.monotonic() < deadline:
             reply = self.ok("poll_translation", task_id=task_id)
+            # Every poll reply leaves with its members in their fixed order.
+            assert list(reply) == POLL_MEMBERS, list(reply)
             if reply["done"]:
                 return reply
             time.sleep(0.1)

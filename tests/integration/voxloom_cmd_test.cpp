@@ -220,7 +220,7 @@ TEST_F(VoxloomCmdTest, dialogs_answer_from_the_script) {
     const Json three_filters = Json::parse(R"([
         {"name": "Media Files", "extensions": ["mp3", "wav", "m4a", "ogg", "flac", "aac", "wma", "mp4", "avi",
                                                "mkv", "mov", "wmv", "flv", "webm"]},
-        {"name": "Images", "extensions": ["png", "jpg", "jpeg", "bmp", "webp", "tif", "tiff", "gif", "avif"]},
+        {"name": "Images", "extensions": ["png", "jpg", "jpeg", "bmp", "webp", "tif", "tiff", "gif"]},
         {"name": "PDF", "extensions": ["pdf"]}])");
     const std::vector<Json> expected = {
         {{"dialog", "pick_folder"}, {"filters", Json::array()}, {"answer", "/picked/folder"}},

@@ -1,7 +1,8 @@
 """Media for the link import tests, made with flite and ffmpeg, served by the test media site
 on the test network namespace's address (see in_netns.py).
 
-Routes: every file of the media folder; /feed.xml (two episodes); /status/CODE answers that
+Routes: every file of the media folder; /feed.xml (two episodes); /mixed.xml (a picture
+without sound, then an episode with speech); /status/CODE answers that
 HTTP status; /slow/NAME serves NAME after a pause (a download that is still running when
 the test looks)."""
 
@@ -43,12 +44,21 @@ def make_media(folder):
     return folder
 
 
-def feed_xml(base):
-    items = "".join(
-        "<item><title>Episode %s</title><guid>%s</guid><enclosure url=\"%s/episode-%s.m4a\" type=\"audio/mp4\" "
-        "length=\"1\"/></item>" % (name, name, base, name) for name in ("one", "two"))
-    return ("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Test feed</title>"
-            "<link>%s/</link><description>x</description>%s</channel></rss>" % (base, items))
+def feed_of(episodes):
+    """An RSS feed of (title, guid, file, media type) items, as a function of the base address."""
+    def feed(base):
+        items = "".join(
+            "<item><title>%s</title><guid>%s</guid><enclosure url=\"%s/%s\" type=\"%s\" length=\"1\"/></item>"
+            % (title, guid, base, name, kind) for title, guid, name, kind in episodes)
+        return ("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Test feed</title>"
+                "<link>%s/</link><description>x</description>%s</channel></rss>" % (base, items))
+    return feed
+
+
+feed_xml = feed_of([("Episode one", "one", "episode-one.m4a", "audio/mp4"),
+                    ("Episode two", "two", "episode-two.m4a", "audio/mp4")])
+mixed_xml = feed_of([("Silent picture", "silent", "silent.mp4", "video/mp4"),
+                     ("Episode one", "one", "episode-one.m4a", "audio/mp4")])
 
 
 class MediaServer(MediaSite):
@@ -57,7 +67,8 @@ class MediaServer(MediaSite):
 
     def __init__(self, folder):
         super().__init__(folder, host=ADDRESS, slow_wait_s=SLOW_PAUSE_S,
-                         generated={"/feed.xml": ("application/rss+xml", feed_xml)})
+                         generated={"/feed.xml": ("application/rss+xml", feed_xml),
+                                    "/mixed.xml": ("application/rss+xml", mixed_xml)})
 
     def stop(self):
         self.close()

@@ -5,6 +5,7 @@ MP3, an RSS feed of <enclosure> items, a page with a <video> and a WebVTT track,
 
 import json
 import os
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -50,6 +51,8 @@ class OnlineCommands(unittest.TestCase):
         media_site.write_feed(cls.site_root / "bad.xml", "Bad", [
             ("Good one", url("c/other.mp3"), "g1"), ("Gone", url("status/404/gone.mp3"), "g2"),
             ("Busy", url("status/429/busy.mp3"), "g3")])
+        media_site.write_feed(cls.site_root / "twins.xml", "Twins", [
+            ("Same talk", url("a/talk.mp3"), "w1"), ("Same talk", url("b/talk.mp3"), "w2")])
         media_site.write_feed(cls.site_root / "slow.xml", "Slow", [
             ("One", url("a/talk.mp3"), "s1"), ("Two", url("b/talk.mp3"), "s2"),
             ("Held", url("slow/c/other.mp3"), "s3"), ("Four", url("d/last.mp3"), "s4")])
@@ -67,8 +70,8 @@ class OnlineCommands(unittest.TestCase):
     def setUp(self):
         self.work = Path(tempfile.mkdtemp(dir=self.tmp.name))
 
-    def voxl(self, *args, env=None, timeout=300):
-        return subprocess.run([str(VOXL), *args], capture_output=True, text=True, encoding="utf-8",
+    def voxl(self, *args, env=None, timeout=300, program=VOXL):
+        return subprocess.run([str(program), *args], capture_output=True, text=True, encoding="utf-8",
                               env=env or self.env, cwd=self.work, timeout=timeout)
 
     def test_probe_and_list_a_feed_and_a_page(self):
@@ -119,6 +122,63 @@ class OnlineCommands(unittest.TestCase):
             run = self.voxl("download", "--archive", shared, "-o", str(self.work / folder), self.site.url(name))
             self.assertEqual(run.returncode, 0, run.stderr)
             self.assertEqual(run.stdout.strip(), str(self.work / folder / "talk.mp3"))
+
+    def voxl_with_recording_ytdlp(self, real=True):
+        """A copy of voxl beside an engine folder of its own, whose yt-dlp writes its arguments,
+        one a line, to ARGS and then runs the build's yt-dlp; with real False, a yt-dlp that
+        cannot be started."""
+        program = self.work / "program"
+        engine = program / "engine"
+        engine.mkdir(parents=True)
+        shutil.copy(VOXL, program / "voxl")
+        (engine / "engine_server.py").write_text("")  # what marks the folder beside a program as its engine
+        ytdlp = engine / "yt-dlp"
+        if real:
+            ytdlp.write_text('#!/bin/sh\nprintf "%%s\\n" "$@" > "%s"\nexec "%s" "$@"\n'
+                             % (self.work / "ARGS", BUILD_DIR / "engine" / "yt-dlp"))
+            ytdlp.chmod(0o755)
+        else:
+            ytdlp.write_text("not a program\n")
+            ytdlp.chmod(0o644)
+        return program / "voxl"
+
+    def test_audio_format_names_ffmpeg_only_when_yt_dlp_cannot_find_it(self):
+        voxl = self.voxl_with_recording_ytdlp()
+        models_ffmpeg = self.work / "models" / "bin" / "ffmpeg"
+        cases = [("only on PATH", None), ("in the models folder", models_ffmpeg)]
+        for name, ffmpeg in cases:
+            with self.subTest(name):
+                if ffmpeg:
+                    ffmpeg.parent.mkdir(parents=True)
+                    ffmpeg.symlink_to(shutil.which("ffmpeg"))
+                env = dict(self.env, VOXLOOM_MODELS_ROOT=str(self.work / "models"))
+                out = self.work / ("out-" + name.replace(" ", "-"))
+                run = self.voxl("download", "-o", str(out), "--audio-format", "mp3", "--sleep", "0",
+                                self.site.url("c/other.mp3"), env=env, program=voxl)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(run.stdout.splitlines(), [str(out / "other.mp3")])
+                args = (self.work / "ARGS").read_text().splitlines()
+                location = args[args.index("--ffmpeg-location") + 1] if "--ffmpeg-location" in args else None
+                self.assertEqual(location, str(ffmpeg) if ffmpeg else None, args)
+
+    def test_a_yt_dlp_that_cannot_start_is_named_by_its_name(self):
+        voxl = self.voxl_with_recording_ytdlp(real=False)
+        run = self.voxl("download", "-o", str(self.work / "out"), self.site.url("a/talk.mp3"), program=voxl)
+        self.assertEqual(run.returncode, 1)
+        last = run.stderr.splitlines()[-1]
+        self.assertTrue(last.startswith("voxl: error: failed to start yt-dlp: Permission denied"), last)
+        self.assertNotIn(str(voxl.parent), last)
+
+    def test_two_entries_of_one_title_are_pointed_out(self):
+        # yt-dlp saves the first, reports its path again for the second and records both in
+        # the archive: without a word the second entry would be lost for good.
+        out = self.work / "twins"
+        run = self.voxl("download", "-o", str(out), self.site.url("twins.xml"), "--sleep", "0")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        path = str(out / "Same talk.mp3")
+        self.assertEqual(run.stdout.splitlines(), [path, path])
+        self.assertIn("voxl: warning: two entries share the file name " + path +
+                      ": only the first was kept (fetch them into separate folders)", run.stderr)
 
     def test_a_link_is_never_an_option(self):
         # yt-dlp would read "-o<template>" before its end of options as its output template.
@@ -180,6 +240,17 @@ class OnlineCommands(unittest.TestCase):
         self.assertEqual(Path(record["md"]).with_suffix(".txt").read_text(encoding="utf-8"),
                          "hello world, a < b\nthis & that")
         self.assertFalse((out / "_raw" / record["id"] / "asr").exists())
+
+    def test_grab_with_subtitles_needs_no_ffmpeg(self):
+        # No ffmpeg anywhere: subtitles are read without it, and nothing warns about it.
+        no_tools = self.work / "no-tools"
+        no_tools.mkdir()
+        env = dict(self.env, PATH=str(no_tools))
+        run = self.voxl("grab", self.site.url("clip.html"), "-o", str(self.work / "subs"), "--sleep", "0",
+                        "--no-asr", env=env)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(manifest_records(self.work / "subs" / "manifest.jsonl")[0]["subs_source"], "cc")
+        self.assertNotIn("voxl: warning: ffmpeg", run.stderr)
 
     def test_grab_failures_are_recorded_and_rate_limits_retried(self):
         out = self.work / "bad"

@@ -116,6 +116,17 @@ class OnlineImportHarnessTest(unittest.TestCase):
         for p in result["file_paths"]:
             self.assertTrue(Path(p).is_file(), p)
 
+    def test_a_file_without_sound_fails_alone(self):
+        # The first entry of a feed has no sound: the download fails with that file deleted,
+        # and the other entry, which has sound, stays where it was saved.
+        save = self.save / "mixed"
+        save.mkdir()
+        result = self.download(self.server.url("mixed.xml"), audio_only=False, save_path=save)
+        self.assertEqual(result["error_code"], "download_no_audio", result)
+        self.assertIsNone(result["file_path"])
+        left = sorted(p.name for p in save.rglob("*") if p.is_file())
+        self.assertEqual(left, ["Episode one.m4a"])
+
     def test_failed_downloads_are_classified_and_leave_no_folder(self):
         cases = [
             ("silent.mp4", "download_no_audio", "下载到的文件没有音轨（站点可能要求登录后才能下载完整音视频）"),

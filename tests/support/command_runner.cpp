@@ -17,13 +17,18 @@ constexpr auto kReplyLimit = std::chrono::seconds(60);
 
 }  // namespace
 
+Result<Json> plain_reply(const Result<OrderedJson>& reply) {
+    if (!reply) return make_error(reply.error());
+    return Json(reply.value());
+}
+
 Result<Json> call_body(const app::CommandBodies& bodies, app::AppState& state, app::Host& host,
                        const std::string& name, Json args) {
     const app::BoundArgs bound(std::move(args));
     const std::map<std::string, std::string> headers;
     const std::string raw_body;
     app::CommandCall call{bound, state, host, headers, raw_body};
-    return bodies.at(name)(call);
+    return plain_reply(bodies.at(name)(call));
 }
 
 CommandRunner::CommandRunner(app::Host& host, app::CommandBodies bodies)
@@ -46,9 +51,9 @@ Result<Json> CommandRunner::run(app::CommandRequest request) {
     };
     auto slot = std::make_shared<Slot>();
     const std::string name = request.name;
-    const auto handling = dispatcher_.dispatch(std::move(request), [slot](Result<Json> result) {
+    const auto handling = dispatcher_.dispatch(std::move(request), [slot](Result<OrderedJson> result) {
         std::lock_guard guard(slot->mutex);
-        slot->reply.emplace(std::move(result));
+        slot->reply.emplace(plain_reply(result));
         slot->answered.notify_all();
     });
     if (handling == app::Handling::NotHandled) return make_error(app::unknown_command_message(name));

@@ -13,6 +13,10 @@
 
 namespace voxloom::testkit {
 
+// Answers are plain Json: tests here compare values. The order in which a reply's members
+// leave the program is tested on the harness's own output.
+Result<Json> plain_reply(const Result<OrderedJson>& reply);
+
 // Calls the body registered as `name` with `args` standing for the bound arguments, no
 // headers and no byte body. Throws std::out_of_range when no body has that name.
 Result<Json> call_body(const app::CommandBodies& bodies, app::AppState& state, app::Host& host,

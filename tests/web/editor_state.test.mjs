@@ -8,7 +8,6 @@ import { loadPage, plain } from './support/page.mjs';
 // The whole page script, and the modules whose exports the tests use.
 const PAGE_MODULES = [
   'app.js',
-  'core/elements.js',
   'core/state.js',
   'editor/logical_text.js',
   'export/export_menu.js',

@@ -27,24 +27,30 @@ async function pageWithStore(entries) {
   return { page: await loadPage(PAGE_MODULES, { localStorage: store }), store };
 }
 
-test('one entry per identity: paths ignore case and slash direction, links are exact', async () => {
+test('one entry per identity: a path or a link exactly as written', async () => {
   const { page } = await pageWithStore();
-  page.recordFileHistory({ kind: 'file', name: 'talk.mp3', path: 'c:\\media\\talk.mp3' });
+  page.recordFileHistory({ kind: 'file', name: 'talk.mp3', path: '/x/talk.mp3' });
+  page.recordFileHistory({ kind: 'file', name: 'Talk.mp3', path: '/x/Talk.mp3' });
+  page.recordFileHistory({ kind: 'file', name: 'a\\b.mp3', path: '/x/a\\b.mp3' });
+  page.recordFileHistory({ kind: 'file', name: 'b.mp3', path: '/x/a/b.mp3' });
   page.recordFileHistory({ kind: 'url', name: 'v', url: 'https://example.com/v' });
   page.recordFileHistory({ kind: 'url', name: 'V', url: 'https://example.com/V' });
   page.recordFileHistory({ kind: 'url', name: 'v again', url: 'https://example.com/v' });
-  page.recordFileHistory({ kind: 'file', name: 'Talk.MP3', path: 'C:/Media/Talk.MP3', type: 'file' });
+  page.recordFileHistory({ kind: 'file', name: 'talk again', path: '/x/talk.mp3', type: 'file' });
   const list = plain(page.readFileHistory());
   assert.deepEqual(list.map((e) => [e.kind, e.name, e.path || e.url]), [
-    ['file', 'Talk.MP3', 'C:/Media/Talk.MP3'],
+    ['file', 'talk again', '/x/talk.mp3'],
     ['url', 'v again', 'https://example.com/v'],
     ['url', 'V', 'https://example.com/V'],
+    ['file', 'b.mp3', '/x/a/b.mp3'],
+    ['file', 'a\\b.mp3', '/x/a\\b.mp3'],
+    ['file', 'Talk.mp3', '/x/Talk.mp3'],
   ]);
   assert.ok(list.every((e) => typeof e.ts === 'number' && e.type === 'file'));
   // Entries without a path or link are not recorded.
   page.recordFileHistory({ kind: 'file', name: 'x', path: '' });
   page.recordFileHistory({ kind: 'url', name: 'y', url: '' });
-  assert.equal(page.readFileHistory().length, 3);
+  assert.equal(page.readFileHistory().length, 6);
 });
 
 test('the list keeps the newest 30, and a longer or damaged stored list reads sensibly', async () => {

@@ -25,8 +25,8 @@ test('every id the scripts look up is in the markup', async () => {
     const source = readFileSync(path.join(MODULES, file), 'utf8');
     for (const m of source.matchAll(/getElementById\('([^']+)'\)/g)) looked.add(m[1]);
   }
-  const app = await loadPage(['window/window_controls.js', 'core/elements.js', 'window/theme.js', 'intake/drop_listeners.js']);
-  const tables = app.run('[ELEMENT_IDS, Object.keys(WINDOW_BUTTON_COMMANDS), Object.keys(RESIZE_HANDLE_KINDS), THEME_BUTTON_IDS.light, THEME_BUTTON_IDS.dark, DROP_AREA_IDS]');
+  const app = await loadPage(['window/window_controls.js', 'window/theme.js', 'intake/drop_listeners.js']);
+  const tables = app.run('[Object.keys(WINDOW_BUTTON_COMMANDS), Object.keys(RESIZE_HANDLE_KINDS), THEME_BUTTON_IDS.light, THEME_BUTTON_IDS.dark, DROP_AREA_IDS]');
   for (const list of tables) for (const id of list) looked.add(id);
   for (const id of ['fatal-error-bar', 'toast-bar']) looked.delete(id); // made at run time
   assert.ok(looked.size > 20);

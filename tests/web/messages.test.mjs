@@ -45,3 +45,12 @@ test('the legal documents start with a title line and a meta line', async () => 
     }
   }
 });
+
+test('no text speaks of another system or of servers this build does not have', async () => {
+  const foreign = [/Windows/, /Program Files/, /\.exe\b/, /unknown publisher/, /未知发布者/, /model download server/i, /模型下载服务器/];
+  for (const lang of ['zh', 'en']) {
+    for (const [key, text] of Object.entries(table[lang])) {
+      for (const word of foreign) assert.doesNotMatch(text, word, `${lang}.${key}`);
+    }
+  }
+});

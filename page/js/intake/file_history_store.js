@@ -7,11 +7,12 @@ import { renderFileHistory } from './file_history_view.js';
 
 const FILE_HISTORY_MAX = 30;
 
-// Identity of an entry: a link exactly as written; a path with "/" as "\" in lower case.
+// Identity of an entry: a link or a path exactly as written. Linux file names differ by
+// letter case, and a backslash is a character of a name, not a separator.
 function fileHistoryKey(entry) {
   if (!entry) return '';
   if (entry.kind === 'url') return 'url:' + String(entry.url || '');
-  return 'file:' + String(entry.path || '').replace(/\//g, '\\').toLowerCase();
+  return 'file:' + String(entry.path || '');
 }
 
 function usableHistoryEntry(entry) {

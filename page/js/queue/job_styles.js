@@ -27,11 +27,11 @@ const JOB_CSS = `
 @keyframes queue-mic-pulse { 0%, 100% { box-shadow: 0 0 0 0 var(--accent-line); } 50% { box-shadow: 0 0 0 5px transparent; } }
 .queue-item-name { font-size: 13px; font-weight: 500; line-height: 1.35; color: var(--text); overflow: hidden; overflow-wrap: anywhere;
   display: -webkit-box; -webkit-box-orient: vertical; -webkit-line-clamp: 2; }
-.queue-item-status { margin-top: 2px; font-size: 11.5px; line-height: 1.3; color: var(--text-3); white-space: nowrap; overflow: hidden;
-  text-overflow: ellipsis; font-variant-numeric: tabular-nums; }
-.queue-item-status.processing, .queue-item-status.downloading { color: var(--accent-ink); font-weight: 500; }
-.queue-item-status.done { color: var(--text-2); }
-.queue-item-status.error { color: var(--danger); }
+.queue-item-status { margin-top: 2px; font-size: 11.5px; font-weight: 500; line-height: 1.3; color: var(--text-2); white-space: nowrap;
+  overflow: hidden; text-overflow: ellipsis; font-variant-numeric: tabular-nums; }
+/* Running and finished rows are green; a failed, blocked or failed-download row keeps the
+   plain status colour: the queue never shows failure in a warning colour. */
+.queue-item-status.processing, .queue-item-status.downloading, .queue-item-status.done { color: var(--accent-ink); }
 /* The name has the row's whole width (two lines, then an ellipsis; the whole name is its
    tooltip); the row's buttons sit on the status line beside the status. */
 .queue-item { display: grid; grid-template-columns: 36px minmax(0, 1fr) auto auto auto; column-gap: 10px; row-gap: 1px;
@@ -53,11 +53,11 @@ const JOB_CSS = `
 .queue-item:hover .queue-item-remove, .queue-item.active .queue-item-remove, .queue-item:focus-within .queue-item-remove { visibility: visible; }
 .queue-item-speaker:hover, .queue-item-retry:hover { background: var(--active); color: var(--text); }
 .queue-item-remove:hover { background: var(--danger-tint); color: var(--danger); }
-.queue-item-retry { color: var(--danger); }
+.queue-item-retry { color: var(--text-2); }
 .queue-ring-mark { position: absolute; inset: 0; display: flex; align-items: center; justify-content: center; font-size: 13px;
   font-weight: 700; line-height: 1; pointer-events: none; }
 .queue-item[data-status="done"] .queue-ring-mark { color: var(--accent-ink); }
-.queue-item[data-status="error"] .queue-ring-mark { color: var(--danger); }
+.queue-item[data-status="error"] .queue-ring-mark { color: var(--text-2); }
 .queue-btn-icon { width: 15px; height: 15px; fill: none; stroke: currentColor; stroke-width: 1.9; stroke-linecap: round; stroke-linejoin: round; }
 .queue-empty-hint { margin: 6px 2px; padding: 28px 12px; border: 1px dashed var(--line-strong); border-radius: 10px; text-align: center;
   font-size: 12px; line-height: 1.6; color: var(--text-3); }

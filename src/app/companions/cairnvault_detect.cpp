@@ -9,12 +9,14 @@
 namespace voxloom::app {
 namespace {
 
-Json text_or_null(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
+OrderedJson text_or_null(const std::optional<std::string>& value) {
+    return value ? OrderedJson(*value) : OrderedJson(nullptr);
+}
 
 }  // namespace
 
-Json CairnvaultStatus::to_json() const {
-    return Json{{"installed", installed},         {"ready", ready},       {"running", running},
+OrderedJson CairnvaultStatus::to_json() const {
+    return OrderedJson{{"installed", installed},         {"ready", ready},       {"running", running},
                 {"auto_ingest", auto_ingest},     {"binary", text_or_null(binary)},
                 {"vault", text_or_null(vault)},   {"data_dir", text_or_null(data_dir)},
                 {"config", text_or_null(config)}, {"reason", reason}};

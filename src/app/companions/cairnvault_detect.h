@@ -23,7 +23,8 @@ struct CairnvaultStatus {
     std::optional<std::string> config;
     std::string reason = "not_installed";  // "ok", "not_ready" or "not_installed"
 
-    Json to_json() const;
+    // The nine members in the order above.
+    OrderedJson to_json() const;
 };
 
 // The executable: cairnvault-desktop, Cairnvault or cairnvault in $XDG_DATA_HOME/Cairnvault

@@ -50,7 +50,7 @@ CommandBodies companion_command_bodies(const DaxoTimings& timings) {
          [](CommandCall& call) -> Result<Json> {
              return save_daxo_term(call.args.text("term"), call.args.value("fields"), call.args.opt_text("lang"));
          }},
-        {"cairn_probe", [](CommandCall&) -> Result<Json> { return detect_cairnvault().to_json(); }},
+        {"cairn_probe", [](CommandCall&) -> Result<OrderedJson> { return detect_cairnvault().to_json(); }},
         {"cairn_open", [](CommandCall&) -> Result<Json> { return cairn_open(); }},
         {"cairn_export",
          [](CommandCall& call) -> Result<Json> {

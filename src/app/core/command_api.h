@@ -4,13 +4,14 @@
 // The command table (command_table.cpp) holds every command's name, argument kinds and
 // where it runs, as data. The dispatcher binds the page's arguments by that table before
 // a body runs, so a body reads its arguments already checked. Bodies live with their
-// area (recognition, intake, ...) and are registered by name; a command of the table with
-// no registered body is refused with a text naming the capability it waits for.
+// area (recognition, intake, ...) and are registered by name; every command of the table
+// has one in the program.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/json.h"
@@ -64,8 +65,36 @@ struct CommandCall {
 };
 
 // A body answers a JSON value (soft failures inside it) or an error text, which rejects
-// the call with that text.
-using CommandBody = std::function<Result<Json>(CommandCall&)>;
+// the call with that text. The value leaves for the page with its members in the order it
+// has them: a body answering Result<Json> has them sorted by key; a record with a fixed
+// layout answers Result<OrderedJson> in its own order.
+class CommandBody {
+public:
+    CommandBody() = default;
+    template <class F>
+        requires std::is_invocable_v<F&, CommandCall&>
+    CommandBody(F body) : body_(adapt(std::move(body))) {}
+
+    Result<OrderedJson> operator()(CommandCall& call) const { return body_(call); }
+    explicit operator bool() const { return static_cast<bool>(body_); }
+
+private:
+    using Call = std::function<Result<OrderedJson>(CommandCall&)>;
+    template <class F>
+    static Call adapt(F body) {
+        if constexpr (std::is_same_v<std::invoke_result_t<F&, CommandCall&>, Result<OrderedJson>>) {
+            return body;
+        } else {
+            return [body = std::move(body)](CommandCall& call) mutable -> Result<OrderedJson> {
+                Result<Json> reply = body(call);
+                if (!reply) return make_error(reply.error());
+                return OrderedJson(std::move(reply).value());
+            };
+        }
+    }
+
+    Call body_;
+};
 using CommandBodies = std::map<std::string, CommandBody>;
 
 }  // namespace voxloom::app

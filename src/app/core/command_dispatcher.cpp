@@ -29,6 +29,8 @@ CommandDispatcher::~CommandDispatcher() {
 Handling CommandDispatcher::dispatch(CommandRequest request, Responder responder) {
     const CommandSpec* command = find_command(request.name);
     if (!command) return Handling::NotHandled;
+    const auto body = bodies_.find(request.name);
+    if (body == bodies_.end() || !body->second) return Handling::NotHandled;
     TaskPool& place = command->mode == CallMode::Sync ? *sync_queue_ : *async_pool_;
     // std::function needs a copyable task: the call's parts travel in a shared holder.
     auto call = std::make_shared<std::pair<CommandRequest, Responder>>(std::move(request), std::move(responder));
@@ -37,7 +39,7 @@ Handling CommandDispatcher::dispatch(CommandRequest request, Responder responder
 }
 
 void CommandDispatcher::run(const CommandSpec& command, const CommandRequest& request, const Responder& responder) {
-    Result<Json> reply = answer(command, request);
+    Result<OrderedJson> reply = answer(command, request);
     try {
         responder(std::move(reply));
     } catch (const std::exception& e) {
@@ -48,14 +50,13 @@ void CommandDispatcher::run(const CommandSpec& command, const CommandRequest& re
 }
 
 // The one exception filter of the command bodies.
-Result<Json> CommandDispatcher::answer(const CommandSpec& command, const CommandRequest& request) {
+Result<OrderedJson> CommandDispatcher::answer(const CommandSpec& command, const CommandRequest& request) {
     const std::string name(command.name);
     try {
         if (closing_.load()) return make_error(closing_message(name));
         auto bound = bind_arguments(command, request.arguments, request.headers);
         if (!bound) return make_error(bound.error());
-        const auto body = bodies_.find(name);
-        if (body == bodies_.end() || !body->second) return make_error(unavailable_message(command));
+        const CommandBody& body = bodies_.at(name);  // dispatch took only commands with a body
 
         const ByteBody* bytes = std::get_if<ByteBody>(&request.arguments);
         const bool takes_body = command.takes_call_body;
@@ -65,7 +66,7 @@ Result<Json> CommandDispatcher::answer(const CommandSpec& command, const Command
                          takes_body ? request.headers : kNoHeaders,
                          takes_body && bytes ? bytes->bytes : kNoBody,
                          takes_body && bytes != nullptr};
-        return body->second(call);
+        return body(call);
     } catch (const std::exception& e) {
         log::error(log::kAppTarget, "[Voxloom] command `" + name + "` threw: " + e.what());
         return make_error("command `" + name + "` failed: " + e.what());

@@ -34,12 +34,13 @@ struct CommandRequest {
 // Answers a call: a value resolves it; an error text rejects it (with the text as a JSON
 // string). Called exactly once per handled call, on a thread of the dispatcher: the
 // shell hops to its own UI thread itself.
-using Responder = std::function<void(Result<Json> reply)>;
+using Responder = std::function<void(Result<OrderedJson> reply)>;
 
 enum class Handling {
     Handled,     // the dispatcher took the call and will answer it through the responder
-    NotHandled,  // not a command of the table: the responder is dropped uncalled and the
-                 // shell rejects the call (with unknown_command_message)
+    NotHandled,  // not a command of the table (or one without a body among those given):
+                 // the responder is dropped uncalled and the shell rejects the call (with
+                 // unknown_command_message)
 };
 
 struct DispatcherOptions {
@@ -66,7 +67,7 @@ public:
 
 private:
     void run(const CommandSpec& command, const CommandRequest& request, const Responder& responder);
-    Result<Json> answer(const CommandSpec& command, const CommandRequest& request);
+    Result<OrderedJson> answer(const CommandSpec& command, const CommandRequest& request);
 
     AppState& state_;
     Host& host_;

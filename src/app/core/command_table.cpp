@@ -105,27 +105,6 @@ const std::vector<CommandSpec>& rows() {
 }
 // clang-format on
 
-struct AreaRow {
-    Area area;
-    std::string_view capability;
-};
-
-constexpr AreaRow kAreas[] = {
-    {Area::Core, "the core commands"},
-    {Area::Window, "window control"},
-    {Area::Pickers, "the file and folder pickers"},
-    {Area::Intake, "file intake and text export"},
-    {Area::Recognition, "speech recognition"},
-    {Area::Ocr, "OCR of images and PDF"},
-    {Area::Translation, "translation and cloud text services"},
-    {Area::OnlineImport, "online media import"},
-    {Area::Models, "model management"},
-    {Area::Updates, "application updates"},
-    {Area::Housekeeping, "housekeeping and diagnostics"},
-    {Area::Daxo, "the Daxo integration"},
-    {Area::Cairnvault, "the Cairnvault integration"},
-};
-
 }  // namespace
 
 std::span<const CommandSpec> command_table() { return rows(); }
@@ -138,17 +117,6 @@ const CommandSpec* find_command(std::string_view name) {
     }();
     auto it = index.find(name);
     return it == index.end() ? nullptr : it->second;
-}
-
-std::string_view area_capability(Area area) {
-    for (const AreaRow& row : kAreas)
-        if (row.area == area) return row.capability;
-    return "this command";
-}
-
-std::string unavailable_message(const CommandSpec& command) {
-    return "`" + std::string(command.name) + "` is not available in this build yet: it waits for " +
-           std::string(area_capability(command.area));
 }
 
 }  // namespace voxloom::app

@@ -45,8 +45,7 @@ enum class CallMode { Sync, Async };
 // call (downloads, model downloads and moves).
 enum class WorkPlace { EventLoop, Worker, BlockingPool, OwnThread };
 
-// The area whose body serves a command; an area names the capability a command waits
-// for while its body is not in the build.
+// The area of the backend whose body serves a command.
 enum class Area {
     Core,           // save path, network settings, file_exists
     Window,         // window buttons and external links
@@ -80,13 +79,5 @@ std::span<const CommandSpec> command_table();
 
 // The command of that exact name (case-sensitive, byte for byte), or nullptr.
 const CommandSpec* find_command(std::string_view name);
-
-// The capability an area stands for: "translation and cloud text services".
-std::string_view area_capability(Area area);
-
-// The refusal of a command of the table whose body is not in this build:
-// "`translate_text` is not available in this build yet: it waits for translation and
-// cloud text services".
-std::string unavailable_message(const CommandSpec& command);
 
 }  // namespace voxloom::app

@@ -5,18 +5,12 @@
 #include <set>
 #include <unordered_set>
 
+#include "app/intake/input_kinds.h"
 #include "common/file_extension.h"
 #include "common/text.h"
 
 namespace voxloom::app {
 namespace {
-
-// Audio, video, image and document extensions, in lower case.
-constexpr std::array<std::string_view, 28> kSupportedExtensions = {
-    "mp3", "wav", "m4a", "aac", "ogg", "wma", "flac", "opus",
-    "ts", "mp4", "mkv", "mov", "avi", "m4v", "3gp", "wmv", "flv", "webm",
-    "png", "jpg", "jpeg", "bmp", "tif", "tiff", "gif", "webp", "avif",
-    "pdf"};
 
 bool has_supported_extension(const fs::path& path) {
     const auto extension = file_extension(path.filename().native());
@@ -76,8 +70,9 @@ private:
 }  // namespace
 
 bool is_supported_input_extension(std::string_view lowered_extension) {
-    return std::find(kSupportedExtensions.begin(), kSupportedExtensions.end(), lowered_extension) !=
-           kSupportedExtensions.end();
+    return std::ranges::find(kMediaExtensions, lowered_extension) != kMediaExtensions.end() ||
+           std::ranges::find(kRecognitionImageExtensions, lowered_extension) != kRecognitionImageExtensions.end() ||
+           lowered_extension == kRecognitionDocumentExtension;
 }
 
 std::vector<fs::path> collect_media_files(const fs::path& folder, int depth) {

@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 // Folders deeper than this below the named folder are not opened.
 inline constexpr int kMaxInputFolderDepth = 6;
 
-// Whether a lower-case extension (without the dot) is one of the audio, video, image and
-// PDF extensions the program takes.
+// Whether a lower-case extension (without the dot) is one that a road of the program takes
+// (input_kinds.h).
 bool is_supported_input_extension(std::string_view lowered_extension);
 
 // The supported files inside `folder` at `depth` and in its subfolders down to

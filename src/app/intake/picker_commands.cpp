@@ -1,16 +1,17 @@
 #include "app/intake/picker_commands.h"
 
 #include <exception>
+#include <span>
 
+#include "app/intake/input_kinds.h"
 #include "common/text.h"
 
 namespace voxloom::app {
 namespace {
 
-FileFilter media_filter() {
-    return {"Media Files",
-            {"mp3", "wav", "m4a", "ogg", "flac", "aac", "wma", "mp4", "avi", "mkv", "mov", "wmv", "flv", "webm"}};
-}
+std::vector<std::string> texts(std::span<const std::string_view> words) { return {words.begin(), words.end()}; }
+
+FileFilter media_filter() { return {"Media Files", texts(kMediaDialogExtensions)}; }
 
 // A dialog that fails answers like a cancelled one: the page cannot tell them apart and
 // the pickers never reject.
@@ -33,8 +34,8 @@ std::vector<FileFilter> media_file_filters() { return {media_filter()}; }
 
 std::vector<FileFilter> input_files_filters() {
     return {media_filter(),
-            {"Images", {"png", "jpg", "jpeg", "bmp", "webp", "tif", "tiff", "gif", "avif"}},
-            {"PDF", {"pdf"}}};
+            {"Images", texts(kRecognitionImageExtensions)},
+            {"PDF", {std::string(kRecognitionDocumentExtension)}}};
 }
 
 std::vector<FileFilter> all_files_filters() { return {{"All Files", {"*"}}}; }

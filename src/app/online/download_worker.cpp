@@ -103,7 +103,12 @@ public:
         Outcome outcome = attempt_chain();
         if (outcome.files) rename_untitled(*outcome.files);
         if (outcome.files) check_audio(outcome);
-        if (!outcome.files) remove_fresh_folder();
+        if (outcome.no_audio) {
+            // Only the file without sound failed: the other files of a playlist stay.
+            remove_fresh_folder_when_empty();
+        } else if (!outcome.files) {
+            remove_fresh_folder();
+        }
         return outcome;
     }
 
@@ -322,19 +327,20 @@ private:
         outcome.no_audio = true;
     }
 
-    // A failed download leaves no folder it made itself behind (only when it is a
-    // temporary audio folder, or a save-folder one that holds nothing of the user's).
+    // A download that fetched nothing leaves no folder it made itself behind: the partial
+    // files of this run (*.part, *.ytdl, fragments) go with it. The folder was made by this
+    // run, so nothing else is in it.
     void remove_fresh_folder() {
         if (!made_fresh_folder_ || folder_.empty()) return;
         std::error_code ec;
-        if (job_.audio_only) {
-            fs::remove_all(folder_, ec);
-        } else {
-            // Partial files of this run (*.part, *.ytdl, fragments) go with the folder; the
-            // folder was made by this run, so nothing else is in it.
-            fs::remove_all(folder_, ec);
-        }
+        fs::remove_all(folder_, ec);
         if (ec) warn("could not remove the download folder " + folder_.string() + ": " + ec.message());
+    }
+
+    void remove_fresh_folder_when_empty() {
+        if (!made_fresh_folder_ || folder_.empty()) return;
+        std::error_code ec;
+        fs::remove(folder_, ec);  // fails, as wanted, while other files are in it
     }
 
     const DownloadJob& job_;

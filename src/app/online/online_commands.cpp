@@ -40,7 +40,7 @@ Result<Json> download_url(AppState& state, const std::string& url, const std::st
     const fs::path engine_folder = engine::engine_dir();
     std::error_code ec;
     if (!fs::is_regular_file(engine_ytdlp(engine_folder), ec)) {
-        log::error(log::kAppTarget, "[Voxloom] yt-dlp.exe missing; refusing python fallback");
+        log::error(log::kAppTarget, "[Voxloom] yt-dlp missing; refusing python fallback");
         return make_error("ytdlp_missing: The download engine is missing from this installation. Please reinstall Voxloom.");
     }
     if (!is_safe_download_url(url)) {

@@ -4,8 +4,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-#include <thread>
-
+#include "app/core/background_threads.h"
 #include "app/online/ytdlp_command.h"
 #include "common/engine_paths.h"
 #include "common/logging.h"
@@ -23,9 +22,12 @@ struct Captured {
     ExitStatus status;
 };
 
-// Runs the command to its end with both output streams captured byte for byte.
+// Runs the command to its end with both output streams captured byte for byte. The child
+// is in the program's job: it ends with the program, and so does the thread waiting for it.
 Result<Captured> capture(const ChildCommand& command) {
-    auto started = spawn_child(command);
+    SpawnOptions options;
+    options.job = &process_job();
+    auto started = spawn_child(command, options);
     if (!started) return make_error(started.error());
     auto child = started.value();
     UniqueFd out_fd = child->take_stdout();
@@ -64,7 +66,7 @@ fs::path updater_script(const fs::path& engine_folder) { return engine_folder / 
 Result<std::string> ytdlp_version() {
     const fs::path exe = engine_ytdlp(engine::engine_dir());
     std::error_code ec;
-    if (!fs::is_regular_file(exe, ec)) return make_error("yt-dlp.exe missing");
+    if (!fs::is_regular_file(exe, ec)) return make_error("yt-dlp missing");
     ChildCommand command;
     command.program = exe.string();
     command.args = {"--version"};
@@ -105,13 +107,9 @@ void start_startup_ytdlp_update() {
     if (!fs::exists(fs::symlink_status(script, ec))) return;
     const auto candidates = engine::python_candidates(engine_folder);
     const std::string interpreter = candidates.empty() ? "python3" : candidates.front();
-    std::thread([interpreter, script, engine_folder] {
-        try {
-            startup_ytdlp_update(interpreter, script, engine_folder);
-        } catch (const std::exception& e) {
-            log::error(log::kAppTarget, std::string("[Voxloom] yt-dlp update check failed: ") + e.what());
-        }
-    }).detach();
+    background_threads().start(log::kAppTarget, "[Voxloom] yt-dlp update check", [interpreter, script, engine_folder] {
+        startup_ytdlp_update(interpreter, script, engine_folder);
+    });
 }
 
 }  // namespace voxloom::app

@@ -19,8 +19,8 @@ Result<std::string> update_ytdlp();
 void startup_ytdlp_update(const std::string& interpreter, const std::filesystem::path& script,
                           const std::filesystem::path& engine_folder);
 
-// What the desktop program's start-up calls: startup_ytdlp_update on a detached thread,
-// only when the engine folder holds upgrade_ytdlp.py.
+// What the desktop program's start-up calls: startup_ytdlp_update on a thread of
+// background_threads(), only when the engine folder holds upgrade_ytdlp.py.
 void start_startup_ytdlp_update();
 
 }  // namespace voxloom::app

@@ -30,6 +30,6 @@ std::int32_t transcription_progress(const Json& reply) {
     return static_cast<std::int32_t>(std::clamp(it->get<std::int64_t>(), low, high));
 }
 
-Json poll_answer(const PollResult& result) { return Json(result.to_json()); }
+OrderedJson poll_answer(const PollResult& result) { return result.to_json(); }
 
 }  // namespace voxloom::app

@@ -14,7 +14,7 @@ PollResult poll_result_from_reply(const Json& reply);
 // A transcription's progress: an integer `progress` held to the 32-bit range, else 0.
 std::int32_t transcription_progress(const Json& reply);
 
-// The command's answer: the six keys of PollResult.
-Json poll_answer(const PollResult& result);
+// The command's answer: the keys of PollResult in their fixed order.
+OrderedJson poll_answer(const PollResult& result);
 
 }  // namespace voxloom::app

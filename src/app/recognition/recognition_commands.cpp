@@ -18,12 +18,12 @@ CommandBodies recognition_command_bodies(const RecognitionTimings& timings) {
              return transcribe_audio(options, call.host, timings);
          }},
         {"poll_transcribe_chunks",
-         [timings](CommandCall& call) -> Result<Json> {
+         [timings](CommandCall& call) -> Result<OrderedJson> {
              return poll_answer(poll_transcribe_chunks(call.args.integer("task_id"), timings));
          }},
         {"start_mic_recording", [timings](CommandCall&) -> Result<Json> { return start_mic_recording(timings); }},
         {"poll_mic_result",
-         [timings](CommandCall& call) -> Result<Json> {
+         [timings](CommandCall& call) -> Result<OrderedJson> {
              return poll_answer(poll_mic_result(call.args.integer("task_id"), timings));
          }},
         {"stop_mic_recording",

@@ -18,14 +18,15 @@ Result<Json> task_id_answer(Result<std::int64_t> started) {
     return Json(started.value());
 }
 
-Result<Json> poll_translation(std::int64_t task_id) {
+// The reply's members in their fixed order.
+Result<OrderedJson> poll_translation(std::int64_t task_id) {
     const Json request{{"command", "poll"}, {"task_id", task_id}, {"auth_token", auth_token()}};
     // A poll runs on the pool: a server that hangs holds one pool thread, never the
     // serial command thread that the transcription polls share.
     auto reply = send_to_translation_server(json::to_compact(request));
     if (!reply) return make_error(reply.error());
     scrub_reply(reply.value());
-    return Json(reply.value().to_poll_json());
+    return reply.value().to_poll_json();
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ CommandBodies translation_command_bodies() {
                  translation_request(call.state, "explain", {{"text", call.args.text("text")}, {"lang", lang}}));
          }},
         {"poll_translation",
-         [](CommandCall& call) -> Result<Json> { return poll_translation(call.args.integer("task_id")); }},
+         [](CommandCall& call) -> Result<OrderedJson> { return poll_translation(call.args.integer("task_id")); }},
         {"translation_status",
          [](CommandCall&) -> Result<Json> { return Json(ping_translation_server(translation_port(), auth_token())); }},
         {"ensure_translation_server_cmd",

@@ -37,13 +37,13 @@ constexpr std::size_t kLongestLineBytes = 64 * 1024;
 // Held for a whole ping-or-start and for a whole restart: one start at a time.
 RecoveringMutex<bool> g_start_lock(kSilentRecovery);
 
-std::mutex g_timing_mutex;
-TranslationServerTiming g_timing;
-
-TranslationServerTiming timing() {
-    std::lock_guard guard(g_timing_mutex);
-    return g_timing;
-}
+// How long a start waits for the new server to answer, and the pause of a restart.
+struct TranslationServerTiming {
+    std::chrono::milliseconds ready_deadline{60000};
+    std::chrono::milliseconds ready_pause{500};
+    std::chrono::milliseconds restart_pause{300};
+};
+constexpr TranslationServerTiming kTiming;
 
 std::string port_text(std::uint16_t port) { return std::to_string(port); }
 
@@ -156,7 +156,7 @@ bool start_locked(AppState& state) {
         start_reader(std::move(err), hidden);
 
         // A started process ends the attempts, whether or not it comes to answer.
-        switch (wait_until_answering(*child, timing())) {
+        switch (wait_until_answering(*child, kTiming)) {
             case WaitOutcome::Answering:
                 log::info(kTarget, "[translation_server] listening on port " + port_text(port) + " (authenticated)");
                 return true;
@@ -175,11 +175,6 @@ bool start_locked(AppState& state) {
 }
 
 }  // namespace
-
-void set_translation_server_timing(const TranslationServerTiming& value) {
-    std::lock_guard guard(g_timing_mutex);
-    g_timing = value;
-}
 
 bool ensure_translation_server(AppState& state) {
     auto start_guard = g_start_lock.lock();
@@ -205,7 +200,7 @@ void kill_translation_server(AppState& state) {
 bool restart_translation_server(AppState& state) {
     auto start_guard = g_start_lock.lock();
     kill_translation_server(state);
-    std::this_thread::sleep_for(timing().restart_pause);
+    std::this_thread::sleep_for(kTiming.restart_pause);
     return start_locked(state);
 }
 

@@ -16,15 +16,6 @@ namespace voxloom::app {
 
 struct AppState;
 
-// How long a start waits for the new server to answer, and the pause of a restart.
-struct TranslationServerTiming {
-    std::chrono::milliseconds ready_deadline{60000};
-    std::chrono::milliseconds ready_pause{500};
-    std::chrono::milliseconds restart_pause{300};
-};
-// Tests shorten the waits; the program keeps the defaults.
-void set_translation_server_timing(const TranslationServerTiming& timing);
-
 // True when a server answers the authenticated ping on translation_port() at the end:
 // pings, and when nothing answers ends the held child and starts a new one, all under the
 // start lock. Blocking (up to the ready deadline and more); run it on the pool.

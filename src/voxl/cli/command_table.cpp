@@ -1,5 +1,6 @@
 #include "voxl/cli/command_table.h"
 
+#include <algorithm>
 #include <array>
 
 #include "voxl/cli/usage.h"
@@ -37,7 +38,6 @@ int cmd_version(const std::vector<std::string>&, const GlobalOptions&) {
     return kExitSuccess;
 }
 
-// A null handler marks a command whose body is not part of this build yet.
 constexpr std::array kCommands{
     CommandRow{"transcribe", cmd_transcribe, kAllFlags},
     CommandRow{"download", cmd_download, kQuietJson},
@@ -56,6 +56,7 @@ constexpr std::array kCommands{
     CommandRow{"-V", cmd_version, kNoFlags},
     CommandRow{"--version", cmd_version, kNoFlags},
 };
+static_assert(std::ranges::all_of(kCommands, [](const CommandRow& row) { return row.handler != nullptr; }));
 
 }  // namespace
 

@@ -24,8 +24,7 @@ struct GlobalFlagsPassed {
 
 struct CommandRow {
     std::string_view word;
-    // Nothing: the command is not available in this build.
-    CommandHandler handler;
+    CommandHandler handler;  // never null
     GlobalFlagsPassed passes;
 };
 

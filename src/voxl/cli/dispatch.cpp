@@ -20,10 +20,6 @@ int run_command_line(const std::vector<std::string>& args) {
         eprint_line("run 'voxl --help' for usage");
         return kExitUsage;
     }
-    if (row->handler == nullptr) {
-        print_error("command '" + word + "' is not available in this build yet");
-        return kExitFailure;
-    }
     const std::vector<std::string> rest(line.words.begin() + 1, line.words.end());
     return row->handler(rest, globals_for(*row, line.globals));
 }

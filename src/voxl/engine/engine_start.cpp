@@ -13,6 +13,7 @@
 #include "common/cloud_settings.h"
 #include "common/engine_paths.h"
 #include "common/loopback_socket.h"
+#include "common/process/start_error.h"
 #include "common/process/unique_fd.h"
 #include "common/random.h"
 #include "voxl/engine/engine_handle.h"
@@ -59,12 +60,6 @@ std::string tail_text(const std::vector<std::string>& lines) {
     std::string out = "\n  last " + std::to_string(lines.size()) + " line(s) from the engine:\n    ";
     for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\n    " : "") + lines[i];
     return out;
-}
-
-// The system's part of the process layer's "failed to start {program}: {error}".
-std::string system_part(const std::string& spawn_error, const std::string& program) {
-    const std::string prefix = "failed to start " + program + ": ";
-    return spawn_error.rfind(prefix, 0) == 0 ? spawn_error.substr(prefix.size()) : spawn_error;
 }
 
 }  // namespace
@@ -118,7 +113,9 @@ private:
         options.stderr_mode = voxloom::OutputMode::Pipe;
         options.job = engine.job_.get();
         auto child = voxloom::spawn_child(command, options);
-        if (!child) return voxloom::make_error("failed to start Python: " + system_part(child.error(), command.program));
+        if (!child)
+            return voxloom::make_error("failed to start Python: " +
+                                       voxloom::start_error_cause(child.error(), command.program));
         engine.child_ = child.value();
         engine.interrupt_guard_.emplace(engine.child_->pgid());
         (void)start_stderr_reader(engine.child_->take_stderr(), engine.stderr_tail_);  // without a reader the tail stays empty

@@ -391,8 +391,6 @@ int cmd_grab(const std::vector<std::string>& words, const GlobalOptions& globals
         eprint_line("  run 'voxl models pull ffmpeg' first (about 84 MB), or drop --max-duration");
         return kExitDownloadRefused;
     }
-    if (!options.ffmpeg && !globals.quiet)
-        print_warning("ffmpeg not found: subtitle format conversion is limited (--sub-format srt only)");
 
     options.output_folder = option_value(args, "output").value_or("transcripts");
     std::error_code ec;

@@ -5,6 +5,7 @@
 
 #include "common/engine_paths.h"
 #include "common/process/child_runner.h"
+#include "common/process/start_error.h"
 #include "common/text.h"
 #include "voxl/console/console_output.h"
 
@@ -23,12 +24,6 @@ voxloom::ChildCommand downloader_command(const std::vector<std::string>& args) {
     voxloom::ChildCommand command = voxloom::engine::build_python_command(engine, engine / kScriptName);
     command.args.insert(command.args.end(), args.begin(), args.end());
     return command;
-}
-
-// The system's part of run_process's start error "failed to start {program}: {text}".
-std::string start_error_cause(const std::string& error, const voxloom::ChildCommand& command) {
-    const std::string prefix = "failed to start " + command.program + ": ";
-    return error.starts_with(prefix) ? error.substr(prefix.size()) : error;
 }
 
 // A line that, trimmed, begins with "{" and parses as JSON.
@@ -117,7 +112,9 @@ voxloom::Result<Json> run_model_downloader(const std::vector<std::string>& args)
     };
     options.on_stderr_line = [&](std::string_view line) { err_lines.emplace_back(line); };
     const auto run = voxloom::run_process(command, options);
-    if (!run) return voxloom::make_error("failed to run model_downloader.py: " + start_error_cause(run.error(), command));
+    if (!run)
+        return voxloom::make_error("failed to run model_downloader.py: " +
+                                   voxloom::start_error_cause(run.error(), command.program));
 
     if (!last)
         return voxloom::make_error("model_downloader.py produced no JSON output.\nstdout: " + joined_lines(out_lines) +
@@ -162,7 +159,9 @@ voxloom::Result<bool> download_model(const std::string& key) {
         if (const auto echo = download_line_echo(*line, all_ok)) eprint_line(*echo);
     };
     const auto run = voxloom::run_process(command, options);
-    if (!run) return voxloom::make_error("failed to start downloader: " + start_error_cause(run.error(), command));
+    if (!run)
+        return voxloom::make_error("failed to start downloader: " +
+                                   voxloom::start_error_cause(run.error(), command.program));
     eprint_line("");
     return all_ok;
 }

@@ -10,6 +10,7 @@
 #include "common/os_error.h"
 #include "common/process/child_runner.h"
 #include "common/process/process.h"
+#include "common/process/start_error.h"
 #include "common/text.h"
 #include "common/tool_locators.h"
 #include "voxl/console/command_start.h"
@@ -123,13 +124,13 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
             return kExitFailure;
         }
         if (option_value(args, "audio-format")) {
-            const auto ffmpeg = voxloom::find_ffmpeg();
+            const auto ffmpeg = voxloom::locate_ffmpeg();
             if (!ffmpeg) {
                 print_error("--audio-format needs ffmpeg, and none was found");
                 eprint_line("  run 'voxl models pull ffmpeg' first (about 84 MB), or drop --audio-format");
                 return kExitDownloadRefused;
             }
-            plan.ffmpeg = ffmpeg->string();
+            if (!ffmpeg->on_path) plan.ffmpeg = ffmpeg->path.string();
         }
     }
     if (!globals.quiet && !globals.json)
@@ -147,8 +148,9 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
         const std::string item(voxloom::text::trim(line));
         if (item.empty()) return;
         items.push_back(item);
-        // yt-dlp keeps a file it finds under the name it wants and reports that file again:
-        // two entries with the same title leave one file.
+        // yt-dlp keeps a file it finds under the name it wants, reports that file again and
+        // records the second entry in the archive as fetched: two entries with the same
+        // title leave one file, and the second would never be fetched without this word.
         if (!plan.list && !seen_paths.insert(item).second)
             print_warning("two entries share the file name " + item +
                           ": only the first was kept (fetch them into separate folders)");
@@ -166,7 +168,7 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
     run.job = &voxloom::process_job();
     auto result = voxloom::run_process(command, run);
     if (!result) {
-        print_error(result.error());  // "failed to start {program}: {system error}"
+        print_error("failed to start yt-dlp: " + voxloom::start_error_cause(result.error(), command.program));
         return kExitFailure;
     }
     const bool success = result.value().status.success();

@@ -14,7 +14,8 @@ namespace voxl {
 int cmd_download(const std::vector<std::string>& args, const GlobalOptions& globals);
 
 // The yt-dlp arguments of one run (after the program), for a parsed command line whose
-// links are its positionals. `ffmpeg` is the one --audio-format uses.
+// links are its positionals. `ffmpeg` is the one --audio-format uses when yt-dlp must be
+// told where it is (none: yt-dlp finds ffmpeg on PATH itself).
 struct DownloadPlan {
     bool list = false;
     std::string output = ".";

@@ -321,10 +321,3 @@ TEST(command_table, names_match_exactly) {
     }
     EXPECT_NE(find_command("file_exists"), nullptr);
 }
-
-TEST(command_table, a_command_without_its_body_names_the_capability) {
-    EXPECT_EQ(unavailable_message(*find_command("translate_text")),
-              "`translate_text` is not available in this build yet: it waits for translation and cloud text services");
-    EXPECT_EQ(unavailable_message(*find_command("cairn_open")),
-              "`cairn_open` is not available in this build yet: it waits for the Cairnvault integration");
-}

@@ -44,7 +44,7 @@ private:
 
 struct Reply {
     std::string tag;
-    Result<Json> result;
+    Result<OrderedJson> result;
     std::thread::id thread;
 };
 
@@ -52,7 +52,7 @@ struct Reply {
 class Replies {
 public:
     Responder responder(std::string tag) {
-        return [this, tag](Result<Json> result) {
+        return [this, tag](Result<OrderedJson> result) {
             std::lock_guard guard(mutex_);
             replies_.push_back({tag, std::move(result), std::this_thread::get_id()});
             changed_.notify_all();
@@ -205,25 +205,12 @@ TEST_F(DispatcherTest, a_body_error_text_rejects_the_call) {
     EXPECT_EQ(got[0].result.error(), "refusing to delete outside audio temp: /etc");
 }
 
-TEST_F(DispatcherTest, a_command_without_a_body_is_refused_after_its_binding) {
+TEST_F(DispatcherTest, a_command_without_a_body_is_left_to_the_caller_like_an_unknown_name) {
     auto dispatcher = make({});
-    ASSERT_EQ(dispatcher->dispatch(request("translate_text", {{"text", "hi"}}), replies.responder("bound")),
-              Handling::Handled);
-    ASSERT_EQ(dispatcher->dispatch(request("translate_text", {{"text", 5}}), replies.responder("unbound")),
-              Handling::Handled);
-    ASSERT_EQ(dispatcher->dispatch(request("cairn_probe"), replies.responder("sync")), Handling::Handled);
-    auto got = replies.wait_for(3);
-    std::map<std::string, std::string> refusals;
-    for (const Reply& reply : got) {
-        ASSERT_FALSE(reply.result.ok()) << reply.tag;
-        refusals[reply.tag] = reply.result.error();
+    for (const char* name : {"translate_text", "cairn_probe"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(dispatcher->dispatch(request(name, {{"text", "hi"}}), replies.responder(name)), Handling::NotHandled);
     }
-    EXPECT_EQ(refusals["bound"],
-              "`translate_text` is not available in this build yet: it waits for translation and cloud text services");
-    EXPECT_EQ(refusals["unbound"],
-              "invalid args `text` for command `translate_text`: expected a string, found number `5`");
-    EXPECT_EQ(refusals["sync"],
-              "`cairn_probe` is not available in this build yet: it waits for the Cairnvault integration");
 }
 
 TEST_F(DispatcherTest, an_async_call_with_wrong_arguments_is_refused_after_dispatch_returned) {

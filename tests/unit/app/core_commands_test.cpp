@@ -155,7 +155,7 @@ TEST_F(CoreCommandsTest, pickers_offer_their_filters_and_answer_the_choice) {
         EXPECT_EQ(filter_names(last), c.filters);
     }
     EXPECT_EQ(media_file_filters().at(0).extensions.size(), 14u);
-    EXPECT_EQ(input_files_filters().at(1).extensions.size(), 9u);
+    EXPECT_EQ(input_files_filters().at(1).extensions.size(), 8u);
     EXPECT_EQ(all_files_filters().at(0).extensions, std::vector<std::string>{"*"});
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/intake/picker_commands.h"
+
 #include <set>
 
 #include "support/test_env.h"
@@ -22,18 +24,29 @@ protected:
 
 }  // namespace
 
-TEST(input_expansion, supported_extensions_are_the_media_and_pdf_set) {
+TEST(input_expansion, supported_extensions_are_those_a_road_takes) {
     struct Case {
         const char* extension;
         bool supported;
     };
     const Case cases[] = {
-        {"mp3", true}, {"opus", true}, {"ts", true},  {"3gp", true}, {"webm", true}, {"avif", true},
+        {"mp3", true}, {"opus", true}, {"ts", true},  {"3gp", true}, {"webm", true}, {"avif", false},
         {"tiff", true}, {"pdf", true}, {"txt", false}, {"MP3", false}, {"", false},   {"docx", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extension);
         EXPECT_EQ(app::is_supported_input_extension(c.extension), c.supported);
+    }
+}
+
+TEST(input_expansion, the_open_dialogs_offer_only_what_a_road_takes) {
+    for (const auto& filters : {app::media_file_filters(), app::input_files_filters()}) {
+        for (const app::FileFilter& filter : filters) {
+            for (const std::string& extension : filter.extensions) {
+                SCOPED_TRACE(filter.name + ": " + extension);
+                EXPECT_TRUE(app::is_supported_input_extension(extension));
+            }
+        }
     }
 }
 
