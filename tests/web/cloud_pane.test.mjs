@@ -173,26 +173,40 @@ test('the custom entry shows its field; leaving the field saves its text as the 
     byId('byokModel').dispatchEvent(new FakeEvent('change'));
     assert.equal(byId('byokModelCustom').hidden, false, 'shown before the save answers');
     await waitFor(() => host.named('set_cloud_settings').length === 2, 'save on the select');
+    // The save refreshes the list: the custom entry stays chosen, its field shown.
+    await waitFor(() => host.named('list_cloud_models').length === 3, 'refresh after the second save');
+    await settle(20);
+    assert.equal(byId('byokModel').value, '__custom__');
+    assert.equal(byId('byokModelCustom').hidden, false);
   } finally {
     dispose();
   }
 });
 
-test('with the custom entry selected, a list with entries selects the first and saves nothing', async () => {
-  const backend = cloudBackend({ mode: 'byok', key: 'sk-1234567890' });
-  const { page, byId, host, dispose } = await loadWindowPage({ ...backend, list_cloud_models: () => ({ ok: true, models: ['x-1', 'x-2'] }) }, { timings: { cloudModelRefreshMs: 5 } });
-  try {
-    await waitFor(() => host.named('list_cloud_models').length === 1, 'model list after load');
-    await settle(5);
-    assert.equal(byId('byokModel').value, 'x-1');
-    assert.equal(byId('byokModelCustom').hidden, true);
-    assert.equal(host.named('set_cloud_settings').length, 0);
-    // a burst of refresh requests asks once
-    for (let i = 0; i < 5; i += 1) page.requestModelRefresh();
-    await settle(40);
-    assert.equal(host.named('list_cloud_models').length, 2);
-  } finally {
-    dispose();
+test('with no model stored, the list\'s first entry is shown and stored; a stored one stays', async () => {
+  const cases = [
+    { name: 'nothing stored', model: '', shown: 'x-1', saved: ['x-1'] },
+    { name: 'a listed model stored', model: 'x-2', shown: 'x-2', saved: [] },
+    { name: 'the built-in model stored', model: 'deepseek-chat', shown: 'deepseek-chat', saved: [] },
+  ];
+  for (const c of cases) {
+    const backend = cloudBackend({ mode: 'byok', key: 'sk-1234567890', model: c.model });
+    const { page, byId, host, dispose } = await loadWindowPage({ ...backend, list_cloud_models: () => ({ ok: true, models: ['x-1', 'x-2'] }) }, { timings: { cloudModelRefreshMs: 5 } });
+    try {
+      await waitFor(() => host.named('list_cloud_models').length >= 1, c.name + ': model list after load');
+      await settle(40);
+      assert.equal(byId('byokModel').value, c.shown, c.name);
+      assert.equal(byId('byokModelCustom').hidden, true, c.name);
+      assert.deepEqual(host.named('set_cloud_settings').map((call) => call.args.model), c.saved, c.name);
+      assert.equal(backend.s.model, c.shown, c.name + ': the model shown is the model stored');
+      // a burst of refresh requests asks once
+      const lists = host.named('list_cloud_models').length;
+      for (let i = 0; i < 5; i += 1) page.requestModelRefresh();
+      await settle(40);
+      assert.equal(host.named('list_cloud_models').length, lists + 1, c.name);
+    } finally {
+      dispose();
+    }
   }
 });
 
