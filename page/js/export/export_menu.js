@@ -11,7 +11,7 @@ import { state } from '../core/state.js';
 import { STORAGE_KEYS, safeStorage } from '../core/storage.js';
 import { showToast } from '../window/toast.js';
 import { paneStoreText } from '../editor/editor_panes.js';
-import { speakerLabelsVisible } from '../editor/logical_text.js';
+import { labelsShownFor } from '../editor/logical_text.js';
 import { buildExportContent, exportFileBaseName } from './export_builders.js';
 import { fillPlaceholders, lookupMessage, t } from '../i18n/i18n.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
@@ -63,7 +63,7 @@ function currentExportView() {
   return {
     translationShown: !!targetPane && targetPane.classList.contains('visible'),
     translationText: paneStoreText('target'),
-    labelsVisible: speakerLabelsVisible,
+    labelsVisible: labelsShownFor(item),
     transcribedText: state.transcribedText,
     editorValue: paneStoreText('source'),
     textClean: item ? item.textClean : '',

@@ -6,7 +6,7 @@ import { currentQueueItem } from '../core/current_item.js';
 import { state } from '../core/state.js';
 import { renderPaneBlocks, renderSegBlocks, showEditorPane } from '../editor/block_view.js';
 import { paneStoreText, setPaneStoreText } from '../editor/editor_panes.js';
-import { speakerLabelsVisible } from '../editor/logical_text.js';
+import { labelsShownFor } from '../editor/logical_text.js';
 import { alignResultToSourceText } from '../editor/result_alignment.js';
 import { buildRestoreMarks } from '../editor/text_diff.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
@@ -104,6 +104,6 @@ export function showCorrectionOf(item) {
   const text = coming && typeof coming.restoreText === 'string' ? coming.restoreText : '';
   if (owner === null && text === '' && shown !== '') return;
   correctionPaneOwner = coming;
-  setPaneStoreText('restore', speakerLabelsVisible ? text : stripSpeakerLabels(text));
+  setPaneStoreText('restore', labelsShownFor(coming) ? text : stripSpeakerLabels(text));
   renderSegBlocks('restore');
 }
