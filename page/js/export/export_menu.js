@@ -109,16 +109,19 @@ export function exportFile(format) {
   return getHostApi().save_file(content, format, fileName, title).then(reportExportResult, reportExportFailure);
 }
 
-// The settings page's export controls show the stored preferences and store each change.
-export function bindExportPreferences() {
+// The settings page's export controls show the stored preferences.
+export function showExportPreferences() {
   const formatList = pageElement('exportFormatPref');
-  if (formatList) {
-    formatList.value = exportPrefFormat();
-    formatList.addEventListener('change', () => safeStorage.set(STORAGE_KEYS.exportFormat, formatList.value));
-  }
+  if (formatList) formatList.value = exportPrefFormat();
   const timecode = pageElement('exportTimecodePref');
-  if (timecode) {
-    timecode.checked = exportPrefTimecode();
-    timecode.addEventListener('change', () => safeStorage.set(STORAGE_KEYS.exportTimecode, timecode.checked ? 'on' : 'off'));
-  }
+  if (timecode) timecode.checked = exportPrefTimecode();
+}
+
+// ...and store each change.
+export function bindExportPreferences() {
+  showExportPreferences();
+  const formatList = pageElement('exportFormatPref');
+  if (formatList) formatList.addEventListener('change', () => safeStorage.set(STORAGE_KEYS.exportFormat, formatList.value));
+  const timecode = pageElement('exportTimecodePref');
+  if (timecode) timecode.addEventListener('change', () => safeStorage.set(STORAGE_KEYS.exportTimecode, timecode.checked ? 'on' : 'off'));
 }

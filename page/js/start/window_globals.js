@@ -18,7 +18,7 @@ import { initEditorIdleGate, refreshActionButtons } from '../editor/editor_idle_
 import { setPaneStoreText } from '../editor/editor_panes.js';
 import { getDisplayText, saveEditorToQueue } from '../editor/logical_text.js';
 import { composeFinalTranscript, formatTextWithTimeline } from '../editor/transcript_compose.js';
-import { exportFile, exportPrefFormat } from '../export/export_menu.js';
+import { exportFile, exportPrefFormat, showExportPreferences } from '../export/export_menu.js';
 import { t, tf } from '../i18n/i18n.js';
 import { dropDedupHit } from '../intake/drop_rules.js';
 import { recordFileHistory } from '../intake/file_history_store.js';
@@ -67,7 +67,7 @@ const CONTRACT_NAMES = {
 // Hooks one area calls on another by name (`callPageHook`): the language refresh, start-up
 // steps and the parts that come and go (a hook that is missing is skipped).
 const HOOK_NAMES = {
-  composeFinalTranscript, downloadFromUrl, initLinkImport, updateSaveVideoButton, exportFile, exportPrefFormat, formatTextWithTimeline, getDisplayText,
+  composeFinalTranscript, downloadFromUrl, initLinkImport, updateSaveVideoButton, exportFile, exportPrefFormat, showExportPreferences, formatTextWithTimeline, getDisplayText,
   fillAppVersion, fillModelsUsage, fillHardware, fillTempUsage, __fillRelayQuota: fillRelayQuota, hideSettingsView,
   enqueueOcrFiles, enqueueOcrPaths, initOcr, isOcrFile, isOcrPath, startOcrItem,
   handleFileDroppedEvent, handleFilesDroppedEvent, handleShellDragDrop, initEditorIdleGate,
