@@ -521,7 +521,7 @@ export const i18n = Object.freeze({
       "## 15. 联系方式",
       "请通过项目主页上的反馈渠道联系我们。",
     ].join('\n'),
-    aboutFooter: "诊断包只保存在本机，其中的密钥与个人路径已做遮盖；只有你自己发送时它才会离开电脑。",
+    aboutFooter: "诊断包只保存在本机，其中的密钥已做遮盖，主目录写作 ~；只有你自己发送时它才会离开电脑。",
     // Cloud settings
     cloudModeRelay: "使用 Voxloom 中继（推荐，不消耗你自己的额度）",
     cloudRelayGeneric: "开箱即用，无需配置。",
@@ -1093,7 +1093,7 @@ export const i18n = Object.freeze({
       "## 15. Contact",
       "Reach us through the feedback channel on the project page.",
     ].join('\n'),
-    aboutFooter: "The diagnostics bundle stays on this computer with keys and personal paths masked; it leaves the computer only if you send it yourself.",
+    aboutFooter: "The diagnostics bundle stays on this computer with keys masked and your home folder written as ~; it leaves the computer only if you send it yourself.",
     // Cloud settings
     cloudModeRelay: "Use the Voxloom relay (recommended, does not use your own quota)",
     cloudRelayGeneric: "Works out of the box — no configuration needed.",
