@@ -15,6 +15,7 @@
 #include "app/support/hardware_summary.h"
 #include "app/support/housekeeping_text.h"
 #include "app/support/launcher_repair.h"
+#include "app/support/logs_folder.h"
 #include "app/support/temp_files.h"
 #include "common/logging.h"
 #include "support/test_env.h"
@@ -233,6 +234,29 @@ TEST(diagnostics_bundle, every_stored_secret_is_masked_and_the_file_is_private) 
     EXPECT_TRUE(file.filename().string().starts_with("Voxloom-diagnostics-"));
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(written.value()["bytes"].get<std::uint64_t>(), fs::file_size(file));
+}
+
+TEST(logs_folder, the_opener_outcome_is_reported_with_the_path) {
+    vt::FakeHome home;
+    struct Case {
+        const char* opener;
+        bool ok;
+        const char* error_part;  // in the error text when not ok
+    };
+    const Case cases[] = {
+        {"/bin/true", true, ""},
+        {"/bin/false", false, "/bin/false: exit code 1"},
+        {"/nonexistent/opener", false, "打开日志目录失败: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        const auto reply = open_logs_folder(c.opener);
+        ASSERT_TRUE(reply.ok()) << reply.error();
+        const Json& json = reply.value();
+        EXPECT_EQ(json["ok"], c.ok) << json.dump();
+        EXPECT_EQ(json["path"], logs_dir().string());
+        if (!c.ok) EXPECT_NE(json["error"].get<std::string>().find(c.error_part), std::string::npos) << json.dump();
+    }
 }
 
 TEST(launcher_repair, entries_table) {
