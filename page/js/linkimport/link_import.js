@@ -3,7 +3,7 @@
 // Failures show a neutral row status and a modal; technical texts go to the log only.
 
 import { hostInvoke } from '../bridge/bridge.js';
-import { pageElement } from '../core/page_dom.js';
+import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { fileNameFromPath } from '../core/paths.js';
 import { state } from '../core/state.js';
@@ -17,9 +17,9 @@ import { updateFilePathDisplay, updateTranscribeButton } from '../transcription/
 import { showStreamingStatus } from '../transcription/stream_display.js';
 import { startTranscription } from '../transcription/transcription_start.js';
 import {
-  setLastDownloadAttemptUrl, showDownloadErrorModal, showDownloadNeedsLogin,
+  setLastDownloadAttemptUrl, showDownloadErrorModal,
 } from './download_modals.js';
-import { candidatePaths, downloadErrorInfo, linkName, placeholderName } from './link_results.js';
+import { candidatePaths, downloadErrorInfo, downloadRefusalText, linkName, placeholderName } from './link_results.js';
 import { settleSaveFolder } from './save_folder.js';
 import { updateSaveVideoButton } from './save_video.js';
 
@@ -97,8 +97,8 @@ async function queueDownloadedFile(placeholder, url, path) {
 
 async function handleResult(placeholder, url, result) {
   if (result.error && result.error_code === 'download_no_audio') {
-    markPlaceholder(placeholder, 'blocked', 0);
-    showDownloadNeedsLogin();
+    markPlaceholder(placeholder, 'download_failed', 0);
+    showDownloadErrorModal({ body: t('dlErrorNoAudio'), extra: '' });
     return;
   }
   if (result.error) {
@@ -170,7 +170,7 @@ export async function downloadFromUrl(url) {
   } catch (e) {
     removePlaceholder(placeholder);
     console.warn('[Voxloom] download_url was refused:', e);
-    globalThis.alert(t('downloadStartFailed'));
+    globalThis.alert(downloadRefusalText(errorMessageOf(e)));
     return;
   }
   if (!reply || reply._downloading !== true) {
