@@ -22,14 +22,17 @@ const en = (key) => pure.run('lookupMessage')(pure.run('i18n'), 'en', key);
 const zh = (key) => pure.run('lookupMessage')(pure.run('i18n'), 'zh', key);
 const fillEn = (key, params) => pure.fillPlaceholders(en(key), params);
 
-test('a failure reason shows no address and no model name', () => {
+test('a failure reason hides addresses and keys, and only them', () => {
   const cases = [
-    ['words and the status number stay; link and model name are hidden',
+    ['words, status number and model name stay; the link is hidden',
       'model missing: 404 from https://api.example.com/v1/chat) for Qwen-Max',
-      'model missing: 404 from (link hidden)) for (hidden)'],
-    ['an all-capital word of four letters is hidden, shorter ones stay', 'HTTP 500 from API gateway', '(hidden) 500 from API gateway'],
-    ['dots and hyphens mark a name', 'gpt-4o and api.vendor.io and plain', '(hidden) and (hidden) and plain'],
+      'model missing: 404 from (link hidden)) for Qwen-Max'],
+    ['capitalised and all-capital words stay', 'HTTP 500 from API gateway', 'HTTP 500 from API gateway'],
+    ['a resolver failure reads as written', 'Could not reach the cloud service: [Errno -2] Name unknown',
+      'Could not reach the cloud service: [Errno -2] Name unknown'],
+    ['a host name is hidden, a hyphenated word is not', 'gpt-4o and api.vendor.io and plain', 'gpt-4o and (hidden) and plain'],
     ['a key a vendor echoes back is hidden', 'invalid key sk-abc123xyz', 'invalid key (hidden)'],
+    ['a long run of letters and digits is hidden', 'token 9f8e7d6c5b4a39281706f5e4 refused', 'token (hidden) refused'],
     ['white space runs become one blank', '  a \n\t b  ', 'a b'],
     ['longer than 60 characters is cut with an ellipsis', 'word '.repeat(20), ('word '.repeat(20)).trim().slice(0, 60) + '…'],
     ['nothing gives nothing', null, ''],
@@ -261,7 +264,7 @@ test('the connection test: its path on success, a cleaned reason on failure', as
   const cases = [
     { name: 'relay ok', mode: 'relay', reply: { ok: true, detail: 'relay 200' }, text: '✓ Connected (relay)', colour: 'var(--accent)' },
     { name: 'own key ok', mode: 'byok', reply: { ok: true, detail: 'models 3' }, text: '✓ Connected (own key)', colour: 'var(--accent)' },
-    { name: 'failure', mode: 'relay', reply: { ok: false, error: 'HTTP 401 at https://relay.invalid/v1 for Model-X' }, text: '✗ Connection failed: (hidden) 401 at (link hidden) for (hidden)', colour: '#c0392b' },
+    { name: 'failure', mode: 'relay', reply: { ok: false, error: 'HTTP 401 at https://relay.invalid/v1 for Model-X' }, text: '✗ Connection failed: HTTP 401 at (link hidden) for Model-X', colour: '#c0392b' },
     { name: 'failure with only a detail', mode: 'relay', reply: { ok: false, detail: 'timed out' }, text: '✗ Connection failed: timed out', colour: '#c0392b' },
     { name: 'rejected call', mode: 'relay', reply: new Error('connect failed: refused'), text: '✗ Connection failed: connect failed: refused', colour: '#c0392b' },
   ];
