@@ -1,6 +1,7 @@
 #include "shell/file_dialogs.h"
 
 #include <cctype>
+#include <filesystem>
 #include <memory>
 
 #include "shell/callback_guard.h"
@@ -87,7 +88,13 @@ void show_file_dialog(GtkWindow* owner, const FileDialogRequest& request,
     gtk_file_chooser_set_select_multiple(chooser, request.kind == FileDialogRequest::Kind::OpenMany);
     if (request.kind == FileDialogRequest::Kind::Save) {
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-        if (!request.suggested_name.empty()) gtk_file_chooser_set_current_name(chooser, request.suggested_name.c_str());
+        // A suggested path names the folder the dialog starts in, and the name in it.
+        const std::filesystem::path suggested(request.suggested_name);
+        std::error_code ec;
+        if (suggested.has_parent_path() && std::filesystem::is_directory(suggested.parent_path(), ec))
+            gtk_file_chooser_set_current_folder(chooser, suggested.parent_path().c_str());
+        const std::string name = suggested.filename().string();
+        if (!name.empty()) gtk_file_chooser_set_current_name(chooser, name.c_str());
     }
     if (request.kind != FileDialogRequest::Kind::Folder) {
         for (const app::FileFilter& filter : request.filters) {

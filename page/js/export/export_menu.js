@@ -25,14 +25,12 @@ const SEGMENT_FORMATS = Object.freeze(['srt', 'lrc', 'json']);
 const EXPORT_RESULT_MESSAGES = Object.freeze({
   zh: Object.freeze({
     exportSavedTo: '已导出：{name}',
-    exportNotSaved: '没有保存：保存已取消，或文件没能写入（原因见日志）',
     exportFailedWith: '导出失败：{error}',
     exportDialogTitle: '导出转写稿（{format}）',
     exportEditsNotPlaced: '有些改动对不上原来的时间段（段落被合并、拆分或删除了），{format} 里这些段落仍是识别出的原文',
   }),
   en: Object.freeze({
     exportSavedTo: 'Exported: {name}',
-    exportNotSaved: 'Nothing was saved: the save was cancelled, or the file could not be written (see the log)',
     exportFailedWith: 'Export failed: {error}',
     exportDialogTitle: 'Export transcript ({format})',
     exportEditsNotPlaced: 'Some edits could not be matched to their time segments (paragraphs were joined, split or removed); the {format} file keeps the recognised text there',
@@ -81,13 +79,13 @@ function closeExportMenu() {
   if (menu) menu.classList.remove('open');
 }
 
+// No path: the user cancelled the dialog (a failure is a refused call), which needs no word.
 function reportExportResult(answer) {
   if (typeof answer === 'string' && answer !== '') {
     showToast(exportResultText('exportSavedTo', { name: fileNameFromPath(answer) }), 'success');
-  } else {
-    showToast(exportResultText('exportNotSaved'), 'warning');
+    return answer;
   }
-  return answer;
+  return null;
 }
 
 function reportExportFailure(error) {

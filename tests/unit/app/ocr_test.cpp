@@ -68,6 +68,15 @@ TEST(ocr_failure, judge) {
         {"OCR_FAILED:\n", "OCR 失败：OCR 执行失败"},
         {"OCR_FAILED: " + long_line + "\n", "OCR 失败：" + std::string(200, 'x')},
         {"Traceback (most recent call last):\n  File \"x\"\nValueError\n", "OCR 失败：OCR 执行失败（详细原因已写入日志）。"},
+        {"\n  \n", "OCR 失败：OCR 执行失败"},
+        {"", "OCR 失败：OCR 执行失败"},
+        {"  first problem\nsecond problem\n", "OCR 失败：first problem"},
+        {long_line + "\n", "OCR 失败：" + std::string(200, 'x')},
+        {std::string(150, 'x') + std::string("图像无法读取，请检查文件。图像无法读取，请检查文件。图像无法读取，请检查文件。图像无法读取，请检查文件。"),
+         "OCR 失败：" + std::string(150, 'x') +
+             voxloom::text::first_chars("图像无法读取，请检查文件。图像无法读取，请检查文件。图像无法读取，请检查文件。图像无法读取，请检查文件。", 50)},
+        {"ocr_failed lower case\n", "OCR 失败：ocr_failed lower case"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stderr_text.substr(0, 60));
         EXPECT_EQ(judge_ocr_failure(c.stderr_text), c.message);
