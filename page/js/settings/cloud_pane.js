@@ -5,6 +5,7 @@
 
 import { hostAvailable, hostInvoke } from '../bridge/bridge.js';
 import { createDebounce, createLatestOnly } from '../core/debounce.js';
+import { callPageHook } from '../core/page_hooks.js';
 import { pageTimings } from '../core/page_timings.js';
 import { errorMessageOf, makeElement, pageElement } from '../core/page_dom.js';
 import { t, tf } from '../i18n/i18n.js';
@@ -152,6 +153,7 @@ async function saveOnce() {
     if (!saveAgain) setTestResult(errorMessageOf(e), FAIL_COLOUR);
     return;
   }
+  if (view && view.restarted === true) callPageHook('noteCloudSettingsChanged');
   if (saveAgain || !view || typeof view !== 'object') return;
   noteStoredModel(view);
   showKeyPlaceholder(view);

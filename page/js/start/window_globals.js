@@ -56,6 +56,7 @@ import {
 import { resetStreamDisplay, showStreamingStatus } from '../transcription/stream_display.js';
 import { startTranscription } from '../transcription/transcription_start.js';
 import { showCorrectionOf } from '../translation/result_panes.js';
+import { noteCloudSettingsChanged } from '../translation/translate_run.js';
 
 // Named by the page's contract: the shell delivers events through `__voxloomEvent`;
 // troubleshooting and the later parts use the others.
@@ -75,7 +76,7 @@ const HOOK_NAMES = {
   dropMicTypeQueue, recordFileHistory, startQueueItemAt, startTranscription,
   refreshActionButtons, refreshEmptyBlockViews, refreshWelcomeCard, renderFileHistory,
   renderQueue, renderSegBlocks, renderSpeakerLegend, resetStreamDisplay, runDiarize,
-  runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showCorrectionOf, showStreamingStatus,
+  runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showCorrectionOf, noteCloudSettingsChanged, showStreamingStatus,
   stopMicRecording, updateFilePathDisplay, updateMicButton, updateSpeakerToggleUi,
   updateTranscribeButton, initCompanions, updateCairnButton, onExportCairn,
   __voxloomRefreshDaxo: refreshDaxoButton,

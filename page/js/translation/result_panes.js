@@ -62,11 +62,27 @@ export function showTranslationResult(run, text, sourceText) {
   return onScreen;
 }
 
+// The pane is emptied for the new run; what the item held is kept for a failure.
 export function emptyTranslationPane(run) {
+  run.earlierTranslation = run.item && typeof run.item.translatedText === 'string' ? run.item.translatedText : '';
   if (!runTarget(run).onScreen) return;
+  run.earlierPane = paneStoreText('target');
   setPaneStoreText('target', '');
   renderPaneBlocks('target');
   showEditorPane('target');
+}
+
+// A failed run: the item and, while it is on screen, the pane hold again what they held
+// before the run emptied them.
+export function restoreEarlierTranslation(run) {
+  if (typeof run.earlierTranslation !== 'string') return;
+  const { keep, onScreen } = runTarget(run);
+  if (!keep) return;
+  if (run.item) run.item.translatedText = run.earlierTranslation;
+  if (onScreen) {
+    setPaneStoreText('target', typeof run.earlierPane === 'string' ? run.earlierPane : run.earlierTranslation);
+    renderPaneBlocks('target');
+  }
 }
 
 // The ended correction: the pane's text, the item's copy and its changed-character marks.
