@@ -105,3 +105,29 @@ test('a refused link says why; a file without audio says so', async () => {
     dispose();
   }
 });
+
+test('a downloaded file takes its placeholder\'s place: no empty finished row stays', async () => {
+  const cases = [
+    { name: 'one file', result: { done: true, file_path: '/dl/talk.m4a', file_paths: null }, names: ['old.wav', 'talk.m4a'] },
+    { name: 'a playlist', result: { done: true, file_path: '/dl/a.m4a', file_paths: ['/dl/a.m4a', '/dl/b.m4a'] }, names: ['old.wav', 'a.m4a', 'b.m4a'] },
+  ];
+  for (const c of cases) {
+    const { page, dispose } = await loadWindowPage({
+      download_url: () => ({ _downloading: true, task_id: 3 }),
+      get_download_result: () => c.result,
+      file_exists: () => true,
+      expand_inputs: (args) => args.paths,
+      transcribe_audio: () => ({ _busy: true }),
+    }, { timings: { downloadFirstPollMs: 1, downloadPollMs: 1 } });
+    try {
+      page.run('state.queue.push(Object.assign(createQueueItem({ name: "old.wav" }, "/m/old.wav"), { status: "done", text: "old" }))');
+      page.run('state.savePath = "/dl"');
+      await page.downloadFromUrl('https://media.example/talk');
+      await waitFor(() => page.run('state.queue.length') === c.names.length && !page.run('state.queue.some((i) => i.type === "url")'), c.name);
+      assert.deepEqual(plain(page.run('state.queue.map((i) => i.file.name)')), c.names, c.name);
+      assert.ok(page.run('state.queue.every((i) => i.file.name !== "")'), c.name);
+    } finally {
+      dispose();
+    }
+  }
+});

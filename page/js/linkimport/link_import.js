@@ -3,6 +3,7 @@
 // Failures show a neutral row status and a modal; technical texts go to the log only.
 
 import { hostInvoke } from '../bridge/bridge.js';
+import { currentQueueItem } from '../core/current_item.js';
 import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { fileNameFromPath } from '../core/paths.js';
@@ -51,9 +52,12 @@ function markPlaceholder(item, status, progress) {
   updateQueueItemStatus(index, status);
 }
 
+// The item shown stays the one shown when the placeholder before it leaves.
 function removePlaceholder(item) {
   const index = state.queue.indexOf(item);
+  const current = currentQueueItem();
   if (index >= 0) state.queue.splice(index, 1);
+  if (current && current !== item) state.currentQueueIndex = state.queue.indexOf(current);
   if (state.currentQueueIndex >= state.queue.length) state.currentQueueIndex = state.queue.length - 1;
   renderQueue();
 }
@@ -86,7 +90,7 @@ async function queueDownloadedFile(placeholder, url, path) {
   updateSaveVideoButton();
   updateTranscribeButton();
   showStreamingStatus(true);
-  markPlaceholder(placeholder, 'done', 100);
+  removePlaceholder(placeholder);
   renderQueue();
   try {
     await startTranscription();
@@ -108,8 +112,10 @@ async function handleResult(placeholder, url, result) {
     return;
   }
   const paths = candidatePaths(result);
+  // The downloaded files take the placeholder's place: it would stay behind as an empty
+  // finished row.
   if (paths.length > 1) {
-    markPlaceholder(placeholder, 'done', 100);
+    removePlaceholder(placeholder);
     queueManyFromPaths(paths);
     return;
   }
