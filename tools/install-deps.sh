@@ -8,8 +8,9 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   nlohmann-json3-dev libgtest-dev libgmock-dev
   libcurl4-openssl-dev libsodium-dev libbrotli-dev brotli libarchive-dev
-  # desktop window; xdg-open opens links in the user's browser
-  libgtk-3-dev libwebkit2gtk-4.1-dev xdg-utils
+  # desktop window; xdg-open opens links in the user's browser; an emoji font draws the
+  # page's marks (the globe of a link row) instead of empty boxes
+  libgtk-3-dev libwebkit2gtk-4.1-dev xdg-utils fonts-noto-color-emoji
   # GUI tests (xwininfo: x11-utils)
   xvfb xauth dbus-daemon dbus-x11 webkit2gtk-driver python3-gi x11-utils
   # engine: interpreter, recognition, media
