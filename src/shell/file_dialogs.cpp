@@ -1,5 +1,6 @@
 #include "shell/file_dialogs.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <memory>
@@ -32,6 +33,16 @@ struct PendingDialog {
     std::function<void(std::vector<std::string>)> done;
 };
 
+// GTK 3's file chooser through the desktop portal hands the portal's files over last first
+// (it prepends each one to its list); its own dialog keeps their order. GTK takes the portal
+// when GTK_USE_PORTAL is 1 or inside a Flatpak sandbox. Remove with the move to GTK 4.
+namespace gtk3_portal_order {
+bool files_come_reversed() {
+    const char* use = g_getenv("GTK_USE_PORTAL");
+    return (use != nullptr && use[0] == '1') || g_file_test("/.flatpak-info", G_FILE_TEST_EXISTS);
+}
+}  // namespace gtk3_portal_order
+
 std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
     std::vector<std::string> paths;
     GSList* files = gtk_file_chooser_get_files(chooser);
@@ -42,6 +53,7 @@ std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
         }
     }
     g_slist_free_full(files, g_object_unref);
+    if (gtk3_portal_order::files_come_reversed()) std::reverse(paths.begin(), paths.end());
     return paths;
 }
 
