@@ -311,7 +311,7 @@ def execute(args):
         lines = ["%s: %s" % (path, reason) for path, reason in run.failures]
         log_failure(lines)
         for line in lines:
-            err_line("OCR_FAILED: " + line)
+            err_line("OCR_FAILED: %s (details in %s)" % (line, ERROR_LOG))
         return 1
     return 0
 

@@ -9,8 +9,9 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev
   libcurl4-openssl-dev libsodium-dev libbrotli-dev brotli libarchive-dev
   # desktop window; xdg-open opens links in the user's browser; rsvg-convert draws the
-  # program's icon sizes from its drawing
-  libgtk-3-dev libwebkit2gtk-4.1-dev xdg-utils librsvg2-bin
+  # program's icon sizes from its drawing; an emoji font draws the page's marks (the globe
+  # of a link row) instead of empty boxes
+  libgtk-3-dev libwebkit2gtk-4.1-dev xdg-utils librsvg2-bin fonts-noto-color-emoji
   # GUI tests (xwininfo: x11-utils; xdotool: pointer moves and presses through XTest)
   xvfb xauth dbus-daemon dbus-x11 webkit2gtk-driver python3-gi x11-utils xdotool
   # engine: interpreter, recognition, media

@@ -81,7 +81,7 @@ Json cloud_settings_view() {
     view["mode"] = mode.value_or("relay");
     view["relay_base"] = relay_base();
     view["byok_base"] = shown_unless_builtin(base, kCloudOwnKeyBase);
-    view["byok_model"] = shown_unless_builtin(model, kCloudOwnKeyModel);
+    view["byok_model"] = model.value_or("");  // the model the page shows is the one stored
     view["has_key"] = key.has_value();
     view["key_masked"] = key ? key_mask(*key) : std::string();
     view["device_id"] = device_id();

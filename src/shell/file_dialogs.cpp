@@ -1,6 +1,8 @@
 #include "shell/file_dialogs.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <memory>
 
 #include "shell/callback_guard.h"
@@ -31,6 +33,16 @@ struct PendingDialog {
     std::function<void(std::vector<std::string>)> done;
 };
 
+// GTK 3's file chooser through the desktop portal hands the portal's files over last first
+// (it prepends each one to its list); its own dialog keeps their order. GTK takes the portal
+// when GTK_USE_PORTAL is 1 or inside a Flatpak sandbox. Remove with the move to GTK 4.
+namespace gtk3_portal_order {
+bool files_come_reversed() {
+    const char* use = g_getenv("GTK_USE_PORTAL");
+    return (use != nullptr && use[0] == '1') || g_file_test("/.flatpak-info", G_FILE_TEST_EXISTS);
+}
+}  // namespace gtk3_portal_order
+
 std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
     std::vector<std::string> paths;
     GSList* files = gtk_file_chooser_get_files(chooser);
@@ -41,6 +53,7 @@ std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
         }
     }
     g_slist_free_full(files, g_object_unref);
+    if (gtk3_portal_order::files_come_reversed()) std::reverse(paths.begin(), paths.end());
     return paths;
 }
 
@@ -87,7 +100,13 @@ void show_file_dialog(GtkWindow* owner, const FileDialogRequest& request,
     gtk_file_chooser_set_select_multiple(chooser, request.kind == FileDialogRequest::Kind::OpenMany);
     if (request.kind == FileDialogRequest::Kind::Save) {
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-        if (!request.suggested_name.empty()) gtk_file_chooser_set_current_name(chooser, request.suggested_name.c_str());
+        // A suggested path names the folder the dialog starts in, and the name in it.
+        const std::filesystem::path suggested(request.suggested_name);
+        std::error_code ec;
+        if (suggested.has_parent_path() && std::filesystem::is_directory(suggested.parent_path(), ec))
+            gtk_file_chooser_set_current_folder(chooser, suggested.parent_path().c_str());
+        const std::string name = suggested.filename().string();
+        if (!name.empty()) gtk_file_chooser_set_current_name(chooser, name.c_str());
     }
     if (request.kind != FileDialogRequest::Kind::Folder) {
         for (const app::FileFilter& filter : request.filters) {

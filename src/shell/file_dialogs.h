@@ -15,7 +15,7 @@ struct FileDialogRequest {
     enum class Kind { OpenOne, OpenMany, Folder, Save };
     Kind kind = Kind::OpenOne;
     std::vector<app::FileFilter> filters;  // offered in this order; "*" matches every file
-    std::string suggested_name;            // Save only
+    std::string suggested_name;            // Save only: a name, or a path whose folder the dialog starts in
     std::string title;                     // empty: the dialog's own
 };
 

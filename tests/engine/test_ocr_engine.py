@@ -156,6 +156,10 @@ class OcrEngineTest(unittest.TestCase):
                 code, stdout, stderr = run_ocr(str(good), str(path), "-o", str(out))
                 self.assertEqual(code, 1, stderr)
                 self.assertRegex(stderr, re.escape("OCR_FAILED: %s: " % path) + ".*" + reason)
+                # The line names the log that holds the details.
+                log = re.search(re.escape("OCR_FAILED: %s: " % path) + r".*\(details in (.+ocr_error\.log)\)", stderr)
+                self.assertIsNotNone(log, stderr)
+                self.assertIn("%s: " % path, Path(log.group(1)).read_text(encoding="utf-8"))
                 self.assertEqual(stdout.splitlines(), [str(out / "good.md")])
                 self.assertEqual(sorted(p.name for p in out.glob("*.md")), ["_index.md", "good.md"])
 

@@ -75,7 +75,9 @@ class FakePortal:
         invocation.return_value(GLib.Variant("(o)", (handle,)))
         chosen = self.answer()
         if chosen:
-            results = {"uris": GLib.Variant("as", ["file://" + quote(chosen)])}
+            # One path a line: the files in the order the user picked them.
+            uris = ["file://" + quote(line.strip()) for line in chosen.splitlines() if line.strip()]
+            results = {"uris": GLib.Variant("as", uris)}
             reply = GLib.Variant("(ua{sv})", (0, results))
         else:
             reply = GLib.Variant("(ua{sv})", (1, {}))

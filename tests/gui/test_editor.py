@@ -213,7 +213,8 @@ class EditorTest(unittest.TestCase):
         blocked.write_text("a file where a folder should be")
         self.assertIsNone(self.export_to("txt", blocked / "export.txt"))
         toast = self.driver.wait_for("const bar = document.getElementById('toast-bar'); return bar && bar.textContent")
-        self.assertIn("没有保存" if self.driver.execute("return state.language") == "zh" else "Nothing was saved", toast)
+        self.assertIn("导出失败" if self.driver.execute("return state.language") == "zh" else "Export failed", toast)
+        self.assertIn(str(blocked / "export.txt"), toast)  # with what went wrong
 
     def test_d_export_menu_opens_and_its_items_export(self):
         self.driver.execute("document.getElementById('exportBtn').click();")

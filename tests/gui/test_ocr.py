@@ -59,6 +59,20 @@ class OcrWindowTest(unittest.TestCase):
         if keep:
             self.driver.screenshot(Path(keep) / name)
 
+    def test_files_picked_together_come_in_the_order_picked(self):
+        picked = [self.work / name for name in ("b-second.wav", "c-third.wav", "a-first.wav")]
+        for path in picked:
+            path.write_bytes(b"RIFF")
+        self.answer_file.write_text("\n".join(str(path) for path in picked))
+        try:
+            chosen = self.driver.execute_async(
+                "const done = arguments[arguments.length - 1];"
+                "window.__VOXLOOM_HOST__.invoke('open_files_dialog', {}).then(done, (e) => done(String(e)));",
+                timeout_s=60)
+        finally:
+            self.answer_file.write_text("")
+        self.assertEqual(chosen, [str(path) for path in picked])
+
     def test_a_dropped_png_is_recognised_into_the_editor(self):
         png = fx.line_image(self.work / "whiteboard.png", fx.ENGLISH_LINE)
         drop_paths(self.driver, [png])

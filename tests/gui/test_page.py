@@ -279,6 +279,36 @@ class PageTest(unittest.TestCase):
         finally:
             shutil.rmtree(folder, ignore_errors=True)
 
+    def test_a_dropdown_is_drawn_in_the_theme_with_readable_text(self):
+        # A select is drawn by the toolkit: in the dark theme it must not stay a light box
+        # that the theme's light text vanishes into.
+        from PIL import Image  # python3-pil: only the pixels of this check need it
+        folder = Path(tempfile.mkdtemp(prefix="voxloom-select-"))
+        try:
+            self.driver.execute("showSettingsView(); showSettingsPane('export'); return true;")
+            for theme in ("light", "dark"):
+                with self.subTest(theme=theme):
+                    self.driver.execute("document.getElementById(arguments[0] + 'Theme').click();", theme)
+                    self.driver.wait_for("return document.body.getAttribute('data-theme') === arguments[0]",
+                                         10.0, theme)
+                    self.driver.execute_async("const done = arguments[0]; setTimeout(() => done(true), 600);")
+                    box = self.driver.execute(
+                        "const r = document.getElementById('exportFormatPref').getBoundingClientRect();"
+                        "return [r.left + 8, r.top + 6, r.right - 30, r.bottom - 6];")
+                    shot = folder / ("select-%s.png" % theme)
+                    self.driver.screenshot(shot)
+                    pixels = sorted(sum(p) / 3 for p in
+                                    Image.open(shot).convert("RGB").crop(tuple(int(v) for v in box)).getdata())
+                    background, ink = pixels[len(pixels) // 2], (pixels[0] if theme == "light" else pixels[-1])
+                    if theme == "dark":
+                        self.assertLess(background, 128, "the dark theme draws a light dropdown")
+                    else:
+                        self.assertGreater(background, 128)
+                    self.assertGreater(abs(ink - background), 60, "the dropdown's text does not stand out")
+        finally:
+            self.driver.execute("document.getElementById('lightTheme').click(); hideSettingsView(); return true;")
+            shutil.rmtree(folder, ignore_errors=True)
+
 
 if __name__ == "__main__":
     unittest.main()

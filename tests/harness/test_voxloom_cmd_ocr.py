@@ -3,6 +3,7 @@ build's engine folder: the progress events, the reply's texts and the failure te
 
 import json
 import os
+import re
 import subprocess
 import tempfile
 import unittest
@@ -55,15 +56,19 @@ class OcrRecognizeHarnessTest(unittest.TestCase):
         fake = self.home / "list.png"
         fake.write_text("/etc/hostname\n")
         cases = [
-            ({"paths": []}, "没有选择图片或 PDF"),
+            ({"paths": []}, r"没有选择图片或 PDF"),
+            # The real reason, and the log the engine wrote it to.
             ({"paths": [str(fake)]},
-             "OCR 失败：OCR 执行失败。完整信息已写入 engine\\logs\\ocr_error.log，请把该文件发给开发者。"),
+             "OCR 失败：" + re.escape(str(fake)) + r": not an image or PDF file \(details in (/.+/ocr_error\.log)\)"),
         ]
-        for args, message in cases:
+        for args, pattern in cases:
             with self.subTest(args=args):
                 code, events, reply = self.call(args)
                 self.assertEqual(code, 1)
-                self.assertEqual(reply, {"err": message})
+                match = re.fullmatch(pattern, reply.get("err", ""))
+                self.assertIsNotNone(match, reply)
+                if match.groups():
+                    self.assertIn(str(fake), Path(match.group(1)).read_text(encoding="utf-8"))
 
 
 if __name__ == "__main__":

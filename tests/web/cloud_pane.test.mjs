@@ -22,14 +22,17 @@ const en = (key) => pure.run('lookupMessage')(pure.run('i18n'), 'en', key);
 const zh = (key) => pure.run('lookupMessage')(pure.run('i18n'), 'zh', key);
 const fillEn = (key, params) => pure.fillPlaceholders(en(key), params);
 
-test('a failure reason shows no address and no model name', () => {
+test('a failure reason hides addresses and keys, and only them', () => {
   const cases = [
-    ['words and the status number stay; link and model name are hidden',
+    ['words, status number and model name stay; the link is hidden',
       'model missing: 404 from https://api.example.com/v1/chat) for Qwen-Max',
-      'model missing: 404 from (link hidden)) for (hidden)'],
-    ['an all-capital word of four letters is hidden, shorter ones stay', 'HTTP 500 from API gateway', '(hidden) 500 from API gateway'],
-    ['dots and hyphens mark a name', 'gpt-4o and api.vendor.io and plain', '(hidden) and (hidden) and plain'],
+      'model missing: 404 from (link hidden)) for Qwen-Max'],
+    ['capitalised and all-capital words stay', 'HTTP 500 from API gateway', 'HTTP 500 from API gateway'],
+    ['a resolver failure reads as written', 'Could not reach the cloud service: [Errno -2] Name unknown',
+      'Could not reach the cloud service: [Errno -2] Name unknown'],
+    ['a host name is hidden, a hyphenated word is not', 'gpt-4o and api.vendor.io and plain', 'gpt-4o and (hidden) and plain'],
     ['a key a vendor echoes back is hidden', 'invalid key sk-abc123xyz', 'invalid key (hidden)'],
+    ['a long run of letters and digits is hidden', 'token 9f8e7d6c5b4a39281706f5e4 refused', 'token (hidden) refused'],
     ['white space runs become one blank', '  a \n\t b  ', 'a b'],
     ['longer than 60 characters is cut with an ellipsis', 'word '.repeat(20), ('word '.repeat(20)).trim().slice(0, 60) + '…'],
     ['nothing gives nothing', null, ''],
@@ -173,26 +176,40 @@ test('the custom entry shows its field; leaving the field saves its text as the 
     byId('byokModel').dispatchEvent(new FakeEvent('change'));
     assert.equal(byId('byokModelCustom').hidden, false, 'shown before the save answers');
     await waitFor(() => host.named('set_cloud_settings').length === 2, 'save on the select');
+    // The save refreshes the list: the custom entry stays chosen, its field shown.
+    await waitFor(() => host.named('list_cloud_models').length === 3, 'refresh after the second save');
+    await settle(20);
+    assert.equal(byId('byokModel').value, '__custom__');
+    assert.equal(byId('byokModelCustom').hidden, false);
   } finally {
     dispose();
   }
 });
 
-test('with the custom entry selected, a list with entries selects the first and saves nothing', async () => {
-  const backend = cloudBackend({ mode: 'byok', key: 'sk-1234567890' });
-  const { page, byId, host, dispose } = await loadWindowPage({ ...backend, list_cloud_models: () => ({ ok: true, models: ['x-1', 'x-2'] }) }, { timings: { cloudModelRefreshMs: 5 } });
-  try {
-    await waitFor(() => host.named('list_cloud_models').length === 1, 'model list after load');
-    await settle(5);
-    assert.equal(byId('byokModel').value, 'x-1');
-    assert.equal(byId('byokModelCustom').hidden, true);
-    assert.equal(host.named('set_cloud_settings').length, 0);
-    // a burst of refresh requests asks once
-    for (let i = 0; i < 5; i += 1) page.requestModelRefresh();
-    await settle(40);
-    assert.equal(host.named('list_cloud_models').length, 2);
-  } finally {
-    dispose();
+test('with no model stored, the list\'s first entry is shown and stored; a stored one stays', async () => {
+  const cases = [
+    { name: 'nothing stored', model: '', shown: 'x-1', saved: ['x-1'] },
+    { name: 'a listed model stored', model: 'x-2', shown: 'x-2', saved: [] },
+    { name: 'the built-in model stored', model: 'deepseek-chat', shown: 'deepseek-chat', saved: [] },
+  ];
+  for (const c of cases) {
+    const backend = cloudBackend({ mode: 'byok', key: 'sk-1234567890', model: c.model });
+    const { page, byId, host, dispose } = await loadWindowPage({ ...backend, list_cloud_models: () => ({ ok: true, models: ['x-1', 'x-2'] }) }, { timings: { cloudModelRefreshMs: 5 } });
+    try {
+      await waitFor(() => host.named('list_cloud_models').length >= 1, c.name + ': model list after load');
+      await settle(40);
+      assert.equal(byId('byokModel').value, c.shown, c.name);
+      assert.equal(byId('byokModelCustom').hidden, true, c.name);
+      assert.deepEqual(host.named('set_cloud_settings').map((call) => call.args.model), c.saved, c.name);
+      assert.equal(backend.s.model, c.shown, c.name + ': the model shown is the model stored');
+      // a burst of refresh requests asks once
+      const lists = host.named('list_cloud_models').length;
+      for (let i = 0; i < 5; i += 1) page.requestModelRefresh();
+      await settle(40);
+      assert.equal(host.named('list_cloud_models').length, lists + 1, c.name);
+    } finally {
+      dispose();
+    }
   }
 });
 
@@ -247,7 +264,7 @@ test('the connection test: its path on success, a cleaned reason on failure', as
   const cases = [
     { name: 'relay ok', mode: 'relay', reply: { ok: true, detail: 'relay 200' }, text: '✓ Connected (relay)', colour: 'var(--accent)' },
     { name: 'own key ok', mode: 'byok', reply: { ok: true, detail: 'models 3' }, text: '✓ Connected (own key)', colour: 'var(--accent)' },
-    { name: 'failure', mode: 'relay', reply: { ok: false, error: 'HTTP 401 at https://relay.invalid/v1 for Model-X' }, text: '✗ Connection failed: (hidden) 401 at (link hidden) for (hidden)', colour: '#c0392b' },
+    { name: 'failure', mode: 'relay', reply: { ok: false, error: 'HTTP 401 at https://relay.invalid/v1 for Model-X' }, text: '✗ Connection failed: HTTP 401 at (link hidden) for Model-X', colour: '#c0392b' },
     { name: 'failure with only a detail', mode: 'relay', reply: { ok: false, detail: 'timed out' }, text: '✗ Connection failed: timed out', colour: '#c0392b' },
     { name: 'rejected call', mode: 'relay', reply: new Error('connect failed: refused'), text: '✗ Connection failed: connect failed: refused', colour: '#c0392b' },
   ];

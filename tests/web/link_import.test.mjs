@@ -3,6 +3,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, plain } from './support/page.mjs';
+import { waitFor } from './support/fake_engine_host.mjs';
+import { loadWindowPage } from './support/window_page.mjs';
 
 const MODULES = ['core/state.js', 'i18n/i18n.js', 'linkimport/link_results.js', 'linkimport/download_modals.js'];
 
@@ -36,7 +38,13 @@ test('error texts by code and cookie code, with the site in the page language', 
   page.run('state.language = "en"');
   assert.equal(page.downloadErrorInfo(bili).body, page.tf('dlErrLogin', { site: 'Bilibili' }));
   assert.equal(page.downloadErrorInfo({ ...bili, site_en: null }).body, page.tf('dlErrLogin', { site: 'B站（哔哩哔哩）' }));
-  assert.equal(page.downloadErrorInfo({ error_code: 'site_not_found' }).body, page.tf('dlErrNotFound', { site: 'The site' }));
+  // A site the backend does not know: the neutral word reads as part of the sentence.
+  const unknownSite = [
+    ['site_not_found', /^Not found on the site: /],
+    ['site_login_required', /^The site requires a login/],
+    ['site_unreachable', /^Could not reach the site /],
+  ];
+  for (const [code, shape] of unknownSite) assert.match(page.downloadErrorInfo({ error_code: code }).body, shape, code);
   page.run('state.language = "zh"');
   assert.equal(page.downloadErrorInfo(bili).body, page.tf('dlErrLogin', { site: 'B站（哔哩哔哩）' }));
   const generic = page.t('dlErrorGeneric');
@@ -61,4 +69,65 @@ test('a refused update shows the updater\'s own reason', async () => {
   assert.ok(text.startsWith(page.t('dlEngineUpdateFailed') + '\n'), text);
   assert.ok(text.endsWith('belongs to the system package yt-dlp 2023.03.04-1'), text);
   assert.equal(page.updateRefusalText(new Error('yt-dlp update failed: \n')), page.t('dlEngineUpdateFailed'));
+});
+
+test('a refused link says why; a file without audio says so', async () => {
+  const refusals = [
+    ['private address', 'URL 不安全（仅支持 http/https，且禁止内网/本地地址）', 'en', (p) => p.t('downloadStartFailed') + '\n' + p.t('dlRefusedUnsafeLink')],
+    ['private address, Chinese page', 'URL 不安全（仅支持 http/https，且禁止内网/本地地址）', 'zh', (p) => p.t('downloadStartFailed') + '\n' + p.t('dlRefusedUnsafeLink')],
+    ['another reason, as written', '保存路径不在允许列表内: /x', 'en', (p) => p.t('downloadStartFailed') + '\n保存路径不在允许列表内: /x'],
+  ];
+  for (const [name, reason, language, want] of refusals) {
+    const alerts = [];
+    const { page, dispose } = await loadWindowPage({ download_url: () => { throw new Error(reason); } }, { language });
+    try {
+      page.window.alert = (text) => alerts.push(text);
+      page.run('state.savePath = "/dl"');
+      await page.downloadFromUrl('http://192.168.1.5/talk.mp4');
+      assert.deepEqual(alerts, [want(page)], name);
+    } finally {
+      dispose();
+    }
+  }
+
+  const { page, byId, dispose } = await loadWindowPage({
+    download_url: () => ({ _downloading: true, task_id: 7 }),
+    get_download_result: () => ({ done: true, error: '下载到的文件没有音轨', error_code: 'download_no_audio' }),
+  }, { timings: { downloadFirstPollMs: 1, downloadPollMs: 1 } });
+  try {
+    page.run('state.savePath = "/dl"');
+    await page.downloadFromUrl('https://media.example/silent.mp4');
+    await waitFor(() => byId('dlErrorOverlay').classList.contains('open'), 'the error card');
+    assert.equal(byId('dlErrorBody').textContent, page.t('dlErrorNoAudio'));
+    assert.equal(byId('dlLoginOverlay').classList.contains('open'), false, 'no sign-in advice');
+    assert.equal(page.run('state.queue[0].status'), 'download_failed');
+  } finally {
+    dispose();
+  }
+});
+
+test('a downloaded file takes its placeholder\'s place: no empty finished row stays', async () => {
+  const cases = [
+    { name: 'one file', result: { done: true, file_path: '/dl/talk.m4a', file_paths: null }, names: ['old.wav', 'talk.m4a'] },
+    { name: 'a playlist', result: { done: true, file_path: '/dl/a.m4a', file_paths: ['/dl/a.m4a', '/dl/b.m4a'] }, names: ['old.wav', 'a.m4a', 'b.m4a'] },
+  ];
+  for (const c of cases) {
+    const { page, dispose } = await loadWindowPage({
+      download_url: () => ({ _downloading: true, task_id: 3 }),
+      get_download_result: () => c.result,
+      file_exists: () => true,
+      expand_inputs: (args) => args.paths,
+      transcribe_audio: () => ({ _busy: true }),
+    }, { timings: { downloadFirstPollMs: 1, downloadPollMs: 1 } });
+    try {
+      page.run('state.queue.push(Object.assign(createQueueItem({ name: "old.wav" }, "/m/old.wav"), { status: "done", text: "old" }))');
+      page.run('state.savePath = "/dl"');
+      await page.downloadFromUrl('https://media.example/talk');
+      await waitFor(() => page.run('state.queue.length') === c.names.length && !page.run('state.queue.some((i) => i.type === "url")'), c.name);
+      assert.deepEqual(plain(page.run('state.queue.map((i) => i.file.name)')), c.names, c.name);
+      assert.ok(page.run('state.queue.every((i) => i.file.name !== "")'), c.name);
+    } finally {
+      dispose();
+    }
+  }
 });

@@ -74,7 +74,7 @@ test('three paths become three items, recognised one at a time; the result reach
   assert.deepEqual(items(page)[0], { name: 'a.png', status: 'done', progress: 100, text: 'Hello world', error: null });
   assert.equal(editor.value, 'Hello world');
   assert.equal(page.run('state.transcribedText'), 'Hello world');
-  assert.deepEqual(toasts.at(-1), [page.t('ocrDone') + '：11', 'info']);
+  assert.deepEqual(toasts.at(-1), [page.tf('ocrDone', { n: 11 }), 'info']);
 
   // The user looks at the first item while the second finishes: the editor stays.
   page.selectQueueItem(0);
@@ -82,7 +82,7 @@ test('three paths become three items, recognised one at a time; the result reach
   await waitFor(() => host.pending.length === 3, 'third call');
   assert.equal(items(page)[1].text, '第二页');
   assert.equal(editor.value, 'Hello world');
-  assert.deepEqual(toasts.at(-1), [page.t('ocrDoneOther') + '：3', 'info']);
+  assert.deepEqual(toasts.at(-1), [page.tf('ocrDoneOther', { n: 3 }), 'info']);
   assert.equal(host.namesCalled('ocr_recognize').length, 3);
 });
 
@@ -96,8 +96,34 @@ test('a failure keeps 200 characters on the item, shows 160, and frees the chann
   await waitFor(() => host.pending.length === 2, 'the next item starts');
   const failed = items(page)[0];
   assert.equal(failed.status, 'error');
-  assert.equal(failed.error, long.slice(0, 200));
-  assert.deepEqual(toasts.find(([text]) => text.startsWith(page.t('ocrFailed'))), [page.t('ocrFailed') + '：' + long.slice(0, 160), 'warning']);
+  assert.equal(failed.error, long.slice(0, 200).replace('OCR 失败：', ''));
+  assert.deepEqual(toasts.find(([text]) => text.startsWith(page.t('ocrFailed'))), [page.tf('ocrFailedWith', { error: failed.error.slice(0, 160) }), 'warning']);
+});
+
+test('a failure is told in the page\'s language with its reason and log, in the editor of the failed item', async () => {
+  const raw = 'OCR 失败：/s/notes.txt: not an image or PDF file (details in /state/logs/ocr_error.log)';
+  const cases = [
+    { language: 'en', error: raw, want: '/s/notes.txt: not an image or PDF file (details in /state/logs/ocr_error.log)' },
+    { language: 'zh', error: raw, want: '/s/notes.txt: 不是图片或 PDF 文件（详情见 /state/logs/ocr_error.log）' },
+    { language: 'en', error: 'OCR 失败：缺少 OCR 组件：tesseract, pdftoppm', want: 'Parts needed for OCR are missing: tesseract, pdftoppm' },
+    { language: 'en', error: 'OCR 失败：something else', want: 'something else' },
+  ];
+  for (const c of cases) {
+    const host = ocrHost();
+    const { page, toasts, editor } = await ocrPage(host);
+    page.run(`state.language = '${c.language}'`);
+    page.enqueueOcrPaths(['/s/good.png', '/s/notes.txt.png']);
+    await waitFor(() => host.pending.length === 1, 'first call');
+    host.pending[0].resolve({ text: 'earlier page text' });
+    await waitFor(() => host.pending.length === 2, 'second call');
+    page.selectQueueItem(1);
+    host.pending[1].reject(new Error(c.error));
+    await waitFor(() => page.run('state.queue[1].status') === 'error', 'failed');
+    assert.equal(page.run('state.queue[1].error'), c.want, c.language + ': ' + c.error);
+    assert.equal(editor.value, page.tf('editorOcrFailed', { error: c.want, name: 'notes.txt.png' }), 'the editor shows the failed item');
+    assert.ok(!editor.value.includes(page.t('editorFailed').split('{')[0]), 'not a transcription failure');
+    assert.deepEqual(toasts.at(-1), [page.tf('ocrFailedWith', { error: c.want }), 'warning']);
+  }
 });
 
 test('a dropped image without a path is uploaded once; its retry reuses the stored copy', async () => {

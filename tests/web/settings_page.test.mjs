@@ -180,13 +180,20 @@ test('the legal overlay shows the document of the current language and closes by
   }
 });
 
-test('reset puts theme, export and network preferences back, keeps the rest, and reloads', async () => {
+test('reset puts theme, export and network preferences back in place, keeps the rest and the queue', async () => {
   for (const yes of [true, false]) {
-    const { page, host, globals, toasts, dispose } = await loadWindowPage(
-      { 'plugin:dialog|message': () => yes, set_network_settings: () => ({ ok: true }) },
+    let network = { ok: true, mode: 'manual', url: 'http://127.0.0.1:3128', browser_cookies: false };
+    const { page, host, globals, toasts, byId, doc, dispose } = await loadWindowPage(
+      {
+        'plugin:dialog|message': () => yes,
+        get_network_settings: () => network,
+        set_network_settings: (args) => { network = { ok: true, ...args }; return { ok: true }; },
+      },
       { storage: { 'voxloom-theme': 'dark', 'voxloom.exportFormat': 'srt', 'voxloom.exportTimecode': 'off', 'voxloom.daxoAllowCloud': '0' }, language: 'zh' },
     );
     try {
+      await settle(10);
+      page.run(`state.queue.push(Object.assign(createQueueItem({ name: 'talk.wav' }, '/m/talk.wav'), { status: 'done', text: 'edited words' }))`);
       page.setSpeakerLabelsVisible(false);
       const done = await page.resetPreferences();
       assert.equal(done, yes);
@@ -203,8 +210,12 @@ test('reset puts theme, export and network preferences back, keeps the rest, and
       assert.deepEqual(host.named('set_network_settings')[0].args, { mode: 'system', url: '', browser_cookies: true });
       assert.equal(page.speakerLabelsVisible, true);
       assert.deepEqual(plain(toasts.at(-1)), { text: page.t('resetDone'), type: 'success' });
+      // Applied where the user sees it, without reloading the page: the queue stays.
+      assert.equal(doc.body.getAttribute('data-theme'), 'light');
+      assert.deepEqual([byId('exportFormatPref').value, byId('exportTimecodePref').checked, byId('browserCookiesToggle').checked], ['', true, true]);
+      await settle(800);
       assert.equal(globals.location.reloads, 0);
-      await waitFor(() => globals.location.reloads === 1, 'reload after 700 ms', 2000);
+      assert.deepEqual(plain(page.run('state.queue.map((i) => i.text)')), ['edited words']);
     } finally {
       dispose();
     }

@@ -131,6 +131,26 @@ test('the jobs that still need a file of the temporary folders', () => {
   assert.deepEqual(pane.jobsUsingTempFiles([pending], null), [], 'no usage answer: nothing known to hold');
 });
 
+test('opening the logs folder: opened, or the failure with the folder\'s path', async () => {
+  const cases = [
+    { name: 'opened', reply: { ok: true, path: '/s/logs' }, toast: { text: 'Logs folder opened', type: 'success' } },
+    { name: 'opener failed', reply: { ok: false, error: '打开日志目录失败: xdg-open: exit code 3', path: '/s/logs' }, toast: { text: 'Could not open the logs folder; it is at /s/logs', type: 'error' } },
+    { name: 'call refused', reply: new Error('boom'), toast: { text: 'Action failed, please try again', type: 'error' } },
+  ];
+  for (const c of cases) {
+    const { byId, toasts, dispose } = await loadWindowPage({
+      open_logs_folder: () => { if (c.reply instanceof Error) throw c.reply; return c.reply; },
+    });
+    try {
+      byId('openLogsBtn').click();
+      await waitFor(() => toasts.length === 1, c.name);
+      assert.deepEqual(toasts[0], c.toast, c.name);
+    } finally {
+      dispose();
+    }
+  }
+});
+
 test('logs, diagnostics and temporary files', async () => {
   let cleaned = false;
   const { page, byId, host, toasts, dispose } = await loadWindowPage({

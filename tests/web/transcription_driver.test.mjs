@@ -210,13 +210,23 @@ test('removing the running job stops its polling; its later replies change nothi
   assert.equal(page.run('state.queue[0].textPlain'), 'kept');
 });
 
-test('without ffmpeg a WAV job waits for the decoder too: the engine reads every format through it', async () => {
-  const missing = { all_exist: false, files: { ffmpeg: { status: 'missing' } }, model_key: 'ffmpeg' };
-  const host = fakeEngineHost({ script: () => speakingScript('go forward'), models: { ffmpeg: missing } });
-  const page = await loadDriverPage(host);
+test('without ffmpeg a WAV job fails saying what to install, and a retry asks again', async () => {
+  const models = { ffmpeg: { all_exist: false, files: { ffmpeg: { status: 'missing' } }, model_key: 'ffmpeg' } };
+  const host = fakeEngineHost({ script: () => speakingScript('go forward'), models });
+  const { editor, document } = editorOnlyDocument();
+  const page = await loadDriverPage(host, { document });
   page.startTranscriptionForFile('/m/recording.wav');
-  await waitFor(() => page.run('state.queue[0].waitingFor') === 'ffmpeg', 'parked for the decoder');
-  assert.equal(page.run('state.queue[0].status'), 'pending');
+  await waitFor(() => page.run('state.queue[0].status') === 'error', 'failed for the decoder');
+  const message = page.t('engineErrFfmpegMissing');
+  assert.equal(page.run('state.queue[0].error'), message);
+  assert.equal(editor.value, page.t('editorTranscribeFailed') + message);
+  assert.equal(page.run('state.queue[0].waitingFor || null'), null);
   assert.deepEqual(host.namesCalled('transcribe_audio'), []);
-  assert.deepEqual(host.namesCalled('check_models').map((c) => c.args.model_key).slice(-1), ['ffmpeg']);
+  assert.deepEqual(host.namesCalled('start_model_download'), []);
+  assert.equal(page.run('state.isTranscribing'), false);
+  // The user installs ffmpeg and retries the item: it is checked again and runs.
+  delete models.ffmpeg;
+  page.retryQueueItem(0);
+  await waitFor(() => page.run('state.queue[0].status') === 'done', 'ran after the retry');
+  assert.equal(page.run('state.queue[0].textPlain'), 'go forward');
 });

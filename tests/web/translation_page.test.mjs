@@ -184,6 +184,9 @@ test('an ended translation reports partial failures, a cut tail, an error or no 
       toasts: [['Translation partially completed: HTTP 429 (the rest was output normally)', 'warning'], [null, 'warning']], status: 'Translation complete' },
     { name: 'task error', last: { done: true, error: 'quota exceeded' }, toasts: [['Translation failed: quota exceeded', 'error']], status: null },
     { name: 'no text', last: { done: true, final: null, chunks: [] }, toasts: [['Translation failed', 'error']], status: null },
+    { name: 'an error page of the service',
+      last: { done: true, error: 'HTTP 500: <html><head><title>500 Internal Server Error</title></head><body><h1>Oops</h1></body></html>' },
+      toasts: [['Translation failed: HTTP 500: 500 Internal Server Error', 'error']], status: null },
   ];
   for (const c of cases) {
     const server = translationServer({ translate: () => [c.last] });
@@ -197,7 +200,7 @@ test('an ended translation reports partial failures, a cut tail, an error or no 
       assert.deepEqual(toasts.map((t) => [t.text, t.type]), want, c.name);
       if (c.status) assert.equal(byId('translateStatus').textContent, c.status, c.name);
       else assert.equal(byId('translateStatus').hidden, true, c.name);
-      if (!c.status) assert.equal(byId('editorTarget').textContent, '', c.name + ': the emptied pane stays empty');
+      if (!c.status) assert.equal(byId('editorTarget').textContent, 'old translation', c.name + ': the earlier translation comes back');
       if (c.status) assert.ok(!byId('editorTarget').textContent.includes(page.t('translateTailTruncated')), 'the warning is never written into the text');
     } finally {
       dispose();
@@ -211,11 +214,27 @@ test('a dying server, a failing poll and a failing start end the run', async () 
   const { page, byId, toasts, dispose } = await pageWithTranscript(server);
   try {
     await page.startTranslation();
-    await waitFor(() => toasts.length === 1, 'engine dead');
-    assert.deepEqual(plain(toasts[0]), { text: 'Translation failed: engine dead', type: 'error' });
+    await waitFor(() => toasts.length === 1, 'server stopped');
+    assert.deepEqual(plain(toasts[0]), { text: page.t('translateServerStopped'), type: 'error' });
     assert.equal(byId('translateStartBtn').hidden, false);
   } finally {
     dispose();
+  }
+  // A cloud setting saved during the run restarts the server: the run's end says so.
+  let up = true;
+  const restarting = {
+    ...translationServer({ translate: () => [{ progress: 10 }] }, { alive: () => up }),
+    set_cloud_settings: (args) => { up = false; return { mode: args.mode, byok_base: '', byok_model: '', has_key: false, key_masked: '', restarted: true }; },
+  };
+  const changed = await pageWithTranscript(restarting);
+  try {
+    await changed.page.startTranslation();
+    await waitFor(() => changed.host.named('poll_translation').length >= 1, 'the run polls');
+    changed.byId('cloudModeByok').click();
+    await waitFor(() => changed.toasts.some((t) => t.type === 'error'), 'the run ends');
+    assert.deepEqual(plain(changed.toasts.find((t) => t.type === 'error')), { text: changed.page.t('translateStoppedBySettings'), type: 'error' });
+  } finally {
+    changed.dispose();
   }
   const failing = translationServer({ translate: () => [new Error('connect failed: Connection refused')] });
   const second = await pageWithTranscript(failing);
@@ -378,5 +397,27 @@ test('a correction fails on an error (done or not), a failing call, or after 900
     assert.equal(host.named('restore_text').length, 0);
   } finally {
     dispose();
+  }
+});
+
+test('a correction with blocks set aside says how many kept their text, never plain "finished"', async () => {
+  const answer = 'Speaker 1: good morning\nSpeaker 2: thank you\nSpeaker 1: see you';
+  const cases = [
+    { name: 'every block used', last: { done: true, final: { text: answer } }, toasts: (p) => [[p.t('restoreDone'), 'info']] },
+    { name: 'two blocks set aside', last: { done: true, final: { text: answer }, kept_blocks: 2 }, toasts: (p) => [[p.tf('restoreKeptBlocks', { n: 2 }), 'warning']] },
+    { name: 'a failed block', last: { done: true, final: { text: answer }, failed_blocks: 1, partial_error: '1 of 3 blocks failed' },
+      toasts: () => [['Restore failed: 1 of 3 blocks failed', 'warning']] },
+  ];
+  for (const c of cases) {
+    const server = translationServer({ restore: () => [c.last] });
+    const { page, toasts, dispose } = await pageWithTranscript(server);
+    try {
+      await page.runRestore();
+      await waitFor(() => toasts.length >= 2, c.name);
+      await settle(10);
+      assert.deepEqual(toasts.slice(1).map((t) => [t.text, t.type]), c.toasts(page), c.name);
+    } finally {
+      dispose();
+    }
   }
 });

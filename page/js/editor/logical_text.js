@@ -5,6 +5,7 @@
 import { currentQueueItem } from '../core/current_item.js';
 import { pageElement } from '../core/page_dom.js';
 import { state } from '../core/state.js';
+import { isOcrQueueItem } from '../queue/queue_items.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
 // Whether speaker labels are shown; true at every start, not stored.
@@ -12,6 +13,12 @@ export let speakerLabelsVisible = true;
 
 export function setSpeakerLabelsShown(visible) {
   speakerLabelsVisible = visible;
+}
+
+// Whether the text of `item` is shown with its labels: always for recognised text (OCR), which
+// has no speakers, so a line such as "Note: ..." is never taken for a label.
+export function labelsShownFor(item) {
+  return speakerLabelsVisible || isOcrQueueItem(item);
 }
 
 export function sourceEditorElement() {
@@ -30,7 +37,7 @@ export function getLogicalText() {
 
 export function getDisplayText(logicalText) {
   const text = logicalText === undefined ? getLogicalText() : logicalText === null ? '' : String(logicalText);
-  return speakerLabelsVisible ? text : stripSpeakerLabels(text);
+  return labelsShownFor(currentQueueItem()) ? text : stripSpeakerLabels(text);
 }
 
 // The save-back's effect on the item. Labels shown: the editor holds the logical text.
@@ -57,7 +64,7 @@ export function saveEditorToQueue() {
     const editor = sourceEditorElement();
     // While a transcription runs the editor is its streaming display.
     if (!item || !editor || item.isTranscribing || state.isTranscribing) return;
-    const text = saveBackToItem(item, editor.value, speakerLabelsVisible);
+    const text = saveBackToItem(item, editor.value, labelsShownFor(item));
     if (text !== null) state.transcribedText = text;
   } catch (e) {
     console.warn('[Voxloom] saveEditorToQueue failed:', e);

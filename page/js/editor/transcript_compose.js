@@ -6,7 +6,7 @@ import { PARAGRAPH_BREAK_PATTERN, formatPlainWithParagraphs } from './transcript
 import { escapeRegExp, normalizeSpeakerDupes } from '../speakers/speaker_label_text.js';
 
 // The speaker of an engine segment: the first non-empty of `speaker`, `label`, `spk`.
-function segmentSpeaker(segment) {
+export function segmentSpeaker(segment) {
   if (!segment || typeof segment !== 'object') return '';
   for (const key of ['speaker', 'label', 'spk']) {
     const value = segment[key];
@@ -56,19 +56,21 @@ function paragraphStamps(segment, paragraphs) {
   });
 }
 
-export function formatTextWithTimeline(segments) {
-  if (!Array.isArray(segments) || segments.length === 0) return '';
+// The paragraphs the composer writes for each segment, one list per segment.
+export function segmentTimelineParagraphs(segments) {
+  if (!Array.isArray(segments)) return [];
   const timed = hasRealTiming(segments);
-  const out = [];
-  for (const segment of segments) {
+  return segments.map((segment) => {
     const speaker = segmentSpeaker(segment);
     const paragraphs = segmentParagraphs(segmentBody(segment, speaker));
     const stamps = timed ? paragraphStamps(segment, paragraphs) : paragraphs.map(() => '');
-    paragraphs.forEach((p, k) => {
-      out.push((stamps[k] ? '[' + stamps[k] + '] ' : '') + (speaker ? speaker + ': ' : '') + p);
-    });
-  }
-  return out.join('\n\n');
+    return paragraphs.map((p, k) => (stamps[k] ? '[' + stamps[k] + '] ' : '') + (speaker ? speaker + ': ' : '') + p);
+  });
+}
+
+export function formatTextWithTimeline(segments) {
+  if (!Array.isArray(segments) || segments.length === 0) return '';
+  return segmentTimelineParagraphs(segments).flat().join('\n\n');
 }
 
 // { text: display text, plain: clean text, hasSegments: whether `text` came from segments }.

@@ -11,26 +11,29 @@ import { state } from '../core/state.js';
 import { STORAGE_KEYS, safeStorage } from '../core/storage.js';
 import { showToast } from '../window/toast.js';
 import { paneStoreText } from '../editor/editor_panes.js';
-import { speakerLabelsVisible } from '../editor/logical_text.js';
+import { labelsShownFor } from '../editor/logical_text.js';
 import { buildExportContent, exportFileBaseName } from './export_builders.js';
+import { segmentsWithEdits } from './segment_edits.js';
 import { fillPlaceholders, lookupMessage, t } from '../i18n/i18n.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
 const EXPORT_FORMATS = Object.freeze(['txt', 'md', 'srt', 'docx', 'pdf', 'json', 'lrc']);
+// Formats that carry the segments' own text beside their times.
+const SEGMENT_FORMATS = Object.freeze(['srt', 'lrc', 'json']);
 
 // What the export tells the user; the page's message table has no words for it yet.
 const EXPORT_RESULT_MESSAGES = Object.freeze({
   zh: Object.freeze({
     exportSavedTo: '已导出：{name}',
-    exportNotSaved: '没有保存：保存已取消，或文件没能写入（原因见日志）',
     exportFailedWith: '导出失败：{error}',
     exportDialogTitle: '导出转写稿（{format}）',
+    exportEditsNotPlaced: '有些改动对不上原来的时间段（段落被合并、拆分或删除了），{format} 里这些段落仍是识别出的原文',
   }),
   en: Object.freeze({
     exportSavedTo: 'Exported: {name}',
-    exportNotSaved: 'Nothing was saved: the save was cancelled, or the file could not be written (see the log)',
     exportFailedWith: 'Export failed: {error}',
     exportDialogTitle: 'Export transcript ({format})',
+    exportEditsNotPlaced: 'Some edits could not be matched to their time segments (paragraphs were joined, split or removed); the {format} file keeps the recognised text there',
   }),
 });
 
@@ -63,10 +66,11 @@ function currentExportView() {
   return {
     translationShown: !!targetPane && targetPane.classList.contains('visible'),
     translationText: paneStoreText('target'),
-    labelsVisible: speakerLabelsVisible,
+    labelsVisible: labelsShownFor(item),
     transcribedText: state.transcribedText,
     editorValue: paneStoreText('source'),
     textClean: item ? item.textClean : '',
+    recognisedText: item && typeof item.textPlain === 'string' ? item.textPlain : '',
   };
 }
 
@@ -75,13 +79,13 @@ function closeExportMenu() {
   if (menu) menu.classList.remove('open');
 }
 
+// No path: the user cancelled the dialog (a failure is a refused call), which needs no word.
 function reportExportResult(answer) {
   if (typeof answer === 'string' && answer !== '') {
     showToast(exportResultText('exportSavedTo', { name: fileNameFromPath(answer) }), 'success');
-  } else {
-    showToast(exportResultText('exportNotSaved'), 'warning');
+    return answer;
   }
-  return answer;
+  return null;
 }
 
 function reportExportFailure(error) {
@@ -92,14 +96,26 @@ function reportExportFailure(error) {
 }
 
 // Resolves to the written path, or null; an empty text ends the export without a word.
+// The segments to write: with the user's corrections of the source transcript in them.
+function exportSegments(format, view, text) {
+  const segments = Array.isArray(state.transcribedSegments) ? state.transcribedSegments : [];
+  if (view.translationShown || !SEGMENT_FORMATS.includes(format)) return segments;
+  const placed = segmentsWithEdits(segments, text, view.labelsVisible);
+  if (placed.unplaced && text !== view.recognisedText) {
+    showToast(exportResultText('exportEditsNotPlaced', { format: format.toUpperCase() }), 'warning');
+  }
+  return placed.segments;
+}
+
 export function exportFile(format) {
-  const text = exportSourceText(currentExportView());
+  const view = currentExportView();
+  const text = exportSourceText(view);
   if (text === '') return Promise.resolve(null);
   const fileName = exportFileBaseName(state.currentFile);
   const content = buildExportContent({
     format,
     text,
-    segments: state.transcribedSegments,
+    segments: exportSegments(format, view, text),
     language: state.language,
     fileName,
     keepTimecodes: exportPrefTimecode(),
@@ -109,16 +125,19 @@ export function exportFile(format) {
   return getHostApi().save_file(content, format, fileName, title).then(reportExportResult, reportExportFailure);
 }
 
-// The settings page's export controls show the stored preferences and store each change.
-export function bindExportPreferences() {
+// The settings page's export controls show the stored preferences.
+export function showExportPreferences() {
   const formatList = pageElement('exportFormatPref');
-  if (formatList) {
-    formatList.value = exportPrefFormat();
-    formatList.addEventListener('change', () => safeStorage.set(STORAGE_KEYS.exportFormat, formatList.value));
-  }
+  if (formatList) formatList.value = exportPrefFormat();
   const timecode = pageElement('exportTimecodePref');
-  if (timecode) {
-    timecode.checked = exportPrefTimecode();
-    timecode.addEventListener('change', () => safeStorage.set(STORAGE_KEYS.exportTimecode, timecode.checked ? 'on' : 'off'));
-  }
+  if (timecode) timecode.checked = exportPrefTimecode();
+}
+
+// ...and store each change.
+export function bindExportPreferences() {
+  showExportPreferences();
+  const formatList = pageElement('exportFormatPref');
+  if (formatList) formatList.addEventListener('change', () => safeStorage.set(STORAGE_KEYS.exportFormat, formatList.value));
+  const timecode = pageElement('exportTimecodePref');
+  if (timecode) timecode.addEventListener('change', () => safeStorage.set(STORAGE_KEYS.exportTimecode, timecode.checked ? 'on' : 'off'));
 }

@@ -6,7 +6,7 @@
 import { currentHost } from '../bridge/bridge.js';
 import { errorMessageOf } from '../core/page_dom.js';
 import { showToast } from '../window/toast.js';
-import { t } from '../i18n/i18n.js';
+import { t, tf } from '../i18n/i18n.js';
 import { pageDiag } from './drop_listeners.js';
 
 const DROP_CHUNK_SIZE = 8 * 1024 * 1024;
@@ -127,13 +127,19 @@ export async function sendUploadChunks(file, onProgress, fetchFn, progress) {
 
 // Uploads one file; `onSaved` gets the saved path, or null when the upload failed (so that
 // the caller can end its own job). Resolves to the saved path or null.
+// "3.2 MB"; under a tenth of a megabyte in kilobytes, so a small file never reads "0.0 MB".
+export function fileSizeText(bytes) {
+  const mb = bytes / 1048576;
+  if (mb >= 0.1) return mb.toFixed(1) + ' MB';
+  return Math.max(1, Math.round(bytes / 1024)) + ' KB';
+}
+
 function pageFetch(url, init) {
   return globalThis.fetch(url, init);
 }
 
 export async function uploadDroppedFile(file, onSaved, onProgress, fetchFn = pageFetch) {
-  const sizeMb = ((Number(file && file.size) || 0) / 1048576).toFixed(1);
-  showToast(t('readingFile') + sizeMb + ' MB）…', 'info');
+  showToast(tf('readingFile', { size: fileSizeText(Number(file && file.size) || 0) }), 'info');
   const progress = { sent: 0 };
   let path = null;
   try {

@@ -3,7 +3,8 @@
 // Failures show a neutral row status and a modal; technical texts go to the log only.
 
 import { hostInvoke } from '../bridge/bridge.js';
-import { pageElement } from '../core/page_dom.js';
+import { currentQueueItem } from '../core/current_item.js';
+import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { fileNameFromPath } from '../core/paths.js';
 import { state } from '../core/state.js';
@@ -17,9 +18,9 @@ import { updateFilePathDisplay, updateTranscribeButton } from '../transcription/
 import { showStreamingStatus } from '../transcription/stream_display.js';
 import { startTranscription } from '../transcription/transcription_start.js';
 import {
-  setLastDownloadAttemptUrl, showDownloadErrorModal, showDownloadNeedsLogin,
+  setLastDownloadAttemptUrl, showDownloadErrorModal,
 } from './download_modals.js';
-import { candidatePaths, downloadErrorInfo, linkName, placeholderName } from './link_results.js';
+import { candidatePaths, downloadErrorInfo, downloadRefusalText, linkName, placeholderName } from './link_results.js';
 import { settleSaveFolder } from './save_folder.js';
 import { updateSaveVideoButton } from './save_video.js';
 
@@ -51,9 +52,12 @@ function markPlaceholder(item, status, progress) {
   updateQueueItemStatus(index, status);
 }
 
+// The item shown stays the one shown when the placeholder before it leaves.
 function removePlaceholder(item) {
   const index = state.queue.indexOf(item);
+  const current = currentQueueItem();
   if (index >= 0) state.queue.splice(index, 1);
+  if (current && current !== item) state.currentQueueIndex = state.queue.indexOf(current);
   if (state.currentQueueIndex >= state.queue.length) state.currentQueueIndex = state.queue.length - 1;
   renderQueue();
 }
@@ -86,7 +90,7 @@ async function queueDownloadedFile(placeholder, url, path) {
   updateSaveVideoButton();
   updateTranscribeButton();
   showStreamingStatus(true);
-  markPlaceholder(placeholder, 'done', 100);
+  removePlaceholder(placeholder);
   renderQueue();
   try {
     await startTranscription();
@@ -97,8 +101,8 @@ async function queueDownloadedFile(placeholder, url, path) {
 
 async function handleResult(placeholder, url, result) {
   if (result.error && result.error_code === 'download_no_audio') {
-    markPlaceholder(placeholder, 'blocked', 0);
-    showDownloadNeedsLogin();
+    markPlaceholder(placeholder, 'download_failed', 0);
+    showDownloadErrorModal({ body: t('dlErrorNoAudio'), extra: '' });
     return;
   }
   if (result.error) {
@@ -108,8 +112,10 @@ async function handleResult(placeholder, url, result) {
     return;
   }
   const paths = candidatePaths(result);
+  // The downloaded files take the placeholder's place: it would stay behind as an empty
+  // finished row.
   if (paths.length > 1) {
-    markPlaceholder(placeholder, 'done', 100);
+    removePlaceholder(placeholder);
     queueManyFromPaths(paths);
     return;
   }
@@ -170,7 +176,7 @@ export async function downloadFromUrl(url) {
   } catch (e) {
     removePlaceholder(placeholder);
     console.warn('[Voxloom] download_url was refused:', e);
-    globalThis.alert(t('downloadStartFailed'));
+    globalThis.alert(downloadRefusalText(errorMessageOf(e)));
     return;
   }
   if (!reply || reply._downloading !== true) {

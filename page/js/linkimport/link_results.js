@@ -59,9 +59,29 @@ export function siteNameOf(result) {
   return name || t('dlSiteUnknown');
 }
 
+// The neutral word stands mid-sentence in lower case; at the start of a text it takes a
+// capital. A site's own name is left as written.
+function errorBody(key, result) {
+  const site = siteNameOf(result);
+  const body = tf(key, { site });
+  if (site !== t('dlSiteUnknown') || !body.startsWith(site)) return body;
+  return body.charAt(0).toUpperCase() + body.slice(1);
+}
+
+// A refusal of the backend to start a download, in words: a known reason in the page's
+// language, any other as the backend wrote it.
+const START_REFUSAL_KEYS = Object.freeze([[/^URL 不安全/, 'dlRefusedUnsafeLink']]);
+
+export function downloadRefusalText(reason) {
+  const text = String(reason === null || reason === undefined ? '' : reason).trim();
+  const known = START_REFUSAL_KEYS.find(([pattern]) => pattern.test(text));
+  const detail = known ? t(known[1]) : text;
+  return detail ? t('downloadStartFailed') + '\n' + detail : t('downloadStartFailed');
+}
+
 export function downloadErrorInfo(result) {
   const key = own(ERROR_CODE_KEYS, result && result.error_code);
-  const body = key ? tf(key, { site: siteNameOf(result) }) : t('dlErrorGeneric');
+  const body = key ? errorBody(key, result) : t('dlErrorGeneric');
   const cookieKey = own(COOKIE_CODE_KEYS, result && result.cookie_code);
   return { body, extra: cookieKey ? t(cookieKey) : '' };
 }

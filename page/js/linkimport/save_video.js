@@ -27,9 +27,19 @@ export function updateSaveVideoButton() {
   button.hidden = false;
   button.style.display = 'inline-flex';
   button.disabled = !!item.videoSaving;
-  if (item.videoSavedPath) button.textContent = t('saveVideoSaved');
+  if (item.videoSavedPath) button.textContent = savedMediaText(item.videoSavedPath);
   else button.textContent = item.videoSaving ? t('saveVideoSaving') : t('saveVideo');
   button.title = t('saveVideoHint');
+}
+
+// Extensions of files that hold sound only: such a save is told as audio, not video.
+const AUDIO_ONLY_EXTS = Object.freeze(['mp3', 'm4a', 'aac', 'flac', 'ogg', 'oga', 'opus', 'wav', 'wma', 'amr', 'aiff', 'aif']);
+
+export function savedMediaText(path) {
+  const name = String(path || '');
+  const dot = name.lastIndexOf('.');
+  const extension = dot > name.lastIndexOf('/') ? name.slice(dot + 1).toLowerCase() : '';
+  return t(AUDIO_ONLY_EXTS.includes(extension) ? 'saveAudioSaved' : 'saveVideoSaved');
 }
 
 function wait(ms) {
@@ -79,7 +89,7 @@ export async function saveCurrentVideo() {
   item.videoSaving = false;
   if (saved) item.videoSavedPath = saved;
   updateSaveVideoButton();
-  showToast(saved ? t('saveVideoSaved') : t('saveVideoFailed'), saved ? 'success' : 'warning');
+  showToast(saved ? savedMediaText(saved) : t('saveVideoFailed'), saved ? 'success' : 'warning');
 }
 
 export function bindSaveVideoButton() {

@@ -10,16 +10,18 @@ import { callPageHook } from '../core/page_hooks.js';
 import { fileNameFromPath } from '../core/paths.js';
 import { state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
-import { t } from '../i18n/i18n.js';
+import { t, tf } from '../i18n/i18n.js';
 import { resolveDroppedFilePath } from '../intake/page_drop.js';
 import { uploadDroppedFile } from '../intake/upload_channel.js';
 import { queueItemPath } from '../queue/queue_items.js';
 import { processNextInQueue } from '../queue/queue_runner.js';
+import { editorTextForItem } from '../queue/queue_selection.js';
 import { addToQueue } from '../queue/queue_store.js';
 import { renderQueue, updateQueueItemProgress } from '../queue/queue_view.js';
 import { updateTranscribeButton } from '../transcription/status_displays.js';
 import { showStreamingStatus } from '../transcription/stream_display.js';
 import { isOcrFile, isOcrItem, isOcrPath } from './ocr_files.js';
+import { ocrFailureText } from './ocr_failure_text.js';
 
 const PROGRESS_START = 5;
 const PROGRESS_PATH_KNOWN = 12;
@@ -100,12 +102,14 @@ function finishOcrItem(item, ok, result) {
       setEditorText(text);
       callPageHook('renderSegBlocks', 'source');
     }
-    showToast(t(current ? 'ocrDone' : 'ocrDoneOther') + '：' + characterCount(text), 'info');
+    showToast(tf(current ? 'ocrDone' : 'ocrDoneOther', { n: characterCount(text) }), 'info');
   } else {
-    const error = String(result || '') || t('ocrFailed');
+    const error = ocrFailureText(result) || t('editorUnknownError');
     item.status = 'error';
     item.error = error;
-    showToast(t('ocrFailed') + '：' + error.slice(0, ERROR_SHOWN_CHARS), 'warning');
+    // The editor shows the failed item it belongs to, not the text shown before.
+    if (isCurrentQueueItem(item)) setEditorText(editorTextForItem(item));
+    showToast(tf('ocrFailedWith', { error: error.slice(0, ERROR_SHOWN_CHARS) }), 'warning');
   }
   renderQueue();
   updateTranscribeButton();

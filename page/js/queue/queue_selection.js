@@ -58,6 +58,7 @@ export function editorTextForItem(item) {
       return isOcrQueueItem(item) ? raw : displayTextOf(raw);
     }
     case 'error': {
+      if (isOcrQueueItem(item)) return tf('editorOcrFailed', { error: item.error || t('editorUnknownError'), name });
       const readable = humanizeEngineErrorText(item.error);
       return tf('editorFailed', { error: readable || t('editorUnknownError'), name });
     }

@@ -10,9 +10,9 @@ import { callPageHook } from '../core/page_hooks.js';
 import { STORAGE_KEYS, safeStorage } from '../core/storage.js';
 import { t } from '../i18n/i18n.js';
 import { showToast } from '../window/toast.js';
+import { setTheme } from '../window/theme.js';
+import { loadNetworkSettings } from './general_rows.js';
 import { bindOverlayClose, openOverlay } from './overlays.js';
-
-const RESET_RELOAD_MS = 700;
 
 export function versionRowText(version) {
   return typeof version === 'string' && version.trim() !== '' ? 'Voxloom ' + version.trim() : 'Voxloom';
@@ -49,26 +49,22 @@ function bindLicenseNotice() {
 
 // Theme, export preferences, network settings and speaker labels go back to their
 // defaults; the language, the Ask-Daxo switch, the cloud settings (API key included), the
-// save folder and the models stay. The page reloads to apply the theme.
-export async function resetPreferences(reload = () => globalThis.location.reload()) {
+// save folder and the models stay. Applied in place: the page is not reloaded, so the queue
+// with its transcripts, edits and translations stays too.
+export async function resetPreferences() {
   if (!(await hostAsk(t('resetConfirm'), { kind: 'warning' }))) return false;
-  safeStorage.set(STORAGE_KEYS.theme, 'light');
+  setTheme('light');
   safeStorage.set(STORAGE_KEYS.exportFormat, '');
   safeStorage.set(STORAGE_KEYS.exportTimecode, 'on');
+  callPageHook('showExportPreferences');
   try {
     await hostInvoke('set_network_settings', { mode: 'system', url: '', browser_cookies: true });
   } catch (e) {
     console.warn('[Voxloom] reset: set_network_settings failed:', e);
   }
+  await loadNetworkSettings();
   callPageHook('setSpeakerLabelsVisible', true);
   showToast(t('resetDone'), 'success');
-  setTimeout(() => {
-    try {
-      reload();
-    } catch (e) {
-      console.warn('[Voxloom] reset: reload failed:', e);
-    }
-  }, RESET_RELOAD_MS);
   return true;
 }
 

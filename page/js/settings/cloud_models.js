@@ -9,7 +9,8 @@ export const KNOWN_MODELS = Object.freeze({
   'api.deepseek.com': Object.freeze(['deepseek-flash', 'deepseek-v4-pro', 'deepseek-chat', 'deepseek-reasoner']),
 });
 
-// { entries (custom entry last), selected, showCustom }.
+// { entries (custom entry last), selected, showCustom }. A selection of the custom entry
+// itself keeps it chosen.
 export function cloudModelEntries(listed, baseText, selection) {
   const entries = [];
   const add = (id) => {
@@ -23,7 +24,8 @@ export function cloudModelEntries(listed, baseText, selection) {
   }
   add(selection);
   let selected = CUSTOM_MODEL;
-  if (typeof selection === 'string' && entries.includes(selection)) selected = selection;
+  if (selection === CUSTOM_MODEL) selected = CUSTOM_MODEL;
+  else if (typeof selection === 'string' && entries.includes(selection)) selected = selection;
   else if (entries.length > 0) selected = entries[0];
   return { entries: [...entries, CUSTOM_MODEL], selected, showCustom: selected === CUSTOM_MODEL };
 }

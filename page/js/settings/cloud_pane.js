@@ -5,6 +5,7 @@
 
 import { hostAvailable, hostInvoke } from '../bridge/bridge.js';
 import { createDebounce, createLatestOnly } from '../core/debounce.js';
+import { callPageHook } from '../core/page_hooks.js';
 import { pageTimings } from '../core/page_timings.js';
 import { errorMessageOf, makeElement, pageElement } from '../core/page_dom.js';
 import { t, tf } from '../i18n/i18n.js';
@@ -18,6 +19,11 @@ const tests = createLatestOnly();
 const modelLists = createLatestOnly();
 const quotas = createLatestOnly();
 let genericKeyPlaceholder = null;
+// The own-key model as the backend last reported it stored; the custom entry as the user's
+// own choice (not merely the only entry); the model last saved because a list chose it.
+let storedModel = '';
+let customChosen = false;
+let listChoiceSaved = null;
 
 function el(id) {
   return pageElement(id);
@@ -89,12 +95,18 @@ function showKeyPlaceholder(view) {
   key.setAttribute('placeholder', view && view.has_key === true && view.key_masked ? String(view.key_masked) : genericKeyPlaceholder);
 }
 
-// The model list of the own-key service, 400 ms after the last request.
+function noteStoredModel(view) {
+  storedModel = typeof view.byok_model === 'string' ? view.byok_model : '';
+}
+
+// The model list of the own-key service, 400 ms after the last request. The custom entry
+// stays chosen; a model the list selects in place of none stored is saved, so the model
+// the pane shows is the one the translations use.
 async function refreshModelList() {
   if (!ownKeyModeSelected()) return;
   const ticket = modelLists.next();
   const select = el('byokModel');
-  const keep = select && select.value !== CUSTOM_MODEL ? select.value : '';
+  const keep = customChosen ? CUSTOM_MODEL : select && select.value !== CUSTOM_MODEL ? select.value : '';
   let reply = null;
   try {
     reply = await hostInvoke('list_cloud_models');
@@ -104,7 +116,12 @@ async function refreshModelList() {
   }
   if (!modelLists.isLatest(ticket) || !ownKeyModeSelected()) return;
   if (reply && reply.ok === true) fillModelSelect(reply.models, keep);
-  else fillModelSelect([], selectedModel() || keep);
+  else fillModelSelect([], keep === CUSTOM_MODEL ? keep : selectedModel() || keep);
+  const shown = selectedModel();
+  if (select && select.value !== CUSTOM_MODEL && shown !== storedModel && shown !== listChoiceSaved) {
+    listChoiceSaved = shown;
+    void saveCloudSettings();
+  }
 }
 
 const modelRefresh = createDebounce(() => void refreshModelList(), () => pageTimings.cloudModelRefreshMs);
@@ -136,7 +153,9 @@ async function saveOnce() {
     if (!saveAgain) setTestResult(errorMessageOf(e), FAIL_COLOUR);
     return;
   }
+  if (view && view.restarted === true) callPageHook('noteCloudSettingsChanged');
   if (saveAgain || !view || typeof view !== 'object') return;
+  noteStoredModel(view);
   showKeyPlaceholder(view);
   applyCloudMode(view.mode === 'byok' ? 'byok' : 'relay');
   setTestResult('', '');
@@ -220,7 +239,8 @@ export async function loadCloudSettings() {
   if (!view || typeof view !== 'object') return;
   const base = el('byokBase');
   if (base) base.value = typeof view.byok_base === 'string' ? view.byok_base : '';
-  fillModelSelect([], typeof view.byok_model === 'string' ? view.byok_model : '');
+  noteStoredModel(view);
+  fillModelSelect([], storedModel);
   showKeyPlaceholder(view);
   applyCloudMode(view.mode === 'byok' ? 'byok' : 'relay');
   if (view.mode === 'byok') requestModelRefresh();
@@ -244,7 +264,8 @@ export function bindCloudPane() {
   const select = el('byokModel');
   if (select) {
     select.addEventListener('change', () => {
-      showCustomField(select.value === CUSTOM_MODEL);
+      customChosen = select.value === CUSTOM_MODEL;
+      showCustomField(customChosen);
       void saveCloudSettings();
     });
   }

@@ -2,19 +2,27 @@
 // cleaned failure reason of a connection test and the relay's free-quota row.
 
 const LINK_PATTERN = /https?:\/\/[^\s)]*/gi;
-// A word of four or more characters that starts with a letter.
-const WORD_PATTERN = /[A-Za-z][A-Za-z0-9._-]{3,}/g;
-// Such a word is hidden when it looks like a name: a capital, a dot or a hyphen in it.
-const NAME_LIKE = /[A-Z.-]/;
+// A run of characters that can form a host name or a key.
+const TOKEN_PATTERN = /[A-Za-z0-9][A-Za-z0-9._~+/=-]*[A-Za-z0-9=]/g;
+// A host name: labels of letters, digits and hyphens joined by dots, ending in a letter label.
+const HOST_NAME = /^(?:[A-Za-z0-9-]+\.)+[A-Za-z]{2,}$/;
+// A key: a known key prefix, or a long run that mixes letters and digits.
+const KEY_PREFIX = /^(?:sk-|AKIA)/;
+const KEY_MIN_CHARS = 20;
 const CLOUD_ERROR_MAX = 60;
 
-// A short failure reason that shows no address and no model name (a screenshot of the pane
-// can be shared). `text(key)` gives the message of a key.
+function isSecretLike(token) {
+  if (KEY_PREFIX.test(token) || HOST_NAME.test(token)) return true;
+  return token.length >= KEY_MIN_CHARS && /[A-Za-z]/.test(token) && /\d/.test(token);
+}
+
+// A short failure reason that shows no address and no key (a screenshot of the pane can be
+// shared); every other word stays as written. `text(key)` gives the message of a key.
 export function cleanCloudError(raw, text) {
   const hiddenLink = text('cloudHiddenLink');
   const hiddenToken = text('cloudHiddenToken');
   let s = String(raw === null || raw === undefined ? '' : raw).replace(LINK_PATTERN, '\u0000');
-  s = s.replace(WORD_PATTERN, (word) => (NAME_LIKE.test(word) ? hiddenToken : word));
+  s = s.replace(TOKEN_PATTERN, (token) => (isSecretLike(token) ? hiddenToken : token));
   s = s.split('\u0000').join(hiddenLink); // the link marker is put back after the word pass
   s = s.replace(/\s+/g, ' ').trim();
   return s.length > CLOUD_ERROR_MAX ? s.slice(0, CLOUD_ERROR_MAX) + '…' : s;

@@ -183,10 +183,14 @@ export async function answerUpdateAvailable(payload, ask = hostAsk) {
   return true;
 }
 
+// The opener's failure is told with the folder's path, so the user can go there by hand.
 async function openLogsFolder() {
   const reply = await invokeOrNull('open_logs_folder');
   if (reply && reply.ok) showToast(t('logsOpened'), 'success');
-  else showToast(t('actionFailed'), 'error');
+  else if (reply && typeof reply.path === 'string' && reply.path !== '') {
+    console.warn('[Voxloom] open_logs_folder:', reply.error);
+    showToast(tf('logsOpenFailed', { path: reply.path }), 'error');
+  } else showToast(t('actionFailed'), 'error');
 }
 
 async function exportDiagnostics() {

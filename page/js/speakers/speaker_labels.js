@@ -10,8 +10,8 @@ import { showToast } from '../window/toast.js';
 import { renderPaneBlocks } from '../editor/block_view.js';
 import { paneStoreText, setPaneStoreText } from '../editor/editor_panes.js';
 import {
-  getDisplayText, getLogicalText, saveEditorToQueue, setSpeakerLabelsShown, sourceEditorElement,
-  speakerLabelsVisible,
+  getDisplayText, getLogicalText, labelsShownFor, saveEditorToQueue, setSpeakerLabelsShown,
+  sourceEditorElement, speakerLabelsVisible,
 } from '../editor/logical_text.js';
 import { t, tf } from '../i18n/i18n.js';
 import { pageDiag } from '../intake/drop_listeners.js';
@@ -89,7 +89,7 @@ function syncPaneSpeakerLabels(page, logical) {
   const current = paneStoreText(page);
   const stripped = stripSpeakerLabels(stored);
   if (current !== stored && current !== stripped) return false;
-  const wanted = speakerLabelsVisible ? stored : stripped;
+  const wanted = labelsShownFor(item) ? stored : stripped;
   if (wanted === current) return false;
   setPaneStoreText(page, wanted);
   renderPaneBlocks(page);

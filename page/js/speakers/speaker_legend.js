@@ -6,6 +6,7 @@ import { currentQueueItem } from '../core/current_item.js';
 import { makeElement, pageElement } from '../core/page_dom.js';
 import { getLogicalText } from '../editor/logical_text.js';
 import { t } from '../i18n/i18n.js';
+import { isOcrQueueItem } from '../queue/queue_items.js';
 import { countSpeakerName, extractSpeakerNames } from './speaker_label_text.js';
 import { applySpeakerRename, updateSpeakerToggleUi } from './speaker_labels.js';
 
@@ -20,8 +21,9 @@ function speakerDotColor(index) {
 }
 
 // The names the legend lists for the current item (none, or null) and its logical text.
+// Recognised text (OCR) has no speakers.
 export function legendSpeakerNames(item, logical) {
-  if (item && item.status !== STATUS_WITH_TRANSCRIPT) return [];
+  if (item && (item.status !== STATUS_WITH_TRANSCRIPT || isOcrQueueItem(item))) return [];
   return extractSpeakerNames(logical);
 }
 

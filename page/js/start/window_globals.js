@@ -18,7 +18,7 @@ import { initEditorIdleGate, refreshActionButtons } from '../editor/editor_idle_
 import { setPaneStoreText } from '../editor/editor_panes.js';
 import { getDisplayText, saveEditorToQueue } from '../editor/logical_text.js';
 import { composeFinalTranscript, formatTextWithTimeline } from '../editor/transcript_compose.js';
-import { exportFile, exportPrefFormat } from '../export/export_menu.js';
+import { exportFile, exportPrefFormat, showExportPreferences } from '../export/export_menu.js';
 import { t, tf } from '../i18n/i18n.js';
 import { dropDedupHit } from '../intake/drop_rules.js';
 import { recordFileHistory } from '../intake/file_history_store.js';
@@ -56,6 +56,7 @@ import {
 import { resetStreamDisplay, showStreamingStatus } from '../transcription/stream_display.js';
 import { startTranscription } from '../transcription/transcription_start.js';
 import { showCorrectionOf } from '../translation/result_panes.js';
+import { noteCloudSettingsChanged } from '../translation/translate_run.js';
 
 // Named by the page's contract: the shell delivers events through `__voxloomEvent`;
 // troubleshooting and the later parts use the others.
@@ -67,7 +68,7 @@ const CONTRACT_NAMES = {
 // Hooks one area calls on another by name (`callPageHook`): the language refresh, start-up
 // steps and the parts that come and go (a hook that is missing is skipped).
 const HOOK_NAMES = {
-  composeFinalTranscript, downloadFromUrl, initLinkImport, updateSaveVideoButton, exportFile, exportPrefFormat, formatTextWithTimeline, getDisplayText,
+  composeFinalTranscript, downloadFromUrl, initLinkImport, updateSaveVideoButton, exportFile, exportPrefFormat, showExportPreferences, formatTextWithTimeline, getDisplayText,
   fillAppVersion, fillModelsUsage, fillHardware, fillTempUsage, __fillRelayQuota: fillRelayQuota, hideSettingsView,
   enqueueOcrFiles, enqueueOcrPaths, initOcr, isOcrFile, isOcrPath, startOcrItem,
   handleFileDroppedEvent, handleFilesDroppedEvent, handleShellDragDrop, initEditorIdleGate,
@@ -75,7 +76,7 @@ const HOOK_NAMES = {
   dropMicTypeQueue, recordFileHistory, startQueueItemAt, startTranscription,
   refreshActionButtons, refreshEmptyBlockViews, refreshWelcomeCard, renderFileHistory,
   renderQueue, renderSegBlocks, renderSpeakerLegend, resetStreamDisplay, runDiarize,
-  runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showCorrectionOf, showStreamingStatus,
+  runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showCorrectionOf, noteCloudSettingsChanged, showStreamingStatus,
   stopMicRecording, updateFilePathDisplay, updateMicButton, updateSpeakerToggleUi,
   updateTranscribeButton, initCompanions, updateCairnButton, onExportCairn,
   __voxloomRefreshDaxo: refreshDaxoButton,

@@ -1,25 +1,20 @@
 // Before a transcription starts: the speech model must be installed, and the ffmpeg
-// decoder too when the file needs it. A missing one parks the job as "pending" with a
-// waiting hint; the end of the download restarts it.
+// decoder too. A missing model parks the job as "pending" with a waiting hint and the end of
+// the download restarts it; a missing decoder fails the job with what to install.
 
 import { hostInvoke } from '../bridge/bridge.js';
 import { isCurrentQueueItem, setEditorText } from '../core/current_item.js';
-import { errorMessageOf } from '../core/page_dom.js';
+import { nextTurn } from '../core/page_dom.js';
+import { callPageHook } from '../core/page_hooks.js';
 import { modelDownloadState, state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
 import { t } from '../i18n/i18n.js';
 import { pageDiag } from '../intake/drop_listeners.js';
-import { setModalOwner } from '../models/modal.js';
-import {
-  appendModelDownloadLog, clearModelDownloadActions, hideModelDownloadModal,
-  modelDownloadCardOpen, modelDownloadOfferOpen, setDownloadIcon, setModelDownloadDesc, setModelDownloadFile,
-  setModelDownloadProgress, setModelDownloadStage, setModelDownloadTitle, showModelDownloadModal,
-} from '../models/model_download_card.js';
-import { setupModelDownloadListeners } from '../models/model_download_events.js';
+import { hideModelDownloadModal, modelDownloadCardOpen, modelDownloadOfferOpen } from '../models/model_download_card.js';
 import { initModelDownload } from '../models/model_download_flow.js';
-import { modelDownloadActive, requestModelDownload } from '../models/model_download_requests.js';
 import { FFMPEG_MODEL_KEY, missingModelFiles } from '../models/model_readiness.js';
-import { WAITING_FOR_FFMPEG, WAITING_FOR_MODEL } from '../queue/queue_items.js';
+import { WAITING_FOR_MODEL } from '../queue/queue_items.js';
+import { updateQueueItemStatus } from '../queue/queue_store.js';
 import { editorTextForItem } from '../queue/queue_selection.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { showStreamingStatus, stopWarmupDots } from './stream_display.js';
@@ -85,45 +80,36 @@ export async function speechModelPreflight(item) {
   return false;
 }
 
-function openFfmpegDownloadCard() {
-  setModalOwner('asr');
-  setupModelDownloadListeners();
-  showModelDownloadModal();
-  setDownloadIcon(true, '↓');
-  setModelDownloadTitle(t('ffmpegDownloadTitle'));
-  setModelDownloadDesc(t('ffmpegDownloadDesc'));
-  setModelDownloadStage(t('checkingNetworkStage'));
-  setModelDownloadProgress(0, 0, 1, 0);
-  setModelDownloadFile(FFMPEG_MODEL_KEY);
-  clearModelDownloadActions();
-  appendModelDownloadLog(t('ffmpegDownloadDesc'));
+// The decoder is the system's ffmpeg and is never downloaded: without it the job fails with
+// what to install, and a retry of the item asks again.
+function failForMissingFfmpeg(item) {
+  const message = t('engineErrFfmpegMissing');
+  item.isTranscribing = false;
+  item._starting = false;
+  item.waitingFor = null;
+  showStreamingStatus(false);
+  if (isCurrentQueueItem(item)) {
+    stopWarmupDots();
+    setEditorText(t('editorTranscribeFailed') + message);
+  }
+  const index = state.queue.indexOf(item);
+  if (index >= 0) updateQueueItemStatus(index, 'error', '', [], message);
+  showToast(message.split('\n')[0], 'warning');
+  driverDiag('early-return-ffmpeg-missing');
+  nextTurn(() => callPageHook('processNextInQueue'));
 }
 
-// Answers false when the job was parked for the decoder. The speech engine reads every
+// Answers false when the job failed for want of the decoder. The speech engine reads every
 // file through ffmpeg, whatever its format.
 export async function ffmpegPreflight(item) {
+  let reply;
   try {
-    const reply = await hostInvoke('check_models', { model_key: FFMPEG_MODEL_KEY });
-    if (!reply || reply.all_exist !== false) return true;
-    // Another download runs: its end restarts the parked job, which then asks again.
-    if (!modelDownloadActive()) await startFfmpegDownload();
-    parkQueueItem(item, t('ffmpegWaitingHint'), WAITING_FOR_FFMPEG);
-    showToast(t('ffmpegNeededHint'), 'info');
-    driverDiag('early-return-ffmpeg-missing');
-    return false;
+    reply = await hostInvoke('check_models', { model_key: FFMPEG_MODEL_KEY });
   } catch (e) {
     console.warn('[Voxloom] ffmpeg check failed; transcribing anyway:', e);
     return true;
   }
-}
-
-async function startFfmpegDownload() {
-  openFfmpegDownloadCard();
-  try {
-    await requestModelDownload(FFMPEG_MODEL_KEY);
-  } catch (e) {
-    const message = errorMessageOf(e);
-    console.warn('[Voxloom] ffmpeg download not started:', message);
-    appendModelDownloadLog(message);
-  }
+  if (!reply || reply.all_exist !== false) return true;
+  failForMissingFfmpeg(item);
+  return false;
 }

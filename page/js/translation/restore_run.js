@@ -12,7 +12,10 @@ import { showToast } from '../window/toast.js';
 import { showRestoreResult } from './result_panes.js';
 import { createRunSlot } from './run_slot.js';
 import { hideProgress, showProgress } from './translate_controls.js';
-import { replyError, replyPercent, restoreBlockCounts, restoreOutput, shortDetail } from './translation_reply.js';
+import {
+  keptBlocks, partialFailure, readableServiceError, replyError, replyPercent, restoreBlockCounts, restoreOutput,
+  shortDetail,
+} from './translation_reply.js';
 
 export const restoreRuns = createRunSlot();
 
@@ -42,7 +45,7 @@ function endRun(run) {
 
 function fail(run, detail) {
   if (!endRun(run)) return;
-  const text = detail ? t('restoreFailed') + ': ' + shortDetail(detail) : t('restoreFailed');
+  const text = detail ? t('restoreFailed') + ': ' + shortDetail(readableServiceError(detail)) : t('restoreFailed');
   showToast(text, 'warning');
 }
 
@@ -86,7 +89,12 @@ async function pollRestore(run, sourceText) {
     }
     endRun(run);
     showRestoreResult(run, text, sourceText);
-    showToast(t('restoreDone'), 'info');
+    // Blocks whose answer was set aside keep their text: the run is no full correction.
+    const kept = keptBlocks(reply);
+    const failed = partialFailure(reply);
+    if (kept > 0) showToast(tf('restoreKeptBlocks', { n: kept }), 'warning');
+    if (failed) showToast(t('restoreFailed') + ': ' + shortDetail(failed), 'warning');
+    if (kept === 0 && !failed) showToast(t('restoreDone'), 'info');
     return;
   }
   run.pollTimer = setTimeout(() => void pollRestore(run, sourceText), pageTimings.restorePollMs);

@@ -6,7 +6,7 @@ import { currentQueueItem } from '../core/current_item.js';
 import { state } from '../core/state.js';
 import { renderPaneBlocks, renderSegBlocks, showEditorPane } from '../editor/block_view.js';
 import { paneStoreText, setPaneStoreText } from '../editor/editor_panes.js';
-import { speakerLabelsVisible } from '../editor/logical_text.js';
+import { labelsShownFor } from '../editor/logical_text.js';
 import { alignResultToSourceText } from '../editor/result_alignment.js';
 import { buildRestoreMarks } from '../editor/text_diff.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
@@ -62,11 +62,27 @@ export function showTranslationResult(run, text, sourceText) {
   return onScreen;
 }
 
+// The pane is emptied for the new run; what the item held is kept for a failure.
 export function emptyTranslationPane(run) {
+  run.earlierTranslation = run.item && typeof run.item.translatedText === 'string' ? run.item.translatedText : '';
   if (!runTarget(run).onScreen) return;
+  run.earlierPane = paneStoreText('target');
   setPaneStoreText('target', '');
   renderPaneBlocks('target');
   showEditorPane('target');
+}
+
+// A failed run: the item and, while it is on screen, the pane hold again what they held
+// before the run emptied them.
+export function restoreEarlierTranslation(run) {
+  if (typeof run.earlierTranslation !== 'string') return;
+  const { keep, onScreen } = runTarget(run);
+  if (!keep) return;
+  if (run.item) run.item.translatedText = run.earlierTranslation;
+  if (onScreen) {
+    setPaneStoreText('target', typeof run.earlierPane === 'string' ? run.earlierPane : run.earlierTranslation);
+    renderPaneBlocks('target');
+  }
 }
 
 // The ended correction: the pane's text, the item's copy and its changed-character marks.
@@ -104,6 +120,6 @@ export function showCorrectionOf(item) {
   const text = coming && typeof coming.restoreText === 'string' ? coming.restoreText : '';
   if (owner === null && text === '' && shown !== '') return;
   correctionPaneOwner = coming;
-  setPaneStoreText('restore', speakerLabelsVisible ? text : stripSpeakerLabels(text));
+  setPaneStoreText('restore', labelsShownFor(coming) ? text : stripSpeakerLabels(text));
   renderSegBlocks('restore');
 }

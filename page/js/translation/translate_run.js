@@ -9,12 +9,16 @@ import { pageTimings } from '../core/page_timings.js';
 import { modelDownloadState, state } from '../core/state.js';
 import { t, tf } from '../i18n/i18n.js';
 import { showToast } from '../window/toast.js';
-import { emptyTranslationPane, showTranslationChunks, showTranslationResult } from './result_panes.js';
+import {
+  emptyTranslationPane, restoreEarlierTranslation, showTranslationChunks, showTranslationResult,
+} from './result_panes.js';
 import { createRunSlot } from './run_slot.js';
 import {
   chosenLanguages, hideProgress, hideTranslateStatus, setTranslatingUi, showProgress, showTranslateStatus,
 } from './translate_controls.js';
-import { chunksSoFar, partialFailure, replyError, replyPercent, translationOutput } from './translation_reply.js';
+import {
+  chunksSoFar, partialFailure, readableServiceError, replyError, replyPercent, translationOutput,
+} from './translation_reply.js';
 
 export const translationRuns = createRunSlot();
 let pollTimer = null;
@@ -50,23 +54,43 @@ function endRun(run) {
   return true;
 }
 
+// A failed run gives its item and the pane back the translation they held before it.
+function failRun(run, message, where) {
+  if (!endRun(run)) return;
+  restoreEarlierTranslation(run);
+  if (where === 'status') showTranslateStatus(message, 'error');
+  else showToast(message, 'error');
+}
+
 function failInStatus(run, e) {
-  if (endRun(run)) showTranslateStatus(t('translateError') + ': ' + errorMessageOf(e), 'error');
+  failRun(run, t('translateError') + ': ' + readableServiceError(errorMessageOf(e)), 'status');
+}
+
+// The translation server stopped: because a cloud setting was saved (the server restarts
+// with it) or on its own.
+function serverStopped(run) {
+  failRun(run, t(run.settingsChanged ? 'translateStoppedBySettings' : 'translateServerStopped'), 'toast');
+}
+
+// A cloud setting was saved: the server restarts, and the live run with it ends.
+export function noteCloudSettingsChanged() {
+  const run = translationRuns.live();
+  if (run) run.settingsChanged = true;
 }
 
 function finishRun(run, reply, sourceText) {
-  if (!endRun(run)) return;
   const error = replyError(reply);
   if (error) {
-    showToast(t('translateError') + ': ' + error, 'error');
+    failRun(run, t('translateError') + ': ' + error, 'toast');
     return;
   }
   const text = translationOutput(reply);
   if (text.trim() === '') {
     // An ended task without any text is no translation: never report it as done.
-    showToast(t('translateError'), 'error');
+    failRun(run, t('translateError'), 'toast');
     return;
   }
+  if (!endRun(run)) return;
   const partial = partialFailure(reply);
   if (partial) showToast(tf('translatePartialDone', { error: partial }), 'warning');
   if (reply.tail_truncated === true) showToast(t('translateTailTruncated'), 'warning');
@@ -82,7 +106,7 @@ async function pollOnce(run, sourceText) {
   }
   if (!translationRuns.isLive(run)) return;
   if (alive !== true) {
-    if (endRun(run)) showToast(t('translateError') + ': engine dead', 'error');
+    serverStopped(run);
     return;
   }
   let reply;

@@ -48,7 +48,28 @@ export function restoreBlockCounts(reply) {
 }
 
 export function replyError(reply) {
-  return reply && isText(reply.error) && reply.error !== '' ? reply.error : '';
+  return reply && isText(reply.error) && reply.error !== '' ? readableServiceError(reply.error) : '';
+}
+
+// A service's error page (an HTTP 500 with HTML) as words: its title, else its text without
+// the markup, blanks collapsed. Other texts stay as they are.
+const MARKUP_TAG = /<[a-zA-Z!/][^>]*>/;
+export function readableServiceError(text) {
+  const raw = String(text === null || text === undefined ? '' : text);
+  if (!MARKUP_TAG.test(raw)) return raw;
+  const title = /<title[^>]*>([\s\S]*?)<\/title>/i.exec(raw);
+  const start = raw.search(MARKUP_TAG);
+  const lead = raw.slice(0, start).trim();
+  const body = title ? title[1] : raw.slice(start).replace(/<(script|style)[^>]*>[\s\S]*?<\/\1>/gi, ' ').replace(/<[^>]*>/g, ' ');
+  const words = body.replace(/&nbsp;/g, ' ').replace(/\s+/g, ' ').trim();
+  return [lead, words].filter((part) => part !== '').join(' ');
+}
+
+// How many blocks of an ended correction kept their text because the service's answer was
+// not used (cut short, or not close enough to the text); 0 when none.
+export function keptBlocks(reply) {
+  const kept = reply ? reply.kept_blocks : 0;
+  return typeof kept === 'number' && Number.isInteger(kept) && kept > 0 ? kept : 0;
 }
 
 // The partial failure of an ended translation: its reason when blocks failed, else ''.

@@ -25,7 +25,8 @@ public:
     virtual void emit_event(const std::string& name, const Json& payload) = 0;
 
     // Native dialogs. They block the calling thread (never the window's main loop) until
-    // the user closes them; nothing means the user cancelled.
+    // the user closes them; nothing means the user cancelled. A save dialog's suggested
+    // name may be a path: the dialog then starts in its folder.
     virtual std::optional<std::string> pick_file(const std::vector<FileFilter>& filters) = 0;
     virtual std::vector<std::string> pick_files(const std::vector<FileFilter>& filters) = 0;
     virtual std::optional<std::string> pick_folder() = 0;

@@ -1,5 +1,6 @@
 #include "app/export/export_commands.h"
 
+#include "app/core/app_state.h"
 #include "app/export/text_export.h"
 #include "app/export/transcript_drafts.h"
 
@@ -30,7 +31,11 @@ Result<Json> run_save_file(CommandCall& call) {
     request.default_filename = call.args.text("default_filename");
     request.dialog_title = call.args.opt_text("dialog_title").value_or("");
     request.segments = call.args.opt_value("segments");
-    const auto saved = save_file(call.host, request);
+    request.start_folder = get_save_path(call.state);
+    // A cancel answers nothing; a failure is a refused call with its reason.
+    std::string failure;
+    const auto saved = save_file(call.host, request, &failure);
+    if (!saved && !failure.empty()) return make_error(failure);
     return saved ? Json(*saved) : Json();
 }
 

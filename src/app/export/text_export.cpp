@@ -71,11 +71,17 @@ Status write_regular_file(const fs::path& path, std::string_view bytes, LinkPoli
     return {};
 }
 
-std::optional<std::string> export_through_engine(const SaveFileRequest& request, const std::string& chosen) {
-    if (!ensure_engine_running()) {
-        log::error(log::kAppTarget, "Cannot export " + request.format_name + ": engine not running");
-        return std::nullopt;
-    }
+// Logs a failed save and hands its reason to the caller; nothing for the command to answer.
+std::nullopt_t save_failed(std::string* failure, const std::string& log_line, const std::string& reason) {
+    log::error(log::kAppTarget, log_line);
+    if (failure) *failure = reason;
+    return std::nullopt;
+}
+
+std::optional<std::string> export_through_engine(const SaveFileRequest& request, const std::string& chosen,
+                                                 std::string* failure) {
+    if (!ensure_engine_running())
+        return save_failed(failure, "Cannot export " + request.format_name + ": engine not running", "engine not running");
     const Json export_request{
         {"command", "export"},
         {"content", request.content},
@@ -85,12 +91,14 @@ std::optional<std::string> export_through_engine(const SaveFileRequest& request,
         {"segments", request.segments && !request.segments->is_null() ? *request.segments : Json::array()},
     };
     const auto reply = send_to_engine(export_request, kExportReadTimeoutS);
-    if (!reply) return std::nullopt;
+    if (!reply) {
+        if (failure) *failure = "the engine did not answer";
+        return std::nullopt;
+    }
     const auto success = reply->is_object() ? json::bool_member(*reply, "success") : std::nullopt;
     if (success != std::optional<bool>(true)) {
         const auto error = reply->is_object() ? json::string_member(*reply, "error") : std::nullopt;
-        log::error(log::kAppTarget, "Engine export failed: " + error.value_or("unknown"));
-        return std::nullopt;
+        return save_failed(failure, "Engine export failed: " + error.value_or("unknown"), error.value_or("unknown"));
     }
     return json::string_member(*reply, "file_path");
 }
@@ -148,6 +156,9 @@ std::optional<std::string> pick_export_path(Host& host, const SaveFileRequest& r
     constexpr int kAsksAtMost = 4;
     const std::string title = dialog_title_of(request);
     std::string suggested = with_format_extension(request.default_filename, request.format_name);
+    std::error_code folder_ec;
+    if (!request.start_folder.empty() && fs::is_directory(request.start_folder, folder_ec))
+        suggested = (fs::path(request.start_folder) / suggested).string();
     for (int ask = 0; ask < kAsksAtMost; ++ask) {
         const auto picked = host.pick_save_file({export_filter(request.format_name)}, suggested, title);
         if (!picked) return std::nullopt;
@@ -155,7 +166,7 @@ std::optional<std::string> pick_export_path(Host& host, const SaveFileRequest& r
         const std::string extended = with_format_extension(chosen, request.format_name);
         std::error_code ec;
         if (extended == chosen || !fs::exists(fs::symlink_status(extended, ec))) return extended;
-        suggested = fs::path(extended).filename().string();
+        suggested = extended;  // asked again in the folder the user chose
     }
     log::warn(log::kAppTarget, "Export not saved: no new name chosen for " + suggested);
     return std::nullopt;
@@ -163,17 +174,15 @@ std::optional<std::string> pick_export_path(Host& host, const SaveFileRequest& r
 
 }  // namespace
 
-std::optional<std::string> save_file(Host& host, const SaveFileRequest& request) {
+std::optional<std::string> save_file(Host& host, const SaveFileRequest& request, std::string* failure) {
     const auto picked = pick_export_path(host, request);
     if (!picked) return std::nullopt;
     const std::string& chosen = *picked;
 
-    if (!is_direct_text_format(request.format_name)) return export_through_engine(request, chosen);
+    if (!is_direct_text_format(request.format_name)) return export_through_engine(request, chosen, failure);
     // The user chose this path in the dialog: a link there is followed, as the dialog showed it.
-    if (Status written = write_regular_file(chosen, request.content, LinkPolicy::Follow); !written) {
-        log::error(log::kAppTarget, "Failed to write file: " + written.error());
-        return std::nullopt;
-    }
+    if (Status written = write_regular_file(chosen, request.content, LinkPolicy::Follow); !written)
+        return save_failed(failure, "Failed to write file: " + written.error(), chosen + ": " + written.error());
     return chosen;
 }
 

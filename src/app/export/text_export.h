@@ -32,13 +32,15 @@ struct SaveFileRequest {
     std::string default_filename;  // suggested by the dialog with the format's extension; to the engine unchanged
     std::optional<Json> segments;  // a list, passed on to the engine; absent: []
     std::string dialog_title;      // the save dialog's title; empty: "Export transcript (FORMAT)"
+    std::string start_folder;      // where the dialog starts (the save folder); empty or gone: its own choice
 };
 
 // The command `save_file`: the path written (the engine's when it wrote the file), or
-// nothing when the user cancelled or anything failed (logged). The dialog proposes the
-// name with the format's extension; a name typed without it gets it, and when a file of
+// nothing when the user cancelled or anything failed (logged; `failure`, when given, then
+// gets the reason, and stays empty for a cancel). The dialog proposes the name with the
+// format's extension in `start_folder`; a name typed without it gets it, and when a file of
 // that name exists the dialog asks again with it (so the user confirms an overwrite).
-std::optional<std::string> save_file(Host& host, const SaveFileRequest& request);
+std::optional<std::string> save_file(Host& host, const SaveFileRequest& request, std::string* failure = nullptr);
 
 // The command `write_text_file`: writes `content` (UTF-8 as it is) to `path` when the path
 // is absolute, ends in a text extension and its last component is not a symbolic link or

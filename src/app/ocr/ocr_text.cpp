@@ -14,18 +14,19 @@ using namespace voxloom::text;
 
 constexpr std::string_view kProgressWord = "OCR_PROGRESS ";
 
-// Failure details, the first marker found in the error text winning.
+// Failure markers of the engine, the first one found in the error text winning: the rest of
+// the marker's line (what failed and why, and where the details were logged) follows the
+// marker's lead.
 struct FailureRow {
     std::string_view marker;
-    std::string_view detail;
+    std::string_view lead;
 };
 constexpr FailureRow kFailureRows[] = {
-    {"OCR_DEPS_MISSING",
-     "OCR 组件缺失：本机缺少 OCR 需要的运行库（多为 VC++ 运行库）。重装本程序通常可修好；仍失败请把 "
-     "engine\\logs\\ocr_error.log 发给开发者。"},
-    {"OCR_FAILED", "OCR 执行失败。完整信息已写入 engine\\logs\\ocr_error.log，请把该文件发给开发者。"},
-    {"Traceback", "OCR 执行失败（详细原因已写入日志）。"},
+    {"OCR_DEPS_MISSING:", "缺少 OCR 组件："},
+    {"OCR_FAILED:", ""},
 };
+constexpr std::string_view kTracebackMarker = "Traceback";
+constexpr std::size_t kShownDetailChars = 200;
 
 // Lines the display form drops wherever they stand (tested on the trimmed line).
 constexpr std::array<std::string_view, 5> kNoticePrefixes = {"> **免责声明", "- 文本来源：", "- 版式：", "- 声明：",
@@ -77,11 +78,18 @@ std::optional<OcrProgress> parse_ocr_progress(std::string_view line) {
 
 std::string judge_ocr_failure(std::string_view stderr_text) {
     const std::string_view error = trim(stderr_text);
-    for (const FailureRow& row : kFailureRows)
-        if (error.find(row.marker) != std::string_view::npos) return "OCR 失败：" + std::string(row.detail);
+    for (const FailureRow& row : kFailureRows) {
+        const std::size_t at = error.find(row.marker);
+        if (at == std::string_view::npos) continue;
+        std::string_view rest = error.substr(at + row.marker.size());
+        rest = trim(rest.substr(0, rest.find('\n')));
+        if (rest.empty()) rest = "OCR 执行失败";
+        return "OCR 失败：" + std::string(row.lead) + first_chars(rest, kShownDetailChars);
+    }
+    if (error.find(kTracebackMarker) != std::string_view::npos) return "OCR 失败：OCR 执行失败（详细原因已写入日志）。";
     if (error.empty()) return "OCR 失败：OCR 执行失败";
     const std::string_view first_line = error.substr(0, error.find('\n'));
-    return "OCR 失败：" + first_chars(first_line, 200);
+    return "OCR 失败：" + first_chars(first_line, kShownDetailChars);
 }
 
 std::string clean_ocr_markdown(std::string_view text) {

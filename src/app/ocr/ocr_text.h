@@ -21,9 +21,10 @@ struct OcrProgress {
 std::optional<OcrProgress> parse_ocr_progress(std::string_view line);
 
 // The whole error text of a failed run ("OCR 失败：" and the detail) from the engine's
-// standard error without its progress lines: the missing-libraries text for
-// OCR_DEPS_MISSING, the see-the-log text for OCR_FAILED, the logged-details text for a
-// traceback, else the first line cut to 200 characters ("OCR 执行失败" when empty).
+// standard error without its progress lines: for OCR_DEPS_MISSING "缺少 OCR 组件：" and
+// what is missing, for OCR_FAILED what failed and why (with the log the engine names), each
+// the rest of the marker's line cut to 200 characters; the logged-details text for a
+// traceback; else the first line cut to 200 characters ("OCR 执行失败" when empty).
 std::string judge_ocr_failure(std::string_view stderr_text);
 
 // A result file in display form: without its front matter, its first title, the notice

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <system_error>
 
 #include "app/support/housekeeping_text.h"
@@ -200,6 +201,28 @@ std::string mask_values(std::string text, const std::vector<std::string>& secret
     return text;
 }
 
+std::string mask_home(std::string text, const std::string& home) {
+    std::string_view folder = home;
+    while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+    if (folder.size() < 2) return text;
+    const auto path_char = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '_' || c == '-' ||
+               static_cast<unsigned char>(c) >= 0x80;
+    };
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t at; (at = text.find(folder, pos)) != std::string::npos;) {
+        const std::size_t end = at + folder.size();
+        const bool starts = at == 0 || !path_char(text[at - 1]);
+        const bool ends = end == text.size() || text[end] == '/' || !path_char(text[end]);
+        out.append(text, pos, at - pos);
+        out += starts && ends ? std::string("~") : std::string(folder);
+        pos = end;
+    }
+    out.append(text, pos, std::string::npos);
+    return out;
+}
+
 std::vector<std::string> stored_secrets() {
     std::vector<std::string> secrets;
     add_config_secrets(config::config_file_path(), secrets);
@@ -229,6 +252,7 @@ BundleFacts gather_bundle_facts() {
     facts.program_log = logs_dir() / "Voxloom.log";
     facts.config_file = roaming_config_file();
     facts.secrets = stored_secrets();
+    if (const auto home = folders::home()) facts.home = home->string();
     return facts;
 }
 
@@ -245,7 +269,7 @@ std::string bundle_text(const BundleFacts& facts) {
     text += folder_line("临时工作目录: ", facts.temp_work_dir);
     text += "网络出口: " + facts.network_mode + "\n";
     text += std::string("下载在线视频时读取浏览器登录状态: ") + (facts.browser_cookies ? "开" : "关") + "\n";
-    text += "（链接、密钥、设备号已按隐私口径打码）\n";
+    text += "（链接、密钥、设备号已按隐私口径打码，主目录写作 ~）\n";
     text += "\n--- 应用日志（最后 150 行）---\n";
     text += tail_lines(facts.program_log, 150);
     text += "\n\n--- 引擎日志（最后 80 行）---\n";
@@ -257,7 +281,7 @@ std::string bundle_text(const BundleFacts& facts) {
     text += "\n--- 配置（已脱敏）---\n";
     text += config_block(facts.config_file);
     text += "\n";
-    return mask_values(redact_secrets_in_text(text), facts.secrets);
+    return mask_home(mask_values(redact_secrets_in_text(text), facts.secrets), facts.home);
 }
 
 Result<Json> write_bundle(const BundleFacts& facts, const fs::path& folder) {

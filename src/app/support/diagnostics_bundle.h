@@ -28,6 +28,10 @@ std::string redact_secrets_in_text(std::string_view text);
 // Replaces every occurrence of each value (of 4 bytes or more) by "***".
 std::string mask_values(std::string text, const std::vector<std::string>& secrets);
 
+// Every occurrence of the home folder `home` as a whole path (not inside a longer path
+// or name) becomes "~". A home of "/" or "" masks nothing.
+std::string mask_home(std::string text, const std::string& home);
+
 // The secrets the program keeps: the own-key API key and the device identifier of every
 // config.json it reads, the proxy credentials of network.json, and the cloud and API keys
 // of the environment.
@@ -46,11 +50,12 @@ struct BundleFacts {
     std::filesystem::path program_log;
     std::filesystem::path config_file;
     std::vector<std::string> secrets;
+    std::string home;  // the user's home folder, shown as "~"
 };
 
 BundleFacts gather_bundle_facts();
 
-// The whole text, masked.
+// The whole text, masked, the home folder shown as "~".
 std::string bundle_text(const BundleFacts& facts);
 
 // Writes the bundle into `folder` (created when missing) as

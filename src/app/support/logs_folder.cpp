@@ -10,7 +10,7 @@
 
 namespace voxloom::app {
 
-Result<Json> open_logs_folder(const std::string& opener) {
+Result<Json> open_logs_folder(const std::string& opener, std::chrono::milliseconds wait_for_opener) {
     const fs::path folder = logs_dir();
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -22,10 +22,19 @@ Result<Json> open_logs_folder(const std::string& opener) {
     SpawnOptions options;
     options.stdout_mode = OutputMode::Null;
     options.stderr_mode = OutputMode::Null;
+    const std::string shown = text::to_valid_utf8(folder.string());
     auto started = spawn_child(command, options);
-    if (!started) return make_error("打开日志目录失败: " + started.error());
-    std::thread([child = std::move(started).value()] { (void)child->wait(); }).detach();
-    return Json{{"ok", true}, {"path", text::to_valid_utf8(folder.string())}};
+    if (!started) return Json{{"ok", false}, {"error", "打开日志目录失败: " + started.error()}, {"path", shown}};
+    auto child = std::move(started).value();
+    // The opener hands the folder on and ends; its exit code says whether that worked. One
+    // that stays (it is the file manager itself) is taken as opened and reaped later.
+    if (auto ended = child->wait_for(wait_for_opener)) {
+        if (!ended->success())
+            return Json{{"ok", false}, {"error", "打开日志目录失败: " + opener + ": " + ended->describe()}, {"path", shown}};
+    } else {
+        std::thread([child] { (void)child->wait(); }).detach();
+    }
+    return Json{{"ok", true}, {"path", shown}};
 }
 
 }  // namespace voxloom::app

@@ -16,6 +16,7 @@
 #include "app/support/hardware_summary.h"
 #include "app/support/housekeeping_text.h"
 #include "app/support/launcher_repair.h"
+#include "app/support/logs_folder.h"
 #include "app/support/temp_files.h"
 #include "common/logging.h"
 #include "support/test_env.h"
@@ -186,6 +187,27 @@ TEST(diagnostics_bundle, text_redaction_table) {
               "token *** in a log line, and *** again");
 }
 
+TEST(diagnostics_bundle, home_folder_masking_table) {
+    struct Case {
+        const char* home;
+        const char* input;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"/home/ann", "saved to /home/ann/Downloads/a.srt", "saved to ~/Downloads/a.srt"},
+        {"/home/ann/", "\"save_path\": \"/home/ann\"", "\"save_path\": \"~\""},
+        {"/home/ann", "/home/anne/x, /home/ann.bak, /mnt/home/ann/y and (/home/ann)", "/home/anne/x, /home/ann.bak, /mnt/home/ann/y and (~)"},
+        {"/home/ann", "模型根: /home/ann/模型 (12 MB)", "模型根: ~/模型 (12 MB)"},
+        {"/", "/usr/bin", "/usr/bin"},
+        {"", "/home/ann/x", "/home/ann/x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.home) + " | " + c.input);
+        EXPECT_EQ(mask_home(c.input, c.home), c.output);
+        EXPECT_EQ(mask_home(mask_home(c.input, c.home), c.home), c.output);
+    }
+}
+
 TEST(diagnostics_bundle, every_stored_secret_is_masked_and_the_file_is_private) {
     vt::FakeHome home;
     const fs::path app = home.config() / "com.voxloom.app";
@@ -195,10 +217,13 @@ TEST(diagnostics_bundle, every_stored_secret_is_masked_and_the_file_is_private) 
     vt::write_file(app / "network.json", R"({"mode": "custom", "url": "http://bob:hunter22@proxy.example:8080"})");
     BundleFacts facts = gather_bundle_facts();
     // The log tail carries the secrets in free text, as a careless log line would.
-    vt::write_file(facts.program_log, "line one\nsent QWERTY-secret-9876 for vxo-00ff00ff via bob:hunter22\n");
+    vt::write_file(facts.program_log, "line one\nsent QWERTY-secret-9876 for vxo-00ff00ff via bob:hunter22\n"
+                                      "saved " + (home.home() / "Downloads/talk.srt").string() + "\n");
     const std::string text = bundle_text(facts);
     for (const char* secret : {"QWERTY-secret-9876", "vxo-00ff00ff", "hunter22", "bob:"})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret << "\n" << text;
+    EXPECT_EQ(text.find(home.home().string()), std::string::npos) << text;
+    EXPECT_NE(text.find("saved ~/Downloads/talk.srt"), std::string::npos) << text;
     EXPECT_NE(text.find("line one"), std::string::npos);
     EXPECT_NE(text.find("网络出口: custom\n"), std::string::npos);
     EXPECT_NE(text.find("(没有引擎日志)"), std::string::npos);
@@ -210,6 +235,29 @@ TEST(diagnostics_bundle, every_stored_secret_is_masked_and_the_file_is_private) 
     EXPECT_TRUE(file.filename().string().starts_with("Voxloom-diagnostics-"));
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(written.value()["bytes"].get<std::uint64_t>(), fs::file_size(file));
+}
+
+TEST(logs_folder, the_opener_outcome_is_reported_with_the_path) {
+    vt::FakeHome home;
+    struct Case {
+        const char* opener;
+        bool ok;
+        const char* error_part;  // in the error text when not ok
+    };
+    const Case cases[] = {
+        {"/bin/true", true, ""},
+        {"/bin/false", false, "/bin/false: exit code 1"},
+        {"/nonexistent/opener", false, "打开日志目录失败: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        const auto reply = open_logs_folder(c.opener);
+        ASSERT_TRUE(reply.ok()) << reply.error();
+        const Json& json = reply.value();
+        EXPECT_EQ(json["ok"], c.ok) << json.dump();
+        EXPECT_EQ(json["path"], logs_dir().string());
+        if (!c.ok) EXPECT_NE(json["error"].get<std::string>().find(c.error_part), std::string::npos) << json.dump();
+    }
 }
 
 TEST(launcher_repair, entries_table) {

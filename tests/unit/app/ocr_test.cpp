@@ -55,18 +55,18 @@ TEST(ocr_progress, lines_and_numbers) {
 }
 
 TEST(ocr_failure, judge) {
-    const std::string deps = "OCR 失败：OCR 组件缺失：本机缺少 OCR 需要的运行库（多为 VC++ 运行库）。重装本程序通常可修好；仍失败请把 "
-                             "engine\\logs\\ocr_error.log 发给开发者。";
-    const std::string failed = "OCR 失败：OCR 执行失败。完整信息已写入 engine\\logs\\ocr_error.log，请把该文件发给开发者。";
     const std::string long_line(300, 'x');
     struct Case {
         std::string stderr_text;
         std::string message;
     };
     const Case cases[] = {
-        {"OCR_FAILED: a.png: not an image\nOCR_DEPS_MISSING: tesseract\n", deps},
-        {"OCR_DEPS_MISSING: tesseract\n", deps},
-        {"something\nOCR_FAILED: /x/a.png: not an image or PDF file\n", failed},
+        {"OCR_FAILED: a.png: not an image\nOCR_DEPS_MISSING: tesseract\n", "OCR 失败：缺少 OCR 组件：tesseract"},
+        {"OCR_DEPS_MISSING: tesseract, pdftoppm\n", "OCR 失败：缺少 OCR 组件：tesseract, pdftoppm"},
+        {"something\nOCR_FAILED: /x/a.txt: not an image or PDF file (details in /s/logs/ocr_error.log)\nOCR_FAILED: /x/b\n",
+         "OCR 失败：/x/a.txt: not an image or PDF file (details in /s/logs/ocr_error.log)"},
+        {"OCR_FAILED:\n", "OCR 失败：OCR 执行失败"},
+        {"OCR_FAILED: " + long_line + "\n", "OCR 失败：" + std::string(200, 'x')},
         {"Traceback (most recent call last):\n  File \"x\"\nValueError\n", "OCR 失败：OCR 执行失败（详细原因已写入日志）。"},
         {"\n  \n", "OCR 失败：OCR 执行失败"},
         {"", "OCR 失败：OCR 执行失败"},

@@ -148,8 +148,8 @@ TEST_F(TextExportTest, a_name_without_the_format_extension_gets_it_and_an_existi
         {"typed in another letter case", "md", "talk", "", {"Mine.MD"}, "Mine.MD", {"talk.md"}},
         {"a dot inside the name is no extension", "lrc", "v1.2 talk", "", {"v1.2 talk"}, "v1.2 talk.lrc", {"v1.2 talk.lrc"}},
         {"typed without extension onto an existing file", "txt", "talk", "导出为 TXT", {"taken", "taken.txt"}, "taken.txt",
-         {"talk.txt", "taken.txt"}},
-        {"asked again and cancelled", "txt", "talk", "", {"taken"}, "", {"talk.txt", "taken.txt"}},
+         {"talk.txt", (home.home() / "taken.txt").string()}},
+        {"asked again and cancelled", "txt", "talk", "", {"taken"}, "", {"talk.txt", (home.home() / "taken.txt").string()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -177,17 +177,48 @@ TEST_F(TextExportTest, a_name_without_the_format_extension_gets_it_and_an_existi
     }
 }
 
+TEST_F(TextExportTest, the_dialog_starts_in_the_save_folder_when_there_is_one) {
+    const fs::path folder = home.home() / "Exports";
+    fs::create_directories(folder);
+    struct Case {
+        const char* label;
+        std::string start_folder;
+        std::string proposed;
+    };
+    const Case cases[] = {
+        {"save folder set", folder.string(), (folder / "talk.srt").string()},
+        {"none set", "", "talk.srt"},
+        {"set but gone", (home.home() / "gone").string(), "talk.srt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        app::RecordingHost host;
+        ASSERT_TRUE(host.add_dialog_answers(Json::array({nullptr})));
+        app::SaveFileRequest request{"body", "srt", "talk", std::nullopt, ""};
+        request.start_folder = c.start_folder;
+        std::string failure;
+        EXPECT_EQ(app::save_file(host, request, &failure), std::nullopt);
+        EXPECT_EQ(failure, "") << "a cancel is no failure";
+        ASSERT_EQ(host.records().size(), 1u);
+        EXPECT_EQ(host.records()[0].at("suggested_name"), c.proposed);
+    }
+}
+
 TEST_F(TextExportTest, cancel_and_write_failures_answer_nothing) {
     log::Capture capture;
     app::RecordingHost cancelled;
     ASSERT_TRUE(cancelled.add_dialog_answers(Json::array({nullptr})));
-    EXPECT_EQ(app::save_file(cancelled, {"text", "docx", "a.docx", std::nullopt}), std::nullopt);
+    std::string failure;
+    EXPECT_EQ(app::save_file(cancelled, {"text", "docx", "a.docx", std::nullopt}, &failure), std::nullopt);
     EXPECT_TRUE(lines(capture).empty()) << "a cancel logs nothing and starts no engine";
+    EXPECT_EQ(failure, "");
 
     app::RecordingHost missing_folder;
-    ASSERT_TRUE(missing_folder.add_dialog_answers(Json::array({(home.home() / "no/such/a.txt").string()})));
-    EXPECT_EQ(app::save_file(missing_folder, {"", "txt", "a.txt", std::nullopt}), std::nullopt);
+    const std::string missing = (home.home() / "no/such/a.txt").string();
+    ASSERT_TRUE(missing_folder.add_dialog_answers(Json::array({missing})));
+    EXPECT_EQ(app::save_file(missing_folder, {"", "txt", "a.txt", std::nullopt}, &failure), std::nullopt);
     EXPECT_EQ(lines(capture), std::vector<std::string>{"ERROR Failed to write file: No such file or directory (os error 2)"});
+    EXPECT_EQ(failure, missing + ": No such file or directory (os error 2)");
 
     // An empty text makes an empty file.
     app::RecordingHost empty;

@@ -107,7 +107,7 @@ TEST_F(CloudSettingsTest, saving_stops_at_the_first_failed_write) {
     EXPECT_EQ(saved.error().rfind("cannot create " + config::config_dir().string() + ": ", 0), 0u) << saved.error();
 }
 
-TEST_F(CloudSettingsTest, view_shows_stored_values_and_hides_built_in_ones) {
+TEST_F(CloudSettingsTest, view_shows_stored_values_and_hides_the_built_in_base) {
     struct Case {
         const char* name;
         Json document;
@@ -122,10 +122,11 @@ TEST_F(CloudSettingsTest, view_shows_stored_values_and_hides_built_in_ones) {
           {"cloud_byok_key", "123456789"}},
          {{"mode", "byok"}, {"relay_base", cloud::kCloudRelayBase}, {"byok_base", " https://own.test/v1"},
           {"byok_model", "m2 "}, {"has_key", true}, {"key_masked", "1234*6789"}}},
-        {"built-in base and model, even with blanks around",
+        {"built-in base hidden, even with blanks around; a stored model is shown whatever it is",
          {{"cloud_mode", "byok"}, {"cloud_byok_base", std::string(" ") + cloud::kCloudOwnKeyBase + " "},
           {"cloud_byok_model", cloud::kCloudOwnKeyModel}},
-         {{"mode", "byok"}, {"relay_base", cloud::kCloudRelayBase}, {"byok_base", ""}, {"byok_model", ""},
+         {{"mode", "byok"}, {"relay_base", cloud::kCloudRelayBase}, {"byok_base", ""},
+          {"byok_model", cloud::kCloudOwnKeyModel},
           {"has_key", false}, {"key_masked", ""}}},
         {"an unknown mode word is shown as stored; non-strings count as absent",
          {{"cloud_mode", "Turbo"}, {"cloud_byok_key", 12345678}, {"cloud_byok_base", "  "}},

@@ -1,0 +1,87 @@
+// The user's corrections carried into the timed segments that subtitles, lyrics and JSON
+// are built from. The transcript text is cut into units (a stamped line with the lines
+// after it, or a paragraph when there are no stamps) and laid over the units the
+// segments were written as, either by the composer (paragraphs per segment) or by the
+// speaker turns (one line per segment). When the units line up (same number, same
+// stamps), each segment takes the text of its own units; otherwise nothing is guessed.
+
+import { segmentSpeaker, segmentTimelineParagraphs } from '../editor/transcript_compose.js';
+import { PARAGRAPH_BREAK_PATTERN } from '../editor/transcript_sentences.js';
+import { LEADING_STAMP_PATTERN, formatTimelineTime } from '../editor/time_formats.js';
+import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
+
+// A label at the start of a unit's body: the composer's "Name: ".
+const BODY_LABEL_PATTERN = /^[^:[\]\n]{1,40}:\s+/;
+
+function leadingStamp(unit) {
+  const m = LEADING_STAMP_PATTERN.exec(unit);
+  return m ? { stamp: m[1], body: unit.slice(m[0].length) } : { stamp: '', body: unit };
+}
+
+export function textUnits(text) {
+  const source = text === null || text === undefined ? '' : String(text);
+  const lines = source.split('\n');
+  if (!lines.some((line) => LEADING_STAMP_PATTERN.test(line))) {
+    return source.split(PARAGRAPH_BREAK_PATTERN).map((p) => p.trim()).filter((p) => p !== '');
+  }
+  const units = [];
+  for (const line of lines) {
+    if (LEADING_STAMP_PATTERN.test(line) || units.length === 0) units.push(line);
+    else units[units.length - 1] += '\n' + line;
+  }
+  return units.map((u) => u.trim()).filter((u) => u !== '');
+}
+
+function segmentText(segment) {
+  return segment && segment.text !== null && segment.text !== undefined ? String(segment.text) : '';
+}
+
+function hasTiming(segments) {
+  return segments.some((s) => Number.isFinite(Number(s && s.start)) && Number(s.start) > 0);
+}
+
+// The units each segment was written as: the composer's paragraphs, or the speaker turns'
+// single line.
+function layouts(segments) {
+  const timed = hasTiming(segments);
+  return [
+    segmentTimelineParagraphs(segments),
+    segments.map((s) => [(timed ? '[' + formatTimelineTime(Number(s.start)) + '] ' : '') + segmentText(s).trim()]),
+  ];
+}
+
+// A segment's new text from the bodies of its edited units. Labels written in front of
+// the units go; a segment whose own text starts with its speaker's label keeps one (as
+// edited, so a renamed speaker stays renamed).
+function editedSegmentText(segment, bodies, originals) {
+  const cleaned = bodies.map((body, k) => (BODY_LABEL_PATTERN.test(originals[k]) ? body.replace(BODY_LABEL_PATTERN, '') : body));
+  const joined = cleaned.join(/\s/.test(segmentText(segment).trim()) ? ' ' : '');
+  const speaker = segmentSpeaker(segment);
+  if (speaker === '' || !segmentText(segment).trimStart().startsWith(speaker + ':')) return joined;
+  const own = BODY_LABEL_PATTERN.test(originals[0]) ? BODY_LABEL_PATTERN.exec(bodies[0]) : null;
+  return (own ? own[0].trim() : speaker + ':') + ' ' + joined;
+}
+
+// { segments, unplaced }: `segments` with the edits of `text` (labels shown or not) in
+// their text; `unplaced` when the text could not be laid over them.
+export function segmentsWithEdits(segments, text, labelsShown) {
+  const list = Array.isArray(segments) ? segments : [];
+  if (list.length === 0) return { segments: list, unplaced: false };
+  const edited = textUnits(text);
+  for (const layout of layouts(list)) {
+    const original = layout.map((units) => units.map((u) => (labelsShown ? u : stripSpeakerLabels(u)).trim()));
+    const flat = original.flat();
+    if (flat.length !== edited.length) continue;
+    if (!flat.every((unit, i) => leadingStamp(unit).stamp === leadingStamp(edited[i]).stamp)) continue;
+    let at = 0;
+    const out = list.map((segment, n) => {
+      const mine = edited.slice(at, at + original[n].length);
+      at += original[n].length;
+      if (mine.every((unit, k) => unit === original[n][k])) return segment;
+      const bodies = mine.map((u) => leadingStamp(u).body.trim());
+      return { ...segment, text: editedSegmentText(segment, bodies, original[n].map((u) => leadingStamp(u).body)) };
+    });
+    return { segments: out, unplaced: false };
+  }
+  return { segments: list, unplaced: true };
+}

@@ -1,0 +1,78 @@
+// Corrections made in the editor reach the timed segments that SRT, LRC and JSON are built
+// from; a text whose paragraphs no longer line up with the segments is left alone and said.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage, plain } from './support/page.mjs';
+import { loadWindowPage, settle } from './support/window_page.mjs';
+
+const page = await loadPage(['export/segment_edits.js', 'editor/transcript_compose.js', 'editor/time_formats.js', 'speakers/speaker_label_text.js']);
+
+const spoken = [
+  { start: 0.5, end: 2, text: 'go forward ten meters' },
+  { start: 3.2, end: 5, text: 'turn left now' },
+];
+const untimed = spoken.map((s) => ({ ...s, start: 0, end: 0 }));
+const withSpeakers = spoken.map((s, i) => ({ ...s, speaker: i === 0 ? 'Anna' : 'Ben' }));
+// Speaker turns: one line per segment, the label inside the segment's text.
+const turns = [
+  { start: 0.5, end: 2, text: 'Anna: go forward ten meters', speaker: 'Anna' },
+  { start: 3.2, end: 5, text: 'Ben: turn left now', speaker: 'Ben' },
+];
+const turnText = turns.map((s) => '[' + page.formatTimelineTime(s.start) + '] ' + s.text).join('\n');
+const composed = (segments) => page.formatTextWithTimeline(segments);
+
+test('an edited line lands in its own segment, whatever wrote the transcript', () => {
+  const cases = [
+    { name: 'composed paragraphs', segments: spoken, text: composed(spoken).replace('meters', 'metres'), shown: true, want: ['go forward ten metres', 'turn left now'] },
+    { name: 'no timing, no stamps', segments: untimed, text: composed(untimed).replace('left', 'right'), shown: true, want: ['go forward ten meters', 'turn right now'] },
+    { name: 'composed with speakers: the label stays out of the cue', segments: withSpeakers, text: composed(withSpeakers).replace('left', 'right'), shown: true, want: ['go forward ten meters', 'turn right now'] },
+    { name: 'speaker turns, labels shown', segments: turns, text: turnText.replace('left', 'right'), shown: true, want: ['Anna: go forward ten meters', 'Ben: turn right now'] },
+    { name: 'speaker turns, labels hidden', segments: turns, text: page.stripSpeakerLabels(turnText).replace('ten', '10'), shown: false, want: ['Anna: go forward 10 meters', 'Ben: turn left now'] },
+    { name: 'a renamed speaker', segments: turns, text: turnText.replaceAll('Ben:', 'Benjamin:'), shown: true, want: ['Anna: go forward ten meters', 'Benjamin: turn left now'] },
+  ];
+  for (const c of cases) {
+    const out = page.segmentsWithEdits(c.segments, c.text, c.shown);
+    assert.equal(out.unplaced, false, c.name);
+    assert.deepEqual(plain(out.segments.map((s) => s.text)), c.want, c.name);
+    assert.deepEqual(plain(out.segments.map((s) => [s.start, s.end])), plain(c.segments.map((s) => [s.start, s.end])), c.name + ': times kept');
+    out.segments.forEach((s, i) => { if (s.text === c.segments[i].text) assert.equal(s, c.segments[i], c.name + ': untouched segment'); });
+  }
+});
+
+test('paragraphs joined, split or removed are not guessed', () => {
+  const text = composed(spoken);
+  const cases = [
+    ['joined', text.replace('\n\n[00:03] ', ' ')],
+    ['removed', text.split('\n\n')[0]],
+    ['a stamp changed', text.replace('[00:03]', '[00:04]')],
+  ];
+  for (const [name, edited] of cases) {
+    const out = page.segmentsWithEdits(spoken, edited, true);
+    assert.equal(out.unplaced, true, name);
+    assert.deepEqual(plain(out.segments), plain(spoken), name);
+  }
+});
+
+test('the SRT export carries the correction; an unplaceable edit is said at export', async () => {
+  const original = composed(spoken);
+  const cases = [
+    { name: 'correction', text: original.replace('meters', 'metres'), cue: 'go forward ten metres', warned: false },
+    { name: 'joined paragraphs', text: original.replace('\n\n[00:03] ', ' '), cue: 'go forward ten meters', warned: true },
+  ];
+  for (const c of cases) {
+    const { page: app, host, toasts, dispose } = await loadWindowPage({ save_file: () => '/out/talk.srt' });
+    try {
+      await settle(10);
+      app.run(`state.queue.push(Object.assign(createQueueItem({ name: 'talk.wav' }, '/m/talk.wav'),
+        { status: 'done', progress: 100, text: ${JSON.stringify(c.text)}, textPlain: 'go forward ten meters turn left now', segments: ${JSON.stringify(spoken)} }))`);
+      app.selectQueueItem(0);
+      await app.exportFile('srt');
+      const srt = host.named('save_file').at(-1).args.content;
+      assert.equal(srt.split('\n')[2], c.cue, c.name);
+      const warned = toasts.some((toast) => toast.type === 'warning' && toast.text.includes('SRT'));
+      assert.equal(warned, c.warned, c.name + ': ' + JSON.stringify(toasts));
+    } finally {
+      dispose();
+    }
+  }
+});
