@@ -7,7 +7,7 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config git
   nlohmann-json3-dev libgtest-dev libgmock-dev
-  libcurl4-openssl-dev libsodium-dev libbrotli-dev brotli libarchive-dev
+  libcurl4-openssl-dev libsodium-dev libbrotli-dev brotli libarchive-dev libidn2-dev
   # desktop window; xdg-open opens links in the user's browser
   libgtk-3-dev libwebkit2gtk-4.1-dev xdg-utils
   # GUI tests (xwininfo: x11-utils)
