@@ -7,7 +7,7 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config git
   nlohmann-json3-dev libgtest-dev libgmock-dev
-  libcurl4-openssl-dev libsodium-dev libbrotli-dev brotli libarchive-dev
+  libcurl4-openssl-dev libsodium-dev libbrotli-dev brotli libarchive-dev libidn2-dev
   # desktop window; xdg-open opens links in the user's browser; rsvg-convert draws the
   # program's icon sizes from its drawing; an emoji font draws the page's marks (the globe
   # of a link row) instead of empty boxes

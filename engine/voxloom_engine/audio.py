@@ -24,8 +24,19 @@ ENGINE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 _FFMPEG_REASONS = (
     ("does not contain any stream", "the file has no audio track"),
     ("Invalid data found when processing input", "not a known audio or video format"),
+    ("Format not on whitelist", "not a known audio or video format"),
     ("Permission denied", "the file cannot be read"),
 )
+
+# The containers an input may be read as. A file can claim any format by its first bytes,
+# and some (playlists, concatenation lists, manifests) name other files or links that the
+# decoder would then open: an upload or a download could make it read any file of this
+# user. Only formats that hold their media themselves are taken, and the input is read
+# through the file protocol alone.
+DEMUXERS = ("aac", "ac3", "aiff", "amr", "ape", "asf", "au", "avi", "caf", "dts", "eac3", "flac", "flv",
+            "loas", "matroska", "mov", "mp3", "mpc", "mpc8", "mpeg", "mpegts", "mxf", "nut", "ogg", "oma", "rm",
+            "tta", "truehd", "voc", "w64", "wav", "wv", "xwma")
+INPUT_LIMITS = ("-protocol_whitelist", "file", "-format_whitelist", ",".join(DEMUXERS))
 
 _DURATION_RE = re.compile(r"Duration:\s*(\d+):(\d\d):(\d\d(?:\.\d+)?)")
 
@@ -83,7 +94,7 @@ class FfmpegDecoder:
         # An absolute path can be read neither as an option nor as a protocol.
         source = os.path.abspath(path)
         args = [program, "-nostdin", "-hide_banner", "-nostats", "-loglevel", "info",
-                "-i", source, "-vn", "-sn", "-dn",
+                *INPUT_LIMITS, "-i", source, "-vn", "-sn", "-dn",
                  "-f", "s16le", "-acodec", "pcm_s16le", "-ac", "1", "-ar", str(SAMPLE_RATE), "-"]
         self.duration_s = None
         self._duration_known = threading.Event()

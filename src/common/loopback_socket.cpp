@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -57,7 +58,9 @@ LoopbackConnection connect_loopback(std::uint16_t port, std::optional<std::chron
     }
     while (::connect(socket.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
         if (errno != EINTR) return failed(errno);
-    if (socket_owner::held_by_another_user(port)) {
+    // The other end of this very connection, whatever address its listener was bound to.
+    const std::optional<uid_t> peer = socket_owner::peer_uid(socket.get());
+    if (!peer || *peer != ::geteuid()) {
         LoopbackConnection connection;
         connection.error = "port " + std::to_string(port) + " is held by another user's process";
         return connection;

@@ -2,7 +2,8 @@
 // A TCP connection to a port on 127.0.0.1 that belongs to this user. Every loopback
 // client of the programs (the engine's line protocol, Daxo's local HTTP service) opens
 // its connection here: any user can listen on a free loopback port first, so nothing
-// (a token least of all) is sent before the listener's owner is known to be us.
+// (a token least of all) is sent before the process at the other end of the connection
+// is known to be ours.
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -23,7 +24,7 @@ struct LoopbackConnection {
 };
 
 // Connects to 127.0.0.1:`port`, giving up after `connect_timeout` (nothing: as long as
-// the system lets it), and refuses a listener of another user.
+// the system lets it), and refuses a connection whose other end belongs to another user.
 LoopbackConnection connect_loopback(std::uint16_t port, std::optional<std::chrono::milliseconds> connect_timeout);
 
 // A port the system hands out on 127.0.0.1 now (its listener is closed at once); the

@@ -1,5 +1,7 @@
 #include "common/text.h"
 
+#include <cstdio>
+
 namespace voxloom::text {
 namespace {
 
@@ -95,6 +97,58 @@ std::string first_chars(std::string_view s, std::size_t n) {
     std::size_t pos = 0;
     for (std::size_t i = 0; i < n && pos < s.size(); ++i) decode_at(s, pos);
     return std::string(s.substr(0, pos));
+}
+
+std::string first_bytes(std::string_view s, std::size_t max_bytes) {
+    std::size_t end = 0;
+    for (std::size_t pos = 0; pos < s.size();) {
+        decode_at(s, pos);
+        if (pos > max_bytes) break;
+        end = pos;
+    }
+    return std::string(s.substr(0, end));
+}
+
+bool is_control(char32_t cp) { return cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F); }
+
+namespace {
+
+// Each control character of `s` handed to `replace`, the rest copied.
+template <typename Replace>
+std::string with_controls_replaced(std::string_view s, Replace replace) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t pos = 0; pos < s.size();) {
+        const std::size_t start = pos;
+        const char32_t cp = decode_at(s, pos);
+        if (is_control(cp))
+            replace(out, cp);
+        else
+            out.append(s.substr(start, pos - start));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string controls_as_spaces(std::string_view s) {
+    return with_controls_replaced(s, [](std::string& out, char32_t) { out += ' '; });
+}
+
+std::string escape_controls(std::string_view s) {
+    return with_controls_replaced(s, [](std::string& out, char32_t cp) {
+        if (cp == '\n') {
+            out += "\\n";
+        } else if (cp == '\r') {
+            out += "\\r";
+        } else if (cp == '\t') {
+            out += "\\t";
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, cp < 0x80 ? "\\x%02x" : "\\u%04x", static_cast<unsigned>(cp));
+            out += escaped;
+        }
+    });
 }
 
 std::string last_chars(std::string_view s, std::size_t n) {

@@ -20,6 +20,17 @@ std::size_t char_count(std::string_view s);
 std::string first_chars(std::string_view s, std::size_t n);
 // Last `n` scalar values of `s`.
 std::string last_chars(std::string_view s, std::size_t n);
+// The longest start of `s` that holds whole scalar values in at most `max_bytes` bytes.
+std::string first_bytes(std::string_view s, std::size_t max_bytes);
+
+// Control characters: U+0000..U+001F and U+007F..U+009F.
+bool is_control(char32_t cp);
+// Each control character replaced by one space: outside text (a title) fit to print on
+// one line, where it can neither steer a terminal nor add a column or a line.
+std::string controls_as_spaces(std::string_view s);
+// Each control character written as an escape ("\n", "\r", "\t", else "\x1b" or
+// "\u0085"); ill-formed bytes stay as they are.
+std::string escape_controls(std::string_view s);
 
 // Trimming of Unicode White_Space at both ends (or one end).
 std::string_view trim(std::string_view s);

@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kMaxStemChars = 90;
 
 bool must_be_replaced(char32_t cp) {
-    if (cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F)) return true;
+    if (text::is_control(cp)) return true;
     switch (cp) {
         case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
             return true;
@@ -56,7 +56,7 @@ std::string file_name_from_title(std::string_view title) {
     const std::string_view stripped = text::trim(trim_dots(text::trim(mapped)));
     const std::string stem = halve_double_spaces(stripped);
     if (stem.empty()) return "untitled";
-    return std::string(text::trim(text::first_chars(stem, kMaxStemChars)));
+    return std::string(text::trim(text::first_bytes(text::first_chars(stem, kMaxStemChars), kTitleNameMaxBytes)));
 }
 
 namespace {
@@ -67,6 +67,14 @@ bool names_regular_file(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+std::string ytdlp_title_template() { return "%(title)." + std::to_string(kTitleNameMaxBytes) + "B.%(ext)s"; }
+
+std::vector<std::string> ffmpeg_input_limits() {
+    return {"-protocol_whitelist", "file", "-format_whitelist",
+            "aac,ac3,aiff,amr,ape,asf,au,avi,caf,dts,eac3,flac,flv,loas,matroska,mov,mp3,mpc,mpc8,mpeg,mpegts,mxf,nut,"
+            "ogg,oma,rm,tta,truehd,voc,w64,wav,wv,xwma"};
+}
 
 std::optional<std::filesystem::path> find_ffmpeg() {
     auto found = locate_ffmpeg();

@@ -117,12 +117,21 @@ class TranscribeTest(support.EngineTestCase):
     def test_failures_end_the_job_with_an_error_and_a_code(self):
         not_audio = support.audio_dir() / "notes.txt"
         not_audio.write_text("this is not audio\n")
+        # Files that name another file of the user (here speech) for the decoder to read.
+        other = support.goforward_as("goforward.mp3")
+        playlist = support.audio_dir() / "playlist.mp3"
+        playlist.write_text("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:3.0,\n%s\n#EXT-X-ENDLIST\n" % other)
+        joined = support.audio_dir() / "joined.wav"
+        joined.write_text("ffconcat version 1.0\nfile '%s'\n" % other.name)
         cases = [
             ("missing file", support.audio_dir() / "missing.wav", "file_not_found", "File not found"),
             ("undecodable file", not_audio, "decode_failed", "Cannot decode audio: not a known audio or video format"),
             ("video without sound", support.video_without_audio(), "decode_failed",
              "Cannot decode audio: the file has no audio track"),
             ("folder", support.audio_dir(), "file_not_found", "Not a file"),
+            ("playlist", playlist, "decode_failed", "Cannot decode audio: not a known audio or video format"),
+            ("list of files to join", joined, "decode_failed",
+             "Cannot decode audio: not a known audio or video format"),
         ]
         for name, path, code, text in cases:
             with self.subTest(name):

@@ -323,6 +323,27 @@ TEST_F(VoxlServe, every_format_comes_back_and_no_upload_stays) {
     EXPECT_EQ(uploads(), std::vector<std::string>{});
 }
 
+TEST_F(VoxlServe, an_upload_that_names_files_of_the_user_is_not_read) {
+    // Speech the user keeps beside the server, and uploads that only name it.
+    const fs::path secret = work_ / "secret.mp3";
+    const ProgramRun made = vt::run_program("ffmpeg", {"-loglevel", "error", "-i", clip().string(), secret.string()});
+    ASSERT_EQ(made.code, 0) << made.err;
+    const fs::path playlist = work_ / "playlist.mp3";
+    std::ofstream(playlist) << "#EXTM3U\n#EXT-X-TARGETDURATION:30\n#EXTINF:20.0,\n" << secret.string()
+                            << "\n#EXT-X-ENDLIST\n";
+    const fs::path joined = work_ / "joined.wav";
+    std::ofstream(joined) << "ffconcat version 1.0\nfile '" << secret.string() << "'\n";
+    const Server server({});
+    for (const fs::path& upload : {playlist, joined}) {
+        SCOPED_TRACE(upload.filename().string());
+        const Answer answer = transcribe(server, upload, "text");
+        EXPECT_EQ(answer.status, 500) << answer.body;
+        EXPECT_NE(answer.body.find("not a known audio or video format"), std::string::npos) << answer.body;
+        EXPECT_EQ(answer.body.find("weather"), std::string::npos) << answer.body;
+    }
+    EXPECT_EQ(uploads(), std::vector<std::string>{});
+}
+
 TEST_F(VoxlServe, a_large_upload_is_answered_with_100_continue) {
     // Over 1 MiB, so curl asks before it sends the body.
     const fs::path big = work_ / "big.wav";

@@ -25,6 +25,8 @@ TALKS = {
     "c/other.mp3": "I will send the report tomorrow afternoon.",
     "d/last.mp3": "The new office has large windows and a quiet garden.",
 }
+# 270 bytes: longer than a file name may be.
+LONG_TITLE = "长" * 90
 PAGE_CUES = [("00:00.000", "00:02.000", "hello <b>world</b>, a < b"),
              ("00:02.000", "00:04.000", "this &amp; that")]
 
@@ -56,6 +58,8 @@ class OnlineCommands(unittest.TestCase):
         media_site.write_feed(cls.site_root / "slow.xml", "Slow", [
             ("One", url("a/talk.mp3"), "s1"), ("Two", url("b/talk.mp3"), "s2"),
             ("Held", url("slow/c/other.mp3"), "s3"), ("Four", url("d/last.mp3"), "s4")])
+        media_site.write_feed(cls.site_root / "odd.xml", "Odd titles", [
+            (LONG_TITLE, url("a/talk.mp3"), "o1"), ("Tab\there and\na line", url("b/talk.mp3"), "o2")])
         cls.env = dict(os.environ, HOME=str(root / "home"), VOXLOOM_MODELS_ROOT=str(root / "models"),
                        VOXLOOM_CONFIG_DIR=str(root / "config"), TMPDIR=str(root / "tmp"))
         cls.env.pop("VOXLOOM_COOKIES_FILE", None)
@@ -94,6 +98,23 @@ class OnlineCommands(unittest.TestCase):
         self.assertEqual([line.split("\t")[1] for line in listed.stdout.splitlines()],
                          ["First talk", "Second talk", "Third talk"])
         self.assertFalse(any(self.work.iterdir()))  # list mode makes no folder
+
+    def test_long_titles_and_titles_with_tabs_and_line_breaks(self):
+        listed = self.voxl("download", "--list", self.site.url("odd.xml"))
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        rows = [line.split("\t") for line in listed.stdout.splitlines()]
+        self.assertEqual([len(row) for row in rows], [2, 2], listed.stdout)
+        self.assertEqual(rows[0][1], LONG_TITLE)
+        self.assertEqual(rows[1][1].split(), ["Tab", "here", "and", "a", "line"])
+
+        out = self.work / "out"
+        run = self.voxl("download", "-o", str(out), self.site.url("odd.xml"), "--sleep", "0")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        names = sorted(Path(p).name for p in run.stdout.splitlines())
+        self.assertEqual(len(names), 2, run.stdout)
+        self.assertTrue(all(Path(out / name).is_file() for name in names), names)
+        self.assertIn("长" * 50 + ".mp3", names)
+        self.assertTrue(all(len(name.encode()) <= 255 and name.isprintable() for name in names), names)
 
     def test_a_refusal_is_explained(self):
         run = self.voxl("probe", self.site.url("status/404/x.mp3"), "--sleep", "0")

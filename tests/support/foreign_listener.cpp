@@ -31,14 +31,25 @@ constexpr uid_t kNobody = 65534;
 
 }  // namespace
 
-ForeignListener::ForeignListener() {
+ForeignListener::ForeignListener(const std::string& address) {
     if (::geteuid() != 0) {
         error_ = "a listener of another user needs root to start";
         return;
     }
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_storage addr{};
+    socklen_t addr_size = 0;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&addr);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&addr);
+    if (::inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        addr_size = sizeof *v4;
+    } else if (::inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        addr_size = sizeof *v6;
+    } else {
+        error_ = "not an address: " + address;
+        return;
+    }
     int ready[2], report[2];
     if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(report, O_CLOEXEC) != 0) {
         error_ = "no pipe";
@@ -50,13 +61,15 @@ ForeignListener::ForeignListener() {
         ::close(ready[0]);
         ::close(report[0]);
         if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
-        const int own = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (own < 0 || ::bind(own, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(own, 16) != 0)
+        const int own = ::socket(addr.ss_family, SOCK_STREAM, 0);
+        if (own < 0 || ::bind(own, reinterpret_cast<sockaddr*>(&addr), addr_size) != 0 || ::listen(own, 16) != 0)
             ::_exit(4);
-        sockaddr_in bound{};
+        sockaddr_storage bound{};
         socklen_t bound_size = sizeof bound;
         ::getsockname(own, reinterpret_cast<sockaddr*>(&bound), &bound_size);
-        const std::uint16_t port = ntohs(bound.sin_port);
+        const std::uint16_t port = ntohs(bound.ss_family == AF_INET6
+                                             ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                             : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
         (void)!::write(ready[1], &port, sizeof port);
         serve(own, ready[1], report[1]);
     }

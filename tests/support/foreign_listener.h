@@ -1,7 +1,7 @@
 #pragma once
 // A loopback listener owned by another user, for the checks that refuse to talk to one:
-// a child process that drops to the user "nobody" (65534) and listens on 127.0.0.1. Only
-// a program running as root can start one.
+// a child process that drops to the user "nobody" (65534) and listens on a loopback port.
+// Only a program running as root can start one.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -11,8 +11,9 @@ namespace voxloom::testkit {
 
 class ForeignListener {
 public:
-    // Starts the child and waits until it listens. Check `error()` first.
-    ForeignListener();
+    // Starts the child and waits until it listens on `address` (IPv4 or IPv6 text, the
+    // IPv4-mapped forms included) at a port the system picks. Check `error()` first.
+    explicit ForeignListener(const std::string& address = "127.0.0.1");
     ~ForeignListener();
     ForeignListener(const ForeignListener&) = delete;
     ForeignListener& operator=(const ForeignListener&) = delete;

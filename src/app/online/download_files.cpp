@@ -7,6 +7,7 @@
 #include "common/file_extension.h"
 #include "common/process/child_runner.h"
 #include "common/text.h"
+#include "common/tool_locators.h"
 
 namespace voxloom::app {
 namespace {
@@ -16,8 +17,6 @@ namespace fs = std::filesystem;
 constexpr std::array<std::string_view, 15> kMediaExtensions{"ts",  "webm", "opus", "flac", "mp4",
                                                             "mkv", "flv",  "mov",  "avi",  "m4v",
                                                             "m4a", "mp3",  "aac",  "wav",  "ogg"};
-
-bool is_control(char32_t c) { return c < 32 || (c >= 127 && c <= 159); }
 
 std::string strip_escapes(std::string_view line) {
     std::string out;
@@ -76,7 +75,7 @@ std::string quoted_text(std::string_view s) {
             out += "\\r";
         } else if (c == '\t') {
             out += "\\t";
-        } else if (is_control(c)) {
+        } else if (text::is_control(c)) {
             char buf[16];
             std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(c));
             out += buf;
@@ -206,7 +205,7 @@ std::string describe_missing_download(std::string_view output, const std::option
     while (pos < head.size()) {
         const std::size_t start = pos;
         const char32_t c = text::decode_at(head, pos);
-        if (is_control(c))
+        if (text::is_control(c))
             cleaned += ' ';
         else
             cleaned.append(head, start, pos - start);
@@ -237,7 +236,7 @@ std::string title_to_folder_name(std::string_view title) {
     while (pos < title.size()) {
         const std::size_t start = pos;
         const char32_t c = text::decode_at(title, pos);
-        if (is_control(c) || std::u32string_view(U"\"*/:<>?\\|").find(c) != std::u32string_view::npos)
+        if (text::is_control(c) || std::u32string_view(U"\"*/:<>?\\|").find(c) != std::u32string_view::npos)
             replaced += '_';
         else
             replaced.append(title.substr(start, pos - start));
@@ -251,7 +250,7 @@ std::string title_to_folder_name(std::string_view title) {
         while (!s.empty() && s.back() == '.') s.remove_suffix(1);
         if (s == before) break;
     }
-    std::string name(text::trim(text::first_chars(s, 100)));
+    std::string name(text::trim(text::first_bytes(text::first_chars(s, 100), kTitleNameMaxBytes)));
     if (name.find_first_not_of("_.") == std::string::npos) return "untitled";
     return name;
 }
@@ -259,7 +258,10 @@ std::string title_to_folder_name(std::string_view title) {
 AudioCheck has_audio_stream(const fs::path& ffmpeg, const fs::path& file) {
     ChildCommand command;
     command.program = ffmpeg.string();
-    command.args = {"-hide_banner", "-i", file.string()};
+    command.args = {"-hide_banner"};
+    const std::vector<std::string> limits = ffmpeg_input_limits();
+    command.args.insert(command.args.end(), limits.begin(), limits.end());
+    command.args.insert(command.args.end(), {"-i", file.string()});
     std::string err;
     RunOptions options;
     options.on_stderr_line = [&err](std::string_view line) {

@@ -32,10 +32,12 @@ DownloadedFiles find_downloaded_files(std::string_view output, const std::option
 std::string describe_missing_download(std::string_view output, const std::optional<std::filesystem::path>& folder,
                                       const std::optional<std::string>& note);
 
-// A safe folder name for a title; "untitled" when nothing usable is left.
+// A safe folder name for a title, at most 100 characters and kTitleNameMaxBytes bytes;
+// "untitled" when nothing usable is left.
 std::string title_to_folder_name(std::string_view title);
 
-// Asks `ffmpeg -hide_banner -i FILE` for the streams of the file.
+// Asks `ffmpeg -hide_banner -i FILE` for the streams of the file, the input read within
+// ffmpeg_input_limits(): a file of another format is Undecided.
 AudioCheck has_audio_stream(const std::filesystem::path& ffmpeg, const std::filesystem::path& file);
 
 // A text in double quotes with backslashes, quotes and control characters escaped.

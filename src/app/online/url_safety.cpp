@@ -1,10 +1,12 @@
 #include "app/online/url_safety.h"
 
 #include <arpa/inet.h>
+#include <idn2.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <charconv>
@@ -48,6 +50,27 @@ std::vector<std::vector<unsigned char>> system_resolve(const std::string& name) 
 
 std::atomic<Resolver> g_resolver{&system_resolve};
 
+// The characters the downloader drops from a link wherever they are, before it reads it.
+constexpr std::string_view kDroppedControls = "\t\r\n";
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The host the way the downloader reads it before it connects: text outside ASCII is
+// mapped as international domain names are (full-width and circled digits become digits,
+// "。" a dot, letters lower case, other names their "xn--" form). Nothing when it cannot
+// be mapped.
+std::optional<std::string> ascii_host(std::string_view host) {
+    if (is_ascii(host)) return std::string(host);
+    char* mapped = nullptr;
+    if (idn2_to_ascii_8z(std::string(host).c_str(), &mapped, IDN2_NFC_INPUT | IDN2_TRANSITIONAL) != IDN2_OK)
+        return std::nullopt;
+    std::string out = text::ascii_lower(mapped);
+    idn2_free(mapped);
+    return out;
+}
+
 std::optional<std::string> classify_bytes(const std::vector<unsigned char>& address) {
     if (address.size() == 4) return classify_ipv4(address[0], address[1]);
     if (address.size() == 16) {
@@ -63,7 +86,9 @@ std::optional<std::string> classify_bytes(const std::vector<unsigned char>& addr
 // forms inet_aton takes (the resolver's numeric reading), as an IPv6 address, or as a
 // name whose addresses are looked up.
 std::optional<std::string> classify_resolved(std::string_view raw_host) {
-    std::string host = text::ascii_lower(text::percent_decode(raw_host));
+    const std::optional<std::string> decoded = ascii_host(text::ascii_lower(text::percent_decode(raw_host)));
+    if (!decoded) return "not a readable host name";
+    std::string host = *decoded;
     if (host != raw_host) {
         if (auto reason = classify_blocked_ip(host)) return reason;
     }
@@ -163,8 +188,14 @@ std::optional<std::string> classify_blocked_ip(std::string_view h) {
     return classify_ipv6(bytes);
 }
 
-bool is_safe_download_url(std::string_view link) {
-    if (!link.starts_with("http://") && !link.starts_with("https://")) return false;
+bool is_safe_download_url(std::string_view typed) {
+    if (!typed.starts_with("http://") && !typed.starts_with("https://")) return false;
+    std::string link;
+    for (char c : typed) {
+        if (kDroppedControls.find(c) != std::string_view::npos) continue;
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+        link += c;
+    }
     const std::string lowered = text::ascii_lower(link);
     std::string_view authority = lowered;
     authority.remove_prefix(authority.find("://") + 3);
@@ -179,6 +210,12 @@ bool is_safe_download_url(std::string_view link) {
     } else {
         host = authority.substr(0, authority.rfind(':'));
     }
+    const std::optional<std::string> mapped = ascii_host(host);
+    if (!mapped) {
+        log::warn(log::kAppTarget, "[Voxloom] SSRF blocked: host=" + std::string(host) + " reason=not a readable host name");
+        return false;
+    }
+    host = *mapped;
     for (std::string_view name : kBlockedNames) {
         if (host == name) return false;
     }

@@ -5,7 +5,11 @@
 // private, link-local (cloud metadata), CGNAT, multicast and reserved ranges, local names.
 // A host is read the way the system resolver reads it, so an address written in another
 // form (2130706433, 0177.0.0.1, 0x7f000001, 127.1, fe80::1%eth0) is refused like its
-// dotted form, and a name is refused when it resolves to a blocked address.
+// dotted form, and a name is refused when it resolves to a blocked address. Before that
+// the link is read as the downloader reads it: tabs and line breaks dropped (any other
+// control character refuses the link) and a host outside ASCII mapped as an international
+// domain name ("１２７．０．０．１" and "ｌｏｃａｌｈｏｓｔ" are what they look like); a host that
+// cannot be mapped is refused.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -26,6 +26,7 @@
 #include "voxl/grab/grab_lock.h"
 #include "voxl/grab/grab_manifest.h"
 #include "voxl/grab/grab_options.h"
+#include "voxl/online/media_text.h"
 #include "voxl/online/site_advice.h"
 #include "voxl/online/ytdlp_args.h"
 #include "voxl/transcribe/transcribe_command.h"
@@ -197,7 +198,7 @@ private:
             if (!globals_.quiet) eprint_line("voxl: listing " + link);
             std::vector<std::string> args = ytdlp_common_args(sleep_text_);
             args.insert(args.end(), {"--flat-playlist", "--skip-download", "--ignore-errors", "--print",
-                                     "%(webpage_url)s\x1f%(id)s\x1f%(title)s"});
+                                     "%(webpage_url)s\x1f%(id)s\x1f%(title)j"});
             if (limit_) args.insert(args.end(), {"--playlist-end", std::to_string(*limit_)});
             cookie_args(args, parsed_);
             site_header_args(args, parsed_.positionals);
@@ -340,7 +341,7 @@ std::optional<ListedEntry> read_listing_line(const std::string& line) {
     if (fields.size() < 3) return std::nullopt;
     const std::string url(voxloom::text::trim(fields[0]));
     if (url.empty() || url == "NA") return std::nullopt;
-    return ListedEntry{url, std::string(voxloom::text::trim(fields[1])), std::string(voxloom::text::trim(fields[2]))};
+    return ListedEntry{url, std::string(voxloom::text::trim(fields[1])), printed_text(voxloom::text::trim(fields[2]))};
 }
 
 int cmd_grab(const std::vector<std::string>& words, const GlobalOptions& globals) {

@@ -29,6 +29,8 @@ namespace fs = std::filesystem;
 using voxloom::Json;
 
 constexpr char kUnit = '\x1f';
+// The most bytes of an entry's id in a file name beside its title (see grab_file_stem).
+constexpr std::size_t kStemIdMaxBytes = 40;
 constexpr const char* kAsrModel = "x_asr_zh_en";
 
 GrabFailed internal(std::string message) { return {GrabFailed::Kind::Internal, std::move(message)}; }
@@ -52,6 +54,15 @@ std::optional<std::string> field(const std::vector<std::string>& parts, std::siz
     const std::string value(voxloom::text::trim(parts[i]));
     if (value.empty() || value == "NA") return std::nullopt;
     return value;
+}
+
+// A text field printed as JSON (see printed_text); "NA" is a missing one.
+std::optional<std::string> text_field(const std::vector<std::string>& parts, std::size_t i) {
+    const auto printed = field(parts, i);
+    if (!printed) return std::nullopt;
+    std::string text = printed_text(*printed);
+    if (voxloom::text::is_blank(text) || text == "NA") return std::nullopt;
+    return text;
 }
 
 // The keys of a subtitle object printed as JSON ("NA" and anything else give none).
@@ -82,7 +93,7 @@ std::string joined_cue_texts(const std::vector<SubtitleCue>& cues) {
 voxloom::Result<fs::path> fetch_audio(const fs::path& folder, const GrabOptions& options, const std::string& url,
                                       bool partial) {
     std::vector<std::string> args = ytdlp_common_args(std::nullopt);
-    args.insert(args.end(), {"-f", "bestaudio/best", "-o", (folder / "%(title)s.%(ext)s").string(),
+    args.insert(args.end(), {"-f", "bestaudio/best", "-o", (folder / voxloom::ytdlp_title_template()).string(),
                              "--download-archive", (folder / ".archive.txt").string(), "--print", "after_move:filepath"});
     if (partial && options.ffmpeg && options.max_duration_s) {
         args.insert(args.end(), {"--download-sections", "*0-" + std::to_string(*options.max_duration_s)});
@@ -139,7 +150,7 @@ private:
         // SRT or WebVTT as the site has them, read by our own parser: converting WebVTT
         // with ffmpeg loses the text after a lone "<" ("a < b" came out as "a").
         args.insert(args.end(), {"--sub-format", "srt/vtt/best"});
-        args.insert(args.end(), {"-o", (folder_ / "%(title)s.%(ext)s").string(), "--print", metadata_template()});
+        args.insert(args.end(), {"-o", (folder_ / voxloom::ytdlp_title_template()).string(), "--print", metadata_template()});
         site_header_args(args, {record_.url});
         settings_cookie_args(args, options_.cookies);
         append_links(args, {record_.url});
@@ -256,8 +267,9 @@ private:
 
 std::string metadata_template() {
     // The subtitle fields are printed as JSON: yt-dlp prints "NA" for "%(subtitles.keys)s".
-    const char* fields[] = {"%(webpage_url)s", "%(id)s",          "%(title)s",
-                            "%(duration)s",    "%(uploader)s",    "%(upload_date)s",
+    // The title and the uploader as JSON too: a line break in them would split the line.
+    const char* fields[] = {"%(webpage_url)s", "%(id)s",          "%(title)j",
+                            "%(duration)s",    "%(uploader)j",    "%(upload_date)s",
                             "%(extractor_key)s", "%(subtitles)j", "%(automatic_captions)j"};
     std::string out;
     for (const char* f : fields) out += (out.empty() ? "" : std::string(1, kUnit)) + f;
@@ -269,14 +281,14 @@ bool read_metadata_line(const std::string& line, const std::string& key, const s
     const std::vector<std::string> parts = split_fields(line, 9);
     if (parts.size() < 3 || !field(parts, 0)) return false;
     meta.id = field(parts, 1).value_or(key);
-    if (auto title = field(parts, 2)) meta.title = *title;
+    if (auto title = text_field(parts, 2)) meta.title = *title;
     meta.duration_s = 0;
     if (auto duration = field(parts, 3)) {
         char* end = nullptr;
         const double value = std::strtod(duration->c_str(), &end);
         if (end == duration->c_str() + duration->size() && std::isfinite(value)) meta.duration_s = value;
     }
-    meta.channel = field(parts, 4).value_or("");
+    meta.channel = text_field(parts, 4).value_or("");
     meta.published_at = format_upload_date(field(parts, 5).value_or(""));
     if (site_key) meta.site = *site_key;
     else meta.site = voxloom::text::unicode_lower(field(parts, 6).value_or(""));
@@ -306,7 +318,9 @@ std::string grab_file_stem(const fs::path& output_folder, const EntryMeta& meta,
         return true;
     };
     if (free(base)) return base;
-    const std::string with_id = base + " [" + voxloom::file_name_from_title(meta.id) + "]";
+    // An id made from a link can be long: a short part of it tells two entries apart.
+    const std::string id = voxloom::text::first_bytes(voxloom::file_name_from_title(meta.id), kStemIdMaxBytes);
+    const std::string with_id = base + " [" + id + "]";
     if (free(with_id)) return with_id;
     for (int n = 2;; ++n)
         if (const std::string numbered = with_id + " " + std::to_string(n); free(numbered)) return numbered;

@@ -259,7 +259,10 @@ voxloom::Status save_manifest(const fs::path& path, const std::vector<GrabRecord
         text += '\n';
     }
     const fs::path temp = manifest_temp_path(path);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A temporary file left by an earlier run goes first; the new one is made afresh, so a
+    // link placed at its name is never followed.
+    (void)::unlink(temp.c_str());  // a missing file is the usual case
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return voxloom::make_error("cannot write " + temp.string() + ": " + voxloom::os_error_text(errno));
     voxloom::Status written = voxloom::files::write_all(fd, text);
     // On disk before the rename, so that a crash never leaves a renamed but empty manifest.

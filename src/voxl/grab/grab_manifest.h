@@ -48,7 +48,8 @@ std::vector<GrabRecord> load_manifest(const std::filesystem::path& path);
 // The temporary file beside the manifest: its extension replaced by "jsonl.tmp".
 std::filesystem::path manifest_temp_path(const std::filesystem::path& path);
 
-// Writes every record as one line to the temporary file and renames it over the manifest.
+// Writes every record as one line to the temporary file (made anew, never through a link)
+// and renames it over the manifest.
 // Errors: "cannot write {temp}: {}", "cannot replace {path}: {}".
 voxloom::Status save_manifest(const std::filesystem::path& path, const std::vector<GrabRecord>& records);
 

@@ -16,6 +16,8 @@
 #include "voxl/console/command_start.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
+#include "voxl/online/media_text.h"
+#include "voxl/online/probe_command.h"
 #include "voxl/online/site_advice.h"
 #include "voxl/online/ytdlp_args.h"
 
@@ -80,10 +82,10 @@ std::vector<std::string> download_args(const ParsedArgs& parsed, const DownloadP
     std::vector<std::string> args = {"--no-update", "--extractor-retries", "3",  "--encoding",
                                      "utf-8",       "--user-agent",        kYtdlpUserAgent};
     if (plan.list) {
-        args.insert(args.end(), {"--flat-playlist", "--skip-download", "--print", "%(webpage_url)s\t%(title)s"});
+        args.insert(args.end(), {"--flat-playlist", "--skip-download", "--print", "%(webpage_url)s\t%(title)j"});
     } else {
         const fs::path output(plan.output);
-        args.insert(args.end(), {"-o", (output / "%(title)s.%(ext)s").string()});
+        args.insert(args.end(), {"-o", (output / voxloom::ytdlp_title_template()).string()});
         const std::string archive = option_value(parsed, "archive").value_or((output / kArchiveName).string());
         args.insert(args.end(), {"--download-archive", archive, "--parse-metadata", kGenericIdFromLink});
         args.insert(args.end(), {"-f", has_flag(parsed, "keep-video") ? "bestvideo+bestaudio/best" : "bestaudio/best"});
@@ -99,6 +101,12 @@ std::vector<std::string> download_args(const ParsedArgs& parsed, const DownloadP
     cookie_args(args, parsed);
     append_links(args, parsed.positionals);
     return args;
+}
+
+std::string listed_entry(std::string_view line) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) return tsv_clean(line);
+    return std::string(line.substr(0, tab)) + "\t" + printed_text(line.substr(tab + 1));
 }
 
 int cmd_download(const std::vector<std::string>& words, const GlobalOptions& globals) {
@@ -145,8 +153,8 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
     std::vector<std::string> kept_errors;
     voxloom::RunOptions run;
     run.on_stdout_line = [&](std::string_view line) {
-        const std::string item(voxloom::text::trim(line));
-        if (item.empty()) return;
+        if (voxloom::text::is_blank(line)) return;
+        const std::string item = plan.list ? listed_entry(voxloom::text::trim(line)) : std::string(voxloom::text::trim(line));
         items.push_back(item);
         // yt-dlp keeps a file it finds under the name it wants, reports that file again and
         // records the second entry in the archive as fetched: two entries with the same

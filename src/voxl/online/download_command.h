@@ -1,10 +1,10 @@
 #pragma once
 // `voxl download <url>... [options]`: links to files (audio only unless --keep-video),
 // resumable through a download archive, or with --list only the entries behind the links.
-#include <string>
-#include <vector>
-
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "voxl/console/command_args.h"
 #include "voxl/console/global_options.h"
@@ -22,5 +22,9 @@ struct DownloadPlan {
     std::optional<std::string> ffmpeg;
 };
 std::vector<std::string> download_args(const ParsedArgs& parsed, const DownloadPlan& plan);
+
+// One entry of --list as printed: "link<TAB>title" from yt-dlp's "link<TAB>title as JSON",
+// the title's control characters (tabs and line breaks too) made spaces.
+std::string listed_entry(std::string_view line);
 
 }  // namespace voxl

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "common/json.h"
 #include "common/text.h"
 
 namespace voxl {
@@ -30,6 +31,12 @@ std::string format_upload_date(std::string_view raw) {
     for (char c : s) digits = digits && c >= '0' && c <= '9';
     if (!digits) return std::string(s);
     return std::string(s.substr(0, 4)) + "-" + std::string(s.substr(4, 2)) + "-" + std::string(s.substr(6, 2));
+}
+
+std::string printed_text(std::string_view printed) {
+    const auto parsed = voxloom::json::parse(printed);
+    if (parsed && parsed->is_string()) return voxloom::text::controls_as_spaces(parsed->get<std::string>());
+    return voxloom::text::controls_as_spaces(printed);
 }
 
 }  // namespace voxl

@@ -1,5 +1,6 @@
 #pragma once
-// Texts about online media shared by probe and grab: durations and upload dates.
+// Texts about online media shared by probe, download and grab: durations, upload dates
+// and titles.
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,10 @@ std::string format_duration(double seconds);
 // yt-dlp's eight-digit upload date "20240131" as "2024-01-31"; any other text trimmed and
 // otherwise unchanged.
 std::string format_upload_date(std::string_view raw);
+
+// A text field that yt-dlp printed as JSON ("%(title)j", so that no line break of a title
+// can split the printed line): the string with its control characters made spaces, fit
+// to print and to write. A text that is no JSON string is taken as printed.
+std::string printed_text(std::string_view printed);
 
 }  // namespace voxl

@@ -100,12 +100,7 @@ void drop_chat_tracks(std::vector<std::string>& keys) {
     });
 }
 
-std::string tsv_clean(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-    return out;
-}
+std::string tsv_clean(std::string_view text) { return voxloom::text::controls_as_spaces(text); }
 
 ProbeLine read_probe_entry(std::string_view line) {
     const auto parsed = voxloom::json::parse(line);

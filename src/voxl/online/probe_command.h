@@ -35,7 +35,7 @@ ProbeLine read_probe_entry(std::string_view line);
 // Removes keys that name scrolling comments or live chat (danmaku, live_chat, livechat).
 void drop_chat_tracks(std::vector<std::string>& keys);
 
-// Tabs, LF and CR become spaces.
+// Tabs, LF, CR and every other control character (ESC, BEL...) become spaces.
 std::string tsv_clean(std::string_view text);
 
 std::string probe_tsv_line(const ProbeEntry& entry);

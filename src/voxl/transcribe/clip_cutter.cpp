@@ -30,8 +30,12 @@ std::vector<std::string> clip_arguments(const fs::path& input, std::uint32_t sec
     std::error_code ec;
     fs::path absolute = fs::absolute(input, ec);
     if (ec) absolute = input;
-    return {"-y",  "-hide_banner", "-loglevel", "error", "-i",    absolute.string(), "-t",        std::to_string(seconds),
-            "-vn", "-ac",          "1",         "-ar",   "16000", "-c:a",            "pcm_s16le", clip.string()};
+    std::vector<std::string> args = {"-y", "-hide_banner", "-loglevel", "error"};
+    const std::vector<std::string> limits = voxloom::ffmpeg_input_limits();
+    args.insert(args.end(), limits.begin(), limits.end());
+    args.insert(args.end(), {"-i", absolute.string(), "-t", std::to_string(seconds), "-vn", "-ac", "1", "-ar", "16000",
+                             "-c:a", "pcm_s16le", clip.string()});
+    return args;
 }
 
 std::string last_lines_joined(const std::string& stderr_text, std::size_t count) {

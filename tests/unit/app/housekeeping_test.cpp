@@ -138,6 +138,8 @@ TEST(frontend_diag, cut_to_2000_characters_and_kept_on_one_line) {
     EXPECT_EQ(line, "[FrontendDiag][" + std::string(300, 't') + "] " + chinese.substr(0, 6000));
     EXPECT_EQ(frontend_diag_line("a\nb", "x\r\n[2026-01-01][00:00:00][ERROR][app_lib] forged"),
               "[FrontendDiag][a\\nb] x\\r\\n[2026-01-01][00:00:00][ERROR][app_lib] forged");
+    EXPECT_EQ(frontend_diag_line("t\tab", "\x1b]0;title\x07\x1b[31mred\u0085"),
+              "[FrontendDiag][t\\tab] \\x1b]0;title\\x07\\x1b[31mred\\u0085");
     voxloom::log::Capture capture;
     frontend_diag("startup-report", "{\"ok\":true}");
     EXPECT_EQ(capture.count(voxloom::log::Level::Info, "[FrontendDiag][startup-report] {\"ok\":true}"), 1u);

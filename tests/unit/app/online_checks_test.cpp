@@ -86,6 +86,23 @@ TEST(online_url_safety, links_by_scheme_name_and_address) {
         {"http://[fd12::1%25lo]/", false},
         {"http://[2001:db8::1%25eth0]/", true},
         {"http://[::ffff:127.0.0.1]/", false},
+        // The host as the downloader reads it: mapped like a domain name, tabs and line
+        // breaks dropped.
+        {"http://１２７．０．０．１:8080/", false},
+        {"http://127。0。0。1:8080/", false},
+        {"http://①②⑦.⓪.⓪.①:8080/", false},
+        {"http://ｌｏｃａｌｈｏｓｔ:8080/", false},
+        {"http://ＩＮＴＲＡＮＥＴ.example/", false},
+        {"http://%EF%BC%91%EF%BC%92%EF%BC%97.0.0.1/", false},
+        {"http://127.0.0.\t1:8080/", false},
+        {"http://127.0.0.\n1:8080/", false},
+        {"http://127.0.0.\r1:8080/", false},
+        {"http://loc\talhost/", false},
+        {"http://public.exa\x01mple/", false},
+        {"http://public.exa\tmple/", true},
+        {"http://ｐｕｂｌｉｃ.example/", true},
+        {"http://中文.example/", true},
+        {"http://\xff.example/", false},
         // Names are refused when they resolve to a blocked address.
         {"http://intranet.example/", false},
         {"http://dual.example/", false},

@@ -9,13 +9,21 @@
 #include "app/online/download_records.h"
 #include "app/online/online_commands.h"
 #include "app/online/ytdlp_command.h"
+#include "common/tool_locators.h"
 #include "support/test_env.h"
 
 using namespace voxloom;
 using namespace voxloom::app;
+namespace vt = voxloom::testkit;
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string repeat(const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+}
 
 void touch(const fs::path& p) {
     fs::create_directories(p.parent_path());
@@ -108,11 +116,43 @@ TEST(online_files, folder_names_from_titles) {
         {"line\nbreak", "line_break"},
         {std::string(150, 'x'), std::string(100, 'x')},
         {"中文标题", "中文标题"},
+        // Cut to a name the file system takes, on a character boundary, with room for a
+        // suffix: 90 Chinese characters or 70 emoji are too many bytes.
+        {repeat("中", 90), repeat("中", 50)},
+        {repeat("😀", 70), repeat("😀", 37)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(title_to_folder_name(c.title), c.name);
         EXPECT_EQ(title_to_folder_name(c.name), c.name);  // a second pass changes nothing
+        EXPECT_LE(c.name.size(), kTitleNameMaxBytes);
+    }
+}
+
+TEST(online_files, audio_check_reads_only_the_file_itself) {
+    vt::TempDir dir;
+    const fs::path sound = dir / "sound.mp3";
+    const fs::path picture = dir / "picture.mp4";
+    const std::string make = "ffmpeg -loglevel error -f lavfi -i ";
+    ASSERT_EQ(std::system((make + "sine=d=2 '" + sound.string() + "'").c_str()), 0);
+    ASSERT_EQ(std::system((make + "testsrc=d=1:s=32x32 -c:v mpeg4 '" + picture.string() + "'").c_str()), 0);
+    // A download that only names other files: a playlist, and a list of files to join.
+    std::ofstream(dir / "playlist.mp3") << "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:2.0,\n"
+                                         << sound.string() << "\n#EXT-X-ENDLIST\n";
+    std::ofstream(dir / "joined.mp4") << "ffconcat version 1.0\nfile 'sound.mp3'\n";
+    struct Case {
+        const char* name;
+        AudioCheck check;
+    };
+    const Case cases[] = {
+        {"sound.mp3", AudioCheck::Yes},
+        {"picture.mp4", AudioCheck::No},
+        {"playlist.mp3", AudioCheck::Undecided},
+        {"joined.mp4", AudioCheck::Undecided},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(has_audio_stream("ffmpeg", dir / c.name), c.check);
     }
 }
 

@@ -47,6 +47,40 @@ TEST(text, counts_and_cuts_by_scalar_values) {
     EXPECT_EQ(text::ascii_lower("OFF Ä"), "off Ä");
 }
 
+TEST(text, cuts_by_bytes_on_a_character_boundary) {
+    struct Case {
+        std::size_t max_bytes;
+        std::string cut;
+    };
+    const std::string s = "ab中😀é";  // 2 + 3 + 4 + 2 bytes
+    const Case cases[] = {{0, ""}, {1, "a"}, {4, "ab"}, {5, "ab中"}, {8, "ab中"}, {9, "ab中😀"}, {11, s}, {100, s}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.max_bytes);
+        EXPECT_EQ(text::first_bytes(s, c.max_bytes), c.cut);
+    }
+}
+
+TEST(text, control_characters_as_spaces_or_escapes) {
+    struct Case {
+        std::string input;
+        std::string spaces;
+        std::string escaped;
+    };
+    const Case cases[] = {
+        {"plain 中文", "plain 中文", "plain 中文"},
+        {"a\tb\nc\rd", "a b c d", "a\\tb\\nc\\rd"},
+        {"\x1b]0;t\x07", " ]0;t ", "\\x1b]0;t\\x07"},
+        {"\x7f\u0085\u009f\u00a0", "   \u00a0", "\\x7f\\u0085\\u009f\u00a0"},
+        {std::string("nul\0", 4), "nul ", "nul\\x00"},
+        {"bad \xff byte", "bad \xff byte", "bad \xff byte"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(text::controls_as_spaces(c.input), c.spaces);
+        EXPECT_EQ(text::escape_controls(c.input), c.escaped);
+    }
+}
+
 TEST(text, percent_decoding_takes_two_hex_digits_of_either_case) {
     struct Case { std::string input; std::string decoded; };
     const Case cases[] = {

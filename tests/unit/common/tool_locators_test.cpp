@@ -36,7 +36,9 @@ TEST(tool_locators, file_name_from_title) {
         {"\xe3\x80\x80ideographic space\xc2\xa0", "ideographic space"},  // U+3000 and U+00A0 are
         {"\xe4\xb8\xad\xe6\x96\x87 title", "\xe4\xb8\xad\xe6\x96\x87 title"},
         {repeat("a", 100), repeat("a", 90)},
-        {repeat("\xe4\xb8\xad", 100), repeat("\xe4\xb8\xad", 90)},  // characters, not bytes
+        {repeat("\xe4\xb8\xad", 100), repeat("\xe4\xb8\xad", 50)},  // 90 characters are too many bytes
+        {repeat("\xf0\x9f\x98\x80", 70), repeat("\xf0\x9f\x98\x80", 37)},  // emoji: whole ones only
+        {repeat("\xe4\xb8\xad", 40) + repeat("a", 40), repeat("\xe4\xb8\xad", 40) + repeat("a", 30)},
         {repeat("a", 89) + ".bcd", repeat("a", 89) + "."},          // a dot brought to the end stays
         {repeat("a", 89) + " bcd", repeat("a", 89)},                // a space brought to the end goes
         {"  ..  .title.  ..  ", ".title."},  // each trim runs once
@@ -46,7 +48,9 @@ TEST(tool_locators, file_name_from_title) {
         const std::string stem = file_name_from_title(c.title);
         EXPECT_EQ(stem, c.expected);
         EXPECT_LE(text::char_count(stem), 90u);
+        EXPECT_LE(stem.size(), kTitleNameMaxBytes);
     }
+    EXPECT_EQ(ytdlp_title_template(), "%(title).150B.%(ext)s");
 }
 
 TEST(tool_locators, find_ffmpeg_search_order) {

@@ -126,6 +126,17 @@ TEST(grab_manifest, a_failed_replace_keeps_the_old_file_and_says_which) {
     EXPECT_TRUE(fs::exists(dir / "manifest.jsonl.tmp"));
 }
 
+TEST(grab_manifest, a_link_at_the_temporary_name_is_not_followed) {
+    vt::TempDir dir;
+    const fs::path manifest = dir / "manifest.jsonl";
+    vt::write_file(dir / "other.txt", "another file\n");
+    fs::create_symlink(dir / "other.txt", voxl::manifest_temp_path(manifest));
+    ASSERT_TRUE(voxl::save_manifest(manifest, {voxl::new_grab_record("u")}));
+    EXPECT_EQ(vt::read_file(dir / "other.txt"), "another file\n");
+    EXPECT_FALSE(fs::is_symlink(manifest));
+    EXPECT_NE(vt::read_file(manifest).find("\"url\":\"u\""), std::string::npos) << vt::read_file(manifest);
+}
+
 TEST(grab_manifest, utc_timestamps) {
     EXPECT_EQ(voxl::utc_timestamp_of(0), "1970-01-01T00:00:00Z");
     EXPECT_EQ(voxl::utc_timestamp_of(1741338302), "2025-03-07T09:05:02Z");

@@ -14,6 +14,7 @@
 #include "voxl/grab/grab_command.h"
 #include "voxl/grab/grab_entry.h"
 #include "voxl/online/download_command.h"
+#include "voxl/online/media_text.h"
 #include "voxl/online/probe_command.h"
 #include "voxl/online/site_advice.h"
 #include "voxl/online/ytdlp_args.h"
@@ -88,11 +89,11 @@ TEST(download_args, modes_limits_and_the_generic_archive_key) {
                                           voxl::DownloadPlan{.list = true, .output = ".", .ffmpeg = std::nullopt});
     EXPECT_EQ(list, (Args{"--no-update", "--extractor-retries", "3", "--encoding", "utf-8", "--user-agent",
                           voxl::kYtdlpUserAgent, "--flat-playlist", "--skip-download", "--print",
-                          "%(webpage_url)s\t%(title)s", "--playlist-end", "20", "--", "u1"}));
+                          "%(webpage_url)s\t%(title)j", "--playlist-end", "20", "--", "u1"}));
     const Args download = voxl::download_args(parse({"-o", "out", "--audio-format", "mp3", "u1", "u2"}, values),
                                               voxl::DownloadPlan{.output = "out", .ffmpeg = "/bin/ffmpeg"});
     const Args tail(download.begin() + 7, download.end());
-    EXPECT_EQ(tail, (Args{"-o", "out/%(title)s.%(ext)s", "--download-archive", "out/.voxl-download-archive.txt",
+    EXPECT_EQ(tail, (Args{"-o", "out/%(title).150B.%(ext)s", "--download-archive", "out/.voxl-download-archive.txt",
                           "--parse-metadata", "%(extractor_key)s\x1f%(webpage_url)s:^Generic\x1f(?P<id>.+)$", "-f",
                           "bestaudio/best", "--print", "after_move:filepath", "--sleep-requests", "1", "--retry-sleep",
                           "5", "-x", "--audio-format", "mp3", "--ffmpeg-location", "/bin/ffmpeg", "--", "u1", "u2"}));
@@ -153,6 +154,41 @@ TEST(probe_reader, entries_from_metadata_lines) {
     EXPECT_FALSE(voxl::read_probe_entry(R"({"id":"no link"})").unreadable);
     EXPECT_EQ(voxl::read_probe_entry(R"({"webpage_url":"u","duration":"12"})").entry->duration_s, 0);
     EXPECT_EQ(voxl::tsv_clean("a\r\nb\tc"), "a  b c");
+    EXPECT_EQ(voxl::tsv_clean("\x1b]0;x\x07\x1b[31mred\u0085\x7f"), " ]0;x  [31mred  ");
+}
+
+TEST(printed_titles, control_characters_never_reach_a_line) {
+    struct Case {
+        std::string printed;  // as yt-dlp prints "%(title)j"
+        std::string text;
+    };
+    const Case cases[] = {
+        {R"("Plain \u4e2d\u6587 title")", "Plain 中文 title"},
+        {R"("\u001b]0;owned\u0007\u001b[31mred")", " ]0;owned  [31mred"},
+        {R"("a\tb\nc\r\u0085d")", "a b c  d"},
+        {R"("NA")", "NA"},
+        {"not json\x1b", "not json "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printed);
+        EXPECT_EQ(voxl::printed_text(c.printed), c.text);
+        EXPECT_EQ(voxl::listed_entry("https://a.test/v\t" + c.printed), "https://a.test/v\t" + c.text);
+        EXPECT_EQ(voxl::read_listing_line("https://a.test/v\x1fid\x1f" + c.printed)->title, c.text);
+    }
+    // A line break in a title no longer splits grab's metadata line: the fields after it
+    // stay in their places.
+    voxl::EntryMeta meta{"u", "key", "Listed", "", "", "", 0};
+    voxl::PrintedMeta printed;
+    const std::string line = std::string("u\x1fid\x1f") + R"("Two\nlines\u001b[2J")" + "\x1f" + "3\x1f" +
+                             R"("Chan\tnel")" + "\x1f" + "20240131\x1fGeneric\x1f{}\x1f{}";
+    ASSERT_TRUE(voxl::read_metadata_line(line, "key", std::nullopt, meta, printed));
+    EXPECT_EQ(meta.title, "Two lines [2J");
+    EXPECT_EQ(meta.channel, "Chan nel");
+    EXPECT_EQ(meta.published_at, "2024-01-31");
+    EXPECT_EQ(meta.duration_s, 3);
+    const std::string printed_template = voxl::metadata_template();
+    EXPECT_NE(printed_template.find("%(title)j"), std::string::npos);
+    EXPECT_NE(printed_template.find("%(uploader)j"), std::string::npos);
 }
 
 TEST(grab_listing, lines_retry_pauses_and_keys) {

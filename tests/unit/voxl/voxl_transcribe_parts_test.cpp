@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/line_server.h"
 #include "support/test_env.h"
 #include "voxl/engine/voxl_timings.h"
@@ -232,10 +234,12 @@ TEST(voxl_timings, test_overrides_change_only_what_they_name) {
 
 TEST(voxl_clip_cutter, ffmpeg_command_and_error_lines) {
     const auto args = voxl::clip_arguments("concat:a.wav|b.wav", 60, "/tmp/x/clip.wav");
-    ASSERT_EQ(args.size(), 16u);
+    const auto input = std::find(args.begin(), args.end(), "-i");
+    ASSERT_LT(input + 3, args.end());
     // The input is an absolute path: neither an option nor one of ffmpeg's protocols.
-    EXPECT_EQ(args[5], (fs::current_path() / "concat:a.wav|b.wav").string());
-    EXPECT_EQ(args[7], "60");
+    EXPECT_EQ(input[1], (fs::current_path() / "concat:a.wav|b.wav").string());
+    EXPECT_EQ(input[2], "-t");
+    EXPECT_EQ(input[3], "60");
     EXPECT_EQ(args.back(), "/tmp/x/clip.wav");
 
     EXPECT_EQ(voxl::last_lines_joined("a\nb\nc\nd"), "b / c / d");
@@ -277,6 +281,26 @@ TEST(voxl_clip_cutter, same_stems_get_their_own_clips_and_all_go_at_the_end) {
         EXPECT_EQ(folders.folders().size(), 3u);
     }
     EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "clip folders outlived their run";
+}
+
+TEST(voxl_clip_cutter, a_file_that_names_other_files_is_not_cut) {
+    vt::TempDir dir;
+    // Sound the user keeps elsewhere, named by a playlist and by a list of files to join.
+    const fs::path secret = dir / "secret.mp3";
+    ASSERT_EQ(std::system(("ffmpeg -loglevel error -f lavfi -i sine=d=3 '" + secret.string() + "'").c_str()), 0);
+    vt::write_file(dir / "playlist.mp3",
+                   "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:3.0,\n" + secret.string() + "\n#EXT-X-ENDLIST\n");
+    vt::write_file(dir / "joined.wav", "ffconcat version 1.0\nfile 'secret.mp3'\n");
+    fs::create_directories(dir / "tmp");
+    voxl::ClipFolders folders(dir / "tmp", 4242);
+    ASSERT_TRUE(folders.cut(secret, 2, "ffmpeg").ok()) << "the sound itself is cut";
+    for (const char* name : {"playlist.mp3", "joined.wav"}) {
+        SCOPED_TRACE(name);
+        auto clip = folders.cut(dir / name, 2, "ffmpeg");
+        ASSERT_FALSE(clip.ok()) << "cut from " << clip.value();
+        EXPECT_EQ(clip.error().rfind("ffmpeg could not cut the first 2s of " + (dir / name).string() + ": ", 0), 0u)
+            << clip.error();
+    }
 }
 
 TEST(voxl_clip_cutter, folders_of_a_killed_run_go_at_the_next_start) {
