@@ -14,6 +14,7 @@ from pathlib import Path
 
 from tests.gui.support import APP_PAGE, PROGRAM, FakeHome, png_size
 from tests.gui.webdriver import Driver
+from tests.support.project_version import project_version
 
 
 class PageTest(unittest.TestCase):
@@ -52,7 +53,7 @@ class PageTest(unittest.TestCase):
 
     def test_bridge_answers_commands_and_refuses_unknown_ones(self):
         self.assertEqual(self.invoke("file_exists", {"path": str(PROGRAM)}), {"ok": True})
-        self.assertEqual(self.invoke("plugin:app|version"), {"ok": "0.1.25"})
+        self.assertEqual(self.invoke("plugin:app|version"), {"ok": project_version()})
         self.assertEqual(self.invoke("no_such_command"), {"error": "command `no_such_command` not found"})
         # A binding failure is the dispatcher's text, not a crash of the bridge.
         reply = self.invoke("file_exists", {"path": 5})
