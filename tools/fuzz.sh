@@ -1,27 +1,31 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer target for a given time on its seed corpus (tests/fuzz/corpus/TARGET/).
-# The targets are built with clang in a build folder of their own (made on first use);
-# the normal g++ build is untouched.
+# The targets are built with clang in a build folder of their own (tools/build.sh makes it
+# when clang is installed); the normal g++ build is untouched.
 #
-#   tools/fuzz.sh TARGET SECONDS    run TARGET; prints libFuzzer's run count at the end
-#   tools/fuzz.sh --build           only build every target
-#   tools/fuzz.sh --list            name the targets
+#   tools/fuzz.sh TARGET SECONDS             build what changed, then run TARGET; prints
+#                                            libFuzzer's run count at the end
+#   tools/fuzz.sh --no-build TARGET SECONDS  run TARGET as it was built (the test command)
+#   tools/fuzz.sh --build                    only build every target
+#   tools/fuzz.sh --list                     name the targets
 #
-# VOXLOOM_FUZZ_BUILD_DIR picks the build folder (default: build-fuzz in the checkout).
+# The targets are the voxloom_add_fuzzer lines of tests/fuzz/CMakeLists.txt.
+# VOXLOOM_FUZZ_BUILD_DIR picks the build folder (default: build/fuzz-build in the checkout).
 # New inputs go to BUILD/work/TARGET, crashing ones to BUILD/artifacts/; add a crashing
 # input to the seed corpus once mended, so the test command keeps trying it.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${VOXLOOM_FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(fuzz_strict_json fuzz_argument_binding fuzz_bridge_message fuzz_upload fuzz_output_writers)
+build=${VOXLOOM_FUZZ_BUILD_DIR:-$root/build/fuzz-build}
+mapfile -t targets < <(sed -n 's/^voxloom_add_fuzzer(\([A-Za-z0-9_]*\).*/\1/p' "$root/tests/fuzz/CMakeLists.txt")
 sanitizers="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined"
 
-usage() { echo "usage: tools/fuzz.sh TARGET SECONDS | --build | --list" >&2; exit 2; }
+usage() { echo "usage: tools/fuzz.sh [--no-build] TARGET SECONDS | --build | --list" >&2; exit 2; }
 
 build_targets() {
+  command -v clang++ >/dev/null || { echo "fuzz.sh: the fuzz targets need clang (tools/install-deps.sh installs it)" >&2; exit 1; }
   mkdir -p "$build"
-  # One build at a time: the test command starts every target at once.
+  # One build at a time.
   exec 9>"$build/.lock"
   flock 9
   if [ ! -f "$build/build.ninja" ]; then
@@ -35,9 +39,11 @@ build_targets() {
   flock -u 9
 }
 
+build_first=yes
 case "${1:-}" in
   --list) printf '%s\n' "${targets[@]}"; exit 0 ;;
   --build) build_targets; exit 0 ;;
+  --no-build) build_first=no; shift ;;
   ""|-*) usage ;;
 esac
 [ $# -eq 2 ] || usage
@@ -46,7 +52,12 @@ seconds=$2
 [[ " ${targets[*]} " == *" $target "* ]] || { echo "fuzz.sh: no target $target (--list names them)" >&2; exit 2; }
 [[ "$seconds" =~ ^[0-9]+$ ]] && [ "$seconds" -gt 0 ] || usage
 
-build_targets
+if [ "$build_first" = yes ]; then
+  build_targets
+elif [ ! -x "$build/fuzz/$target" ]; then
+  echo "fuzz.sh: $target is not built in $build (tools/fuzz.sh --build builds it)" >&2
+  exit 1
+fi
 work="$build/work/$target"
 mkdir -p "$work" "$build/artifacts"
 log="$build/$target.log"

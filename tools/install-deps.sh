@@ -27,8 +27,10 @@ packages=(
   flite sox pocketsphinx-testdata
   # updates: a second signature implementation for the signature tests
   minisign
-  # the page: bundler and tests
+  # the page: bundler and tests (npm: see below)
   esbuild nodejs
+  # tools the tests run: an HTTP client, and ip for the tests' own network namespace
+  curl iproute2
   # fuzzing (tools/fuzz.sh): clang and its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
 )
@@ -39,6 +41,11 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+
+# Some builds of nodejs bring npm along; Debian's own keeps it in a package of its own.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all ${#packages[@]} packages present"

@@ -1,7 +1,7 @@
 #pragma once
 // The shell's built-in commands that the page grant allows (page_grant.h), main thread
 // only. Sizes and positions are in logical pixels.
-//   plugin:app|name, plugin:app|version            -> "Voxloom", "0.1.25"
+//   plugin:app|name, plugin:app|version            -> "Voxloom", kVersion (common/version.h)
 //   plugin:event|ready                             -> how many held-back events it sent
 //   plugin:event|listen / unlisten                 -> a listener id / null (listening is the page's)
 //   plugin:event|emit / emit_to {event, payload}   -> null; the event goes to the page

@@ -1,7 +1,6 @@
 """How the translation server meets a failing cloud service: refused keys, rate limits,
 server errors, bad answers, slow and cut-off answers; and that the key never shows."""
 
-import time
 import unittest
 
 from tests.engine import cloud_support, support
@@ -73,29 +72,38 @@ class FailingCloudTest(unittest.TestCase):
         self.assertEqual(last["final"]["text"], "[00:01] 发言人 1: 大家早上好。\n[00:03] 发言人 1: 销售额增长了百分之十二。")
         self.assertEqual(len(self.cloud.requests("/chat/completions")), 2)
 
+    def hold_slow_answers(self):
+        """The service keeps every slow answer until the test ends (or releases it)."""
+        self.cloud.hold()
+        self.addCleanup(self.cloud.release)
+
+    def wait_for_a_request_under_way(self):
+        self.assertTrue(support.wait_until(lambda: self.cloud.requests("/chat/completions"), timeout=60))
+
     def test_a_slow_service_is_waited_for_while_polls_answer_at_once(self):
         server = self.server("fake-slow")
+        self.hold_slow_answers()
         started = server.request("translate", text=TEXT, source_lang="en", target_lang="zh")
-        began = time.monotonic()
+        self.wait_for_a_request_under_way()
         reply = server.request("poll", task_id=started["task_id"])
-        self.assertLess(time.monotonic() - began, 2.0)
         self.assertEqual((reply["done"], reply["progress"], reply["chunks"]), (False, 0, []))
-        last = server.poll_until_done(started["task_id"], timeout=30)[-1]
+        self.cloud.release()
+        last = server.poll_until_done(started["task_id"], timeout=120)[-1]
         self.assertIn("大家早上好", last["final"]["text"])
-        self.assertGreaterEqual(time.monotonic() - began, 2.5)
 
     def test_a_stop_does_not_wait_for_requests_under_way(self):
         server = self.server("fake-slow")
+        self.hold_slow_answers()
         text = "\n".join("Line %d%s" % (i, " words" * 200) for i in range(12))
         self.assertIs(server.request("translate", text=text, source_lang="en", target_lang="zh")["success"], True)
-        time.sleep(0.5)
-        began = time.monotonic()
+        self.wait_for_a_request_under_way()
         server.proc.terminate()
-        self.assertEqual(server.proc.wait(10), 0)
-        self.assertLess(time.monotonic() - began, 3.0)   # waiting for the requests under way takes longer
+        # The requests under way are never answered while the stop runs.
+        self.assertEqual(server.proc.wait(60), 0)
 
     def test_a_service_slower_than_the_time_limit_times_out(self):
         server = self.server("fake-slow", VOXLOOM_CLOUD_TIMEOUT_S="1")
+        self.hold_slow_answers()
         last = cloud_support.run_job(server, "translate", text=TEXT, source_lang="en", target_lang="zh")[-1]
         self.assertIn("timeout", last["error"])
         self.assertEqual(len(self.cloud.requests("/chat/completions")), 3)

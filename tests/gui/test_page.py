@@ -25,6 +25,7 @@ from gi.repository import GdkPixbuf  # noqa: E402
 
 from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome, png_size  # noqa: E402
 from tests.gui.webdriver import Driver, top_level_window  # noqa: E402
+from tests.support.project_version import project_version  # noqa: E402
 
 
 class PageTest(unittest.TestCase):
@@ -63,7 +64,7 @@ class PageTest(unittest.TestCase):
 
     def test_bridge_answers_commands_and_refuses_unknown_ones(self):
         self.assertEqual(self.invoke("file_exists", {"path": str(PROGRAM)}), {"ok": True})
-        self.assertEqual(self.invoke("plugin:app|version"), {"ok": "0.1.25"})
+        self.assertEqual(self.invoke("plugin:app|version"), {"ok": project_version()})
         self.assertEqual(self.invoke("no_such_command"), {"error": "command `no_such_command` not found"})
         # A binding failure is the dispatcher's text, not a crash of the bridge.
         reply = self.invoke("file_exists", {"path": 5})

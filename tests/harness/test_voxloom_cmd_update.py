@@ -14,10 +14,12 @@ import unittest
 from pathlib import Path
 
 from tests.support import update_server as us
+from tests.support.project_version import project_version
 
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 HARNESS = BUILD_DIR / "voxloom-cmd"
 NEW = "9.9.9"
+CURRENT = project_version()
 
 
 class UpdateHarnessTest(unittest.TestCase):
@@ -73,12 +75,12 @@ class UpdateHarnessTest(unittest.TestCase):
 
     def test_checks(self):
         closed = f"https://127.0.0.1:{us.closed_port()}/latest.json"
-        self.routes.set("/same.json", 200, json.dumps(dict(self.manifest, version="0.1.25")).encode())
+        self.routes.set("/same.json", 200, json.dumps(dict(self.manifest, version=CURRENT)).encode())
         self.routes.set("/none.json", 204)
         cases = [
             ("update found", [self.base + "/latest.json"], {"ok": True, "status": "update", "latest": NEW}),
-            ("latest", [self.base + "/same.json"], {"ok": True, "status": "latest", "latest": "0.1.25"}),
-            ("204", [self.base + "/none.json"], {"ok": True, "status": "latest", "latest": "0.1.25"}),
+            ("latest", [self.base + "/same.json"], {"ok": True, "status": "latest", "latest": CURRENT}),
+            ("204", [self.base + "/none.json"], {"ok": True, "status": "latest", "latest": CURRENT}),
             ("primary down, fallback up", [closed, self.base + "/latest.json"],
              {"ok": True, "status": "update", "latest": NEW}),
             ("both down", [closed, self.base + "/missing.json"], {"ok": False, "status": "unavailable"}),
@@ -89,7 +91,7 @@ class UpdateHarnessTest(unittest.TestCase):
         for name, endpoints, expected in cases:
             with self.subTest(name):
                 reply, _ = self.call("check_update_native", self.config(endpoints))
-                self.assertEqual(reply["current"], "0.1.25")
+                self.assertEqual(reply["current"], CURRENT)
                 for key, value in expected.items():
                     self.assertEqual(reply[key], value, reply)
                 if not reply["ok"]:

@@ -14,6 +14,7 @@
 #include "common/process/process.h"
 #include "common/process/unique_fd.h"
 #include "common/transcript.h"
+#include "common/version.h"
 #include "support/test_env.h"
 #include "voxl/cli/usage.h"
 #include "voxl/output/subtitle_writers.h"
@@ -78,6 +79,7 @@ Outcome run_voxl_with_stdout(int fd, const std::vector<std::string>& args) {
 TEST(voxl_program, usage_version_and_unknown_commands) {
     vt::FakeHome home;
     const std::string usage = voxl::usage_text();
+    const std::string version = std::string("voxl ") + voxloom::kVersion + "\n";
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -90,8 +92,8 @@ TEST(voxl_program, usage_version_and_unknown_commands) {
         {{"--json", "--help"}, 0, usage, ""},
         {{"help", "transcribe"}, 0, usage, ""},
         {{"-h"}, 0, usage, ""},
-        {{"-V", "translate", "x"}, 0, "voxl 0.1.25\n", ""},
-        {{"--version"}, 0, "voxl 0.1.25\n", ""},
+        {{"-V", "translate", "x"}, 0, version, ""},
+        {{"--version"}, 0, version, ""},
         {{"Transcribe"}, 2, "", "voxl: error: unknown command 'Transcribe'\nrun 'voxl --help' for usage\n"},
         {{"--yes=1", "doctor"}, 2, "", "voxl: error: unknown command '--yes=1'\nrun 'voxl --help' for usage\n"},
         {{"probe"}, 2, "", "voxl: error: probe needs at least one URL\nusage: voxl probe <url>... [options]\n"},

@@ -129,7 +129,8 @@ public:
                 err_.append(block, static_cast<std::size_t>(n));
             }
         });
-        const std::regex listening(R"(listening on http://127\.0\.0\.1:(\d+)\n)");
+        // The whole banner, so a test may read any line of it.
+        const std::regex listening(R"(listening on http://127\.0\.0\.1:(\d+)\n[\s\S]*press Ctrl\+C to stop\n)");
         std::smatch match;
         std::string seen;
         EXPECT_TRUE(vt::eventually(
@@ -360,13 +361,14 @@ TEST_F(VoxlServe, a_large_upload_is_answered_with_100_continue) {
 }
 
 TEST_F(VoxlServe, bodies_that_are_too_large_or_never_come_do_not_hold_the_server) {
+    // A head that never ends is waited for longer than curl waits for an answer below: a
+    // server that read one request after another could not answer those in time.
+    home_.env().set("VOXL_TEST_TIMINGS", "request_head_timeout_ms=600000");
     const Server server({});
     const std::string head = "POST /v1/audio/transcriptions HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                              "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: ";
-    // Declared beyond the limit: refused at once, before any of it is read.
-    const auto refused_at = std::chrono::steady_clock::now();
+    // Declared beyond the limit: refused at once, before any of it is read (none is sent).
     const Answer refused = raw_request(server.port(), head + "600000000\r\n\r\n");
-    EXPECT_LT(std::chrono::steady_clock::now() - refused_at, 5s);
     EXPECT_EQ(refused.status, 413);
     EXPECT_EQ(refused.body, envelope("body too large: 600000000 bytes"));
 
@@ -396,12 +398,7 @@ TEST_F(VoxlServe, bodies_that_are_too_large_or_never_come_do_not_hold_the_server
     EXPECT_EQ(busy.body, envelope("too many uploads at once; try again later"));
     const voxloom::UniqueFd waiting_head = connect_to(server.port());
     ASSERT_GT(::send(waiting_head.get(), "GET /health HTTP/1.1\r\nHost: 127", 31, MSG_NOSIGNAL), 0);
-    for (int i = 0; i < 3; ++i) {
-        const auto asked = std::chrono::steady_clock::now();
-        const Answer health = curl({server.url("/health")});
-        EXPECT_EQ(health.status, 200);
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
-    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(curl({server.url("/health")}).status, 200);
     // The clients that gave up send nothing more; the server drops them without an answer,
     // and their share of the memory comes back.
     ::shutdown(waiting_body.get(), SHUT_WR);

@@ -23,7 +23,8 @@ Behaviour chosen by the request's model name:
     fake-429-once       429 for the first request of each text, then a normal answer
     fake-500            500
     fake-malformed      200 whose body is not JSON
-    fake-slow           a normal answer after --slow-seconds (default 3)
+    fake-slow           a normal answer after --slow-seconds (default 3), and not before
+                        release() while a test in this process holds slow answers (hold())
     fake-length         every line cut in half, finish_reason "length"
     fake-rewrite        an unrelated text of as many lines (a correction would be a rewrite)
     fake-extra-line     a normal answer with one more line
@@ -32,7 +33,7 @@ Behaviour chosen by the request's model name:
     anything else       a normal answer
 
 Also: a key starting "sk-bad" gets 401 on every route; a user message holding "<<fail>>"
-gets 500 and one holding "<<refuse>>" 400; a path holding "/slow/" waits --slow-seconds
+gets 500 and one holding "<<refuse>>" 400; a path holding "/slow/" waits as fake-slow does
 before any answer.
 """
 
@@ -90,6 +91,8 @@ class FakeCloudService:
         self._seen_texts = set()
         self._quota_used = {}
         self.handler_seconds = 0.0   # time spent answering chat requests (for benchmarks)
+        self._slow_released = threading.Event()
+        self._slow_released.set()
         service = self
 
         class Handler(_Handler):
@@ -128,6 +131,17 @@ class FakeCloudService:
         with self._lock:
             found = list(self._requests)
         return [r for r in found if path_suffix is None or r["path"].endswith(path_suffix)]
+
+    def hold(self):
+        """Slow answers wait from now on until release(), however long that takes."""
+        self._slow_released.clear()
+
+    def release(self):
+        self._slow_released.set()
+
+    def slow_wait(self):
+        time.sleep(self.slow_seconds)
+        self._slow_released.wait()
 
     def reset(self):
         with self._lock:
@@ -218,7 +232,7 @@ class _Handler(BaseHTTPRequestHandler):
             return self._send(200, {"ok": True})
         entry = service.record(method, path, self.headers, raw)
         if "/slow/" in path:
-            time.sleep(service.slow_seconds)
+            service.slow_wait()
         key = _bearer(self.headers)
         if key.startswith("sk-bad"):
             return self._error(401, "Incorrect API key provided: %s. You can find your key in your account." % key,
@@ -258,7 +272,7 @@ class _Handler(BaseHTTPRequestHandler):
         if model == "fake-malformed":
             return self._send(200, b'{"choices": [{"message": {"content": "half')
         if model == "fake-slow":
-            time.sleep(service.slow_seconds)
+            service.slow_wait()
         lines = user.split("\n")
         finish = "stop"
         if system.startswith("You correct"):

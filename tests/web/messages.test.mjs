@@ -41,7 +41,7 @@ test('the legal documents start with a title line and a meta line', async () => 
     for (const key of ['privacyPolicyBody', 'termsBody']) {
       const [title, meta] = table[lang][key].split('\n');
       assert.match(title, /^# \S/, `${lang}.${key}`);
-      assert.match(meta, /0\.1\.25/, `${lang}.${key}`);
+      assert.match(meta, /\{version\}/, `${lang}.${key}: the program's version goes here`);
     }
   }
 });

@@ -14,21 +14,29 @@ test('while dictating, the words heard since the last pause stand in the status 
     { chunks: [], partial: ' ' + long, progress: 3, done: false },
     { chunks: [{ text: ' ' + long, type: 'final' }], partial: '', progress: 4, done: true, final: { text: 'the weather was cold ' + long, segments: [] } },
   ];
-  const { page, byId, dispose } = await loadWindowPage({
+  const seen = [];
+  let byId = null;
+  const look = () => {
+    const hint = byId && byId('streamingStatus');
+    const now = hint && !hint.hidden ? hint.textContent : null;
+    if (seen[seen.length - 1] !== now) seen.push(now);
+  };
+  const loaded = await loadWindowPage({
     start_mic_recording: () => ({ success: true, _streaming: true, task_id: 7 }),
-    poll_mic_result: () => polls.shift() || { chunks: [], done: true, final: null },
+    poll_mic_result: () => {
+      // Each poll is asked for once the page has shown the one before it: the hint seen
+      // here is what the page showed in between.
+      look();
+      return polls.shift() || { chunks: [], done: true, final: null };
+    },
   }, { timings: { micPollMs: 5, micTypeFastMs: 1, micTypeMediumMs: 1, micTypeSlowMs: 1 } });
+  const { page, dispose } = loaded;
+  byId = loaded.byId;
   try {
-    const seen = [];
-    const watch = setInterval(() => {
-      const hint = byId('streamingStatus');
-      const now = hint && !hint.hidden ? hint.textContent : null;
-      if (seen[seen.length - 1] !== now) seen.push(now);
-    }, 1);
     byId('micBtn').click();
     await waitFor(() => polls.length === 0 && page.run('micTaskId') === null, 'the dictation ended');
     await new Promise((resolve) => setTimeout(resolve, 20));
-    clearInterval(watch);
+    look();
     const shown = seen.filter((text) => text !== null);
     const tail = long.slice(-59);
     assert.deepEqual(shown, ['Hearing: the wea', 'Hearing: the weather was', 'Hearing: …' + tail], seen.join(' | '));

@@ -152,13 +152,15 @@ test('Browse stores the folder; the row changes only when the backend kept it', 
 });
 
 test('the legal overlay shows the document of the current language and closes by Back or the backdrop', async () => {
-  const { page, byId, dispose } = await loadWindowPage();
+  const { page, byId, dispose } = await loadWindowPage({ 'plugin:app|version': () => '7.8.9' });
   try {
     byId('showPrivacyBtn').click();
-    const head = page.splitLegalHead(page.t('privacyPolicyBody'));
-    assert.ok(byId('legalOverlay').classList.contains('open'));
+    await waitFor(() => byId('legalOverlay').classList.contains('open'), 'the legal overlay opened');
+    // The meta line names the version the shell gives.
+    const head = page.splitLegalHead(page.t('privacyPolicyBody').replace('{version}', '7.8.9'));
     assert.equal(byId('legalTitle').textContent, head.title);
     assert.equal(byId('legalMeta').textContent, head.meta);
+    assert.match(head.meta, /^Version 7\.8\.9 · /);
     assert.equal(byId('legalBody').innerHTML, page.mdToHtml(head.body));
     byId('legalBody').click(); // inside the card: stays open
     assert.ok(byId('legalOverlay').classList.contains('open'));
@@ -167,7 +169,9 @@ test('the legal overlay shows the document of the current language and closes by
 
     page.setAppLanguage('zh');
     byId('showTermsBtn').click();
-    assert.equal(byId('legalTitle').textContent, page.splitLegalHead(page.t('termsBody')).title);
+    const terms = page.splitLegalHead(page.t('termsBody'));
+    await waitFor(() => byId('legalTitle').textContent === terms.title, 'the terms opened');
+    assert.match(byId('legalMeta').textContent, /^版本 7\.8\.9 · /);
     byId('legalClose').click();
     assert.ok(!byId('legalOverlay').classList.contains('open'));
 

@@ -424,7 +424,7 @@ export const i18n = Object.freeze({
     legalTermsBtn: "用户协议",
     privacyPolicyBody: [
       "# 隐私政策",
-      "版本 0.1.25 · 生效日期 2026-12-13",
+      "版本 {version} · 生效日期 2026-12-13",
       "",
       "## 1. 摘要",
       "Voxloom 在你的电脑上完成语音识别、说话人区分和图片识别。音频和视频不会上传。只有你主动使用翻译、校正或在线下载时，才会有数据离开电脑，下面逐项说明。",
@@ -484,7 +484,7 @@ export const i18n = Object.freeze({
     ].join('\n'),
     termsBody: [
       "# 用户协议",
-      "版本 0.1.25 · 生效日期 2026-12-13",
+      "版本 {version} · 生效日期 2026-12-13",
       "",
       "## 1. 适用范围",
       "本协议约定你使用 Voxloom 桌面程序、命令行程序 `voxl` 及其引擎脚本时的权利和义务。",
@@ -1009,7 +1009,7 @@ export const i18n = Object.freeze({
     legalTermsBtn: "Terms of Use",
     privacyPolicyBody: [
       "# Privacy Policy",
-      "Version 0.1.25 · Effective 2026-12-13",
+      "Version {version} · Effective 2026-12-13",
       "",
       "## 1. Summary",
       "Voxloom recognises speech, tells speakers apart and reads images on your computer. Audio and video are never uploaded. Data leaves your computer only when you use translation, restore or online downloads, as listed below.",
@@ -1069,7 +1069,7 @@ export const i18n = Object.freeze({
     ].join('\n'),
     termsBody: [
       "# Terms of Use",
-      "Version 0.1.25 · Effective 2026-12-13",
+      "Version {version} · Effective 2026-12-13",
       "",
       "## 1. Scope",
       "These terms set out your rights and duties when you use the Voxloom desktop program, the console program `voxl` and their engine scripts.",

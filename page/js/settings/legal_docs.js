@@ -1,8 +1,10 @@
 // The Service & Privacy pane's two legal documents (privacy policy, terms of use), kept in
-// the message table as Markdown and shown in the legal overlay in the current language.
+// the message table as Markdown and shown in the legal overlay in the current language,
+// their {version} filled with the program's version as the shell tells it.
 
+import { hostAppVersion } from '../bridge/shell_builtins.js';
 import { pageElement } from '../core/page_dom.js';
-import { t } from '../i18n/i18n.js';
+import { t, tf } from '../i18n/i18n.js';
 import { mdToHtml, splitLegalHead } from './markdown_lite.js';
 import { bindOverlayClose, openOverlay } from './overlays.js';
 
@@ -11,8 +13,8 @@ export const LEGAL_DOCS = Object.freeze({
   showTermsBtn: Object.freeze({ body: 'termsBody', label: 'legalTermsBtn' }),
 });
 
-export function openLegalDoc(bodyKey, labelKey) {
-  const { title, meta, body } = splitLegalHead(t(bodyKey));
+export async function openLegalDoc(bodyKey, labelKey) {
+  const { title, meta, body } = splitLegalHead(tf(bodyKey, { version: await hostAppVersion() }));
   const heading = pageElement('legalTitle');
   if (heading) heading.textContent = title || t(labelKey);
   const metaLine = pageElement('legalMeta');

@@ -15,7 +15,7 @@ namespace voxloom::app {
 std::uint16_t engine_port();
 
 // The port the engine serves from now on, in place of the one named above: that one is
-// held by another user's process.
+// held by another user's process. 0 goes back to the one named above.
 void move_engine_port(std::uint16_t port);
 
 // 64 lowercase hexadecimal digits from the system random source, made once per process.

@@ -60,9 +60,10 @@ std::string loggable_header_value(const std::string& value) {
     return value;
 }
 
+std::atomic<bool> g_chunk_headers_logged{false};
+
 void log_first_chunk_headers(const std::map<std::string, std::string>& headers) {
-    static std::atomic<bool> logged{false};
-    if (logged.exchange(true)) return;
+    if (g_chunk_headers_logged.exchange(true)) return;
     std::vector<std::string> items;
     for (const auto& [name, value] : headers) items.push_back(name + "=" + loggable_header_value(value));
     log::info(log::kAppTarget, "[Voxloom][DnD] save_dropped_chunk headers: " + quoted_list(items));
@@ -121,6 +122,8 @@ void on_drag_drop(Host& host, const DragDropEvent& event) {
     log::info(log::kAppTarget, "[Voxloom][DnD] emitted 'files-dropped' ok (" + std::to_string(texts.size()) + " paths)");
     host.emit_event("file-dropped", Json(texts.front()));
 }
+
+void forget_logged_chunk_headers_for_tests() { g_chunk_headers_logged.store(false); }
 
 std::optional<std::string> save_dropped_file(const std::string& file_name, const std::string& base64_data,
                                              const DroppedFileLimits& limits) {

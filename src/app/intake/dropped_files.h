@@ -60,4 +60,8 @@ struct DroppedChunkCall {
 // the last chunk, {"done":true,"path","size"}; an error text on failure.
 Result<Json> save_dropped_chunk(const DroppedChunkCall& call, const UploadLimits& limits = {});
 
+// Lets the next save_dropped_chunk log its headers as the first call of the process does
+// (tests, which run many such first calls in one process).
+void forget_logged_chunk_headers_for_tests();
+
 }  // namespace voxloom::app

@@ -203,6 +203,7 @@ TEST_F(DroppedFilesTest, chunk_refusals_carry_their_texts) {
 }
 
 TEST_F(DroppedFilesTest, the_first_chunk_logs_its_headers_once) {
+    app::forget_logged_chunk_headers_for_tests();  // earlier cases of this program made their first calls
     log::Capture capture;
     app::DroppedChunkCall call;
     call.file_token = base64::encode_url_unpadded("h.wav");

@@ -13,6 +13,7 @@
 #include "common/logging.h"
 #include "support/engine_folder.h"
 #include "support/foreign_listener.h"
+#include "support/fresh_engine_state.h"
 #include "support/line_server.h"
 #include "support/test_env.h"
 
@@ -25,8 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Each test runs in its own process (ctest runs every case apart), so the process-wide
-// engine state starts empty here.
+// Every case starts from the engine state of a fresh process (FreshEngineState).
 class EngineProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -34,13 +34,13 @@ protected:
         vt::make_fake_engine_folder(engine_folder_);
         home_.env().set("VOXLOOM_ENGINE_DIR", engine_folder_.string());
         home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(vt::unused_port()));
-        set_engine_start_timing({40, 250ms});
+        // A loaded machine may take long to start Python: a generous wait (a start that works ends it early).
+        set_engine_start_timing({480, 250ms});
     }
-    void TearDown() override { kill_engine(); }
-
     bool pid_alive(pid_t pid) { return ::kill(pid, 0) == 0; }
 
     FakeHome home_;
+    vt::FreshEngineState fresh_engine_;
     fs::path engine_folder_;
 };
 

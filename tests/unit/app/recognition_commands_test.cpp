@@ -17,6 +17,7 @@
 #include "common/logging.h"
 #include "support/command_runner.h"
 #include "support/engine_folder.h"
+#include "support/fresh_engine_state.h"
 #include "support/line_server.h"
 #include "support/test_env.h"
 
@@ -123,8 +124,6 @@ protected:
         home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", "ok");
         set_engine_start_timing(kPatientStart);
     }
-    void TearDown() override { kill_engine(); }
-
     Result<Json> call(const std::string& name, Json args = Json::object()) {
         return vt::call_body(bodies_, state_, host_, name, std::move(args));
     }
@@ -153,6 +152,7 @@ protected:
     void clear_fake_engine_log() { fs::remove(request_log_); }
 
     vt::FakeHome home_;
+    vt::FreshEngineState fresh_engine_;
     fs::path engine_folder_ = home_.home() / "engine";
     fs::path request_log_ = home_.home() / "requests.jsonl";
     AppState state_;

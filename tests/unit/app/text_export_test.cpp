@@ -10,6 +10,7 @@
 #include "app/core/recording_host.h"
 #include "app/engine/engine_process.h"
 #include "common/logging.h"
+#include "support/fresh_engine_state.h"
 #include "support/line_server.h"
 #include "support/quiet_console.h"
 #include "support/test_env.h"
@@ -55,6 +56,7 @@ protected:
 
     vt::QuietConsole quiet_console;
     vt::FakeHome home;
+    vt::FreshEngineState fresh_engine;
 };
 
 // An engine on a free port that answers the ping and gives `export_reply` to every export.

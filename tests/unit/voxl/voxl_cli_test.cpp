@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/version.h"
 #include "voxl/cli/command_table.h"
 #include "voxl/cli/usage.h"
 #include "voxl/console/command_args.h"
@@ -188,7 +189,7 @@ TEST(command_table, words_match_exactly_and_handlers_get_only_their_flags) {
 }
 
 TEST(usage, text_layout_and_version) {
-    EXPECT_EQ(voxl::version_line(), "voxl 0.1.25");
+    EXPECT_EQ(voxl::version_line(), std::string("voxl ") + voxloom::kVersion);
 
     const std::string usage = voxl::usage_text();
     ASSERT_TRUE(usage.ends_with("for command-specific options.\n\n"));
