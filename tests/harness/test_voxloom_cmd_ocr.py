@@ -54,16 +54,21 @@ class OcrRecognizeHarnessTest(unittest.TestCase):
     def test_failures_are_texts_for_the_page(self):
         fake = self.home / "list.png"
         fake.write_text("/etc/hostname\n")
+        log = self.home / "data" / "com.voxloom.app" / "logs" / "engine" / "ocr_error.log"
+        old_place = BUILD_DIR / "engine" / "logs" / "ocr_error.log"
+        before = old_place.stat().st_mtime_ns if old_place.exists() else None
         cases = [
             ({"paths": []}, "没有选择图片或 PDF"),
-            ({"paths": [str(fake)]},
-             "OCR 失败：OCR 执行失败。完整信息已写入 engine\\logs\\ocr_error.log，请把该文件发给开发者。"),
+            ({"paths": [str(fake)]}, f"OCR 失败：OCR 执行失败。完整信息已写入 {log}，请把该文件发给开发者。"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
                 code, events, reply = self.call(args)
                 self.assertEqual(code, 1)
                 self.assertEqual(reply, {"err": message})
+        # The details are in the log the message names; the engine folder stays as it was.
+        self.assertIn(str(fake), log.read_text(encoding="utf-8"))
+        self.assertEqual(old_place.stat().st_mtime_ns if old_place.exists() else None, before)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <vector>
 
+#include "app/support/housekeeping_text.h"
 #include "common/text.h"
 
 namespace voxloom::app {
@@ -22,8 +23,8 @@ struct FailureRow {
 constexpr FailureRow kFailureRows[] = {
     {"OCR_DEPS_MISSING",
      "OCR 组件缺失：本机缺少 OCR 需要的运行库（多为 VC++ 运行库）。重装本程序通常可修好；仍失败请把 "
-     "engine\\logs\\ocr_error.log 发给开发者。"},
-    {"OCR_FAILED", "OCR 执行失败。完整信息已写入 engine\\logs\\ocr_error.log，请把该文件发给开发者。"},
+     "{log} 发给开发者。"},
+    {"OCR_FAILED", "OCR 执行失败。完整信息已写入 {log}，请把该文件发给开发者。"},
     {"Traceback", "OCR 执行失败（详细原因已写入日志）。"},
 };
 
@@ -75,10 +76,17 @@ std::optional<OcrProgress> parse_ocr_progress(std::string_view line) {
     return progress;
 }
 
+std::filesystem::path ocr_error_log() { return engine_logs_dir() / "ocr_error.log"; }
+
 std::string judge_ocr_failure(std::string_view stderr_text) {
     const std::string_view error = trim(stderr_text);
     for (const FailureRow& row : kFailureRows)
-        if (error.find(row.marker) != std::string_view::npos) return "OCR 失败：" + std::string(row.detail);
+        if (error.find(row.marker) != std::string_view::npos) {
+            std::string detail(row.detail);
+            if (const auto at = detail.find("{log}"); at != std::string::npos)
+                detail.replace(at, 5, text::to_valid_utf8(ocr_error_log().string()));
+            return "OCR 失败：" + detail;
+        }
     if (error.empty()) return "OCR 失败：OCR 执行失败";
     const std::string_view first_line = error.substr(0, error.find('\n'));
     return "OCR 失败：" + first_chars(first_line, 200);

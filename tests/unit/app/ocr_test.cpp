@@ -55,9 +55,13 @@ TEST(ocr_progress, lines_and_numbers) {
 }
 
 TEST(ocr_failure, judge) {
-    const std::string deps = "OCR 失败：OCR 组件缺失：本机缺少 OCR 需要的运行库（多为 VC++ 运行库）。重装本程序通常可修好；仍失败请把 "
-                             "engine\\logs\\ocr_error.log 发给开发者。";
-    const std::string failed = "OCR 失败：OCR 执行失败。完整信息已写入 engine\\logs\\ocr_error.log，请把该文件发给开发者。";
+    // The log named is the real one, in the user's data folder, never in the engine folder.
+    voxloom::testkit::FakeHome home;
+    const std::string log = (home.data() / "com.voxloom.app/logs/engine/ocr_error.log").string();
+    EXPECT_EQ(ocr_error_log().string(), log);
+    const std::string deps = "OCR 失败：OCR 组件缺失：本机缺少 OCR 需要的运行库（多为 VC++ 运行库）。重装本程序通常可修好；仍失败请把 " +
+                             log + " 发给开发者。";
+    const std::string failed = "OCR 失败：OCR 执行失败。完整信息已写入 " + log + "，请把该文件发给开发者。";
     const std::string long_line(300, 'x');
     struct Case {
         std::string stderr_text;
