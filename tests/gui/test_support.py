@@ -30,7 +30,7 @@ class SupportPaneWindowTest(unittest.TestCase):
             "platforms": {"linux-x86_64": {"url": "https://127.0.0.1:1/p.tar.gz", "signature": "x"}}}).encode())
         cls.server, port = us.serve_https(cls.routes, cert, key)
         config = cls.home.path / "updater.json"
-        pubkey, _ = us.make_key(cls.tls, "gui")  # a build's update key; this test's packages never verify
+        pubkey, _ = us.make_key(cls.tls, "gui-update")  # a build's update key; this test's packages never verify
         config.write_text(json.dumps({"endpoints": ["https://127.0.0.1:%d/latest.json" % port], "pubkey": pubkey,
                                       "ca_file": str(ca)}))
         # Checked a minute ago: the start-up check skips.
