@@ -406,7 +406,12 @@ def stop_dictations():
 
 def main(argv=None):
     from voxloom_engine.hardware import write_cache
+    from voxloom_engine.python_check import missing_modules, missing_text
 
+    missing = missing_modules()
+    if missing:  # a Python without the engine's modules would take jobs it can never finish
+        log(missing_text(missing))
+        return 3
     write_cache()  # the desktop program's hardware line; never fails the start
     try:
         return run_server(COMMANDS, "speech-engine", argv, description=__doc__.splitlines()[0],

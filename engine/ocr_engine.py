@@ -24,7 +24,7 @@ Standard output: the absolute path of every .md (also of skipped inputs), one a 
 with --json one JSON summary instead. Standard error: "OCR_PROGRESS <done> <total>"
 lines (pages), "[INFO] ..." lines (not with --quiet), and on failure the markers
 "OCR_DEPS_MISSING: ..." or "OCR_FAILED: ..." naming what failed; details go to
-logs/ocr_error.log in the engine folder.
+ocr_error.log in the engine's logs folder (voxloom_engine/app_folders.py).
 Exit codes: 0 every input done, 1 an input or page failed, 2 usage, 3 missing programs.
 """
 
@@ -41,9 +41,13 @@ import traceback
 
 from voxloom_engine import ocr
 from voxloom_engine import ocr_output
+from voxloom_engine.app_folders import engine_logs_folder
 
-ENGINE_DIR = os.path.dirname(os.path.abspath(__file__))
-ERROR_LOG = os.path.join(ENGINE_DIR, "logs", "ocr_error.log")
+
+def error_log():
+    """The details log, or None without a home to keep it in."""
+    folder = engine_logs_folder()
+    return None if folder is None else str(folder / "ocr_error.log")
 
 
 class Run:
@@ -189,9 +193,12 @@ def write_outputs(out_dir, manifest, taken, path, kind, pages, langs, engine_nam
 
 
 def log_failure(lines):
+    path = error_log()
+    if path is None:
+        return
     try:
-        os.makedirs(os.path.dirname(ERROR_LOG), exist_ok=True)
-        with open(ERROR_LOG, "a", encoding="utf-8") as handle:
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "a", encoding="utf-8") as handle:
             handle.write("[%s]\n%s\n" % (ocr_output.now_iso(), "\n".join(lines)))
     except OSError:
         pass
@@ -311,7 +318,7 @@ def execute(args):
         lines = ["%s: %s" % (path, reason) for path, reason in run.failures]
         log_failure(lines)
         for line in lines:
-            err_line("OCR_FAILED: %s (details in %s)" % (line, ERROR_LOG))
+            err_line("OCR_FAILED: %s (details in %s)" % (line, error_log() or "no log: no home folder"))
         return 1
     return 0
 
@@ -326,7 +333,7 @@ def main(argv=None):
         details = traceback.format_exc()
         log_failure([details])
         err_line(details.rstrip())
-        err_line("OCR_FAILED: internal error (details in %s)" % ERROR_LOG)
+        err_line("OCR_FAILED: internal error (details in %s)" % (error_log() or "no log: no home folder"))
         return 1
 
 

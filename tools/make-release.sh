@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes a relocatable release tarball from a build: the programs, the engine folder
-# (without the Python runtime, which a release tree keeps or finds as python3, and
-# without downloaded models) and a VERSION file, packed with no top folder so that it
-# unpacks into the release tree itself. With a minisign secret key it also writes the
+# (without the build's Python venv: a release tree runs the engine with the system's
+# /usr/bin/python3, which checks its modules at start; without downloaded models and
+# without any logs) and a VERSION file, packed with no top folder so that it unpacks into
+# the release tree itself. With a minisign secret key it also writes the
 # signature, whose trusted comment names the version and the platform, and prints the
 # manifest entry for the package.
 #
@@ -38,10 +39,19 @@ for program in Voxloom voxl; do
   strip --strip-debug -o "$stage/$program" "$build/$program"
 done
 mkdir -p "$stage/engine"
-# No links: they would point out of the tree (an update refuses such a package).
-tar -C "$build/engine" --exclude=./python_embedded --exclude=./models --exclude=__pycache__ -cf - . |
+# No links: they would point out of the tree (an update refuses such a package). The
+# build's engine/yt-dlp links to the system's yt-dlp; the tree gets a small program that
+# runs it instead.
+tar -C "$build/engine" --exclude=./python_embedded --exclude=./models --exclude=__pycache__ --exclude=logs -cf - . |
   tar -C "$stage/engine" -xf -
 find "$stage/engine" -type l -delete
+cat > "$stage/engine/yt-dlp" <<'SH'
+#!/bin/sh
+# Runs the system's yt-dlp (Debian package yt-dlp); the programs look for it here.
+[ -x /usr/bin/yt-dlp ] || { echo "yt-dlp: /usr/bin/yt-dlp is not installed (Debian package yt-dlp)" >&2; exit 127; }
+exec /usr/bin/yt-dlp "$@"
+SH
+chmod 755 "$stage/engine/yt-dlp"
 # The icon theme the build drew (share/icons/hicolor), and a desktop entry that names the
 # program and its icon, to be copied into a user's or the system's share folder (the
 # program points the entry's Exec at itself when it starts from this tree).

@@ -7,6 +7,8 @@ The translation server learns its settings from its start environment:
     VOXLOOM_CLOUD_KEY_FILE   a file holding that key (read when VOXLOOM_CLOUD_KEY is blank)
     VOXLOOM_CLOUD_MODEL      model name
     VOXLOOM_CLOUD_DEVICE_ID  installation id sent to the relay
+    VOXLOOM_RELAY_BASE       the relay's base as the program was built with it ("" or unset:
+                             the build has no relay)
 
 With a key the service is reached in own-key mode (Authorization: Bearer); without one in
 relay mode (the device id in DEVICE_HEADER, no key at all). When none of BASE, KEY and
@@ -14,8 +16,9 @@ KEY_FILE is set, the stored settings of config.json apply with the desktop progr
 (that is how voxl, which passes no cloud settings, reaches the same service).
 
 Addresses: https only, except http for loopback hosts (a key must not travel in clear).
-VOXLOOM_TEST_RELAY_BASE replaces the built-in relay base and is meant for tests only; while
-it is set, no address but a loopback one is ever contacted.
+VOXLOOM_TEST_RELAY_BASE replaces the relay base and is meant for tests only: it counts only
+when it names a loopback address, and while it is set, no address but a loopback one is
+ever contacted.
 """
 
 import ipaddress
@@ -26,7 +29,9 @@ import tempfile
 import urllib.parse
 from pathlib import Path
 
-RELAY_BASE = "https://relay.voxloom.app/v1"
+RELAY_BASE_ENV = "VOXLOOM_RELAY_BASE"
+RELAY_UNAVAILABLE = ("The Voxloom relay is not available in this build: set your own endpoint, key and model "
+                     "under Settings > Translation & Restore.")
 DEFAULT_BYOK_BASE = "https://api.deepseek.com/v1"
 DEFAULT_BYOK_MODEL = "deepseek-chat"
 # The relay picks its own model; this name asks it for its default.
@@ -64,9 +69,12 @@ def _nonblank(env, name):
 
 
 def relay_base(env=None):
-    """The relay base: the built-in one, or the test override."""
+    """The relay base: the test override on loopback, else the program's; "" for none."""
     env = os.environ if env is None else env
-    return _nonblank(env, TEST_RELAY_BASE_ENV).strip() or RELAY_BASE
+    test = _nonblank(env, TEST_RELAY_BASE_ENV).strip()
+    if test and is_loopback_host(urllib.parse.urlsplit(test).hostname):
+        return test
+    return _nonblank(env, RELAY_BASE_ENV).strip()
 
 
 def test_mode(env=None):
@@ -182,19 +190,26 @@ def resolve(env=None):
             return CloudSettings(MODE_BYOK, base or DEFAULT_BYOK_BASE, model or DEFAULT_BYOK_MODEL,
                                  key=key, source="environment")
         device = _nonblank(env, "VOXLOOM_CLOUD_DEVICE_ID").strip() or new_device_id()
-        return CloudSettings(MODE_RELAY, base or relay_base(env), model or RELAY_MODEL,
-                             device_id=device, source="environment")
+        base = base or relay_base(env)
+        if not base:
+            return CloudSettings(MODE_RELAY, "", "", source="environment", error=RELAY_UNAVAILABLE)
+        return CloudSettings(MODE_RELAY, base, model or RELAY_MODEL, device_id=device, source="environment")
 
     path = config_dir(env) / "config.json"
     document = _read_config(path)
-    if document.get("cloud_mode") == MODE_BYOK:
+    relay = relay_base(env)
+    mode = document.get("cloud_mode") if isinstance(document.get("cloud_mode"), str) else None
+    if mode == MODE_BYOK or (mode is None and not relay):
         key = _stored(document, "cloud_byok_key").strip()
         if not key:
             return CloudSettings(MODE_BYOK, "", "", source="config.json",
                                  error="No API key is set for your own cloud service. Enter one under "
-                                       "Settings > Translation & Restore, or switch to the Voxloom relay.")
+                                       "Settings > Translation & Restore" +
+                                       (", or switch to the Voxloom relay." if relay else "."))
         return CloudSettings(MODE_BYOK, _stored(document, "cloud_byok_base").strip() or DEFAULT_BYOK_BASE,
                              _stored(document, "cloud_byok_model").strip() or DEFAULT_BYOK_MODEL,
                              key=key, source="config.json")
-    return CloudSettings(MODE_RELAY, relay_base(env), _nonblank(env, "VOXLOOM_CLOUD_MODEL").strip() or RELAY_MODEL,
+    if not relay:
+        return CloudSettings(MODE_RELAY, "", "", source="config.json", error=RELAY_UNAVAILABLE)
+    return CloudSettings(MODE_RELAY, relay, _nonblank(env, "VOXLOOM_CLOUD_MODEL").strip() or RELAY_MODEL,
                          device_id=_stored_device_id(path), source="config.json")

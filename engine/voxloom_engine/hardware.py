@@ -9,7 +9,8 @@ onnx_providers (the inference back ends: here the CPU decoder), has_dml and has_
 import json
 import os
 import tempfile
-from pathlib import Path
+
+from voxloom_engine.app_folders import app_data_folder
 
 
 def cpu_name(cpuinfo="/proc/cpuinfo"):
@@ -42,13 +43,8 @@ def profile():
 
 
 def cache_path(environ=os.environ):
-    data = environ.get("XDG_DATA_HOME", "")
-    if not data or not os.path.isabs(data):
-        home = environ.get("HOME", "")
-        if not home:
-            return None
-        data = os.path.join(home, ".local", "share")
-    return Path(data) / "com.voxloom.app" / "hw_cache.json"
+    folder = app_data_folder(environ)
+    return None if folder is None else folder / "hw_cache.json"
 
 
 def write_cache(environ=os.environ):

@@ -5,6 +5,7 @@
 #include "common/config.h"
 #include "common/env.h"
 #include "common/random.h"
+#include "common/service_addresses.h"
 #include "common/text.h"
 
 namespace voxloom::cloud {
@@ -77,9 +78,11 @@ Json cloud_settings_view() {
     const auto base = config::get_config_string(kBaseKey);
     const auto model = config::get_config_string(kModelKey);
 
+    const std::string relay = relay_base();
     Json view = Json::object();
-    view["mode"] = mode.value_or("relay");
-    view["relay_base"] = relay_base();
+    view["mode"] = mode.value_or(relay.empty() ? "byok" : "relay");  // as cloud_mode(), from one read
+    view["relay_available"] = !relay.empty();
+    view["relay_base"] = relay;
     view["byok_base"] = shown_unless_builtin(base, kCloudOwnKeyBase);
     view["byok_model"] = model.value_or("");  // the model the page shows is the one stored
     view["has_key"] = key.has_value();
@@ -92,7 +95,8 @@ std::vector<std::pair<std::string, std::string>> cloud_env_vars() {
     for (const char* name : {"VOXLOOM_CLOUD_KEY", "VOXLOOM_CLOUD_KEY_FILE", "VOXLOOM_CLOUD_BASE"}) {
         if (env::get_nonblank(name)) return {};  // the server works from what it inherits
     }
-    if (config::get_config_string(kModeKey) == "byok") {
+    const std::string relay = relay_base();
+    if (cloud_mode() == "byok") {
         auto key = config::get_config_string(kKeyKey);
         if (!key) return {};
         return {
@@ -101,8 +105,9 @@ std::vector<std::pair<std::string, std::string>> cloud_env_vars() {
             {"VOXLOOM_CLOUD_MODEL", config::get_config_string(kModelKey).value_or(kCloudOwnKeyModel)},
         };
     }
+    if (relay.empty()) return {};
     return {
-        {"VOXLOOM_CLOUD_BASE", relay_base()},
+        {"VOXLOOM_CLOUD_BASE", relay},
         {"VOXLOOM_CLOUD_DEVICE_ID", device_id()},
     };
 }
@@ -123,8 +128,20 @@ std::string hide_keys(std::string text, const std::vector<std::string>& keys) {
 }
 
 std::string relay_base() {
-    if (auto value = env::get_nonblank("VOXLOOM_TEST_RELAY_BASE")) return std::string(text::trim(*value));
-    return kCloudRelayBase;
+    if (auto value = env::get_nonblank("VOXLOOM_TEST_RELAY_BASE")) {
+        const std::string base(text::trim(*value));
+        const std::string lower = text::ascii_lower(base);
+        for (std::string_view scheme : {"http://", "https://"})
+            if (lower.starts_with(scheme) && is_loopback_authority(std::string_view(lower).substr(scheme.size())))
+                return base;
+    }
+    return std::string(services::kRelayBase);
+}
+
+bool relay_available() { return !relay_base().empty(); }
+
+std::string cloud_mode() {
+    return config::get_config_string(kModeKey).value_or(relay_available() ? "relay" : "byok");
 }
 
 std::string key_mask(std::string_view key) {

@@ -17,8 +17,8 @@
 
 namespace voxloom::cloud {
 
-// Built-in values, used when nothing else is stored.
-inline constexpr const char* kCloudRelayBase = "https://relay.voxloom.app/v1";
+// Built-in values of own-key mode, used when nothing else is stored. The relay's base is a
+// build setting (services::kRelayBase): see relay_base().
 inline constexpr const char* kCloudOwnKeyBase = "https://api.deepseek.com/v1";
 inline constexpr const char* kCloudOwnKeyModel = "deepseek-chat";
 
@@ -30,9 +30,21 @@ std::vector<std::string> known_cloud_keys();
 // words) replaced by "***".
 std::string hide_keys(std::string text, const std::vector<std::string>& keys);
 
-// The relay's base: VOXLOOM_TEST_RELAY_BASE when set and not blank (a test points it at a
-// loopback service), else kCloudRelayBase.
+// The relay's base: VOXLOOM_TEST_RELAY_BASE when it names a loopback address (a test points
+// it at a service of its own; any other value is ignored), else the build's relay, which
+// is "" in a build without one.
 std::string relay_base();
+
+// Whether this build (or a test) has a relay.
+bool relay_available();
+
+// The stored cloud_mode, else "relay" when there is a relay and "byok" when there is none.
+std::string cloud_mode();
+
+// The explanation given wherever relay mode is asked for in a build without a relay.
+inline constexpr const char* kRelayUnavailable =
+    "The Voxloom relay is not available in this build: set your own endpoint, key and model under "
+    "Settings > Translation & Restore.";
 
 // Refuses a base address a key would travel to in clear: anything but "https://...",
 // except "http://" to this computer (localhost, 127.x.y.z, [::1]). A blank base passes
@@ -45,15 +57,17 @@ Status check_cloud_base(std::string_view base);
 Status save_cloud_settings(const std::string& mode, const std::string& base,
                            const std::optional<std::string>& key, const std::string& model);
 
-// {byok_base, byok_model, device_id, has_key, key_masked, mode, relay_base}. A stored
-// base or model equal (trimmed) to its built-in value shows as "". Never fails; makes
-// and stores a device identifier when there is none.
+// {byok_base, byok_model, device_id, has_key, key_masked, mode, relay_available,
+// relay_base}. The mode is the stored one, else "relay" when there is a relay and "byok"
+// when there is none. A stored base or model equal (trimmed) to its built-in value shows
+// as "". Never fails; makes and stores a device identifier when there is none.
 Json cloud_settings_view();
 
 // VOXLOOM_CLOUD_* pairs for the translation server, in order (both programs start theirs
 // with them). None when the program's
 // own environment already has VOXLOOM_CLOUD_KEY, VOXLOOM_CLOUD_KEY_FILE or
-// VOXLOOM_CLOUD_BASE (not blank), or in own-key mode without a stored key.
+// VOXLOOM_CLOUD_BASE (not blank), in own-key mode without a stored key, and in relay mode
+// without a relay (the server then explains what is missing).
 std::vector<std::pair<std::string, std::string>> cloud_env_vars();
 
 // "" for no key; n asterisks for up to 8 characters; else the first 4 characters,

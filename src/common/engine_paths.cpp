@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "common/cloud_settings.h"
 #include "common/config.h"
 #include "common/env.h"
 #include "common/known_folders.h"
@@ -62,8 +63,7 @@ std::vector<std::string> python_candidates(const fs::path& engine_folder) {
     std::vector<std::string> candidates;
     if (const fs::path embedded = embedded_python(engine_folder); entry_exists(embedded))
         candidates.push_back(text::to_valid_utf8(embedded.string()));
-    candidates.push_back("python3");
-    candidates.push_back("python");
+    candidates.push_back(kSystemPython);
     return candidates;
 }
 
@@ -79,6 +79,8 @@ ChildCommand build_python_command_for(const std::string& interpreter, const fs::
     if (script) command.args.push_back(script->string());
     command.working_dir = engine_folder;
     command.set_env("VOXLOOM_MODELS_ROOT", config::models_root().string());
+    // The scripts know the relay only from here: "" in a build without one.
+    command.set_env("VOXLOOM_RELAY_BASE", cloud::relay_base());
     network::apply_proxy_env(command);
 
     if (embedded) {

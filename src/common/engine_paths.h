@@ -25,13 +25,18 @@ fs::path engine_dir_beside(const std::optional<fs::path>& program_folder);
 // The embedded interpreter inside an engine folder: python_embedded/bin/python3.
 fs::path embedded_python(const fs::path& engine_folder);
 
+// The system's Python, whose Debian packages hold the engine's modules. Named by its full
+// path: another python3 earlier on PATH (pyenv, conda) lacks them.
+inline constexpr const char* kSystemPython = "/usr/bin/python3";
+
 // Interpreters that may run an engine script, best first: the embedded one when it
-// exists, then python3 and python from PATH.
+// exists (the build's venv of the system Python), then the system Python. A release tree
+// has no embedded one.
 std::vector<std::string> python_candidates(const fs::path& engine_folder);
 
 // The command that runs `script` (given as a full path, or nothing when the caller adds
 // every argument itself) with the first Python candidate: working folder the engine
-// folder, VOXLOOM_MODELS_ROOT, the proxy variables of the network settings, PYTHONPATH,
+// folder, VOXLOOM_MODELS_ROOT, VOXLOOM_RELAY_BASE (the relay's base, "" without one), the proxy variables of the network settings, PYTHONPATH,
 // and for the embedded interpreter PYTHONIOENCODING=utf-8 (and PYTHONHOME when it is a
 // relocatable runtime rather than a venv).
 ChildCommand build_python_command(const fs::path& engine_folder,

@@ -13,6 +13,9 @@ from pathlib import Path
 
 from tests.engine import cloud_support, support
 from tests.engine.cloud_support import DEVICE_ID, TEST_KEY
+
+support.import_engine_modules()
+from voxloom_engine import cloud_config  # noqa: E402
 from tests.support.fake_cloud_service import FakeCloudService
 
 TEXT = "Good morning, everyone."
@@ -189,6 +192,36 @@ class CloudSettingsTest(unittest.TestCase):
         reply = server.request("list_models")
         self.assertIs(reply["success"], False)
         self.assertIn("redirects are not followed", reply["error"])
+
+
+class RelayOfTheBuildTest(unittest.TestCase):
+    """The relay is the one the program passes (VOXLOOM_RELAY_BASE, from its build) or a
+    test's on loopback; without one, nothing stored means own-key mode and a stored relay
+    mode is explained, and no address is ever made up."""
+
+    def test_the_settings_with_and_without_a_relay(self):
+        config = cloud_support.ConfigFolder()
+        self.addCleanup(config.remove)
+        relay = "https://relay.test/v1"
+        base_env = {"VOXLOOM_CONFIG_DIR": config.path}
+        cases = [
+            ("no relay, nothing stored: own key, which needs a key", {}, {},
+             ("byok", "", "No API key is set for your own cloud service. Enter one under "
+                          "Settings > Translation & Restore.")),
+            ("no relay, stored relay mode: explained", {}, {"cloud_mode": "relay"},
+             ("relay", "", cloud_config.RELAY_UNAVAILABLE)),
+            ("a test relay that is not on loopback is ignored",
+             {"VOXLOOM_TEST_RELAY_BASE": "https://elsewhere.test/v1"}, {"cloud_mode": "relay"},
+             ("relay", "", cloud_config.RELAY_UNAVAILABLE)),
+            ("the program's relay, nothing stored", {"VOXLOOM_RELAY_BASE": relay}, {}, ("relay", relay, "")),
+            ("a loopback test relay wins", {"VOXLOOM_RELAY_BASE": relay, "VOXLOOM_TEST_RELAY_BASE":
+                                            "http://127.0.0.1:9/v1"}, {}, ("relay", "http://127.0.0.1:9/v1", "")),
+        ]
+        for name, env, stored, (mode, base, error) in cases:
+            with self.subTest(name):
+                config.write(stored)
+                settings = cloud_config.resolve(dict(base_env, **env))
+                self.assertEqual((settings.mode, settings.base, settings.error), (mode, base, error))
 
 
 if __name__ == "__main__":

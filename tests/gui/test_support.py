@@ -30,7 +30,9 @@ class SupportPaneWindowTest(unittest.TestCase):
             "platforms": {"linux-x86_64": {"url": "https://127.0.0.1:1/p.tar.gz", "signature": "x"}}}).encode())
         cls.server, port = us.serve_https(cls.routes, cert, key)
         config = cls.home.path / "updater.json"
-        config.write_text(json.dumps({"endpoints": ["https://127.0.0.1:%d/latest.json" % port], "ca_file": str(ca)}))
+        pubkey, _ = us.make_key(cls.tls, "gui-update")  # a build's update key; this test's packages never verify
+        config.write_text(json.dumps({"endpoints": ["https://127.0.0.1:%d/latest.json" % port], "pubkey": pubkey,
+                                      "ca_file": str(ca)}))
         # Checked a minute ago: the start-up check skips.
         data = cls.home.path / ".local/share/com.voxloom.app"
         data.mkdir(parents=True)

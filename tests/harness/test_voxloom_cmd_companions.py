@@ -18,6 +18,16 @@ ROOT = Path(__file__).resolve().parents[2]
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", ROOT / "build"))
 HARNESS = BUILD_DIR / "voxloom-cmd"
 FAKE_DAXO = ROOT / "tests/fixtures/fake_daxo.py"
+# Each probe names its program's download page as the build was configured with it.
+PROBE_PAGE_SETTINGS = {"daxo_probe": "VOXLOOM_DAXO_DOWNLOAD_PAGE", "cairn_probe": "VOXLOOM_CAIRNVAULT_DOWNLOAD_PAGE"}
+
+
+def build_setting(name):
+    """A value of the build's CMake cache ("" when unset)."""
+    for line in (BUILD_DIR / "CMakeCache.txt").read_text().splitlines():
+        if line.startswith(name + ":"):
+            return line.split("=", 1)[1]
+    return ""
 
 
 def alive(pid):
@@ -65,7 +75,10 @@ class CompanionHarness(unittest.TestCase):
     def ok(self, name, args=None):
         reply = self.call(name, args)
         self.assertIn("ok", reply, reply)
-        return reply["ok"]
+        answer = reply["ok"]
+        if name in PROBE_PAGE_SETTINGS:
+            self.assertEqual(answer.pop("download_page"), build_setting(PROBE_PAGE_SETTINGS[name]), name)
+        return answer
 
     def calls(self, calls):
         """Several calls in one harness run, in order."""

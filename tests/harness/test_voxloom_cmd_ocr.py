@@ -55,6 +55,9 @@ class OcrRecognizeHarnessTest(unittest.TestCase):
     def test_failures_are_texts_for_the_page(self):
         fake = self.home / "list.png"
         fake.write_text("/etc/hostname\n")
+        log = self.home / "data" / "com.voxloom.app" / "logs" / "engine" / "ocr_error.log"
+        old_place = BUILD_DIR / "engine" / "logs" / "ocr_error.log"
+        before = old_place.stat().st_mtime_ns if old_place.exists() else None
         cases = [
             ({"paths": []}, r"没有选择图片或 PDF"),
             # The real reason, and the log the engine wrote it to.
@@ -69,6 +72,10 @@ class OcrRecognizeHarnessTest(unittest.TestCase):
                 self.assertIsNotNone(match, reply)
                 if match.groups():
                     self.assertIn(str(fake), Path(match.group(1)).read_text(encoding="utf-8"))
+        # The details are in the log the message names, in the user's data folder; the engine
+        # folder stays as it was.
+        self.assertIn(str(fake), log.read_text(encoding="utf-8"))
+        self.assertEqual(old_place.stat().st_mtime_ns if old_place.exists() else None, before)
 
 
 if __name__ == "__main__":

@@ -101,9 +101,28 @@ class UpdateHarnessTest(unittest.TestCase):
         before = len(self.routes.requests)
         reply, _ = self.call("check_update_native", None)
         self.assertEqual((reply["ok"], reply["status"], reply["error"]),
-                         (False, "unavailable", "no update endpoint is configured"))
+                         (False, "unavailable", "no update server is configured in this build"))
         reply, _ = self.call("check_update", None)
         self.assertEqual((reply["ok"], reply["reason"]), (False, "config"), reply)
+        reply, lines = self.call("install_update", None)
+        self.assertEqual(reply, {"ok": False, "status": "unavailable",
+                                 "error": "updater unavailable: no update server is configured in this build"})
+        self.assertFalse([line for line in lines if line.get("event") == "update-progress"])
+        self.assertEqual(len(self.routes.requests), before)
+
+    def test_an_updater_without_a_usable_key_is_unavailable(self):
+        before = len(self.routes.requests)
+        for name, pubkey, error in (("no key", "", "no update key is configured in this build"),
+                                    ("not a key", "bm90IGEga2V5", "")):
+            with self.subTest(name):
+                config = self.work / f"updater-{name}.json"
+                config.write_text(json.dumps({"endpoints": [self.base + "/latest.json"], "pubkey": pubkey,
+                                              "ca_file": str(self.ca)}))
+                reply, _ = self.call("check_update_native", config)
+                self.assertEqual((reply["ok"], reply["status"]), (False, "unavailable"), reply)
+                reply, _ = self.call("install_update", config)
+                self.assertEqual((reply["ok"], reply["status"]), (False, "unavailable"), reply)
+                self.assertTrue(reply["error"].startswith("updater unavailable: " + error), reply)
         self.assertEqual(len(self.routes.requests), before)
 
     def test_scripted_check_with_the_real_script(self):

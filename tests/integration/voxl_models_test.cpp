@@ -63,7 +63,7 @@ TEST(voxl_models, list_pull_verify_rm_and_doctor_with_the_real_downloader) {
     EXPECT_EQ(doctor_json.code, 0);
     const auto rows = voxloom::json::parse(doctor_json.out);
     ASSERT_TRUE(rows && rows->is_array()) << doctor_json.out;
-    EXPECT_EQ(rows->size(), 5u);
+    EXPECT_EQ(rows->size(), 6u);
     EXPECT_TRUE(doctor_json.out.starts_with("[\n  {\n    \"check\": \"engine dir\",\n    \"detail\": "));
 
     // Budget and path report what they found, in their fixed key order.

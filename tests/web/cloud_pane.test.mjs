@@ -323,3 +323,33 @@ test('the quota row hides for an unreadable or failed quota and in own-key mode'
     dispose();
   }
 });
+
+test('a build without a relay disables its choice and explains it, also for a stored relay mode', async () => {
+  for (const mode of ['byok', 'relay']) {
+    const backend = cloudBackend({ mode, key: 'sk-1234567890' });
+    const { byId, host, dispose } = await loadWindowPage({
+      get_cloud_settings: () => ({ ...backend.get_cloud_settings(), relay_available: false, relay_base: '' }),
+      set_cloud_settings: (args) => ({ ...backend.set_cloud_settings(args), relay_available: false, relay_base: '' }),
+      list_cloud_models: () => ({ ok: true, models: ['m-1'] }),
+    }, { timings: { cloudModelRefreshMs: 5 } });
+    try {
+      await waitFor(() => host.named('get_cloud_settings').length === 1, mode);
+      await settle(10);
+      assert.equal(byId('cloudModeRelay').disabled, true, mode);
+      assert.equal(byId('cloudModeRelay').checked, mode === 'relay', mode);
+      assert.equal(byId('cloudRelayDetail').hidden, false, mode);
+      assert.equal(byId('cloudRelayText').textContent, en('cloudRelayUnavailable'), mode);
+      assert.equal(byId('quotaRow').hidden, true, mode);
+      assert.equal(host.named('get_relay_quota').length, 0, mode);
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('no settings text promises what the relay does', () => {
+  for (const lang of ['en', 'zh']) {
+    const texts = ['cloudModeRelay', 'cloudRelayGeneric'].map((key) => pure.lookupMessage(pure.i18n, lang, key));
+    for (const text of texts) assert.doesNotMatch(text, /recommended|out of the box|no configuration|推荐|开箱/i, text);
+  }
+});

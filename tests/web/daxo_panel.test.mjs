@@ -188,3 +188,26 @@ test('a panel closed while Daxo is asked stays closed and the button is usable a
   assert.equal(p.panel().hidden, true);
   assert.deepEqual(p.host.calls.map((c) => c.name), ['daxo_probe']);
 });
+
+test('the download button opens the page the probe names, says when there is none, and shows a failure', async () => {
+  const page = 'http://127.0.0.1:9/daxo/download';
+  const cases = [
+    ['no page in this build', '', undefined, 'companionNoDownloadPage', 'warning', []],
+    ['a configured page', page, {}, null, null, [{ url: page }]],
+    ['the browser cannot be started', page, () => Promise.reject(new Error('no browser here')),
+      'companionDownloadOpenFailed', 'error', [{ url: page }]],
+  ];
+  for (const [name, downloadPage, opened, toastKey, toastKind, opens] of cases) {
+    const p = await panelPage({
+      daxo_probe: { installed: false, reason: 'not_installed', download_page: downloadPage },
+      open_external_url: opened,
+    });
+    p.page.openDaxo();
+    await waitFor(() => p.view() === 'install', name);
+    p.panel().find('daxo-act')[0].click();
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    assert.deepEqual(p.host.calls.filter((c) => c.name === 'open_external_url').map((c) => c.args), opens, name);
+    const want = toastKey ? [[p.page.tf(toastKey, { error: 'no browser here' }), toastKind]] : [];
+    assert.deepEqual(p.toasts, want, name);
+  }
+});

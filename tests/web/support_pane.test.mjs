@@ -38,6 +38,7 @@ test('check: the native answer, the script as fallback, and failures', async () 
     { name: 'update shows install', native: { ok: true, status: 'update', current: '0.1.25', latest: '0.2.0' }, want: 'New version v0.2.0', install: true, script: 0 },
     { name: 'unavailable falls back to the script', native: { ok: false, status: 'unavailable', current: '0.1.25', error: 'x' }, scriptReply: { ok: true, status: 'update', latest: '0.3.0', download: 'https://d' }, want: 'New version v0.3.0', install: true, script: 1 },
     { name: 'a rejected script keeps the failure text', native: { ok: false, status: 'unavailable', current: '0.1.25' }, scriptReply: new Error('gone'), want: 'Cannot check for updates right now', install: false, script: 1 },
+    { name: 'no update server in this build says so', native: { ok: false, status: 'unavailable', current: '0.1.25', error: 'no update server is configured in this build' }, scriptReply: { ok: false, status: 'unavailable', reason: 'config', error: 'no update address is configured' }, want: 'No update server is configured in this build, so updates are not checked', install: false, script: 1 },
   ];
   for (const c of cases) {
     const { byId, host, dispose } = await loadWindowPage({
@@ -56,6 +57,26 @@ test('check: the native answer, the script as fallback, and failures', async () 
     } finally {
       dispose();
     }
+  }
+});
+
+test('the status line follows a change of the page language', async () => {
+  const { page, byId, dispose } = await loadWindowPage({
+    check_update_native: () => ({ ok: false, status: 'unavailable', current: '0.1.25', error: 'no update server is configured in this build' }),
+    check_update: () => ({ ok: false, status: 'unavailable', reason: 'config', error: 'no update address is configured' }),
+  });
+  try {
+    const text = (lang, key) => page.lookupMessage(page.i18n, lang, key);
+    byId('checkUpdateBtn').click();
+    await waitFor(() => byId('updateStatusText').textContent === text('en', 'updateNotConfigured'), 'the English status');
+    page.setAppLanguage('zh');
+    assert.equal(byId('updateStatusText').textContent, text('zh', 'updateNotConfigured'));
+    page.__voxloomEvent('update-progress', { downloaded: 1, total: 2 });
+    await settle(5);
+    page.setAppLanguage('en');
+    assert.equal(byId('updateStatusText').textContent, 'Downloading update 50%');
+  } finally {
+    dispose();
   }
 });
 

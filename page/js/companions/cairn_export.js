@@ -12,11 +12,11 @@ import { t, tf } from '../i18n/i18n.js';
 import { showToast } from '../window/toast.js';
 import { actionGate, applyGate } from './action_gate.js';
 import { buildCairnNote, cairnSource, cairnTitle } from './cairn_note.js';
-
-// Cairnvault's installer on the maker's download site.
-export const CAIRN_INSTALLER_URL = 'https://cairnvault.example/download';
+import { downloadPageOf, openDownloadPage } from './download_page.js';
 
 let exporting = false;
+// The download page the last probe named, for the install modal's button.
+let downloadPage = '';
 
 export function updateCairnButton() {
   const gate = actionGate();
@@ -38,6 +38,7 @@ export function showCairnModal(kind, status) {
     const el = pageElement(id);
     if (el) el.hidden = !shown;
   };
+  downloadPage = downloadPageOf(status);
   if (kind === 'install') {
     set('cairnModalTitle', t('cairnNotInstalledTitle'));
     set('cairnModalBody', t('cairnNotInstalledBody'));
@@ -122,9 +123,7 @@ export function bindCairnExport() {
     if (el) el.addEventListener('click', handler);
   };
   on('cairnInstallClose', hideCairnModal);
-  on('cairnDownloadBtn', () => {
-    hostInvoke('open_external_url', { url: CAIRN_INSTALLER_URL }).catch(exportFailed);
-  });
+  on('cairnDownloadBtn', () => void openDownloadPage(downloadPage));
   on('cairnRecheckBtn', async () => {
     hideCairnModal();
     try {

@@ -16,10 +16,8 @@ import {
   contentLang, contextOf, copyText, explainMode, explainOutcome, keepInside, kindMessageKey, panelPlace,
   saveFields, shortText, usageTail,
 } from './daxo_text.js';
+import { downloadPageOf, openDownloadPage } from './download_page.js';
 import { currentSelection } from './selection_source.js';
-
-// Daxo's download page (the install view's button).
-export const DAXO_DOWNLOAD_URL = 'https://daxo.example/download';
 
 const panel = {
   el: null,
@@ -206,7 +204,7 @@ function renderView() {
     ];
     actions = [
       actionButton(old ? 'daxoUpdate' : 'daxoDownload', 'pri', () => {
-        hostInvoke('open_external_url', { url: DAXO_DOWNLOAD_URL }).catch(() => {});
+        void openDownloadPage(view.page || '');
       }),
       actionButton('daxoRetry', 'plain', () => retryDaxo()),
     ];
@@ -251,11 +249,11 @@ export async function runDaxo(text, mode, rect) {
     const probe = await hostInvoke('daxo_probe').catch(() => null);
     if (!live()) return;
     if (!probe || probe.installed !== true) {
-      showView({ type: 'install', kind: 'install' });
+      showView({ type: 'install', kind: 'install', page: downloadPageOf(probe) });
       return;
     }
     if (probe.reason === 'old_version' || probe.service_supported === false) {
-      showView({ type: 'install', kind: 'old' });
+      showView({ type: 'install', kind: 'old', page: downloadPageOf(probe) });
       return;
     }
     panel.daxoReady = probe.ready === true;
@@ -264,7 +262,7 @@ export async function runDaxo(text, mode, rect) {
       if (!live()) return;
       panel.daxoReady = !!ensured && ensured.ready === true;
       if (!panel.daxoReady && ensured && ensured.reason === 'old_version') {
-        showView({ type: 'install', kind: 'old' });
+        showView({ type: 'install', kind: 'old', page: downloadPageOf(probe) });
         return;
       }
       if (!panel.daxoReady) {

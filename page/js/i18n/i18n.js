@@ -90,6 +90,7 @@ const LANGUAGE_REFRESH_HOOKS = Object.freeze([
   'updateSaveVideoButton', // link import
   'renderFileHistory', // recent files
   'fillHardware', // support pane
+  'refreshUpdateStatus', // support pane: the update check's status line
   'refreshWelcomeCard', // first-start welcome card
 ]);
 

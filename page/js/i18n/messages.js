@@ -1,5 +1,5 @@
 // The page's message table: every text of the page in Chinese (zh) and English (en).
-// Both languages hold the same 397 keys and, per key, the same {name} placeholders;
+// Both languages hold the same 404 keys and, per key, the same {name} placeholders;
 // `t` and `tf` (i18n.js) look texts up. Keys are grouped by the area of the page that uses them.
 export const i18n = Object.freeze({
   zh: Object.freeze({
@@ -274,6 +274,8 @@ export const i18n = Object.freeze({
     cairnNotReadyTitle: "Cairnvault 还没有初始化",
     cairnNotReadyBody: "请先打开一次 Cairnvault，完成知识库（vault）设置，再回来导出。",
     cairnDownload: "下载 Cairnvault",
+    companionNoDownloadPage: "本版本没有配置下载页面",
+    companionDownloadOpenFailed: "无法打开下载页面：{error}",
     cairnRecheck: "我已安装，重新检测",
     cairnOpen: "打开 Cairnvault",
     cairnInstallHint: "安装包约 90 MB。",
@@ -535,8 +537,9 @@ export const i18n = Object.freeze({
     ].join('\n'),
     aboutFooter: "诊断包只保存在本机，其中的密钥已做遮盖，主目录写作 ~；只有你自己发送时它才会离开电脑。",
     // Cloud settings
-    cloudModeRelay: "使用 Voxloom 中继（推荐，不消耗你自己的额度）",
-    cloudRelayGeneric: "开箱即用，无需配置。",
+    cloudModeRelay: "使用 Voxloom 中继",
+    cloudRelayGeneric: "无需你自己的 Key：文字经由本版本发布者的中继发送。",
+    cloudRelayUnavailable: "本版本没有配置中继：请在下方填写你自己的接口、Key 和模型。",
     cloudModeByok: "使用我自己的 API Key（直连，不经中继）",
     byokBase: "API 地址",
     byokKey: "API Key",
@@ -566,6 +569,7 @@ export const i18n = Object.freeze({
     updateIsLatest: "已是最新版本 v{v}",
     updateAvailable: "有新版本 v{v}",
     updateCheckFailed: "暂时无法检查更新（网络或更新清单未发布）",
+    updateNotConfigured: "本版本没有配置更新服务器，不会检查更新",
     installUpdate: "下载并安装",
     updateDownloading: "正在下载更新 {pct}%",
     updateDownloadingNoSize: "正在下载更新…",
@@ -859,6 +863,8 @@ export const i18n = Object.freeze({
     cairnNotReadyTitle: "Cairnvault is not set up yet",
     cairnNotReadyBody: "Open Cairnvault once, finish setting up its vault, then come back and export.",
     cairnDownload: "Download Cairnvault",
+    companionNoDownloadPage: "No download page is configured in this build",
+    companionDownloadOpenFailed: "Cannot open the download page: {error}",
     cairnRecheck: "I've installed it — check again",
     cairnOpen: "Open Cairnvault",
     cairnInstallHint: "The installer is about 90 MB.",
@@ -1120,8 +1126,9 @@ export const i18n = Object.freeze({
     ].join('\n'),
     aboutFooter: "The diagnostics bundle stays on this computer with keys masked and your home folder written as ~; it leaves the computer only if you send it yourself.",
     // Cloud settings
-    cloudModeRelay: "Use the Voxloom relay (recommended, does not use your own quota)",
-    cloudRelayGeneric: "Works out of the box — no configuration needed.",
+    cloudModeRelay: "Use the Voxloom relay",
+    cloudRelayGeneric: "Needs no key of your own: texts go through the relay of whoever published this build.",
+    cloudRelayUnavailable: "No relay is configured in this build: set your own endpoint, key and model below.",
     cloudModeByok: "Use my own API key (direct, bypasses the relay)",
     byokBase: "API base URL",
     byokKey: "API key",
@@ -1151,6 +1158,7 @@ export const i18n = Object.freeze({
     updateIsLatest: "You are on the latest version v{v}",
     updateAvailable: "New version v{v}",
     updateCheckFailed: "Cannot check for updates right now",
+    updateNotConfigured: "No update server is configured in this build, so updates are not checked",
     installUpdate: "Download & install",
     updateDownloading: "Downloading update {pct}%",
     updateDownloadingNoSize: "Downloading update…",

@@ -24,6 +24,8 @@ let genericKeyPlaceholder = null;
 let storedModel = '';
 let customChosen = false;
 let listChoiceSaved = null;
+// A build without a relay says so, whatever mode is stored; the backend's view decides.
+let relayAvailable = true;
 
 function el(id) {
   return pageElement(id);
@@ -46,17 +48,33 @@ function setRowHidden(id, hidden) {
   if (row) row.hidden = hidden;
 }
 
-// Own-key shows its fields and hides the relay's detail and quota; relay the reverse.
+// Own-key shows its fields and hides the relay's detail and quota; relay the reverse. In a
+// build without a relay the relay's choice is disabled and its detail explains why, in
+// either mode; there is no quota to show.
 export function applyCloudMode(mode) {
   const ownKey = mode === 'byok';
   const byok = el('cloudModeByok');
   const relay = el('cloudModeRelay');
   if (byok) byok.checked = ownKey;
-  if (relay) relay.checked = !ownKey;
+  if (relay) {
+    relay.checked = !ownKey;
+    relay.disabled = !relayAvailable;
+  }
   setRowHidden('cloudByokFields', !ownKey);
-  setRowHidden('cloudRelayDetail', ownKey);
-  if (ownKey) setRowHidden('quotaRow', true);
+  setRowHidden('cloudRelayDetail', ownKey && relayAvailable);
+  const detail = el('cloudRelayText');
+  if (detail) {
+    const key = relayAvailable ? 'cloudRelayGeneric' : 'cloudRelayUnavailable';
+    detail.setAttribute('data-lang', key);
+    detail.textContent = t(key);
+  }
+  if (ownKey || !relayAvailable) setRowHidden('quotaRow', true);
   else void fillRelayQuota();
+}
+
+// Takes the backend's word on whether this build has a relay.
+function noteRelayAvailability(view) {
+  relayAvailable = !view || view.relay_available !== false;
 }
 
 function selectedModel() {
@@ -156,6 +174,7 @@ async function saveOnce() {
   if (view && view.restarted === true) callPageHook('noteCloudSettingsChanged');
   if (saveAgain || !view || typeof view !== 'object') return;
   noteStoredModel(view);
+  noteRelayAvailability(view);
   showKeyPlaceholder(view);
   applyCloudMode(view.mode === 'byok' ? 'byok' : 'relay');
   setTestResult('', '');
@@ -206,7 +225,7 @@ export async function testCloudConnection() {
 // Fills or hides the free-quota row; in own-key mode it stays hidden.
 export async function fillRelayQuota() {
   const ticket = quotas.next();
-  if (ownKeyModeSelected()) {
+  if (ownKeyModeSelected() || !relayAvailable) {
     setRowHidden('quotaRow', true);
     return;
   }
@@ -237,6 +256,7 @@ export async function loadCloudSettings() {
     return;
   }
   if (!view || typeof view !== 'object') return;
+  noteRelayAvailability(view);
   const base = el('byokBase');
   if (base) base.value = typeof view.byok_base === 'string' ? view.byok_base : '';
   noteStoredModel(view);

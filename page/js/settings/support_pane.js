@@ -9,7 +9,7 @@ import { hostAsk } from '../bridge/shell_builtins.js';
 import { copyText } from '../core/clipboard.js';
 import { pageElement } from '../core/page_dom.js';
 import { state } from '../core/state.js';
-import { t, tf } from '../i18n/i18n.js';
+import { fillPlaceholders, t, tf } from '../i18n/i18n.js';
 import { queueItemPath } from '../queue/queue_items.js';
 import { showToast } from '../window/toast.js';
 
@@ -70,17 +70,24 @@ export async function fillTempUsage() {
   row.title = typeof usage.path === 'string' ? usage.path : '';
 }
 
-// The status text of one "update-progress" payload.
-export function progressText(payload, text = t) {
+// The status message of one "update-progress" payload: {key, params}.
+export function progressMessage(payload) {
   const total = payload ? Number(payload.total) : 0;
   if (!payload || payload.total === null || payload.total === undefined || !Number.isFinite(total) || total <= 0) {
-    return text('updateDownloadingNoSize');
+    return { key: 'updateDownloadingNoSize', params: {} };
   }
   const pct = Math.min(100, Math.round((Number(payload.downloaded) / total) * 100));
-  return text('updateDownloading').replace('{pct}', String(Number.isFinite(pct) ? pct : 0));
+  return { key: 'updateDownloading', params: { pct: String(Number.isFinite(pct) ? pct : 0) } };
+}
+
+// The status text of one "update-progress" payload.
+export function progressText(payload, text = t) {
+  const { key, params } = progressMessage(payload);
+  return fillPlaceholders(text(key), params);
 }
 
 // What the check row shows for a reply: {key, v} of the message, and whether an update was found.
+// A build without an update server answers with the reason "config" (the scripted check).
 export function checkOutcome(reply) {
   if (reply && reply.ok === true && reply.status === 'latest') {
     return { key: 'updateIsLatest', v: reply.latest || reply.current || '', found: false };
@@ -88,12 +95,22 @@ export function checkOutcome(reply) {
   if (reply && reply.ok === true && reply.status === 'update') {
     return { key: 'updateAvailable', v: reply.latest || '', found: true };
   }
+  if (reply && reply.ok === false && reply.reason === 'config') return { key: 'updateNotConfigured', v: '', found: false };
   return { key: 'updateCheckFailed', v: '', found: false };
 }
 
-function setStatus(text) {
+// The status line keeps its message rather than its text, so that it follows a change of
+// the page's language.
+let statusMessage = null;
+
+function setStatus(key, params = {}) {
+  statusMessage = { key, params };
+  refreshUpdateStatus();
+}
+
+export function refreshUpdateStatus() {
   const status = pageElement('updateStatusText');
-  if (status) status.textContent = text;
+  if (status && statusMessage) status.textContent = tf(statusMessage.key, statusMessage.params);
 }
 
 function setDisabled(id, disabled) {
@@ -109,7 +126,7 @@ function setInstallShown(shown) {
 export async function checkForUpdates() {
   setDisabled('checkUpdateBtn', true);
   setInstallShown(false);
-  setStatus(t('checkingUpdate'));
+  setStatus('checkingUpdate');
   try {
     let reply = null;
     try {
@@ -125,14 +142,14 @@ export async function checkForUpdates() {
       }
     }
     const outcome = checkOutcome(reply);
-    setStatus(tf(outcome.key, { v: outcome.v }));
+    setStatus(outcome.key, { v: outcome.v });
     if (outcome.found) {
       setInstallShown(true);
       if (typeof reply.download === 'string' && reply.download) await copyText(reply.download);
     }
   } catch (e) {
     console.warn('[Voxloom] update check failed:', e);
-    setStatus(t('updateCheckFailed'));
+    setStatus('updateCheckFailed');
   } finally {
     setDisabled('checkUpdateBtn', false);
   }
@@ -141,7 +158,7 @@ export async function checkForUpdates() {
 export async function installUpdate() {
   setDisabled('installUpdateBtn', true);
   setDisabled('checkUpdateBtn', true);
-  setStatus(t('updateInstalling'));
+  setStatus('updateInstalling');
   let reply = null;
   try {
     reply = await hostInvoke('install_update');
@@ -153,7 +170,7 @@ export async function installUpdate() {
     return;
   }
   if (reply) console.warn('[Voxloom] install_update:', reply);
-  setStatus(t('updateInstallFailed'));
+  setStatus('updateInstallFailed');
   showToast(t('updateInstallFailed'), 'error');
   setDisabled('installUpdateBtn', false);
   setDisabled('checkUpdateBtn', false);
@@ -245,6 +262,9 @@ export function bindSupportPane() {
     if (button) button.addEventListener('click', () => void handler());
   }
   setInstallShown(false);
-  listenHost('update-progress', (payload) => setStatus(progressText(payload))).catch(() => {});
+  listenHost('update-progress', (payload) => {
+    const { key, params } = progressMessage(payload);
+    setStatus(key, params);
+  }).catch(() => {});
   listenHost('update-available', (payload) => void answerUpdateAvailable(payload)).catch(() => {});
 }

@@ -44,7 +44,7 @@ import { fillAppVersion } from '../settings/about_rows.js';
 import { fillRelayQuota } from '../settings/cloud_pane.js';
 import { hideSettingsView, showSettingsPane, showSettingsView } from '../settings/settings_view.js';
 import { fillModelsUsage } from '../settings/storage_rows.js';
-import { fillHardware, fillTempUsage } from '../settings/support_pane.js';
+import { fillHardware, fillTempUsage, refreshUpdateStatus } from '../settings/support_pane.js';
 import { maybeAutoDiarize, runDiarize } from '../speakers/speaker_diarize.js';
 import { extractSpeakerNames } from '../speakers/speaker_label_text.js';
 import { setSpeakerLabelsVisible, updateSpeakerToggleUi } from '../speakers/speaker_labels.js';
@@ -69,7 +69,7 @@ const CONTRACT_NAMES = {
 // steps and the parts that come and go (a hook that is missing is skipped).
 const HOOK_NAMES = {
   composeFinalTranscript, downloadFromUrl, initLinkImport, updateSaveVideoButton, exportFile, exportPrefFormat, showExportPreferences, formatTextWithTimeline, getDisplayText,
-  fillAppVersion, fillModelsUsage, fillHardware, fillTempUsage, __fillRelayQuota: fillRelayQuota, hideSettingsView,
+  fillAppVersion, fillModelsUsage, fillHardware, fillTempUsage, refreshUpdateStatus, __fillRelayQuota: fillRelayQuota, hideSettingsView,
   enqueueOcrFiles, enqueueOcrPaths, initOcr, isOcrFile, isOcrPath, startOcrItem,
   handleFileDroppedEvent, handleFilesDroppedEvent, handleShellDragDrop, initEditorIdleGate,
   initFileHistory, initModelDownload, maybeAutoDiarize, maybeShowWelcome, processNextInQueue,

@@ -6,6 +6,7 @@
 #include "app/companions/cairnvault_detect.h"
 #include "app/companions/cairnvault_export.h"
 #include "app/companions/daxo_actions.h"
+#include "common/service_addresses.h"
 
 namespace voxloom::app {
 namespace {
@@ -21,11 +22,21 @@ Result<Json> answered(Work work, OnFailure on_failure) {
     }
 }
 
+// A probe's reply with the program's download page, as the build names it ("" for none):
+// the page's download button opens it or says that there is none.
+// The status with the build's download page last (an ordered status keeps its order).
+template <typename JsonValue>
+JsonValue with_download_page(JsonValue status, std::string_view page) {
+    if (status.is_object()) status["download_page"] = std::string(page);
+    return status;
+}
+
 }  // namespace
 
 CommandBodies companion_command_bodies(const DaxoTimings& timings) {
     return {
-        {"daxo_probe", [](CommandCall&) -> Result<Json> { return daxo_status(); }},
+        {"daxo_probe",
+         [](CommandCall&) -> Result<Json> { return with_download_page(daxo_status(), services::kDaxoDownloadPage); }},
         {"daxo_ensure_service",
          [timings](CommandCall&) -> Result<Json> {
              return answered([&] { return ensure_daxo_service(timings); }, [](const std::string& error) {
@@ -50,7 +61,10 @@ CommandBodies companion_command_bodies(const DaxoTimings& timings) {
          [](CommandCall& call) -> Result<Json> {
              return save_daxo_term(call.args.text("term"), call.args.value("fields"), call.args.opt_text("lang"));
          }},
-        {"cairn_probe", [](CommandCall&) -> Result<OrderedJson> { return detect_cairnvault().to_json(); }},
+        {"cairn_probe",
+         [](CommandCall&) -> Result<OrderedJson> {
+             return with_download_page(detect_cairnvault().to_json(), services::kCairnvaultDownloadPage);
+         }},
         {"cairn_open", [](CommandCall&) -> Result<Json> { return cairn_open(); }},
         {"cairn_export",
          [](CommandCall& call) -> Result<Json> {

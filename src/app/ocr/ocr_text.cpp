@@ -5,6 +5,7 @@
 #include <charconv>
 #include <vector>
 
+#include "app/support/housekeeping_text.h"
 #include "common/text.h"
 
 namespace voxloom::app {
@@ -75,6 +76,8 @@ std::optional<OcrProgress> parse_ocr_progress(std::string_view line) {
     }
     return progress;
 }
+
+std::filesystem::path ocr_error_log() { return engine_logs_dir() / "ocr_error.log"; }
 
 std::string judge_ocr_failure(std::string_view stderr_text) {
     const std::string_view error = trim(stderr_text);

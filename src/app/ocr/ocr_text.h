@@ -2,6 +2,7 @@
 // The texts of an OCR run: its progress lines, the judging of a failed run from what the
 // engine wrote on standard error, and the display form of a result file.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ std::optional<OcrProgress> parse_ocr_progress(std::string_view line);
 // the rest of the marker's line cut to 200 characters; the logged-details text for a
 // traceback; else the first line cut to 200 characters ("OCR 执行失败" when empty).
 std::string judge_ocr_failure(std::string_view stderr_text);
+
+// Where the OCR script writes the details of a failure: ocr_error.log in the engine's logs
+// folder (engine_logs_dir of app/support).
+std::filesystem::path ocr_error_log();
 
 // A result file in display form: without its front matter, its first title, the notice
 // lines and the section headings, runs of blank lines shrunk to one, trimmed.

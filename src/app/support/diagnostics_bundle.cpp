@@ -250,6 +250,7 @@ BundleFacts gather_bundle_facts() {
     facts.network_mode = json::string_member(network, "mode").value_or("system");
     facts.browser_cookies = network::browser_cookies_enabled();
     facts.program_log = logs_dir() / "Voxloom.log";
+    facts.engine_logs = engine_logs_dir();
     facts.config_file = roaming_config_file();
     facts.secrets = stored_secrets();
     if (const auto home = folders::home()) facts.home = home->string();
@@ -273,7 +274,7 @@ std::string bundle_text(const BundleFacts& facts) {
     text += "\n--- 应用日志（最后 150 行）---\n";
     text += tail_lines(facts.program_log, 150);
     text += "\n\n--- 引擎日志（最后 80 行）---\n";
-    if (auto newest = newest_engine_log(facts.engine_dir / "logs")) {
+    if (auto newest = newest_engine_log(facts.engine_logs)) {
         text += "（" + text_of(newest->filename()) + "）\n" + tail_lines(*newest, 80) + "\n";
     } else {
         text += "(没有引擎日志)\n";

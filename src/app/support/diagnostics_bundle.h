@@ -48,6 +48,7 @@ struct BundleFacts {
     std::string network_mode;
     bool browser_cookies = true;
     std::filesystem::path program_log;
+    std::filesystem::path engine_logs;  // the engine scripts' logs folder (never the engine folder)
     std::filesystem::path config_file;
     std::vector<std::string> secrets;
     std::string home;  // the user's home folder, shown as "~"

@@ -21,6 +21,8 @@ fs::path logs_dir() {
     return fs::path(folders::kAppId) / "logs";
 }
 
+fs::path engine_logs_dir() { return logs_dir() / "engine"; }
+
 std::string human_size(std::uint64_t bytes) {
     if (bytes < 1024) return std::to_string(bytes) + " B";
     static constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB"};

@@ -15,6 +15,10 @@ namespace fs = std::filesystem;
 // there is none): where the program log is written.
 fs::path logs_dir();
 
+// The engine scripts' logs: logs_dir()/engine (the scripts follow the same rule, in
+// engine/voxloom_engine/app_folders.py). Nothing is ever written into the engine folder.
+fs::path engine_logs_dir();
+
 // "1023 B", then two decimals: "1.00 KB", "1.50 MB", ... "TB" is the last unit.
 std::string human_size(std::uint64_t bytes);
 

@@ -18,7 +18,7 @@ Json soft_failure(std::string error) { return Json{{"ok", false}, {"error", std:
 
 // The base the quota is asked at: own-key mode's base (stored or built in), else the relay's.
 std::string quota_base() {
-    if (config::get_config_string("cloud_mode") == "byok")
+    if (cloud::cloud_mode() == "byok")
         return config::get_config_string("cloud_byok_base").value_or(cloud::kCloudOwnKeyBase);
     return cloud::relay_base();
 }
@@ -36,9 +36,11 @@ Json get_relay_quota(std::chrono::milliseconds deadline) {
     std::error_code ec;
     if (fs::status(script, ec).type() == fs::file_type::not_found || ec) return soft_failure("relay_quota.py missing");
 
+    const std::string base = quota_base();
+    if (base.empty()) return soft_failure(cloud::kRelayUnavailable);
     ChildCommand command = engine::build_python_command(folder, script);
     command.set_env("VOXLOOM_CLOUD_DEVICE_ID", cloud::device_id());
-    command.set_env("VOXLOOM_CLOUD_BASE", quota_base());
+    command.set_env("VOXLOOM_CLOUD_BASE", base);
     // The script needs no key: whatever our own environment holds stays out of its reach.
     for (const char* name : {"VOXLOOM_CLOUD_KEY", "VOXLOOM_CLOUD_KEY_FILE", "VOXLOOM_CLOUD_MODEL"})
         command.remove_env(name);

@@ -90,6 +90,7 @@ Json check_update_with_script(const fs::path& engine_folder, const UpdaterConfig
 
 Json check_update_native(const UpdaterConfig& config) {
     const std::string& current = config.current_version;
+    if (Status ready = updater_ready(config); !ready) return unavailable(current, ready.error());
     auto outcome = check_for_update(config);
     if (!outcome) return unavailable(current, outcome.error());
     if (std::holds_alternative<NoUpdate>(outcome.value()))
@@ -101,6 +102,8 @@ Json check_update_native(const UpdaterConfig& config) {
 }
 
 Json install_update(const UpdaterConfig& config, Host& host, std::chrono::milliseconds restart_delay) {
+    if (Status ready = updater_ready(config); !ready)
+        return {{"ok", false}, {"status", "unavailable"}, {"error", "updater unavailable: " + ready.error()}};
     auto outcome = check_for_update(config);
     if (!outcome) return {{"ok", false}, {"status", "check-failed"}, {"error", outcome.error()}};
     if (std::holds_alternative<NoUpdate>(outcome.value())) return {{"ok", true}, {"status", "up-to-date"}};
@@ -153,7 +156,9 @@ void startup_update_check(Host& host, const std::optional<fs::path>& file, Start
     }
     const UpdaterConfig config = active_updater_config();
     std::optional<std::string> offered;
-    if (auto outcome = check_for_update(config); !outcome) {
+    if (Status ready = updater_ready(config); !ready) {
+        log::info(log::kSupportTarget, "[update] 自动检查跳过（updater 不可用：" + ready.error() + "）");
+    } else if (auto outcome = check_for_update(config); !outcome) {
         log::info(log::kSupportTarget, "[update] 自动检查失败（静默）：" + outcome.error());
     } else if (std::holds_alternative<NoUpdate>(outcome.value())) {
         log::info(log::kSupportTarget, "[update] 已是最新版本");

@@ -68,8 +68,15 @@ Result<UpdaterConfig> updater_config_from_file(const fs::path& file) {
     return config;
 }
 
+Status updater_ready(const UpdaterConfig& config) {
+    if (config.endpoints.empty()) return make_error("no update server is configured in this build");
+    if (config.pubkey.empty()) return make_error("no update key is configured in this build");
+    if (auto key = parse_minisign_key(config.pubkey); !key) return make_error(key.error());
+    return Status::success();
+}
+
 Result<CheckOutcome> check_for_update(const UpdaterConfig& config) {
-    if (config.endpoints.empty()) return make_error("no update endpoint is configured");
+    if (config.endpoints.empty()) return make_error("no update server is configured in this build");
     std::string reasons;
     const FetchTls tls{config.ca_file};
     for (const std::string& endpoint : config.endpoints) {

@@ -27,8 +27,8 @@ struct UpdaterConfig {
                                .max_bytes = std::uint64_t{512} << 20};
 };
 
-// The built-in settings: the release endpoints and key, the system CA store, this
-// build's version and the running program's folder.
+// The built-in settings: the build's update endpoints and key (empty unless the packager
+// set them), the system CA store, this build's version and the running program's folder.
 UpdaterConfig builtin_updater_config();
 
 // The configuration the update commands and the start-up check use: the built-in one
@@ -39,6 +39,10 @@ void set_updater_config(UpdaterConfig config);
 // A test harness's replacement, from a JSON file {"endpoints": [...], "pubkey": "...",
 // "ca_file": "...", "tree": "..."}; members left out keep their built-in values.
 Result<UpdaterConfig> updater_config_from_file(const std::filesystem::path& file);
+
+// Whether an updater can be built from the configuration: an error naming what is
+// missing (no update server or no update key in this build) or what is wrong with the key.
+Status updater_ready(const UpdaterConfig& config);
 
 struct NoUpdate {};
 using CheckOutcome = std::variant<NoUpdate, UpdateManifest>;

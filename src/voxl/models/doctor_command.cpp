@@ -1,11 +1,16 @@
 #include "voxl/models/doctor_command.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
 #include "common/config.h"
 #include "common/engine_paths.h"
+#include "common/json.h"
+#include "common/process/child_runner.h"
 #include "common/text.h"
+#include "common/tool_locators.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
 #include "voxl/models/model_catalog.h"
@@ -39,17 +44,64 @@ std::string model_line(const ModelCatalogEntry& entry) {
            std::to_string(check.value().missing.size()) + " missing)";
 }
 
+constexpr auto kPythonCheckDeadline = std::chrono::seconds(60);
+
 }  // namespace
+
+DoctorCheck engine_python_check(const fs::path& engine) {
+    voxloom::ChildCommand command = voxloom::engine::build_python_command(engine);
+    command.args = {"-m", "voxloom_engine.python_check"};
+    DoctorCheck row{"engine python", false, voxloom::text::to_valid_utf8(command.program)};
+    std::optional<voxloom::Json> answer;
+    voxloom::RunOptions options;
+    options.on_stdout_line = [&answer](std::string_view line) {
+        if (!answer) answer = voxloom::json::parse(line);
+    };
+    options.deadline = std::chrono::steady_clock::now() + kPythonCheckDeadline;
+    auto run = voxloom::run_process(command, options);
+    if (!run) {
+        row.detail += ": cannot run: " + run.error();
+        return row;
+    }
+    if (!answer || !answer->is_object() || !answer->contains("missing") || !(*answer)["missing"].is_array()) {
+        row.detail += ": gave no answer to the module check";
+        return row;
+    }
+    std::string names;
+    for (const voxloom::Json& name : (*answer)["missing"])
+        if (name.is_string()) names += (names.empty() ? "" : ", ") + name.get<std::string>();
+    row.ok = names.empty() && run.value().status.success();
+    if (!names.empty()) row.detail += ": cannot import " + names;
+    return row;
+}
+
+DoctorCheck models_root_check(const fs::path& root) {
+    DoctorCheck row{"models root", path_exists(root), text_of(root)};
+    if (row.ok) return row;
+    // A root not made yet is fine when the first model download can make it.
+    std::error_code ec;
+    fs::path ancestor = root.parent_path();
+    while (!ancestor.empty() && !fs::exists(ancestor, ec) && ancestor != ancestor.parent_path())
+        ancestor = ancestor.parent_path();
+    row.ok = fs::is_directory(ancestor, ec) && ::access(ancestor.c_str(), W_OK | X_OK) == 0;
+    row.detail += row.ok ? " (not made yet: the first model download makes it)" : " (missing, and cannot be made)";
+    return row;
+}
+
+DoctorCheck ffmpeg_check(const std::optional<fs::path>& ffmpeg) {
+    if (!ffmpeg) return {"ffmpeg", false, "not found: every recording is read through it (Debian package ffmpeg)"};
+    return {"ffmpeg", true, text_of(*ffmpeg)};
+}
 
 std::vector<DoctorCheck> doctor_checks(const std::string& engine_folder, const std::string& models_root) {
     const fs::path engine(engine_folder);
-    const fs::path python_folder = engine / "python_embedded";
     return {
         {"engine dir", path_exists(engine / "engine_server.py"), text_of(engine)},
         {"translation server", path_exists(engine / "translation_server.py"), text_of(engine / "translation_server.py")},
         {"model downloader", path_exists(engine / "model_downloader.py"), text_of(engine / "model_downloader.py")},
-        {"embedded python", path_exists(voxloom::engine::embedded_python(engine)), text_of(python_folder)},
-        {"models root", path_exists(fs::path(models_root)), models_root},
+        engine_python_check(engine),
+        ffmpeg_check(voxloom::find_ffmpeg()),
+        models_root_check(fs::path(models_root)),
     };
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// `voxl doctor`: checks that the engine folder holds what the other commands start and
-// that the models root exists, and shows the state of every catalog model.
+// `voxl doctor`: checks that the engine folder holds what the other commands start, that
+// the Python the engine starts with has its modules, that ffmpeg is there and that the
+// models root exists, and shows the state of every catalog model.
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,11 +15,22 @@ namespace voxl {
 // One row of the installation test.
 struct DoctorCheck {
     std::string check;   // the row's label
-    bool ok = false;     // the tested path exists
-    std::string detail;  // the path shown for the row
+    bool ok = false;     // the tested path exists, the tested program works
+    std::string detail;  // the path shown for the row, and what is wrong with it
 };
 
-// The five rows for `engine_folder` and `models_root`, in their fixed order.
+// The Python the engine starts with (see engine::python_candidates), asked whether it can
+// import the engine's modules: its path, and ": cannot import NAME, ..." when it cannot.
+DoctorCheck engine_python_check(const std::filesystem::path& engine_folder);
+
+// The models root: OK when it exists, or when the first model download can make it (its
+// nearest existing parent is a folder the user may write to); the detail says which.
+DoctorCheck models_root_check(const std::filesystem::path& root);
+
+// The ffmpeg every recording is read through (find_ffmpeg's answer).
+DoctorCheck ffmpeg_check(const std::optional<std::filesystem::path>& ffmpeg);
+
+// The six rows for `engine_folder` and `models_root`, in their fixed order.
 std::vector<DoctorCheck> doctor_checks(const std::string& engine_folder, const std::string& models_root);
 
 // One object per row with the members check, detail and ok, in this order.
@@ -25,7 +39,7 @@ voxloom::OrderedJson doctor_checks_json(const std::vector<DoctorCheck>& rows);
 // "  OK   engine dir           /path" / "  FAIL ..."
 std::string doctor_row_line(const DoctorCheck& row);
 
-// The handler; takes no words of its own. 0 when all five rows are OK (always with
+// The handler; takes no words of its own. 0 when all six rows are OK (always with
 // --json), else 1.
 int cmd_doctor(const std::vector<std::string>& args, const GlobalOptions& globals);
 

@@ -229,6 +229,9 @@ TEST(diagnostics_bundle, every_stored_secret_is_masked_and_the_file_is_private) 
     EXPECT_NE(text.find("line one"), std::string::npos);
     EXPECT_NE(text.find("网络出口: custom\n"), std::string::npos);
     EXPECT_NE(text.find("(没有引擎日志)"), std::string::npos);
+    EXPECT_EQ(facts.engine_logs, home.data() / "com.voxloom.app/logs/engine");
+    vt::write_file(facts.engine_logs / "ocr_error.log", "an engine failure\n");
+    EXPECT_NE(bundle_text(facts).find("（ocr_error.log）\nan engine failure"), std::string::npos);
     EXPECT_TRUE(text.starts_with("Voxloom 诊断包 / diagnostics bundle\n" + std::string(40, '=') + "\n生成时间(UTC): "));
 
     auto written = write_bundle(facts, home.home() / "Downloads");

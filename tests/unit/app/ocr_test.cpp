@@ -55,6 +55,11 @@ TEST(ocr_progress, lines_and_numbers) {
 }
 
 TEST(ocr_failure, judge) {
+    // The engine's log is the real one, in the user's data folder, never in the engine folder.
+    {
+        voxloom::testkit::FakeHome home;
+        EXPECT_EQ(ocr_error_log().string(), (home.data() / "com.voxloom.app/logs/engine/ocr_error.log").string());
+    }
     const std::string long_line(300, 'x');
     struct Case {
         std::string stderr_text;

@@ -10,13 +10,19 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "app/core/recording_host.h"
 #include "app/updates/minisign.h"
 #include "app/updates/release_install.h"
 #include "app/updates/update_commands.h"
 #include "app/updates/update_manifest.h"
 #include "app/updates/update_version.h"
+#include "app/updates/updater.h"
 #include "common/base64.h"
+#include "common/files.h"
+#include "common/logging.h"
 #include "support/test_env.h"
 
 namespace {
@@ -65,6 +71,34 @@ TEST(startup_update_check, last_check_times) {
     EXPECT_FALSE(skips_update_check(now, now));              // now or in the future: check
     EXPECT_FALSE(skips_update_check(now + hour, now));
     EXPECT_FALSE(skips_update_check(std::nullopt, now));
+}
+
+// A build without an update server or key skips the start-up check with one log line,
+// contacts nothing and still records the attempt.
+TEST(startup_update_check, without_an_updater_it_logs_once_and_announces_nothing) {
+    vt::TempDir dir;
+    for (const auto& [endpoints, pubkey, reason] :
+         {std::tuple{std::vector<std::string>{}, std::string("a key"), "no update server is configured in this build"},
+          std::tuple{std::vector<std::string>{"https://127.0.0.1:9/latest.json"}, std::string(),
+                     "no update key is configured in this build"}}) {
+        SCOPED_TRACE(reason);
+        UpdaterConfig config = builtin_updater_config();
+        config.endpoints = endpoints;
+        config.pubkey = pubkey;
+        set_updater_config(config);
+        const fs::path file = dir.path() / "update_check.json";
+        fs::remove(file);
+        RecordingHost host;
+        voxloom::log::Capture capture;
+        startup_update_check(host, file, StartupUpdateTiming{std::chrono::milliseconds(0)});
+        EXPECT_EQ(capture.count(voxloom::log::Level::Info,
+                                std::string("[update] 自动检查跳过（updater 不可用：") + reason + "）"),
+                  1u);
+        EXPECT_EQ(capture.records().size(), 1u);
+        EXPECT_TRUE(host.records().empty());
+        EXPECT_TRUE(last_check_ms(voxloom::files::read_all(file).value_or("")).has_value());
+    }
+    set_updater_config(builtin_updater_config());
 }
 
 TEST(check_update, script_answer_table) {

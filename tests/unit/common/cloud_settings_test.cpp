@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <thread>
 
 #include "common/config.h"
 #include "common/json.h"
+#include "common/service_addresses.h"
 #include "support/quiet_console.h"
 #include "support/test_env.h"
 
@@ -35,6 +37,15 @@ protected:
         home.env().set("VOXLOOM_CONFIG_DIR", (home.home() / "plain-file/config").string());
     }
 };
+
+// The relays a run can have: the build's own ("" in a build without one) and a test's on
+// loopback. Each test that depends on the relay runs under both.
+const char* const kTestRelay = "http://127.0.0.1:9/v1";
+const std::vector<std::optional<std::string>> kRelaySetups = {std::nullopt, kTestRelay};
+
+std::string relay_of(const std::optional<std::string>& test_relay) {
+    return test_relay ? *test_relay : std::string(services::kRelayBase);
+}
 
 bool is_generated_id(const std::string& id) { return std::regex_match(id, std::regex("vxo-[0-9a-f]{32}")); }
 
@@ -107,79 +118,122 @@ TEST_F(CloudSettingsTest, saving_stops_at_the_first_failed_write) {
     EXPECT_EQ(saved.error().rfind("cannot create " + config::config_dir().string() + ": ", 0), 0u) << saved.error();
 }
 
-TEST_F(CloudSettingsTest, view_shows_stored_values_and_hides_the_built_in_base) {
-    struct Case {
-        const char* name;
-        Json document;
-        Json expected;  // without device_id
+TEST_F(CloudSettingsTest, view_shows_stored_values_and_hides_built_in_ones) {
+    for (const auto& test_relay : kRelaySetups) {
+        const std::string relay = relay_of(test_relay);
+        SCOPED_TRACE("relay: " + relay);
+        vt::EnvGuard env;
+        if (test_relay) env.set("VOXLOOM_TEST_RELAY_BASE", *test_relay);
+        const Json relay_part = {{"relay_base", relay}, {"relay_available", !relay.empty()}};
+        struct Case {
+            const char* name;
+            Json document;
+            Json expected;  // without device_id and the relay's members
+        };
+        const Case cases[] = {
+            {"nothing stored: relay mode when there is a relay, own key when there is none", Json::object(),
+             {{"mode", relay.empty() ? "byok" : "relay"}, {"byok_base", ""}, {"byok_model", ""}, {"has_key", false},
+              {"key_masked", ""}}},
+            {"a stored relay mode stays, with or without a relay", {{"cloud_mode", "relay"}},
+             {{"mode", "relay"}, {"byok_base", ""}, {"byok_model", ""}, {"has_key", false}, {"key_masked", ""}}},
+            {"own values, untrimmed",
+             {{"cloud_mode", "byok"}, {"cloud_byok_base", " https://own.test/v1"}, {"cloud_byok_model", "m2 "},
+              {"cloud_byok_key", "123456789"}},
+             {{"mode", "byok"}, {"byok_base", " https://own.test/v1"}, {"byok_model", "m2 "}, {"has_key", true},
+              {"key_masked", "1234*6789"}}},
+            {"built-in base hidden, even with blanks around; a stored model is shown whatever it is",
+             {{"cloud_mode", "byok"}, {"cloud_byok_base", std::string(" ") + cloud::kCloudOwnKeyBase + " "},
+              {"cloud_byok_model", cloud::kCloudOwnKeyModel}},
+             {{"mode", "byok"}, {"byok_base", ""}, {"byok_model", cloud::kCloudOwnKeyModel}, {"has_key", false},
+              {"key_masked", ""}}},
+            {"an unknown mode word is shown as stored; non-strings count as absent",
+             {{"cloud_mode", "Turbo"}, {"cloud_byok_key", 12345678}, {"cloud_byok_base", "  "}},
+             {{"mode", "Turbo"}, {"byok_base", ""}, {"byok_model", ""}, {"has_key", false}, {"key_masked", ""}}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            put_config(c.document);
+            Json view = cloud::cloud_settings_view();
+            ASSERT_TRUE(view.contains("device_id"));
+            EXPECT_TRUE(is_generated_id(view["device_id"])) << view["device_id"];
+            view.erase("device_id");
+            Json expected = c.expected;
+            expected.update(relay_part);
+            EXPECT_EQ(view, expected);
+        }
+    }
+}
+
+// A test may put a relay of its own in place, on loopback only: any other address is
+// ignored and the build's relay (none in this tree) stays.
+TEST_F(CloudSettingsTest, only_a_loopback_test_relay_is_taken) {
+    const std::string build(services::kRelayBase);
+    const struct {
+        const char* value;
+        std::string relay;
+    } cases[] = {
+        {"http://127.0.0.1:5/v1", "http://127.0.0.1:5/v1"},
+        {" https://localhost:8/v1 ", "https://localhost:8/v1"},
+        {"http://[::1]:8/v1", "http://[::1]:8/v1"},
+        {"https://relay.example/v1", build},
+        {"http://127.0.0.1.example.com/v1", build},
+        {"ftp://127.0.0.1/v1", build},
+        {"  ", build},
     };
-    const Case cases[] = {
-        {"nothing stored", Json::object(),
-         {{"mode", "relay"}, {"relay_base", cloud::kCloudRelayBase}, {"byok_base", ""}, {"byok_model", ""},
-          {"has_key", false}, {"key_masked", ""}}},
-        {"own values, untrimmed",
-         {{"cloud_mode", "byok"}, {"cloud_byok_base", " https://own.test/v1"}, {"cloud_byok_model", "m2 "},
-          {"cloud_byok_key", "123456789"}},
-         {{"mode", "byok"}, {"relay_base", cloud::kCloudRelayBase}, {"byok_base", " https://own.test/v1"},
-          {"byok_model", "m2 "}, {"has_key", true}, {"key_masked", "1234*6789"}}},
-        {"built-in base hidden, even with blanks around; a stored model is shown whatever it is",
-         {{"cloud_mode", "byok"}, {"cloud_byok_base", std::string(" ") + cloud::kCloudOwnKeyBase + " "},
-          {"cloud_byok_model", cloud::kCloudOwnKeyModel}},
-         {{"mode", "byok"}, {"relay_base", cloud::kCloudRelayBase}, {"byok_base", ""},
-          {"byok_model", cloud::kCloudOwnKeyModel},
-          {"has_key", false}, {"key_masked", ""}}},
-        {"an unknown mode word is shown as stored; non-strings count as absent",
-         {{"cloud_mode", "Turbo"}, {"cloud_byok_key", 12345678}, {"cloud_byok_base", "  "}},
-         {{"mode", "Turbo"}, {"relay_base", cloud::kCloudRelayBase}, {"byok_base", ""}, {"byok_model", ""},
-          {"has_key", false}, {"key_masked", ""}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        put_config(c.document);
-        Json view = cloud::cloud_settings_view();
-        ASSERT_TRUE(view.contains("device_id"));
-        EXPECT_TRUE(is_generated_id(view["device_id"])) << view["device_id"];
-        view.erase("device_id");
-        EXPECT_EQ(view, c.expected);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        vt::EnvGuard env;
+        env.set("VOXLOOM_TEST_RELAY_BASE", c.value);
+        EXPECT_EQ(cloud::relay_base(), c.relay);
+        EXPECT_EQ(cloud::relay_available(), !c.relay.empty());
     }
 }
 
 TEST_F(CloudSettingsTest, view_of_an_invalid_file_is_the_defaults_with_a_new_identifier) {
     vt::write_file(config::config_file_path(), "{not json");
     const Json view = cloud::cloud_settings_view();
-    EXPECT_EQ(view["mode"], "relay");
+    EXPECT_EQ(view["mode"], cloud::relay_available() ? "relay" : "byok");
     EXPECT_EQ(view["has_key"], false);
     EXPECT_TRUE(is_generated_id(view["device_id"]));
     EXPECT_EQ(stored(), Json({{"device_id", view["device_id"]}}));  // written the way one key is
 }
 
 TEST_F(CloudSettingsTest, environment_pairs_follow_the_mode) {
-    struct Case {
-        const char* name;
-        Json document;
-        Pairs expected;
-    };
-    const Case cases[] = {
-        {"relay by default", Json::object(),
-         {{"VOXLOOM_CLOUD_BASE", cloud::kCloudRelayBase}, {"VOXLOOM_CLOUD_DEVICE_ID", "vxo-fixed"}}},
-        {"unknown mode is relay", {{"cloud_mode", "BYOK"}, {"cloud_byok_key", "k"}},
-         {{"VOXLOOM_CLOUD_BASE", cloud::kCloudRelayBase}, {"VOXLOOM_CLOUD_DEVICE_ID", "vxo-fixed"}}},
-        {"own key without a key", {{"cloud_mode", "byok"}, {"cloud_byok_base", "https://b.test/v1"}}, {}},
-        {"own key with built-in defaults", {{"cloud_mode", "byok"}, {"cloud_byok_key", " k "}},
-         {{"VOXLOOM_CLOUD_BASE", cloud::kCloudOwnKeyBase},
-          {"VOXLOOM_CLOUD_KEY", " k "},
-          {"VOXLOOM_CLOUD_MODEL", cloud::kCloudOwnKeyModel}}},
-        {"own key, stored base equal to the built-in one is still passed",
-         {{"cloud_mode", "byok"}, {"cloud_byok_key", "k"}, {"cloud_byok_base", cloud::kCloudOwnKeyBase},
-          {"cloud_byok_model", "m"}},
-         {{"VOXLOOM_CLOUD_BASE", cloud::kCloudOwnKeyBase}, {"VOXLOOM_CLOUD_KEY", "k"}, {"VOXLOOM_CLOUD_MODEL", "m"}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Json document = c.document;
-        document["device_id"] = "vxo-fixed";
-        put_config(document);
-        EXPECT_EQ(cloud::cloud_env_vars(), c.expected);
+    for (const auto& test_relay : kRelaySetups) {
+        const std::string relay = relay_of(test_relay);
+        SCOPED_TRACE("relay: " + relay);
+        vt::EnvGuard env;
+        if (test_relay) env.set("VOXLOOM_TEST_RELAY_BASE", *test_relay);
+        // Relay mode without a relay gives nothing: the server then explains what is missing.
+        const Pairs relay_pairs =
+            relay.empty() ? Pairs{} : Pairs{{"VOXLOOM_CLOUD_BASE", relay}, {"VOXLOOM_CLOUD_DEVICE_ID", "vxo-fixed"}};
+        const Pairs own_key_defaults = {{"VOXLOOM_CLOUD_BASE", cloud::kCloudOwnKeyBase},
+                                        {"VOXLOOM_CLOUD_KEY", " k "},
+                                        {"VOXLOOM_CLOUD_MODEL", cloud::kCloudOwnKeyModel}};
+        struct Case {
+            const char* name;
+            Json document;
+            Pairs expected;
+        };
+        const Case cases[] = {
+            {"nothing stored: the relay, or own key without a relay", {{"cloud_byok_key", " k "}},
+             relay.empty() ? own_key_defaults : relay_pairs},
+            {"stored relay mode", {{"cloud_mode", "relay"}, {"cloud_byok_key", "k"}}, relay_pairs},
+            {"unknown mode is relay", {{"cloud_mode", "BYOK"}, {"cloud_byok_key", "k"}}, relay_pairs},
+            {"own key without a key", {{"cloud_mode", "byok"}, {"cloud_byok_base", "https://b.test/v1"}}, {}},
+            {"own key with built-in defaults", {{"cloud_mode", "byok"}, {"cloud_byok_key", " k "}}, own_key_defaults},
+            {"own key, stored base equal to the built-in one is still passed",
+             {{"cloud_mode", "byok"}, {"cloud_byok_key", "k"}, {"cloud_byok_base", cloud::kCloudOwnKeyBase},
+              {"cloud_byok_model", "m"}},
+             {{"VOXLOOM_CLOUD_BASE", cloud::kCloudOwnKeyBase}, {"VOXLOOM_CLOUD_KEY", "k"}, {"VOXLOOM_CLOUD_MODEL", "m"}}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            Json document = c.document;
+            document["device_id"] = "vxo-fixed";
+            put_config(document);
+            EXPECT_EQ(cloud::cloud_env_vars(), c.expected);
+        }
     }
 }
 

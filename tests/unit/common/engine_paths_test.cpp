@@ -1,6 +1,7 @@
 #include "common/engine_paths.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/test_env.h"
 
@@ -35,10 +36,15 @@ TEST(python_command, plain_python_gets_only_pythonpath_and_models_root) {
     const fs::path engine = home.home() / "engine";
     fs::create_directories(engine);
     home.env().set("VOXLOOM_MODELS_ROOT", "/m");
-    EXPECT_EQ(engine::python_candidates(engine), (std::vector<std::string>{"python3", "python"}));
+    // Another python3 first on PATH is never taken: the system's is named by its path.
+    const fs::path other = home.home() / "other-bin";
+    vt::write_file(other / "python3", "#!/bin/sh\n");
+    ::chmod((other / "python3").c_str(), 0755);
+    home.env().set("PATH", other.string() + ":/usr/bin:/bin");
+    EXPECT_EQ(engine::python_candidates(engine), (std::vector<std::string>{"/usr/bin/python3"}));
 
     ChildCommand command = engine::build_python_command(engine, engine / "model_downloader.py");
-    EXPECT_EQ(command.program, "python3");
+    EXPECT_EQ(command.program, "/usr/bin/python3");
     EXPECT_EQ(command.args, (std::vector<std::string>{(engine / "model_downloader.py").string()}));
     EXPECT_EQ(command.working_dir, engine);
     EXPECT_EQ(command.effective_env("VOXLOOM_MODELS_ROOT"), "/m");
@@ -64,7 +70,7 @@ TEST(python_command, embedded_interpreter_first_with_its_site_packages) {
         if (c.site_packages) fs::create_directories(site);
 
         const auto candidates = engine::python_candidates(engine);
-        ASSERT_EQ(candidates.size(), 3u);
+        ASSERT_EQ(candidates.size(), 2u);
         EXPECT_EQ(candidates[0], (engine / "python_embedded/bin/python3").string());
 
         ChildCommand command = engine::build_python_command(engine);

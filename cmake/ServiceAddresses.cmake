@@ -1,0 +1,34 @@
+# Services outside this project that the programs may reach: the translation relay, the
+# update manifests and the key their packages are signed with, and the companions'
+# download pages. They belong to whoever publishes the build, so they are set here and
+# nowhere else, and are empty by default: a build without them says that the service is
+# not configured and contacts nothing. A packager who owns the services sets them, e.g.
+#   cmake -B build -DVOXLOOM_RELAY_BASE=https://relay.example.org/v1 \
+#         -DVOXLOOM_UPDATE_ENDPOINTS="https://a.example.org/latest.json;https://b.example.org/latest.json" \
+#         -DVOXLOOM_UPDATE_PUBKEY=<base64 of the minisign public key file>
+set(VOXLOOM_RELAY_BASE "" CACHE STRING "Base address (https, ending in /v1) of the translation relay; empty: none")
+set(VOXLOOM_UPDATE_ENDPOINTS "" CACHE STRING "Update manifest addresses (https), primary first, separated by ';'; empty: none")
+set(VOXLOOM_UPDATE_PUBKEY "" CACHE STRING "Base64 of the minisign public key file that update packages are signed with")
+set(VOXLOOM_DAXO_DOWNLOAD_PAGE "" CACHE STRING "Daxo's download page (https); empty: none")
+set(VOXLOOM_CAIRNVAULT_DOWNLOAD_PAGE "" CACHE STRING "Cairnvault's download page (https); empty: none")
+
+foreach(address IN ITEMS VOXLOOM_RELAY_BASE VOXLOOM_DAXO_DOWNLOAD_PAGE VOXLOOM_CAIRNVAULT_DOWNLOAD_PAGE
+                         VOXLOOM_UPDATE_ENDPOINTS)
+  foreach(item IN LISTS ${address})
+    if(NOT item MATCHES "^https://[^/\"\\\\ ]+")
+      message(FATAL_ERROR "${address}: \"${item}\" is not an https address")
+    endif()
+  endforeach()
+endforeach()
+list(LENGTH VOXLOOM_UPDATE_ENDPOINTS VOXLOOM_UPDATE_ENDPOINT_COUNT)
+if(VOXLOOM_UPDATE_ENDPOINT_COUNT GREATER 2)
+  message(FATAL_ERROR "VOXLOOM_UPDATE_ENDPOINTS: at most a primary and a fallback address")
+endif()
+if(NOT VOXLOOM_UPDATE_PUBKEY MATCHES "^[A-Za-z0-9+/=]*$")
+  message(FATAL_ERROR "VOXLOOM_UPDATE_PUBKEY must be base64 text")
+endif()
+# The C++ initialiser of the endpoint list: "a", "b".
+set(VOXLOOM_UPDATE_ENDPOINTS_CXX "")
+foreach(item IN LISTS VOXLOOM_UPDATE_ENDPOINTS)
+  string(APPEND VOXLOOM_UPDATE_ENDPOINTS_CXX "\"${item}\", ")
+endforeach()

@@ -1,0 +1,133 @@
+"""A release tree as a user gets it: tools/make-release.sh makes a signed release of the
+build, the tarball is unpacked into a temporary folder and the programs are run from
+there, with a python3 that lacks the engine's modules first on PATH. voxl doctor,
+transcription, a probe of a loopback feed and the desktop harness's yt-dlp version must
+work; then the tree is updated to a second release (from a loopback https server with a
+throwaway CA) and must still work.
+
+The harness (voxloom-cmd) is not part of a release: the test copies it into the tree,
+where it finds the tree's engine folder as the desktop program would."""
+
+import json
+import os
+import shutil
+import subprocess
+import tarfile
+import tempfile
+import unittest
+from pathlib import Path
+
+from tests.engine.support import word_error_rate
+from tests.fixtures import media_site
+from tests.support import update_server as us
+
+ROOT = Path(__file__).resolve().parents[2]
+BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", ROOT / "build"))
+SAMPLE = ROOT / "samples" / "sample.wav"
+SAMPLE_TEXT = (ROOT / "samples" / "sample.txt").read_text(encoding="utf-8")
+CURRENT = "0.1.25"
+NEW = "9.9.9"
+TALK = "Please remember to bring the documents to the meeting on Monday morning."
+
+
+class ReleaseTree(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        root = Path(cls.tmp.name)
+        cls.ca, cert, key = us.make_ca(root / "tls", "release")
+        cls.routes = us.Routes()
+        cls.server, port = us.serve_https(cls.routes, cert, key)
+        cls.base = f"https://127.0.0.1:{port}"
+        cls.pubkey, secret = us.make_key(root, "release")
+        cls.first, _ = us.make_release(BUILD_DIR, root / "first", CURRENT, secret, cls.base + "/pkg/first.tar.gz")
+        cls.second, manifest = us.make_release(BUILD_DIR, root / "second", NEW, secret,
+                                               cls.base + "/pkg/second.tar.gz")
+        cls.routes.set("/pkg/second.tar.gz", 200, cls.second.read_bytes())
+        cls.routes.set("/latest.json", 200, json.dumps(manifest).encode())
+
+        # A python3 without numpy and pocketsphinx, first on PATH: a venv of its own.
+        subprocess.run(["/usr/bin/python3", "-m", "venv", "--without-pip", str(root / "other-python")], check=True)
+        cls.home = root / "home"
+        cls.home.mkdir()
+        cls.env = {
+            "PATH": str(root / "other-python" / "bin") + ":/usr/local/bin:/usr/bin:/bin",
+            "HOME": str(cls.home), "TMPDIR": str(cls.home), "LANG": "C.UTF-8",
+            "XDG_CONFIG_HOME": str(cls.home / "config"), "XDG_DATA_HOME": str(cls.home / "data"),
+            "XDG_STATE_HOME": str(cls.home / "state"), "XDG_CACHE_HOME": str(cls.home / "cache"),
+        }
+        cls.updater = root / "updater.json"
+        cls.updater.write_text(json.dumps({"endpoints": [cls.base + "/latest.json"], "pubkey": cls.pubkey,
+                                           "ca_file": str(cls.ca)}))
+
+        site_root = root / "site"
+        media_site.speak_mp3(TALK, site_root / "talk.mp3")
+        cls.site = media_site.MediaSite(site_root)
+        media_site.write_feed(site_root / "feed.xml", "Talks", [("First talk", cls.site.url("talk.mp3"), "t1")])
+
+        cls.tree = root / "install" / "Voxloom"
+        cls.tree.mkdir(parents=True)
+        subprocess.run(["tar", "-xzf", str(cls.first), "-C", str(cls.tree)], check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.site.close()
+        cls.server.shutdown()
+        cls.tmp.cleanup()
+
+    def run_tree(self, program, *args, timeout=600):
+        return subprocess.run([str(self.tree / program), *args], capture_output=True, text=True, encoding="utf-8",
+                              env=self.env, cwd=self.home, timeout=timeout)
+
+    def harness(self, command):
+        """One command of the harness copied into the tree: (reply, every line)."""
+        shutil.copy2(BUILD_DIR / "voxloom-cmd", self.tree / "voxloom-cmd")
+        try:
+            run = subprocess.run([str(self.tree / "voxloom-cmd"), command, "{}"], capture_output=True, text=True,
+                                 encoding="utf-8", env=dict(self.env, VOXLOOM_CMD_UPDATER=str(self.updater)),
+                                 cwd=self.home, timeout=600)
+        finally:
+            (self.tree / "voxloom-cmd").unlink(missing_ok=True)
+        lines = [json.loads(line) for line in run.stdout.splitlines() if line.strip()]
+        replies = [line for line in lines if "ok" in line or "err" in line]
+        self.assertEqual(len(replies), 1, run.stdout + run.stderr)
+        return replies[0], lines
+
+    def check_the_tree_works(self):
+        doctor = self.run_tree("voxl", "doctor")
+        self.assertEqual(doctor.returncode, 0, doctor.stdout + doctor.stderr)
+        self.assertIn("  OK   engine python        /usr/bin/python3\n", doctor.stdout)
+
+        transcribed = self.run_tree("voxl", "transcribe", "-y", str(SAMPLE))
+        self.assertEqual(transcribed.returncode, 0, transcribed.stderr)
+        self.assertLess(word_error_rate(SAMPLE_TEXT, transcribed.stdout), 0.2, transcribed.stdout)
+
+        probed = self.run_tree("voxl", "probe", self.site.url("feed.xml"), "--sleep", "0")
+        self.assertEqual(probed.returncode, 0, probed.stderr)
+        self.assertEqual([line.split("\t")[3] for line in probed.stdout.splitlines()], ["First talk"])
+
+        reply, _ = self.harness("ytdlp_version")
+        installed = subprocess.run(["/usr/bin/yt-dlp", "--version"], capture_output=True, text=True, check=True)
+        self.assertEqual(reply, {"ok": installed.stdout.strip()})
+
+        # No logs in the tree: they live in the user's folders.
+        self.assertEqual([p for p in self.tree.rglob("logs")], [])
+
+    def test_the_unpacked_tree_works_and_keeps_working_after_an_update(self):
+        with tarfile.open(self.first) as archive:
+            names = archive.getnames()
+        self.assertFalse([name for name in names if "/logs" in name or name.startswith("logs")], names)
+        self.assertTrue((self.tree / "engine" / "yt-dlp").is_file())
+        self.assertFalse((self.tree / "engine" / "yt-dlp").is_symlink())
+        with self.subTest("as unpacked"):
+            self.check_the_tree_works()
+
+        reply, lines = self.harness("install_update")
+        self.assertEqual(reply, {"ok": {"ok": True, "status": "installed", "version": NEW}}, lines)
+        self.assertEqual((self.tree / "VERSION").read_text(), NEW + "\n")
+        with self.subTest("after the update"):
+            self.check_the_tree_works()
+
+
+if __name__ == "__main__":
+    unittest.main()
