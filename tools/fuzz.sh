@@ -14,7 +14,9 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VOXLOOM_FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(fuzz_strict_json fuzz_argument_binding fuzz_bridge_message fuzz_upload fuzz_output_writers)
+targets=(fuzz_strict_json fuzz_argument_binding fuzz_bridge_message fuzz_upload fuzz_output_writers
+         fuzz_serve_request fuzz_grab_manifest fuzz_subtitle_cues fuzz_update_manifest
+         fuzz_companion_replies fuzz_release_unpack)
 sanitizers="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined"
 
 usage() { echo "usage: tools/fuzz.sh TARGET SECONDS | --build | --list" >&2; exit 2; }
