@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -268,8 +269,21 @@ TEST_F(VoxlServe, routes_and_refusals_answer_with_the_error_envelope) {
                              std::to_string(lone_body.size()) + "\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(lone.body, lone_body);
     EXPECT_EQ(raw_request(server.port(), "get /health HTTP/1.1\r\n\r\n").body, envelope("unknown endpoint: get /health"));
-    // A head that is not UTF-8 gets no answer at all.
-    EXPECT_EQ(raw_request(server.port(), "GET /\xff HTTP/1.1\r\n\r\n").head, "");
+    // Requests whose bytes break the head or the chunked framing are answered 400.
+    const std::string chunked_upload = "POST /v1/audio/transcriptions HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                       "Content-Type: multipart/form-data; boundary=x\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::pair<std::string, std::string> malformed[] = {
+        {"GET /\xff HTTP/1.1\r\n\r\n", "read request line failed: invalid UTF-8"},
+        {chunked_upload + "zz\r\n", "read body failed: bad chunk size"},
+        {chunked_upload + "3\r\nabcX\r\n", "read body failed: bad chunk end"},
+        {chunked_upload + std::string(5000, '1'), "read body failed: chunk line too long"},
+    };
+    for (const auto& [bytes, message] : malformed) {
+        SCOPED_TRACE(message);
+        const Answer answer = raw_request(server.port(), bytes);
+        EXPECT_EQ(answer.status, 400);
+        EXPECT_EQ(answer.body, envelope(message));
+    }
 
     const Answer listed = curl({server.url("/v1/models")});
     ASSERT_EQ(listed.status, 200);
@@ -409,6 +423,87 @@ TEST_F(VoxlServe, bodies_that_are_too_large_or_never_come_do_not_hold_the_server
     EXPECT_EQ(transcribed.status, 200) << transcribed.body;
     EXPECT_TRUE(vt::eventually([&] { return server.err().find("read body failed") != std::string::npos; }, 10s))
         << server.err();
+}
+
+// Sends `bytes` and reads the answer's head (up to its blank line), or what came before
+// the server closed or 20 s passed.
+std::string send_and_read_head(const voxloom::UniqueFd& fd, const std::string& bytes) {
+    if (::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) <= 0) return "send failed";
+    std::string got;
+    char block[256];
+    pollfd entry{fd.get(), POLLIN, 0};
+    while (got.find("\r\n\r\n") == std::string::npos && ::poll(&entry, 1, 20'000) > 0) {
+        const ssize_t n = ::recv(fd.get(), block, sizeof block, 0);
+        if (n <= 0) break;
+        got.append(block, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+const std::string kUploadHead = "POST /v1/audio/transcriptions HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Type: multipart/form-data; boundary=x\r\n";
+
+TEST_F(VoxlServe, idle_heads_and_slow_bodies_do_not_stop_the_server) {
+    // Heads may take as long as they like here; bodies get a short deadline.
+    home_.env().set("VOXL_TEST_TIMINGS", "request_head_timeout_ms=600000,request_body_timeout_ms=1500");
+    const Server server({});
+    // More unfinished heads than the server answers at once: the newest requests are still
+    // answered.
+    std::vector<voxloom::UniqueFd> idle_heads;
+    for (int i = 0; i < 300; ++i) {
+        idle_heads.push_back(connect_to(server.port()));
+        ASSERT_EQ(::send(idle_heads.back().get(), "GET /he", 7, MSG_NOSIGNAL), 7);
+    }
+    EXPECT_EQ(curl({server.url("/health")}).status, 200);
+
+    // Bodies that come a byte at a time: each is dropped once its deadline has passed,
+    // without an answer, however steadily its bytes come.
+    std::vector<voxloom::UniqueFd> slow_bodies;
+    for (int i = 0; i < 40; ++i) {
+        slow_bodies.push_back(connect_to(server.port()));
+        const std::string head = kUploadHead + "Content-Length: 100000\r\n\r\n";
+        ASSERT_GT(::send(slow_bodies.back().get(), head.data(), head.size(), MSG_NOSIGNAL), 0);
+    }
+    std::vector<std::string> answers(slow_bodies.size());
+    std::vector<bool> closed(slow_bodies.size(), false);
+    EXPECT_TRUE(vt::eventually(
+        [&] {
+            for (std::size_t i = 0; i < slow_bodies.size(); ++i) {
+                if (closed[i]) continue;
+                pollfd entry{slow_bodies[i].get(), POLLIN, 0};
+                char block[512];
+                if (::poll(&entry, 1, 0) > 0) {
+                    const ssize_t n = ::recv(slow_bodies[i].get(), block, sizeof block, MSG_DONTWAIT);
+                    if (n > 0) answers[i].append(block, static_cast<std::size_t>(n));
+                    closed[i] = n <= 0;
+                } else if (::send(slow_bodies[i].get(), "-", 1, MSG_NOSIGNAL) != 1) {
+                    closed[i] = true;
+                }
+            }
+            std::this_thread::sleep_for(200ms);
+            return std::find(closed.begin(), closed.end(), false) == closed.end();
+        },
+        90s));
+    for (const std::string& answer : answers) EXPECT_EQ(answer, "");
+    EXPECT_NE(server.err().find("voxl serve: bad request: read body failed: timed out"), std::string::npos) << server.err();
+    EXPECT_EQ(curl({server.url("/health")}).status, 200);
+}
+
+TEST_F(VoxlServe, a_stalled_chunked_upload_holds_only_what_it_sent) {
+    const Server server({});
+    // Two chunked uploads that stall after their first chunk...
+    std::vector<voxloom::UniqueFd> stalled;
+    for (int i = 0; i < 2; ++i) {
+        stalled.push_back(connect_to(server.port()));
+        EXPECT_EQ(send_and_read_head(stalled.back(), kUploadHead + "Transfer-Encoding: chunked\r\nExpect: 100-continue\r\n\r\n"),
+                  "HTTP/1.1 100 Continue\r\n\r\n");
+        ASSERT_EQ(::send(stalled.back().get(), "5\r\nhello\r\n", 10, MSG_NOSIGNAL), 10);
+    }
+    // ...leave room for an upload of the largest size.
+    const voxloom::UniqueFd large = connect_to(server.port());
+    EXPECT_EQ(send_and_read_head(large, kUploadHead + "Content-Length: " + std::to_string(512ull * 1024 * 1024) +
+                                            "\r\nExpect: 100-continue\r\n\r\n"),
+              "HTTP/1.1 100 Continue\r\n\r\n");
 }
 
 TEST_F(VoxlServe, a_key_guards_every_route_but_health_before_any_body_is_read) {

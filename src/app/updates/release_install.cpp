@@ -48,21 +48,20 @@ Result<fs::path> safe_member_path(std::string_view name) {
     return relative;
 }
 
-// Whether a link at `link` (relative to the tree) with `target` stays inside the tree.
-bool link_stays_inside(const fs::path& link, std::string_view target) {
+// Whether a link's `target` stays inside the tree. Only plain downward targets are taken: a
+// ".." could climb out through another link of the archive (one made before or after this
+// one), so it is refused wherever it stands.
+bool link_stays_inside(std::string_view target) {
     if (target.empty() || target.starts_with('/')) return false;
-    int depth = 0;
-    for (const fs::path& part : link.parent_path()) {
-        if (!part.empty() && part != ".") ++depth;
-    }
-    for (const fs::path& part : fs::path(target)) {
-        if (part == "..") {
-            if (--depth < 0) return false;
-        } else if (!part.empty() && part != ".") {
-            ++depth;
-        }
-    }
+    for (const fs::path& part : fs::path(target))
+        if (part == "..") return false;
     return true;
+}
+
+// libarchive's text for the last failure; it may have none.
+std::string archive_error_text(struct archive* reader) {
+    const char* text = ::archive_error_string(reader);
+    return text != nullptr ? std::string(text) : std::string("unknown error");
 }
 
 struct ArchiveCloser {
@@ -78,7 +77,7 @@ Status write_member(struct archive* reader, const fs::path& target, mode_t mode,
     for (;;) {
         const int r = ::archive_read_data_block(reader, &block, &size, &offset);
         if (r == ARCHIVE_EOF) break;
-        if (r != ARCHIVE_OK) return make_error(std::string("the archive is damaged: ") + ::archive_error_string(reader));
+        if (r != ARCHIVE_OK) return make_error("the archive is damaged: " + archive_error_text(reader));
         if (size > budget) return make_error("the archive unpacks to more than its size cap");
         budget -= size;
         if (::lseek(fd.get(), offset, SEEK_SET) < 0) return make_error(os_error_text(errno));
@@ -95,7 +94,7 @@ Status unpack_entries(struct archive* reader, const fs::path& into, std::uint64_
     for (;;) {
         const int r = ::archive_read_next_header(reader, &entry);
         if (r == ARCHIVE_EOF) return Status::success();
-        if (r != ARCHIVE_OK) return make_error(std::string("the archive is damaged: ") + ::archive_error_string(reader));
+        if (r != ARCHIVE_OK) return make_error("the archive is damaged: " + archive_error_text(reader));
         const char* raw_name = ::archive_entry_pathname(entry);
         auto relative = safe_member_path(raw_name ? raw_name : "");
         if (!relative) return make_error(relative.error());
@@ -125,7 +124,7 @@ Status unpack_entries(struct archive* reader, const fs::path& into, std::uint64_
                 break;
             case AE_IFLNK: {
                 const char* link_target = ::archive_entry_symlink(entry);
-                if (!link_target || !link_stays_inside(relative.value(), link_target))
+                if (!link_target || !link_stays_inside(link_target))
                     return make_error("an archive link leaves the tree: " + text_of(relative.value()));
                 if (::symlink(link_target, target.c_str()) != 0)
                     return make_error("cannot create " + text_of(target) + ": " + os_error_text(errno));
@@ -147,23 +146,59 @@ std::mutex& install_mutex() {
     return mutex;
 }
 
-// Moves the kept entries from `from` to `to`; the moved ones are listed for a move back.
-Status carry_kept(const fs::path& from, const fs::path& to, std::vector<std::string>& moved) {
+// Gives `to` the same entries as the folder `from`, without touching `from`: folders made
+// anew, files hard-linked (copied where a link is refused), links made again.
+Status link_copy(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    if (!fs::create_directory(to, from, ec) && ec) return make_error(os_error_text(ec));
+    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path target = to / it->path().lexically_relative(from);
+        const fs::file_status status = it->symlink_status(ec);
+        if (ec) break;
+        if (fs::is_symlink(status)) {
+            fs::create_symlink(fs::read_symlink(it->path(), ec), target, ec);
+        } else if (fs::is_directory(status)) {
+            fs::create_directory(target, it->path(), ec);
+        } else if (fs::is_regular_file(status) && ::link(it->path().c_str(), target.c_str()) != 0) {
+            fs::copy_file(it->path(), target, ec);
+        }
+        if (ec) break;
+    }
+    if (ec) return make_error(os_error_text(ec));
+    return Status::success();
+}
+
+// The kept entries of `from` given to `to` (anything a package put there is replaced).
+// `from` keeps its own: a tree that stops half-way still has them.
+Status share_kept(const fs::path& from, const fs::path& to, const InstallStepHook& step) {
     for (const char* kept : kKeptEntries) {
         const fs::path source = from / kept;
         if (!exists_no_follow(source)) continue;
+        if (step) step(std::string("keep ") + kept);
         std::error_code ec;
-        fs::remove_all(to / kept, ec);  // a release never ships these; anything there is replaced
-        fs::create_directories((to / kept).parent_path(), ec);
-        if (::rename(source.c_str(), (to / kept).c_str()) != 0)
-            return make_error("cannot keep " + std::string(kept) + ": " + os_error_text(errno));
-        moved.push_back(kept);
+        fs::remove_all(to / kept, ec);
+        Status shared = fs::is_directory(fs::symlink_status(source, ec)) ? link_copy(source, to / kept)
+                                                                        : make_error("not a folder");
+        if (!shared) return make_error("cannot keep " + std::string(kept) + ": " + shared.error());
     }
     return Status::success();
 }
 
-void carry_back(const fs::path& from, const fs::path& to, const std::vector<std::string>& moved) {
-    for (const std::string& kept : moved) (void)::rename((from / kept).c_str(), (to / kept).c_str());
+fs::path sibling(const fs::path& tree, const std::string& suffix) {
+    return tree.parent_path() / ("." + tree.filename().string() + suffix);
+}
+
+// The process id in "{prefix}{pid}{suffix}", when `name` has that form.
+std::optional<pid_t> scratch_owner(std::string_view name, std::string_view prefix, std::string_view suffix) {
+    if (!name.starts_with(prefix) || !name.ends_with(suffix) || name.size() <= prefix.size() + suffix.size())
+        return std::nullopt;
+    const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    const long pid = std::stol(std::string(digits));
+    if (pid <= 0) return std::nullopt;
+    return static_cast<pid_t>(pid);
 }
 
 }  // namespace
@@ -188,12 +223,31 @@ Status unpack_release(const fs::path& archive, const fs::path& into, std::uint64
     ::archive_read_support_filter_gzip(reader.get());
     ::archive_read_support_format_tar(reader.get());
     if (::archive_read_open_filename(reader.get(), archive.c_str(), 1 << 16) != ARCHIVE_OK)
-        return make_error(std::string("cannot open the package: ") + ::archive_error_string(reader.get()));
+        return make_error("cannot open the package: " + archive_error_text(reader.get()));
     return unpack_entries(reader.get(), into, max_bytes);
 }
 
-fs::path previous_tree_path(const fs::path& tree) {
-    return tree.parent_path() / ("." + tree.filename().string() + ".previous");
+fs::path previous_tree_path(const fs::path& tree) { return sibling(tree, ".previous"); }
+
+fs::path package_download_path(const fs::path& tree) {
+    return sibling(tree, ".download-" + std::to_string(::getpid()) + ".tar.gz");
+}
+
+void remove_install_leftovers(const fs::path& tree) {
+    const std::string base = "." + tree.filename().string();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(tree.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        auto owner = scratch_owner(name, base + ".download-", ".tar.gz");
+        if (!owner) owner = scratch_owner(name, base + ".staging-", "");
+        if (!owner || *owner == ::getpid() || !files::process_gone(*owner)) continue;
+        std::error_code remove_error;
+        fs::remove_all(entry.path(), remove_error);
+    }
+    // A lock file nobody holds was left by an install that ended without its clean-up.
+    const fs::path lock_path = sibling(tree, ".update-lock");
+    UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (lock && ::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) (void)::unlink(lock_path.c_str());
 }
 
 void remove_previous_tree(const fs::path& tree) {
@@ -201,25 +255,35 @@ void remove_previous_tree(const fs::path& tree) {
     fs::remove_all(previous_tree_path(tree), ec);
 }
 
-Status install_release(const fs::path& tree_in, const fs::path& archive, const std::string& version) {
+Status install_release(const fs::path& tree_in, const fs::path& archive, const std::string& version,
+                       const InstallStepHook& step) {
     const fs::path tree = tree_in.lexically_normal().has_filename() ? tree_in.lexically_normal()
                                                                    : tree_in.lexically_normal().parent_path();
     if (auto refused = why_not_installable(tree)) return make_error(*refused);
     std::unique_lock process_lock(install_mutex(), std::try_to_lock);
     if (!process_lock) return make_error("another update is being installed");
-    // One install at a time across processes too.
-    const fs::path lock_path = tree.parent_path() / ("." + tree.filename().string() + ".update-lock");
+    // One install at a time across processes too. The lock counts only while its file is
+    // still the one at the path (a clean-up may have removed a free one meanwhile).
+    const fs::path lock_path = sibling(tree, ".update-lock");
     UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!lock || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0)
+    struct stat held {}, named {};
+    if (!lock || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(lock.get(), &held) != 0 ||
+        ::lstat(lock_path.c_str(), &named) != 0 || held.st_ino != named.st_ino || held.st_dev != named.st_dev)
         return make_error("another update is being installed");
     struct LockRemoval {
         const fs::path& path;
         ~LockRemoval() { (void)::unlink(path.c_str()); }  // while still held
     } lock_removal{lock_path};
+    remove_install_leftovers(tree);
 
-    const fs::path stage = tree.parent_path() / ("." + tree.filename().string() + ".staging-" + std::to_string(::getpid()));
+    // Every step below leaves a tree that runs, with its models: until the swap the old
+    // tree is untouched, the swap is one atomic exchange, and the staged tree shares the
+    // kept entries rather than taking them away. What a stopped install leaves beside
+    // the tree is removed by the next start.
+    const fs::path stage = sibling(tree, ".staging-" + std::to_string(::getpid()));
     std::error_code ec;
     fs::remove_all(stage, ec);
+    if (step) step("unpack");
     if (::mkdir(stage.c_str(), 0755) != 0) return make_error("cannot create " + text_of(stage) + ": " + os_error_text(errno));
     auto give_up = [&](const std::string& why) {
         fs::remove_all(stage, ec);
@@ -232,23 +296,17 @@ Status install_release(const fs::path& tree_in, const fs::path& archive, const s
     if (!fs::is_regular_file(fs::symlink_status(stage / "Voxloom", ec)))
         return give_up("the package holds no Voxloom program");
 
-    std::vector<std::string> moved;
-    if (Status kept = carry_kept(tree, stage, moved); !kept) {
-        carry_back(stage, tree, moved);
-        return give_up(kept.error());
-    }
+    if (Status kept = share_kept(tree, stage, step); !kept) return give_up(kept.error());
+    if (step) step("remove previous");
     remove_previous_tree(tree);
-    if (exchange(stage, tree) != 0) {
-        const std::string why = "cannot swap the new tree in: " + os_error_text(errno);
-        carry_back(stage, tree, moved);
-        return give_up(why);
-    }
+    if (step) step("swap");
+    if (exchange(stage, tree) != 0) return give_up("cannot swap the new tree in: " + os_error_text(errno));
     // `stage` now holds the old tree; it waits as the previous tree until the restarted
     // program is up.
+    if (step) step("set aside");
     if (::rename(stage.c_str(), previous_tree_path(tree).c_str()) != 0) {
         const std::string why = "cannot keep the old tree: " + os_error_text(errno);
-        (void)exchange(stage, tree);  // roll back
-        carry_back(stage, tree, moved);
+        if (exchange(stage, tree) != 0) return make_error(why);  // roll back; the new tree stays in place otherwise
         return give_up(why);
     }
     return Status::success();

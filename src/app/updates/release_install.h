@@ -3,11 +3,14 @@
 //
 // A release tree holds the programs, the engine folder and a VERSION file. An install
 // stages the new tree beside the old one (same file system), unpacks into it refusing
-// unsafe members, carries over the old tree's models and Python runtime, swaps the two
-// folders in one atomic step, and keeps the old tree as "<tree>.previous" until the
-// restarted program removes it. Any failure before the swap leaves the tree as it was;
-// a failure after it swaps back. One install at a time.
+// unsafe members, gives it the old tree's models and Python runtime as hard links (the old
+// tree keeps them too), swaps the two folders in one atomic step, and keeps the old tree
+// as "<tree>.previous" until the restarted program removes it. Any failure before the swap
+// leaves the tree as it was; a failure after it swaps back; an install stopped at any
+// point (killed) leaves the old or the new tree, each with its models, and its scratch
+// files are removed at the next start. One install at a time.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,11 +26,24 @@ std::optional<std::string> why_not_installable(const fs::path& tree);
 
 // Unpacks the .tar.gz `archive` into the empty folder `into`. Refused, and nothing kept:
 // absolute paths, "..", devices, FIFOs, hard links, setuid/setgid bits, links whose
-// target leaves `into`, members below a link, more than `max_bytes` unpacked.
+// target is absolute or holds "..", members below a link, more than `max_bytes` unpacked.
 Status unpack_release(const fs::path& archive, const fs::path& into, std::uint64_t max_bytes);
 
+// Called with the name of each step of an install just before it is taken.
+using InstallStepHook = std::function<void(std::string_view step)>;
+
 // Installs the verified `archive` of `version` over `tree`.
-Status install_release(const fs::path& tree, const fs::path& archive, const std::string& version);
+Status install_release(const fs::path& tree, const fs::path& archive, const std::string& version,
+                       const InstallStepHook& step = {});
+
+// Where this process downloads a package for `tree` (beside it, so the install can find
+// it on the same file system).
+fs::path package_download_path(const fs::path& tree);
+
+// Removes what installs that ended without their clean-up (killed) left beside `tree`:
+// their downloads and staging folders, named with a process id that no longer runs, and
+// a lock file nobody holds.
+void remove_install_leftovers(const fs::path& tree);
 
 // Where the old tree waits after a swap.
 fs::path previous_tree_path(const fs::path& tree);

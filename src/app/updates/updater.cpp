@@ -1,7 +1,5 @@
 #include "app/updates/updater.h"
 
-#include <unistd.h>
-
 #include <mutex>
 
 #include "app/core/updater_settings.h"
@@ -116,9 +114,7 @@ Status download_and_install(const UpdaterConfig& config, const UpdateManifest& u
         return make_error("the signature's trusted comment does not name version " + update.version + " for " +
                           std::string(kUpdatePlatform));
 
-    const fs::path tree = config.tree.lexically_normal();
-    const fs::path package = tree.parent_path() / ("." + tree.filename().string() + ".download-" +
-                                                   std::to_string(::getpid()) + ".tar.gz");
+    const fs::path package = package_download_path(config.tree.lexically_normal());
     struct Cleanup {
         fs::path path;
         ~Cleanup() {

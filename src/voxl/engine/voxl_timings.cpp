@@ -27,6 +27,7 @@ constexpr TimingField kTimingFields[] = {
     {"task_deadline_ms", &VoxlTimings::task_deadline_ms},
     {"stall_limit_ms", &VoxlTimings::stall_limit_ms},
     {"request_head_timeout_ms", &VoxlTimings::request_head_timeout_ms},
+    {"request_body_timeout_ms", &VoxlTimings::request_body_timeout_ms},
 };
 
 std::optional<std::int64_t> whole_number(std::string_view text) {

@@ -32,8 +32,11 @@ struct VoxlTimings {
     std::chrono::milliseconds poll_interval_ms{500};
     std::chrono::milliseconds task_deadline_ms{std::chrono::hours(6)};
     std::chrono::milliseconds stall_limit_ms{std::chrono::minutes(10)};
-    // voxl serve: the whole head of a request must arrive within this time.
+    // voxl serve: the whole head of a request must arrive within this time, and its body
+    // within this second time plus one second for every 64 KiB of it that arrive (a body
+    // slower than that is dropped).
     std::chrono::milliseconds request_head_timeout_ms{30'000};
+    std::chrono::milliseconds request_body_timeout_ms{60'000};
 };
 
 // `base` with the changes of `overrides` (the VOXL_TEST_TIMINGS syntax) applied.

@@ -43,7 +43,6 @@ constexpr OptionSpec kOptions[] = {
 };
 
 constexpr std::uint64_t kMaxRetryPauseS = 600;
-constexpr const char* kLockName = ".voxl-grab.lock";
 
 const char* kHelp =
     "voxl grab — URLs to transcripts, subtitles first, resumable\n"
@@ -404,12 +403,8 @@ int cmd_grab(const std::vector<std::string>& words, const GlobalOptions& globals
     fs::create_directories(options.raw_folder, ec);  // a failure shows later, per entry
     const fs::path manifest = option_value(args, "manifest").value_or((options.output_folder / "manifest.jsonl").string());
 
-    // The output folder is locked, and a manifest kept elsewhere is locked beside it too.
-    std::vector<fs::path> locks = {options.output_folder / kLockName};
-    const fs::path manifest_folder = manifest.has_parent_path() ? manifest.parent_path() : fs::path(".");
-    fs::create_directories(manifest_folder, ec);
-    if (!fs::equivalent(manifest_folder, options.output_folder, ec)) locks.push_back(fs::path(manifest.string() + ".lock"));
-    auto lock = GrabLock::acquire(locks);
+    fs::create_directories(manifest.has_parent_path() ? manifest.parent_path() : fs::path("."), ec);
+    auto lock = GrabLock::acquire(grab_lock_files(options.output_folder, manifest));
     if (!lock) {
         print_error(lock.error());
         return kExitFailure;

@@ -12,6 +12,18 @@ namespace voxl {
 
 namespace fs = std::filesystem;
 
+namespace {
+constexpr const char* kFolderLockName = ".voxl-grab.lock";
+}  // namespace
+
+std::vector<fs::path> grab_lock_files(const fs::path& output_folder, const fs::path& manifest) {
+    const fs::path folder = manifest.has_parent_path() ? manifest.parent_path() : fs::path(".");
+    std::error_code ec;
+    fs::path real_folder = fs::weakly_canonical(folder, ec);
+    if (ec) real_folder = fs::absolute(folder, ec).lexically_normal();
+    return {output_folder / kFolderLockName, real_folder / (manifest.filename().string() + ".lock")};
+}
+
 GrabLock::~GrabLock() {
     for (int fd : fds_) ::close(fd);  // closing the descriptor releases its lock
 }

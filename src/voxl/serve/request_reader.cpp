@@ -49,9 +49,19 @@ voxloom::Result<ReceivedHead> read_request_head(const ByteSource& source) {
     }
 }
 
+bool head_error_is_malformed(std::string_view error) {
+    return error == "request head too large" || error.ends_with(": invalid UTF-8");
+}
+
 ReceivedBody read_request_body(const ByteSource& source, const BodyFraming& framing, std::string rest,
-                               std::uint64_t max_bytes) {
+                               std::uint64_t max_bytes, const BodyGrowth& may_hold) {
     ReceivedBody out;
+    const auto refused = [&] {
+        out.body.clear();
+        out.refused = true;
+        out.error = "too many uploads at once; try again later";
+        return out;
+    };
     const auto too_large = [&](std::uint64_t size) {
         out.body.clear();
         out.too_large = true;
@@ -65,6 +75,7 @@ ReceivedBody read_request_body(const ByteSource& source, const BodyFraming& fram
         const auto length = static_cast<std::size_t>(framing.length);
         out.body = std::move(rest);
         if (out.body.size() > length) out.body.resize(length);
+        if (may_hold && !may_hold(length)) return refused();
         while (out.body.size() < length) {
             auto got = source(block.data(), std::min(block.size(), length - out.body.size()));
             if (!got || got.value() == 0) {
@@ -83,9 +94,12 @@ ReceivedBody read_request_body(const ByteSource& source, const BodyFraming& fram
         if (!fed) {
             if (fed.error() == "body too large") return too_large(decoder.announced_total());
             out.body.clear();
+            out.malformed = true;
             out.error = "read body failed: " + fed.error();
             return out;
         }
+        // A body of unknown length holds what has arrived, never more.
+        if (may_hold && !may_hold(out.body.size())) return refused();
         if (decoder.done()) return out;
         auto got = source(block.data(), block.size());
         if (!got || got.value() == 0) {

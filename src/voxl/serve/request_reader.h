@@ -33,17 +33,28 @@ struct ReceivedHead {
 // inside the head ends it there.
 voxloom::Result<ReceivedHead> read_request_head(const ByteSource& source);
 
+// Whether an error of read_request_head lies in the bytes the client sent (a head too
+// large, or not UTF-8), rather than in reading them.
+bool head_error_is_malformed(std::string_view error);
+
 struct ReceivedBody {
     std::string body;
     // Why the body could not be read ("body too large: {} bytes", "read body failed: {}").
     std::optional<std::string> error;
     // The body is larger than allowed (declared or sent); nothing more of it is read.
     bool too_large = false;
+    // The bytes sent break the body's framing (a bad chunk size or end, a chunk line too long).
+    bool malformed = false;
+    // `may_hold` refused to let the body grow; nothing more of it is read.
+    bool refused = false;
 };
+
+// Asked before a body grows to a size (in bytes): whether it may. Nothing: always.
+using BodyGrowth = std::function<bool(std::uint64_t size)>;
 
 // The body after `head` as `framing` says, starting with `rest`; at most `max_bytes`.
 ReceivedBody read_request_body(const ByteSource& source, const BodyFraming& framing, std::string rest,
-                               std::uint64_t max_bytes = kMaxBodyBytes);
+                               std::uint64_t max_bytes = kMaxBodyBytes, const BodyGrowth& may_hold = {});
 
 // A socket as a ByteSource: each read waits at most `per_read`, and none goes past
 // `deadline` when one is set (then "timed out").

@@ -1,5 +1,6 @@
 #include "voxl/serve/routes.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "common/json.h"
@@ -49,21 +50,43 @@ BodyBudget& body_budget() {
     return budget;
 }
 
-// A share of the budget, given back when the request ends.
+// A request's share of the budget, grown as its body needs, given back when it ends.
 class BodyShare {
 public:
-    explicit BodyShare(std::uint64_t bytes) : bytes_(body_budget().take(bytes) ? bytes : 0), granted_(bytes_ == bytes) {}
+    BodyShare() = default;
     ~BodyShare() {
         if (bytes_ > 0) body_budget().give_back(bytes_);
     }
     BodyShare(const BodyShare&) = delete;
     BodyShare& operator=(const BodyShare&) = delete;
-    bool granted() const { return granted_; }
+    // Holds at least `bytes`; false when the budget has no room for them.
+    bool grow_to(std::uint64_t bytes) {
+        if (bytes <= bytes_) return true;
+        if (!body_budget().take(bytes - bytes_)) return false;
+        bytes_ = bytes;
+        return true;
+    }
 
 private:
-    std::uint64_t bytes_;
-    bool granted_;
+    std::uint64_t bytes_ = 0;
 };
+
+// A body slower than this (after its first request_body_timeout_ms) is dropped.
+constexpr std::uint64_t kMinBodyRate = 64 * 1024;  // bytes a second
+
+// The body's reads, each within the body's deadline: request_body_timeout_ms from the end
+// of the head, one more second for every kMinBodyRate bytes arrived, never past what the
+// largest body is given.
+ByteSource paced_source(SocketReader& reader, std::uint64_t already) {
+    const auto start = std::chrono::steady_clock::now() + voxl_timings().request_body_timeout_ms;
+    return [&reader, start, arrived = already](char* buffer, std::size_t capacity) mutable {
+        const std::uint64_t counted = std::min<std::uint64_t>(arrived, kMaxBodyBytes);
+        reader.set_deadline(start + std::chrono::milliseconds(counted * 1000 / kMinBodyRate));
+        auto got = reader(buffer, capacity);
+        if (got) arrived += got.value();
+        return got;
+    };
+}
 
 void print_bad_request(const std::string& reason) {
     if (reason != "empty request") eprint_line("voxl serve: bad request: " + reason);
@@ -90,7 +113,8 @@ std::string models_body() {
     return voxloom::json::to_compact(Json{{"data", std::move(data)}, {"object", "list"}});
 }
 
-void serve_connection(voxloom::UniqueFd connection, const ServeSettings& settings, TranscriptionWorker& worker) {
+void serve_connection(voxloom::UniqueFd connection, const ServeSettings& settings, TranscriptionWorker& worker,
+                      const std::function<void()>& head_over) {
     const int fd = connection.get();
     const auto respond = [&](const std::string& response) {
         write_to_socket(fd, response, kIoTimeout);
@@ -100,12 +124,12 @@ void serve_connection(voxloom::UniqueFd connection, const ServeSettings& setting
     SocketReader reader(fd, kIoTimeout);
     reader.set_deadline(std::chrono::steady_clock::now() + voxl_timings().request_head_timeout_ms);
     auto received = read_request_head(reader.source());
+    if (head_over) head_over();
     if (!received) {
         print_bad_request(received.error());
-        if (received.error() == "request head too large") respond(api_error_response(400, received.error()));
+        if (head_error_is_malformed(received.error())) respond(api_error_response(400, received.error()));
         return;
     }
-    reader.set_deadline(std::nullopt);
     const HttpRequestHead& head = received.value().head;
 
     if (const auto reason = foreign_caller_reason(head)) return respond(api_error_response(403, *reason));
@@ -127,12 +151,22 @@ void serve_connection(voxloom::UniqueFd connection, const ServeSettings& setting
     };
     if (framing.kind == BodyFraming::Kind::Length && framing.length > kMaxBodyBytes)
         return too_large("body too large: " + std::to_string(framing.length) + " bytes");
-    // A chunked body announces no length: it may grow to the largest one.
-    const BodyShare share(framing.kind == BodyFraming::Kind::Chunked ? kMaxBodyBytes : framing.length);
-    if (!share.granted()) return respond(api_error_response(503, "too many uploads at once; try again later"));
+    // A declared length is held at once; a chunked body, which announces none, holds what
+    // has arrived as it grows.
+    BodyShare share;
+    const auto no_room = [&] { respond(api_error_response(503, "too many uploads at once; try again later")); };
+    if (framing.kind == BodyFraming::Kind::Length && !share.grow_to(framing.length)) return no_room();
     if (expects_continue(head)) write_to_socket(fd, kContinueResponse, kIoTimeout);
-    ReceivedBody body = read_request_body(reader.source(), framing, std::move(received.value().rest));
+    std::string rest = std::move(received.value().rest);
+    const std::uint64_t already = rest.size();
+    ReceivedBody body = read_request_body(paced_source(reader, already), framing, std::move(rest), kMaxBodyBytes,
+                                          [&share](std::uint64_t size) { return share.grow_to(size); });
     if (body.too_large) return too_large(*body.error);
+    if (body.refused) return no_room();
+    if (body.malformed) {
+        print_bad_request(*body.error);
+        return respond(api_error_response(400, *body.error));
+    }
     if (body.error) return print_bad_request(*body.error);
     respond(handle_transcription_request(head, body.body, settings, worker, [fd] { return peer_has_closed(fd); }));
 }

@@ -8,8 +8,6 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
-#include <mutex>
 #include <string_view>
 #include <thread>
 
@@ -20,6 +18,7 @@
 #include "voxl/console/command_start.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
+#include "voxl/serve/connection_table.h"
 #include "voxl/serve/http_head.h"
 #include "voxl/serve/routes.h"
 #include "voxl/serve/serve_settings.h"
@@ -57,29 +56,9 @@ constexpr std::array<std::string_view, 14> kHelpLines{
     "Requests from web pages (an Origin header, or a Host that is not loopback) are refused.",
 };
 
-// Connections answered at the same time; more wait in the listener's queue.
-constexpr int kMaxConnections = 32;
-
-class ConnectionSlots {
-public:
-    void take() {
-        std::unique_lock lock(mutex_);
-        freed_.wait(lock, [this] { return in_use_ < kMaxConnections; });
-        ++in_use_;
-    }
-    void give_back() {
-        {
-            std::lock_guard lock(mutex_);
-            --in_use_;
-        }
-        freed_.notify_one();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable freed_;
-    int in_use_ = 0;
-};
+// Connections answered at the same time; more wait in the listener's queue, except that a
+// new one takes the place of one that is still sending its head.
+constexpr std::size_t kMaxConnections = 256;
 
 voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16_t& bound_port) {
     voxloom::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -99,25 +78,27 @@ voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16
 
 // Accepts connections for ever, each answered on a thread of its own.
 [[noreturn]] void accept_loop(int listener, const ServeSettings& settings, serve::TranscriptionWorker& worker) {
-    static ConnectionSlots slots;
+    static serve::ConnectionTable connections(kMaxConnections);
     for (;;) {
-        slots.take();
+        connections.make_room();
         const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) {
-            slots.give_back();
             if (errno != EINTR && errno != ECONNABORTED)
                 eprint_line("voxl serve: accept failed: " + voxloom::os_error_text(errno));
             if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             continue;
         }
+        const std::uint64_t id = connections.add(client);
         try {
-            std::thread([client, &settings, &worker] {
-                serve::serve_connection(voxloom::UniqueFd(client), settings, worker);
-                slots.give_back();
+            std::thread([client, id, &settings, &worker] {
+                serve::serve_connection(voxloom::UniqueFd(client), settings, worker,
+                                        [id] { connections.head_over(id); });
+                connections.remove(id);
             }).detach();
         } catch (const std::system_error& error) {
+            connections.head_over(id);
             ::close(client);
-            slots.give_back();
+            connections.remove(id);
             eprint_line(std::string("voxl serve: accept failed: ") + error.what());
         }
     }

@@ -5,7 +5,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <sodium.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -279,6 +282,8 @@ TEST(release_install, unsafe_members_are_refused_and_nothing_is_kept) {
         {"absolute link", {{"out", AE_IFLNK, "/etc"}}},
         {"below a link", {{"inner", AE_IFLNK, "engine"}, {"engine/", AE_IFDIR, ""}, {"inner/x", AE_IFREG, "x"}}},
         {"hard link", {{"a", AE_IFREG, "x"}, {"b", AE_IFREG, "", 0644, "a"}}},
+        {"chain of links", {{"d/", AE_IFDIR, ""}, {"d/l1", AE_IFLNK, ".."}, {"escape", AE_IFLNK, "d/l1/.."}}},
+        {"chain, later link first", {{"d/", AE_IFDIR, ""}, {"escape", AE_IFLNK, "d/l1/.."}, {"d/l1", AE_IFLNK, ".."}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -301,6 +306,38 @@ TEST(release_install, unsafe_members_are_refused_and_nothing_is_kept) {
     fs::remove_all(dir / "into");
     fs::create_directory(dir / "into");
     EXPECT_FALSE(unpack_release(archive, dir / "into", 4).ok());
+}
+
+// A package cut short, or damaged where its compressed stream begins, is refused with a
+// reason, never a crash (some of these failures come without a text from the library).
+TEST(release_install, damaged_packages_are_refused) {
+    vt::TempDir dir;
+    std::string text;
+    for (int i = 0; text.size() < 200000; ++i) text += std::to_string(i * 7919 % 10007) + (i % 13 ? " " : "\n");
+    const fs::path good = dir / "good.tar.gz";
+    write_tarball(good, {{"VERSION", AE_IFREG, "0.2.0\n"}, {"engine/big.txt", AE_IFREG, text}});
+    const std::string bytes = vt::read_file(good);
+    ASSERT_GT(bytes.size(), 1000u);
+    struct Case {
+        std::string what;
+        std::string package;
+    };
+    std::vector<Case> cases = {{"cut short", bytes.substr(0, bytes.size() / 2)}, {"no trailer", bytes.substr(0, bytes.size() - 4)}};
+    for (std::size_t at : {std::size_t{3}, std::size_t{12}, std::size_t{40}}) {
+        std::string damaged = bytes;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x55);
+        cases.push_back({"byte " + std::to_string(at) + " changed", damaged});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path package = dir / "damaged.tar.gz";
+        vt::write_file(package, c.package);
+        fs::remove_all(dir / "into");
+        fs::create_directory(dir / "into");
+        const auto status = unpack_release(package, dir / "into", 1 << 20);
+        ASSERT_FALSE(status.ok());
+        EXPECT_FALSE(status.error().empty());
+    }
 }
 
 fs::path make_release_tree(const fs::path& tree) {
@@ -341,6 +378,81 @@ TEST(release_install, swaps_keeps_models_and_rolls_back_on_a_bad_package) {
     EXPECT_EQ(vt::read_file(previous_tree_path(tree) / "Voxloom"), "old program");
     remove_previous_tree(tree);
     EXPECT_FALSE(fs::exists(previous_tree_path(tree)));
+}
+
+// An install killed before any of its steps leaves a tree that runs, old or new, with its
+// models and runtime; the next start removes the dead install's leftovers, and an install
+// then goes through.
+TEST(release_install, a_kill_at_any_step_leaves_a_tree_that_runs) {
+    vt::TempDir dir;
+    const fs::path good = dir / "good.tar.gz";
+    write_tarball(good, {{"VERSION", AE_IFREG, "0.2.0\n"},
+                         {"Voxloom", AE_IFREG, "new program", 0755},
+                         {"engine/engine_server.py", AE_IFREG, "new engine"}});
+    const std::map<std::string, std::string> program_of = {{"0.1.25\n", "old program"}, {"0.2.0\n", "new program"}};
+    for (int kill_at = 0;; ++kill_at) {
+        SCOPED_TRACE("killed before step " + std::to_string(kill_at));
+        const fs::path parent = dir / ("round-" + std::to_string(kill_at));
+        const fs::path tree = make_release_tree(parent / "Voxloom");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int seen = 0;
+            const auto status = install_release(tree, good, "0.2.0", [&](std::string_view) {
+                if (seen++ == kill_at) ::raise(SIGKILL);
+            });
+            ::_exit(status.ok() ? 0 : 1);
+        }
+        int wait_status = 0;
+        ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
+        const bool killed = WIFSIGNALED(wait_status);
+        if (!killed) {
+            ASSERT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0);
+        }
+
+        ASSERT_TRUE(fs::exists(tree / "VERSION"));
+        const std::string version = vt::read_file(tree / "VERSION");
+        ASSERT_TRUE(program_of.contains(version)) << version;
+        EXPECT_EQ(vt::read_file(tree / "Voxloom"), program_of.at(version));
+        EXPECT_EQ(vt::read_file(tree / "engine/models/asr/model.bin"), "model bytes");
+        EXPECT_EQ(vt::read_file(tree / "engine/python_embedded/bin/python3"), "runtime");
+
+        // The next start: only the tree is left beside it.
+        remove_previous_tree(tree);
+        remove_install_leftovers(tree);
+        std::vector<std::string> beside;
+        for (const auto& entry : fs::directory_iterator(parent)) beside.push_back(entry.path().filename().string());
+        EXPECT_EQ(beside, std::vector<std::string>{"Voxloom"});
+        if (!killed) break;
+        EXPECT_TRUE(install_release(tree, good, "0.2.0").ok());
+        EXPECT_EQ(vt::read_file(tree / "Voxloom"), "new program");
+        EXPECT_EQ(vt::read_file(tree / "engine/models/asr/model.bin"), "model bytes");
+    }
+}
+
+// Leftovers of installs whose process is gone are removed; those of a running one stay.
+TEST(release_install, leftovers_of_live_installs_stay) {
+    vt::TempDir dir;
+    const fs::path tree = make_release_tree(dir / "Voxloom");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child);
+    const std::string live = std::to_string(::getppid());
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".Voxloom.download-" + gone + ".tar.gz", true}, {".Voxloom.staging-" + gone, true},
+        {".Voxloom.download-" + live + ".tar.gz", false}, {".Voxloom.staging-" + live, false},
+        {".Voxloom.update-lock", true}, {".Other.staging-" + gone, false}, {".Voxloom.staging-x" + gone, false},
+    };
+    for (const Case& c : cases) vt::write_file(dir / c.name, "x");
+    remove_install_leftovers(tree);
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+    EXPECT_EQ(vt::read_file(tree / "engine/models/asr/model.bin"), "model bytes");
 }
 
 TEST(release_install, trees_that_take_no_update) {

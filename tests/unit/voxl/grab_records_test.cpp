@@ -12,6 +12,7 @@
 #include "support/stream_capture.h"
 #include "support/test_env.h"
 #include "voxl/grab/grab_index.h"
+#include "voxl/grab/grab_lock.h"
 #include "voxl/grab/grab_manifest.h"
 #include "voxl/grab/grab_markdown.h"
 #include "voxl/online/media_text.h"
@@ -21,6 +22,42 @@ namespace {
 namespace fs = std::filesystem;
 namespace vt = voxloom::testkit;
 using voxl::GrabRecord;
+
+// Two runs that name the same manifest file refuse each other, whatever their output folders
+// and however the manifest path is spelled; runs on different folders and manifests do not.
+TEST(grab_lock, one_run_per_manifest_file_whatever_the_options) {
+    vt::TempDir dir;
+    for (const char* folder : {"A", "B", "C"}) fs::create_directories(dir / folder);
+    fs::create_directory_symlink(dir / "A", dir / "link-to-A");
+    struct Run {
+        fs::path output;
+        fs::path manifest;
+    };
+    struct Case {
+        const char* what;
+        Run first;
+        Run second;
+        bool clash;
+    };
+    const Case cases[] = {
+        {"other output, same manifest", {dir / "A", dir / "A/manifest.jsonl"}, {dir / "B", dir / "A/manifest.jsonl"}, true},
+        {"both elsewhere", {dir / "B", dir / "A/manifest.jsonl"}, {dir / "C", dir / "A/manifest.jsonl"}, true},
+        {"spelled with ..", {dir / "A", dir / "A/manifest.jsonl"}, {dir / "B", dir / "C/../A/manifest.jsonl"}, true},
+        {"through a link", {dir / "A", dir / "A/manifest.jsonl"}, {dir / "B", dir / "link-to-A/manifest.jsonl"}, true},
+        {"same output", {dir / "A", dir / "A/manifest.jsonl"}, {dir / "A", dir / "B/other.jsonl"}, true},
+        {"nothing shared", {dir / "A", dir / "A/manifest.jsonl"}, {dir / "B", dir / "B/manifest.jsonl"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto first = voxl::GrabLock::acquire(voxl::grab_lock_files(c.first.output, c.first.manifest));
+        ASSERT_TRUE(first) << first.error();
+        auto second = voxl::GrabLock::acquire(voxl::grab_lock_files(c.second.output, c.second.manifest));
+        EXPECT_EQ(!second, c.clash);
+        if (!second) {
+            EXPECT_NE(second.error().find("another voxl grab is already working on"), std::string::npos);
+        }
+    }
+}
 
 TEST(grab_manifest, line_keeps_the_fixed_key_order_and_round_trips) {
     GrabRecord r = voxl::new_grab_record("https://example.test/v?a=1&b=\"2\"");

@@ -119,6 +119,11 @@ TEST(request_head, invalid_utf8_and_oversize_heads_are_refused) {
     const auto timed_out = read_request_head(failing_after("GET / HT"));
     ASSERT_FALSE(timed_out);
     EXPECT_EQ(timed_out.error(), "read request line failed: timed out");
+
+    // The client is answered when its bytes are at fault, not when reading them failed.
+    for (const std::string& error : {bad_line.error(), bad_header.error(), too_large.error()})
+        EXPECT_TRUE(head_error_is_malformed(error)) << error;
+    for (const std::string& error : {empty.error(), timed_out.error()}) EXPECT_FALSE(head_error_is_malformed(error)) << error;
 }
 
 TEST(request_head, lookups_framing_and_numbers) {
@@ -191,17 +196,18 @@ TEST(request_body, limits_early_ends_and_bad_chunks) {
         std::uint64_t max;
         std::string error;
         bool too_large;
+        bool malformed;
     };
     using K = BodyFraming::Kind;
     const Case cases[] = {
-        {{K::Length, 600'000'000}, "", kMaxBodyBytes, "body too large: 600000000 bytes", true},
-        {{K::Length, kMaxBodyBytes}, "", kMaxBodyBytes, "read body failed: the connection closed early", false},
-        {{K::Length, 10}, "12345", 100, "read body failed: the connection closed early", false},
-        {{K::Chunked, 0}, "10\r\n0123456789abcdef\r\n10\r\n", 20, "body too large: 32 bytes", true},
-        {{K::Chunked, 0}, "zz\r\n", 100, "read body failed: bad chunk size", false},
-        {{K::Chunked, 0}, "3\r\nabcX\r\n", 100, "read body failed: bad chunk end", false},
-        {{K::Chunked, 0}, "3\r\nab", 100, "read body failed: the connection closed early", false},
-        {{K::Chunked, 0}, std::string(5000, '1'), 100, "read body failed: chunk line too long", false},
+        {{K::Length, 600'000'000}, "", kMaxBodyBytes, "body too large: 600000000 bytes", true, false},
+        {{K::Length, kMaxBodyBytes}, "", kMaxBodyBytes, "read body failed: the connection closed early", false, false},
+        {{K::Length, 10}, "12345", 100, "read body failed: the connection closed early", false, false},
+        {{K::Chunked, 0}, "10\r\n0123456789abcdef\r\n10\r\n", 20, "body too large: 32 bytes", true, false},
+        {{K::Chunked, 0}, "zz\r\n", 100, "read body failed: bad chunk size", false, true},
+        {{K::Chunked, 0}, "3\r\nabcX\r\n", 100, "read body failed: bad chunk end", false, true},
+        {{K::Chunked, 0}, "3\r\nab", 100, "read body failed: the connection closed early", false, false},
+        {{K::Chunked, 0}, std::string(5000, '1'), 100, "read body failed: chunk line too long", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.substr(0, 40));
@@ -209,11 +215,60 @@ TEST(request_body, limits_early_ends_and_bad_chunks) {
         ASSERT_TRUE(body.error);
         EXPECT_EQ(*body.error, c.error);
         EXPECT_EQ(body.too_large, c.too_large);
+        EXPECT_EQ(body.malformed, c.malformed);
         EXPECT_TRUE(body.body.empty());
     }
     const ReceivedBody none = read_request_body(pieces_of("ignored", {3}), BodyFraming{}, "");
     EXPECT_FALSE(none.error);
     EXPECT_EQ(none.body, "");
+}
+
+// A chunked body asks for room only as its data arrives, never ahead of it; a refusal
+// stops the reading. A declared length asks for all of it first.
+TEST(request_body, room_is_asked_for_what_has_arrived) {
+    using K = BodyFraming::Kind;
+    std::string chunked;
+    std::string data;
+    for (int i = 0; i < 40; ++i) {
+        const std::string piece(1000, static_cast<char>('a' + i % 26));
+        chunked += "3e8\r\n" + piece + "\r\n";
+        data += piece;
+    }
+    chunked += "0\r\n\r\n";
+    struct Case {
+        const char* what;
+        BodyFraming framing;
+        std::string bytes;
+        std::uint64_t room;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"chunked, room enough", {K::Chunked, 0}, chunked, data.size(), false},
+        {"chunked, room for half", {K::Chunked, 0}, chunked, data.size() / 2, true},
+        {"length, room enough", {K::Length, data.size()}, data, data.size(), false},
+        {"length, too little room", {K::Length, data.size()}, data, data.size() - 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint64_t> asked;
+        std::size_t fed = 0;
+        const ByteSource source = [&, pieces = pieces_of(c.bytes, {700})](char* buffer, std::size_t capacity) {
+            auto got = pieces(buffer, capacity);
+            if (got) fed += got.value();
+            return got;
+        };
+        const ReceivedBody body = read_request_body(source, c.framing, "", kMaxBodyBytes, [&](std::uint64_t size) {
+            asked.push_back(size);
+            return size <= c.room;
+        });
+        EXPECT_EQ(body.refused, c.refused);
+        EXPECT_EQ(body.body, c.refused ? "" : data);
+        ASSERT_FALSE(asked.empty());
+        if (c.framing.kind == K::Chunked)
+            for (std::uint64_t size : asked) EXPECT_LE(size, fed);
+        else
+            EXPECT_EQ(asked.front(), data.size());
+    }
 }
 
 TEST(multipart, boundary_of_content_type) {
