@@ -1,6 +1,6 @@
-// The page while a transcription runs for another item: what the user types into a
-// finished item is kept and exported, and the source pane's block view comes back for the
-// item on show when the job ends, however it ends.
+// The page while jobs run for other items or in the background: what the user types into a
+// finished item is kept and exported, speaker labels landing after an edit never discard
+// it, and the source pane's block view comes back for the item on show when a job ends.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeEngineHost, waitFor } from './support/fake_engine_host.mjs';
@@ -15,7 +15,7 @@ function finalReply(text) {
 
 // The window page with a scripted engine: `/m/first.wav` says "hello world" at once; the
 // other files wait until `release[path]` holds their last reply.
-async function pageWithEngine(extra = {}) {
+async function pageWithEngine(extra = {}, replace = {}) {
   const release = {};
   const host = fakeEngineHost({
     script: (path) => (path === '/m/first.wav' ? [finalReply('hello world')] : () => release[path] || { progress: 30 }),
@@ -26,7 +26,7 @@ async function pageWithEngine(extra = {}) {
     poll_transcribe_chunks: engine('poll_transcribe_chunks'),
     file_exists: () => false,
     ...extra,
-  }, { timings: TIMINGS });
+  }, { timings: TIMINGS, replace });
   return { ...window, release };
 }
 
@@ -83,6 +83,57 @@ test('the block view comes back for the item on show when a job ends or fails', 
       const bodies = byId('sourceBlocks').querySelectorAll('.seg-text').map((el) => el.textContent);
       const shownText = byId('editorText').value;
       assert.ok(bodies.length > 0 && bodies.every((body) => body !== '' && shownText.includes(body)), c.name + ': ' + bodies.join(' | '));
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('speaker labels that land after an edit keep the edit and are offered; an untouched item is labelled', async () => {
+  const turns = { success: true, segments: [{ start: 0, end: 2, label: 'SPEAKER_00' }], num_speakers: 1 };
+  const cases = [
+    { name: 'automatic run, edited meanwhile', edit: true },
+    { name: 'automatic run, untouched', edit: false },
+    { name: 'run by hand started before an edit', edit: true, byHand: true },
+  ];
+  for (const c of cases) {
+    let answer = null;
+    const toasts = [];
+    const { page, byId, dispose } = await pageWithEngine({
+      file_exists: () => true,
+      diarize_audio: () => new Promise((resolve) => {
+        answer = resolve;
+      }),
+    }, { 'window/toast.js': { showToast: (text, type, action) => toasts.push({ text, action }) } });
+    try {
+      page.queueManyFromPaths(['/m/first.wav']);
+      await waitFor(() => page.run('state.queue[0].status') === 'done', c.name + ': transcribed');
+      await waitFor(() => answer, c.name + ': automatic speaker run asked');
+      if (c.byHand) {
+        answer(turns);
+        await waitFor(() => page.run('state.queue[0].text').includes('SPEAKER_00: hello world'), c.name + ': first run labelled');
+        answer = null;
+        page.runDiarize(0, null);
+        await waitFor(() => answer, c.name + ': speaker run by hand asked');
+      }
+      const editor = byId('editorText');
+      if (c.edit) typeInto(editor, editor.value.replace('hello world', 'hello brave world'));
+      answer(turns);
+      await waitFor(() => toasts.some((toast) => toast.text === page.t(c.edit ? 'diarizeEditsKept' : 'diarizeApplied').replace('{n}', '1').replace('{m}', '1')), c.name + ': told');
+      const item = () => page.run('({ text: state.queue[0].text, speakers: state.queue[0].speakerSegments.length })');
+      if (!c.edit) {
+        assert.match(item().text, /^\[00:00\] SPEAKER_00: hello world$/, c.name);
+        continue;
+      }
+      assert.match(item().text, /hello brave world/, c.name);
+      assert.equal(item().speakers, 1, c.name);
+      assert.match(editor.value, /hello brave world/, c.name);
+      // The user applies the labels knowing it rebuilds the text.
+      const offer = toasts.find((toast) => toast.text === page.t('diarizeEditsKept'));
+      assert.equal(offer.action.label, page.t('diarizeApplyLabels'), c.name);
+      offer.action.run();
+      assert.match(item().text, /^\[00:00\] SPEAKER_00: hello world$/, c.name);
+      assert.match(editor.value, /SPEAKER_00: hello world/, c.name);
     } finally {
       dispose();
     }
