@@ -51,7 +51,11 @@ class TranscribeTest(support.EngineTestCase):
         previous_end = 0.0
         for seg in segments:
             with self.subTest(segment=seg):
-                self.assertEqual(set(seg), {"start", "end", "text"})
+                self.assertEqual(set(seg), {"start", "end", "text", "words"})
+                # the words, in order and within the segment, make its text
+                self.assertEqual(" ".join(w["text"] for w in seg["words"]), seg["text"])
+                self.assertEqual((seg["words"][0]["start"], seg["words"][-1]["end"]), (seg["start"], seg["end"]))
+                self.assertEqual([w["start"] for w in seg["words"]], sorted(w["start"] for w in seg["words"]))
                 self.assertTrue(seg["text"].strip())
                 self.assertGreaterEqual(seg["start"], previous_end)
                 self.assertLess(seg["start"], seg["end"])
