@@ -20,7 +20,9 @@ Commands (every request also carries ``auth_token``):
     export {format, file_path, content, segments, default_filename}
                                        -> success, file_path
 
-Chunks are final: joined they give the transcript. ``partial`` is the provisional
+Chunks are final: joined they give the transcript. The segments of ``final`` carry
+start, end, text and their timed words (text, start, end). A task that fails, at any
+step, ends with ``error`` and ``error_code``. ``partial`` is the provisional
 text of the utterance a job is still decoding (what comes after the chunks so far,
 '' when nothing is heard yet); the next final chunk replaces it.
 
