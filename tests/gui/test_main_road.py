@@ -235,13 +235,14 @@ class MainRoadTest(unittest.TestCase):
             "  if (window.__jobStates[window.__jobStates.length - 1] !== seen) window.__jobStates.push(seen);"
             "}, 20);")
         os.kill(engine_pid(self.home.log_text()), signal.SIGKILL)
-        self.wait_for_statuses(["done"], 300)
+        self.driver.wait_for("return ['done', 'error'].includes(state.queue[0].status);", 300)
         states = self.driver.execute("clearInterval(window.__jobWatch); return window.__jobStates;")
         crashed = self.driver.execute("return tf('editorEngineCrashed', {attempt: 1});")
         self.assertTrue(any(state.startswith("pending | " + crashed) or state.startswith("processing | " + crashed)
                             for state in states), states)
         self.assertFalse(any(state.startswith("error") for state in states), states)
         item = self.queue_state()["items"][0]
+        self.assertEqual(item["status"], "done")
         self.assertIsNone(item["error"])
         self.assertLessEqual(word_error_rate(" ".join(FIRST + SECOND + THIRD), item["text"]), 0.25, item["text"])
         log = self.home.log_text()
