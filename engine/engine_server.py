@@ -20,7 +20,9 @@ Commands (every request also carries ``auth_token``):
     export {format, file_path, content, segments, default_filename}
                                        -> success, file_path
 
-Chunks are final: joined they give the transcript. ``partial`` is the provisional
+Chunks are final: joined they give the transcript. The segments of ``final`` carry
+start, end, text and their timed words (text, start, end). A task that fails, at any
+step, ends with ``error`` and ``error_code``. ``partial`` is the provisional
 text of the utterance a job is still decoding (what comes after the chunks so far,
 '' when nothing is heard yet); the next final chunk replaces it.
 
@@ -165,7 +167,8 @@ class TaskRegistry:
             task = Task(next(self._ids), kind)
             self._tasks[task.id] = task
             self._forget_old_locked()
-        task.thread = threading.Thread(target=body, args=(task,), name="%s-task-%d" % (kind, task.id), daemon=True)
+        task.thread = threading.Thread(target=_run_task, args=(task, body), name="%s-task-%d" % (kind, task.id),
+                                       daemon=True)
         task.thread.start()
         return task, None
 
@@ -217,18 +220,37 @@ def file_progress(decoded_s, duration_s):
     return int(95 * (1 - math.exp(-decoded_s / UNKNOWN_DURATION_SCALE_S)))
 
 
+def _is_model_missing(exc):
+    try:
+        from voxloom_engine.recognizer import ModelMissing
+    except Exception:  # the recogniser itself cannot load: then this is no missing model
+        return False
+    return isinstance(exc, ModelMissing)
+
+
 def _fail(task, exc):
     """Record the failure of a task with the code the page and the console understand."""
-    from voxloom_engine.recognizer import ModelMissing
-
     if isinstance(exc, AudioError):
         message, code = str(exc), exc.code
-    elif isinstance(exc, ModelMissing):
+    elif isinstance(exc, ImportError):
+        module = exc.name or "a module it needs"
+        message, code = "the speech engine cannot load %s: %s" % (module, exc), "engine_error"
+    elif _is_model_missing(exc):
         message, code = str(exc), "model_missing"
     else:
         message, code = "Transcription failed: %s" % exc, "engine_error"
     log("task %d failed: %s (%r)" % (task.id, message, exc))
     task.finish(message, code)
+
+
+def _run_task(task, body):
+    """Runs a task's body; whatever escapes it (a module that cannot be imported, say) ends
+    the task with an error that the next poll reports, so that no task is left running
+    without a thread."""
+    try:
+        body(task)
+    except BaseException as exc:
+        _fail(task, exc)
 
 
 def transcribe_file(task, path, model_key):

@@ -55,9 +55,19 @@ def read_exactly(stream, count):
     return bytes(data)
 
 
+def _shifted_times(item, offset_s):
+    return dict(item, start=round(item["start"] + offset_s, 2), end=round(item["end"] + offset_s, 2))
+
+
 def shifted(segments, offset_s):
-    return [dict(seg, start=round(seg["start"] + offset_s, 2), end=round(seg["end"] + offset_s, 2))
-            for seg in segments]
+    """The segments of a piece on the whole file's time line, their words included."""
+    moved = []
+    for seg in segments:
+        seg = _shifted_times(seg, offset_s)
+        if "words" in seg:
+            seg["words"] = [_shifted_times(word, offset_s) for word in seg["words"]]
+        moved.append(seg)
+    return moved
 
 
 def listen(decoder, lead_in):

@@ -50,7 +50,8 @@ def clean_word(word):
 
 
 def words_to_segments(words, pause_s=SEGMENT_PAUSE_S, min_s=SEGMENT_MIN_S, max_s=SEGMENT_MAX_S):
-    """Group the (token, start_s, end_s) tuples of one utterance into segments.
+    """Group the (token, start_s, end_s) tuples of one utterance into segments, each with
+    its words and their times (speaker labels cut a segment where the voice changes).
 
     Tokens that clean_word rejects are dropped; the time they cover counts as
     pause. A new segment starts after a pause of pause_s once the current one
@@ -62,7 +63,8 @@ def words_to_segments(words, pause_s=SEGMENT_PAUSE_S, min_s=SEGMENT_MIN_S, max_s
     def close():
         if current:
             segments.append({"start": round(current[0][1], 2), "end": round(current[-1][2], 2),
-                             "text": " ".join(w for w, _, _ in current)})
+                             "text": " ".join(w for w, _, _ in current),
+                             "words": [{"text": w, "start": round(a, 2), "end": round(b, 2)} for w, a, b in current]})
             current.clear()
 
     for token, start, end in words:

@@ -81,6 +81,9 @@ class ParallelDecodingTest(unittest.TestCase):
         for mine, theirs in zip(several["final"]["segments"], one["final"]["segments"]):
             self.assertAlmostEqual(mine["start"], theirs["start"], delta=0.05)
             self.assertAlmostEqual(mine["end"], theirs["end"], delta=0.05)
+            # the words on the whole file's time line too
+            self.assertEqual([w["text"] for w in mine["words"]], [w["text"] for w in theirs["words"]])
+            self.assertEqual((mine["words"][0]["start"], mine["words"][-1]["end"]), (mine["start"], mine["end"]))
         # streamed in time order, adding up to the final text; progress never falls
         chunks = [c for r in replies for c in r["chunks"]]
         self.assertEqual("".join(c["text"] for c in chunks), several["text"])

@@ -51,7 +51,11 @@ class TranscribeTest(support.EngineTestCase):
         previous_end = 0.0
         for seg in segments:
             with self.subTest(segment=seg):
-                self.assertEqual(set(seg), {"start", "end", "text"})
+                self.assertEqual(set(seg), {"start", "end", "text", "words"})
+                # the words, in order and within the segment, make its text
+                self.assertEqual(" ".join(w["text"] for w in seg["words"]), seg["text"])
+                self.assertEqual((seg["words"][0]["start"], seg["words"][-1]["end"]), (seg["start"], seg["end"]))
+                self.assertEqual([w["start"] for w in seg["words"]], sorted(w["start"] for w in seg["words"]))
                 self.assertTrue(seg["text"].strip())
                 self.assertGreaterEqual(seg["start"], previous_end)
                 self.assertLess(seg["start"], seg["end"])
@@ -142,6 +146,21 @@ class TranscribeTest(support.EngineTestCase):
                 self.assertNotIn("final", last)
         # and the engine still works
         self.assertIs(self.engine.request("ping")["running"], True)
+
+    def test_a_task_whose_modules_cannot_load_ends_with_the_reason(self):
+        # An engine whose Python has no numpy: the job's modules fail to import.
+        blocked = support.audio_dir() / "no-numpy"
+        blocked.mkdir(exist_ok=True)
+        (blocked / "numpy.py").write_text("raise ModuleNotFoundError(\"No module named 'numpy'\", name='numpy')\n")
+        engine = support.EngineProcess(env={"PYTHONPATH": "%s:%s" % (blocked, support.engine_dir())})
+        self.addCleanup(engine.stop)
+        start = engine.request("transcribe", file_path=str(support.goforward_clip()), language="en", model="x_asr_zh_en")
+        self.assertIs(start.get("success"), True, start)
+        last = engine.poll_until_done(start["task_id"], timeout=30)[-1]
+        self.assertIs(last["done"], True)
+        self.assertEqual(last["error_code"], "engine_error")
+        self.assertIn("the speech engine cannot load numpy: No module named 'numpy'", last["error"])
+        self.assertIs(engine.request("ping")["running"], True)
 
     def test_requests_without_a_job(self):
         cases = [

@@ -48,6 +48,9 @@ class RecognizerTextTest(unittest.TestCase):
             with self.subTest(name):
                 segments = recognizer.words_to_segments(words)
                 self.assertEqual([(s["start"], s["end"], s["text"]) for s in segments], expected)
+                for seg in segments:
+                    self.assertEqual(" ".join(w["text"] for w in seg["words"]), seg["text"])
+                    self.assertEqual((seg["words"][0]["start"], seg["words"][-1]["end"]), (seg["start"], seg["end"]))
 
 
 class ModelChoiceTest(unittest.TestCase):

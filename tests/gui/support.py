@@ -113,6 +113,15 @@ def parent_of(pid):
     return int(stat[stat.rfind(")") + 2:].split()[1])
 
 
+ENGINE_SPAWNED = "[Voxloom] Engine spawned (PID: "
+
+
+def engine_pid(log_text):
+    """The process id of the engine the program started last, from its log."""
+    line = log_text[log_text.rindex(ENGINE_SPAWNED) + len(ENGINE_SPAWNED):]
+    return int(line[:line.index(")")])
+
+
 def all_pids():
     return [int(name) for name in os.listdir("/proc") if name.isdigit()]
 

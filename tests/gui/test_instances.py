@@ -13,17 +13,9 @@ import subprocess
 import time
 import unittest
 
-from tests.gui.support import (APP_PAGE, PROGRAM, FakeHome, descendants, program_pids, still_running,
-                               wait_until)
+from tests.gui.support import (APP_PAGE, ENGINE_SPAWNED, PROGRAM, FakeHome, descendants, engine_pid,
+                               program_pids, still_running, wait_until)
 from tests.gui.webdriver import Driver
-
-ENGINE_SPAWNED = "[Voxloom] Engine spawned (PID: "
-
-
-def engine_pid(log_text):
-    line = log_text[log_text.rindex(ENGINE_SPAWNED) + len(ENGINE_SPAWNED):]
-    return int(line[:line.index(")")])
-
 
 def windows_titled(title):
     """Top-level windows of the X display with this title that are shown."""

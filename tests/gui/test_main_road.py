@@ -6,7 +6,9 @@
   and transcribed;
 - with an empty models root the first run offers the model download, the download shows
   its progress and the job that waited for it then runs to its transcript;
-- a damaged model file is reported as missing and no job runs on it.
+- a damaged model file is reported as missing and no job runs on it;
+- an engine killed during a job is waited for, declared crashed, started again, and the
+  job runs again to its transcript.
 
 Screenshots of the queue while a job runs and after the jobs end are kept when
 VOXLOOM_GUI_SCREENSHOT_DIR names a folder."""
@@ -15,6 +17,7 @@ import base64
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import tempfile
@@ -22,7 +25,7 @@ import unittest
 from pathlib import Path
 
 from tests.engine.support import audio_dir, speech_clip, word_error_rate
-from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome
+from tests.gui.support import APP_PAGE, BUILD_DIR, ENGINE_SPAWNED, PROGRAM, FakeHome, engine_pid
 from tests.gui.webdriver import Driver
 
 MiB = 1024 * 1024
@@ -216,6 +219,36 @@ class MainRoadTest(unittest.TestCase):
         self.assertEqual([q.get("tail") for q in queries], [None, None, "1"])
         self.assertEqual({q["name"] for q in queries}, {"long%20talk.wav"})
         self.assertEqual(len({q["upload"] for q in queries}), 1)
+
+    def test_a_killed_engine_is_waited_for_then_restarted_and_the_job_recovered(self):
+        clip = speech_clip("road-engine-killed", FIRST + SECOND + THIRD)
+        self.start()
+        self.close_welcome()
+        drop_paths(self.driver, [clip])
+        self.driver.wait_for("return state.queue.length === 1 && state.queue[0].status === 'processing'"
+                             " && (state.queue[0].progress > 0 || document.getElementById('editorText').value.length > 20);", 120)
+        # Every state the job goes through from now on.
+        self.driver.execute(
+            "window.__jobStates = [];"
+            "window.__jobWatch = setInterval(() => {"
+            "  const item = state.queue[0]; const seen = item.status + ' | ' + (item.error || '');"
+            "  if (window.__jobStates[window.__jobStates.length - 1] !== seen) window.__jobStates.push(seen);"
+            "}, 20);")
+        os.kill(engine_pid(self.home.log_text()), signal.SIGKILL)
+        self.driver.wait_for("return ['done', 'error'].includes(state.queue[0].status);", 300)
+        states = self.driver.execute("clearInterval(window.__jobWatch); return window.__jobStates;")
+        crashed = self.driver.execute("return tf('editorEngineCrashed', {attempt: 1});")
+        self.assertTrue(any(state.startswith("pending | " + crashed) or state.startswith("processing | " + crashed)
+                            for state in states), states)
+        self.assertFalse(any(state.startswith("error") for state in states), states)
+        item = self.queue_state()["items"][0]
+        self.assertEqual(item["status"], "done")
+        self.assertIsNone(item["error"])
+        self.assertLessEqual(word_error_rate(" ".join(FIRST + SECOND + THIRD), item["text"]), 0.25, item["text"])
+        log = self.home.log_text()
+        self.assertIn("declared dead", log)
+        self.assertEqual(log.count(TRANSCRIBE_REQUEST), 2)
+        self.assertEqual(log.count(ENGINE_SPAWNED), 2)
 
     def test_first_run_downloads_the_model_and_then_runs_the_waiting_job(self):
         models = Path(tempfile.mkdtemp(prefix="voxloom-models-"))

@@ -56,10 +56,13 @@ void speak(const std::string& text, const fs::path& wav, const std::string& voic
     vt::make_speech(text, wav, voice);
 }
 
-void make_two_voices(const fs::path& wav, const fs::path& work) {
+// Two voices one after the other: a second apart, or with no pause at all (the first
+// voice's closing silence cut off).
+void make_two_voices(const fs::path& wav, const fs::path& work, bool pause = true) {
     vt::make_speech(kFirst, work / "first.wav", "rms");
     vt::make_speech(kSecond, work / "second.wav", "slt");
-    const std::string command = "sox '" + (work / "first.wav").string() + "' -p pad 0 1.0 | sox - '" +
+    const std::string join = pause ? "pad 0 1.0" : "reverse silence 1 0.01 1% reverse";
+    const std::string command = "sox '" + (work / "first.wav").string() + "' -p " + join + " | sox - '" +
                                 (work / "second.wav").string() + "' '" + wav.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
 }
@@ -195,25 +198,32 @@ TEST_F(VoxlRealEngine, max_duration_cuts_every_input_from_its_own_audio) {
 }
 
 TEST_F(VoxlRealEngine, diarize_labels_two_voices_in_the_text_only) {
-    make_two_voices(work_ / "dialog.wav", work_);
-    const auto run = voxl({"dialog.wav", "--diarize", "-o", "out", "-f", "text", "-f", "srt"});
-    ASSERT_EQ(run.code, 0) << run.err;
-    const std::string text = slurp(work_ / "out" / "dialog.txt");
-    const auto newline = text.find('\n');
-    ASSERT_NE(newline, std::string::npos) << text;
-    const std::string first_line = text.substr(0, newline);
-    const std::string second_line = text.substr(newline + 1);
-    ASSERT_EQ(first_line.rfind("[SPEAKER_00] ", 0), 0u) << text;
-    ASSERT_EQ(second_line.rfind("[SPEAKER_01] ", 0), 0u) << text;
-    EXPECT_LE(vt::word_error_rate(kFirst, first_line.substr(13)), 0.15) << text;
-    // The recogniser does worse on flite's slt voice than on rms (about one word in five).
-    EXPECT_LE(vt::word_error_rate(kSecond, second_line.substr(13)), 0.35) << text;
-    // Each voice's words on its own line.
-    EXPECT_NE(first_line.find("weather"), std::string::npos) << text;
-    EXPECT_EQ(first_line.find("agree"), std::string::npos) << text;
-    EXPECT_NE(second_line.find("agree"), std::string::npos) << text;
-    EXPECT_EQ(second_line.find("weather"), std::string::npos) << text;
-    EXPECT_EQ(slurp(work_ / "out" / "dialog.srt").find("SPEAKER"), std::string::npos) << "subtitles stay unlabelled";
+    // With a pause between the voices, and with none: then one recognised passage holds
+    // both voices and is cut where the voice changes.
+    for (const bool pause : {true, false}) {
+        SCOPED_TRACE(pause ? "a pause between the voices" : "no pause");
+        const fs::path wav = work_ / (pause ? "dialog.wav" : "dialog-no-pause.wav");
+        make_two_voices(wav, work_, pause);
+        const auto run = voxl({wav.filename().string(), "--diarize", "-o", "out", "-f", "text", "-f", "srt"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        const std::string text = slurp(work_ / "out" / (wav.stem().string() + ".txt"));
+        const auto newline = text.find('\n');
+        ASSERT_NE(newline, std::string::npos) << text;
+        const std::string first_line = text.substr(0, newline);
+        const std::string second_line = text.substr(newline + 1);
+        ASSERT_EQ(first_line.rfind("[SPEAKER_00] ", 0), 0u) << text;
+        ASSERT_EQ(second_line.rfind("[SPEAKER_01] ", 0), 0u) << text;
+        EXPECT_LE(vt::word_error_rate(kFirst, first_line.substr(13)), 0.15) << text;
+        // The recogniser does worse on flite's slt voice than on rms (about one word in five).
+        EXPECT_LE(vt::word_error_rate(kSecond, second_line.substr(13)), 0.35) << text;
+        // Each voice's words on its own line.
+        EXPECT_NE(first_line.find("weather"), std::string::npos) << text;
+        EXPECT_EQ(first_line.find("agree"), std::string::npos) << text;
+        EXPECT_NE(second_line.find("agree"), std::string::npos) << text;
+        EXPECT_EQ(second_line.find("weather"), std::string::npos) << text;
+        EXPECT_EQ(slurp(work_ / "out" / (wav.stem().string() + ".srt")).find("SPEAKER"), std::string::npos)
+            << "subtitles stay unlabelled";
+    }
 }
 
 TEST_F(VoxlRealEngine, silence_gives_the_empty_transcript_error_and_no_file) {

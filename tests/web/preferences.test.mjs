@@ -2,6 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, plain } from './support/page.mjs';
+import { browserGlobals, pageDocumentFromMarkup } from './support/fake_dom.mjs';
 
 // The whole page script, and the modules whose exports the tests use.
 const PAGE_MODULES = [
@@ -72,5 +73,26 @@ test('toast colours follow the theme; success looks exactly like info', async ()
   for (const theme of ['light', 'dark']) {
     assert.deepEqual(plain(page.toastLook('success', theme)), plain(page.toastLook('info', theme)), theme);
     assert.deepEqual(plain(page.toastLook('constructor', theme)), plain(page.toastLook('info', theme)), theme);
+  }
+});
+
+test('a toast with an action shows its button; a click runs it once and closes the toast', async () => {
+  const doc = pageDocumentFromMarkup();
+  const globals = browserGlobals(doc);
+  const page = await loadPage(['window/toast.js'], globals);
+  try {
+    let runs = 0;
+    page.showToast('Speakers identified', 'info', { label: 'Apply labels', run: () => (runs += 1) });
+    const bar = doc.getElementById('toast-bar');
+    const button = bar.querySelector('.toast-action');
+    assert.equal(button.textContent, 'Apply labels');
+    button.click();
+    assert.equal(runs, 1);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(doc.getElementById('toast-bar'), null);
+    page.showToast('plain note', 'info');
+    assert.equal(doc.getElementById('toast-bar').querySelector('.toast-action'), null);
+  } finally {
+    globals.timers.dispose();
   }
 });

@@ -87,6 +87,41 @@ test('buildSpeakerTurnText never crosses a segment and gives nothing when no cla
   assert.deepEqual(plain(page.buildSpeakerTurnText([], [{ start: 0, end: 1, label: 'A' }])), { text: '', segments: [] });
 });
 
+test('a speaker change inside one recognised passage cuts it at the word boundary nearest the change', async () => {
+  // 4 s of one voice, then 3 s of another, no pause: one passage with its timed words.
+  const words = [
+    ['good', 0.19, 0.5], ['morning', 0.5, 1.1], ['everybody', 1.1, 1.9], ['the', 1.9, 2.1], ['train', 2.1, 2.6],
+    ['leaves', 2.6, 3.1], ['at', 3.1, 3.3], ['nine', 3.3, 3.95], ['please', 4.02, 4.5], ['send', 4.5, 4.9],
+    ['me', 4.9, 5.1], ['the', 5.1, 5.3], ['numbers', 5.3, 5.9], ['and', 5.9, 6.1], ['budget', 6.1, 6.92],
+  ].map(([text, start, end]) => ({ text, start, end }));
+  const passage = { start: 0.19, end: 6.92, text: words.map((w) => w.text).join(' '), words };
+  const regions = [{ start: 0, end: 3.99, label: 'SPEAKER_00' }, { start: 3.99, end: 7.05, label: 'SPEAKER_01' }];
+  const first = 'good morning everybody the train leaves at nine';
+  const second = 'please send me the numbers and budget';
+  const cases = [
+    { name: 'cut inside the passage', transcript: [passage],
+      want: [[0.19, 4.02, 'SPEAKER_00: ' + first], [4.02, 6.92, 'SPEAKER_01: ' + second]] },
+    { name: 'a change nearer another boundary moves the cut there', transcript: [passage],
+      regions: [{ start: 0, end: 3.15, label: 'SPEAKER_00' }, { start: 3.15, end: 7.05, label: 'SPEAKER_01' }],
+      want: [[0.19, 3.1, 'SPEAKER_00: good morning everybody the train leaves'], [3.1, 6.92, 'SPEAKER_01: at nine ' + second]] },
+    { name: 'words that do not make the text are not used', transcript: [{ ...passage, text: 'good morning' }],
+      want: [[0.19, 6.92, 'SPEAKER_00: good morning']] },
+    { name: 'without words the passage keeps one speaker', transcript: [{ start: 0.19, end: 6.92, text: passage.text }],
+      want: [[0.19, 6.92, 'SPEAKER_00: ' + passage.text]] },
+  ];
+  for (const c of cases) {
+    const got = plain(page.buildSpeakerTurnText(c.transcript, c.regions || regions));
+    assert.deepEqual(got.segments.map((s) => [s.start, s.end, s.text]), c.want, c.name);
+    assert.equal(got.text, c.want.map(([start, , text]) => '[' + page.formatTimelineTime(start) + '] ' + text).join('\n'), c.name);
+  }
+  // A change in a pause between passages cuts nothing.
+  const apart = plain(page.buildSpeakerTurnText(
+    [{ start: 0, end: 2, text: 'one two', words: [{ text: 'one', start: 0, end: 1 }, { text: 'two', start: 1, end: 2 }] },
+      { start: 3, end: 5, text: 'three four', words: [{ text: 'three', start: 3, end: 4 }, { text: 'four', start: 4, end: 5 }] }],
+    [{ start: 0, end: 2.2, label: 'A' }, { start: 2.8, end: 5, label: 'B' }]));
+  assert.equal(apart.text, '[00:00] A: one two\n[00:03] B: three four');
+});
+
 test('extractSpeakerNames lists label names once and skips status heads and running jobs', async () => {
   const cases = [
     { text: '[00:00] A: hi\n[00:02] Speaker 2: yo\n[00:03] A: again', want: ['A', 'Speaker 2'] },

@@ -107,7 +107,6 @@ test('a finished job lands on the item that started it, never on the item shown 
 test('every way a poll fails ends the job, frees the channel and lets the next job run', async () => {
   const cases = [
     { name: 'rejected poll call', poll: new Error('bridge went away'), wantError: 'bridge went away' },
-    { name: 'engine unreachable', poll: { done: true, progress: 100, error: 'Task not found (engine unreachable)', error_code: 'engine_unreachable' }, wantError: 'Task not found (engine unreachable)' },
     { name: 'decode failed code', poll: { done: true, error: 'ffmpeg said no', error_code: 'decode_failed' }, wantErrorKey: 'engineErrDecodeFailed' },
   ];
   for (const c of cases) {
@@ -123,6 +122,27 @@ test('every way a poll fails ends the job, frees the channel and lets the next j
     assert.equal(page.run('state.isTranscribing'), false, c.name);
     page.selectQueueItem(0);
     assert.ok(editor.value.includes(want), c.name + ': ' + editor.value);
+  }
+});
+
+test('a poll the engine missed is waited through; the crash answer takes the crash road', async () => {
+  const missed = { done: false, progress: 0, error: 'Task not found (engine unreachable)', error_code: 'engine_unreachable' };
+  const crash = { done: true, progress: 100, error: CRASH, error_code: 'engine_crashed' };
+  const cases = [
+    { name: 'slow engine answers again', first: [{ chunks: [{ text: 'good' }], progress: 20 }, missed, missed, { chunks: [{ text: ' day' }], progress: 80 }, finalReply('good day')], starts: 1 },
+    { name: 'engine restarted after a crash', first: [{ chunks: [{ text: 'good' }], progress: 20 }, missed, missed, crash], starts: 2 },
+  ];
+  for (const c of cases) {
+    let starts = 0;
+    const host = fakeEngineHost({ script: () => (++starts === 1 ? c.first : [finalReply('good day')]) });
+    const { editor, document } = editorOnlyDocument();
+    const page = await loadDriverPage(host, { document });
+    page.startTranscriptionForFile('/m/slow.wav');
+    await waitFor(() => page.run('state.queue[0].status') === 'done', c.name);
+    assert.equal(page.run('state.queue[0].textPlain'), 'good day', c.name);
+    assert.equal(page.run('state.queue[0].error'), null, c.name);
+    assert.equal(host.namesCalled('transcribe_audio').length, c.starts, c.name);
+    assert.ok(editor.value.includes('good day'), c.name + ': ' + editor.value);
   }
 });
 

@@ -62,8 +62,9 @@ export function saveEditorToQueue() {
   try {
     const item = currentQueueItem();
     const editor = sourceEditorElement();
-    // While a transcription runs the editor is its streaming display.
-    if (!item || !editor || item.isTranscribing || state.isTranscribing) return;
+    // The item being transcribed has the editor as its streaming display; any other item
+    // shown while a job runs elsewhere is saved as usual.
+    if (!item || !editor || item.isTranscribing) return;
     const text = saveBackToItem(item, editor.value, labelsShownFor(item));
     if (text !== null) state.transcribedText = text;
   } catch (e) {

@@ -19,7 +19,7 @@ import {
 } from '../models/model_download_requests.js';
 import { checkModelKey, missingModelFiles, modelCheckInstalled, waitUntilReady } from '../models/model_readiness.js';
 import { isMicQueueItem, isOcrQueueItem, queueItemPath } from '../queue/queue_items.js';
-import { applySpeakerLabels } from './speaker_labels.js';
+import { applySpeakerLabels, itemTextSnapshot } from './speaker_labels.js';
 
 const DIARIZATION_MODEL_KEYS = Object.freeze(['segmentation', 'wespeaker', 'plda']);
 const DIARIZE_SPINNER_SVG =
@@ -184,6 +184,7 @@ export async function runDiarize(index, button, options) {
     return;
   }
   if (button && button.classList.contains('running')) return;
+  const textAtStart = itemTextSnapshot(item);
   const kept = startDiarizeButton(button);
   if (auto) callPageHook('showStreamingStatus', true, t('queueDiarizing'));
   try {
@@ -209,7 +210,7 @@ export async function runDiarize(index, button, options) {
     item.numSpeakers = Number.isInteger(reply.num_speakers) ? reply.num_speakers : 0;
     if (item.speakerSegments.length > 0) {
       const at = state.queue.indexOf(item); // the item may have moved or left meanwhile
-      if (at >= 0) applySpeakerLabels(at, item.speakerSegments, reply.num_speakers);
+      if (at >= 0) applySpeakerLabels(at, item.speakerSegments, reply.num_speakers, textAtStart);
     } else {
       showToast(t('speakerDiarizeEmpty'), 'warning');
     }

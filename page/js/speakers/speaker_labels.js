@@ -42,7 +42,31 @@ function setLogicalText(text, options) {
   if (!opts.skipSave) saveEditorToQueue();
 }
 
-export function applySpeakerLabels(queueIndex, identifiedSegments, numSpeakers) {
+// What the user may have changed in an item's text; taken when a speaker run starts.
+export function itemTextSnapshot(item) {
+  return { text: item ? item.text : undefined, textClean: item ? item.textClean : undefined };
+}
+
+function textChangedSince(item, snapshot) {
+  return !!snapshot && (item.text !== snapshot.text || item.textClean !== snapshot.textClean);
+}
+
+// The labels rebuild the text from the recognised segments: an item whose text was edited
+// while the speakers were being identified keeps the edit, and the user decides.
+function offerSpeakerLabels(item) {
+  showToast(t('diarizeEditsKept'), 'info', {
+    label: t('diarizeApplyLabels'),
+    run: () => {
+      const at = state.queue.indexOf(item);
+      if (at >= 0) applySpeakerLabels(at, item.speakerSegments, item.numSpeakers);
+    },
+  });
+  callPageHook('renderQueue');
+}
+
+// `textAtStart`: the item's text when the speaker run started (itemTextSnapshot); when it
+// has changed since, the text stays and the labels are only offered.
+export function applySpeakerLabels(queueIndex, identifiedSegments, numSpeakers, textAtStart = null) {
   const item = state.queue[queueIndex];
   if (!item) return false;
   const segments = Object.prototype.hasOwnProperty.call(item, 'segments') ? item.segments : state.transcribedSegments;
@@ -56,6 +80,10 @@ export function applySpeakerLabels(queueIndex, identifiedSegments, numSpeakers) 
   if (turns.text === '') {
     showToast(t('diarizeMismatch'), 'warning');
     callPageHook('renderQueue');
+    return false;
+  }
+  if (textChangedSince(item, textAtStart)) {
+    offerSpeakerLabels(item);
     return false;
   }
   const logical = normalizeSpeakerDupes(turns.text);

@@ -1,6 +1,8 @@
 // Speakers onto a transcript: each clause of a transcript segment gets the speaker whose
 // identified speech covers (or lies closest to) its estimated time, and neighbouring
-// clauses of one speaker become one turn, written "[MM:SS] Name: words".
+// clauses of one speaker become one turn, written "[MM:SS] Name: words". A segment that
+// carries its timed words is first cut where the identified speaker changes inside it, at
+// the word boundary nearest the change, so a voice change with no pause is not lost.
 
 import { formatTimelineTime } from '../editor/time_formats.js';
 
@@ -67,19 +69,88 @@ function transcriptSegmentText(segment) {
   return '';
 }
 
-// The clauses of one transcript segment with their estimated times and speakers.
-function timedClauses(segment, identified) {
-  const start = isTimeNumber(segment.start) ? segment.start : 0;
-  const end = isTimeNumber(segment.end) ? segment.end : start;
-  const clauses = splitSpeakerClauses(transcriptSegmentText(segment));
+// The clauses of a stretch of text from `start` to `end`, with their estimated times
+// (by their share of the characters) and speakers.
+function timedClausesOf(text, start, end, identified) {
+  const clauses = splitSpeakerClauses(text);
   const total = clauses.reduce((n, c) => n + c.length, 0);
   const span = Math.max(end - start, 0.001);
   let cursor = start;
-  const timed = clauses.map((text) => {
+  return clauses.map((clause) => {
     const from = cursor;
-    cursor += span * (text.length / Math.max(total, 1));
-    return { from, to: cursor, text, speaker: speakerForTimeRange(from, cursor, identified) };
+    cursor += span * (clause.length / Math.max(total, 1));
+    return { from, to: cursor, text: clause, speaker: speakerForTimeRange(from, cursor, identified) };
   });
+}
+
+// The times at which the identified speaker changes: between two segments of different
+// names, the middle of the gap between them (or the later start where they overlap).
+export function speakerChangeTimes(identified) {
+  const named = (Array.isArray(identified) ? identified : [])
+    .filter((s) => s && isTimeNumber(s.start) && isTimeNumber(s.end) && identifiedName(s) !== null)
+    .slice()
+    .sort((a, b) => a.start - b.start);
+  const changes = [];
+  for (let i = 1; i < named.length; i += 1) {
+    const before = named[i - 1];
+    const after = named[i];
+    if (identifiedName(before) === identifiedName(after)) continue;
+    changes.push(after.start >= before.end ? (before.end + after.start) / 2 : after.start);
+  }
+  return changes;
+}
+
+// The segment's timed words when they are usable: every word with its text and numeric
+// times, and together, in order, exactly the segment's words.
+function usableWords(segment, text) {
+  const words = segment.words;
+  if (!Array.isArray(words) || words.length < 2) return null;
+  for (const w of words) {
+    if (!w || typeof w.text !== 'string' || w.text.trim() === '' || !isTimeNumber(w.start) || !isTimeNumber(w.end)) return null;
+  }
+  const spoken = words.map((w) => w.text.trim()).join(' ');
+  return spoken === text.trim().split(/\s+/).join(' ') ? words : null;
+}
+
+// Where to cut a segment's words: for each speaker change inside the segment, the index of
+// the first word after the word boundary nearest the change.
+function wordCuts(words, changes) {
+  const cuts = new Set();
+  for (const change of changes) {
+    if (change <= words[0].start || change >= words[words.length - 1].end) continue;
+    let best = 1;
+    let bestDistance = Infinity;
+    for (let k = 1; k < words.length; k += 1) {
+      const boundary = (words[k - 1].end + words[k].start) / 2;
+      const distance = Math.abs(boundary - change);
+      if (distance < bestDistance) {
+        best = k;
+        bestDistance = distance;
+      }
+    }
+    cuts.add(best);
+  }
+  return [...cuts].sort((a, b) => a - b);
+}
+
+// The clauses of one transcript segment with their estimated times and speakers; a segment
+// with timed words is cut at the speaker changes first, each piece timed by its words.
+function timedClauses(segment, identified, changes) {
+  const start = isTimeNumber(segment.start) ? segment.start : 0;
+  const end = isTimeNumber(segment.end) ? segment.end : start;
+  const text = transcriptSegmentText(segment);
+  const words = usableWords(segment, text);
+  const cuts = words ? wordCuts(words, changes) : [];
+  if (cuts.length === 0) return { timed: timedClausesOf(text, start, end, identified), end };
+  const bounds = [0, ...cuts, words.length];
+  const timed = [];
+  for (let i = 1; i < bounds.length; i += 1) {
+    const piece = words.slice(bounds[i - 1], bounds[i]);
+    const from = i === 1 ? start : piece[0].start;
+    const to = i === bounds.length - 1 ? end : piece[piece.length - 1].end;
+    const pieceText = (i === 1 ? '' : ' ') + piece.map((w) => w.text.trim()).join(' ');
+    timed.push(...timedClausesOf(pieceText, from, Math.max(to, from), identified));
+  }
   return { timed, end };
 }
 
@@ -106,9 +177,10 @@ export function buildSpeakerTurnText(transcriptSegments, identifiedSegments) {
   if (!Array.isArray(identifiedSegments) || identifiedSegments.length === 0) return empty;
   const turns = [];
   let labelled = false;
+  const changes = speakerChangeTimes(identifiedSegments);
   for (const segment of transcriptSegments) {
     if (!segment || typeof segment !== 'object' || transcriptSegmentText(segment).trim() === '') continue;
-    const { timed, end } = timedClauses(segment, identifiedSegments);
+    const { timed, end } = timedClauses(segment, identifiedSegments, changes);
     if (timed.some((c) => c.speaker !== null)) labelled = true;
     turns.push(...turnsOfSegment(timed, end));
   }

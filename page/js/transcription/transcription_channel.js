@@ -7,6 +7,7 @@ import { state } from '../core/state.js';
 // The crash text of the speech engine bridge, compared unchanged in every page language.
 const ENGINE_CRASH_TEXT = '引擎进程已崩溃，请重新转写';
 const MAX_CRASH_RETRIES = 3;
+const ENGINE_MISSED_CODE = 'engine_unreachable';
 
 export const transcriptionDriver = {
   activeJob: null, // the job holding the channel, or null
@@ -60,6 +61,9 @@ export function readPollReply(reply) {
   return {
     error: hasError ? String(r.error) : null,
     isCrash: hasError && String(r.error) === ENGINE_CRASH_TEXT,
+    // The engine missed this poll but may answer the next one (busy or restarting): the
+    // job waits. The backend declares a crash itself after repeated misses.
+    engineMissed: hasError && r.error_code === ENGINE_MISSED_CODE,
     chunkText: Array.isArray(r.chunks) ? r.chunks.map(chunkText).join('') : '',
     // The provisional text of the passage still being decoded; it follows the chunks.
     partial: r.done !== true && typeof r.partial === 'string' ? r.partial : '',

@@ -15,7 +15,7 @@ import { processNextInQueue } from '../queue/queue_runner.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { showStreamingStatus, stopStreamDisplay, stopWarmupDots } from './stream_display.js';
 import { releaseTranscriptionChannel } from './transcription_channel.js';
-import { refreshJobDisplays, setSourceBlockView } from './transcription_start.js';
+import { refreshJobDisplays, restoreSourceBlockView } from './transcription_start.js';
 
 // The composition part makes the display text; without it the engine's text is shown as
 // it came.
@@ -43,10 +43,6 @@ function finalSegmentsReport(text, segments) {
 function showFinishedTranscript(item, composed, segments) {
   if (!isCurrentQueueItem(item)) return;
   setEditorText(composed.text);
-  if (pageHookExists('renderSegBlocks')) {
-    setSourceBlockView(true);
-    callPageHook('renderSegBlocks', 'source');
-  }
   state.transcribedText = composed.plain;
   state.transcribedSegments = segments;
 }
@@ -76,6 +72,7 @@ export function finishTranscriptionJob(job, result) {
   } else if (isCurrentQueueItem(item)) {
     setEditorText(t('editorEmptyResult'));
   }
+  restoreSourceBlockView();
   refreshJobDisplays();
   nextTurn(processNextInQueue);
   afterTranscription(item).catch((e) => console.warn('[Voxloom] after-transcription step failed:', e));

@@ -2,10 +2,11 @@
 // next pass 200 ms after the previous reply was handled. Streamed text is appended to the
 // job and shown while its item is current; the end lands on the job's own item.
 //
-// Two faults of the older loop are mended here: a rejected poll ends the job with an
-// error (before, the loop stopped and left the channel busy for good), and the time limit
-// counts time without progress instead of polls, so a long recording that the engine is
-// still working through is never cut off.
+// A rejected poll ends the job with an error, so the channel is never left busy for good.
+// A poll the engine missed (busy or restarting) is waited through: only the backend's
+// crash answer, after repeated misses, takes the crash road (restart, then retries). The
+// time limit counts time without progress instead of polls, so a long recording that the
+// engine is still working through is never cut off.
 
 import { hostInvoke } from '../bridge/bridge.js';
 import { isCurrentQueueItem, setEditorText } from '../core/current_item.js';
@@ -23,7 +24,7 @@ import {
   transcriptionJobIsLive, transcriptionStalled,
 } from './transcription_channel.js';
 import { finishTranscriptionJob } from './transcription_finish.js';
-import { failTranscriptionJob, refreshJobDisplays } from './transcription_start.js';
+import { failTranscriptionJob, refreshJobDisplays, restoreSourceBlockView } from './transcription_start.js';
 
 export function schedulePollPass(job, delayMs = pageTimings.transcribePollMs) {
   setTimeout(() => {
@@ -40,6 +41,7 @@ function crashRetry(job, attempt) {
   if (isCurrentQueueItem(item)) setEditorText(text + job.accumulatedText);
   stopStreamDisplay(item);
   releaseTranscriptionChannel(job);
+  restoreSourceBlockView();
   refreshJobDisplays();
   setTimeout(() => {
     if (!state.queue.includes(item)) return;
@@ -103,6 +105,10 @@ async function runPollPass(job) {
   }
   if (!transcriptionJobIsLive(job)) return; // removed while the poll was out
   const poll = readPollReply(reply);
+  if (poll.engineMissed) {
+    schedulePollPass(job); // no sign of progress: the stall limit still applies
+    return;
+  }
   if (poll.error !== null) {
     handlePollError(job, poll, reply);
     return;

@@ -4,6 +4,7 @@
 import { hostAvailable, hostInvoke } from '../bridge/bridge.js';
 import { currentQueueItem, isCurrentQueueItem, setEditorText } from '../core/current_item.js';
 import { errorMessageOf, nextTurn, pageElement } from '../core/page_dom.js';
+import { callPageHook, pageHookExists } from '../core/page_hooks.js';
 import { pageTimings } from '../core/page_timings.js';
 import { state } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
@@ -45,6 +46,14 @@ export function setSourceBlockView(on) {
   if (pane) pane.classList.toggle('seg-on', on);
 }
 
+// The block view comes back for the item on show once a job no longer streams into the
+// editor, whichever item that is and however the job ended.
+export function restoreSourceBlockView() {
+  if (!pageHookExists('renderSegBlocks')) return;
+  setSourceBlockView(true);
+  callPageHook('renderSegBlocks', 'source');
+}
+
 function startTranscriptionJob(item) {
   const job = createTranscriptionJob(item);
   takeTranscriptionChannel(job);
@@ -74,6 +83,7 @@ export function failTranscriptionJob(job, message, editorPrefix) {
   if (isCurrentQueueItem(item)) setEditorText(editorPrefix + message);
   const index = state.queue.indexOf(item);
   if (index >= 0) updateQueueItemStatus(index, 'error', '', [], message);
+  restoreSourceBlockView();
   refreshJobDisplays(); // after the status: a failed current item reads "failed"
   nextTurn(processNextInQueue);
 }
@@ -85,6 +95,7 @@ function handleBusyEngine(job) {
   releaseTranscriptionChannel(job);
   renderQueue();
   showWaitingItem(item);
+  restoreSourceBlockView();
   refreshJobDisplays();
   setTimeout(processNextInQueue, pageTimings.busyRetryMs);
 }

@@ -6,6 +6,7 @@ import { t } from '../i18n/i18n.js';
 
 const TOAST_ID = 'toast-bar';
 const TOAST_SHOW_MS = 4000;
+const TOAST_ACTION_SHOW_MS = 12000; // a toast that offers an action stays long enough to use it
 const TOAST_FADE_MS = 200;
 
 const TOAST_SURFACES = Object.freeze({
@@ -36,7 +37,8 @@ function toastTop() {
   return (bottom > 0 ? Math.round(bottom) + TOAST_GAP_PX : TOAST_TOP_FALLBACK_PX) + 'px';
 }
 
-export function showToast(message, type = 'info') {
+// `action`, when given: {label, run}; a button that runs it and closes the toast.
+export function showToast(message, type = 'info', action = null) {
   if (typeof document === 'undefined' || !document.body) return;
   const old = document.getElementById(TOAST_ID);
   if (old) old.remove();
@@ -83,7 +85,17 @@ export function showToast(message, type = 'info') {
   Object.assign(close.style, {
     border: '0', background: 'transparent', color: 'inherit', cursor: 'pointer', fontSize: '16px', lineHeight: '1', padding: '0 2px',
   });
-  bar.append(icon, text, close);
+  const actionButton = action ? document.createElement('button') : null;
+  if (actionButton) {
+    actionButton.type = 'button';
+    actionButton.className = 'toast-action';
+    actionButton.textContent = String(action.label);
+    Object.assign(actionButton.style, {
+      border: '1px solid ' + look.accent, background: 'transparent', color: 'inherit', cursor: 'pointer',
+      borderRadius: '6px', fontSize: '12px', padding: '2px 8px', whiteSpace: 'nowrap',
+    });
+  }
+  bar.append(...[icon, text, actionButton, close].filter(Boolean));
   document.body.appendChild(bar);
 
   let timer = null;
@@ -95,7 +107,13 @@ export function showToast(message, type = 'info') {
     setTimeout(() => bar.remove(), TOAST_FADE_MS);
   };
   close.addEventListener('click', dismiss);
-  timer = setTimeout(dismiss, TOAST_SHOW_MS);
+  if (actionButton) {
+    actionButton.addEventListener('click', () => {
+      dismiss();
+      action.run();
+    });
+  }
+  timer = setTimeout(dismiss, actionButton ? TOAST_ACTION_SHOW_MS : TOAST_SHOW_MS);
   requestAnimationFrame(() => {
     if (bar.isConnected) bar.style.opacity = '1';
   });

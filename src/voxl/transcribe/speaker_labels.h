@@ -24,9 +24,20 @@ voxloom::Result<std::vector<voxloom::Json>> diarize_file(const EngineEndpoint& e
 // `label` when that is a text, else "?".
 std::string turn_speaker(const voxloom::Json& turn);
 
+// The segments cut where the speaker changes inside one of them: a segment whose `words`
+// (objects with a non-blank `text` and numeric `start` and `end`) make exactly its words
+// is cut, for each change of speaker between two turns that falls within its words, at
+// the word boundary nearest the change. A change lies in the middle of the gap between
+// the two turns, or at the later start where they overlap. Each piece keeps the segment's
+// other members and gets its words, their text, times from its first to its last word
+// (the segment's own start and end at the outer edges) and, as `speaker`, the speaker of
+// the turn its words overlap most. Other segments stay as they are.
+std::vector<voxloom::TranscriptSegment> cut_at_speaker_changes(const std::vector<voxloom::TranscriptSegment>& segments,
+                                                              const std::vector<voxloom::Json>& turns);
+
 // The text with speaker labels. Without turns: `text` unchanged. Otherwise each segment
-// with text (trimmed) goes to the first turn that holds its start (turn start <= start <
-// turn end), or to the first turn when none does; consecutive segments of one speaker
+// with text (trimmed) goes to its own `speaker` when that is a text, else to the first turn
+// that holds its start (turn start <= start < turn end), or to the first turn when none does; consecutive segments of one speaker
 // share a line "[{speaker}] {text} {text}...". When no segment has text: "[{first turn's
 // speaker}] {text}".
 std::string label_speakers(const std::string& text, const std::vector<voxloom::TranscriptSegment>& segments,

@@ -204,6 +204,7 @@ private:
         if (settings_.diarize) {
             auto turns = diarize_file(engine_->endpoint(), file_path.value());
             if (!turns) return voxloom::make_error("speaker separation failed: " + turns.error());
+            transcript.value().segments = cut_at_speaker_changes(transcript.value().segments, turns.value());
             transcript.value().text =
                 label_speakers(transcript.value().text, transcript.value().segments, turns.value());
         }

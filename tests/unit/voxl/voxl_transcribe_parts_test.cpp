@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +63,59 @@ TEST(voxl_speaker_labels, segments_go_to_the_turn_holding_their_start) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(voxl::label_speakers("whole text", c.segs, c.turns), c.expected);
+    }
+}
+
+namespace {
+
+// One recognised passage of 4 s of one voice and 3 s of another, with its timed words.
+voxloom::TranscriptSegment passage(const char* text_override = nullptr) {
+    const std::pair<const char*, std::pair<double, double>> rows[] = {
+        {"good", {0.19, 0.5}}, {"morning", {0.5, 1.1}}, {"everybody", {1.1, 1.9}}, {"the", {1.9, 2.1}},
+        {"train", {2.1, 2.6}}, {"leaves", {2.6, 3.1}}, {"at", {3.1, 3.3}}, {"nine", {3.3, 3.95}},
+        {"please", {4.02, 4.5}}, {"send", {4.5, 4.9}}, {"the", {4.9, 5.3}}, {"budget", {5.3, 6.92}}};
+    Json words = Json::array();
+    std::string text;
+    for (const auto& [word, times] : rows) {
+        words.push_back(Json{{"text", word}, {"start", times.first}, {"end", times.second}});
+        text += (text.empty() ? "" : " ") + std::string(word);
+    }
+    return {Json{{"start", 0.19}, {"end", 6.92}, {"text", text_override ? text_override : text}, {"words", words}}};
+}
+
+}  // namespace
+
+TEST(voxl_speaker_labels, a_speaker_change_inside_a_passage_cuts_it_at_the_nearest_word_boundary) {
+    struct Case {
+        const char* name;
+        std::vector<voxloom::TranscriptSegment> segs;
+        std::vector<Json> turns;
+        std::vector<std::tuple<double, double, std::string>> pieces;  // start, end, text
+        std::string labelled;
+    };
+    const std::vector<Json> at_399 = {turn(0, 3.99, "SPEAKER_00"), turn(3.99, 7.05, "SPEAKER_01")};
+    const std::string first = "good morning everybody the train leaves at nine";
+    const std::string second = "please send the budget";
+    const Case cases[] = {
+        {"cut at the pause-free change", {passage()}, at_399,
+         {{0.19, 3.95, first}, {4.02, 6.92, second}},
+         "[SPEAKER_00] " + first + "\n[SPEAKER_01] " + second},
+        {"the cut goes to the boundary nearest the change, the piece to the voice it overlaps most", {passage()},
+         {turn(0, 3.15, "SPEAKER_00"), turn(3.15, 7.05, "SPEAKER_01")},
+         {{0.19, 3.1, "good morning everybody the train leaves"}, {3.1, 6.92, "at nine " + second}},
+         "[SPEAKER_00] good morning everybody the train leaves\n[SPEAKER_01] at nine " + second},
+        {"words that do not make the text are not used", {passage("good morning")}, at_399,
+         {{0.19, 6.92, "good morning"}}, "[SPEAKER_00] good morning"},
+        {"one speaker cuts nothing", {passage()}, {turn(0, 7.05, "SPEAKER_00")},
+         {{0.19, 6.92, first + " " + second}}, "[SPEAKER_00] " + first + " " + second},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto cut = voxl::cut_at_speaker_changes(c.segs, c.turns);
+        std::vector<std::tuple<double, double, std::string>> got;
+        for (const auto& piece : cut) got.emplace_back(piece.start_s(), piece.end_s(), piece.text());
+        EXPECT_EQ(got, c.pieces);
+        EXPECT_EQ(voxl::label_speakers("whole text", cut, c.turns), c.labelled);
     }
 }
 

@@ -1,0 +1,141 @@
+// The page while jobs run for other items or in the background: what the user types into a
+// finished item is kept and exported, speaker labels landing after an edit never discard
+// it, and the source pane's block view comes back for the item on show when a job ends.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { fakeEngineHost, waitFor } from './support/fake_engine_host.mjs';
+import { FakeEvent } from './support/fake_dom.mjs';
+import { loadWindowPage } from './support/window_page.mjs';
+
+const TIMINGS = { transcribePollMs: 1, autoDiarizeWaitMs: 20, crashRetryMs: 5, startGuardMs: 50, queueWatchdogMs: 20 };
+
+function finalReply(text) {
+  return { done: true, progress: 100, final: { text, segments: [{ start: 0.5, end: 2, text }] } };
+}
+
+// The window page with a scripted engine: `/m/first.wav` says "hello world" at once; the
+// other files wait until `release[path]` holds their last reply.
+async function pageWithEngine(extra = {}, replace = {}) {
+  const release = {};
+  const host = fakeEngineHost({
+    script: (path) => (path === '/m/first.wav' ? [finalReply('hello world')] : () => release[path] || { progress: 30 }),
+  });
+  const engine = (name) => (args) => host.invoke(name, args);
+  const window = await loadWindowPage({
+    transcribe_audio: engine('transcribe_audio'),
+    poll_transcribe_chunks: engine('poll_transcribe_chunks'),
+    file_exists: () => false,
+    ...extra,
+  }, { timings: TIMINGS, replace });
+  return { ...window, release };
+}
+
+function typeInto(editor, value) {
+  editor.value = value;
+  editor.dispatchEvent(new FakeEvent('input'));
+}
+
+test('an edit of a finished item made while the next file transcribes is kept, exported and still there later', async () => {
+  const saved = [];
+  const { page, byId, release, dispose } = await pageWithEngine({ save_file: (args) => saved.push(args.content) && '/out/first.txt' });
+  try {
+    page.queueManyFromPaths(['/m/first.wav', '/m/second.wav']);
+    await waitFor(() => page.run('state.queue[0].status === "done" && state.queue[1].status === "processing"'), 'second runs');
+    page.selectQueueItem(0);
+    const editor = byId('editorText');
+    assert.match(editor.value, /hello world/);
+    typeInto(editor, editor.value.replace('hello world', 'hello EDITED world'));
+    assert.match(page.run('state.queue[0].text'), /hello EDITED world/);
+
+    await page.exportFile('txt');
+    assert.equal(saved.length, 1);
+    assert.match(saved[0], /hello EDITED world/);
+
+    release['/m/second.wav'] = finalReply('second file');
+    await waitFor(() => page.run('state.queue[1].status') === 'done', 'second done');
+    page.selectQueueItem(1);
+    page.selectQueueItem(0);
+    assert.match(byId('editorText').value, /hello EDITED world/);
+    assert.equal(page.run('state.queue[1].textPlain'), 'second file');
+  } finally {
+    dispose();
+  }
+});
+
+test('the block view comes back for the item on show when a job ends or fails', async () => {
+  const cases = [
+    { name: 'done while another item is shown', shown: 0, last: finalReply('second file'), status: 'done' },
+    { name: 'failed while another item is shown', shown: 0, last: { done: true, error: 'ffmpeg said no', error_code: 'decode_failed' }, status: 'error' },
+    { name: 'failed while it is shown', shown: 1, last: { done: true, error: 'ffmpeg said no', error_code: 'decode_failed' }, status: 'error' },
+  ];
+  for (const c of cases) {
+    const { page, byId, release, dispose } = await pageWithEngine();
+    try {
+      page.queueManyFromPaths(['/m/first.wav', '/m/second.wav']);
+      await waitFor(() => page.run('state.queue[1].status') === 'processing', c.name + ': second runs');
+      const pane = byId('sourcePane');
+      assert.equal(pane.classList.contains('seg-on'), false, c.name + ': off while text streams in');
+      page.selectQueueItem(c.shown);
+      release['/m/second.wav'] = c.last;
+      await waitFor(() => page.run('state.queue[1].status') === c.status, c.name);
+      assert.equal(pane.classList.contains('seg-on'), true, c.name);
+      // The blocks show the text of the item on show.
+      const bodies = byId('sourceBlocks').querySelectorAll('.seg-text').map((el) => el.textContent);
+      const shownText = byId('editorText').value;
+      assert.ok(bodies.length > 0 && bodies.every((body) => body !== '' && shownText.includes(body)), c.name + ': ' + bodies.join(' | '));
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('speaker labels that land after an edit keep the edit and are offered; an untouched item is labelled', async () => {
+  const turns = { success: true, segments: [{ start: 0, end: 2, label: 'SPEAKER_00' }], num_speakers: 1 };
+  const cases = [
+    { name: 'automatic run, edited meanwhile', edit: true },
+    { name: 'automatic run, untouched', edit: false },
+    { name: 'run by hand started before an edit', edit: true, byHand: true },
+  ];
+  for (const c of cases) {
+    let answer = null;
+    const toasts = [];
+    const { page, byId, dispose } = await pageWithEngine({
+      file_exists: () => true,
+      diarize_audio: () => new Promise((resolve) => {
+        answer = resolve;
+      }),
+    }, { 'window/toast.js': { showToast: (text, type, action) => toasts.push({ text, action }) } });
+    try {
+      page.queueManyFromPaths(['/m/first.wav']);
+      await waitFor(() => page.run('state.queue[0].status') === 'done', c.name + ': transcribed');
+      await waitFor(() => answer, c.name + ': automatic speaker run asked');
+      if (c.byHand) {
+        answer(turns);
+        await waitFor(() => page.run('state.queue[0].text').includes('SPEAKER_00: hello world'), c.name + ': first run labelled');
+        answer = null;
+        page.runDiarize(0, null);
+        await waitFor(() => answer, c.name + ': speaker run by hand asked');
+      }
+      const editor = byId('editorText');
+      if (c.edit) typeInto(editor, editor.value.replace('hello world', 'hello brave world'));
+      answer(turns);
+      await waitFor(() => toasts.some((toast) => toast.text === page.t(c.edit ? 'diarizeEditsKept' : 'diarizeApplied').replace('{n}', '1').replace('{m}', '1')), c.name + ': told');
+      const item = () => page.run('({ text: state.queue[0].text, speakers: state.queue[0].speakerSegments.length })');
+      if (!c.edit) {
+        assert.match(item().text, /^\[00:00\] SPEAKER_00: hello world$/, c.name);
+        continue;
+      }
+      assert.match(item().text, /hello brave world/, c.name);
+      assert.equal(item().speakers, 1, c.name);
+      assert.match(editor.value, /hello brave world/, c.name);
+      // The user applies the labels knowing it rebuilds the text.
+      const offer = toasts.find((toast) => toast.text === page.t('diarizeEditsKept'));
+      assert.equal(offer.action.label, page.t('diarizeApplyLabels'), c.name);
+      offer.action.run();
+      assert.match(item().text, /^\[00:00\] SPEAKER_00: hello world$/, c.name);
+      assert.match(editor.value, /SPEAKER_00: hello world/, c.name);
+    } finally {
+      dispose();
+    }
+  }
+});
