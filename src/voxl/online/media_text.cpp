@@ -32,4 +32,9 @@ std::string format_upload_date(std::string_view raw) {
     return std::string(s.substr(0, 4)) + "-" + std::string(s.substr(4, 2)) + "-" + std::string(s.substr(6, 2));
 }
 
+std::string shown_link(std::string_view url) {
+    const std::size_t at = url.find("#__youtubedl_smuggle=");
+    return std::string(at == std::string_view::npos ? url : url.substr(0, at));
+}
+
 }  // namespace voxl

@@ -1,5 +1,5 @@
 #pragma once
-// Texts about online media shared by probe and grab: durations and upload dates.
+// Texts about online media shared by probe and grab: durations, upload dates and links.
 #include <string>
 #include <string_view>
 
@@ -12,5 +12,9 @@ std::string format_duration(double seconds);
 // yt-dlp's eight-digit upload date "20240131" as "2024-01-31"; any other text trimmed and
 // otherwise unchanged.
 std::string format_upload_date(std::string_view raw);
+
+// A link as a reader should see it: without the data yt-dlp smuggles into the fragment of
+// links it lists ("#__youtubedl_smuggle=..."), which only yt-dlp itself reads.
+std::string shown_link(std::string_view url);
 
 }  // namespace voxl

@@ -32,4 +32,8 @@ std::string turn_speaker(const voxloom::Json& turn);
 std::string label_speakers(const std::string& text, const std::vector<voxloom::TranscriptSegment>& segments,
                            const std::vector<voxloom::Json>& turns);
 
+// Gives each segment the member `speaker`, by the same rule, so that the timed formats
+// (subtitles, JSON) say who speaks as the text does. Without turns nothing changes.
+void assign_speakers(std::vector<voxloom::TranscriptSegment>& segments, const std::vector<voxloom::Json>& turns);
+
 }  // namespace voxl
