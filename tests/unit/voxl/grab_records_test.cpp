@@ -308,6 +308,14 @@ TEST(grab_index, counts_rows_and_escapes) {
         voxl::write_grab_index(dir.path(), records, false);
         EXPECT_EQ(err.text(), "voxl: wrote " + (dir / "_index.md").string() + "\n");
     }
+    // The index speaks the system's language.
+    vt::EnvGuard env;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES"}) env.unset(name);
+    env.set("LANG", "en_GB.UTF-8");
+    voxl::write_grab_index(dir.path(), records, true);
+    EXPECT_EQ(vt::read_file(dir / "_index.md").rfind("# Transcript index\n", 0), 0u);
+    env.set("LC_ALL", "zh_CN.UTF-8");
+    voxl::write_grab_index(dir.path(), records, true);
     EXPECT_EQ(vt::read_file(dir / "_index.md").rfind("# 转写索引\n", 0), 0u);
 }
 
