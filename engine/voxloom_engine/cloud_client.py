@@ -155,8 +155,10 @@ class CloudClient:
             # The vendor's own words are left out: they often repeat the key, and the
             # user needs only to know that the key or the relay refused.
             if self.settings.mode == cloud_config.MODE_BYOK:
-                return CloudError("The cloud service refused the API key (HTTP %d). Check the key under "
-                                  "Settings > Translation & Restore." % status, FATAL, status=status)
+                where = ("in VOXLOOM_CLOUD_KEY (or the file named in VOXLOOM_CLOUD_KEY_FILE)"
+                         if self.settings.source == "environment" else "under Settings > Translation & Restore")
+                return CloudError("The cloud service refused the API key (HTTP %d). Check the key %s."
+                                  % (status, where), FATAL, status=status)
             return CloudError("The relay refused this installation (HTTP %d)." % status, FATAL, status=status)
         if 300 <= status < 400:
             return CloudError("The cloud service sent the request elsewhere (HTTP %d); redirects are not "

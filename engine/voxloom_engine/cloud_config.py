@@ -39,6 +39,7 @@ RELAY_MODEL = "voxloom-default"
 DEVICE_HEADER = "X-Voxloom-Device-Id"
 TEST_RELAY_BASE_ENV = "VOXLOOM_TEST_RELAY_BASE"
 ENV_OVERRIDES = ("VOXLOOM_CLOUD_KEY", "VOXLOOM_CLOUD_KEY_FILE", "VOXLOOM_CLOUD_BASE")
+KEY_ORIGIN_ENV = "VOXLOOM_CLOUD_KEY_ORIGIN"   # "settings": the key was read from config.json
 
 MODE_RELAY = "relay"
 MODE_BYOK = "byok"
@@ -187,8 +188,10 @@ def resolve(env=None):
         base = _nonblank(env, "VOXLOOM_CLOUD_BASE").strip()
         model = _nonblank(env, "VOXLOOM_CLOUD_MODEL").strip()
         if key:
+            # The programs pass a key stored in their settings this way too, and say so.
+            origin = "config.json" if _nonblank(env, KEY_ORIGIN_ENV).strip() == "settings" else "environment"
             return CloudSettings(MODE_BYOK, base or DEFAULT_BYOK_BASE, model or DEFAULT_BYOK_MODEL,
-                                 key=key, source="environment")
+                                 key=key, source=origin)
         device = _nonblank(env, "VOXLOOM_CLOUD_DEVICE_ID").strip() or new_device_id()
         base = base or relay_base(env)
         if not base:

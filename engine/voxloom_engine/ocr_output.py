@@ -9,8 +9,35 @@ import json
 import os
 import time
 
-DISCLAIMER = "> **免责声明**：本文由本机 OCR 自动识别生成，可能有错漏，请以原件为准。"
-LAYOUT_WORDS = {"horizontal": "横排", "vertical": "竖排", "text_layer": "文本层", "mixed": "混合"}
+LANGUAGE_ENV = "VOXLOOM_TEXT_LANGUAGE"   # "en" or "zh": the language of the Markdown's own words
+
+# The Markdown's own words in each language. Chinese unless the caller asks for English (the
+# desktop program reads these notices back out of the file in Chinese).
+WORDS = {
+    "zh": {
+        "disclaimer": "> **免责声明**：本文由本机 OCR 自动识别生成，可能有错漏，请以原件为准。",
+        "source": "- 文本来源：",
+        "layout": "- 版式：",
+        "notice": "- 声明：识别结果仅供检索与参考。",
+        "section": "## 段落 %d（第 %d 页）",
+        "layouts": {"horizontal": "横排", "vertical": "竖排", "text_layer": "文本层", "mixed": "混合"},
+    },
+    "en": {
+        "disclaimer": "> **Disclaimer**: recognised automatically by OCR on this computer; it may have errors "
+                      "or gaps: the original is what counts.",
+        "source": "- Source: ",
+        "layout": "- Layout: ",
+        "notice": "- Note: the recognised text is for search and reference only.",
+        "section": "## Part %d (page %d)",
+        "layouts": {"horizontal": "horizontal", "vertical": "vertical", "text_layer": "text layer",
+                    "mixed": "mixed"},
+    },
+}
+
+
+def words(env=None):
+    env = os.environ if env is None else env
+    return WORDS["en"] if env.get(LANGUAGE_ENV, "").strip().lower().startswith("en") else WORDS["zh"]
 
 
 def input_key(path):
@@ -85,6 +112,7 @@ def _yaml_text(value):
 
 
 def markdown(source, kind, pages, meta):
+    said = words()
     """The Markdown of one input: front matter, title, notice lines, one section per page."""
     layout = meta["layout"]
     front = [
@@ -103,17 +131,17 @@ def markdown(source, kind, pages, meta):
         "",
         "# " + os.path.basename(source),
         "",
-        DISCLAIMER,
+        said["disclaimer"],
         "",
-        "- 文本来源：" + source,
-        "- 版式：" + LAYOUT_WORDS.get(layout, layout),
-        "- 声明：识别结果仅供检索与参考。",
+        said["source"] + source,
+        said["layout"] + said["layouts"].get(layout, layout),
+        said["notice"],
         "",
     ]
     body = []
     for page in pages:
         if len(pages) > 1:
-            body.append("## 段落 %d（第 %d 页）" % (page["page"], page["page"]))
+            body.append(said["section"] % (page["page"], page["page"]))
             body.append("")
         body.append(page["text"] if page["text"] else "")
         body.append("")

@@ -103,6 +103,8 @@ std::vector<std::pair<std::string, std::string>> cloud_env_vars() {
             {"VOXLOOM_CLOUD_BASE", config::get_config_string(kBaseKey).value_or(kCloudOwnKeyBase)},
             {"VOXLOOM_CLOUD_KEY", *key},
             {"VOXLOOM_CLOUD_MODEL", config::get_config_string(kModelKey).value_or(kCloudOwnKeyModel)},
+            // So that a refused key is sent back to the settings page, not to the environment.
+            {"VOXLOOM_CLOUD_KEY_ORIGIN", "settings"},
         };
     }
     if (relay.empty()) return {};

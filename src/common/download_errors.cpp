@@ -1,5 +1,6 @@
 #include "common/download_errors.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -64,6 +65,40 @@ std::optional<std::string_view> classify_download_error(std::string_view error_t
         if (lowered.find(p.phrase) != std::string::npos) return p.code;
     }
     return std::nullopt;
+}
+
+namespace {
+
+std::optional<std::string> line_without_report_advice(std::string_view line) {
+    constexpr std::string_view kAdvice = "please report this issue on";
+    std::string lowered(line);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::size_t at = lowered.find(kAdvice);
+    if (at == std::string::npos) return std::string(line);
+    std::string kept(line.substr(0, at));
+    while (!kept.empty() && (kept.back() == ' ' || kept.back() == ';' || kept.back() == '\t')) kept.pop_back();
+    std::string_view rest = kept;
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    if (rest.empty() || rest == "ERROR:" || rest == "WARNING:") return std::nullopt;
+    return kept;
+}
+
+}  // namespace
+
+std::string without_report_advice(std::string_view text) {
+    std::string out;
+    bool first = true;
+    for (std::size_t pos = 0; pos <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', pos), text.size());
+        if (auto line = line_without_report_advice(text.substr(pos, end - pos))) {
+            if (!first) out += '\n';
+            out += *line;
+            first = false;
+        }
+        pos = end + 1;
+    }
+    return out;
 }
 
 }  // namespace voxloom

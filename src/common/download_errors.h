@@ -2,6 +2,7 @@
 // Stable classes of a failed media download, read from the downloader's error text, so the
 // page and voxl can explain the failure in the user's language. Shared by both programs.
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace voxloom {
@@ -22,5 +23,11 @@ inline constexpr std::string_view kDownloadNoAudio = "download_no_audio";
 // The class of the first known phrase found in the text (ASCII case ignored), phrases being
 // tried in a fixed order; none when no phrase is present.
 std::optional<std::string_view> classify_download_error(std::string_view error_text);
+
+// The downloader ends some errors with advice to report them upstream and to update it
+// ("; please report this issue on … yt-dlp -U"), which a user of these programs cannot
+// follow. The text without that advice, line by line; a line left with nothing but its
+// "ERROR:" prefix is dropped.
+std::string without_report_advice(std::string_view text);
 
 }  // namespace voxloom

@@ -140,6 +140,12 @@ class FailingCloudTest(unittest.TestCase):
         for reply in replies:
             self.assertEqual(reply["success"], False)
             self.assertIn("refused the API key (HTTP 401)", reply["error"])
+            # The key came from the environment: that is where to look, not the settings page.
+            self.assertIn("Check the key in VOXLOOM_CLOUD_KEY", reply["error"])
+        # A key the program passed on from its settings is sent back to the settings page.
+        from_settings = self.server("fake-model", key="sk-bad-0000111122223333", VOXLOOM_CLOUD_KEY_ORIGIN="settings")
+        self.assertIn("Check the key under Settings > Translation & Restore",
+                      from_settings.request("ping_cloud")["error"])
         seen = repr(replies) + server.stderr_text()
         self.assertNotIn("0000111122223333", seen)
         self.assertNotIn("sk-bad-00", seen)

@@ -106,6 +106,14 @@ TEST(voxl_program, usage_version_and_unknown_commands) {
         {{"serve", "--port", "+"}, 2, "", "voxl: error: --port must be a number\n"},
         {{"serve", "--port"}, 2, "", "voxl: error: option --port requires a value\n"},
         {{"live", "-m"}, 2, "", "voxl: error: option -m requires a value\n"},
+        // "-h" after a command word is that command's help, as "--help" is.
+        {{"live", "-h"}, 0,
+         "usage: voxl live [--model x_asr_zh_en_160ms]\n\nStreams from the default microphone and prints live partial "
+         "text.\nPress Ctrl+C to stop; the final text is written to stdout.\n",
+         ""},
+        // A flag no command knows changes nothing but is named on standard error.
+        {{"translate", "-", "--too", "de"}, 1, "",
+         "voxl: warning: unknown option --too ignored (see --help)\nvoxl: error: input is empty\n"},
         {{"serve", "--help", "--port", "x"}, 0,
          "usage: voxl serve [--port 8790] [--model x_asr_zh_en] [--api-key <key>]\n\n"
          "Starts a local HTTP API on 127.0.0.1 ONLY (never binds other interfaces).\n"
@@ -148,7 +156,9 @@ TEST(voxl_program, bad_command_lines_are_usage_errors_that_touch_nothing) {
         // -q is the global flag wherever it stands, so -o is left without its value.
         {{"transcribe", audio.string(), "-o", "-q"}, "voxl: error: option -o requires a value\n"},
         {{"transcribe", audio.string(), "--language"}, "voxl: error: option --language requires a value\n"},
-        {{"transcribe", audio.string(), "-h"}, "voxl: error: unknown option '-h'\n"},
+        // A misspelt flag is named; the missing value still ends the run.
+        {{"transcribe", audio.string(), "--diarise", "-l"},
+         "voxl: error: option -l requires a value\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(describe(c.args));

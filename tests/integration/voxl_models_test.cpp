@@ -30,7 +30,7 @@ TEST(voxl_models, list_pull_verify_rm_and_doctor_with_the_real_downloader) {
     auto list = voxl({"models"});
     EXPECT_EQ(list.code, 0) << list.err;
     EXPECT_NE(list.out.find("Voxloom models\n  storage root: " + models.string() + "\n\n"), std::string::npos);
-    EXPECT_NE(list.out.find("  [missing  ]  x_asr_zh_en                     -   X-ASR ZH-EN (main transcription model) ("),
+    EXPECT_NE(list.out.find("  [missing  ]  x_asr_zh_en                     -   English speech model (pocketsphinx en-us; main transcription model) ("),
               std::string::npos)
         << list.out;
     EXPECT_NE(list.out.find("  0 of 7 models installed, 0 B on disk\n"), std::string::npos) << list.out;
@@ -56,9 +56,14 @@ TEST(voxl_models, list_pull_verify_rm_and_doctor_with_the_real_downloader) {
 
     auto doctor = voxl({"doctor"});
     EXPECT_NE(doctor.out.find("Voxloom doctor\n  OK   engine dir           "), std::string::npos) << doctor.out;
-    EXPECT_NE(doctor.out.find("\n  installed models:\n    OK    x_asr_zh_en            X-ASR ZH-EN"), std::string::npos)
+    EXPECT_NE(doctor.out.find("\n  installed models:\n    OK    x_asr_zh_en            English speech model"), std::string::npos)
         << doctor.out;
     EXPECT_EQ(doctor.err, "");
+    // Its help is no run of the checks.
+    auto doctor_help = voxl({"doctor", "--help"});
+    EXPECT_EQ(doctor_help.code, 0);
+    EXPECT_TRUE(doctor_help.out.starts_with("voxl doctor — ")) << doctor_help.out;
+    EXPECT_EQ(doctor_help.out.find("Voxloom doctor"), std::string::npos);
     auto doctor_json = voxl({"doctor", "--json"});
     EXPECT_EQ(doctor_json.code, 0);
     const auto rows = voxloom::json::parse(doctor_json.out);

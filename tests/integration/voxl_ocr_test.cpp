@@ -47,6 +47,7 @@ protected:
 // Relative inputs and output folder are taken from the caller's folder; every .md is named
 // on standard output as it is written; progress shows, informational lines do not.
 TEST_F(VoxlOcrReal, relative_inputs_give_markdown_beside_the_caller) {
+    home_.env().set("LC_ALL", "en_US.UTF-8");  // an English system: English notices in the Markdown
     const VoxlRun run = vt::run_program(built_voxl(), {"ocr", "english.png", "chinese.png", "scans", "-o", "out"}, work_);
     ASSERT_EQ(run.code, 0) << run.err;
     const fs::path out = fs::canonical(work_) / "out";
@@ -55,7 +56,9 @@ TEST_F(VoxlOcrReal, relative_inputs_give_markdown_beside_the_caller) {
     const auto err = lines_of(run.err);
     ASSERT_FALSE(err.empty());
     EXPECT_EQ(err.front(), "voxl: ocr 3 item(s) → out");
-    EXPECT_NE(run.err.find("OCR_PROGRESS 4 4"), std::string::npos) << run.err;
+    // Progress reads as progress, not as the script's raw lines.
+    EXPECT_NE(run.err.find("\nvoxl: ocr page 4 of 4\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("OCR_PROGRESS"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("[INFO]"), std::string::npos) << run.err;
 
     EXPECT_NE(vt::read_file(out / "english.txt").find("Invoice for the garden chairs"), std::string::npos);
@@ -65,12 +68,16 @@ TEST_F(VoxlOcrReal, relative_inputs_give_markdown_beside_the_caller) {
     EXPECT_NE(letter.find("Page 1"), std::string::npos) << letter;
     EXPECT_LT(letter.find("Page 1"), letter.find("Page 2")) << letter;
     EXPECT_TRUE(fs::exists(out / "_index.md"));
+    const std::string markdown = vt::read_file(out / "letter.md");
+    for (const char* notice : {"\n> **Disclaimer**", "\n- Source: ", "\n- Layout: ", "\n## Part 2 (page 2)"})
+        EXPECT_NE(markdown.find(notice), std::string::npos) << notice << "\n" << markdown;
+    EXPECT_EQ(markdown.find("免责声明"), std::string::npos) << markdown;
 
     // A second run skips what is done and still names its Markdown.
     const VoxlRun again = vt::run_program(built_voxl(), {"ocr", "-q", "english.png", "-o", "out"}, work_);
     EXPECT_EQ(again.code, 0) << again.err;
     EXPECT_EQ(lines_of(again.out), std::vector<std::string>{(out / "english.md").string()});
-    EXPECT_EQ(lines_of(again.err), std::vector<std::string>{"OCR_PROGRESS 0 0"});
+    EXPECT_EQ(again.err, "");
 }
 
 TEST_F(VoxlOcrReal, json_summary_and_a_failed_input) {

@@ -228,7 +228,11 @@ protected:
 
 TEST_F(VoxlServe, routes_and_refusals_answer_with_the_error_envelope) {
     const Server server({});
-    const std::string models = "x_asr_zh_en, x_asr_zh_en_160ms, segmentation, wespeaker, plda, speaker, vad";
+    // The banner's example names the port the server really listens on.
+    const std::string example = "  try: curl " + server.url("/v1/audio/transcriptions") + " -F file=@a.mp3\n";
+    EXPECT_TRUE(vt::eventually([&] { return server.err().find(example) != std::string::npos; }, 60s)) << server.err();
+    // Speech models only: the speaker labels' parameter files transcribe nothing.
+    const std::string models = "x_asr_zh_en, x_asr_zh_en_160ms";
     struct Case {
         std::vector<std::string> curl_args;
         int status;
@@ -249,6 +253,8 @@ TEST_F(VoxlServe, routes_and_refusals_answer_with_the_error_envelope) {
          envelope("missing required field 'file'")},
         {{transcriptions, "-F", "file=@" + clip().string(), "-F", "model=whisper-1"}, 500,
          envelope("unknown model 'whisper-1'. Available: " + models)},
+        {{transcriptions, "-F", "file=@" + clip().string(), "-F", "model=plda"}, 500,
+         envelope("unknown model 'plda'. Available: " + models)},
         {{server.url("/health"), "-H", "Host: attacker.example"}, 403,
          envelope("host 'attacker.example' is not a loopback address")},
         {{transcriptions, "-H", "Origin: http://localhost:3000", "-F", "file=@" + clip().string()}, 403,
@@ -290,9 +296,12 @@ TEST_F(VoxlServe, routes_and_refusals_answer_with_the_error_envelope) {
     const auto document = voxloom::json::parse(listed.body);
     ASSERT_TRUE(document) << listed.body;
     EXPECT_EQ(document->at("object"), "list");
-    ASSERT_EQ(document->at("data").size(), 7u);
+    ASSERT_EQ(document->at("data").size(), 2u);
     EXPECT_EQ(document->at("data")[0],
-              (Json{{"description", "X-ASR ZH-EN (main transcription model)"}, {"id", "x_asr_zh_en"}, {"installed", true}}));
+              (Json{{"description", "English speech model (pocketsphinx en-us; main transcription model)"},
+                    {"id", "x_asr_zh_en"},
+                    {"installed", true}}));
+    EXPECT_EQ(document->at("data")[1].at("id"), "x_asr_zh_en_160ms");
     EXPECT_NE(server.err().find("voxl serve: bad request: read request line failed: invalid UTF-8"), std::string::npos)
         << server.err();
     EXPECT_EQ(uploads(), std::vector<std::string>{});

@@ -2,7 +2,9 @@
 // that the build lays out beside the program, on flite speech; the failure roads run a
 // copy of the program (so no engine folder sits beside it) against the fake engine in a
 // temporary engine folder, with its waits shortened through VOXL_TEST_TIMINGS.
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -93,7 +95,48 @@ protected:
     fs::path work_;
 };
 
+// Runs the built voxl on a pseudo-terminal that is its standard input, output and error,
+// as at a user's terminal, in `cwd`; returns all the terminal showed.
+std::string run_on_terminal(const std::vector<std::string>& args, const fs::path& cwd) {
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0) return "forkpty failed";
+    if (pid == 0) {
+        if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+        const std::string program = built_voxl().string();
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    std::string shown;
+    char block[4096];
+    // The terminal reads EIO once the program and everything it started have closed it.
+    for (ssize_t n; (n = ::read(terminal, block, sizeof block)) > 0;) shown.append(block, static_cast<std::size_t>(n));
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return shown;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& word) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+    return count;
+}
+
 }  // namespace
+
+TEST_F(VoxlRealEngine, a_transcript_printed_on_the_terminal_stands_there_once) {
+    speak(kFirst, work_ / "talk.wav");
+    const std::string shown = run_on_terminal({"transcribe", "-y", "talk.wav"}, work_);
+    // The words heard while it works are not shown on the progress line too.
+    for (const char* word : {"weather", "meeting", "documents"}) EXPECT_LE(occurrences(shown, word), 1u) << shown;
+    EXPECT_GE(occurrences(shown, "weather") + occurrences(shown, "meeting") + occurrences(shown, "documents"), 2u)
+        << shown;
+    EXPECT_NE(shown.find("progress "), std::string::npos) << shown;
+}
 
 TEST_F(VoxlRealEngine, every_format_into_the_output_folder) {
     speak(kFirst, work_ / "talk.wav");
@@ -170,9 +213,12 @@ TEST_F(VoxlRealEngine, max_duration_cuts_every_input_from_its_own_audio) {
     // Two inputs whose names give the same clip name, each with its own speech.
     speak(kFirst, work_ / "a" / "talk.wav");
     speak(kSecond, work_ / "b" / "talk.wav");
+    // The notice speaks the system's language.
+    home_.env().set("LC_ALL", "en_US.UTF-8");
     const auto run = voxl({"a/talk.wav", "b/talk.wav", "--max-duration", " 4 ", "-f", "json"});
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_NE(run.err.find("voxl: --max-duration 4s — 只处理每条的前 4 秒（小样）。完整结果请去掉该参数。"),
+    EXPECT_NE(run.err.find("voxl: --max-duration 4s — only the first 4 seconds of each input (a sample). Drop the "
+                           "option for the full result."),
               std::string::npos) << run.err;
 
     // Four seconds hold the start of each input's first sentence, and nothing of its end
@@ -197,14 +243,15 @@ TEST_F(VoxlRealEngine, max_duration_cuts_every_input_from_its_own_audio) {
     EXPECT_EQ(clip_folders(), std::vector<std::string>{}) << "clips outlived the run";
 }
 
-TEST_F(VoxlRealEngine, diarize_labels_two_voices_in_the_text_only) {
+TEST_F(VoxlRealEngine, diarize_labels_two_voices_in_the_text_the_subtitles_and_the_json) {
     // With a pause between the voices, and with none: then one recognised passage holds
     // both voices and is cut where the voice changes.
     for (const bool pause : {true, false}) {
         SCOPED_TRACE(pause ? "a pause between the voices" : "no pause");
         const fs::path wav = work_ / (pause ? "dialog.wav" : "dialog-no-pause.wav");
         make_two_voices(wav, work_, pause);
-        const auto run = voxl({wav.filename().string(), "--diarize", "-o", "out", "-f", "text", "-f", "srt"});
+        const auto run =
+            voxl({wav.filename().string(), "--diarize", "-o", "out", "-f", "text", "-f", "srt", "-f", "json"});
         ASSERT_EQ(run.code, 0) << run.err;
         const std::string text = slurp(work_ / "out" / (wav.stem().string() + ".txt"));
         const auto newline = text.find('\n');
@@ -221,8 +268,19 @@ TEST_F(VoxlRealEngine, diarize_labels_two_voices_in_the_text_only) {
         EXPECT_EQ(first_line.find("agree"), std::string::npos) << text;
         EXPECT_NE(second_line.find("agree"), std::string::npos) << text;
         EXPECT_EQ(second_line.find("weather"), std::string::npos) << text;
-        EXPECT_EQ(slurp(work_ / "out" / (wav.stem().string() + ".srt")).find("SPEAKER"), std::string::npos)
-            << "subtitles stay unlabelled";
+        // The subtitles and the JSON segments name the same voices.
+        const std::string srt = slurp(work_ / "out" / (wav.stem().string() + ".srt"));
+        const auto weather = srt.find("weather"), agree = srt.find("agree");
+        ASSERT_NE(weather, std::string::npos) << srt;
+        ASSERT_NE(agree, std::string::npos) << srt;
+        EXPECT_EQ(srt.rfind("[SPEAKER_", weather), srt.rfind("[SPEAKER_00] ", weather)) << srt;
+        EXPECT_EQ(srt.rfind("[SPEAKER_", agree), srt.rfind("[SPEAKER_01] ", agree)) << srt;
+        const std::string json_text = slurp(work_ / "out" / (wav.stem().string() + ".json"));
+        const auto document = voxloom::json::parse(json_text);
+        ASSERT_TRUE(document) << json_text;
+        std::set<std::string> speakers;
+        for (const auto& segment : document->at("segments")) speakers.insert(segment.value("speaker", std::string("?")));
+        EXPECT_EQ(speakers, (std::set<std::string>{"SPEAKER_00", "SPEAKER_01"})) << json_text;
     }
 }
 

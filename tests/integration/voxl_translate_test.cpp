@@ -13,6 +13,7 @@
 #include "support/program_run.h"
 #include "support/speech.h"
 #include "support/test_env.h"
+#include "voxl/translate/text_commands.h"
 
 namespace vt = voxloom::testkit;
 namespace fs = std::filesystem;
@@ -164,10 +165,9 @@ TEST_F(VoxlTranslate, failures_and_usage) {
         {{"restore"}, 2,
          {"voxl: error: restore needs a text file (or - for stdin)",
           "usage: voxl restore <file|-> [--glossary <terms>] [--context <text>] [-o out.txt]"}, ""},
-        {{"translate", "-h"}, 2, {"voxl: error: unknown option '-h'"}, ""},
         {{"translate", "--to"}, 2, {"voxl: error: option --to requires a value"}, ""},
-        {{"translate", "--help", "missing.txt"}, 0, {},
-         "usage: voxl translate <file|-> [--from zh] [--to en] [-o out.txt]\n\nTranslates a text file (or stdin with -).\n"},
+        {{"translate", "--help", "missing.txt"}, 0, {}, voxl::translate_help_text()},
+        {{"translate", "-h"}, 0, {}, voxl::translate_help_text()},
         {{"translate", "blank.txt"}, 1, {"voxl: error: input is empty"}, ""},
         {{"translate", "missing.txt"}, 1, {"voxl: error: cannot read missing.txt: No such file or directory (os error 2)"}, ""},
         {{"restore", "latin1.txt"}, 1, {"voxl: error: cannot read latin1.txt: stream did not contain valid UTF-8"}, ""},
@@ -195,9 +195,13 @@ TEST_F(VoxlTranslate, failures_and_usage) {
     const auto help = voxl({"restore", "--help"});
     EXPECT_EQ(help.code, 0);
     const auto lines = lines_of(help.out);
-    ASSERT_EQ(lines.size(), 8u) << help.out;
+    ASSERT_GE(lines.size(), 8u) << help.out;
     EXPECT_EQ(lines[5], "Fail-safe: if the model rewrites too much, the ORIGINAL text is returned unchanged.");
     EXPECT_TRUE(lines[6].starts_with("--glossary  slash-separated terms (e.g. \"")) << lines[6];
+    // Both helps say where the cloud service is set.
+    for (const std::string& out : {help.out, voxl({"translate", "--help"}).out})
+        for (const char* name : {"VOXLOOM_CLOUD_BASE", "VOXLOOM_CLOUD_KEY", "VOXLOOM_CLOUD_MODEL", "Settings > Translation"})
+            EXPECT_NE(out.find(name), std::string::npos) << name << "\n" << out;
 }
 
 TEST_F(VoxlTranslate, transcribe_adds_the_translation_of_real_speech) {

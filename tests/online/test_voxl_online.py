@@ -61,7 +61,8 @@ class OnlineCommands(unittest.TestCase):
         media_site.write_feed(cls.site_root / "odd.xml", "Odd titles", [
             (LONG_TITLE, url("a/talk.mp3"), "o1"), ("Tab\there and\na line", url("b/talk.mp3"), "o2")])
         cls.env = dict(os.environ, HOME=str(root / "home"), VOXLOOM_MODELS_ROOT=str(root / "models"),
-                       VOXLOOM_CONFIG_DIR=str(root / "config"), TMPDIR=str(root / "tmp"))
+                       VOXLOOM_CONFIG_DIR=str(root / "config"), TMPDIR=str(root / "tmp"),
+                       LC_ALL="C.UTF-8")  # an English system, whatever this machine's locale
         cls.env.pop("VOXLOOM_COOKIES_FILE", None)
         for folder in ("home", "tmp"):
             (root / folder).mkdir()
@@ -238,7 +239,8 @@ class OnlineCommands(unittest.TestCase):
             body = markdown.split("\n## [00:0", 1)[1].split("\n\n", 1)[1]
             self.assertLess(word_error_rate(text, body), 0.35, body)
             self.assertTrue(Path(record["srt"]).is_file())
-        self.assertIn("条目：3（字幕 0 / ASR 3 / 失败 0 / 跳过 0）", (out / "_index.md").read_text(encoding="utf-8"))
+        # The index speaks the system's language.
+        self.assertIn("Entries: 3 (subtitles 0 / ASR 3 / failed 0 / skipped 0)", (out / "_index.md").read_text(encoding="utf-8"))
 
         again = self.voxl("grab", self.site.url("feed.xml"), "-o", str(out), "--sleep", "0", "--language", "en")
         self.assertEqual(again.returncode, 0, again.stderr)

@@ -170,7 +170,7 @@ Result<RunResult> run_process(const ChildCommand& command, const RunOptions& opt
 }
 
 Result<ChildOutput> run_child(const std::string& program, const std::vector<std::string>& args, bool echo_stderr,
-                              ProcessJob* job) {
+                              ProcessJob* job, const std::function<std::string(std::string_view)>& echo_as) {
     ChildCommand command;
     command.program = program;
     command.args = args;
@@ -182,7 +182,13 @@ Result<ChildOutput> run_child(const std::string& program, const std::vector<std:
         if (!text::is_blank(line)) output.stdout_lines.emplace_back(line);
     };
     options.on_stderr_line = [&](std::string_view line) {
-        if (echo_stderr && !text::is_blank(line)) write_line_to_stderr(line);
+        if (echo_stderr && !text::is_blank(line)) {
+            if (!echo_as) {
+                write_line_to_stderr(line);
+            } else if (const std::string shown = echo_as(line); !text::is_blank(shown)) {
+                write_line_to_stderr(shown);
+            }
+        }
         if (kept_stderr.size() < kMaxKeptStderrLines) kept_stderr.emplace_back(line);
     };
     options.job = job;

@@ -66,7 +66,10 @@ inline constexpr std::size_t kMaxKeptStderrLines = 400;
 // The only error is "failed to start {program}: {system error}", with `program` exactly as
 // passed; a child that fails still gives its ChildOutput (success false). With a `job`, the
 // child's group joins it, so that what the child starts ends with our program too.
+// `echo_as`, when given, turns each echoed line into what is shown (the kept lines are
+// unchanged): an empty result shows nothing.
 Result<ChildOutput> run_child(const std::string& program, const std::vector<std::string>& args, bool echo_stderr,
-                              ProcessJob* job = nullptr);
+                              ProcessJob* job = nullptr,
+                              const std::function<std::string(std::string_view)>& echo_as = {});
 
 }  // namespace voxloom

@@ -58,7 +58,7 @@ constexpr std::array<std::string_view, 55> kUsageLines{
     "  voxl translate notes.txt --to en -o notes.en.txt",
     "voxl restore transcript.txt --glossary \"Lin Wei/Ada Quinn\" -o transcript.fixed.txt",
     "  voxl models list",
-    "  voxl models pull translation",
+    "  voxl models pull x_asr_zh_en",
     "  voxl doctor",
     "",
     "DISCLAIMER",

@@ -11,8 +11,10 @@ struct ShortForm {
     std::string_view long_name;
 };
 
+// "-h" is the help, as the usage text lists it, after a command word as before it.
 constexpr std::array kShortForms{
     ShortForm{'f', "format"},
+    ShortForm{'h', "help"},
     ShortForm{'l', "language"},
     ShortForm{'m', "model"},
     ShortForm{'o', "output"},
@@ -115,6 +117,17 @@ std::vector<std::string> option_values(const ParsedArgs& parsed, std::string_vie
 
 bool has_flag(const ParsedArgs& parsed, std::string_view name) {
     return parsed.flags.find(std::string(name)) != parsed.flags.end();
+}
+
+std::vector<std::string> unknown_flags(const ParsedArgs& parsed, std::span<const OptionSpec> table) {
+    std::vector<std::string> unknown;
+    for (const std::string& flag : parsed.flags) {
+        if (flag.empty() || flag == "help") continue;
+        const bool known = std::any_of(table.begin(), table.end(),
+                                       [&flag](const OptionSpec& option) { return option.name == flag; });
+        if (!known) unknown.push_back(flag);
+    }
+    return unknown;
 }
 
 std::string option_help_lines(std::span<const OptionSpec> table) {

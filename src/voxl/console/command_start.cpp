@@ -16,6 +16,9 @@ CommandStart start_command(const std::vector<std::string>& words, std::span<cons
         print_stdout(help());
         return {std::nullopt, kExitSuccess};
     }
+    // A misspelt flag changes nothing, which the user would otherwise never learn.
+    for (const std::string& flag : unknown_flags(parsed.value(), table))
+        print_warning("unknown option --" + flag + " ignored (see --help)");
     return {std::move(parsed.value()), kExitSuccess};
 }
 

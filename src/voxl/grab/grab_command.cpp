@@ -40,6 +40,8 @@ constexpr OptionSpec kOptions[] = {
     {"output", "dir", ""},       {"manifest", "file", ""}, {"lang", "codes", ""},   {"limit", "n", ""},
     {"max-duration", "sec", ""}, {"language", "code", ""}, {"cookies", "file", ""}, {"cookies-from-browser", "b", ""},
     {"sleep", "sec", ""},        {"retries", "n", ""},     {"retry-sleep", "sec", ""},
+    {"diarize", "", ""},         {"no-subs", "", ""},      {"no-asr", "", ""},      {"force", "", ""},
+    {"with-txt", "", ""},
 };
 
 constexpr std::uint64_t kMaxRetryPauseS = 600;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "common/download_errors.h"
 #include "common/files.h"
 #include "common/json.h"
 #include "common/media_sites.h"
@@ -110,8 +111,9 @@ voxloom::Result<fs::path> fetch_audio(const fs::path& folder, const GrabOptions&
         if (fs::is_regular_file(*it, ec)) return fs::path(*it);
     }
     if (run.value().success)
-        return voxloom::make_error("yt-dlp reported success but no file was written\n" + run.value().stderr_text);
-    return voxloom::make_error(run.value().stderr_text);
+        return voxloom::make_error("yt-dlp reported success but no file was written\n" +
+                                   voxloom::without_report_advice(run.value().stderr_text));
+    return voxloom::make_error(voxloom::without_report_advice(run.value().stderr_text));
 }
 
 class EntryWork {
@@ -246,6 +248,7 @@ private:
         input.language = options_.asr_language;
         input.speaker_text = speakers;
         input.grabbed_at = utc_timestamp();
+        input.words = console_language();
         std::string markdown = write_grab_markdown(input);
         if (markdown.empty() || markdown.back() != '\n') markdown += '\n';
         if (auto written = write_output(md_path, markdown); !written) return internal(written.error());

@@ -16,7 +16,8 @@ std::vector<GrabRecord> done_records(const std::vector<GrabRecord>& records) {
     return done;
 }
 
-std::optional<std::string> grab_index_text(const std::vector<GrabRecord>& records, const std::string& generated_at) {
+std::optional<std::string> grab_index_text(const std::vector<GrabRecord>& records, const std::string& generated_at,
+                                           ConsoleLanguage language) {
     const std::vector<GrabRecord> done = done_records(records);
     if (done.empty()) return std::nullopt;
     std::size_t subtitles = 0, asr = 0, failed = 0, skipped = 0;
@@ -25,24 +26,25 @@ std::optional<std::string> grab_index_text(const std::vector<GrabRecord>& record
         if (r.status == "failed") ++failed;
         if (r.status == "skipped") ++skipped;
     }
-    std::string out = "# 转写索引\n\n";
-    out += "- 生成时间：" + generated_at + "\n";
-    out += "- 条目：" + std::to_string(records.size()) + "（字幕 " + std::to_string(subtitles) + " / ASR " +
-           std::to_string(asr) + " / 失败 " + std::to_string(failed) + " / 跳过 " + std::to_string(skipped) + "）\n\n";
-    out += "> 免责声明：转写文本由本地模型自动生成，人名/术语/数字可能有误，请勿作为权威文本引用。\n\n";
-    out += "| 标题 | 时长 | 文本来源 | 本地文件 | 原链接 |\n";
-    out += "|---|---|---|---|---|\n";
+    const GrabWords& words = grab_words(language);
+    std::string out = words.index_title;
+    out += words.generated + generated_at + "\n";
+    out += words.entries + std::to_string(records.size()) + words.counts[0] + std::to_string(subtitles) +
+           words.counts[1] + std::to_string(asr) + words.counts[2] + std::to_string(failed) + words.counts[3] +
+           std::to_string(skipped) + (language == ConsoleLanguage::Chinese ? "）" : ")") + "\n\n";
+    out += words.index_disclaimer;
+    out += words.table_head;
     for (const GrabRecord& r : done) {
         const std::string file = fs::path(r.md).filename().string();
         out += "| " + escape_table_cell(r.title) + " | " + (r.duration_s > 0 ? format_duration(r.duration_s) : "-") +
-               " | " + subs_source_label(r.subs_source) + " | [" + escape_table_cell(file) + "](<" + file +
-               ">) | [原视频](" + r.url + ") |\n";
+               " | " + subs_source_label(r.subs_source, language) + " | [" + escape_table_cell(file) + "](<" + file +
+               ">) | [" + words.original + "](" + shown_link(r.url) + ") |\n";
     }
     return out;
 }
 
 void write_grab_index(const fs::path& output_folder, const std::vector<GrabRecord>& records, bool quiet) {
-    const auto text = grab_index_text(records, utc_timestamp());
+    const auto text = grab_index_text(records, utc_timestamp(), console_language());
     if (!text) return;
     const fs::path path = output_folder / "_index.md";
     if (auto written = voxloom::files::write_atomic(path, *text); !written) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "voxl/console/console_language.h"
 #include "voxl/grab/grab_manifest.h"
 
 namespace voxl {
@@ -12,11 +13,13 @@ namespace voxl {
 // The records whose status is exactly "done", in order.
 std::vector<GrabRecord> done_records(const std::vector<GrabRecord>& records);
 
-// The index text, or nothing when no record is done.
-std::optional<std::string> grab_index_text(const std::vector<GrabRecord>& records, const std::string& generated_at);
+// The index text in `language`, or nothing when no record is done.
+std::optional<std::string> grab_index_text(const std::vector<GrabRecord>& records, const std::string& generated_at,
+                                           ConsoleLanguage language);
 
 // Replaces `_index.md` in `output_folder` (temporary file and rename) when a record is
-// done; reports "voxl: wrote {}" (unless quiet) or the warning "cannot write index: {}".
+// done, in the run's language; reports "voxl: wrote {}" (unless quiet) or the warning
+// "cannot write index: {}".
 void write_grab_index(const std::filesystem::path& output_folder, const std::vector<GrabRecord>& records, bool quiet);
 
 }  // namespace voxl

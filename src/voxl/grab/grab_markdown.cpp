@@ -21,11 +21,46 @@ constexpr std::size_t kCueTextLimit = 1500;
 constexpr std::size_t kSpeakerTextLimit = 1200;
 constexpr std::size_t kSnippetChars = 24;
 
-constexpr const char* kDisclaimer =
+constexpr GrabWords kChineseWords{
     "> **免责声明**：本文由 Voxloom 在本机自动提取/转写生成，**人名、专有名词、数字均可能有误**，请勿作为权威文本引用；"
     "需要引用请回看原始音视频核对。\n"
     "> Generated locally by Voxloom — names, terms and numbers may be wrong; do not cite this as an "
-    "authoritative text.\n\n";
+    "authoritative text.\n\n",
+    "- 来源：",
+    "- 频道：",
+    "- 时长：",
+    "- 发布时间：",
+    "- 文本来源：",
+    "- 说话人：已分离（按说话人轮次分段）\n",
+    "## 段落 ",
+    "# 转写索引\n\n",
+    "- 生成时间：",
+    "- 条目：",
+    {"（字幕 ", " / ASR ", " / 失败 ", " / 跳过 "},
+    "> 免责声明：转写文本由本地模型自动生成，人名/术语/数字可能有误，请勿作为权威文本引用。\n\n",
+    "| 标题 | 时长 | 文本来源 | 本地文件 | 原链接 |\n|---|---|---|---|---|\n",
+    "原视频",
+};
+
+constexpr GrabWords kEnglishWords{
+    "> **Disclaimer**: generated locally by Voxloom — **names, terms and numbers may be wrong**. Do not cite "
+    "this as an authoritative text; check the original audio/video before quoting it.\n\n",
+    "- Source: ",
+    "- Channel: ",
+    "- Duration: ",
+    "- Published: ",
+    "- Text from: ",
+    "- Speakers: separated (paragraphs follow the speaker turns)\n",
+    "## Part ",
+    "# Transcript index\n\n",
+    "- Generated: ",
+    "- Entries: ",
+    {" (subtitles ", " / ASR ", " / failed ", " / skipped "},
+    "> Disclaimer: the transcripts are machine-generated; names, terms and numbers may be wrong; do not cite "
+    "them as authoritative.\n\n",
+    "| Title | Duration | Text from | Local file | Original |\n|---|---|---|---|---|\n",
+    "original",
+};
 
 std::string snippet_of(std::string_view section_text) {
     std::string s = text::first_chars(section_text, kSnippetChars);
@@ -57,7 +92,7 @@ void time_layout(std::string& out, const std::vector<SubtitleCue>& cues) {
     }
 }
 
-void speaker_layout(std::string& out, std::string_view speaker_text) {
+void speaker_layout(std::string& out, std::string_view speaker_text, const GrabWords& words) {
     std::vector<std::string> lines;
     std::string_view rest = speaker_text;
     while (!rest.empty()) {
@@ -73,7 +108,7 @@ void speaker_layout(std::string& out, std::string_view speaker_text) {
         do {
             section += lines[i++] + "\n\n";
         } while (i < lines.size() && text::char_count(section) < kSpeakerTextLimit);
-        out += "## 段落 " + std::to_string(number++) + "\n\n" + section;
+        out += words.paragraph + std::to_string(number++) + "\n\n" + section;
     }
 }
 
@@ -107,11 +142,16 @@ std::string quote_front_matter(std::string_view s) {
     return out + "\"";
 }
 
-std::string subs_source_label(std::string_view subs_source) {
-    if (subs_source == "cc") return "CC 字幕（up 主/平台提供）";
-    if (subs_source == "auto") return "自动字幕（平台 ASR）";
-    if (subs_source == "asr") return "本地 ASR 转写（Voxloom）";
-    return "未知";
+const GrabWords& grab_words(ConsoleLanguage language) {
+    return language == ConsoleLanguage::Chinese ? kChineseWords : kEnglishWords;
+}
+
+std::string subs_source_label(std::string_view subs_source, ConsoleLanguage language) {
+    const bool zh = language == ConsoleLanguage::Chinese;
+    if (subs_source == "cc") return zh ? "CC 字幕（up 主/平台提供）" : "CC subtitles (from the uploader or site)";
+    if (subs_source == "auto") return zh ? "自动字幕（平台 ASR）" : "automatic captions (the site's ASR)";
+    if (subs_source == "asr") return zh ? "本地 ASR 转写（Voxloom）" : "local speech recognition (Voxloom)";
+    return zh ? "未知" : "unknown";
 }
 
 std::string escape_table_cell(std::string_view s) {
@@ -126,7 +166,7 @@ std::string escape_table_cell(std::string_view s) {
 std::string write_grab_markdown(const GrabMarkdownInput& in) {
     const EntryMeta& m = in.meta;
     std::string out = "---\n";
-    out += "source_uri: " + quote_front_matter(m.url) + "\n";
+    out += "source_uri: " + quote_front_matter(shown_link(m.url)) + "\n";
     out += "source_title: " + quote_front_matter(m.title) + "\n";
     out += "source_type: webclip\n";
     if (!m.site.empty()) out += "site: " + quote_front_matter(m.site) + "\n";
@@ -141,15 +181,16 @@ std::string write_grab_markdown(const GrabMarkdownInput& in) {
     out += "generator: \"Voxloom voxl grab\"\n";
     out += "---\n\n";
     out += "# " + std::string(text::trim(m.title)) + "\n\n";
-    out += kDisclaimer;
-    out += "- 来源：" + m.url + "\n";
-    if (!m.channel.empty()) out += "- 频道：" + m.channel + "\n";
-    if (m.duration_s > 0) out += "- 时长：" + format_duration(m.duration_s) + "\n";
-    if (!m.published_at.empty()) out += "- 发布时间：" + m.published_at + "\n";
-    out += "- 文本来源：" + subs_source_label(in.subs_source) + "\n";
-    if (in.diarize) out += "- 说话人：已分离（按说话人轮次分段）\n";
+    const GrabWords& words = grab_words(in.words);
+    out += words.disclaimer;
+    out += words.source + shown_link(m.url) + "\n";
+    if (!m.channel.empty()) out += words.channel + m.channel + "\n";
+    if (m.duration_s > 0) out += words.duration + format_duration(m.duration_s) + "\n";
+    if (!m.published_at.empty()) out += words.published + m.published_at + "\n";
+    out += words.text_from + subs_source_label(in.subs_source, in.words) + "\n";
+    if (in.diarize) out += words.speakers_separated;
     out += "\n";
-    if (in.speaker_text) speaker_layout(out, *in.speaker_text);
+    if (in.speaker_text) speaker_layout(out, *in.speaker_text, words);
     else time_layout(out, in.cues);
     return out;
 }

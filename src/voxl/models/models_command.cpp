@@ -30,7 +30,9 @@ using voxloom::OrderedJson;
 constexpr std::array<std::string_view, 7> kModelDirNames = {"asr", "speaker", "pyannote-segmentation", "vad",
                                                             "wespeaker", "plda", "bin"};
 
-constexpr std::uint64_t kPeakRequirementBytes = 2200ULL * 1024 * 1024;
+// The engine's memory at its peak: a long recording is decoded by up to 8 decoder processes
+// of about 105 MB each, within a budget of 1400 MB for all of them, plus the engine itself.
+constexpr std::uint64_t kPeakRequirementBytes = 1536ULL * 1024 * 1024;
 
 std::string path_text(const fs::path& path) { return voxloom::text::to_valid_utf8(path.string()); }
 
@@ -267,7 +269,7 @@ int models_budget(const GlobalOptions& globals) {
     }
     out_line("  system memory    : " + format_size(*memory));
     out_line("  peak requirement : ~" + format_size(kPeakRequirementBytes) +
-             " (main ASR 1920ms + mic ASR 160ms resident)");
+             " (long recordings: up to 8 speech decoders of ~105 MB at once)");
     out_line(budget_verdict(*memory));
     return kExitSuccess;
 }
@@ -438,12 +440,11 @@ std::string models_help_text() {
            "                                add --no-move to only change the setting\n"
            "\n"
            "KEYS\n"
-           "  x_asr_zh_en            X-ASR ZH-EN (main transcription model)\n"
-           "  x_asr_zh_en_160ms      X-ASR low-latency (microphone only)\n"
-           "  (translation is cloud-based now — no local translation model)\n"
-           "  speaker                Speaker embedding\n"
-           "  segmentation           Speech segmentation\n"
-           "  vad                    Voice activity detection\n"
+           "  x_asr_zh_en            English speech model (main transcription model)\n"
+           "  x_asr_zh_en_160ms      The same model, kept apart for the microphone\n"
+           "  segmentation, wespeaker, plda, speaker, vad\n"
+           "                         Parameter files of the speaker labels (--diarize)\n"
+           "  (translation uses a cloud service — no local translation model)\n"
            "\n";
 }
 
@@ -462,9 +463,10 @@ std::string format_size(std::uint64_t bytes) {
 }
 
 std::string_view budget_verdict(std::uint64_t total_memory) {
-    if (total_memory >= 4400ULL * 1024 * 1024) return "  verdict          : comfortable";
-    if (total_memory >= 3300ULL * 1024 * 1024) return "  verdict          : adequate";
-    return "  verdict          : tight — expect swapping if you use both features at once";
+    if (total_memory >= 2 * kPeakRequirementBytes) return "  verdict          : comfortable";
+    if (total_memory >= kPeakRequirementBytes * 3 / 2) return "  verdict          : adequate";
+    // The engine itself halves its decoders to what the free memory allows.
+    return "  verdict          : tight — long recordings are decoded with fewer decoders, so more slowly";
 }
 
 std::optional<std::string> rm_refusal(const fs::path& root, const fs::path& folder) {

@@ -11,6 +11,7 @@
 #include "common/process/child_runner.h"
 #include "voxl/console/command_args.h"
 #include "voxl/console/command_start.h"
+#include "voxl/console/console_language.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
 
@@ -53,9 +54,17 @@ std::string start_error_detail(const std::string& error, const std::string& prog
 
 }  // namespace
 
-bool shows_ocr_stderr_line(std::string_view line) {
-    if (line.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos) return false;
-    return line.substr(0, 6) != "[INFO]";
+std::optional<std::string> shown_ocr_stderr_line(std::string_view line, bool quiet) {
+    if (line.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos) return std::nullopt;
+    if (line.substr(0, 6) == "[INFO]") return std::nullopt;
+    constexpr std::string_view kProgress = "OCR_PROGRESS ";
+    if (!line.starts_with(kProgress)) return std::string(line);
+    unsigned long done = 0, total = 0;
+    char rest = 0;
+    const std::string numbers(line.substr(kProgress.size()));
+    if (std::sscanf(numbers.c_str(), "%lu %lu %c", &done, &total, &rest) != 2) return std::string(line);
+    if (quiet || total == 0) return std::nullopt;
+    return "voxl: ocr page " + std::to_string(done) + " of " + std::to_string(total);
 }
 
 std::string ocr_help_text() {
@@ -118,6 +127,8 @@ int cmd_ocr(const std::vector<std::string>& args, const GlobalOptions& globals) 
     voxloom::ChildCommand command = voxloom::engine::build_python_command(script.parent_path(), script);
     for (std::string& word : script_arguments(parsed, globals, output, ec ? std::string() : cwd.string()))
         command.args.push_back(std::move(word));
+    // The Markdown's headings and notices in the run's language.
+    command.set_env("VOXLOOM_TEXT_LANGUAGE", console_language() == ConsoleLanguage::Chinese ? "zh" : "en");
 
     if (!globals.quiet)
         eprint_line("voxl: ocr " + std::to_string(parsed.positionals.size()) + " item(s) → " + output);
@@ -129,8 +140,8 @@ int cmd_ocr(const std::vector<std::string>& args, const GlobalOptions& globals) 
         print_stdout(std::string(line) + "\n");
         std::fflush(stdout);
     };
-    options.on_stderr_line = [](std::string_view line) {
-        if (shows_ocr_stderr_line(line)) eprint_line(line);
+    options.on_stderr_line = [quiet = globals.quiet](std::string_view line) {
+        if (const auto shown = shown_ocr_stderr_line(line, quiet)) eprint_line(*shown);
     };
     auto result = voxloom::run_process(command, options);
     if (!result) {

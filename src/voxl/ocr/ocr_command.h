@@ -1,6 +1,7 @@
 #pragma once
 // `voxl ocr <image|pdf|dir>... [options]`: images and PDF documents to Markdown text with
 // the engine's OCR script, whose two output streams are relayed while it runs.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,11 @@ namespace voxl {
 // 4 (the script is missing).
 int cmd_ocr(const std::vector<std::string>& args, const GlobalOptions& globals);
 
-// Whether a standard-error line of the script is shown: not blank, and not one that
-// begins with "[INFO]".
-bool shows_ocr_stderr_line(std::string_view line);
+// What a standard-error line of the script shows: nothing for a blank line or one that
+// begins with "[INFO]"; its progress line "OCR_PROGRESS <done> <total>" as
+// "voxl: ocr page <done> of <total>" (nothing with --quiet, or when there is nothing to do);
+// any other line as it is.
+std::optional<std::string> shown_ocr_stderr_line(std::string_view line, bool quiet);
 
 // The help text of `voxl ocr`.
 std::string ocr_help_text();

@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 
+#include "common/download_errors.h"
 #include "common/json.h"
 #include "common/os_error.h"
 #include "common/process/child_runner.h"
@@ -135,7 +136,7 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
             const auto ffmpeg = voxloom::locate_ffmpeg();
             if (!ffmpeg) {
                 print_error("--audio-format needs ffmpeg, and none was found");
-                eprint_line("  run 'voxl models pull ffmpeg' first (about 84 MB), or drop --audio-format");
+                eprint_line("  install the ffmpeg package (sudo apt install ffmpeg), or drop --audio-format");
                 return kExitDownloadRefused;
             }
             if (!ffmpeg->on_path) plan.ffmpeg = ffmpeg->path.string();
@@ -168,8 +169,9 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
         }
     };
     run.on_stderr_line = [&](std::string_view line) {
-        if (voxloom::text::is_blank(line)) return;
-        eprint_line(line);
+        const std::string shown = voxloom::without_report_advice(line);
+        if (voxloom::text::is_blank(shown)) return;
+        eprint_line(shown);
         if (kept_errors.size() < kKeptErrorLines) kept_errors.emplace_back(line);
     };
     // In the program's job: when voxl dies, yt-dlp and the ffmpeg it started end too.

@@ -39,4 +39,9 @@ std::string printed_text(std::string_view printed) {
     return voxloom::text::controls_as_spaces(printed);
 }
 
+std::string shown_link(std::string_view url) {
+    const std::size_t at = url.find("#__youtubedl_smuggle=");
+    return std::string(at == std::string_view::npos ? url : url.substr(0, at));
+}
+
 }  // namespace voxl

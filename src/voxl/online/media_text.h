@@ -1,6 +1,6 @@
 #pragma once
-// Texts about online media shared by probe, download and grab: durations, upload dates
-// and titles.
+// Texts about online media shared by probe, download and grab: durations, upload dates,
+// titles and links.
 #include <string>
 #include <string_view>
 
@@ -18,5 +18,9 @@ std::string format_upload_date(std::string_view raw);
 // can split the printed line): the string with its control characters made spaces, fit
 // to print and to write. A text that is no JSON string is taken as printed.
 std::string printed_text(std::string_view printed);
+
+// A link as a reader should see it: without the data yt-dlp smuggles into the fragment of
+// links it lists ("#__youtubedl_smuggle=..."), which only yt-dlp itself reads.
+std::string shown_link(std::string_view url);
 
 }  // namespace voxl

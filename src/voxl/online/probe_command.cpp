@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "common/download_errors.h"
 #include "common/process/child_runner.h"
 #include "common/text.h"
 #include "common/unicode_case.h"
@@ -123,14 +124,14 @@ ProbeLine read_probe_entry(std::string_view line) {
 }
 
 std::string probe_tsv_line(const ProbeEntry& e) {
-    return e.url + "\t" + e.id + "\t" + format_duration(e.duration_s) + "\t" + tsv_clean(e.title) + "\t" +
+    return e.url + "\t" + e.id + "\t" + duration_text(e.duration_s) + "\t" + tsv_clean(e.title) + "\t" +
            tsv_clean(e.uploader) + "\t" + e.upload_date + "\t" + joined_or_none(e.subtitles) + "\t" +
            joined_or_none(e.automatic_captions) + "\n";
 }
 
 Json probe_entry_json(const ProbeEntry& e) {
     return Json{{"automatic_captions", e.automatic_captions},
-                {"duration", e.duration_s},
+                {"duration", e.duration_s ? Json(*e.duration_s) : Json(nullptr)},
                 {"has_text_subs", e.has_text()},
                 {"id", e.id},
                 {"subtitles", e.subtitles},
@@ -138,6 +139,45 @@ Json probe_entry_json(const ProbeEntry& e) {
                 {"upload_date", e.upload_date},
                 {"uploader", e.uploader},
                 {"url", e.url}};
+}
+
+std::string duration_text(const std::optional<double>& seconds) {
+    return seconds ? format_duration(*seconds) : "unknown";
+}
+
+std::vector<std::string> probe_summary_lines(const std::vector<ProbeEntry>& entries) {
+    std::size_t with = 0, unknown = 0, unknown_without = 0;
+    double total = 0, without_seconds = 0;
+    for (const ProbeEntry& e : entries) {
+        if (!e.duration_s) ++unknown;
+        total += e.duration_s.value_or(0);
+        if (e.has_text()) {
+            ++with;
+        } else {
+            without_seconds += e.duration_s.value_or(0);
+            if (!e.duration_s) ++unknown_without;
+        }
+    }
+    const std::size_t without = entries.size() - with;
+    // A sum that leaves items out says how many; a sum of nothing known is unknown.
+    const auto sum_text = [](double seconds, std::size_t counted, std::size_t left_out) {
+        if (counted == 0) return std::string("unknown");
+        std::string text = format_duration(seconds);
+        if (left_out > 0) text += " + " + std::to_string(left_out) + " item(s) of unknown length";
+        return text;
+    };
+    std::vector<std::string> lines;
+    lines.push_back("voxl: " + std::to_string(entries.size()) + " item(s) — " + std::to_string(with) +
+                    " with subtitles (seconds each), " + std::to_string(without) + " without (need ASR)");
+    lines.push_back("voxl: total duration " + sum_text(total, entries.size() - unknown, unknown));
+    if (without > 0)
+        lines.push_back("voxl: ASR estimate for the " + std::to_string(without) + " item(s) without subtitles: " +
+                        (without == unknown_without ? "unknown"
+                                                    : "≈ " + sum_text(kAsrRealTimeFactor * without_seconds,
+                                                                      without - unknown_without, unknown_without)) +
+                        " (RTF ~0.12 on this machine class; +2.5x if --diarize)");
+    lines.push_back("voxl: sample first with `voxl grab --max-duration 300 <url>` if it looks too long");
+    return lines;
 }
 
 int cmd_probe(const std::vector<std::string>& words, const GlobalOptions& globals) {
@@ -172,7 +212,7 @@ int cmd_probe(const std::vector<std::string>& words, const GlobalOptions& global
         eprint_line("voxl: probing " + std::to_string(args.positionals.size()) +
                     " url(s) (metadata only, no download; --limit " + (limit ? std::to_string(limit) : "all") + ")");
     auto run = voxloom::run_child(ytdlp->string(), ytdlp_args, !globals.quiet && !globals.json,
-                                  &voxloom::process_job());
+                                  &voxloom::process_job(), voxloom::without_report_advice);
     if (!run) {
         print_error(run.error());
         return kExitFailure;
@@ -204,23 +244,8 @@ int cmd_probe(const std::vector<std::string>& words, const GlobalOptions& global
     for (const ProbeEntry& e : entries) print_stdout(probe_tsv_line(e));
     if (globals.quiet) return kExitSuccess;
 
-    std::size_t with = 0;
-    double total = 0, without_seconds = 0;
-    for (const ProbeEntry& e : entries) {
-        total += e.duration_s;
-        if (e.has_text()) ++with;
-        else without_seconds += e.duration_s;
-    }
-    const std::size_t without = entries.size() - with;
     eprint_line("");
-    eprint_line("voxl: " + std::to_string(entries.size()) + " item(s) — " + std::to_string(with) +
-                " with subtitles (seconds each), " + std::to_string(without) + " without (need ASR)");
-    eprint_line("voxl: total duration " + format_duration(total));
-    if (without > 0)
-        eprint_line("voxl: ASR estimate for the " + std::to_string(without) + " item(s) without subtitles: ≈ " +
-                    format_duration(kAsrRealTimeFactor * without_seconds) +
-                    " (RTF ~0.12 on this machine class; +2.5x if --diarize)");
-    eprint_line("voxl: sample first with `voxl grab --max-duration 300 <url>` if it looks too long");
+    for (const std::string& line : probe_summary_lines(entries)) eprint_line(line);
     return kExitSuccess;
 }
 

@@ -19,7 +19,8 @@ struct ProbeEntry {
     std::string upload_date;
     std::vector<std::string> subtitles;           // chat tracks removed, ascending
     std::vector<std::string> automatic_captions;  // the same
-    double duration_s = 0;
+    // Nothing when the site gives no length (a live stream, a plain link).
+    std::optional<double> duration_s;
 
     bool has_text() const { return !subtitles.empty() || !automatic_captions.empty(); }
 };
@@ -34,6 +35,12 @@ ProbeLine read_probe_entry(std::string_view line);
 
 // Removes keys that name scrolling comments or live chat (danmaku, live_chat, livechat).
 void drop_chat_tracks(std::vector<std::string>& keys);
+
+// "1m05s", or "unknown" for a length the site did not give.
+std::string duration_text(const std::optional<double>& seconds);
+// The closing lines on standard error: counts, the total length and the recognition
+// estimate, naming the items whose length is unknown rather than counting them as 0s.
+std::vector<std::string> probe_summary_lines(const std::vector<ProbeEntry>& entries);
 
 // Tabs, LF, CR and every other control character (ESC, BEL...) become spaces.
 std::string tsv_clean(std::string_view text);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/json.h"
 #include "common/text.h"
 
 namespace voxl {
@@ -68,7 +69,11 @@ std::string write_subtitles(const SubtitleStyle& style, const std::vector<voxloo
     if (segments.empty()) return out + cue(style, 1, 0.0, 10.0, cue_body(text));
     std::size_t number = 1;
     for (const voxloom::TranscriptSegment& segment : segments) {
-        const std::string body = cue_body(voxloom::text::trim(segment.text()));
+        // A labelled segment says who speaks, as the labelled text does: "[SPEAKER_00] words".
+        std::string words(voxloom::text::trim(segment.text()));
+        if (const auto speaker = voxloom::json::string_member(segment.fields, "speaker"); speaker && !speaker->empty())
+            words = "[" + *speaker + "] " + words;
+        const std::string body = cue_body(words);
         out += cue(style, number++, segment.start_s(), segment.end_s(), body);
         out += "\n";
     }

@@ -106,10 +106,12 @@ std::string models_body() {
     // One check of every model rather than one per model: a Python child each.
     const auto installed = installed_models();
     Json data = Json::array();
+    // Only the models a transcription can run with; the speaker labels' parameter files are none.
     for (const auto& entry : MODEL_CATALOG)
-        data.push_back({{"description", entry.description},
-                        {"id", entry.key},
-                        {"installed", installed.at(std::string(entry.key))}});
+        if (entry.speech)
+            data.push_back({{"description", entry.description},
+                            {"id", entry.key},
+                            {"installed", installed.at(std::string(entry.key))}});
     return voxloom::json::to_compact(Json{{"data", std::move(data)}, {"object", "list"}});
 }
 

@@ -154,7 +154,8 @@ int cmd_serve(const std::vector<std::string>& args, const GlobalOptions& globals
     eprint_line("  press Ctrl+C to stop");
     if (!globals.quiet) {
         eprint_line("");
-        eprint_line("  try: curl http://127.0.0.1:PORT/v1/audio/transcriptions -F file=@a.mp3");
+        eprint_line("  try: curl http://127.0.0.1:" + std::to_string(bound_port) +
+                    "/v1/audio/transcriptions -F file=@a.mp3");
     }
     static voxloom::UniqueFd listening = std::move(listener).value();
     std::thread(accept_loop, listening.get(), std::cref(settings), std::ref(worker)).detach();

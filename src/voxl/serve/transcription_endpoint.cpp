@@ -119,6 +119,7 @@ std::optional<std::string> model_refusal(const std::string& model) {
     bool known = false;
     std::string keys;
     for (const auto& entry : MODEL_CATALOG) {
+        if (!entry.speech) continue;
         known = known || entry.key == model;
         keys += (keys.empty() ? "" : ", ") + std::string(entry.key);
     }

@@ -211,4 +211,11 @@ std::string label_speakers(const std::string& text, const std::vector<voxloom::T
     return "[" + turn_speaker(turns.front()) + "] " + text;
 }
 
+void assign_speakers(std::vector<voxloom::TranscriptSegment>& segments, const std::vector<Json>& turns) {
+    if (turns.empty()) return;
+    for (voxloom::TranscriptSegment& segment : segments)
+        if (!voxloom::json::string_member(segment.fields, "speaker"))  // a cut piece knows its own
+            segment.fields["speaker"] = turn_speaker(turn_at(turns, segment.start_s()));
+}
+
 }  // namespace voxl

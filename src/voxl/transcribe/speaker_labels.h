@@ -43,4 +43,8 @@ std::vector<voxloom::TranscriptSegment> cut_at_speaker_changes(const std::vector
 std::string label_speakers(const std::string& text, const std::vector<voxloom::TranscriptSegment>& segments,
                            const std::vector<voxloom::Json>& turns);
 
+// Gives each segment without one the member `speaker`, by the same rule, so that the timed formats
+// (subtitles, JSON) say who speaks as the text does. Without turns nothing changes.
+void assign_speakers(std::vector<voxloom::TranscriptSegment>& segments, const std::vector<voxloom::Json>& turns);
+
 }  // namespace voxl

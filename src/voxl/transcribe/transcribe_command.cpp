@@ -18,6 +18,7 @@
 #include "common/tool_locators.h"
 #include "voxl/console/command_args.h"
 #include "voxl/console/command_start.h"
+#include "voxl/console/console_language.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
 #include "voxl/engine/engine_handle.h"
@@ -124,7 +125,7 @@ private:
             const auto ffmpeg = voxloom::find_ffmpeg();
             if (!ffmpeg) {
                 print_error("--max-duration needs ffmpeg, and none was found");
-                eprint_line("  run 'voxl models pull ffmpeg' first (about 84 MB), or drop --max-duration");
+                eprint_line("  install the ffmpeg package (sudo apt install ffmpeg), or drop --max-duration");
                 return kExitDownloadRefused;
             }
             ffmpeg_ = ffmpeg->string();
@@ -167,8 +168,12 @@ private:
         }
         if (!globals_.quiet) {
             const std::string seconds = std::to_string(*settings_.max_duration_s);
-            eprint_line("voxl: --max-duration " + seconds + "s — 只处理每条的前 " + seconds +
-                        " 秒（小样）。完整结果请去掉该参数。");
+            if (console_language() == ConsoleLanguage::Chinese)
+                eprint_line("voxl: --max-duration " + seconds + "s — 只处理每条的前 " + seconds +
+                            " 秒（小样）。完整结果请去掉该参数。");
+            else
+                eprint_line("voxl: --max-duration " + seconds + "s — only the first " + seconds +
+                            " seconds of each input (a sample). Drop the option for the full result.");
         }
         return kExitSuccess;
     }
@@ -191,7 +196,15 @@ private:
         return true;
     }
 
-    voxloom::Result<voxloom::Transcript> recognise(const WorkItem& item) {
+    // Whether the transcript of this input will be printed on the terminal that also shows
+    // the progress line.
+    bool transcript_on_progress_terminal(std::size_t input_count) const {
+        const bool to_stdout = globals_.json || (!settings_.output_dir && settings_.formats.size() == 1 &&
+                                                 input_count == 1);
+        return to_stdout && ::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1;
+    }
+
+    voxloom::Result<voxloom::Transcript> recognise(const WorkItem& item, std::size_t input_count) {
         if (!ensure_engine()) return voxloom::make_error(restart_error_);
         auto file_path = engine_file_path(item.audio);
         if (!file_path) return voxloom::make_error(file_path.error());
@@ -199,6 +212,7 @@ private:
         job.model = settings_.model;
         job.language = settings_.language;
         job.quiet = globals_.quiet;
+        job.stream_text = !transcript_on_progress_terminal(input_count);
         auto transcript = transcribe_file(*engine_, file_path.value(), job);
         if (!transcript) return transcript;
         if (settings_.diarize) {
@@ -207,6 +221,7 @@ private:
             transcript.value().segments = cut_at_speaker_changes(transcript.value().segments, turns.value());
             transcript.value().text =
                 label_speakers(transcript.value().text, transcript.value().segments, turns.value());
+            assign_speakers(transcript.value().segments, turns.value());
         }
         return transcript;
     }
@@ -230,7 +245,7 @@ private:
     }
 
     void process(const WorkItem& item, std::size_t input_count) {
-        auto transcript = recognise(item);
+        auto transcript = recognise(item, input_count);
         if (!transcript) {
             // An engine that died on this input leaves its last words in the tail.
             if (engine_died()) print_engine_log_tail(engine_->stderr_tail());

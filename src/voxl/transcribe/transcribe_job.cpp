@@ -65,6 +65,7 @@ voxloom::Result<voxloom::Transcript> transcribe_file(const EngineHandle& engine,
     TaskPollHooks hooks;
     hooks.on_reply = [&](const Json& reply) {
         if (!reply.is_object()) return;
+        if (!options.stream_text) return;
         const auto chunks = reply.find("chunks");
         if (chunks == reply.end() || !chunks->is_array()) return;
         for (const Json& chunk : *chunks)

@@ -18,6 +18,9 @@ struct TranscribeJobOptions {
     std::string language = "zh";
     // No progress on standard error.
     bool quiet = false;
+    // The text heard so far is shown on the progress line. Off when the transcript itself
+    // will be printed on the same terminal, where it would otherwise stand there twice.
+    bool stream_text = true;
     // Asked before each poll: true gives the task up (see TaskPollHooks::give_up).
     std::function<bool()> give_up;
 };

@@ -123,7 +123,18 @@ int run_text_command(const TextCommand& command, const std::vector<std::string>&
 
 }  // namespace
 
-std::string translate_help_text() { return std::string(kTranslateUsage) + "\n\nTranslates a text file (or stdin with -).\n"; }
+// Both commands send the text to a cloud service; where it is set is the same for both.
+constexpr const char* kServiceHelp =
+    "\n"
+    "The text goes to a cloud service that speaks the OpenAI chat API. Set it with\n"
+    "  VOXLOOM_CLOUD_BASE      the service's base address (https://.../v1)\n"
+    "  VOXLOOM_CLOUD_KEY       its API key (or VOXLOOM_CLOUD_KEY_FILE, a file that holds it)\n"
+    "  VOXLOOM_CLOUD_MODEL     the model to ask\n"
+    "or in the desktop program under Settings > Translation & Restore (the same settings file).\n";
+
+std::string translate_help_text() {
+    return std::string(kTranslateUsage) + "\n\nTranslates a text file (or stdin with -).\n" + kServiceHelp;
+}
 
 std::string restore_help_text() {
     return std::string(kRestoreUsage) +
@@ -134,7 +145,8 @@ std::string restore_help_text() {
            "\n"
            "Fail-safe: if the model rewrites too much, the ORIGINAL text is returned unchanged.\n"
            "--glossary  slash-separated terms (e.g. \"Ada Park/Tomas Reyes/Lin Wei\") used only to judge mis-hearings\n"
-           "--context   one line of background (speaker / topic), used only to judge mis-hearings\n";
+           "--context   one line of background (speaker / topic), used only to judge mis-hearings\n" +
+           kServiceHelp;
 }
 
 int cmd_translate(const std::vector<std::string>& args, const GlobalOptions& globals) {

@@ -209,7 +209,8 @@ TEST_F(CloudSettingsTest, environment_pairs_follow_the_mode) {
             relay.empty() ? Pairs{} : Pairs{{"VOXLOOM_CLOUD_BASE", relay}, {"VOXLOOM_CLOUD_DEVICE_ID", "vxo-fixed"}};
         const Pairs own_key_defaults = {{"VOXLOOM_CLOUD_BASE", cloud::kCloudOwnKeyBase},
                                         {"VOXLOOM_CLOUD_KEY", " k "},
-                                        {"VOXLOOM_CLOUD_MODEL", cloud::kCloudOwnKeyModel}};
+                                        {"VOXLOOM_CLOUD_MODEL", cloud::kCloudOwnKeyModel},
+                                        {"VOXLOOM_CLOUD_KEY_ORIGIN", "settings"}};
         struct Case {
             const char* name;
             Json document;
@@ -225,7 +226,10 @@ TEST_F(CloudSettingsTest, environment_pairs_follow_the_mode) {
             {"own key, stored base equal to the built-in one is still passed",
              {{"cloud_mode", "byok"}, {"cloud_byok_key", "k"}, {"cloud_byok_base", cloud::kCloudOwnKeyBase},
               {"cloud_byok_model", "m"}},
-             {{"VOXLOOM_CLOUD_BASE", cloud::kCloudOwnKeyBase}, {"VOXLOOM_CLOUD_KEY", "k"}, {"VOXLOOM_CLOUD_MODEL", "m"}}},
+             {{"VOXLOOM_CLOUD_BASE", cloud::kCloudOwnKeyBase},
+              {"VOXLOOM_CLOUD_KEY", "k"},
+              {"VOXLOOM_CLOUD_MODEL", "m"},
+              {"VOXLOOM_CLOUD_KEY_ORIGIN", "settings"}}},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -243,9 +247,9 @@ TEST_F(CloudSettingsTest, cloud_variables_in_the_environment_give_no_pairs_unles
         SCOPED_TRACE(name);
         vt::EnvGuard env;
         env.set(name, " \t");
-        EXPECT_EQ(cloud::cloud_env_vars().size(), 3u);  // blanks only: ignored
+        EXPECT_EQ(cloud::cloud_env_vars().size(), 4u);  // blanks only: ignored
         env.set(name, std::string("bad\xFF"));
-        EXPECT_EQ(cloud::cloud_env_vars().size(), 3u);  // not Unicode: ignored
+        EXPECT_EQ(cloud::cloud_env_vars().size(), 4u);  // not Unicode: ignored
         env.set(name, "https://elsewhere.test/v1");
         EXPECT_EQ(cloud::cloud_env_vars(), Pairs{});
     }

@@ -43,3 +43,26 @@ TEST(download_errors, classes_in_phrase_order) {
         }
     }
 }
+
+TEST(download_errors, the_report_upstream_advice_is_left_out) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"ERROR: [generic] Unable to download webpage: HTTP Error 500; please report this issue on  "
+         "https://github.com/yt-dlp/yt-dlp/issues?q= , filling out the appropriate issue template. Confirm you are "
+         "on the latest version using  yt-dlp -U",
+         "ERROR: [generic] Unable to download webpage: HTTP Error 500"},
+        {"WARNING: x. Please report this issue on  https://example.invalid , filling out... yt-dlp -U", "WARNING: x."},
+        {"ERROR: Please report this issue on  https://example.invalid", ""},
+        {"line one\nERROR: ; please report this issue on x\nline three", "line one\nline three"},
+        {"ERROR: Unsupported URL: https://a.test/", "ERROR: Unsupported URL: https://a.test/"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(voxloom::without_report_advice(c.in), c.out);
+        EXPECT_EQ(voxloom::without_report_advice(c.out), c.out);  // nothing left to take out
+    }
+}

@@ -206,6 +206,7 @@ voxl::GrabMarkdownInput markdown_input(std::vector<voxl::SubtitleCue> cues) {
     in.subs_source = "cc";
     in.language = "en";
     in.grabbed_at = "2025-03-07T09:05:02Z";
+    in.words = voxl::ConsoleLanguage::Chinese;
     return in;
 }
 
@@ -246,6 +247,19 @@ TEST(grab_markdown, front_matter_title_and_facts) {
     EXPECT_NE(bare.find("- 文本来源：未知\n\n"), std::string::npos);
     EXPECT_EQ(bare.substr(bare.size() - 2), "\n\n");
     EXPECT_EQ(voxl::quote_front_matter("a\rb\x01" "c\x7f"), "\"abc\x7f\"");
+
+    // An English run writes no Chinese; a link's smuggled data stays out of what is shown.
+    auto english = markdown_input({{"hello there", 0, 4}});
+    english.words = voxl::ConsoleLanguage::English;
+    english.meta.url = "https://example.test/v#__youtubedl_smuggle=%7B%22http_headers%22%7D";
+    const std::string en = voxl::write_grab_markdown(english);
+    EXPECT_NE(en.find("source_uri: \"https://example.test/v\"\n"), std::string::npos) << en;
+    EXPECT_NE(en.find("- Source: https://example.test/v\n- Channel: Chan\n- Duration: 12m35s\n- Published: 2024-01-31\n"
+                      "- Text from: CC subtitles (from the uploader or site)\n\n## [00:00] hello there\n"),
+              std::string::npos)
+        << en;
+    EXPECT_EQ(en.find("smuggle"), std::string::npos) << en;
+    for (unsigned char c : en) EXPECT_LT(c, 0xE4) << "a CJK character in:\n" << en;
 }
 
 TEST(grab_markdown, sections_close_on_gaps_lengths_and_text) {
@@ -306,7 +320,7 @@ TEST(grab_index, counts_rows_and_escapes) {
         record("https://a.test/3", "Three", "done", "asr", 0, "out/Three file.md"),
         record("https://a.test/4", "Four", "skipped", "", 0, ""),
     };
-    const auto text = voxl::grab_index_text(records, "2025-03-07T09:05:02Z");
+    const auto text = voxl::grab_index_text(records, "2025-03-07T09:05:02Z", voxl::ConsoleLanguage::Chinese);
     ASSERT_TRUE(text);
     EXPECT_EQ(*text,
               "# 转写索引\n\n- 生成时间：2025-03-07T09:05:02Z\n- 条目：4（字幕 1 / ASR 1 / 失败 1 / 跳过 1）\n\n"
@@ -314,7 +328,20 @@ TEST(grab_index, counts_rows_and_escapes) {
               "| 标题 | 时长 | 文本来源 | 本地文件 | 原链接 |\n|---|---|---|---|---|\n"
               "| One \\| two | 1m01s | CC 字幕（up 主/平台提供） | [One _ two.md](<One _ two.md>) | [原视频](https://a.test/1) |\n"
               "| Three | - | 本地 ASR 转写（Voxloom） | [Three file.md](<Three file.md>) | [原视频](https://a.test/3) |\n");
-    EXPECT_FALSE(voxl::grab_index_text({records[1], records[3]}, "t"));
+    EXPECT_FALSE(voxl::grab_index_text({records[1], records[3]}, "t", voxl::ConsoleLanguage::Chinese));
+    // In an English run the whole index is English.
+    const auto english = voxl::grab_index_text(records, "2025-03-07T09:05:02Z", voxl::ConsoleLanguage::English);
+    ASSERT_TRUE(english);
+    EXPECT_EQ(*english,
+              "# Transcript index\n\n- Generated: 2025-03-07T09:05:02Z\n"
+              "- Entries: 4 (subtitles 1 / ASR 1 / failed 1 / skipped 1)\n\n"
+              "> Disclaimer: the transcripts are machine-generated; names, terms and numbers may be wrong; do not "
+              "cite them as authoritative.\n\n"
+              "| Title | Duration | Text from | Local file | Original |\n|---|---|---|---|---|\n"
+              "| One \\| two | 1m01s | CC subtitles (from the uploader or site) | [One _ two.md](<One _ two.md>) | "
+              "[original](https://a.test/1) |\n"
+              "| Three | - | local speech recognition (Voxloom) | [Three file.md](<Three file.md>) | "
+              "[original](https://a.test/3) |\n");
 
     vt::TempDir dir;
     vt::write_file(dir / "_index.md", "earlier");
@@ -329,6 +356,14 @@ TEST(grab_index, counts_rows_and_escapes) {
         voxl::write_grab_index(dir.path(), records, false);
         EXPECT_EQ(err.text(), "voxl: wrote " + (dir / "_index.md").string() + "\n");
     }
+    // The index speaks the system's language.
+    vt::EnvGuard env;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES"}) env.unset(name);
+    env.set("LANG", "en_GB.UTF-8");
+    voxl::write_grab_index(dir.path(), records, true);
+    EXPECT_EQ(vt::read_file(dir / "_index.md").rfind("# Transcript index\n", 0), 0u);
+    env.set("LC_ALL", "zh_CN.UTF-8");
+    voxl::write_grab_index(dir.path(), records, true);
     EXPECT_EQ(vt::read_file(dir / "_index.md").rfind("# 转写索引\n", 0), 0u);
 }
 

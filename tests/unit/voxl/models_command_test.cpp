@@ -30,11 +30,12 @@ TEST(models_command, format_size_table) {
 
 TEST(models_command, budget_verdicts) {
     const std::uint64_t mib = 1024 * 1024;
-    EXPECT_EQ(voxl::budget_verdict(4400 * mib), "  verdict          : comfortable");
-    EXPECT_EQ(voxl::budget_verdict(3300 * mib), "  verdict          : adequate");
-    EXPECT_EQ(voxl::budget_verdict(4400 * mib - 1), "  verdict          : adequate");
-    EXPECT_EQ(voxl::budget_verdict(3299 * mib),
-              "  verdict          : tight — expect swapping if you use both features at once");
+    // The peak is 1536 MiB: twice that is comfortable, one and a half times adequate.
+    EXPECT_EQ(voxl::budget_verdict(3072 * mib), "  verdict          : comfortable");
+    EXPECT_EQ(voxl::budget_verdict(2304 * mib), "  verdict          : adequate");
+    EXPECT_EQ(voxl::budget_verdict(3072 * mib - 1), "  verdict          : adequate");
+    EXPECT_EQ(voxl::budget_verdict(2304 * mib - 1),
+              "  verdict          : tight — long recordings are decoded with fewer decoders, so more slowly");
 }
 
 TEST(models_command, rm_refusals) {

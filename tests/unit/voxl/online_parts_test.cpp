@@ -152,7 +152,11 @@ TEST(probe_reader, entries_from_metadata_lines) {
     EXPECT_TRUE(voxl::read_probe_entry("not json").unreadable);
     EXPECT_FALSE(voxl::read_probe_entry(R"({"id":"no link"})").entry);
     EXPECT_FALSE(voxl::read_probe_entry(R"({"id":"no link"})").unreadable);
-    EXPECT_EQ(voxl::read_probe_entry(R"({"webpage_url":"u","duration":"12"})").entry->duration_s, 0);
+    // A length the site does not give is unknown, never 0s.
+    const auto no_length = voxl::read_probe_entry(R"({"webpage_url":"u","duration":"12"})").entry;
+    EXPECT_FALSE(no_length->duration_s);
+    EXPECT_EQ(voxl::probe_tsv_line(*no_length), "u\t\tunknown\t\t\t\tnone\tnone\n");
+    EXPECT_TRUE(voxl::probe_entry_json(*no_length).at("duration").is_null());
     EXPECT_EQ(voxl::tsv_clean("a\r\nb\tc"), "a  b c");
     EXPECT_EQ(voxl::tsv_clean("\x1b]0;x\x07\x1b[31mred\u0085\x7f"), " ]0;x  [31mred  ");
 }
@@ -189,6 +193,44 @@ TEST(printed_titles, control_characters_never_reach_a_line) {
     const std::string printed_template = voxl::metadata_template();
     EXPECT_NE(printed_template.find("%(title)j"), std::string::npos);
     EXPECT_NE(printed_template.find("%(uploader)j"), std::string::npos);
+}
+
+TEST(probe_reader, summary_names_what_has_no_known_length) {
+    const auto entry = [](std::optional<double> seconds, bool subtitles) {
+        voxl::ProbeEntry e;
+        e.url = "u";
+        e.duration_s = seconds;
+        if (subtitles) e.subtitles = {"en"};
+        return e;
+    };
+    struct Case {
+        const char* name;
+        std::vector<voxl::ProbeEntry> entries;
+        std::string total;
+        std::string estimate;  // empty: no estimate line
+    };
+    const Case cases[] = {
+        {"all known", {entry(60, false), entry(30, true)}, "voxl: total duration 1m30s",
+         "voxl: ASR estimate for the 1 item(s) without subtitles: ≈ 7s"},
+        {"one unknown", {entry(60, false), entry(std::nullopt, false)},
+         "voxl: total duration 1m00s + 1 item(s) of unknown length",
+         "voxl: ASR estimate for the 2 item(s) without subtitles: ≈ 7s + 1 item(s) of unknown length"},
+        {"none known", {entry(std::nullopt, false)}, "voxl: total duration unknown",
+         "voxl: ASR estimate for the 1 item(s) without subtitles: unknown"},
+        {"unknown but subtitled", {entry(std::nullopt, true)}, "voxl: total duration unknown", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto lines = voxl::probe_summary_lines(c.entries);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[1], c.total);
+        if (c.estimate.empty()) {
+            EXPECT_EQ(lines.size(), 3u);
+        } else {
+            ASSERT_EQ(lines.size(), 4u);
+            EXPECT_TRUE(lines[2].starts_with(c.estimate)) << lines[2];
+        }
+    }
 }
 
 TEST(grab_listing, lines_retry_pauses_and_keys) {

@@ -99,7 +99,7 @@ TEST(option_parser, reports_the_first_bad_word) {
     const Case cases[] = {
         {{"notes.txt", "-o"}, "option -o requires a value"},
         {{"--to"}, "option --to requires a value"},
-        {{"-h"}, "unknown option '-h'"},
+        {{"-k"}, "unknown option '-k'"},
         {{"-x", "-o"}, "unknown option '-x'"},
         {{"-o", "a", "-1"}, "unknown option '-1'"},
     };

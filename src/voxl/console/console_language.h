@@ -1,0 +1,18 @@
+#pragma once
+// The one language a voxl run speaks in its notices and in the Markdown it writes: the
+// system's, as its locale says. Chinese when the first of LC_ALL, LC_MESSAGES and LANG that
+// is set begins with "zh", English otherwise.
+#include <string_view>
+
+namespace voxl {
+
+enum class ConsoleLanguage { English, Chinese };
+
+ConsoleLanguage console_language();
+
+// The text of `language`.
+inline std::string_view in_language(ConsoleLanguage language, std::string_view english, std::string_view chinese) {
+    return language == ConsoleLanguage::Chinese ? chinese : english;
+}
+
+}  // namespace voxl
