@@ -148,10 +148,11 @@ class TranscribeTest(support.EngineTestCase):
         self.assertIs(self.engine.request("ping")["running"], True)
 
     def test_a_task_whose_modules_cannot_load_ends_with_the_reason(self):
-        # An engine whose Python has no numpy: the job's modules fail to import.
-        blocked = support.audio_dir() / "no-numpy"
+        # A module the job imports that cannot load. (A Python without numpy, scipy or
+        # pocketsphinx is refused when the engine starts; the job's own imports come later.)
+        blocked = support.audio_dir() / "no-queue"
         blocked.mkdir(exist_ok=True)
-        (blocked / "numpy.py").write_text("raise ModuleNotFoundError(\"No module named 'numpy'\", name='numpy')\n")
+        (blocked / "queue.py").write_text("raise ModuleNotFoundError(\"No module named 'queue'\", name='queue')\n")
         engine = support.EngineProcess(env={"PYTHONPATH": "%s:%s" % (blocked, support.engine_dir())})
         self.addCleanup(engine.stop)
         start = engine.request("transcribe", file_path=str(support.goforward_clip()), language="en", model="x_asr_zh_en")
@@ -159,7 +160,7 @@ class TranscribeTest(support.EngineTestCase):
         last = engine.poll_until_done(start["task_id"], timeout=30)[-1]
         self.assertIs(last["done"], True)
         self.assertEqual(last["error_code"], "engine_error")
-        self.assertIn("the speech engine cannot load numpy: No module named 'numpy'", last["error"])
+        self.assertIn("the speech engine cannot load queue: No module named 'queue'", last["error"])
         self.assertIs(engine.request("ping")["running"], True)
 
     def test_requests_without_a_job(self):

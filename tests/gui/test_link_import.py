@@ -67,8 +67,8 @@ class LinkImportWindowTest(unittest.TestCase):
             "const p = state.queue.find((i) => i.type === 'url');"
             "return p && {name: p.file.name, status: p.status};", 10)
         self.assertEqual(placeholder["name"], "🌐 talk.m4a")
-        self.driver.wait_for(
-            "const p = state.queue.find((i) => i.type === 'url'); return p && p.status === 'done';", 120)
+        # The downloaded file takes the placeholder's place: no empty "done" row stays.
+        self.driver.wait_for("return !state.queue.some((i) => i.type === 'url');", 120)
         item = self.driver.wait_for(
             "const i = state.queue.find((i) => i.sourceUrl === arguments[0] && i.status === 'done');"
             "return i && {path: i.filePath, text: i.textPlain || i.text, audioOnly: i.audioOnly};", 180, link)

@@ -139,8 +139,8 @@ test("an unknown model is an error in our envelope", async () => {
       assert.equal(error.status, 500);
       assert.deepEqual(error.error, {
         code: null,
-        message: "unknown model 'whisper-1'. Available: x_asr_zh_en, x_asr_zh_en_160ms, segmentation, wespeaker, " +
-          "plda, speaker, vad",
+        // Speech models only.
+        message: "unknown model 'whisper-1'. Available: x_asr_zh_en, x_asr_zh_en_160ms",
         param: null,
         type: "invalid_request_error",
       });

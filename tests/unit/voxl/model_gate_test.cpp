@@ -83,8 +83,11 @@ TEST_F(FakeDownloader, run_failures_carry_their_texts) {
     EXPECT_EQ(silent.error(),
               "model_downloader.py produced no JSON output.\nstdout: nothing to report here\nstderr: a complaint on stderr");
 
-    // No Python to start it with.
-    home_.env().set("PATH", (home_.home() / "empty-bin").string());
+    // A Python that cannot be started (the engine folder's own comes first, and no python3
+    // on PATH is ever taken instead).
+    fs::create_directories(engine_ / "python_embedded" / "bin");
+    vt::write_file(engine_ / "python_embedded" / "bin" / "python3", "not a program");
+    fs::permissions(engine_ / "python_embedded" / "bin" / "python3", fs::perms::owner_read | fs::perms::owner_write);
     const auto no_python = voxl::run_model_downloader({"check", "vad"});
     ASSERT_FALSE(no_python.ok());
     EXPECT_TRUE(no_python.error().starts_with("failed to run model_downloader.py: ")) << no_python.error();
