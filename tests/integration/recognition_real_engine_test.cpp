@@ -15,6 +15,7 @@
 #include "common/process/child_runner.h"
 #include "support/command_runner.h"
 #include "support/engine_folder.h"
+#include "support/fresh_engine_state.h"
 #include "support/speech.h"
 #include "support/test_env.h"
 
@@ -45,7 +46,6 @@ protected:
         // A loaded machine may take longer than the program's 10 s to bring the engine up.
         set_engine_start_timing({120, 500ms});
     }
-    void TearDown() override { kill_engine(); }
 
     Json answer(const std::string& name, Json args = Json::object()) {
         auto result = vt::call_body(bodies_, state_, host_, name, std::move(args));
@@ -67,6 +67,7 @@ protected:
     }
 
     vt::FakeHome home_;
+    vt::FreshEngineState engine_state_;  // each case starts and ends with no engine
     AppState state_;
     RecordingHost host_;
     CommandBodies bodies_ = recognition_command_bodies();  // the program's own timings

@@ -9,6 +9,7 @@
 #include "common/logging.h"
 #include "common/process/child_runner.h"
 #include "support/engine_folder.h"
+#include "support/fresh_engine_state.h"
 #include "support/test_env.h"
 
 using namespace voxloom;
@@ -42,9 +43,9 @@ std::vector<std::string> document_lines(const std::string& format, const fs::pat
 class EngineExportTest : public ::testing::Test {
 protected:
     void SetUp() override { vt::use_built_engine(home); }
-    void TearDown() override { app::kill_engine(); }
 
     vt::FakeHome home;
+    vt::FreshEngineState engine_state;
 };
 
 }  // namespace
