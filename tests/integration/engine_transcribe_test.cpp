@@ -8,6 +8,7 @@
 #include "app/engine/engine_client.h"
 #include "app/engine/engine_process.h"
 #include "support/engine_folder.h"
+#include "support/fresh_engine_state.h"
 #include "support/speech.h"
 #include "support/test_env.h"
 
@@ -42,6 +43,7 @@ Json poll_to_end(std::int64_t task_id, std::vector<std::string>* streamed) {
 
 TEST(engine_transcribe, real_engine_transcribes_flite_speech) {
     vt::FakeHome home;
+    vt::FreshEngineState engine_state;  // no engine before, none left after
     vt::use_built_engine(home);
     const auto wav = home.home() / "talk.wav";
     vt::make_speech(kSpoken, wav);
@@ -67,5 +69,4 @@ TEST(engine_transcribe, real_engine_transcribes_flite_speech) {
 
     // Segment times lie inside the clip (flite speaks this in about 15 s).
     EXPECT_TRUE(vt::segments_fit_clip(final_result.at("segments"), vt::wav_seconds(wav)));
-    kill_engine();
 }

@@ -27,6 +27,13 @@ protected:
 
     static Json body_of(const app::UploadResponse& response) { return Json::parse(response.body); }
 
+    // The program remembers refused uploads by name for as long as it runs: an upload id
+    // of its own per case keeps a repeated case from meeting an earlier refusal.
+    static std::string fresh_upload_id(const std::string& base) {
+        static int made = 0;
+        return base + std::to_string(++made);
+    }
+
     vt::QuietConsole quiet_console;
     vt::FakeHome home;
 };
@@ -127,12 +134,13 @@ TEST_F(UploadEndpointTest, refusals_answer_status_and_text) {
     EXPECT_FALSE(fs::exists(uploads())) << "a refused request made the upload folder";
 
     // A file that grows past its limit is given up, and its partial file removed.
-    ASSERT_EQ(app::handle_upload_request(post("name=big.wav&upload=b", "1234"), small).status, 200);
-    ASSERT_EQ(app::handle_upload_request(post("name=big.wav&upload=b", "5678"), small).status, 200);
-    const auto over = app::handle_upload_request(post("name=big.wav&upload=b", "9ab"), small);
+    const std::string big = fresh_upload_id("b");
+    ASSERT_EQ(app::handle_upload_request(post("name=big.wav&upload=" + big, "1234"), small).status, 200);
+    ASSERT_EQ(app::handle_upload_request(post("name=big.wav&upload=" + big, "5678"), small).status, 200);
+    const auto over = app::handle_upload_request(post("name=big.wav&upload=" + big, "9ab"), small);
     EXPECT_EQ(over.status, 413);
     EXPECT_EQ(body_of(over), (Json{{"error", "文件过大: 超过 10 字节"}}));
-    EXPECT_FALSE(fs::exists(uploads() / "big.wav.b.part"));
+    EXPECT_FALSE(fs::exists(uploads() / ("big.wav." + big + ".part")));
 }
 
 TEST_F(UploadEndpointTest, only_the_app_origin_is_served) {
@@ -222,7 +230,7 @@ TEST_F(UploadEndpointTest, a_rejected_upload_stays_rejected) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::string id = c.refused;  // one upload id per case
+        const std::string id = fresh_upload_id("r");
         const std::string query = "name=r.wav&upload=" + id;
         for (const std::string& chunk : c.accepted)
             ASSERT_EQ(app::handle_upload_request(post(query, chunk), small).status, 200);
