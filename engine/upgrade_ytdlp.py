@@ -6,7 +6,7 @@ Command line (the desktop program runs it with the engine's Python):
     upgrade_ytdlp.py [--force]
 
 The yt-dlp that downloads run is `yt-dlp` in this script's folder; the build makes it a
-link to the system's. A yt-dlp that the system package manager installed is updated by
+link to the system's, a release tree a small launcher that execs the system's. A yt-dlp that the system package manager installed is updated by
 that package manager, never by this script: the script then says so on standard error,
 naming the package, its version and the command that updates it, and exits 1. Any other
 yt-dlp is left unchanged too, since no update source with a checked signature exists here:
@@ -32,6 +32,22 @@ def engine_ytdlp():
     return os.path.realpath(path)
 
 
+def launched_program(path):
+    """The program a small launcher script hands over to (its `exec /path ...` line), or None."""
+    try:
+        with open(path, "rb") as script:
+            head = script.read(4096)
+    except OSError:
+        return None
+    if not head.startswith(b"#!"):
+        return None
+    for line in head.decode("utf-8", "replace").splitlines():
+        words = line.split()
+        if len(words) >= 2 and words[0] == "exec" and words[1].startswith("/"):
+            return os.path.realpath(words[1])
+    return None
+
+
 def owning_package(path):
     """(package, version) of the system package that installed the file, or None."""
     if shutil.which("dpkg-query") is None:
@@ -55,6 +71,9 @@ def main(argv):
         print("yt-dlp is missing from the engine folder " + HERE + "; reinstall Voxloom.", file=sys.stderr)
         return 1
     owner = owning_package(path)
+    if owner is None and launched_program(path) is not None:
+        path = launched_program(path)
+        owner = owning_package(path)
     if owner is not None:
         package, version = owner
         print("yt-dlp (" + path + ") belongs to the system package " + package + " " + version

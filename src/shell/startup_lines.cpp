@@ -18,8 +18,6 @@ constexpr EscapeRow kEscapes[] = {
     {U'\\', "\\\\"}, {U'"', "\\\""}, {U'\n', "\\n"}, {U'\r', "\\r"}, {U'\t', "\\t"}, {U'\0', "\\0"},
 };
 
-bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7f && cp <= 0x9f); }
-
 std::string hex_lower(unsigned value) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%x", value);
@@ -43,7 +41,7 @@ std::string debug_quoted(std::string_view raw) {
             }
         }
         if (escaped) continue;
-        if (is_control(cp))
+        if (text::is_control(cp))
             out += "\\u{" + hex_lower(static_cast<unsigned>(cp)) + "}";
         else
             out.append(text, start, pos - start);

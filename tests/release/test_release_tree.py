@@ -20,12 +20,13 @@ from pathlib import Path
 from tests.engine.support import word_error_rate
 from tests.fixtures import media_site
 from tests.support import update_server as us
+from tests.support.project_version import project_version
 
 ROOT = Path(__file__).resolve().parents[2]
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", ROOT / "build"))
 SAMPLE = ROOT / "samples" / "sample.wav"
 SAMPLE_TEXT = (ROOT / "samples" / "sample.txt").read_text(encoding="utf-8")
-CURRENT = "0.1.25"
+CURRENT = project_version()
 NEW = "9.9.9"
 TALK = "Please remember to bring the documents to the meeting on Monday morning."
 

@@ -17,8 +17,6 @@ constexpr std::string_view kForbiddenNameCharacters = "\"*:<>?|";
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
-bool is_control(char32_t cp) { return cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F); }
-
 std::vector<std::string_view> split_components(std::string_view name) {
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
@@ -86,7 +84,7 @@ std::optional<std::string> sanitize_file_name(std::string_view name) {
 
     for (std::size_t pos = 0; pos < last->size();) {
         const char32_t cp = text::decode_at(*last, pos);
-        if (is_control(cp)) return std::nullopt;
+        if (text::is_control(cp)) return std::nullopt;
         if (cp < 0x80 && kForbiddenNameCharacters.find(static_cast<char>(cp)) != std::string_view::npos)
             return std::nullopt;
     }
