@@ -267,17 +267,21 @@ class MainRoadTest(unittest.TestCase):
         self.driver.wait_for("return state.queue.length === 1 && state.queue[0].status === 'pending'"
                              " && state.queue[0].error === t('modelWaitingHint');", 30)
         self.assertEqual(self.driver.wait_for(prompt, 120), prompt_title)
+        # The download may end before a poll of the driver comes round, so the page notes
+        # what it showed: the pill in place of the card, and each percent on the pill.
         self.driver.execute(
-            "window.__percents = [];"
+            "window.__percents = []; window.__pillInPlaceOfCard = false;"
             "new MutationObserver(() => {"
             "  const p = document.querySelector('.bgdl-percent');"
             "  if (p && window.__percents[window.__percents.length - 1] !== p.textContent) window.__percents.push(p.textContent);"
-            "}).observe(document.body, {subtree: true, childList: true, characterData: true});"
+            "  if (document.querySelector('.model-dl-overlay').hidden && document.querySelector('.bgdl-pill.visible'))"
+            "    window.__pillInPlaceOfCard = true;"
+            "}).observe(document.body, {subtree: true, childList: true, characterData: true, attributes: true,"
+            "  attributeFilter: ['class', 'hidden']});"
             "document.querySelector('.model-dl-actions .btn-primary').click();")
-        self.driver.wait_for("return document.querySelector('.model-dl-overlay').hidden"
-                             " && document.querySelector('.bgdl-pill.visible');", 10)
         self.screenshot("voxloom-download-pill.png")
         self.wait_for_statuses(["done"], 240)
+        self.assertTrue(self.driver.execute("return window.__pillInPlaceOfCard;"))
         percents = [int(p.rstrip("%")) for p in self.driver.execute("return window.__percents;")]
         self.assertTrue(any(0 < p < 100 for p in percents), percents)
         self.assertEqual(percents, sorted(percents))
