@@ -241,6 +241,13 @@ class PageTest(unittest.TestCase):
         self.driver.wait_for("return !!window.__VOXLOOM_DND__ && window.__VOXLOOM_DND__.lastPath === arguments[0];",
                              20, str(dropped))
 
+    def choose_theme(self, theme):
+        """Picks the theme in the settings and waits until the page wears it."""
+        self.driver.execute("document.getElementById(arguments[0] + 'Theme').click();", theme)
+        self.driver.wait_for("return document.body.getAttribute('data-theme') === arguments[0]", 10.0, theme)
+        # Pixels lag behind the DOM for a moment after a change.
+        self.driver.execute_async("const done = arguments[0]; setTimeout(() => done(true), 600);")
+
     def inner_size_becomes(self, width, height):
         deadline = time.monotonic() + 10
         size = None
@@ -267,11 +274,7 @@ class PageTest(unittest.TestCase):
         try:
             for theme in ("light", "dark"):
                 with self.subTest(theme=theme):
-                    self.driver.execute("document.getElementById(arguments[0] + 'Theme').click();", theme)
-                    self.driver.wait_for("return document.body.getAttribute('data-theme') === arguments[0]",
-                                         10.0, theme)
-                    # Pixels lag behind the DOM for a moment after a change.
-                    self.driver.execute_async("const done = arguments[0]; setTimeout(() => done(true), 600);")
+                    self.choose_theme(theme)
                     shot = folder / ("voxloom-%s.png" % theme)
                     self.driver.screenshot(shot)
                     self.assertEqual(png_size(shot), (1000, 700))
@@ -289,10 +292,7 @@ class PageTest(unittest.TestCase):
             self.driver.execute("showSettingsView(); showSettingsPane('export'); return true;")
             for theme in ("light", "dark"):
                 with self.subTest(theme=theme):
-                    self.driver.execute("document.getElementById(arguments[0] + 'Theme').click();", theme)
-                    self.driver.wait_for("return document.body.getAttribute('data-theme') === arguments[0]",
-                                         10.0, theme)
-                    self.driver.execute_async("const done = arguments[0]; setTimeout(() => done(true), 600);")
+                    self.choose_theme(theme)
                     box = self.driver.execute(
                         "const r = document.getElementById('exportFormatPref').getBoundingClientRect();"
                         "return [r.left + 8, r.top + 6, r.right - 30, r.bottom - 6];")
