@@ -71,7 +71,7 @@ test('a refused update shows the updater\'s own reason', async () => {
   assert.equal(page.updateRefusalText(new Error('yt-dlp update failed: \n')), page.t('dlEngineUpdateFailed'));
 });
 
-test('a refused link says why; a file without audio says so', async () => {
+test('a refused link says why; a file without audio opens the sign-in card', async () => {
   const refusals = [
     ['private address', 'URL 不安全（仅支持 http/https，且禁止内网/本地地址）', 'en', (p) => p.t('downloadStartFailed') + '\n' + p.t('dlRefusedUnsafeLink')],
     ['private address, Chinese page', 'URL 不安全（仅支持 http/https，且禁止内网/本地地址）', 'zh', (p) => p.t('downloadStartFailed') + '\n' + p.t('dlRefusedUnsafeLink')],
@@ -97,10 +97,16 @@ test('a refused link says why; a file without audio says so', async () => {
   try {
     page.run('state.savePath = "/dl"');
     await page.downloadFromUrl('https://media.example/silent.mp4');
-    await waitFor(() => byId('dlErrorOverlay').classList.contains('open'), 'the error card');
-    assert.equal(byId('dlErrorBody').textContent, page.t('dlErrorNoAudio'));
-    assert.equal(byId('dlLoginOverlay').classList.contains('open'), false, 'no sign-in advice');
-    assert.equal(page.run('state.queue[0].status'), 'download_failed');
+    // The sign-in card, whose text says only the picture came; the row reads "blocked" and
+    // the error card with its retry and update buttons (which cannot help here) stays shut.
+    await waitFor(() => byId('dlLoginOverlay').classList.contains('open'), 'the sign-in card');
+    assert.equal(byId('dlErrorOverlay').classList.contains('open'), false, 'no error card');
+    assert.equal(page.run('state.queue[0].status'), 'blocked');
+    assert.equal(page.run('state.queue[0].error'), null);
+    assert.equal(page.run('queueStatusLine(state.queue[0])'), page.t('queueNeedsLogin'));
+    assert.equal(page.run('document.getElementById("editorText").value'), '', 'nothing in the editor');
+    byId('dlLoginOk').click();
+    assert.equal(byId('dlLoginOverlay').classList.contains('open'), false, 'OK closes it');
   } finally {
     dispose();
   }

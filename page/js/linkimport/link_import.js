@@ -18,7 +18,7 @@ import { updateFilePathDisplay, updateTranscribeButton } from '../transcription/
 import { showStreamingStatus } from '../transcription/stream_display.js';
 import { startTranscription } from '../transcription/transcription_start.js';
 import {
-  setLastDownloadAttemptUrl, showDownloadErrorModal,
+  setLastDownloadAttemptUrl, showDownloadErrorModal, showDownloadNeedsLogin,
 } from './download_modals.js';
 import { candidatePaths, downloadErrorInfo, downloadRefusalText, linkName, placeholderName } from './link_results.js';
 import { settleSaveFolder } from './save_folder.js';
@@ -100,9 +100,11 @@ async function queueDownloadedFile(placeholder, url, path) {
 }
 
 async function handleResult(placeholder, url, result) {
+  // Only a video stream came: typical of content behind a sign-in. The row says "blocked"
+  // and the sign-in card explains; nothing goes to the editor.
   if (result.error && result.error_code === 'download_no_audio') {
-    markPlaceholder(placeholder, 'download_failed', 0);
-    showDownloadErrorModal({ body: t('dlErrorNoAudio'), extra: '' });
+    markPlaceholder(placeholder, 'blocked', 0);
+    showDownloadNeedsLogin();
     return;
   }
   if (result.error) {
