@@ -95,19 +95,32 @@ test('speaker labels that land after an edit keep the edit and are offered; an u
     { name: 'automatic run, edited meanwhile', edit: true },
     { name: 'automatic run, untouched', edit: false },
     { name: 'run by hand started before an edit', edit: true, byHand: true },
+    // The first moment after the job: the speaker models are still being checked.
+    { name: 'automatic run, edited right after the job ended', edit: true, early: true },
   ];
   for (const c of cases) {
     let answer = null;
+    let releaseCheck = null;
     const toasts = [];
+    const installed = { all_exist: true, files: { 'a.bin': { status: 'ok' } } };
     const { page, byId, dispose } = await pageWithEngine({
       file_exists: () => true,
+      check_models: (args) => (c.early && args.model_key === 'segmentation' && !releaseCheck
+        ? new Promise((resolve) => { releaseCheck = () => resolve(installed); })
+        : installed),
       diarize_audio: () => new Promise((resolve) => {
         answer = resolve;
       }),
     }, { 'window/toast.js': { showToast: (text, type, action) => toasts.push({ text, action }) } });
     try {
+      const editor = byId('editorText');
       page.queueManyFromPaths(['/m/first.wav']);
       await waitFor(() => page.run('state.queue[0].status') === 'done', c.name + ': transcribed');
+      if (c.early) {
+        await waitFor(() => releaseCheck, c.name + ': speaker models being checked');
+        typeInto(editor, editor.value.replace('hello world', 'hello brave world'));
+        releaseCheck();
+      }
       await waitFor(() => answer, c.name + ': automatic speaker run asked');
       if (c.byHand) {
         answer(turns);
@@ -116,8 +129,7 @@ test('speaker labels that land after an edit keep the edit and are offered; an u
         page.runDiarize(0, null);
         await waitFor(() => answer, c.name + ': speaker run by hand asked');
       }
-      const editor = byId('editorText');
-      if (c.edit) typeInto(editor, editor.value.replace('hello world', 'hello brave world'));
+      if (c.edit && !c.early) typeInto(editor, editor.value.replace('hello world', 'hello brave world'));
       answer(turns);
       await waitFor(() => toasts.some((toast) => toast.text === page.t(c.edit ? 'diarizeEditsKept' : 'diarizeApplied').replace('{n}', '1').replace('{m}', '1')), c.name + ': told');
       const item = () => page.run('({ text: state.queue[0].text, speakers: state.queue[0].speakerSegments.length })');

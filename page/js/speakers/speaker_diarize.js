@@ -184,7 +184,9 @@ export async function runDiarize(index, button, options) {
     return;
   }
   if (button && button.classList.contains('running')) return;
-  const textAtStart = itemTextSnapshot(item);
+  // The automatic run brings the text as it was when the job ended: the model check before
+  // this run awaits, and an edit made meanwhile must count as an edit.
+  const textAtStart = options && options.textAtStart ? options.textAtStart : itemTextSnapshot(item);
   const kept = startDiarizeButton(button);
   if (auto) callPageHook('showStreamingStatus', true, t('queueDiarizing'));
   try {
@@ -227,6 +229,9 @@ export async function runDiarize(index, button, options) {
 export async function maybeAutoDiarize(index) {
   const item = state.queue[index];
   if (!item || autoDiarizeInFlight) return;
+  // Taken before anything awaits: the text the job left, so that whatever the user types
+  // from now on is kept when the labels arrive.
+  const textAtStart = itemTextSnapshot(item);
   if (isMicQueueItem(item) || isOcrQueueItem(item) || (item.file && item.file.type === 'image')) return;
   if (Array.isArray(item.speakerSegments)) return; // identified before (the button can run it again)
   if (!queueItemPath(item)) return;
@@ -236,7 +241,7 @@ export async function maybeAutoDiarize(index) {
   }
   autoDiarizeInFlight = true;
   try {
-    await runDiarize(state.queue.indexOf(item), null, { auto: true });
+    await runDiarize(state.queue.indexOf(item), null, { auto: true, textAtStart });
   } catch (e) {
     console.error('[Diarize] automatic run failed; the transcript is unchanged:', e);
   } finally {
