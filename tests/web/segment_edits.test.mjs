@@ -1,5 +1,6 @@
 // Corrections made in the editor reach the timed segments that SRT, LRC and JSON are built
-// from; a text whose paragraphs no longer line up with the segments is left alone and said.
+// from, their timed words included; a text whose paragraphs no longer line up with the
+// segments is left alone and said.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, plain } from './support/page.mjs';
@@ -74,5 +75,58 @@ test('the SRT export carries the correction; an unplaceable edit is said at expo
     } finally {
       dispose();
     }
+  }
+});
+
+// Recognised words with their own times, as the engine gives them beside a segment's text.
+function timedWords(text, start) {
+  return text.split(' ').map((w, i) => ({ text: w, start: start + i * 0.4, end: start + i * 0.4 + 0.3 }));
+}
+
+test('the timed words of an edited segment follow the edit or go; untouched segments keep theirs', () => {
+  const greeting = [
+    { start: 0.5, end: 2, text: 'good morning all', words: timedWords('good morning all', 0.5) },
+    { start: 3.2, end: 5, text: 'turn left now', words: timedWords('turn left now', 3.2) },
+  ];
+  const labelled = greeting.map((s, i) => ({ ...s, text: (i ? 'Ben: ' : 'Anna: ') + s.text, speaker: i ? 'Ben' : 'Anna' }));
+  const labelledText = labelled.map((s) => '[' + page.formatTimelineTime(s.start) + '] ' + s.text).join('\n');
+  const cases = [
+    { name: 'a word replaced', segments: greeting, text: composed(greeting).replace('morning', 'evening'), words: ['good evening all'] },
+    { name: 'a word replaced, punctuation added', segments: greeting, text: composed(greeting).replace('morning all', 'evening, all.'), words: ['good evening all'] },
+    { name: 'a word added', segments: greeting, text: composed(greeting).replace('morning all', 'morning to all'), words: [null] },
+    { name: 'words merged', segments: greeting, text: composed(greeting).replace('good morning', 'goodmorning'), words: [null] },
+    { name: 'a speaker turn: the label is no word', segments: labelled, text: labelledText.replace('morning', 'evening'), words: ['good evening all'] },
+    { name: 'a renamed speaker keeps the words', segments: labelled, text: labelledText.replace('Anna:', 'Anne:'), words: ['good morning all'] },
+  ];
+  for (const c of cases) {
+    const out = page.segmentsWithEdits(c.segments, c.text, true);
+    assert.equal(out.unplaced, false, c.name);
+    const first = out.segments[0];
+    if (c.words[0] === null) {
+      assert.equal('words' in first, false, c.name + ': stale words dropped');
+    } else {
+      assert.equal(first.words.map((w) => w.text).join(' '), c.words[0], c.name);
+      assert.deepEqual(plain(first.words.map((w) => [w.start, w.end])), plain(c.segments[0].words.map((w) => [w.start, w.end])), c.name + ': times kept');
+    }
+    assert.equal(out.segments[1], c.segments[1], c.name + ': the untouched segment is the same object');
+  }
+});
+
+test('the JSON export of an edited transcript holds no word the text no longer has', async () => {
+  const segments = [{ start: 0.5, end: 2, text: 'good morning all', words: timedWords('good morning all', 0.5) }];
+  const { page: app, host, dispose } = await loadWindowPage({ save_file: () => '/out/talk.json' });
+  try {
+    await settle(10);
+    const text = composed(segments).replace('morning', 'evening');
+    app.run(`state.queue.push(Object.assign(createQueueItem({ name: 'talk.wav' }, '/m/talk.wav'),
+      { status: 'done', progress: 100, text: ${JSON.stringify(text)}, textPlain: 'good morning all', segments: ${JSON.stringify(segments)} }))`);
+    app.selectQueueItem(0);
+    await app.exportFile('json');
+    const doc = JSON.parse(host.named('save_file').at(-1).args.content);
+    assert.equal(doc.segments[0].text, 'good evening all');
+    assert.deepEqual(doc.segments[0].words.map((w) => w.text), ['good', 'evening', 'all']);
+    assert.doesNotMatch(JSON.stringify(doc), /morning/);
+  } finally {
+    dispose();
   }
 });

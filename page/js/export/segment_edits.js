@@ -62,6 +62,40 @@ function editedSegmentText(segment, bodies, originals) {
   return (own ? own[0].trim() : speaker + ':') + ' ' + joined;
 }
 
+// The spoken words of a segment's text: the speaker label in front (when the segment's
+// own text carries one) is no word.
+function spokenTokens(segment, text) {
+  const speaker = segmentSpeaker(segment);
+  let body = String(text).trim();
+  if (speaker !== '' && segmentText(segment).trimStart().startsWith(speaker + ':')) body = body.replace(BODY_LABEL_PATTERN, '');
+  return body.split(/\s+/).filter((w) => w !== '');
+}
+
+const WORD_EDGE_MARKS = /^[\p{P}\p{S}]+|[\p{P}\p{S}]+$/gu;
+
+// The segment with its new text. Its timed words follow the edit where the words still
+// line up one for one (a word replaced by another keeps its times); otherwise the old words
+// would contradict the text, so the edited segment carries none.
+function withEditedText(segment, text) {
+  const out = { ...segment, text };
+  if (!Array.isArray(segment.words)) return out;
+  const before = spokenTokens(segment, segmentText(segment));
+  const after = spokenTokens(segment, text);
+  const count = segment.words.length;
+  if (before.length !== count || after.length !== count) {
+    delete out.words;
+    return out;
+  }
+  out.words = segment.words.map((word, i) => {
+    if (before[i] === after[i]) return word;
+    // Words recognised without punctuation stay without it.
+    const bare = after[i].replace(WORD_EDGE_MARKS, '');
+    const marked = word && typeof word.text === 'string' && word.text.replace(WORD_EDGE_MARKS, '') !== word.text;
+    return { ...word, text: marked || bare === '' ? after[i] : bare };
+  });
+  return out;
+}
+
 // { segments, unplaced }: `segments` with the edits of `text` (labels shown or not) in
 // their text; `unplaced` when the text could not be laid over them.
 export function segmentsWithEdits(segments, text, labelsShown) {
@@ -79,7 +113,7 @@ export function segmentsWithEdits(segments, text, labelsShown) {
       at += original[n].length;
       if (mine.every((unit, k) => unit === original[n][k])) return segment;
       const bodies = mine.map((u) => leadingStamp(u).body.trim());
-      return { ...segment, text: editedSegmentText(segment, bodies, original[n].map((u) => leadingStamp(u).body)) };
+      return withEditedText(segment, editedSegmentText(segment, bodies, original[n].map((u) => leadingStamp(u).body)));
     });
     return { segments: out, unplaced: false };
   }
