@@ -66,7 +66,7 @@ test('the status line follows the first matching rule', async () => {
 test('the progress ring: full when done, empty on error, proportional otherwise', async () => {
   const page = await loadPage(PAGE_MODULES);
   const c = page.run('QUEUE_RING_CIRCUMFERENCE');
-  assert.ok(Math.abs(c - 2 * Math.PI * 15.5) < 1e-9);
+  assert.ok(Math.abs(c - 2 * Math.PI * 14.5) < 1e-9); // a 32-unit ring, its 3-wide stroke inside the box
   assert.equal(page.queueRingOffset({ status: 'done', progress: 10 }), 0);
   assert.equal(page.queueRingOffset({ status: 'error', progress: 90 }), c);
   assert.ok(Math.abs(page.queueRingOffset({ status: 'processing', progress: 25 }) - 0.75 * c) < 1e-9);

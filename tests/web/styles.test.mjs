@@ -1,11 +1,16 @@
-// The page's style rules as the window applies them: the three style sheets in their order,
-// then the rules the job parts install at run time. Checked: the stacking order of the
-// layers that float over the window, and the colours of the queue rows by status.
+// The page's style rules as the window applies them, read from the page as the build
+// stages it for the program to embed: the three style sheets in their order, then the rules
+// the built page script installs at run time. Checked: the stacking order of the layers that
+// float over the window, the measures of the first-run cards, the download pill and the
+// queue rows, and the colours of the queue rows by status.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
-import { PAGE, loadPage } from './support/page.mjs';
+import vm from 'node:vm';
+import { ROOT, recordingConsole } from './support/page.mjs';
 import { browserGlobals, pageDocumentFromMarkup } from './support/fake_dom.mjs';
 
 // Plain rules in source order: { selectors: [...], decls: Map(property -> value) }. The
@@ -41,14 +46,32 @@ function parseRules(css) {
   return rules;
 }
 
+// Builds the page with tools/build-page.sh and runs its built script on a stand-in of the
+// page until the job styles are in.
 async function pageRules() {
-  let css = '';
-  for (const sheet of ['app.css', 'theme.css', 'tokens.css']) css += readFileSync(path.join(PAGE, 'assets', sheet), 'utf8') + '\n';
-  const doc = pageDocumentFromMarkup();
-  const page = await loadPage(['queue/job_styles.js'], browserGlobals(doc));
-  page.installJobStyles();
-  css += doc.getElementById('voxloom-job-styles').textContent;
-  return parseRules(css);
+  const out = mkdtempSync(path.join(os.tmpdir(), 'voxloom-styles-'));
+  try {
+    execFileSync(path.join(ROOT, 'tools/build-page.sh'), ['--out', out]);
+    let css = '';
+    for (const sheet of ['app.css', 'theme.css', 'tokens.css']) css += readFileSync(path.join(out, 'assets', sheet), 'utf8') + '\n';
+    const doc = pageDocumentFromMarkup();
+    const globals = browserGlobals(doc);
+    const sandbox = { console: recordingConsole(), ...globals };
+    sandbox.window = sandbox;
+    const ctx = vm.createContext(sandbox);
+    try {
+      vm.runInContext(readFileSync(path.join(out, 'assets/js/app.js'), 'utf8'), ctx, { filename: 'assets/js/app.js' });
+      const deadline = Date.now() + 60000;
+      while (!doc.getElementById('voxloom-job-styles') && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 10));
+    } finally {
+      globals.timers.dispose();
+    }
+    const jobStyles = doc.getElementById('voxloom-job-styles');
+    assert.ok(jobStyles, 'the built page script installs its job styles');
+    return parseRules(css + jobStyles.textContent);
+  } finally {
+    rmSync(out, { recursive: true, force: true });
+  }
 }
 
 const rules = await pageRules();
@@ -67,8 +90,50 @@ test('the floating layers stack in their fixed order', () => {
     ['.settings-view', 500],
     ['.file-history-popover', 900],
     ['.tooltip', 1000],
+    ['.resize-handle', 1999],
+    ['.license-overlay', 2000],
+    ['.welcome-overlay', 99998],
+    ['.bgdl-pill', 99998],
+    ['.model-dl-overlay', 99999],
   ];
   for (const [selector, z] of layers) assert.equal(lastValue(selector, 'z-index'), String(z), selector);
+  // The download pill stays visible over an open modal and the window's resize edges.
+  const z = (selector) => Number(lastValue(selector, 'z-index'));
+  assert.ok(z('.bgdl-pill') > z('.license-overlay') && z('.bgdl-pill') > z('.resize-handle'));
+});
+
+test('first-run cards, download pill and queue rows take their measures', () => {
+  const values = [
+    ['.model-dl-overlay', 'backdrop-filter', 'blur(2px)'],
+    ['.welcome-overlay', 'backdrop-filter', 'blur(2px)'],
+    ['.model-dl-card', 'width', 'min(480px, 90vw)'],
+    ['.model-dl-card', 'padding', '28px 32px'],
+    ['.welcome-card', 'width', 'min(520px, 90vw)'],
+    ['.welcome-card', 'padding', '36px 40px'],
+    ['.model-dl-card', 'border-radius', '12px'],
+    ['.welcome-card', 'border-radius', '12px'],
+    ['.bgdl-pill', 'right', '20px'],
+    ['.bgdl-pill', 'bottom', '58px'],
+    ['.bgdl-pill', 'width', '236px'],
+    ['.bgdl-pill', 'padding', '10px 12px'],
+    ['.bgdl-pill', 'border-radius', '10px'],
+    ['.bgdl-pill:hover', 'border-color', 'var(--accent)'],
+    ['.queue-item', 'padding', '9px'],
+    ['.queue-ring', 'width', '32px'],
+    ['.queue-ring', 'height', '32px'],
+    ['.queue-ring-bg', 'stroke', 'var(--surface-3)'],
+    ['.queue-ring-bg', 'stroke-width', '3'],
+    ['.queue-ring-fill', 'stroke', 'var(--accent)'],
+    ['.queue-ring-fill', 'stroke-width', '3'],
+    ['.queue-ring-fill', 'stroke-linecap', 'round'],
+    ['.queue-item-retry', 'width', '24px'],
+    ['.queue-item-retry', 'border-radius', '50%'],
+    ['.queue-item-remove', 'width', '24px'],
+    ['.queue-item-remove', 'border-radius', '50%'],
+    ['.queue-item-remove:hover', 'background', '#fee2e2'],
+    ['.queue-item-remove:hover', 'color', '#991b1b'],
+  ];
+  for (const [selector, property, value] of values) assert.equal(lastValue(selector, property), value, `${selector} { ${property} }`);
 });
 
 test('queue rows: running and done are green, a failure keeps the plain status colour', () => {

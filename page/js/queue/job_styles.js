@@ -8,13 +8,13 @@ import { pageDocument } from '../core/page_dom.js';
 const JOB_STYLE_ID = 'voxloom-job-styles';
 
 const JOB_CSS = `
-.queue-item { position: relative; display: flex; align-items: center; gap: 10px; padding: 8px 8px 8px 7px; margin-bottom: 4px;
+.queue-item { position: relative; display: flex; align-items: center; gap: 10px; padding: 9px; margin-bottom: 4px;
   border: 1px solid transparent; cursor: pointer; transition: background 140ms, border-color 140ms; }
 .queue-item:hover { background: var(--hover); }
 .queue-item.active { background: var(--accent-tint); border-color: var(--accent-line); }
-.queue-item-icon { position: relative; flex: none; width: 36px; height: 36px; display: inline-flex; align-items: center; justify-content: center; }
-.queue-ring { width: 36px; height: 36px; }
-.queue-ring-bg { fill: none; stroke: var(--line); stroke-width: 3; }
+.queue-item-icon { position: relative; flex: none; width: 32px; height: 32px; display: inline-flex; align-items: center; justify-content: center; }
+.queue-ring { width: 32px; height: 32px; }
+.queue-ring-bg { fill: none; stroke: var(--surface-3); stroke-width: 3; stroke-linecap: round; }
 .queue-ring-fill { fill: none; stroke: var(--accent); stroke-width: 3; stroke-linecap: round; transition: stroke-dashoffset .3s ease; }
 .queue-item[data-status="done"] .queue-ring-fill { stroke: var(--accent-strong); }
 .queue-item[data-status="pending"] .queue-ring-bg { stroke-dasharray: 3 3.5; }
@@ -34,7 +34,7 @@ const JOB_CSS = `
 .queue-item-status.processing, .queue-item-status.downloading, .queue-item-status.done { color: var(--accent-ink); }
 /* The name has the row's whole width (two lines, then an ellipsis; the whole name is its
    tooltip); the row's buttons sit on the status line beside the status. */
-.queue-item { display: grid; grid-template-columns: 36px minmax(0, 1fr) auto auto auto; column-gap: 10px; row-gap: 1px;
+.queue-item { display: grid; grid-template-columns: 32px minmax(0, 1fr) auto auto auto; column-gap: 10px; row-gap: 1px;
   grid-template-areas: "icon name name name name" "icon status speaker retry remove"; align-items: center; }
 .queue-item-info { display: contents; }
 .queue-item-icon { grid-area: icon; }
@@ -52,8 +52,9 @@ const JOB_CSS = `
 .queue-item-remove { visibility: hidden; }
 .queue-item:hover .queue-item-remove, .queue-item.active .queue-item-remove, .queue-item:focus-within .queue-item-remove { visibility: visible; }
 .queue-item-speaker:hover, .queue-item-retry:hover { background: var(--active); color: var(--text); }
-.queue-item-remove:hover { background: var(--danger-tint); color: var(--danger); }
+.queue-item-remove:hover { background: #fee2e2; color: #991b1b; }
 .queue-item-retry { color: var(--text-2); }
+.queue-item-retry, .queue-item-remove { border-radius: 50%; }
 .queue-ring-mark { position: absolute; inset: 0; display: flex; align-items: center; justify-content: center; font-size: 13px;
   font-weight: 700; line-height: 1; pointer-events: none; }
 .queue-item[data-status="done"] .queue-ring-mark { color: var(--accent-ink); }
@@ -89,12 +90,14 @@ const JOB_CSS = `
 .file-history-empty-hint { margin-top: 4px; font-size: 12px; line-height: 1.5; }
 
 .model-dl-overlay, .welcome-overlay { position: fixed; inset: 0; display: flex; align-items: center; justify-content: center;
-  background: var(--modal-overlay); backdrop-filter: blur(3px); }
-.model-dl-overlay { z-index: 2200; }
-.welcome-overlay { z-index: 2100; }
+  background: var(--modal-overlay); backdrop-filter: blur(2px); }
+/* Above the overlay modals (2000) and the window's resize edges (1999): the first-run cards
+   and the download pill are what the user must see; only a toast goes over them. */
+.model-dl-overlay { z-index: 99999; }
+.welcome-overlay { z-index: 99998; }
 .model-dl-card, .welcome-card { background: var(--surface); color: var(--text); border: 1px solid var(--line); border-radius: 12px;
   box-shadow: 0 28px 80px rgba(0, 0, 0, .24); }
-.model-dl-card { width: min(440px, 92vw); padding: 22px 24px 20px; }
+.model-dl-card { width: min(480px, 90vw); padding: 28px 32px; }
 .model-dl-head { display: flex; align-items: center; gap: 12px; }
 .model-dl-icon { flex: none; width: 34px; height: 34px; display: inline-flex; align-items: center; justify-content: center; border-radius: 50%;
   background: var(--accent-tint); color: var(--accent-ink); font-size: 17px; font-weight: 700; }
@@ -111,9 +114,10 @@ const JOB_CSS = `
 .model-dl-actions:empty { display: none; }
 .model-dl-overlay.offer .model-dl-stage, .model-dl-overlay.offer .model-dl-bar, .model-dl-overlay.offer .model-dl-stats { display: none; }
 
-.bgdl-pill { position: fixed; right: 16px; bottom: 68px; width: 236px; padding: 9px 12px 8px; background: var(--surface);
-  border: 1px solid var(--line); border-radius: 10px; box-shadow: var(--shadow-soft); cursor: pointer; z-index: 1500;
+.bgdl-pill { position: fixed; right: 20px; bottom: 58px; width: 236px; padding: 10px 12px; background: var(--surface);
+  border: 1px solid var(--line); border-radius: 10px; box-shadow: var(--shadow-soft); cursor: pointer; z-index: 99998;
   opacity: 0; visibility: hidden; transform: translateY(6px); transition: opacity .2s, transform .2s, visibility .2s; }
+.bgdl-pill:hover { border-color: var(--accent); }
 .bgdl-pill.visible { opacity: 1; visibility: visible; transform: none; }
 .bgdl-row { display: flex; align-items: center; gap: 8px; font-size: 12px; }
 .bgdl-icon { color: var(--accent-ink); font-weight: 700; }
@@ -122,7 +126,7 @@ const JOB_CSS = `
 .bgdl-track { margin-top: 7px; height: 3px; border-radius: 2px; background: var(--surface-3); overflow: hidden; }
 .bgdl-line { width: 0; height: 100%; background: var(--accent); transition: width .3s ease; }
 
-.welcome-card { width: min(460px, 92vw); padding: 26px 28px 22px; }
+.welcome-card { width: min(520px, 90vw); padding: 36px 40px; }
 .welcome-icon { width: 44px; height: 44px; border-radius: 12px; display: flex; align-items: center; justify-content: center;
   background: var(--accent-tint); border: 1px solid var(--accent-line); color: var(--accent-ink); }
 .welcome-icon .icon { width: 24px; height: 24px; }

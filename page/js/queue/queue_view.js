@@ -34,17 +34,17 @@ function queueIcon(pathData, className) {
 
 function queueRing(item) {
   const wrap = makeElement('div', 'queue-item-icon queue-progress');
-  const svg = makeSvgElement('svg', { viewBox: '0 0 36 36', class: 'queue-ring', 'aria-hidden': 'true' });
-  svg.appendChild(makeSvgElement('circle', { class: 'queue-ring-bg', cx: 18, cy: 18, r: QUEUE_RING_RADIUS }));
+  const svg = makeSvgElement('svg', { viewBox: '0 0 32 32', class: 'queue-ring', 'aria-hidden': 'true' });
+  svg.appendChild(makeSvgElement('circle', { class: 'queue-ring-bg', cx: 16, cy: 16, r: QUEUE_RING_RADIUS }));
   if (item.status !== 'error') {
     svg.appendChild(makeSvgElement('circle', {
       class: 'queue-ring-fill',
-      cx: 18,
-      cy: 18,
+      cx: 16,
+      cy: 16,
       r: QUEUE_RING_RADIUS,
       'stroke-dasharray': QUEUE_RING_CIRCUMFERENCE.toFixed(3),
       'stroke-dashoffset': queueRingOffset(item).toFixed(3),
-      transform: 'rotate(-90 18 18)',
+      transform: 'rotate(-90 16 16)',
     }));
   }
   wrap.appendChild(svg);
