@@ -80,26 +80,45 @@ test('the status line follows a change of the page language', async () => {
   }
 });
 
-test('install: progress events, success, and a failure that enables the buttons again', async () => {
-  for (const reply of [{ ok: true, status: 'installed', version: '0.2.0' }, { ok: false, status: 'install-failed', error: 'sig' }]) {
-    const { page, byId, toasts, dispose } = await loadWindowPage({ install_update: () => reply });
+test('install: progress, success, a withdrawn offer and failures with the updater\'s reason', async () => {
+  const signedElsewhere = 'the package was signed with another key';
+  const cases = [
+    { name: 'installed', answer: () => ({ ok: true, status: 'installed', version: '0.2.0' }),
+      status: 'Installing — the app will restart automatically', toast: 'success', freed: false },
+    // The offer went away between check and install: nothing to install, nothing restarts.
+    { name: 'up to date', answer: () => ({ ok: true, status: 'up-to-date' }),
+      status: 'You are on the latest version v0.1.25', toast: 'info', freed: true, installShown: false },
+    { name: 'up to date, no version known', answer: () => ({ ok: true, status: 'up-to-date' }), version: () => { throw new Error('no shell'); },
+      status: 'You are on the latest version', toast: 'info', freed: true, installShown: false },
+    { name: 'a package signed with another key', answer: () => ({ ok: false, status: 'install-failed', error: signedElsewhere }),
+      status: 'Update failed: ' + signedElsewhere, zh: '更新失败：' + signedElsewhere, toast: 'error', freed: true, installShown: true },
+    { name: 'the check failed', answer: () => ({ ok: false, status: 'check-failed', error: 'could not reach the update server' }),
+      status: 'Update failed: could not reach the update server', toast: 'error', freed: true, installShown: true },
+    { name: 'a rejected call', answer: () => { throw new Error('the updater stopped'); },
+      status: 'Update failed: the updater stopped', toast: 'error', freed: true, installShown: true },
+    { name: 'no reason given', answer: () => ({ ok: false, status: 'install-failed', error: '' }),
+      status: 'Update failed — try again later.', zh: '更新失败，请稍后重试。', toast: 'error', freed: true, installShown: true },
+  ];
+  for (const c of cases) {
+    const answers = { install_update: c.answer };
+    if (c.version) answers['plugin:app|version'] = c.version;
+    const { page, byId, toasts, dispose } = await loadWindowPage(answers);
     try {
       page.__voxloomEvent('update-progress', { downloaded: 1, total: 4 });
       await settle(5);
-      assert.equal(byId('updateStatusText').textContent, 'Downloading update 25%');
+      assert.equal(byId('updateStatusText').textContent, 'Downloading update 25%', c.name);
       byId('installUpdateBtn').hidden = false;
       byId('installUpdateBtn').click();
-      await waitFor(() => toasts.length > 0, 'a toast');
-      if (reply.ok) {
-        assert.equal(byId('updateStatusText').textContent, 'Installing — the app will restart automatically');
-        assert.deepEqual(toasts.at(-1).type, 'success');
-        assert.equal(byId('checkUpdateBtn').disabled, true);
-      } else {
-        assert.equal(byId('updateStatusText').textContent, 'Update failed — try again later, or download the new version from the website.');
-        assert.equal(toasts.at(-1).type, 'error');
-        assert.equal(byId('installUpdateBtn').disabled, false);
-        assert.equal(byId('checkUpdateBtn').disabled, false);
-        assert.equal(byId('installUpdateBtn').hidden, false);
+      await waitFor(() => toasts.length > 0, c.name + ': a toast');
+      assert.equal(byId('updateStatusText').textContent, c.status, c.name);
+      assert.deepEqual(toasts.at(-1), { text: c.status, type: c.toast }, c.name);
+      assert.doesNotMatch(c.status, /website|官网/, c.name + ': this build names no website');
+      assert.equal(byId('installUpdateBtn').disabled, !c.freed, c.name + ': install button');
+      assert.equal(byId('checkUpdateBtn').disabled, !c.freed, c.name + ': check button');
+      if (c.installShown !== undefined) assert.equal(byId('installUpdateBtn').hidden, !c.installShown, c.name + ': install button shown');
+      if (c.zh) {
+        page.setAppLanguage('zh');
+        assert.equal(byId('updateStatusText').textContent, c.zh, c.name + ' (zh)');
       }
     } finally {
       dispose();

@@ -1,13 +1,13 @@
 // The support rows of the settings page: the hardware line, the update check and install,
 // the logs folder, the diagnostics export and the temporary files; and the question that
 // follows the backend's start-up "update-available". The rows show states only: paths go
-// to tooltips or the clipboard, update failures to the console.
+// to tooltips or the clipboard; a failed update shows the updater's reason in its words.
 
 import { hostInvoke } from '../bridge/bridge.js';
 import { listenHost } from '../bridge/host_events.js';
-import { hostAsk } from '../bridge/shell_builtins.js';
+import { hostAppVersion, hostAsk } from '../bridge/shell_builtins.js';
 import { copyText } from '../core/clipboard.js';
-import { pageElement } from '../core/page_dom.js';
+import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { state } from '../core/state.js';
 import { fillPlaceholders, t, tf } from '../i18n/i18n.js';
 import { queueItemPath } from '../queue/queue_items.js';
@@ -108,6 +108,10 @@ function setStatus(key, params = {}) {
   refreshUpdateStatus();
 }
 
+function statusText() {
+  return statusMessage ? tf(statusMessage.key, statusMessage.params) : '';
+}
+
 export function refreshUpdateStatus() {
   const status = pageElement('updateStatusText');
   if (status && statusMessage) status.textContent = tf(statusMessage.key, statusMessage.params);
@@ -155,23 +159,44 @@ export async function checkForUpdates() {
   }
 }
 
+// The reason the updater gives for a failed install ('' when it gives none).
+function installFailureReason(reply, error) {
+  if (reply && typeof reply.error === 'string' && reply.error.trim()) return reply.error.trim();
+  if (error) return errorMessageOf(error).trim();
+  return '';
+}
+
 export async function installUpdate() {
   setDisabled('installUpdateBtn', true);
   setDisabled('checkUpdateBtn', true);
   setStatus('updateInstalling');
   let reply = null;
+  let error = null;
   try {
     reply = await hostInvoke('install_update');
   } catch (e) {
+    error = e;
     console.warn('[Voxloom] install_update failed:', e);
   }
-  if (reply && reply.ok === true && (reply.status === 'installed' || reply.status === 'up-to-date')) {
+  if (reply && reply.ok === true && reply.status === 'installed') {
     showToast(t('updateInstalling'), 'success'); // the backend restarts the program
     return;
   }
-  if (reply) console.warn('[Voxloom] install_update:', reply);
-  setStatus('updateInstallFailed');
-  showToast(t('updateInstallFailed'), 'error');
+  if (reply && reply.ok === true && reply.status === 'up-to-date') {
+    // The offer was withdrawn between the check and the install: nothing was installed and
+    // no restart follows.
+    const version = await hostAppVersion();
+    if (version) setStatus('updateIsLatest', { v: version });
+    else setStatus('updateUpToDate');
+    showToast(statusText(), 'info');
+    setInstallShown(false);
+  } else {
+    if (reply) console.warn('[Voxloom] install_update:', reply);
+    const reason = installFailureReason(reply, error);
+    if (reason) setStatus('updateInstallFailedReason', { reason });
+    else setStatus('updateInstallFailed');
+    showToast(statusText(), 'error');
+  }
   setDisabled('installUpdateBtn', false);
   setDisabled('checkUpdateBtn', false);
 }
