@@ -189,25 +189,38 @@ test('a panel closed while Daxo is asked stays closed and the button is usable a
   assert.deepEqual(p.host.calls.map((c) => c.name), ['daxo_probe']);
 });
 
-test('the download button opens the page the probe names, says when there is none, and shows a failure', async () => {
+test('the download button opens the page the probe names and shows a failure; without a page none is offered', async () => {
   const page = 'http://127.0.0.1:9/daxo/download';
+  const noPage = 'companionNoDownloadPage';
   const cases = [
-    ['no page in this build', '', undefined, 'companionNoDownloadPage', 'warning', []],
-    ['a configured page', page, {}, null, null, [{ url: page }]],
-    ['the browser cannot be started', page, () => Promise.reject(new Error('no browser here')),
-      'companionDownloadOpenFailed', 'error', [{ url: page }]],
+    { name: 'a configured page', downloadPage: page, opened: {}, toast: null, opens: [{ url: page }] },
+    { name: 'the browser cannot be started', downloadPage: page, opened: () => Promise.reject(new Error('no browser here')),
+      toast: ['companionDownloadOpenFailed', 'error'], opens: [{ url: page }] },
+    { name: 'an old Daxo, a configured page', downloadPage: page, opened: {}, old: true, toast: null, opens: [{ url: page }] },
+    { name: 'no page in this build', downloadPage: '', opens: [] },
+    { name: 'an old Daxo, no page in this build', downloadPage: '', old: true, opens: [] },
   ];
-  for (const [name, downloadPage, opened, toastKey, toastKind, opens] of cases) {
-    const p = await panelPage({
-      daxo_probe: { installed: false, reason: 'not_installed', download_page: downloadPage },
-      open_external_url: opened,
-    });
+  for (const c of cases) {
+    const probe = c.old
+      ? { installed: true, reason: 'old_version', download_page: c.downloadPage }
+      : { installed: false, reason: 'not_installed', download_page: c.downloadPage };
+    const p = await panelPage({ daxo_probe: probe, open_external_url: c.opened });
     p.page.openDaxo();
-    await waitFor(() => p.view() === 'install', name);
-    p.panel().find('daxo-act')[0].click();
+    await waitFor(() => p.view() === 'install', c.name);
+    const acts = p.panel().find('daxo-act');
+    const notes = p.panel().find('daxo-note').map((n) => n.textContent);
+    if (c.downloadPage === '') {
+      // Nothing to download from: the panel says so, and only "try again" is left.
+      assert.deepEqual(acts.map((a) => a.textContent), [p.page.t('daxoRetry')], c.name);
+      assert.ok(notes.includes(p.page.t(noPage)), c.name + ': ' + JSON.stringify(notes));
+      continue;
+    }
+    assert.equal(acts[0].textContent, p.page.t(c.old ? 'daxoUpdate' : 'daxoDownload'), c.name);
+    assert.ok(!notes.includes(p.page.t(noPage)), c.name);
+    acts[0].click();
     await new Promise((resolve) => setTimeout(resolve, 20));
-    assert.deepEqual(p.host.calls.filter((c) => c.name === 'open_external_url').map((c) => c.args), opens, name);
-    const want = toastKey ? [[p.page.tf(toastKey, { error: 'no browser here' }), toastKind]] : [];
-    assert.deepEqual(p.toasts, want, name);
+    assert.deepEqual(p.host.calls.filter((call) => call.name === 'open_external_url').map((call) => call.args), c.opens, c.name);
+    const want = c.toast ? [[p.page.tf(c.toast[0], { error: 'no browser here' }), c.toast[1]]] : [];
+    assert.deepEqual(p.toasts, want, c.name);
   }
 });

@@ -1,6 +1,6 @@
 // The knowledge-base export: one click writes the finished transcript as a Markdown note
 // into the Cairnvault inbox. Cairnvault must be installed and its vault set up (it need
-// not run); otherwise a modal offers its download, or asks to finish its set-up and can
+// not run); otherwise a modal offers its download (when the build names a page), or asks to finish its set-up and can
 // open it. One export at a time: the button is disabled while one runs.
 
 import { hostInvoke } from '../bridge/bridge.js';
@@ -42,8 +42,9 @@ export function showCairnModal(kind, status) {
   if (kind === 'install') {
     set('cairnModalTitle', t('cairnNotInstalledTitle'));
     set('cairnModalBody', t('cairnNotInstalledBody'));
-    set('cairnModalHint', t('cairnInstallHint'));
-    show('cairnDownloadBtn', true);
+    // A build without a download page offers no download and says so.
+    set('cairnModalHint', downloadPage ? t('cairnInstallHint') : t('companionNoDownloadPage'));
+    show('cairnDownloadBtn', downloadPage !== '');
     show('cairnOpenBtn', false);
   } else {
     set('cairnModalTitle', t('cairnNotReadyTitle'));

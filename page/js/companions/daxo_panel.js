@@ -202,12 +202,15 @@ function renderView() {
       makeElement('div', 'daxo-term', t(old ? 'daxoOldTitle' : 'daxoNotInstalledTitle')),
       makeElement('div', 'daxo-note', t(old ? 'daxoOldBody' : 'daxoNotInstalledBody')),
     ];
-    actions = [
-      actionButton(old ? 'daxoUpdate' : 'daxoDownload', 'pri', () => {
-        void openDownloadPage(view.page || '');
-      }),
-      actionButton('daxoRetry', 'plain', () => retryDaxo()),
-    ];
+    // A build without a download page offers no download and says so.
+    if (view.page) {
+      actions.push(actionButton(old ? 'daxoUpdate' : 'daxoDownload', 'pri', () => {
+        void openDownloadPage(view.page);
+      }));
+    } else {
+      nodes.push(makeElement('div', 'daxo-note', t('companionNoDownloadPage')));
+    }
+    actions.push(actionButton('daxoRetry', view.page ? 'plain' : 'pri', () => retryDaxo()));
   } else if (view.type === 'error') {
     nodes = [
       kicker(panel.lastMode),

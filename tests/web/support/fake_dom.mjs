@@ -138,6 +138,17 @@ export class FakeElement extends FakeNode {
     this.disabled = 'disabled' in attrs;
     this.selected = 'selected' in attrs;
   }
+  // data-* attributes by their camel-case names, as the browser gives them.
+  get dataset() {
+    const attr = (key) => 'data-' + String(key).replace(/[A-Z]/g, (c) => '-' + c.toLowerCase());
+    return new Proxy({}, {
+      get: (_, key) => (typeof key === 'string' && this.hasAttribute(attr(key)) ? this.getAttribute(attr(key)) : undefined),
+      set: (_, key, value) => {
+        this.setAttribute(attr(key), String(value));
+        return true;
+      },
+    });
+  }
   get id() {
     return this.getAttribute('id') || '';
   }
