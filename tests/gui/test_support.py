@@ -80,10 +80,16 @@ class SupportPaneWindowTest(unittest.TestCase):
         self.assertRegex(status, r"9\.9\.9")
         self.assertFalse(self.driver.execute("return document.getElementById('installUpdateBtn').hidden;"))
         # The program runs from its build tree: the install fails readably and nothing changes.
+        # The status gives the updater's reason (without the tree's path) and names no website.
         self.click("installUpdateBtn")
         self.driver.wait_for("return !document.getElementById('installUpdateBtn').disabled && "
                              "!/restart|重启/.test(document.getElementById('updateStatusText').textContent);", 60.0)
         self.assertEqual(self.driver.execute("return document.getElementById('checkUpdateBtn').disabled;"), False)
+        failed = self.text("updateStatusText")
+        prefix = self.driver.execute("return tf('updateInstallFailedReason', {reason: ''});")
+        self.assertTrue(failed.startswith(prefix) and len(failed) > len(prefix), failed)
+        self.assertNotIn(str(PROGRAM.parent), failed)
+        self.assertNotRegex(failed, r"website|官网")
 
     def test_c_logs_diagnostics_hardware(self):
         self.open_settings("about")

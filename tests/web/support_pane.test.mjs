@@ -96,6 +96,10 @@ test('install: progress, success, a withdrawn offer and failures with the update
       status: 'Update failed: could not reach the update server', toast: 'error', freed: true, installShown: true },
     { name: 'a rejected call', answer: () => { throw new Error('the updater stopped'); },
       status: 'Update failed: the updater stopped', toast: 'error', freed: true, installShown: true },
+    // The pane shows no paths or addresses: the reason keeps its words around them.
+    { name: 'a reason naming a folder and an address', answer: () => ({ ok: false, status: 'install-failed',
+      error: 'the program runs from a build tree (/opt/voxloom/build); the manifest at https://u.example/latest.json: refused' }),
+      status: 'Update failed: the program runs from a build tree (…); the manifest at …: refused', toast: 'error', freed: true, installShown: true },
     { name: 'no reason given', answer: () => ({ ok: false, status: 'install-failed', error: '' }),
       status: 'Update failed — try again later.', zh: '更新失败，请稍后重试。', toast: 'error', freed: true, installShown: true },
   ];

@@ -159,11 +159,15 @@ export async function checkForUpdates() {
   }
 }
 
+// Paths and addresses inside a reason: the pane shows none (the console has the whole text).
+const PATH_OR_ADDRESS = /(?:\b[a-z][a-z0-9+.-]*:\/\/|(?<![\w.])\/)[^\s()'"]+/gi;
+
 // The reason the updater gives for a failed install ('' when it gives none).
-function installFailureReason(reply, error) {
-  if (reply && typeof reply.error === 'string' && reply.error.trim()) return reply.error.trim();
-  if (error) return errorMessageOf(error).trim();
-  return '';
+export function installFailureReason(reply, error) {
+  let reason = '';
+  if (reply && typeof reply.error === 'string') reason = reply.error;
+  else if (error) reason = errorMessageOf(error);
+  return reason.replace(PATH_OR_ADDRESS, (found) => '…' + /[.,:;]*$/.exec(found)[0]).trim();
 }
 
 export async function installUpdate() {
