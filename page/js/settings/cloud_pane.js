@@ -165,13 +165,17 @@ async function saveOnce() {
     model: selectedModel(),
   };
   let view;
+  // The backend restarts the translation server before it answers: a running translation
+  // learns of the change now, not after the restart.
+  callPageHook('noteCloudSettingsChanged', 'sent');
   try {
     view = await hostInvoke('set_cloud_settings', args);
   } catch (e) {
+    callPageHook('noteCloudSettingsChanged', 'answered');
     if (!saveAgain) setTestResult(errorMessageOf(e), FAIL_COLOUR);
     return;
   }
-  if (view && view.restarted === true) callPageHook('noteCloudSettingsChanged');
+  callPageHook('noteCloudSettingsChanged', view && view.restarted === true ? 'restarted' : 'answered');
   if (saveAgain || !view || typeof view !== 'object') return;
   noteStoredModel(view);
   noteRelayAvailability(view);
