@@ -66,6 +66,9 @@ test('the model picker lists, merges known models, keeps the choice and ends wit
     ['no choice: the first entry', [['a', 'b'], '', ''], { entries: ['a', 'b', C], selected: 'a', showCustom: false }],
     ['nothing at all: the custom entry', [[], '', ''], { entries: [C], selected: C, showCustom: true }],
     ['the DeepSeek host adds its known ids (any case, blanks)', [[], '  HTTPS://API.DEEPSEEK.COM/v1 ', ''], { entries: [...ds, C], selected: ds[0], showCustom: false }],
+    ['no choice: the model an empty one stands for, when it is an entry', [['a'], 'https://api.deepseek.com/v1', '', 'deepseek-chat'], { entries: ['a', ...ds, C], selected: 'deepseek-chat', showCustom: false }],
+    ['no choice and the fallback not offered: the first entry', [['a'], '', '', 'deepseek-chat'], { entries: ['a', C], selected: 'a', showCustom: false }],
+    ['a choice wins over the fallback', [['a'], 'https://api.deepseek.com/v1', 'a', 'deepseek-chat'], { entries: ['a', ...ds, C], selected: 'a', showCustom: false }],
     ['duplicates, empties and a listed custom value are dropped', [['a', '', 'a', C, 7], '', 'a'], { entries: ['a', C], selected: 'a', showCustom: false }],
   ];
   for (const [name, args, want] of cases) assert.deepEqual(plain(pure.cloudModelEntries(...args)), want, name);
@@ -207,6 +210,44 @@ test('with no model stored, the list\'s first entry is shown and stored; a store
       for (let i = 0; i < 5; i += 1) page.requestModelRefresh();
       await settle(40);
       assert.equal(host.named('list_cloud_models').length, lists + 1, c.name);
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('an empty base or model shows what it stands for: the built-in endpoint and its model', async () => {
+  const defaults = { byok_default_base: 'https://api.deepseek.com/v1', byok_default_model: 'deepseek-chat' };
+  const cases = [
+    { name: 'no key yet: the list fails, the default model is shown and saved as no choice', base: '', list: () => ({ ok: false, error: 'HTTP 401' }),
+      options: ['deepseek-flash', 'deepseek-v4-pro', 'deepseek-chat', 'deepseek-reasoner', '__custom__'], shown: 'deepseek-chat', saved: [] },
+    { name: 'the built-in endpoint lists models: the default model stays the choice', base: '', list: () => ({ ok: true, models: ['deepseek-chat', 'deepseek-reasoner'] }),
+      options: ['deepseek-chat', 'deepseek-reasoner', 'deepseek-flash', 'deepseek-v4-pro', '__custom__'], shown: 'deepseek-chat', saved: [] },
+    { name: 'another endpoint that lists models: its first one is chosen and stored', base: 'https://own.example/v1', list: () => ({ ok: true, models: ['x-1', 'x-2'] }),
+      options: ['x-1', 'x-2', '__custom__'], shown: 'x-1', saved: ['x-1'] },
+    { name: 'another endpoint that lists none: the custom field shows the model an empty one stands for', base: 'https://own.example/v1', list: () => ({ ok: false, error: 'HTTP 404' }),
+      options: ['__custom__'], shown: '__custom__', saved: [] },
+  ];
+  for (const c of cases) {
+    const backend = cloudBackend({ mode: 'byok', key: 'sk-1234567890', base: c.base });
+    const { byId, host, dispose } = await loadWindowPage({
+      get_cloud_settings: () => ({ ...backend.get_cloud_settings(), ...defaults }),
+      set_cloud_settings: (args) => ({ ...backend.set_cloud_settings(args), ...defaults }),
+      list_cloud_models: c.list,
+    }, { timings: { cloudModelRefreshMs: 5 } });
+    try {
+      await waitFor(() => host.named('list_cloud_models').length >= 1, c.name + ': model list after load');
+      await settle(40);
+      assert.equal(byId('byokBase').placeholder, 'https://api.deepseek.com/v1', c.name);
+      assert.equal(byId('byokModelCustom').placeholder, 'deepseek-chat', c.name);
+      assert.deepEqual(byId('byokModel').options.map((o) => o.value), c.options, c.name);
+      assert.equal(byId('byokModel').value, c.shown, c.name);
+      assert.equal(byId('byokModelCustom').hidden, c.shown !== '__custom__', c.name);
+      assert.deepEqual(host.named('set_cloud_settings').map((call) => call.args.model), c.saved, c.name);
+      // A save of another field sends the shown default as no choice: the backend's default.
+      type(byId('byokKey'), 'sk-another-one');
+      await waitFor(() => host.named('set_cloud_settings').length === c.saved.length + 1, c.name + ': save');
+      assert.equal(host.named('set_cloud_settings').at(-1).args.model, c.saved.length ? c.saved[0] : '', c.name);
     } finally {
       dispose();
     }

@@ -26,6 +26,12 @@ let customChosen = false;
 let listChoiceSaved = null;
 // A build without a relay says so, whatever mode is stored; the backend's view decides.
 let relayAvailable = true;
+// What an empty base and an empty model stand for (the backend's built-in own-key
+// endpoint and model): shown as the fields' placeholders, and the model as the choice
+// while none is stored, so the pane shows where a key goes and which model answers.
+const ownKeyDefaults = { base: '', model: '' };
+let genericBasePlaceholder = null;
+let genericModelPlaceholder = null;
 
 function el(id) {
   return pageElement(id);
@@ -77,9 +83,41 @@ function noteRelayAvailability(view) {
   relayAvailable = !view || view.relay_available !== false;
 }
 
+// Takes the view's own-key defaults and shows them as the placeholders.
+function noteOwnKeyDefaults(view) {
+  if (!view) return;
+  for (const [name, member] of [['base', 'byok_default_base'], ['model', 'byok_default_model']]) {
+    if (typeof view[member] === 'string') ownKeyDefaults[name] = view[member].trim();
+  }
+  const base = el('byokBase');
+  if (base) {
+    if (genericBasePlaceholder === null) genericBasePlaceholder = base.getAttribute('placeholder') || '';
+    base.setAttribute('placeholder', ownKeyDefaults.base || genericBasePlaceholder);
+  }
+  const custom = el('byokModelCustom');
+  if (custom) {
+    if (genericModelPlaceholder === null) genericModelPlaceholder = custom.getAttribute('placeholder') || '';
+    custom.setAttribute('placeholder', ownKeyDefaults.model || genericModelPlaceholder);
+  }
+}
+
+// The base the service is reached at: the field, or the default an empty field stands for.
+function effectiveBase() {
+  const base = el('byokBase');
+  const typed = base ? String(base.value).trim() : '';
+  return typed || ownKeyDefaults.base;
+}
+
+// The default model shown in place of a stored one counts as no choice: it is what an
+// empty model stands for, and a list may still offer a better first entry.
+function showsDefaultModel(value) {
+  return storedModel === '' && ownKeyDefaults.model !== '' && value === ownKeyDefaults.model;
+}
+
 function selectedModel() {
   const select = el('byokModel');
   if (!select) return '';
+  if (showsDefaultModel(select.value)) return '';
   if (select.value !== CUSTOM_MODEL) return select.value;
   const custom = el('byokModelCustom');
   return custom ? custom.value : '';
@@ -92,8 +130,7 @@ function showCustomField(shown) {
 export function fillModelSelect(listed, selection) {
   const select = el('byokModel');
   if (!select) return;
-  const base = el('byokBase');
-  const { entries, selected, showCustom } = cloudModelEntries(listed, base ? base.value : '', selection);
+  const { entries, selected, showCustom } = cloudModelEntries(listed, effectiveBase(), selection, ownKeyDefaults.model);
   const options = entries.map((id) => {
     const option = makeElement('option', '', id === CUSTOM_MODEL ? t('byokModelCustom') : id);
     option.value = id;
@@ -124,7 +161,8 @@ async function refreshModelList() {
   if (!ownKeyModeSelected()) return;
   const ticket = modelLists.next();
   const select = el('byokModel');
-  const keep = customChosen ? CUSTOM_MODEL : select && select.value !== CUSTOM_MODEL ? select.value : '';
+  const shownBefore = select && select.value !== CUSTOM_MODEL && !showsDefaultModel(select.value) ? select.value : '';
+  const keep = customChosen ? CUSTOM_MODEL : shownBefore;
   let reply = null;
   try {
     reply = await hostInvoke('list_cloud_models');
@@ -136,7 +174,7 @@ async function refreshModelList() {
   if (reply && reply.ok === true) fillModelSelect(reply.models, keep);
   else fillModelSelect([], keep === CUSTOM_MODEL ? keep : selectedModel() || keep);
   const shown = selectedModel();
-  if (select && select.value !== CUSTOM_MODEL && shown !== storedModel && shown !== listChoiceSaved) {
+  if (select && select.value !== CUSTOM_MODEL && !showsDefaultModel(select.value) && shown !== storedModel && shown !== listChoiceSaved) {
     listChoiceSaved = shown;
     void saveCloudSettings();
   }
@@ -177,6 +215,7 @@ async function saveOnce() {
   }
   callPageHook('noteCloudSettingsChanged', view && view.restarted === true ? 'restarted' : 'answered');
   if (saveAgain || !view || typeof view !== 'object') return;
+  noteOwnKeyDefaults(view);
   noteStoredModel(view);
   noteRelayAvailability(view);
   showKeyPlaceholder(view);
@@ -261,6 +300,7 @@ export async function loadCloudSettings() {
   }
   if (!view || typeof view !== 'object') return;
   noteRelayAvailability(view);
+  noteOwnKeyDefaults(view);
   const base = el('byokBase');
   if (base) base.value = typeof view.byok_base === 'string' ? view.byok_base : '';
   noteStoredModel(view);
