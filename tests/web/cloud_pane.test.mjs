@@ -394,3 +394,58 @@ test('no settings text promises what the relay does', () => {
     for (const text of texts) assert.doesNotMatch(text, /recommended|out of the box|no configuration|推荐|开箱/i, text);
   }
 });
+
+test('the test result follows a language switch and keeps the whole reason in its tooltip', async () => {
+  const long = 'The cloud service refused the request because the account has no balance left for this month';
+  const cases = [
+    { name: 'ok', reply: { ok: true }, en: '✓ Connected (relay)', zh: '✓ ' + zh('cloudTestOkWithPath').replace('{path}', zh('cloudPathRelay')), title: '' },
+    { name: 'a long failure', reply: { ok: false, error: long }, en: '✗ Connection failed: ' + long.slice(0, 60) + '…',
+      zh: zh('cloudTestFailShort').replace(/^/, '✗ ') + long.slice(0, 60) + '…', title: long },
+  ];
+  for (const c of cases) {
+    const { page, byId, dispose } = await loadWindowPage({ test_cloud_connection: () => c.reply });
+    try {
+      await settle(10);
+      byId('cloudTestBtn').click();
+      await waitFor(() => byId('cloudTestResult').textContent !== 'Testing…', c.name);
+      assert.equal(byId('cloudTestResult').textContent, c.en, c.name);
+      assert.equal(byId('cloudTestResult').title, c.title, c.name);
+      page.setAppLanguage('zh');
+      assert.equal(byId('cloudTestResult').textContent, c.zh, c.name);
+      page.setAppLanguage('en');
+      assert.equal(byId('cloudTestResult').textContent, c.en, c.name);
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('after a refused base, the test names the refusal instead of testing the endpoint stored before', async () => {
+  const refusal = 'The base address must start with https://';
+  const backend = cloudBackend({ mode: 'byok', base: 'https://own.example/v1', key: 'sk-1234567890', model: 'm' });
+  const { byId, host, dispose } = await loadWindowPage({
+    ...backend,
+    set_cloud_settings: (args) => {
+      if (args.base.startsWith('http://')) throw new Error(refusal);
+      return backend.set_cloud_settings(args);
+    },
+    list_cloud_models: () => ({ ok: true, models: ['m'] }),
+    test_cloud_connection: () => ({ ok: true, detail: 'own.example answered' }),
+  }, { timings: { cloudModelRefreshMs: 5 } });
+  try {
+    await settle(20);
+    type(byId('byokBase'), 'http://plain.example/v1');
+    await waitFor(() => byId('cloudTestResult').textContent === refusal, 'the refusal is shown');
+    byId('cloudTestBtn').click();
+    await settle(10);
+    assert.equal(byId('cloudTestResult').textContent, '✗ ' + refusal);
+    assert.equal(host.named('test_cloud_connection').length, 0, 'the old endpoint is not tested');
+    type(byId('byokBase'), 'https://other.example/v1');
+    await waitFor(() => backend.s.base === 'https://other.example/v1', 'the corrected base is stored');
+    byId('cloudTestBtn').click();
+    await waitFor(() => byId('cloudTestResult').textContent === '✓ Connected (own key)', 'tested once stored');
+    assert.equal(host.named('test_cloud_connection').length, 1);
+  } finally {
+    dispose();
+  }
+});

@@ -42,12 +42,33 @@ export function ownKeyModeSelected() {
   return !!byok && byok.checked;
 }
 
-function setTestResult(text, colour) {
+// The result line is written from `render` (a function of the page language, so that a
+// language switch rewrites it) or a fixed text; `title` gives the tooltip the same way.
+let testResultShown = null;
+
+function paintTestResult() {
   const result = el('cloudTestResult');
-  if (!result) return;
-  result.textContent = text;
+  if (!result || !testResultShown) return;
+  const { render, title, colour } = testResultShown;
+  result.textContent = render();
+  result.title = title ? title() : '';
   result.style.color = colour || '';
 }
+
+function setTestResult(text, colour, title = null) {
+  const render = typeof text === 'function' ? text : () => text;
+  testResultShown = { render, title, colour };
+  paintTestResult();
+}
+
+// After a language switch.
+export function refreshCloudTestResult() {
+  paintTestResult();
+}
+
+// The reason the last save was refused (the base as typed was not stored), or null: a
+// test would otherwise report on the endpoint stored before.
+let refusedSave = null;
 
 function setRowHidden(id, hidden) {
   const row = el(id);
@@ -210,9 +231,13 @@ async function saveOnce() {
     view = await hostInvoke('set_cloud_settings', args);
   } catch (e) {
     callPageHook('noteCloudSettingsChanged', 'answered');
-    if (!saveAgain) setTestResult(errorMessageOf(e), FAIL_COLOUR);
+    if (!saveAgain) {
+      refusedSave = errorMessageOf(e);
+      setTestResult(refusedSave, FAIL_COLOUR);
+    }
     return;
   }
+  refusedSave = null;
   callPageHook('noteCloudSettingsChanged', view && view.restarted === true ? 'restarted' : 'answered');
   if (saveAgain || !view || typeof view !== 'object') return;
   noteOwnKeyDefaults(view);
@@ -242,9 +267,17 @@ export function saveCloudSettings() {
 
 export async function testCloudConnection() {
   const ticket = tests.next();
-  setTestResult(t('cloudTesting'), '');
   const ownKey = ownKeyModeSelected();
-  const fail = (reason) => setTestResult('✗ ' + t('cloudTestFailShort') + cleanCloudError(reason, t), FAIL_COLOUR);
+  // The whole cleaned reason goes to the tooltip of the shortened line.
+  const fail = (reason) => setTestResult(() => '✗ ' + t('cloudTestFailShort') + cleanCloudError(reason, t), FAIL_COLOUR,
+    () => cleanCloudError(reason, t, Infinity));
+  if (saveUnderWay !== null) await saveUnderWay; // test what the fields say, not what they said
+  if (refusedSave !== null) {
+    // The settings shown were not stored: the service they name cannot be tested.
+    if (tests.isLatest(ticket)) setTestResult('✗ ' + refusedSave, FAIL_COLOUR);
+    return;
+  }
+  setTestResult(() => t('cloudTesting'), '');
   let reply;
   try {
     reply = await hostInvoke('test_cloud_connection');
@@ -254,7 +287,7 @@ export async function testCloudConnection() {
   }
   if (!tests.isLatest(ticket)) return;
   if (reply && reply.ok === true) {
-    setTestResult('✓ ' + tf('cloudTestOkWithPath', { path: t(ownKey ? 'cloudPathByok' : 'cloudPathRelay') }), OK_COLOUR);
+    setTestResult(() => '✓ ' + tf('cloudTestOkWithPath', { path: t(ownKey ? 'cloudPathByok' : 'cloudPathRelay') }), OK_COLOUR);
     console.info('[cloud] connection test:', typeof reply.detail === 'string' ? reply.detail : '');
     if (ownKey) requestModelRefresh();
     else void fillRelayQuota();
