@@ -538,7 +538,7 @@ export const i18n = Object.freeze({
       "## 15. 联系方式",
       "请通过项目主页上的反馈渠道联系我们。",
     ].join('\n'),
-    aboutFooter: "诊断包只保存在本机，其中的密钥已做遮盖，主目录写作 ~；只有你自己发送时它才会离开电脑。",
+    aboutFooter: "诊断包只保存在本机，其中的密钥已做遮盖，主目录写作 ~；它带有最近的程序日志，日志里有每份转写稿开头的 40 个字符；只有你自己发送时它才会离开电脑。",
     // Cloud settings
     cloudModeRelay: "使用 Voxloom 中继",
     cloudRelayGeneric: "无需你自己的 Key：文字经由本版本发布者的中继发送。",
@@ -590,6 +590,7 @@ export const i18n = Object.freeze({
     logsOpened: "已打开日志目录",
     logsOpenFailed: "没能打开日志目录，它在：{path}",
     diagExported: "诊断包已导出，路径已复制",
+    diagExportedAt: "诊断包已导出：{path}",
     tempCleaned: "已清理 {size}",
     tempInUseByJobs: "队列中还有 {n} 个任务要用临时文件夹里的文件，请在它们转写完后再清理",
     actionFailed: "操作失败，请稍后再试",
@@ -1130,7 +1131,7 @@ export const i18n = Object.freeze({
       "## 15. Contact",
       "Reach us through the feedback channel on the project page.",
     ].join('\n'),
-    aboutFooter: "The diagnostics bundle stays on this computer with keys masked and your home folder written as ~; it leaves the computer only if you send it yourself.",
+    aboutFooter: "The diagnostics bundle stays on this computer with keys masked and your home folder written as ~; it holds the recent program log, which carries the first 40 characters of each transcript; it leaves the computer only if you send it yourself.",
     // Cloud settings
     cloudModeRelay: "Use the Voxloom relay",
     cloudRelayGeneric: "Needs no key of your own: texts go through the relay of whoever published this build.",
@@ -1182,6 +1183,7 @@ export const i18n = Object.freeze({
     logsOpened: "Logs folder opened",
     logsOpenFailed: "Could not open the logs folder; it is at {path}",
     diagExported: "Diagnostics exported (path copied)",
+    diagExportedAt: "Diagnostics exported: {path}",
     tempCleaned: "Freed {size}",
     tempInUseByJobs: "{n} job(s) in the queue still need files in the temporary folders: clean them after these are transcribed",
     actionFailed: "Action failed, please try again",
