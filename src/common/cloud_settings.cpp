@@ -85,6 +85,9 @@ Json cloud_settings_view() {
     view["relay_base"] = relay;
     view["byok_base"] = shown_unless_builtin(base, kCloudOwnKeyBase);
     view["byok_model"] = model.value_or("");  // the model the page shows is the one stored
+    // What an empty base or model stands for, so the page can show where a key would go.
+    view["byok_default_base"] = kCloudOwnKeyBase;
+    view["byok_default_model"] = kCloudOwnKeyModel;
     view["has_key"] = key.has_value();
     view["key_masked"] = key ? key_mask(*key) : std::string();
     view["device_id"] = device_id();

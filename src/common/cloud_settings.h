@@ -57,10 +57,12 @@ Status check_cloud_base(std::string_view base);
 Status save_cloud_settings(const std::string& mode, const std::string& base,
                            const std::optional<std::string>& key, const std::string& model);
 
-// {byok_base, byok_model, device_id, has_key, key_masked, mode, relay_available,
-// relay_base}. The mode is the stored one, else "relay" when there is a relay and "byok"
-// when there is none. A stored base or model equal (trimmed) to its built-in value shows
-// as "". Never fails; makes and stores a device identifier when there is none.
+// {byok_base, byok_default_base, byok_default_model, byok_model, device_id, has_key,
+// key_masked, mode, relay_available, relay_base}. The mode is the stored one, else "relay"
+// when there is a relay and "byok" when there is none. A stored base equal (trimmed) to
+// the built-in one shows as ""; the two defaults are the built-in base and model that an
+// empty field stands for. Never fails; makes and stores a device identifier when there is
+// none.
 Json cloud_settings_view();
 
 // VOXLOOM_CLOUD_* pairs for the translation server, in order (both programs start theirs

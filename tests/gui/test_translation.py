@@ -20,8 +20,12 @@ import unittest
 import urllib.request
 from pathlib import Path
 
+from tests.engine import support as engine_support
 from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, open_page_past_welcome, wait_until
 from tests.gui.webdriver import Driver
+
+engine_support.import_engine_modules()
+from voxloom_engine import cloud_config  # noqa: E402
 
 SYSTEM_PYTHON = "/usr/bin/python3"
 ROOT = Path(__file__).resolve().parents[2]
@@ -151,6 +155,12 @@ class TranslationWindowTest(unittest.TestCase):
             self.assertEqual(shown, [pane])
         config = self.home.path / ".config/com.voxloom.app/config.json"
 
+        # Own-key mode with empty fields shows where a key would go and which model answers:
+        # the endpoint and model the translation server falls back to.
+        d.execute("document.getElementById('cloudModeByok').click();")
+        empty = d.wait_for("const b = document.getElementById('byokBase'), m = document.getElementById('byokModel');"
+                           "return b.value === '' && m.value && {base: b.placeholder, model: m.value};", 60)
+        self.assertEqual(empty, {"base": cloud_config.DEFAULT_BYOK_BASE, "model": cloud_config.DEFAULT_BYOK_MODEL})
         d.execute("document.getElementById('cloudModeByok').click();"
                   "const base = document.getElementById('byokBase');"
                   "base.value = arguments[0]; base.dispatchEvent(new Event('change'));"

@@ -66,6 +66,9 @@ test('the model picker lists, merges known models, keeps the choice and ends wit
     ['no choice: the first entry', [['a', 'b'], '', ''], { entries: ['a', 'b', C], selected: 'a', showCustom: false }],
     ['nothing at all: the custom entry', [[], '', ''], { entries: [C], selected: C, showCustom: true }],
     ['the DeepSeek host adds its known ids (any case, blanks)', [[], '  HTTPS://API.DEEPSEEK.COM/v1 ', ''], { entries: [...ds, C], selected: ds[0], showCustom: false }],
+    ['no choice: the model an empty one stands for, when it is an entry', [['a'], 'https://api.deepseek.com/v1', '', 'deepseek-chat'], { entries: ['a', ...ds, C], selected: 'deepseek-chat', showCustom: false }],
+    ['no choice and the fallback not offered: the first entry', [['a'], '', '', 'deepseek-chat'], { entries: ['a', C], selected: 'a', showCustom: false }],
+    ['a choice wins over the fallback', [['a'], 'https://api.deepseek.com/v1', 'a', 'deepseek-chat'], { entries: ['a', ...ds, C], selected: 'a', showCustom: false }],
     ['duplicates, empties and a listed custom value are dropped', [['a', '', 'a', C, 7], '', 'a'], { entries: ['a', C], selected: 'a', showCustom: false }],
   ];
   for (const [name, args, want] of cases) assert.deepEqual(plain(pure.cloudModelEntries(...args)), want, name);
@@ -213,6 +216,44 @@ test('with no model stored, the list\'s first entry is shown and stored; a store
   }
 });
 
+test('an empty base or model shows what it stands for: the built-in endpoint and its model', async () => {
+  const defaults = { byok_default_base: 'https://api.deepseek.com/v1', byok_default_model: 'deepseek-chat' };
+  const cases = [
+    { name: 'no key yet: the list fails, the default model is shown and saved as no choice', base: '', list: () => ({ ok: false, error: 'HTTP 401' }),
+      options: ['deepseek-flash', 'deepseek-v4-pro', 'deepseek-chat', 'deepseek-reasoner', '__custom__'], shown: 'deepseek-chat', saved: [] },
+    { name: 'the built-in endpoint lists models: the default model stays the choice', base: '', list: () => ({ ok: true, models: ['deepseek-chat', 'deepseek-reasoner'] }),
+      options: ['deepseek-chat', 'deepseek-reasoner', 'deepseek-flash', 'deepseek-v4-pro', '__custom__'], shown: 'deepseek-chat', saved: [] },
+    { name: 'another endpoint that lists models: its first one is chosen and stored', base: 'https://own.example/v1', list: () => ({ ok: true, models: ['x-1', 'x-2'] }),
+      options: ['x-1', 'x-2', '__custom__'], shown: 'x-1', saved: ['x-1'] },
+    { name: 'another endpoint that lists none: the custom field shows the model an empty one stands for', base: 'https://own.example/v1', list: () => ({ ok: false, error: 'HTTP 404' }),
+      options: ['__custom__'], shown: '__custom__', saved: [] },
+  ];
+  for (const c of cases) {
+    const backend = cloudBackend({ mode: 'byok', key: 'sk-1234567890', base: c.base });
+    const { byId, host, dispose } = await loadWindowPage({
+      get_cloud_settings: () => ({ ...backend.get_cloud_settings(), ...defaults }),
+      set_cloud_settings: (args) => ({ ...backend.set_cloud_settings(args), ...defaults }),
+      list_cloud_models: c.list,
+    }, { timings: { cloudModelRefreshMs: 5 } });
+    try {
+      await waitFor(() => host.named('list_cloud_models').length >= 1, c.name + ': model list after load');
+      await settle(40);
+      assert.equal(byId('byokBase').placeholder, 'https://api.deepseek.com/v1', c.name);
+      assert.equal(byId('byokModelCustom').placeholder, 'deepseek-chat', c.name);
+      assert.deepEqual(byId('byokModel').options.map((o) => o.value), c.options, c.name);
+      assert.equal(byId('byokModel').value, c.shown, c.name);
+      assert.equal(byId('byokModelCustom').hidden, c.shown !== '__custom__', c.name);
+      assert.deepEqual(host.named('set_cloud_settings').map((call) => call.args.model), c.saved, c.name);
+      // A save of another field sends the shown default as no choice: the backend's default.
+      type(byId('byokKey'), 'sk-another-one');
+      await waitFor(() => host.named('set_cloud_settings').length === c.saved.length + 1, c.name + ': save');
+      assert.equal(host.named('set_cloud_settings').at(-1).args.model, c.saved.length ? c.saved[0] : '', c.name);
+    } finally {
+      dispose();
+    }
+  }
+});
+
 test('saves go one at a time; a change made meanwhile is sent after, from the controls as they are then', async () => {
   const first = deferred();
   let n = 0;
@@ -351,5 +392,60 @@ test('no settings text promises what the relay does', () => {
   for (const lang of ['en', 'zh']) {
     const texts = ['cloudModeRelay', 'cloudRelayGeneric'].map((key) => pure.lookupMessage(pure.i18n, lang, key));
     for (const text of texts) assert.doesNotMatch(text, /recommended|out of the box|no configuration|推荐|开箱/i, text);
+  }
+});
+
+test('the test result follows a language switch and keeps the whole reason in its tooltip', async () => {
+  const long = 'The cloud service refused the request because the account has no balance left for this month';
+  const cases = [
+    { name: 'ok', reply: { ok: true }, en: '✓ Connected (relay)', zh: '✓ ' + zh('cloudTestOkWithPath').replace('{path}', zh('cloudPathRelay')), title: '' },
+    { name: 'a long failure', reply: { ok: false, error: long }, en: '✗ Connection failed: ' + long.slice(0, 60) + '…',
+      zh: zh('cloudTestFailShort').replace(/^/, '✗ ') + long.slice(0, 60) + '…', title: long },
+  ];
+  for (const c of cases) {
+    const { page, byId, dispose } = await loadWindowPage({ test_cloud_connection: () => c.reply });
+    try {
+      await settle(10);
+      byId('cloudTestBtn').click();
+      await waitFor(() => byId('cloudTestResult').textContent !== 'Testing…', c.name);
+      assert.equal(byId('cloudTestResult').textContent, c.en, c.name);
+      assert.equal(byId('cloudTestResult').title, c.title, c.name);
+      page.setAppLanguage('zh');
+      assert.equal(byId('cloudTestResult').textContent, c.zh, c.name);
+      page.setAppLanguage('en');
+      assert.equal(byId('cloudTestResult').textContent, c.en, c.name);
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('after a refused base, the test names the refusal instead of testing the endpoint stored before', async () => {
+  const refusal = 'The base address must start with https://';
+  const backend = cloudBackend({ mode: 'byok', base: 'https://own.example/v1', key: 'sk-1234567890', model: 'm' });
+  const { byId, host, dispose } = await loadWindowPage({
+    ...backend,
+    set_cloud_settings: (args) => {
+      if (args.base.startsWith('http://')) throw new Error(refusal);
+      return backend.set_cloud_settings(args);
+    },
+    list_cloud_models: () => ({ ok: true, models: ['m'] }),
+    test_cloud_connection: () => ({ ok: true, detail: 'own.example answered' }),
+  }, { timings: { cloudModelRefreshMs: 5 } });
+  try {
+    await settle(20);
+    type(byId('byokBase'), 'http://plain.example/v1');
+    await waitFor(() => byId('cloudTestResult').textContent === refusal, 'the refusal is shown');
+    byId('cloudTestBtn').click();
+    await settle(10);
+    assert.equal(byId('cloudTestResult').textContent, '✗ ' + refusal);
+    assert.equal(host.named('test_cloud_connection').length, 0, 'the old endpoint is not tested');
+    type(byId('byokBase'), 'https://other.example/v1');
+    await waitFor(() => backend.s.base === 'https://other.example/v1', 'the corrected base is stored');
+    byId('cloudTestBtn').click();
+    await waitFor(() => byId('cloudTestResult').textContent === '✓ Connected (own key)', 'tested once stored');
+    assert.equal(host.named('test_cloud_connection').length, 1);
+  } finally {
+    dispose();
   }
 });

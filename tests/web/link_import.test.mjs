@@ -137,3 +137,30 @@ test('a downloaded file takes its placeholder\'s place: no empty finished row st
     }
   }
 });
+
+test('no save folder and the picker cancelled: the warning offers the way to the setting', async () => {
+  for (const language of ['en', 'zh']) {
+    const { page, doc, byId, host, toasts, dispose } = await loadWindowPage({ select_folder: () => null, download_url: () => ({ _downloading: true, task_id: 1 }) }, { language });
+    try {
+      const saveVideo = () => {
+        page.run(`state.queue.push(Object.assign(createQueueItem({ name: 'talk.m4a' }, '/tmp/talk.m4a'), { status: 'done', text: 'words', audioOnly: true, sourceUrl: 'https://media.example/talk.mp4' }))`);
+        page.selectQueueItem(page.run('state.queue.length') - 1);
+        return page.saveCurrentVideo();
+      };
+      for (const start of [() => page.downloadFromUrl('https://media.example/talk.mp4'), saveVideo]) {
+        const before = toasts.length;
+        await start();
+        const told = toasts.slice(before);
+        assert.deepEqual(plain(told), [{ text: page.t('setSavePathFirst'), type: 'warning' }], language);
+        assert.equal(told[0].action.label, page.t('setSavePathOpen'), language);
+        assert.equal(host.named('download_url').length, 0, language + ': nothing downloaded');
+        told[0].action.run();
+        assert.equal(doc.body.getAttribute('data-view'), 'settings', language);
+        assert.equal(byId('savePathDisplay').closest('[data-pane]').classList.contains('on'), true, language + ': the pane with the folder row');
+        page.hideSettingsView();
+      }
+    } finally {
+      dispose();
+    }
+  }
+});

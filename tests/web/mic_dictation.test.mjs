@@ -46,3 +46,37 @@ test('while dictating, the words heard since the last pause stand in the status 
     dispose();
   }
 });
+
+test('the status area says a dictation runs, and is ready again after it', async () => {
+  const polls = [
+    { chunks: [], partial: 'hello', progress: 1, done: false },
+    { chunks: [{ text: 'hello there', type: 'final' }], partial: '', progress: 2, done: true, final: { text: 'hello there', segments: [] } },
+  ];
+  const states = [];
+  let byId = null;
+  const look = () => {
+    const status = byId('transcribeBtn');
+    const now = status.getAttribute('data-state') + ' ' + status.textContent;
+    if (states[states.length - 1] !== now) states.push(now);
+  };
+  const loaded = await loadWindowPage({
+    start_mic_recording: () => ({ success: true, _streaming: true, task_id: 7 }),
+    poll_mic_result: () => {
+      look();
+      return polls.shift() || { chunks: [], done: true, final: null };
+    },
+  }, { timings: { micPollMs: 5, micTypeFastMs: 1, micTypeMediumMs: 1, micTypeSlowMs: 1 } });
+  const { page, dispose } = loaded;
+  byId = loaded.byId;
+  try {
+    byId('micBtn').click();
+    await waitFor(() => polls.length === 0 && page.run('micTaskId') === null, 'the dictation ended');
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    look();
+    assert.equal(states[0], 'dictating Dictating...');
+    assert.notEqual(states[states.length - 1].split(' ')[0], 'dictating', states.join(' | '));
+    assert.ok(!states.slice(0, -1).some((s) => s.includes('Ready to transcribe')), states.join(' | '));
+  } finally {
+    dispose();
+  }
+});

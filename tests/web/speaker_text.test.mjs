@@ -3,6 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, plain } from './support/page.mjs';
+import { loadWindowPage } from './support/window_page.mjs';
 
 // The whole page script, and the modules whose exports the tests use.
 const PAGE_MODULES = [
@@ -167,5 +168,24 @@ test('the legend names the speakers of a transcript, never words of a failed job
     }
     // The error text alone reads like a label line: only the item can tell it apart.
     assert.notDeepEqual(plain(app.extractSpeakerNames(cases[0].text)), [], language);
+  }
+});
+
+test('labels applied to an item the user is not looking at name that item in their toast', async () => {
+  const { page, toasts, dispose } = await loadWindowPage();
+  try {
+    for (const name of ['shown.wav', 'other.wav']) {
+      page.run(`state.queue.push(Object.assign(createQueueItem({ name: '${name}' }, '/m/${name}'), { status: 'done', text: '[00:00] hello world', segments: [{ start: 0, end: 2, text: 'hello world' }] }))`);
+    }
+    page.selectQueueItem(0);
+    const identified = [{ start: 0, end: 2, label: 'SPEAKER_00' }];
+    assert.equal(page.applySpeakerLabels(1, identified, 1), true);
+    assert.equal(page.applySpeakerLabels(0, identified, 1), true);
+    assert.deepEqual(plain(toasts.filter((t) => t.type === 'success')).map((t) => t.text), [
+      'other.wav: Tagged text with 1 speakers (1 segments)',
+      'Tagged text with 1 speakers (1 segments)',
+    ]);
+  } finally {
+    dispose();
   }
 });

@@ -3,7 +3,7 @@
 // start-up prompt, logs, diagnostics and temporary files.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage } from './support/page.mjs';
+import { loadPage, plain } from './support/page.mjs';
 import { waitFor } from './support/fake_engine_host.mjs';
 import { loadWindowPage, settle } from './support/window_page.mjs';
 
@@ -228,6 +228,39 @@ test('logs, diagnostics and temporary files', async () => {
     await waitFor(() => toasts.length === 4 && byId('tempUsageText').textContent === '0 B', 'clean');
     assert.deepEqual(toasts[3], { text: 'Freed 1.50 KB', type: 'success' });
     assert.equal(host.named('clean_temp_files').length, 1);
+  } finally {
+    dispose();
+  }
+});
+
+test('an exported diagnostics bundle is named in its toast; "copied" only when the copy worked', async () => {
+  const path = '/home/u/Downloads/Voxloom-diagnostics-20261214060000.txt';
+  const cases = [
+    { name: 'copied', language: 'en', writeText: async () => {}, text: 'Diagnostics exported (path copied)\n' + path },
+    { name: 'copied, Chinese', language: 'zh', writeText: async () => {}, text: '诊断包已导出，路径已复制\n' + path },
+    { name: 'the copy refused', language: 'en', writeText: async () => { throw new Error('no focus'); }, text: 'Diagnostics exported: ' + path },
+  ];
+  for (const c of cases) {
+    const { page, byId, toasts, dispose } = await loadWindowPage({ export_diagnostics: () => ({ ok: true, path, bytes: 2048 }) }, { language: c.language });
+    try {
+      page.window.navigator.clipboard = { writeText: c.writeText };
+      page.window.document.execCommand = () => false;
+      byId('exportDiagBtn').click();
+      await waitFor(() => toasts.length === 1, c.name);
+      assert.deepEqual(plain(toasts[0]), { text: c.text, type: 'success' }, c.name);
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('the privacy note says the bundle carries the head of each transcript', async () => {
+  const { page, dispose } = await loadWindowPage();
+  try {
+    for (const lang of ['en', 'zh']) {
+      page.setAppLanguage(lang);
+      assert.match(page.t('aboutFooter'), /40/, lang);
+    }
   } finally {
     dispose();
   }

@@ -161,6 +161,31 @@ test('engine crashes restart the job three times, then the fourth fails it with 
   }
 });
 
+test('while a crashed job waits for its retry the status says so, and the editor shows no empty heading', async () => {
+  const crash = { done: true, progress: 100, error: CRASH, error_code: 'engine_crashed' };
+  const cases = [
+    { name: 'nothing transcribed yet', first: [crash], shown: '⚠️ Engine crashed, auto-retrying 1/3 (in 5s)...\n' },
+    { name: 'some text already', first: [{ chunks: [{ text: 'good' }], progress: 20 }, crash],
+      shown: '⚠️ Engine crashed, auto-retrying 1/3 (in 5s)...\n\n[Transcribed so far]\ngood' },
+  ];
+  for (const c of cases) {
+    let starts = 0;
+    const host = fakeEngineHost({ script: () => (++starts === 1 ? c.first : [finalReply('good day')]) });
+    const { editor, document } = editorOnlyDocument();
+    const status = { textContent: '', attributes: {}, classList: { add() {}, remove() {} }, setAttribute(k, v) { this.attributes[k] = v; } };
+    const getElementById = document.getElementById;
+    document.getElementById = (id) => (id === 'transcribeBtn' ? status : getElementById(id));
+    const page = await loadDriverPage(host, { document }, { crashRetryMs: 200 });
+    page.run("state.language = 'en'");
+    page.startTranscriptionForFile('/m/crashy.wav');
+    await waitFor(() => page.run('state.queue[0].error') !== null, c.name + ': crashed');
+    assert.equal(editor.value, c.shown, c.name);
+    assert.deepEqual([status.attributes['data-state'], status.textContent], ['retrying', 'Engine crashed, retrying shortly...'], c.name);
+    await waitFor(() => page.run('state.queue[0].status') === 'done', c.name + ': retried');
+    assert.equal(status.attributes['data-state'], 'ready', c.name);
+  }
+});
+
 test('the time limit counts time without progress, not polls', async () => {
   const host = fakeEngineHost({
     script: (path) => (path === '/m/long.wav'

@@ -220,21 +220,42 @@ test('a dying server, a failing poll and a failing start end the run', async () 
   } finally {
     dispose();
   }
-  // A cloud setting saved during the run restarts the server: the run's end says so.
-  let up = true;
-  const restarting = {
-    ...translationServer({ translate: () => [{ progress: 10 }] }, { alive: () => up }),
-    set_cloud_settings: (args) => { up = false; return { mode: args.mode, byok_base: '', byok_model: '', has_key: false, key_masked: '', restarted: true }; },
-  };
-  const changed = await pageWithTranscript(restarting);
-  try {
-    await changed.page.startTranslation();
-    await waitFor(() => changed.host.named('poll_translation').length >= 1, 'the run polls');
-    changed.byId('cloudModeByok').click();
-    await waitFor(() => changed.toasts.some((t) => t.type === 'error'), 'the run ends');
-    assert.deepEqual(plain(changed.toasts.find((t) => t.type === 'error')), { text: changed.page.t('translateStoppedBySettings'), type: 'error' });
-  } finally {
-    changed.dispose();
+  // A cloud setting saved during the run restarts the server: the run's end says so, also
+  // when the run sees its server gone before the save is answered (the backend restarts
+  // the server first and answers after). A refused save restarts nothing.
+  const saves = [
+    { name: 'answered before the run notices', held: false, refused: false, want: 'translateStoppedBySettings' },
+    { name: 'the server is gone while the save is under way', held: true, refused: false, want: 'translateStoppedBySettings' },
+    { name: 'a refused save, then the server dies on its own', held: false, refused: true, want: 'translateServerStopped' },
+  ];
+  for (const c of saves) {
+    let up = true;
+    const answer = deferred();
+    const restarting = {
+      ...translationServer({ translate: () => [{ progress: 10 }] }, { alive: () => up }),
+      set_cloud_settings: (args) => {
+        if (c.refused) throw new Error('Own endpoints must use https');
+        up = false;
+        const view = { mode: args.mode, byok_base: '', byok_model: '', has_key: false, key_masked: '', restarted: true };
+        return c.held ? answer.promise.then(() => view) : view;
+      },
+    };
+    const changed = await pageWithTranscript(restarting);
+    try {
+      await changed.page.startTranslation();
+      await waitFor(() => changed.host.named('poll_translation').length >= 1, c.name + ': the run polls');
+      changed.byId('cloudModeByok').click();
+      if (c.refused) {
+        await waitFor(() => changed.byId('cloudTestResult').textContent !== '', c.name + ': refusal shown');
+        up = false;
+      }
+      await waitFor(() => changed.toasts.some((t) => t.type === 'error'), c.name + ': the run ends');
+      assert.deepEqual(plain(changed.toasts.find((t) => t.type === 'error')), { text: changed.page.t(c.want), type: 'error' }, c.name);
+      answer.resolve();
+      await settle(10);
+    } finally {
+      changed.dispose();
+    }
   }
   const failing = translationServer({ translate: () => [new Error('connect failed: Connection refused')] });
   const second = await pageWithTranscript(failing);

@@ -10,6 +10,7 @@ export const state = {
   currentFilePath: '', // path or link of the current file
   isTranscribing: false,
   isOcrRunning: false, // never together with a transcription: one writer of the editor
+  micRecording: false, // a dictation is recording (it runs outside the transcription channel)
   transcribedText: '',
   transcribedSegments: [],
   language: 'zh', // "zh" | "en"

@@ -72,6 +72,8 @@ function showMicRecording(recording) {
   }
   const button = pageElement('micBtn');
   if (button) button.style.color = recording ? MIC_RECORDING_COLOR : '';
+  state.micRecording = recording; // the status area says so
+  callPageHook('updateTranscribeButton');
 }
 
 function micItemInQueue() {

@@ -28,12 +28,16 @@ const EXPORT_RESULT_MESSAGES = Object.freeze({
     exportFailedWith: '导出失败：{error}',
     exportDialogTitle: '导出转写稿（{format}）',
     exportEditsNotPlaced: '有些改动对不上原来的时间段（段落被合并、拆分或删除了），{format} 里这些段落仍是识别出的原文',
+    exportNothingTranslated: '没有可导出的内容：这里还没有译文',
+    exportNothingTranscribed: '没有可导出的内容：还没有转写文本',
   }),
   en: Object.freeze({
     exportSavedTo: 'Exported: {name}',
     exportFailedWith: 'Export failed: {error}',
     exportDialogTitle: 'Export transcript ({format})',
     exportEditsNotPlaced: 'Some edits could not be matched to their time segments (paragraphs were joined, split or removed); the {format} file keeps the recognised text there',
+    exportNothingTranslated: 'Nothing to export: there is no translation here yet',
+    exportNothingTranscribed: 'Nothing to export: there is no transcript yet',
   }),
 });
 
@@ -95,7 +99,6 @@ function reportExportFailure(error) {
   return null;
 }
 
-// Resolves to the written path, or null; an empty text ends the export without a word.
 // The segments to write: with the user's corrections of the source transcript in them.
 function exportSegments(format, view, text) {
   const segments = Array.isArray(state.transcribedSegments) ? state.transcribedSegments : [];
@@ -107,10 +110,15 @@ function exportSegments(format, view, text) {
   return placed.segments;
 }
 
+// Resolves to the written path, or null; an empty text ends the export with a word why.
 export function exportFile(format) {
   const view = currentExportView();
   const text = exportSourceText(view);
-  if (text === '') return Promise.resolve(null);
+  if (text.trim() === '') {
+    // The menu stays as it was; the user learns why no save dialog came.
+    showToast(exportResultText(view.translationShown ? 'exportNothingTranslated' : 'exportNothingTranscribed'), 'warning');
+    return Promise.resolve(null);
+  }
   const fileName = exportFileBaseName(state.currentFile);
   const content = buildExportContent({
     format,

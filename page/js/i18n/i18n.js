@@ -92,6 +92,7 @@ const LANGUAGE_REFRESH_HOOKS = Object.freeze([
   'fillHardware', // support pane
   'refreshUpdateStatus', // support pane: the update check's status line
   'refreshWelcomeCard', // first-start welcome card
+  'refreshCloudTestResult', // cloud pane: the connection test's result line
 ]);
 
 export function updateLanguage() {

@@ -21,7 +21,7 @@ import {
   setLastDownloadAttemptUrl, showDownloadErrorModal, showDownloadNeedsLogin,
 } from './download_modals.js';
 import { candidatePaths, downloadErrorInfo, downloadRefusalText, linkName, placeholderName } from './link_results.js';
-import { settleSaveFolder } from './save_folder.js';
+import { settleSaveFolder, tellSaveFolderMissing } from './save_folder.js';
 import { updateSaveVideoButton } from './save_video.js';
 
 let redrawTimer = null;
@@ -160,7 +160,7 @@ export async function downloadFromUrl(url) {
   setLastDownloadAttemptUrl(url);
   const folder = await settleSaveFolder();
   if (!folder) {
-    showToast(t('setSavePathFirst'), 'warning');
+    tellSaveFolderMissing();
     return;
   }
   try {

@@ -5,6 +5,9 @@ import { hostInvoke } from '../bridge/bridge.js';
 import { coercePath } from '../core/paths.js';
 import { state } from '../core/state.js';
 import { showSavePath } from '../window/save_path.js';
+import { showToast } from '../window/toast.js';
+import { t } from '../i18n/i18n.js';
+import { openSettingsAt } from '../settings/settings_view.js';
 
 export async function settleSaveFolder() {
   if (typeof state.savePath === 'string' && state.savePath !== '') return state.savePath;
@@ -23,4 +26,9 @@ export async function settleSaveFolder() {
     console.warn('[Voxloom] set_save_path failed:', e);
   }
   return folder;
+}
+
+// No folder and the picker cancelled: the toast offers the way to the setting.
+export function tellSaveFolderMissing() {
+  showToast(t('setSavePathFirst'), 'warning', { label: t('setSavePathOpen'), run: () => openSettingsAt('storage') });
 }

@@ -8,7 +8,7 @@ import { pageTimings } from '../core/page_timings.js';
 import { coercePath } from '../core/paths.js';
 import { showToast } from '../window/toast.js';
 import { t } from '../i18n/i18n.js';
-import { settleSaveFolder } from './save_folder.js';
+import { settleSaveFolder, tellSaveFolderMissing } from './save_folder.js';
 
 export function currentAudioSourceItem() {
   const item = currentQueueItem();
@@ -75,7 +75,7 @@ export async function saveCurrentVideo() {
   if (item.videoSaving) return;
   const folder = await settleSaveFolder();
   if (!folder) {
-    showToast(t('setSavePathFirst'), 'warning');
+    tellSaveFolderMissing();
     return;
   }
   item.videoSaving = true;

@@ -10,8 +10,9 @@ export const KNOWN_MODELS = Object.freeze({
 });
 
 // { entries (custom entry last), selected, showCustom }. A selection of the custom entry
-// itself keeps it chosen.
-export function cloudModelEntries(listed, baseText, selection) {
+// itself keeps it chosen. Without a selection, `fallback` (the model an empty choice stands
+// for) is shown when it is among the entries, since that is the model then used.
+export function cloudModelEntries(listed, baseText, selection, fallback = '') {
   const entries = [];
   const add = (id) => {
     if (typeof id !== 'string' || id === '' || id === CUSTOM_MODEL || entries.includes(id)) return;
@@ -26,6 +27,7 @@ export function cloudModelEntries(listed, baseText, selection) {
   let selected = CUSTOM_MODEL;
   if (selection === CUSTOM_MODEL) selected = CUSTOM_MODEL;
   else if (typeof selection === 'string' && entries.includes(selection)) selected = selection;
+  else if ((typeof selection !== 'string' || selection === '') && typeof fallback === 'string' && fallback !== '' && entries.includes(fallback)) selected = fallback;
   else if (entries.length > 0) selected = entries[0];
   return { entries: [...entries, CUSTOM_MODEL], selected, showCustom: selected === CUSTOM_MODEL };
 }

@@ -26,6 +26,12 @@ let customChosen = false;
 let listChoiceSaved = null;
 // A build without a relay says so, whatever mode is stored; the backend's view decides.
 let relayAvailable = true;
+// What an empty base and an empty model stand for (the backend's built-in own-key
+// endpoint and model): shown as the fields' placeholders, and the model as the choice
+// while none is stored, so the pane shows where a key goes and which model answers.
+const ownKeyDefaults = { base: '', model: '' };
+let genericBasePlaceholder = null;
+let genericModelPlaceholder = null;
 
 function el(id) {
   return pageElement(id);
@@ -36,12 +42,33 @@ export function ownKeyModeSelected() {
   return !!byok && byok.checked;
 }
 
-function setTestResult(text, colour) {
+// The result line is written from `render` (a function of the page language, so that a
+// language switch rewrites it) or a fixed text; `title` gives the tooltip the same way.
+let testResultShown = null;
+
+function paintTestResult() {
   const result = el('cloudTestResult');
-  if (!result) return;
-  result.textContent = text;
+  if (!result || !testResultShown) return;
+  const { render, title, colour } = testResultShown;
+  result.textContent = render();
+  result.title = title ? title() : '';
   result.style.color = colour || '';
 }
+
+function setTestResult(text, colour, title = null) {
+  const render = typeof text === 'function' ? text : () => text;
+  testResultShown = { render, title, colour };
+  paintTestResult();
+}
+
+// After a language switch.
+export function refreshCloudTestResult() {
+  paintTestResult();
+}
+
+// The reason the last save was refused (the base as typed was not stored), or null: a
+// test would otherwise report on the endpoint stored before.
+let refusedSave = null;
 
 function setRowHidden(id, hidden) {
   const row = el(id);
@@ -77,9 +104,41 @@ function noteRelayAvailability(view) {
   relayAvailable = !view || view.relay_available !== false;
 }
 
+// Takes the view's own-key defaults and shows them as the placeholders.
+function noteOwnKeyDefaults(view) {
+  if (!view) return;
+  for (const [name, member] of [['base', 'byok_default_base'], ['model', 'byok_default_model']]) {
+    if (typeof view[member] === 'string') ownKeyDefaults[name] = view[member].trim();
+  }
+  const base = el('byokBase');
+  if (base) {
+    if (genericBasePlaceholder === null) genericBasePlaceholder = base.getAttribute('placeholder') || '';
+    base.setAttribute('placeholder', ownKeyDefaults.base || genericBasePlaceholder);
+  }
+  const custom = el('byokModelCustom');
+  if (custom) {
+    if (genericModelPlaceholder === null) genericModelPlaceholder = custom.getAttribute('placeholder') || '';
+    custom.setAttribute('placeholder', ownKeyDefaults.model || genericModelPlaceholder);
+  }
+}
+
+// The base the service is reached at: the field, or the default an empty field stands for.
+function effectiveBase() {
+  const base = el('byokBase');
+  const typed = base ? String(base.value).trim() : '';
+  return typed || ownKeyDefaults.base;
+}
+
+// The default model shown in place of a stored one counts as no choice: it is what an
+// empty model stands for, and a list may still offer a better first entry.
+function showsDefaultModel(value) {
+  return storedModel === '' && ownKeyDefaults.model !== '' && value === ownKeyDefaults.model;
+}
+
 function selectedModel() {
   const select = el('byokModel');
   if (!select) return '';
+  if (showsDefaultModel(select.value)) return '';
   if (select.value !== CUSTOM_MODEL) return select.value;
   const custom = el('byokModelCustom');
   return custom ? custom.value : '';
@@ -92,8 +151,7 @@ function showCustomField(shown) {
 export function fillModelSelect(listed, selection) {
   const select = el('byokModel');
   if (!select) return;
-  const base = el('byokBase');
-  const { entries, selected, showCustom } = cloudModelEntries(listed, base ? base.value : '', selection);
+  const { entries, selected, showCustom } = cloudModelEntries(listed, effectiveBase(), selection, ownKeyDefaults.model);
   const options = entries.map((id) => {
     const option = makeElement('option', '', id === CUSTOM_MODEL ? t('byokModelCustom') : id);
     option.value = id;
@@ -124,7 +182,8 @@ async function refreshModelList() {
   if (!ownKeyModeSelected()) return;
   const ticket = modelLists.next();
   const select = el('byokModel');
-  const keep = customChosen ? CUSTOM_MODEL : select && select.value !== CUSTOM_MODEL ? select.value : '';
+  const shownBefore = select && select.value !== CUSTOM_MODEL && !showsDefaultModel(select.value) ? select.value : '';
+  const keep = customChosen ? CUSTOM_MODEL : shownBefore;
   let reply = null;
   try {
     reply = await hostInvoke('list_cloud_models');
@@ -136,7 +195,7 @@ async function refreshModelList() {
   if (reply && reply.ok === true) fillModelSelect(reply.models, keep);
   else fillModelSelect([], keep === CUSTOM_MODEL ? keep : selectedModel() || keep);
   const shown = selectedModel();
-  if (select && select.value !== CUSTOM_MODEL && shown !== storedModel && shown !== listChoiceSaved) {
+  if (select && select.value !== CUSTOM_MODEL && !showsDefaultModel(select.value) && shown !== storedModel && shown !== listChoiceSaved) {
     listChoiceSaved = shown;
     void saveCloudSettings();
   }
@@ -165,14 +224,23 @@ async function saveOnce() {
     model: selectedModel(),
   };
   let view;
+  // The backend restarts the translation server before it answers: a running translation
+  // learns of the change now, not after the restart.
+  callPageHook('noteCloudSettingsChanged', 'sent');
   try {
     view = await hostInvoke('set_cloud_settings', args);
   } catch (e) {
-    if (!saveAgain) setTestResult(errorMessageOf(e), FAIL_COLOUR);
+    callPageHook('noteCloudSettingsChanged', 'answered');
+    if (!saveAgain) {
+      refusedSave = errorMessageOf(e);
+      setTestResult(refusedSave, FAIL_COLOUR);
+    }
     return;
   }
-  if (view && view.restarted === true) callPageHook('noteCloudSettingsChanged');
+  refusedSave = null;
+  callPageHook('noteCloudSettingsChanged', view && view.restarted === true ? 'restarted' : 'answered');
   if (saveAgain || !view || typeof view !== 'object') return;
+  noteOwnKeyDefaults(view);
   noteStoredModel(view);
   noteRelayAvailability(view);
   showKeyPlaceholder(view);
@@ -199,9 +267,17 @@ export function saveCloudSettings() {
 
 export async function testCloudConnection() {
   const ticket = tests.next();
-  setTestResult(t('cloudTesting'), '');
   const ownKey = ownKeyModeSelected();
-  const fail = (reason) => setTestResult('✗ ' + t('cloudTestFailShort') + cleanCloudError(reason, t), FAIL_COLOUR);
+  // The whole cleaned reason goes to the tooltip of the shortened line.
+  const fail = (reason) => setTestResult(() => '✗ ' + t('cloudTestFailShort') + cleanCloudError(reason, t), FAIL_COLOUR,
+    () => cleanCloudError(reason, t, Infinity));
+  if (saveUnderWay !== null) await saveUnderWay; // test what the fields say, not what they said
+  if (refusedSave !== null) {
+    // The settings shown were not stored: the service they name cannot be tested.
+    if (tests.isLatest(ticket)) setTestResult('✗ ' + refusedSave, FAIL_COLOUR);
+    return;
+  }
+  setTestResult(() => t('cloudTesting'), '');
   let reply;
   try {
     reply = await hostInvoke('test_cloud_connection');
@@ -211,7 +287,7 @@ export async function testCloudConnection() {
   }
   if (!tests.isLatest(ticket)) return;
   if (reply && reply.ok === true) {
-    setTestResult('✓ ' + tf('cloudTestOkWithPath', { path: t(ownKey ? 'cloudPathByok' : 'cloudPathRelay') }), OK_COLOUR);
+    setTestResult(() => '✓ ' + tf('cloudTestOkWithPath', { path: t(ownKey ? 'cloudPathByok' : 'cloudPathRelay') }), OK_COLOUR);
     console.info('[cloud] connection test:', typeof reply.detail === 'string' ? reply.detail : '');
     if (ownKey) requestModelRefresh();
     else void fillRelayQuota();
@@ -257,6 +333,7 @@ export async function loadCloudSettings() {
   }
   if (!view || typeof view !== 'object') return;
   noteRelayAvailability(view);
+  noteOwnKeyDefaults(view);
   const base = el('byokBase');
   if (base) base.value = typeof view.byok_base === 'string' ? view.byok_base : '';
   noteStoredModel(view);

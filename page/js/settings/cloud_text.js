@@ -17,15 +17,16 @@ function isSecretLike(token) {
 }
 
 // A short failure reason that shows no address and no key (a screenshot of the pane can be
-// shared); every other word stays as written. `text(key)` gives the message of a key.
-export function cleanCloudError(raw, text) {
+// shared); every other word stays as written. `text(key)` gives the message of a key;
+// `maxChars` cuts it (the whole reason, for a tooltip, with Infinity).
+export function cleanCloudError(raw, text, maxChars = CLOUD_ERROR_MAX) {
   const hiddenLink = text('cloudHiddenLink');
   const hiddenToken = text('cloudHiddenToken');
   let s = String(raw === null || raw === undefined ? '' : raw).replace(LINK_PATTERN, '\u0000');
   s = s.replace(TOKEN_PATTERN, (token) => (isSecretLike(token) ? hiddenToken : token));
   s = s.split('\u0000').join(hiddenLink); // the link marker is put back after the word pass
   s = s.replace(/\s+/g, ' ').trim();
-  return s.length > CLOUD_ERROR_MAX ? s.slice(0, CLOUD_ERROR_MAX) + '…' : s;
+  return s.length > maxChars ? s.slice(0, maxChars) + '…' : s;
 }
 
 function count(value) {

@@ -65,6 +65,12 @@ export function openSettings() {
   for (const { hook, delayMs } of SETTINGS_OPEN_REFRESH) setTimeout(() => callPageHook(hook), delayMs);
 }
 
+// Opens the settings on one pane (a toast's way to the setting it asks for).
+export function openSettingsAt(pane) {
+  showSettingsPane(pane);
+  openSettings();
+}
+
 // A click anywhere in the navigation counts for the item it falls in.
 function bindSettingsNavigation() {
   const nav = pageElement('settingsNav');

@@ -244,8 +244,10 @@ async function exportDiagnostics() {
   const reply = await invokeOrNull('export_diagnostics');
   setDisabled('exportDiagBtn', false);
   if (reply && reply.ok) {
-    await copyText(reply.path);
-    showToast(t('diagExported'), 'success');
+    // The toast names the file either way; it says "copied" only when the copy worked.
+    const path = typeof reply.path === 'string' ? reply.path : '';
+    const copied = path !== '' && (await copyText(path)) === true;
+    showToast(copied ? t('diagExported') + '\n' + path : tf('diagExportedAt', { path }), 'success');
   } else {
     showToast(t('actionFailed'), 'error');
   }

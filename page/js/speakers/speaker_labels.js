@@ -97,7 +97,10 @@ export function applySpeakerLabels(queueIndex, identifiedSegments, numSpeakers, 
     refillSourceEditor();
   }
   const count = item.numSpeakers > 0 ? item.numSpeakers : '?';
-  showToast(tf('diarizeApplied', { n: count, m: item.speakerSegments.length }), 'success');
+  // Labels may land on an item the user is not looking at: the toast then names it.
+  const name = item.file && typeof item.file.name === 'string' ? item.file.name : '';
+  const whose = isCurrentQueueItem(item) || name === '' ? '' : name + ': ';
+  showToast(whose + tf('diarizeApplied', { n: count, m: item.speakerSegments.length }), 'success');
   callPageHook('renderQueue');
   renderSpeakerLegend();
   return true;

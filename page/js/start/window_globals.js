@@ -41,7 +41,7 @@ import { processNextInQueue, startQueueItemAt } from '../queue/queue_runner.js';
 import { selectQueueItem } from '../queue/queue_selection.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { fillAppVersion } from '../settings/about_rows.js';
-import { fillRelayQuota } from '../settings/cloud_pane.js';
+import { fillRelayQuota, refreshCloudTestResult } from '../settings/cloud_pane.js';
 import { hideSettingsView, showSettingsPane, showSettingsView } from '../settings/settings_view.js';
 import { fillModelsUsage } from '../settings/storage_rows.js';
 import { fillHardware, fillTempUsage, refreshUpdateStatus } from '../settings/support_pane.js';
@@ -79,6 +79,7 @@ const HOOK_NAMES = {
   runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showCorrectionOf, noteCloudSettingsChanged, showStreamingStatus,
   stopMicRecording, updateFilePathDisplay, updateMicButton, updateSpeakerToggleUi,
   updateTranscribeButton, initCompanions, updateCairnButton, onExportCairn,
+  refreshCloudTestResult,
   __voxloomRefreshDaxo: refreshDaxoButton,
   __voxloomRefreshDaxoLanguage: refreshDaxoLanguage,
 };

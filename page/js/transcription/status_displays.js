@@ -9,16 +9,23 @@ import { state } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
 import { isWebLink } from '../queue/queue_items.js';
 
+const BUSY_TEXTS = Object.freeze({ transcribing: 'transcribing', retrying: 'transcribeRetrying', dictating: 'transcribeDictating' });
+
 export function updateTranscribeButton() {
   callPageHook('updateCairnButton');
   const status = pageElement('transcribeBtn');
   if (!status) return;
   status.classList.remove('is-idle', 'transcribing');
   const current = currentQueueItem();
-  if (state.isTranscribing) {
+  // Busy states besides a running job: the pause before a crashed job's retry, and a
+  // dictation (which runs outside the transcription channel).
+  const busy = state.isTranscribing ? 'transcribing'
+    : current && current.crashRetryPending === true ? 'retrying'
+      : state.micRecording === true ? 'dictating' : '';
+  if (busy !== '') {
     status.classList.add('transcribing');
-    status.textContent = t('transcribing');
-    status.setAttribute('data-state', 'transcribing');
+    status.textContent = t(BUSY_TEXTS[busy]);
+    status.setAttribute('data-state', busy);
   } else if (current && current.status === 'error') {
     status.textContent = t('queueFailed');
     status.setAttribute('data-state', 'error');

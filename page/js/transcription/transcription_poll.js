@@ -37,18 +37,23 @@ function crashRetry(job, attempt) {
   const text = tf('editorEngineCrashed', { attempt });
   item.error = text;
   item.isTranscribing = false;
+  item.crashRetryPending = true;
   renderQueue();
-  if (isCurrentQueueItem(item)) setEditorText(text + job.accumulatedText);
+  // The heading of the text so far stands only over some text.
+  const shown = job.accumulatedText !== '' ? text + job.accumulatedText : text.split('\n\n')[0] + '\n';
+  if (isCurrentQueueItem(item)) setEditorText(shown);
   stopStreamDisplay(item);
   releaseTranscriptionChannel(job);
   restoreSourceBlockView();
   refreshJobDisplays();
   setTimeout(() => {
+    item.crashRetryPending = false;
     if (!state.queue.includes(item)) return;
     item.status = 'pending';
     item.error = null;
     renderQueue();
     processNextInQueue();
+    refreshJobDisplays();
   }, pageTimings.crashRetryMs);
 }
 

@@ -66,16 +66,28 @@ function failInStatus(run, e) {
   failRun(run, t('translateError') + ': ' + readableServiceError(errorMessageOf(e)), 'status');
 }
 
+// Cloud-setting saves sent and not yet answered: the backend restarts the server before it
+// answers, so a run may see its server gone while a save is still under way.
+let cloudSavesUnderWay = 0;
+
 // The translation server stopped: because a cloud setting was saved (the server restarts
 // with it) or on its own.
 function serverStopped(run) {
-  failRun(run, t(run.settingsChanged ? 'translateStoppedBySettings' : 'translateServerStopped'), 'toast');
+  const bySettings = run.settingsChanged || cloudSavesUnderWay > 0;
+  failRun(run, t(bySettings ? 'translateStoppedBySettings' : 'translateServerStopped'), 'toast');
 }
 
-// A cloud setting was saved: the server restarts, and the live run with it ends.
-export function noteCloudSettingsChanged() {
+// A cloud-setting save: 'sent' when it leaves the page; 'restarted' when the backend
+// answers that it restarted the server (the live run ends with it); 'answered' for any
+// other answer or a refusal (nothing was restarted).
+export function noteCloudSettingsChanged(phase = 'restarted') {
+  if (phase === 'sent') {
+    cloudSavesUnderWay += 1;
+    return;
+  }
+  cloudSavesUnderWay = Math.max(0, cloudSavesUnderWay - 1);
   const run = translationRuns.live();
-  if (run) run.settingsChanged = true;
+  if (run && phase === 'restarted') run.settingsChanged = true;
 }
 
 function finishRun(run, reply, sourceText) {

@@ -124,7 +124,11 @@ TEST_F(CloudSettingsTest, view_shows_stored_values_and_hides_built_in_ones) {
         SCOPED_TRACE("relay: " + relay);
         vt::EnvGuard env;
         if (test_relay) env.set("VOXLOOM_TEST_RELAY_BASE", *test_relay);
-        const Json relay_part = {{"relay_base", relay}, {"relay_available", !relay.empty()}};
+        // Every view also names what an empty base and model stand for.
+        const Json relay_part = {{"relay_base", relay},
+                                 {"relay_available", !relay.empty()},
+                                 {"byok_default_base", cloud::kCloudOwnKeyBase},
+                                 {"byok_default_model", cloud::kCloudOwnKeyModel}};
         struct Case {
             const char* name;
             Json document;

@@ -1,6 +1,6 @@
 // The whole page script on a stand-in of the real index.html, with a scripted shell: for
 // tests of the parts that live on the page's elements (settings, cloud pane, translation).
-// Toasts are recorded instead of drawn.
+// Toasts are recorded instead of drawn (an offered action as the toast's `action`).
 import { loadPage, pageScriptModules } from './page.mjs';
 import { browserGlobals, pageDocumentFromMarkup } from './fake_dom.mjs';
 import { scriptedHost } from './scripted_host.mjs';
@@ -25,7 +25,14 @@ export async function loadWindowPage(answers = {}, { timings = {}, replace = {},
   const globals = browserGlobals(doc, { __VOXLOOM_HOST__: host });
   for (const [k, v] of Object.entries({ 'voxloom-language': language, 'voxloom.welcomed': '1', ...storage })) globals.localStorage.setItem(k, v);
   const page = await loadPage(pageScriptModules(), globals, {
-    'window/toast.js': { showToast: (message, type = 'info') => toasts.push({ text: String(message), type }) },
+    'window/toast.js': {
+      showToast: (message, type = 'info', action = null) => {
+        const toast = { text: String(message), type };
+        // The offered action stays out of comparisons of text and kind.
+        if (action) Object.defineProperty(toast, 'action', { value: action });
+        toasts.push(toast);
+      },
+    },
     ...replace,
   });
   page.overridePageTimings(timings);
