@@ -436,7 +436,8 @@ int run_sub_command(const SubCommand& row, const std::vector<std::string>& words
     }
     if (wants_help(parsed.value())) return models_help(parsed.value(), globals);
     for (const std::string& flag : parsed.value().flags) {
-        if (std::find(row.flags.begin(), row.flags.end(), flag) != row.flags.end()) continue;
+        // A lone "--" changes nothing, as for every command.
+        if (flag.empty() || std::find(row.flags.begin(), row.flags.end(), flag) != row.flags.end()) continue;
         print_error("unknown option '--" + flag + "' for models " + std::string(row.word) + " (see 'voxl models help')");
         return kExitUsage;
     }
