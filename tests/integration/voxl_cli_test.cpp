@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,11 @@ TEST(voxl_program, usage_version_and_unknown_commands) {
         {{"serve", "--port", "+"}, 2, "", "voxl: error: --port must be a number\n"},
         {{"serve", "--port"}, 2, "", "voxl: error: option --port requires a value\n"},
         {{"live", "-m"}, 2, "", "voxl: error: option -m requires a value\n"},
-        // "-h" after a command word is that command's help, as "--help" is.
-        {{"live", "-h"}, 0,
+        // "-h" is a command word before the command only; after it, "--help" is the help.
+        {{"translate", "notes.txt", "-h"}, 2, "", "voxl: error: unknown option '-h'\n"},
+        {{"live", "-h"}, 2, "", "voxl: error: unknown option '-h'\n"},
+        {{"-h", "translate", "-z"}, 0, usage, ""},
+        {{"live", "--help"}, 0,
          "usage: voxl live [--model x_asr_zh_en_160ms]\n\nStreams from the default microphone and prints live partial "
          "text.\nPress Ctrl+C to stop; the final text is written to stdout.\n",
          ""},
@@ -169,6 +173,138 @@ TEST(voxl_program, bad_command_lines_are_usage_errors_that_touch_nothing) {
     }
     // Nothing was written beside the input.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// Every file below `root`: its kind, size and content, to tell whether a run changed anything.
+std::map<std::string, std::string> tree_of(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).string();
+        if (entry.is_directory()) tree[name] = "dir";
+        else tree[name] = "file:" + vt::read_file(entry.path());
+    }
+    return tree;
+}
+
+TEST(voxl_program, a_word_a_command_does_not_understand_never_lets_it_act) {
+    // Every command, with a configured models root that set-path would move, rm would
+    // empty and reset-path would forget, and inputs every command could work on. "-h" and
+    // an unknown letter after the command word are usage errors, "--help" is the help, and
+    // none of them changes a file; doctor ignores the words after it and only reads.
+    vt::FakeHome home;
+    const fs::path config = home.home() / "config";
+    const fs::path models = home.home() / "models";
+    const fs::path elsewhere = home.home() / "elsewhere";
+    const fs::path in = home.home() / "in";
+    const fs::path out = home.home() / "out";
+    home.env().set("VOXLOOM_CONFIG_DIR", config.string());
+    vt::write_file(config / "config.json", "{\"models_root\":\"" + models.string() + "\"}");
+    vt::write_file(models / "asr/x_asr_zh_en/model.bin", "model");
+    vt::write_file(models / "vad/vad.json", "{}");
+    vt::write_file(in / "talk.wav", "not really audio");
+    vt::write_file(in / "notes.txt", "some notes");
+    vt::write_file(in / "page.png", "not really an image");
+    fs::create_directories(elsewhere);
+    fs::create_directories(out);
+    const std::string link = "http://127.0.0.1:9/watch";
+
+    const std::vector<std::vector<std::string>> commands = {
+        {"transcribe", (in / "talk.wav").string(), "-o", out.string(), "-y"},
+        {"download", "-o", out.string(), link},
+        {"probe", link},
+        {"grab", "-o", out.string(), link},
+        {"ocr", "-o", out.string(), (in / "page.png").string()},
+        {"translate", (in / "notes.txt").string(), "--to", "en", "-o", (out / "notes.en.txt").string()},
+        {"restore", (in / "notes.txt").string(), "-o", (out / "notes.fixed.txt").string()},
+        {"live", "-y"},
+        {"serve", "--port", "0"},
+        {"models", "list"},
+        {"models", "verify", "vad"},
+        {"models", "pull", "vad", "-y"},
+        {"models", "install", "vad"},
+        {"models", "rm", "vad", "-y"},
+        {"models", "remove", "x_asr_zh_en"},
+        {"models", "budget"},
+        {"models", "path"},
+        {"models", "set-path", elsewhere.string()},
+        {"models", "reset-path"},
+    };
+    const auto before = tree_of(home.home());
+    for (const auto& command : commands) {
+        for (const std::string letter : {"-h", "-z"}) {
+            // The odd word at the end, and before the command's own words.
+            std::vector<std::string> last = command;
+            last.push_back(letter);
+            std::vector<std::string> inside = command;
+            inside.insert(inside.begin() + (command.front() == "models" ? 2 : 1), letter);
+            for (const auto& args : {last, inside}) {
+                SCOPED_TRACE(describe(args));
+                const Outcome run = run_voxl(args);
+                EXPECT_EQ(run.code, 2);
+                EXPECT_EQ(run.out, "");
+                EXPECT_EQ(run.err, "voxl: error: unknown option '" + letter + "'\n");
+                EXPECT_EQ(tree_of(home.home()), before);
+            }
+        }
+        std::vector<std::string> help = command;
+        help.push_back("--help");
+        SCOPED_TRACE(describe(help));
+        const Outcome run = run_voxl(help);
+        EXPECT_EQ(run.code, 0);
+        EXPECT_NE(run.out, "");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(tree_of(home.home()), before);
+    }
+
+    // The models sub-commands move, delete and download: a flag they do not know (a
+    // misspelt --no-move) stops them as well.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"models", "set-path", elsewhere.string(), "--no-mvoe"},
+          std::vector<std::string>{"models", "rm", "vad", "--force"},
+          std::vector<std::string>{"models", "reset-path", "--all"}}) {
+        SCOPED_TRACE(describe(args));
+        const Outcome run = run_voxl(args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with("voxl: error: unknown option '--")) << run.err;
+        EXPECT_EQ(tree_of(home.home()), before);
+    }
+
+    // doctor runs whatever follows it, and only reads.
+    for (const std::string word : {"-h", "--help", "-z", "extra"}) {
+        SCOPED_TRACE(word);
+        const Outcome run = run_voxl({"doctor", word});
+        EXPECT_TRUE(run.out.starts_with("Voxloom doctor\n")) << run.out;
+        EXPECT_NE(run.out.find("\n  installed models:\n"), std::string::npos) << run.out;
+        EXPECT_EQ(tree_of(home.home()), before);
+    }
+}
+
+TEST(voxl_program, a_missing_ffmpeg_is_named_alike_by_every_command) {
+    // No ffmpeg anywhere voxl looks: not in the models root, not on PATH. The Debian
+    // package is the remedy; `models pull ffmpeg` only reports the system's ffmpeg.
+    vt::FakeHome home;
+    home.env().set("VOXLOOM_MODELS_ROOT", (home.home() / "models").string());
+    fs::create_directories(home.home() / "no-tools");
+    home.env().set("PATH", (home.home() / "no-tools").string());
+    const std::string link = "http://127.0.0.1:9/watch";
+    const fs::path out = home.home() / "out";
+    struct Case {
+        std::vector<std::string> args;
+        std::string option;
+    };
+    const Case cases[] = {
+        {{"grab", "--max-duration", "60", "-o", out.string(), link}, "--max-duration"},
+        {{"download", "--audio-format", "mp3", "-o", out.string(), link}, "--audio-format"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c.args));
+        const Outcome run = run_voxl(c.args);
+        EXPECT_EQ(run.code, 4);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "voxl: error: " + c.option + " needs ffmpeg, and none was found\n"
+                           "  install the ffmpeg package (sudo apt install ffmpeg), or drop " + c.option + "\n");
+    }
 }
 
 TEST(voxl_program, missing_model_without_a_console_is_refused) {

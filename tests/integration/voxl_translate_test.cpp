@@ -167,7 +167,7 @@ TEST_F(VoxlTranslate, failures_and_usage) {
           "usage: voxl restore <file|-> [--glossary <terms>] [--context <text>] [-o out.txt]"}, ""},
         {{"translate", "--to"}, 2, {"voxl: error: option --to requires a value"}, ""},
         {{"translate", "--help", "missing.txt"}, 0, {}, voxl::translate_help_text()},
-        {{"translate", "-h"}, 0, {}, voxl::translate_help_text()},
+        {{"translate", "-h"}, 2, {"voxl: error: unknown option '-h'"}, ""},
         {{"translate", "blank.txt"}, 1, {"voxl: error: input is empty"}, ""},
         {{"translate", "missing.txt"}, 1, {"voxl: error: cannot read missing.txt: No such file or directory (os error 2)"}, ""},
         {{"restore", "latin1.txt"}, 1, {"voxl: error: cannot read latin1.txt: stream did not contain valid UTF-8"}, ""},

@@ -14,10 +14,10 @@ inline constexpr std::size_t kDaxoTextLimit = 2000;
 
 struct ExplainRequest {
     std::string text;
-    std::optional<std::string> mode;     // "auto" when absent
-    std::optional<std::string> lang;     // "zh" when absent
-    std::optional<bool> allow_cloud;     // true when absent
-    std::optional<std::string> context;  // "" when absent
+    std::optional<std::string> mode{};     // "auto" when absent
+    std::optional<std::string> lang{};     // "zh" when absent
+    std::optional<bool> allow_cloud{};     // true when absent
+    std::optional<std::string> context{};  // "" when absent
 };
 
 // The trimmed selection cut to kDaxoTextLimit characters, and whether it was cut.

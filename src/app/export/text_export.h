@@ -31,8 +31,8 @@ struct SaveFileRequest {
     std::string format_name;
     std::string default_filename;  // suggested by the dialog with the format's extension; to the engine unchanged
     std::optional<Json> segments;  // a list, passed on to the engine; absent: []
-    std::string dialog_title;      // the save dialog's title; empty: "Export transcript (FORMAT)"
-    std::string start_folder;      // where the dialog starts (the save folder); empty or gone: its own choice
+    std::string dialog_title{};    // the save dialog's title; empty: "Export transcript (FORMAT)"
+    std::string start_folder{};    // where the dialog starts (the save folder); empty or gone: its own choice
 };
 
 // The command `save_file`: the path written (the engine's when it wrote the file), or

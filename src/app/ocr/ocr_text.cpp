@@ -67,11 +67,12 @@ std::optional<OcrProgress> parse_ocr_progress(std::string_view line) {
         pieces.push_back(rest.substr(0, end));
         rest.remove_prefix(end);
     }
-    const auto done = pieces.size() > 0 ? parse_int32(pieces[0]) : std::nullopt;
-    const auto total = pieces.size() > 1 ? parse_int32(pieces[1]) : std::nullopt;
-    OcrProgress progress{done.value_or(0), total.value_or(0), 0};
-    if (done && total && *total > 0) {
-        const std::int64_t pct = static_cast<std::int64_t>(*done) * 100 / *total;
+    // A missing number counts as 0, and a done count of 0 gives 0 percent as well.
+    const std::int32_t done = pieces.size() > 0 ? parse_int32(pieces[0]).value_or(0) : 0;
+    const std::int32_t total = pieces.size() > 1 ? parse_int32(pieces[1]).value_or(0) : 0;
+    OcrProgress progress{done, total, 0};
+    if (total > 0) {
+        const std::int64_t pct = static_cast<std::int64_t>(done) * 100 / total;
         progress.pct = static_cast<std::int32_t>(std::clamp<std::int64_t>(pct, 0, 100));
     }
     return progress;

@@ -11,10 +11,10 @@ struct ShortForm {
     std::string_view long_name;
 };
 
-// "-h" is the help, as the usage text lists it, after a command word as before it.
+// Only these four letters exist. "-h" is a command word before the command only: after
+// it, it is an unknown option like any other letter, and "--help" asks for the help.
 constexpr std::array kShortForms{
     ShortForm{'f', "format"},
-    ShortForm{'h', "help"},
     ShortForm{'l', "language"},
     ShortForm{'m', "model"},
     ShortForm{'o', "output"},

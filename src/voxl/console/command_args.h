@@ -42,7 +42,7 @@ struct ParsedArgs {
     std::set<std::string> flags;
 };
 
-// The fixed short forms ("-f", "-h", "-l", "-m", "-o"), the same for every command.
+// The fixed short forms ("-f", "-l", "-m", "-o"), the same for every command.
 std::optional<std::string_view> long_name_of_short(char letter);
 std::optional<char> short_form_of(std::string_view long_name);
 
@@ -61,8 +61,8 @@ std::optional<std::string> option_value(const ParsedArgs& parsed, std::string_vi
 std::vector<std::string> option_values(const ParsedArgs& parsed, std::string_view name);
 bool has_flag(const ParsedArgs& parsed, std::string_view name);
 
-// "--help" or "-h" stood among the command's words (also as "--help=..."): the command
-// prints its own help and does nothing else.
+// "--help" stood among the command's words (also as "--help=..."): the command prints its
+// own help and does nothing else.
 inline bool wants_help(const ParsedArgs& parsed) { return has_flag(parsed, "help"); }
 
 // The flags given that the command's table does not know ("--diarise" for "--diarize"),

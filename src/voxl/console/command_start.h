@@ -1,6 +1,6 @@
 #pragma once
 // The start every voxl command shares: its words read against its option table; a bad word
-// (usage error, exit 2) or "--help"/"-h" (the help on standard output, exit 0) ends it there;
+// (usage error, exit 2; "-h" is one) or "--help" (the help on standard output, exit 0) ends it there;
 // a flag the table does not know is named in a warning and otherwise ignored.
 //
 //   auto start = voxl::start_command(words, kOptions, help_text);

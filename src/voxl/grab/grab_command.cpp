@@ -390,7 +390,7 @@ int cmd_grab(const std::vector<std::string>& words, const GlobalOptions& globals
     options.ffmpeg = voxloom::find_ffmpeg();
     if (options.max_duration_s && !options.ffmpeg) {
         print_error("--max-duration needs ffmpeg, and none was found");
-        eprint_line("  run 'voxl models pull ffmpeg' first (about 84 MB), or drop --max-duration");
+        eprint_line("  install the ffmpeg package (sudo apt install ffmpeg), or drop --max-duration");
         return kExitDownloadRefused;
     }
 

@@ -11,7 +11,6 @@
 #include "common/process/child_runner.h"
 #include "common/text.h"
 #include "common/tool_locators.h"
-#include "voxl/console/command_args.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
 #include "voxl/models/model_catalog.h"
@@ -21,19 +20,6 @@ namespace voxl {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr OptionSpec kOptions[] = {{"help", "", "Show this help"}};
-
-std::string help_text() {
-    return "voxl doctor — check the installation and the state of every model\n"
-           "\n"
-           "USAGE\n"
-           "  voxl doctor [--json]\n"
-           "\n"
-           "Shows whether the engine folder holds the scripts the other commands start, the\n"
-           "programs they need, the models root, and which models are installed. Changes nothing.\n"
-           "Exit code 1 when an installation row fails (0 with --json, which prints the rows only).\n";
-}
 
 bool path_exists(const fs::path& path) {
     std::error_code ec;
@@ -135,12 +121,8 @@ std::string doctor_row_line(const DoctorCheck& row) {
     return std::string("  ") + (row.ok ? "OK  " : "FAIL") + " " + padded(row.check, 20) + " " + row.detail;
 }
 
-int cmd_doctor(const std::vector<std::string>& args, const GlobalOptions& globals) {
-    // Other words are ignored, but "--help" or "-h" shows the help rather than running the checks.
-    if (const auto parsed = parse_command_args(args, kOptions); parsed && wants_help(parsed.value())) {
-        print_stdout(help_text());
-        return kExitSuccess;
-    }
+int cmd_doctor(const std::vector<std::string>&, const GlobalOptions& globals) {
+    // The words after "doctor" are ignored, "--help" and "-h" among them: it only reads.
     const std::string root = text_of(voxloom::config::models_root());
     const std::vector<DoctorCheck> rows = doctor_checks(text_of(voxloom::engine::engine_dir()), root);
     if (globals.json) {

@@ -56,7 +56,10 @@ int ensure_model_installed(const std::string& key, const std::string& label, con
         return kExitDownloadRefused;
     }
     eprint_line(not_installed(label, missing) + ".");
-    eprint_line("Download now? This fetches the model from our CDN. [y/N] ");
+    // Where model_downloader.py takes the files from: the folders of the installed Debian
+    // packages (and the engine folder), else the mirror the user configured.
+    eprint_line("Download now? This copies the model from files installed on this machine (Debian packages, "
+                "the engine folder) or from the mirror in VOXLOOM_MODEL_MIRROR. [y/N] ");
     const auto answer = console.read_answer();
     if (!answer) return kExitFailure;
     if (!is_yes_answer(answer.value())) {

@@ -1,5 +1,6 @@
 #include "voxl/models/models_command.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -304,19 +305,14 @@ int models_path(const GlobalOptions& globals) {
     return kExitSuccess;
 }
 
-int models_set_path(const std::vector<std::string>& words, const GlobalOptions& globals) {
-    auto parsed = parse_command_args(words, std::vector<std::string>{});
-    if (!parsed) {
-        print_error(parsed.error());
-        return kExitUsage;
-    }
-    if (parsed.value().positionals.empty()) {
+int models_set_path(const ParsedArgs& parsed, const GlobalOptions& globals) {
+    if (parsed.positionals.empty()) {
         print_error("models set-path needs a directory");
         eprint_line("usage: voxl models set-path <dir> [--no-move]");
         return kExitUsage;
     }
-    const bool no_move = has_flag(parsed.value(), "no-move");
-    const fs::path target(parsed.value().positionals.front());
+    const bool no_move = has_flag(parsed, "no-move");
+    const fs::path target(parsed.positionals.front());
     if (!target.is_absolute()) {
         print_error("please give an absolute path, e.g. /data/VoxloomModels");
         return kExitUsage;
@@ -392,36 +388,60 @@ int models_reset_path(const GlobalOptions& globals) {
     return kExitSuccess;
 }
 
-int models_help(const std::vector<std::string>&, const GlobalOptions&) {
+int models_help(const ParsedArgs&, const GlobalOptions&) {
     print_stdout(models_help_text());
     return kExitSuccess;
 }
 
-using SubHandler = std::function<int(const std::vector<std::string>& rest, const GlobalOptions& globals)>;
+// A sub-command gets its words read as options: its keys or folder are the positional
+// words, and `flags` are the only options it knows besides "--help".
+using SubHandler = std::function<int(const ParsedArgs& parsed, const GlobalOptions& globals)>;
 
 struct SubCommand {
     std::string_view word;
     SubHandler handler;
+    std::vector<std::string_view> flags;
+    // The help words print the help whatever follows them.
+    bool is_help = false;
 };
 
 const std::vector<SubCommand>& sub_commands() {
     static const std::vector<SubCommand> rows = {
-        {"list", [](auto&, auto& g) { return models_list(g); }},
-        {"ls", [](auto&, auto& g) { return models_list(g); }},
-        {"verify", [](auto& rest, auto& g) { return models_verify(rest, g); }},
-        {"pull", [](auto& rest, auto& g) { return models_pull(rest, g); }},
-        {"install", [](auto& rest, auto& g) { return models_pull(rest, g); }},
-        {"rm", [](auto& rest, auto& g) { return models_rm(rest, g); }},
-        {"remove", [](auto& rest, auto& g) { return models_rm(rest, g); }},
-        {"budget", [](auto&, auto& g) { return models_budget(g); }},
-        {"path", [](auto&, auto& g) { return models_path(g); }},
-        {"set-path", [](auto& rest, auto& g) { return models_set_path(rest, g); }},
-        {"reset-path", [](auto&, auto& g) { return models_reset_path(g); }},
-        {"help", models_help},
-        {"-h", models_help},
-        {"--help", models_help},
+        {"list", [](auto&, auto& g) { return models_list(g); }, {}},
+        {"ls", [](auto&, auto& g) { return models_list(g); }, {}},
+        {"verify", [](auto& p, auto& g) { return models_verify(p.positionals, g); }, {}},
+        {"pull", [](auto& p, auto& g) { return models_pull(p.positionals, g); }, {}},
+        {"install", [](auto& p, auto& g) { return models_pull(p.positionals, g); }, {}},
+        {"rm", [](auto& p, auto& g) { return models_rm(p.positionals, g); }, {}},
+        {"remove", [](auto& p, auto& g) { return models_rm(p.positionals, g); }, {}},
+        {"budget", [](auto&, auto& g) { return models_budget(g); }, {}},
+        {"path", [](auto&, auto& g) { return models_path(g); }, {}},
+        {"set-path", models_set_path, {"no-move"}},
+        {"reset-path", [](auto&, auto& g) { return models_reset_path(g); }, {}},
+        {"help", models_help, {}, true},
+        {"-h", models_help, {}, true},
+        {"--help", models_help, {}, true},
     };
     return rows;
+}
+
+// Runs one sub-command. These commands move, delete and download: a word among theirs that
+// they do not understand ("-h", a misspelt "--no-mvoe") stops them before they do anything.
+int run_sub_command(const SubCommand& row, const std::vector<std::string>& words, const GlobalOptions& globals) {
+    if (row.is_help) return models_help({}, globals);
+    auto parsed = parse_command_args(words, std::vector<std::string>{});
+    if (!parsed) {
+        print_error(parsed.error());
+        return kExitUsage;
+    }
+    if (wants_help(parsed.value())) return models_help(parsed.value(), globals);
+    for (const std::string& flag : parsed.value().flags) {
+        // A lone "--" changes nothing, as for every command.
+        if (flag.empty() || std::find(row.flags.begin(), row.flags.end(), flag) != row.flags.end()) continue;
+        print_error("unknown option '--" + flag + "' for models " + std::string(row.word) + " (see 'voxl models help')");
+        return kExitUsage;
+    }
+    return row.handler(parsed.value(), globals);
 }
 
 }  // namespace
@@ -499,7 +519,7 @@ int cmd_models(const std::vector<std::string>& args, const GlobalOptions& global
     const std::vector<std::string> rest = args.empty() ? std::vector<std::string>{}
                                                         : std::vector<std::string>(args.begin() + 1, args.end());
     for (const SubCommand& row : sub_commands())
-        if (row.word == word) return row.handler(rest, globals);
+        if (row.word == word) return run_sub_command(row, rest, globals);
     print_error("unknown models subcommand '" + word + "'");
     print_stdout(models_help_text());
     return kExitUsage;

@@ -209,7 +209,9 @@ TEST(daxo_reply, parses_status_and_body) {
         } else {
             ASSERT_FALSE(parsed.ok()) << parsed.value().dump();
             EXPECT_EQ(parsed.error().rfind(c.error, 0), 0u) << parsed.error();
-            if (std::string(c.error) == "响应不是 JSON：") EXPECT_GT(parsed.error().size(), std::string(c.error).size());
+            if (std::string(c.error) == "响应不是 JSON：") {
+                EXPECT_GT(parsed.error().size(), std::string(c.error).size());
+            }
         }
     }
 }

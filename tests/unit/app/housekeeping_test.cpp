@@ -261,7 +261,9 @@ TEST(logs_folder, the_opener_outcome_is_reported_with_the_path) {
         const Json& json = reply.value();
         EXPECT_EQ(json["ok"], c.ok) << json.dump();
         EXPECT_EQ(json["path"], logs_dir().string());
-        if (!c.ok) EXPECT_NE(json["error"].get<std::string>().find(c.error_part), std::string::npos) << json.dump();
+        if (!c.ok) {
+            EXPECT_NE(json["error"].get<std::string>().find(c.error_part), std::string::npos) << json.dump();
+        }
     }
 }
 

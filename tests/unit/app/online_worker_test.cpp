@@ -21,9 +21,9 @@ namespace {
 struct Step {
     int code = 0;
     std::string err;
-    std::vector<std::string> files;
+    std::vector<std::string> files{};
     int sleep_s = 0;
-    std::string out;
+    std::string out{};
 };
 
 struct Case {

@@ -174,7 +174,9 @@ TEST_F(TextExportTest, a_name_without_the_format_extension_gets_it_and_an_existi
             EXPECT_EQ(saved, (home.home() / c.written).string());
             EXPECT_EQ(vt::read_file(home.home() / c.written), "body");
         }
-        if (c.written != "taken.txt") EXPECT_EQ(vt::read_file(home.home() / "taken.txt"), "keep me");
+        if (c.written != "taken.txt") {
+            EXPECT_EQ(vt::read_file(home.home() / "taken.txt"), "keep me");
+        }
         if (!c.written.empty()) fs::remove(home.home() / c.written);
     }
 }

@@ -227,7 +227,7 @@ struct Member {
     mode_t type = AE_IFREG;
     std::string content;  // a link's target for AE_IFLNK
     mode_t mode = 0644;
-    std::string hardlink;
+    std::string hardlink{};
 };
 
 void write_tarball(const fs::path& file, const std::vector<Member>& members) {

@@ -173,7 +173,10 @@ const std::vector<std::string> kDownloadEcho = {
     "  already installed, nothing to do",
     "",
 };
-const std::string kQuestion = "Download now? This fetches the model from our CDN. [y/N] ";
+// The question says where the files come from: this build has no download server of its own.
+const std::string kQuestion =
+    "Download now? This copies the model from files installed on this machine (Debian packages, the engine "
+    "folder) or from the mirror in VOXLOOM_MODEL_MIRROR. [y/N] ";
 
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());

@@ -100,6 +100,8 @@ TEST(option_parser, reports_the_first_bad_word) {
         {{"notes.txt", "-o"}, "option -o requires a value"},
         {{"--to"}, "option --to requires a value"},
         {{"-k"}, "unknown option '-k'"},
+        // "-h" is no short form after a command word.
+        {{"notes.txt", "-h"}, "unknown option '-h'"},
         {{"-x", "-o"}, "unknown option '-x'"},
         {{"-o", "a", "-1"}, "unknown option '-1'"},
     };
