@@ -141,6 +141,8 @@ int cmd_doctor(const std::vector<std::string>& args, const GlobalOptions& global
         print_stdout(help_text());
         return kExitSuccess;
     }
+    // The checks change nothing: no models folder is made, no probe file written.
+    voxloom::config::look_without_writing();
     const std::string root = text_of(voxloom::config::models_root());
     const std::vector<DoctorCheck> rows = doctor_checks(text_of(voxloom::engine::engine_dir()), root);
     if (globals.json) {
