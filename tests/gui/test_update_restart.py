@@ -114,8 +114,11 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
             driver.execute("document.getElementById('installUpdateBtn').click();")
 
             # The same process now runs the tree's new program; the old tree has gone.
-            wait_until(lambda: exe_of(pid) == str(program) and os.stat("/proc/%d/exe" % pid).st_ino != old_inode,
-                       120.0, "the restarted program (exe: %s)" % exe_of(pid))
+            try:
+                wait_until(lambda: exe_of(pid) == str(program) and os.stat("/proc/%d/exe" % pid).st_ino != old_inode,
+                           120.0, "the restarted program")
+            except AssertionError:
+                self.fail("the process runs %s, not the new %s" % (exe_of(pid), program))
             self.assertEqual(os.stat("/proc/%d/exe" % pid).st_ino, os.stat(program).st_ino)
             self.assertEqual((self.tree / "VERSION").read_text(), NEW + "\n")
             wait_until(self.entry.exists, 60.0, "the menu entry written by the restarted program")
