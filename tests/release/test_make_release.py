@@ -69,6 +69,19 @@ class MakeRelease(unittest.TestCase):
         self.assertIn("./share/icons/hicolor/scalable/apps/com.voxloom.app.svg", members)
         self.assertFalse([name for name in members if name.startswith("./share/applications")])
 
+        if os.geteuid() == 0:
+            # Unpacked by root, the tree serves another user (the programs run; the tree stays theirs).
+            shared = Path(self.tmp.name) / "opt" / "Voxloom"
+            shared.mkdir(parents=True)
+            for folder in (Path(self.tmp.name), shared.parent):
+                folder.chmod(0o755)
+            subprocess.run(["tar", "-xzf", str(package), "-C", str(shared)], check=True)
+            as_nobody = subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                        str(shared / "voxl"), "--version"], capture_output=True, text=True,
+                                       env={"PATH": "/usr/bin:/bin", "HOME": "/nonexistent"}, timeout=60)
+            self.assertEqual(as_nobody.returncode, 0, as_nobody.stderr)
+            self.assertTrue(as_nobody.stdout.startswith("voxl "), as_nobody.stdout)
+
     def test_a_failed_signing_leaves_no_package(self):
         (self.work / "keys" / "broken.key").write_text("not a minisign key\n")
         cases = [("keys/broken.key", "failed"), ("keys/absent.key", "absent")]
