@@ -12,19 +12,33 @@ set(VOXLOOM_UPDATE_PUBKEY "" CACHE STRING "Base64 of the minisign public key fil
 set(VOXLOOM_DAXO_DOWNLOAD_PAGE "" CACHE STRING "Daxo's download page (https); empty: none")
 set(VOXLOOM_CAIRNVAULT_DOWNLOAD_PAGE "" CACHE STRING "Cairnvault's download page (https); empty: none")
 
+# Each value is pasted into C++ source as a string literal, so it must be a whole https
+# address and nothing more: a host name or address, an optional port and path, no quotes,
+# backslashes, blanks, control characters or user names.
+set(voxloom_host "([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?|\\[[0-9A-Fa-f:.]+\\])(:[0-9]+)?")
+set(voxloom_path "(/[A-Za-z0-9._~%!$&'()*+,=:@/?#-]*)?")
 foreach(address IN ITEMS VOXLOOM_RELAY_BASE VOXLOOM_DAXO_DOWNLOAD_PAGE VOXLOOM_CAIRNVAULT_DOWNLOAD_PAGE
                          VOXLOOM_UPDATE_ENDPOINTS)
   foreach(item IN LISTS ${address})
-    if(NOT item MATCHES "^https://[^/\"\\\\ ]+")
-      message(FATAL_ERROR "${address}: \"${item}\" is not an https address")
+    if(NOT item MATCHES "^https://${voxloom_host}${voxloom_path}$")
+      message(FATAL_ERROR "${address}: \"${item}\" is not a whole https address")
     endif()
   endforeach()
 endforeach()
+foreach(address IN ITEMS VOXLOOM_RELAY_BASE VOXLOOM_DAXO_DOWNLOAD_PAGE VOXLOOM_CAIRNVAULT_DOWNLOAD_PAGE)
+  if(${address} MATCHES ";")
+    message(FATAL_ERROR "${address}: one address only")
+  endif()
+endforeach()
+# The relay's API lives under /v1 of its base.
+if(NOT VOXLOOM_RELAY_BASE STREQUAL "" AND NOT VOXLOOM_RELAY_BASE MATCHES "^https://[^/]+(/[^?]*)?/v1$")
+  message(FATAL_ERROR "VOXLOOM_RELAY_BASE: \"${VOXLOOM_RELAY_BASE}\" must end in /v1 (e.g. https://relay.example.org/v1)")
+endif()
 list(LENGTH VOXLOOM_UPDATE_ENDPOINTS VOXLOOM_UPDATE_ENDPOINT_COUNT)
 if(VOXLOOM_UPDATE_ENDPOINT_COUNT GREATER 2)
   message(FATAL_ERROR "VOXLOOM_UPDATE_ENDPOINTS: at most a primary and a fallback address")
 endif()
-if(NOT VOXLOOM_UPDATE_PUBKEY MATCHES "^[A-Za-z0-9+/=]*$")
+if(NOT VOXLOOM_UPDATE_PUBKEY MATCHES "^([A-Za-z0-9+/]+=*)?$")
   message(FATAL_ERROR "VOXLOOM_UPDATE_PUBKEY must be base64 text")
 endif()
 # The C++ initialiser of the endpoint list: "a", "b".

@@ -9,8 +9,7 @@
 #
 #   tools/make-release.sh [-b BUILD_DIR] [-v VERSION] [-s SECRET_KEY] [-u URL] OUT_DIR
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=build
+build=""
 version=""
 secret=""
 url=""
@@ -26,6 +25,17 @@ done
 shift $((OPTIND - 1))
 [ $# -eq 1 ] || { echo "usage: $0 [-b BUILD_DIR] [-v VERSION] [-s SECRET_KEY] [-u URL] OUT_DIR" >&2; exit 2; }
 out=$1
+# Paths are taken relative to where the script was called, before it changes to the
+# project folder; without -b the build is the project's build folder.
+whole() { case $1 in /*) printf '%s\n' "$1" ;; *) printf '%s\n' "$PWD/$1" ;; esac; }
+out=$(whole "$out")
+if [ -n "$secret" ]; then
+  secret=$(whole "$secret")
+  [ -r "$secret" ] || { echo "make-release: cannot read the secret key $secret" >&2; exit 1; }
+fi
+if [ -n "$build" ]; then build=$(whole "$build"); fi
+cd "$(dirname "$0")/.."
+build=${build:-$PWD/build}
 if [ -z "$version" ]; then
   version=$(sed -n 's/^project(Voxloom VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 fi
@@ -52,33 +62,36 @@ cat > "$stage/engine/yt-dlp" <<'SH'
 exec /usr/bin/yt-dlp "$@"
 SH
 chmod 755 "$stage/engine/yt-dlp"
-# The icon theme the build drew (share/icons/hicolor), and a desktop entry that names the
-# program and its icon, to be copied into a user's or the system's share folder (the
-# program points the entry's Exec at itself when it starts from this tree).
-mkdir -p "$stage/share/applications"
+# The icon theme the build drew (share/icons/hicolor). No desktop entry: where the tree will
+# lie is not known here; the program's first start from the tree writes the user's menu
+# entry, which names the program and its icon by their paths.
+mkdir -p "$stage/share"
 cp -R "$build/share/icons" "$stage/share/icons"
-cat > "$stage/share/applications/com.voxloom.app.desktop" <<'ENTRY'
-[Desktop Entry]
-Type=Application
-Name=Voxloom
-Comment=Speech to text: transcribe, correct, translate and export
-Exec=Voxloom %F
-Icon=com.voxloom.app
-Terminal=false
-Categories=AudioVideo;Audio;Utility;
-ENTRY
 printf '%s\n' "$version" > "$stage/VERSION"
+# Everyone may read the tree and run its programs, whoever unpacks it (mktemp made the
+# stage 0700; a tree unpacked by root keeps the modes of the package).
+chmod -R u+rwX,go+rX,go-w "$stage"
 mkdir -p "$out"
-tar --owner=0 --group=0 --numeric-owner --no-same-permissions -C "$stage" -czf "$out/$name" .
-echo "$out/$name"
+package="$out/$name"
+# The package appears under its name only when it is complete and, with a key, signed.
+partial="$out/.$name.partial-$$"
+trap 'rm -rf "$stage" "$partial" "$partial.minisig"' EXIT
+tar --owner=0 --group=0 --numeric-owner --sort=name -C "$stage" -czf "$partial" .
 
 if [ -n "$secret" ]; then
-  minisign -S -s "$secret" -m "$out/$name" -x "$out/$name.minisig" \
+  minisign -S -s "$secret" -m "$partial" -x "$partial.minisig" \
     -t "version:$version platform:$platform file:$name" >/dev/null
-  python3 - "$version" "$platform" "${url:-https://example.invalid/$name}" "$out/$name.minisig" <<'PY'
+  manifest=$(python3 - "$version" "$platform" "${url:-https://example.invalid/$name}" "$partial.minisig" <<'PY'
 import json, sys
 version, platform, url, signature = sys.argv[1:]
 print(json.dumps({"version": version, "notes": "", "pub_date": "",
                   "platforms": {platform: {"url": url, "signature": open(signature).read()}}}, indent=2))
 PY
+)
+  mv "$partial.minisig" "$package.minisig"
+else
+  rm -f "$package.minisig"  # an earlier package's
 fi
+mv "$partial" "$package"
+echo "$package"
+if [ -n "$secret" ]; then printf '%s\n' "$manifest"; fi

@@ -1,5 +1,8 @@
 #include "common/config.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <type_traits>
@@ -94,6 +97,20 @@ bool is_dir_writable(const fs::path& dir) {
     return written && closed;
 }
 
+bool could_write_in(const fs::path& dir) {
+    std::error_code ec;
+    fs::path existing = dir.empty() ? fs::path(".") : dir;
+    while (!fs::exists(existing, ec) && existing.has_relative_path() && existing != existing.parent_path())
+        existing = existing.parent_path().empty() ? fs::path(".") : existing.parent_path();
+    return fs::is_directory(existing, ec) && ::access(existing.c_str(), W_OK | X_OK) == 0;
+}
+
+namespace {
+std::atomic<bool> g_look_only{false};
+}  // namespace
+
+void look_without_writing() { g_look_only = true; }
+
 std::optional<std::string> get_config_string(const std::string& key) {
     auto document = read_document();
     if (!document) return std::nullopt;
@@ -169,7 +186,7 @@ ModelsRootChoice choose_models_root() {
     if (auto value = env::get_nonblank("VOXLOOM_MODELS_ROOT")) return {fs::path(*value), Source::Env};
     if (auto stored = load_models_root()) return {*stored, Source::Custom};
     const fs::path install = engine::engine_dir() / "models";
-    if (is_dir_writable(install)) return {install, Source::Install};
+    if (g_look_only ? could_write_in(install) : is_dir_writable(install)) return {install, Source::Install};
     return {config_dir() / "models", Source::AppData};
 }
 

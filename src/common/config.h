@@ -24,6 +24,14 @@ fs::path config_file_path();
 // Creates the folder (with parents) and writes and deletes ".voxloom_write_probe" in it.
 bool is_dir_writable(const fs::path& dir);
 
+// Whether the folder could be made and written, by what the system answers for it (or its
+// nearest existing parent), without creating or writing anything.
+bool could_write_in(const fs::path& dir);
+
+// From here on this process only looks: models_root() judges the engine folder's models
+// folder with could_write_in instead of the write probe (for checks that change nothing).
+void look_without_writing();
+
 // A string value that is not blank, untrimmed.
 std::optional<std::string> get_config_string(const std::string& key);
 // Sets the key; a blank value removes it.

@@ -94,6 +94,9 @@ ChildCommand build_python_command_for(const std::string& interpreter, const fs::
         command.set_env("PYTHONIOENCODING", "utf-8");
     } else {
         command.set_env("PYTHONPATH", engine_folder.string());
+        // The system's interpreter (a release tree, which may be read-only or shared):
+        // no __pycache__ folders in the tree.
+        command.set_env("PYTHONDONTWRITEBYTECODE", "1");
     }
     return command;
 }

@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv) {
     try {
+        voxloom::shell::note_program_path();
         // The process layer's guardian is a fork of this program: fork it while it is small.
         voxloom::prepare_process_layer();
         const std::vector<std::string> args(argv, argv + argc);

@@ -15,7 +15,8 @@ namespace {
 std::atomic<bool> g_restart{false};
 
 // The program's path as it was at start: after an update the folder holds the new
-// program under the same name.
+// program under the same name, while /proc/self/exe follows the running program's file
+// into the folder the old tree was moved to. So it is read once, at start.
 const std::string& program_path() {
     static const std::string path = [] {
         const auto folder = engine::program_dir();
@@ -26,8 +27,9 @@ const std::string& program_path() {
 
 }  // namespace
 
+void note_program_path() { (void)program_path(); }
+
 void request_restart() {
-    (void)program_path();
     g_restart = true;
     g_idle_add(
         [](gpointer) -> gboolean {

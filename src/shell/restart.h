@@ -7,6 +7,9 @@
 
 namespace voxloom::shell {
 
+// Takes the running program's path; called at start, before an update can move the tree.
+void note_program_path();
+
 // Marks the restart and asks the application to quit (from any thread).
 void request_restart();
 

@@ -201,21 +201,23 @@ class UpdateHarnessTest(unittest.TestCase):
                 self.assert_icon_installed(tree)
 
     def assert_icon_installed(self, tree):
-        """The tree carries the icon theme with the icon in each size its folders name, and a
-        desktop entry that names the icon."""
+        """The tree carries the icon theme with the icon in the sizes of the hicolor theme's
+        own folders, and no desktop entry: the program's first start writes one that names
+        the tree."""
         theme = tree / "share" / "icons" / "hicolor"
         images = sorted(theme.glob("*/apps/com.voxloom.app.png"))
-        self.assertGreaterEqual(len(images), 7, images)
+        self.assertEqual(sorted(int(image.parent.parent.name.split("x")[0]) for image in images),
+                         [16, 22, 24, 32, 48, 64, 128, 256, 512])
         for image in images:
-            folder = image.parent.parent.name  # "48x48", or "128x128@2" for twice the density
-            side = int(folder.split("x")[0]) * (2 if folder.endswith("@2") else 1)
+            side = int(image.parent.parent.name.split("x")[0])
+            self.assertEqual(image.parent.parent.name, f"{side}x{side}")
             header = image.read_bytes()[:24]
             self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n", image)
             self.assertEqual(struct.unpack(">II", header[16:24]), (side, side), image)
+        self.assertEqual(sorted(p.name for p in theme.iterdir()),
+                         sorted(["scalable"] + [f"{n}x{n}" for n in (16, 22, 24, 32, 48, 64, 128, 256, 512)]))
         self.assertTrue((theme / "scalable" / "apps" / "com.voxloom.app.svg").is_file())
-        entry = (tree / "share" / "applications" / "com.voxloom.app.desktop").read_text().splitlines()
-        self.assertEqual(entry[0], "[Desktop Entry]")
-        self.assertIn("Icon=com.voxloom.app", entry)
+        self.assertFalse((tree / "share" / "applications").exists())
 
     def test_progress_without_a_length(self):
         self.routes.set("/pkg/unsized.tar.gz", 200, self.package, announce_length=False)

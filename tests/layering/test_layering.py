@@ -91,6 +91,19 @@ def check_tree(root):
             for _, _, forbidden, why in rules:
                 if header.startswith(forbidden):
                     breaches.append(f"{relative}:{number} includes {header}: {why}")
+    def check_opening(folder):
+        cmake = folder / "CMakeLists.txt"
+        head = cmake.read_text(encoding="utf-8").splitlines()[:2] if cmake.is_file() else []
+        if len(head) < 2 or not all(line.startswith("# ") for line in head):
+            breaches.append(f"{folder.relative_to(root).as_posix()}/CMakeLists.txt does not open with two "
+                            "comment lines saying what lives there and what it may use")
+
+    # Every subsystem folder (below), and every other folder of src/ with a CMakeLists.txt.
+    subsystems = {entry for folder in FOLDERS_ONLY if (root / folder).is_dir()
+                  for entry in (root / folder).iterdir() if entry.is_dir()}
+    for cmake in sorted((root / "src").rglob("CMakeLists.txt")) if (root / "src").is_dir() else []:
+        if cmake.parent not in subsystems:
+            check_opening(cmake.parent)
     for folder in FOLDERS_ONLY:
         top = root / folder
         if not top.is_dir():
@@ -99,11 +112,7 @@ def check_tree(root):
             if entry.is_file() and entry.suffix in SOURCE_SUFFIXES:
                 breaches.append(f"{entry.relative_to(root).as_posix()} sits directly in {folder}: folders only")
             if entry.is_dir():
-                cmake = entry / "CMakeLists.txt"
-                head = cmake.read_text(encoding="utf-8").splitlines()[:2] if cmake.is_file() else []
-                if len(head) < 2 or not all(line.startswith("# ") for line in head):
-                    breaches.append(f"{entry.relative_to(root).as_posix()}/CMakeLists.txt does not open with two "
-                                    "comment lines saying what lives there and what it may use")
+                check_opening(entry)
     return breaches
 
 

@@ -114,6 +114,28 @@ class ReleaseTree(unittest.TestCase):
         # No logs in the tree: they live in the user's folders.
         self.assertEqual([p for p in self.tree.rglob("logs")], [])
 
+    def test_doctor_changes_nothing(self):
+        """voxl doctor in a fresh, writable tree: no models folder, probe file or Python
+        byte code appears in the tree, and nothing in the user's folders but logs."""
+        tree = Path(self.tmp.name) / "doctor" / "Voxloom"
+        tree.mkdir(parents=True)
+        subprocess.run(["tar", "-xzf", str(self.first), "-C", str(tree)], check=True)
+        home = Path(self.tmp.name) / "doctor" / "home"
+        home.mkdir()
+        env = dict(self.env, HOME=str(home), TMPDIR=str(home), XDG_CONFIG_HOME=str(home / "config"),
+                   XDG_DATA_HOME=str(home / "data"), XDG_STATE_HOME=str(home / "state"),
+                   XDG_CACHE_HOME=str(home / "cache"))
+        before = us.snapshot(tree)
+        for args in (["doctor"], ["doctor", "--json"]):
+            with self.subTest(args):
+                run = subprocess.run([str(tree / "voxl"), *args], capture_output=True, text=True, encoding="utf-8",
+                                     env=env, cwd=home, timeout=600)
+                self.assertIn("engine python", run.stdout, run.stderr)
+                self.assertIn(str(tree / "engine" / "models"), run.stdout)  # the root it would use
+                self.assertEqual(sorted(set(us.snapshot(tree)) ^ set(before)), [])
+                self.assertEqual([p for p in home.rglob("*") if "logs" not in p.relative_to(home).parts
+                                  and not p.is_dir()], [])
+
     def test_the_unpacked_tree_works_and_keeps_working_after_an_update(self):
         with tarfile.open(self.first) as archive:
             names = archive.getnames()

@@ -100,6 +100,8 @@ ChildCommand engine_command(const std::string& candidate, const fs::path& engine
         for (const char* name : {"PYTHONHOME", "PYTHONPATH"})
             if (auto it = python.env_changes.find(name); it != python.env_changes.end())
                 command.env_changes[name] = it->second;
+    } else {
+        command.set_env("PYTHONDONTWRITEBYTECODE", "1");  // the system's interpreter: nothing into the tree
     }
     return command;
 }

@@ -96,6 +96,7 @@ void startup_ytdlp_update(const std::string& interpreter, const fs::path& script
     command.program = interpreter;
     command.args = {script.string()};
     // The engine's interpreter is a venv: it must not get a PYTHONHOME.
+    command.set_env("PYTHONDONTWRITEBYTECODE", "1");  // no __pycache__ in a release tree
     (void)capture(command);  // the outcome is not looked at
     log::info(log::kAppTarget, "[Voxloom] yt-dlp update check done");
 }

@@ -70,7 +70,67 @@ bool own_regular_file(const fs::path& path) {
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid();
 }
 
+// The own, readable entries below `folder` (links and folder links are not followed),
+// with their text.
+template <typename Visit>
+void for_each_entry(const fs::path& folder, Visit visit) {
+    std::error_code ec;
+    // skip_permission_denied, and no directory_options::follow_directory_symlink:
+    // a link to a folder is not entered.
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const fs::path entry = it->path();
+        if (entry.extension() != ".desktop" || !own_regular_file(entry)) continue;
+        std::error_code size_ec;
+        if (fs::file_size(entry, size_ec) > kMaxEntryBytes || size_ec) continue;
+        const auto content = files::read_all(entry);
+        if (!content) continue;
+        visit(entry, *content);
+    }
+}
+
+bool starts_program(const std::string& content, const fs::path& program) {
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos) end = content.size();
+        const std::string_view line = std::string_view(content).substr(start, end - start);
+        if (line.starts_with("Exec=")) {
+            if (auto word = program_word(line.substr(5)); word && fs::path(word->program) == program) return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
+
+std::string menu_entry(const fs::path& program) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Voxloom\n"
+           "Comment=Speech to text: transcribe, correct, translate and export\n"
+           "Exec=" + quoted(program.string()) + "\n"
+           "TryExec=" + program.string() + "\n"
+           "Icon=" + icon::image_file(program.parent_path()).string() + "\n"
+           "Terminal=false\n"
+           "Categories=AudioVideo;Audio;\n";
+}
+
+std::optional<fs::path> write_menu_entry(const fs::path& folder, const fs::path& program) {
+    const fs::path entry = folder / (std::string(folders::kAppId) + ".desktop");
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(entry, ec))) return std::nullopt;
+    bool present = false;
+    for_each_entry(folder, [&](const fs::path&, const std::string& content) {
+        present = present || starts_program(content, program);
+    });
+    if (present) return std::nullopt;
+    fs::create_directories(folder, ec);
+    if (!files::write_atomic(entry, menu_entry(program), 0644)) return std::nullopt;
+    log::info(log::kSupportTarget, "[Voxloom] 已添加菜单项: " + text::to_valid_utf8(entry.string()));
+    return entry;
+}
 
 std::vector<fs::path> launcher_folders() {
     std::vector<fs::path> folders;
@@ -122,26 +182,16 @@ std::optional<std::string> repaired_desktop_entry(const std::string& content, co
 std::vector<fs::path> repair_launchers(const std::vector<fs::path>& folders, const fs::path& program) {
     std::vector<fs::path> changed;
     for (const fs::path& folder : folders) {
-        std::error_code ec;
-        // skip_permission_denied, and no directory_options::follow_directory_symlink:
-        // a link to a folder is not entered.
-        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-        for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            const fs::path entry = it->path();
-            if (entry.extension() != ".desktop" || !own_regular_file(entry)) continue;
-            std::error_code size_ec;
-            if (fs::file_size(entry, size_ec) > kMaxEntryBytes || size_ec) continue;
-            const auto content = files::read_all(entry);
-            if (!content) continue;
-            const auto repaired = repaired_desktop_entry(*content, program);
-            if (!repaired) continue;
+        for_each_entry(folder, [&](const fs::path& entry, const std::string& content) {
+            const auto repaired = repaired_desktop_entry(content, program);
+            if (!repaired) return;
             struct stat info {};
             const unsigned mode = ::lstat(entry.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644;
-            if (!files::write_atomic(entry, *repaired, mode)) continue;
+            if (!files::write_atomic(entry, *repaired, mode)) return;
             log::info(log::kSupportTarget,
                       "[Voxloom] 已把旧快捷方式指向当前安装: " + text::to_valid_utf8(entry.string()));
             changed.push_back(entry);
-        }
+        });
     }
     return changed;
 }
@@ -157,7 +207,11 @@ void spawn_launcher_repair() {
     const auto folder = engine::program_dir();
     if (!folder || !running_from_release_tree()) return;
     const fs::path program = *folder / std::string(kProgramName);
-    std::thread([program] { (void)repair_launchers(launcher_folders(), program); }).detach();
+    std::thread([program] {
+        (void)repair_launchers(launcher_folders(), program);
+        // The menu entry: the first start from a tree adds one when none starts it.
+        if (auto data = folders::local_data()) (void)write_menu_entry(*data / "applications", program);
+    }).detach();
 }
 
 }  // namespace voxloom::app

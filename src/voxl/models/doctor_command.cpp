@@ -123,6 +123,8 @@ std::string doctor_row_line(const DoctorCheck& row) {
 
 int cmd_doctor(const std::vector<std::string>&, const GlobalOptions& globals) {
     // The words after "doctor" are ignored, "--help" and "-h" among them: it only reads.
+    // The checks change nothing: no models folder is made, no probe file written.
+    voxloom::config::look_without_writing();
     const std::string root = text_of(voxloom::config::models_root());
     const std::vector<DoctorCheck> rows = doctor_checks(text_of(voxloom::engine::engine_dir()), root);
     if (globals.json) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -314,6 +315,65 @@ TEST(launcher_repair, rewrites_own_files_only_never_through_links) {
               1u);
     // The test program runs from the build tree: no repair there.
     EXPECT_FALSE(running_from_release_tree());
+}
+
+// desktop-file-validate's output on `entry` (empty: nothing to say).
+std::string validator_output(const fs::path& entry) {
+    const std::string command = "desktop-file-validate '" + entry.string() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return "desktop-file-validate cannot be started";
+    std::string out;
+    char buffer[512];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    if (status != 0 && out.empty()) out = "desktop-file-validate ended with " + std::to_string(status);
+    return out;
+}
+
+TEST(launcher_repair, the_first_start_adds_a_valid_menu_entry_once) {
+    vt::TempDir dir;
+    const fs::path apps = dir / "data/applications";  // not there yet
+    const fs::path program = dir / "opt/Voxloom tree/Voxloom";
+    voxloom::log::Capture capture;
+    const auto written = write_menu_entry(apps, program);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(*written, apps / "com.voxloom.app.desktop");
+    const std::string text = vt::read_file(*written);
+    EXPECT_NE(text.find("\nExec=\"" + program.string() + "\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nIcon=" + (dir / "opt/Voxloom tree/share/icons/hicolor/256x256/apps/com.voxloom.app.png").string() +
+                        "\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(fs::status(*written).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(validator_output(*written), "");
+    EXPECT_EQ(capture.count(voxloom::log::Level::Info, "[Voxloom] 已添加菜单项: " + written->string()), 1u);
+
+    // Written once: a second start, or an entry of the user's own that starts the program,
+    // adds none; an entry repaired for this program is what the menu shows.
+    EXPECT_FALSE(write_menu_entry(apps, program).has_value());
+    fs::remove(*written);
+    vt::write_file(apps / "mine/voxloom.desktop", "[Desktop Entry]\nExec=\"" + program.string() + "\" --x\n");
+    EXPECT_FALSE(write_menu_entry(apps, program).has_value());
+    fs::remove(apps / "mine/voxloom.desktop");
+    vt::write_file(*written, "[Desktop Entry]\nType=Application\nName=Voxloom\nExec=/old/Voxloom\n");
+    EXPECT_EQ(repair_launchers({apps}, program).size(), 1u);
+    EXPECT_FALSE(write_menu_entry(apps, program).has_value());
+    // An entry of another program under that name is not overwritten.
+    vt::write_file(*written, "[Desktop Entry]\nExec=/usr/bin/other\n");
+    EXPECT_FALSE(write_menu_entry(apps, program).has_value());
+    EXPECT_EQ(vt::read_file(*written), "[Desktop Entry]\nExec=/usr/bin/other\n");
+}
+
+TEST(launcher_repair, a_repaired_entry_passes_the_validator) {
+    vt::TempDir dir;
+    const fs::path apps = dir / "applications";
+    const fs::path program = dir / "tree/Voxloom";
+    vt::write_file(apps / "com.voxloom.app.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Voxloom\nExec=Voxloom %F\nIcon=com.voxloom.app\n"
+                   "Terminal=false\nCategories=AudioVideo;Audio;\n");
+    ASSERT_EQ(repair_launchers({apps}, program).size(), 1u);
+    EXPECT_EQ(validator_output(apps / "com.voxloom.app.desktop"), "");
 }
 
 }  // namespace

@@ -50,6 +50,19 @@ TEST(config_dir, write_probe_creates_folder_and_leaves_no_file) {
     }
 }
 
+TEST(config_dir, looking_without_writing_creates_nothing) {
+    FakeHome home;
+    EXPECT_TRUE(config::could_write_in(home.home() / "a/b"));  // the nearest existing folder is writable
+    EXPECT_FALSE(fs::exists(home.home() / "a"));
+    vt::write_file(home.home() / "file", "x");
+    EXPECT_FALSE(config::could_write_in(home.home() / "file/sub"));
+    if (geteuid() != 0) {
+        fs::create_directory(home.home() / "ro");
+        fs::permissions(home.home() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(config::could_write_in(home.home() / "ro/models"));
+    }
+}
+
 TEST(config_file, blank_values_remove_and_untrimmed_values_stay) {
     FakeHome home;
     ASSERT_TRUE(config::set_config_string("cloud_mode", " a ").ok());

@@ -1,0 +1,103 @@
+"""tools/make-release.sh as a packager runs it: paths are taken relative to where it is
+called, the package opens to every user whoever unpacks it, it carries the icon theme
+in the hicolor sizes and no desktop entry, and a failed signing leaves no package."""
+
+import os
+import shutil
+import stat
+import subprocess
+import tarfile
+import tempfile
+import unittest
+from pathlib import Path
+
+from tests.support import update_server as us
+
+ROOT = Path(__file__).resolve().parents[2]
+BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", ROOT / "build"))
+SCRIPT = ROOT / "tools" / "make-release.sh"
+NAME = "Voxloom-7.7.7-linux-x86_64.tar.gz"
+
+
+class MakeRelease(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.work = Path(cls.tmp.name) / "packager"
+        (cls.work / "keys").mkdir(parents=True)
+        cls.pubkey, secret = us.make_key(cls.work / "keys", "rel")
+        cls.build = Path(os.path.relpath(BUILD_DIR, cls.work))  # a relative build folder too
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def make(self, *args):
+        return subprocess.run([str(SCRIPT), "-b", str(self.build), "-v", "7.7.7", *args], cwd=self.work,
+                              capture_output=True, text=True, timeout=300)
+
+    def test_relative_paths_are_the_callers_and_the_package_opens_to_everyone(self):
+        shutil.rmtree(self.work / "out", ignore_errors=True)
+        run = self.make("-s", "keys/rel.key", "out")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        package = self.work / "out" / NAME
+        self.assertEqual(run.stdout.splitlines()[0], str(package))
+        self.assertEqual(sorted(p.name for p in package.parent.iterdir()), [NAME, NAME + ".minisig"])
+        self.assertFalse((ROOT / "out").exists())
+        subprocess.run(["minisign", "-V", "-P", (self.work / "keys" / "rel.pub").read_text().splitlines()[1],
+                        "-m", str(package)], check=True, capture_output=True, timeout=60)
+
+        with tarfile.open(package) as archive:
+            members = {m.name.rstrip("/") or ".": m for m in archive.getmembers()}
+        self.assertEqual(stat.S_IMODE(members["."].mode), 0o755)
+        for name, member in members.items():
+            with self.subTest(name):
+                mode = stat.S_IMODE(member.mode)
+                self.assertEqual(mode & 0o022, 0, oct(mode))  # nobody but the owner writes
+                if member.isdir():
+                    self.assertEqual(mode, 0o755)
+                else:
+                    self.assertEqual(mode & 0o044, 0o044, oct(mode))  # everyone reads
+        for program in ("./Voxloom", "./voxl", "./engine/yt-dlp"):
+            self.assertEqual(stat.S_IMODE(members[program].mode), 0o755, program)
+        self.assertEqual(stat.S_IMODE(members["./VERSION"].mode), 0o644)
+
+        # The icon in the hicolor theme's own sizes; no desktop entry (the first start writes one).
+        sizes = sorted(int(name.split("/")[4].split("x")[0]) for name in members
+                       if name.startswith("./share/icons/hicolor/") and name.endswith("/apps/com.voxloom.app.png"))
+        self.assertEqual(sizes, [16, 22, 24, 32, 48, 64, 128, 256, 512])
+        self.assertIn("./share/icons/hicolor/scalable/apps/com.voxloom.app.svg", members)
+        self.assertFalse([name for name in members if name.startswith("./share/applications")])
+
+        if os.geteuid() == 0:
+            # Unpacked by root, the tree serves another user (the programs run; the tree stays theirs).
+            shared = Path(self.tmp.name) / "opt" / "Voxloom"
+            shared.mkdir(parents=True)
+            for folder in (Path(self.tmp.name), shared.parent):
+                folder.chmod(0o755)
+            subprocess.run(["tar", "-xzf", str(package), "-C", str(shared)], check=True)
+            as_nobody = subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                        str(shared / "voxl"), "--version"], capture_output=True, text=True,
+                                       env={"PATH": "/usr/bin:/bin", "HOME": "/nonexistent"}, timeout=60)
+            self.assertEqual(as_nobody.returncode, 0, as_nobody.stderr)
+            self.assertTrue(as_nobody.stdout.startswith("voxl "), as_nobody.stdout)
+
+    def test_a_failed_signing_leaves_no_package(self):
+        (self.work / "keys" / "broken.key").write_text("not a minisign key\n")
+        cases = [("keys/broken.key", "failed"), ("keys/absent.key", "absent")]
+        for key, out in cases:
+            with self.subTest(key):
+                run = self.make("-s", key, out)
+                self.assertNotEqual(run.returncode, 0, run.stdout)
+                self.assertFalse((self.work / out).exists() and list((self.work / out).iterdir()),
+                                 list((self.work / out).iterdir()) if (self.work / out).exists() else None)
+        # An earlier package of the same name stays whole: package and signature are replaced together.
+        shutil.rmtree(self.work / "kept", ignore_errors=True)
+        self.assertEqual(self.make("-s", "keys/rel.key", "kept").returncode, 0)
+        before = {p.name: p.read_bytes() for p in (self.work / "kept").iterdir()}
+        self.assertNotEqual(self.make("-s", "keys/broken.key", "kept").returncode, 0)
+        self.assertEqual({p.name: p.read_bytes() for p in (self.work / "kept").iterdir()}, before)
+
+
+if __name__ == "__main__":
+    unittest.main()
