@@ -430,7 +430,8 @@ def main(argv=None):
     from voxloom_engine.hardware import write_cache
     from voxloom_engine.python_check import missing_modules, missing_text
 
-    missing = missing_modules()
+    # Only what recognition needs: the export modules are named when an export asks for them.
+    missing = missing_modules(looked_up=())
     if missing:  # a Python without the engine's modules would take jobs it can never finish
         log(missing_text(missing))
         return 3

@@ -10,6 +10,8 @@ import tempfile
 import threading
 from xml.sax.saxutils import escape
 
+from voxloom_engine.python_check import export_module
+
 # Formats whose file is the text itself, written as UTF-8 without changes.
 TEXT_FORMATS = frozenset(["txt", "md", "markdown", "srt", "vtt", "lrc", "csv", "tsv", "json",
                           "html", "htm", "xml", "yaml", "yml", "log"])
@@ -155,6 +157,9 @@ def _write_text(path, _title_unused, body):
 
 
 _WRITERS = {"docx": _write_docx, "pdf": _write_pdf}
+# The module each document format needs, and the format's name in messages. The engine
+# starts without them; an export names what is missing when it is asked for.
+_MODULES = {"docx": ("docx", "DOCX"), "pdf": ("reportlab", "PDF")}
 
 
 def export_document(fmt, file_path, content, segments, default_filename=""):
@@ -164,6 +169,11 @@ def export_document(fmt, file_path, content, segments, default_filename=""):
         raise ExportError("No file_path given")
     if fmt in _WRITERS:
         writer = _WRITERS[fmt]
+        module, label = _MODULES[fmt]
+        try:
+            export_module(module, label)
+        except ImportError as exc:
+            raise ExportError(str(exc)) from exc
     elif fmt in TEXT_FORMATS:
         writer = _write_text
     else:

@@ -288,6 +288,10 @@ class JsonLineServer(socketserver.ThreadingMixIn, socketserver.TCPServer):
 
     daemon_threads = True
     allow_reuse_address = True
+    # Connections the system holds for the server until it accepts them: the programs send
+    # bursts of polls and pings at once, and past the backlog a new connection is dropped
+    # or reset.
+    request_queue_size = 128
 
     def __init__(self, host, port, handlers, token):
         self.handlers = handlers

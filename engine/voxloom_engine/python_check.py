@@ -1,8 +1,9 @@
 """Whether this Python has the modules the speech engine needs.
 
-The engine checks at start, so that a Python without them ends at once with a message
-naming what is missing, rather than leaving a task that never moves; `voxl doctor` asks
-the same question of the Python the programs start the engine with:
+The engine checks the modules of recognition at start, so that a Python without them ends
+at once with a message naming what is missing, rather than leaving a task that never moves;
+the export modules are named by the export that needs them (`export_module`). `voxl doctor`
+asks about all of them of the Python the programs start the engine with:
 
     python3 -m voxloom_engine.python_check
 
@@ -45,6 +46,18 @@ def missing_text(missing, python=None):
     packages = [DEBIAN_PACKAGES.get(name, name) for name in missing]
     return "the engine's Python (%s) cannot import %s: install the Debian packages %s" % (
         python or sys.executable, ", ".join(missing), " ".join(packages))
+
+
+def export_module(name, fmt):
+    """Imports an export module; ModuleNotFoundError with a text naming the Debian package
+    when this Python does not have it."""
+    try:
+        return importlib.import_module(name)
+    except ImportError as exc:
+        raise ModuleNotFoundError(
+            "%s export needs the Python module %s, which the engine's Python (%s) cannot import: "
+            "install the Debian package %s" % (fmt, name, sys.executable, DEBIAN_PACKAGES.get(name, name)),
+            name=name) from exc
 
 
 def main():

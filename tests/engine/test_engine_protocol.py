@@ -1,8 +1,11 @@
 """The engine's wire behaviour: start-up, token, framing and refusals of bad input."""
 
 import json
+import os
+import select
+import signal
 import socket
-import threading
+import time
 import unittest
 
 from tests.engine import support
@@ -64,23 +67,37 @@ class ProtocolTest(support.EngineTestCase):
         self.assertIs(json.loads(self.engine.exchange(body + b"\r\n"))["running"], True)
 
     def test_a_silent_client_does_not_block_others(self):
-        # One connection that sends nothing, and many pings at once on others.
+        # One connection that sends nothing, and twenty that arrive together while the engine
+        # is not accepting (it is stopped): the system holds every one of them for it, and
+        # each is answered once it runs again.
         idle = socket.create_connection(("127.0.0.1", self.engine.port))
+        self.addCleanup(idle.close)
+        arriving = []
+        os.kill(self.engine.proc.pid, signal.SIGSTOP)
         try:
-            replies = []
-
-            def ping():
-                replies.append(self.engine.request("ping", timeout=10))
-
-            threads = [threading.Thread(target=ping) for _ in range(20)]
-            for t in threads:
-                t.start()
-            for t in threads:
-                t.join()
-            self.assertEqual(len(replies), 20)
-            self.assertTrue(all(r["running"] is True for r in replies))
+            for _ in range(20):
+                sock = socket.socket()
+                self.addCleanup(sock.close)
+                sock.setblocking(False)
+                sock.connect_ex(("127.0.0.1", self.engine.port))
+                arriving.append(sock)
+            pending = list(arriving)
+            deadline = time.monotonic() + 30
+            while pending and time.monotonic() < deadline:
+                _, writable, _ = select.select([], pending, [], 0.5)
+                pending = [s for s in pending if s not in writable]
+            self.assertEqual(len(pending), 0, "connections the engine's backlog did not hold")
+            self.assertEqual([s.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR) for s in arriving], [0] * 20)
         finally:
-            idle.close()
+            os.kill(self.engine.proc.pid, signal.SIGCONT)
+        line = (json.dumps({"command": "ping", "auth_token": self.engine.token}) + "\n").encode()
+        replies = []
+        for sock in arriving:
+            sock.setblocking(True)
+            sock.settimeout(60)
+            sock.sendall(line)
+            replies.append(json.loads(sock.makefile("rb").readline()))
+        self.assertEqual([r["running"] for r in replies], [True] * 20)
 
 
 class StartUpTest(unittest.TestCase):

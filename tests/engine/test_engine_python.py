@@ -59,6 +59,42 @@ class EnginePythonTest(unittest.TestCase):
         self.assertIn("cannot import numpy, scipy, pocketsphinx", run.stderr)
         self.assertNotIn("listening", run.stderr)
 
+    def test_without_the_export_modules_the_engine_serves_and_the_export_names_them(self):
+        # This Python's docx and reportlab are hidden (a finder put first refuses them), as
+        # on a system without python3-docx and python3-reportlab.
+        shim = Path(self.tmp.name) / "hide-export-modules"
+        shim.mkdir(exist_ok=True)
+        (shim / "sitecustomize.py").write_text(
+            "import sys\n"
+            "class HideExportModules:\n"
+            "    def find_spec(self, name, path=None, target=None):\n"
+            "        if name.split('.')[0] in ('docx', 'reportlab'):\n"
+            "            raise ModuleNotFoundError('No module named %r' % name, name=name)\n"
+            "        return None\n"
+            "sys.meta_path.insert(0, HideExportModules())\n", encoding="utf-8")
+        engine = support.EngineProcess(env={"PYTHONPATH": "%s:%s" % (shim, support.engine_dir())})
+        self.addCleanup(engine.stop)
+        self.assertIs(engine.request("ping")["running"], True)
+        out = Path(self.tmp.name) / "exported"
+        out.mkdir(exist_ok=True)
+        for fmt, module, package in (("docx", "docx", "python3-docx"), ("pdf", "reportlab", "python3-reportlab")):
+            with self.subTest(fmt):
+                reply = engine.request("export", format=fmt, file_path=str(out / ("notes." + fmt)),
+                                       content="Good morning.", segments=[], default_filename="")
+                self.assertIs(reply["success"], False, reply)
+                self.assertIn("%s export needs the Python module %s" % (fmt.upper(), module), reply["error"])
+                self.assertIn("install the Debian package " + package, reply["error"])
+        reply = engine.request("export", format="txt", file_path=str(out / "notes.txt"), content="Good morning.",
+                               segments=[], default_filename="")
+        self.assertIs(reply["success"], True, reply)
+        self.assertEqual(sorted(p.name for p in out.iterdir()), ["notes.txt"])
+        # Recognition itself runs.
+        started = engine.request("transcribe", file_path=str(support.goforward_clip()), language="zh",
+                                 model="x_asr_zh_en")
+        self.assertIs(started["success"], True, started)
+        last = engine.poll_until_done(started["task_id"], timeout=300)[-1]
+        self.assertEqual(last["final"]["text"], "go forward ten meters", last)
+
     def test_the_logs_folder_is_in_the_users_data_folder(self):
         cases = [({"XDG_DATA_HOME": "/d", "HOME": "/h"}, Path("/d/com.voxloom.app/logs/engine")),
                  ({"XDG_DATA_HOME": "relative", "HOME": "/h"}, Path("/h/.local/share/com.voxloom.app/logs/engine")),

@@ -70,11 +70,25 @@ class RelayQuotaTest(unittest.TestCase):
         self.assertEqual(self.cloud.requests(), [])
 
     def test_a_silent_relay_is_given_up_at_the_deadline(self):
+        # The relay never answers while the script runs: only the script's own deadline can
+        # end it, with its line.
+        self.cloud.hold()
+        self.addCleanup(self.cloud.release)
         slow = self.cloud.base.replace("/v1", "/slow/v1")
-        reply, elapsed = self.run_script(slow, slow, VOXLOOM_QUOTA_DEADLINE_S="2")
+        reply, _ = self.run_script(slow, slow, VOXLOOM_QUOTA_DEADLINE_S="2")
         self.assertEqual(reply["ok"], False)
         self.assertIn("timeout", reply["error"])
-        self.assertLess(elapsed, 5.0)
+        self.assertEqual(len(self.cloud.requests("/quota")), 1)
+
+    def test_the_deadline_the_tests_may_shorten_is_never_longer(self):
+        cases = [({}, relay_quota.DEADLINE_S), ({"VOXLOOM_QUOTA_DEADLINE_S": "2"}, 2.0),
+                 ({"VOXLOOM_QUOTA_DEADLINE_S": "600"}, relay_quota.DEADLINE_S),
+                 ({"VOXLOOM_QUOTA_DEADLINE_S": "0"}, relay_quota.DEADLINE_S),
+                 ({"VOXLOOM_QUOTA_DEADLINE_S": "nan"}, relay_quota.DEADLINE_S),
+                 ({"VOXLOOM_QUOTA_DEADLINE_S": "soon"}, relay_quota.DEADLINE_S)]
+        for env, expected in cases:
+            with self.subTest(env=env):
+                self.assertEqual(relay_quota.deadline_s(env), expected)
 
     def test_the_relay_answer_is_checked_before_it_is_passed_on(self):
         cases = [

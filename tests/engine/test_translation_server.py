@@ -80,15 +80,31 @@ class JobsTest(OwnKeyServer):
 
     def test_a_long_text_goes_in_blocks_and_polls_show_its_growing_prefix(self):
         text = "\n".join(long_lines(12)) + "\n"
-        self.cloud.slow_seconds = 0.3
+        # The service answers every block at once but the last, which it holds until the
+        # polls have seen the five before it.
+        self.addCleanup(setattr, self.cloud, "slow_seconds", self.cloud.slow_seconds)
+        self.cloud.slow_seconds = 0
+        self.cloud.hold("Line 11 ")
+        self.addCleanup(self.cloud.release)
         slow = self.cloud.base.replace("/v1", "/slow/v1")
         env = cloud_support.server_env(self.config.path, VOXLOOM_CLOUD_BASE=slow, VOXLOOM_CLOUD_KEY=TEST_KEY,
                                        VOXLOOM_CLOUD_MODEL="fake-model")
         server = support.EngineProcess(script=support.engine_dir() / "translation_server.py", env=env)
-        try:
-            replies = cloud_support.run_job(server, "translate", text=text, source_lang="auto", target_lang="fr")
-        finally:
-            server.stop()
+        self.addCleanup(server.stop)
+        started = server.request("translate", text=text, source_lang="auto", target_lang="fr")
+        self.assertIs(started["success"], True, started)
+        replies = []
+
+        def five_blocks_done():
+            replies.append(server.request("poll", task_id=started["task_id"]))
+            return replies[-1]["block_done"] == 5
+
+        self.assertTrue(support.wait_until(five_blocks_done, timeout=120), replies[-1])
+        self.assertIs(replies[-1]["done"], False)
+        self.assertTrue(replies[-1]["chunks"], "the poll saw no part of the result")
+        self.cloud.release()
+        replies += server.poll_until_done(started["task_id"])
+
         final = replies[-1]["final"]["text"]
         self.assertEqual(final.count("\n"), 12)
         self.assertTrue(all(line.startswith("[00:%02d] [fr] Line %d" % (i, i))
@@ -98,11 +114,13 @@ class JobsTest(OwnKeyServer):
         progress = [r["progress"] for r in replies]
         self.assertEqual(progress, sorted(progress))
         running = [r for r in replies if not r["done"]]
-        self.assertTrue(any(r["chunks"] for r in running), "no poll saw a part of the result")
         for reply in running:
             self.assertTrue(final.startswith("".join(reply["chunks"])))
             self.assertEqual(reply["progress"], reply["block_done"] * 100 // 6)
             self.assertNotIn("final", reply)
+        # The prefix grows: what one poll shows, every later poll shows too.
+        shown = ["".join(r["chunks"]) for r in running]
+        self.assertTrue(all(later.startswith(earlier) for earlier, later in zip(shown, shown[1:])))
         self.assertIn("from its own language into French (fr)",
                       self.cloud.requests()[0]["body"]["messages"][0]["content"])
 
@@ -189,7 +207,8 @@ class JobsTest(OwnKeyServer):
     def test_reply_lines_are_strict_json_with_the_declared_member_types(self):
         types = {"success": bool, "task_id": int, "done": bool, "progress": int, "chunks": list,
                  "final": dict, "error": str, "failed_blocks": int, "block_done": int, "block_total": int,
-                 "partial_error": str, "detail": str, "models": list, "tail_truncated": bool, "warning": str}
+                 "partial_error": str, "detail": str, "models": list, "tail_truncated": bool, "warning": str,
+                 "kept_blocks": int}
         started = self.engine.request("translate", text=MEETING_EN, source_lang="en", target_lang="zh")
         raws = [self.engine.exchange((json.dumps({"auth_token": self.engine.token, "command": c, **f}) + "\n")
                                      .encode()) for c, f in (("poll", {"task_id": started["task_id"]}),

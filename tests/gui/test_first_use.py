@@ -73,6 +73,26 @@ window.__recorder = setInterval(() => {
   });
 }, 50);"""
 
+# Notes which item is current two turns after the first item is marked done: the page starts
+# the next waiting job in the turn after a job ends.
+HANDOFF = """
+window.__handoff = null;
+(() => {
+  const item = state.queue[0];
+  let status = item.status;
+  Object.defineProperty(item, 'status', {
+    configurable: true,
+    enumerable: true,
+    get() { return status; },
+    set(value) {
+      status = value;
+      if (value !== 'done' || window.__handoff !== null) return;
+      window.__handoff = 'waiting';
+      setTimeout(() => setTimeout(() => { window.__handoff = state.currentQueueIndex; }, 0), 0);
+    },
+  });
+})();"""
+
 
 class FirstUseTest(unittest.TestCase):
     def start(self, extra_env=None):
@@ -169,6 +189,7 @@ class FirstUseTest(unittest.TestCase):
         self.assertEqual(waiting, {"current": 0, "second": "pending", "error": None})
 
         self.driver.execute(RECORD)
+        self.driver.execute(HANDOFF)
         self.driver.wait_for("return (() => {%s})().offer" % OVERLAYS, 30)
         self.driver.execute("document.querySelector('.model-dl-actions .btn-primary').click();")
         self.driver.wait_for("return state.queue[0].status === 'processing'", 240)
@@ -178,15 +199,11 @@ class FirstUseTest(unittest.TestCase):
         self.both_themes("editor-after-job")
         samples = self.samples()
 
-        # The second job starts as soon as the first ends.
-        def first_at(test):
-            return next(s["at"] for s in samples if test(s))
         # The second job is started (it becomes the current one; its preflight asks the backend
-        # about the model, which takes its own time on a loaded machine) as soon as the first ends.
-        first_done = first_at(lambda s: s["statuses"][0] == "done")
-        second_started = first_at(lambda s: s["statuses"][0] == "done" and s["current"] == 1)
-        self.assertLess(second_started - first_done, 1500, "the second file sat idle")
-        first_at(lambda s: s["statuses"][1] == "processing")
+        # about the model, which takes its own time on a loaded machine) as soon as the first
+        # ends: in the turns that follow the first's end, not by the queue's watchdog later.
+        self.assertEqual(self.driver.execute("return window.__handoff;"), 1, "the second file sat idle")
+        self.assertTrue(any(s["statuses"][1] == "processing" for s in samples))
         # While a job runs, the selection is on it.
         for s in samples:
             if "processing" in s["statuses"]:

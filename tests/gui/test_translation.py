@@ -187,6 +187,30 @@ class TranslationWindowTest(unittest.TestCase):
         d.execute("document.getElementById('backBtn').click();")
         self.assertEqual(d.execute("return document.body.getAttribute('data-view');"), "main")
 
+    def test_d_a_correction_the_service_rewrote_says_its_blocks_kept_their_text(self):
+        # A service that rewrites instead of correcting: the translation server's fail-safe
+        # keeps the text, and the page says so instead of "finished".
+        d = self.driver
+        saved = d.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "window.__VOXLOOM_HOST__.invoke('set_cloud_settings', {mode: 'byok', base: arguments[0], key: arguments[1],"
+            " model: 'fake-rewrite'}).then(done, (e) => done({error: String(e)}));", self.base, KEY)
+        self.assertEqual(saved.get("byok_model"), "fake-rewrite", saved)
+        d.execute("window.__toastTexts = [];"
+                  "new MutationObserver(() => {"
+                  "  const bar = document.getElementById('toast-bar');"
+                  "  const text = bar ? bar.textContent : '';"
+                  "  if (text && window.__toastTexts[window.__toastTexts.length - 1] !== text) window.__toastTexts.push(text);"
+                  "}).observe(document.body, {subtree: true, childList: true, characterData: true});"
+                  "document.getElementById('tabRestoreBtn').click();"
+                  "document.getElementById('restoreRunBtn').click();")
+        kept = d.execute("return tf('restoreKeptBlocks', {n: 1});")
+        toasts = d.wait_for("return !document.getElementById('restoreRunBtn').disabled"
+                            " && window.__toastTexts.some((t) => t.includes(arguments[0])) && window.__toastTexts;",
+                            180.0, kept)
+        self.assertFalse([t for t in toasts if d.execute("return t('restoreDone');") in t], toasts)
+        self.assertEqual(d.execute("return document.getElementById('restoreText').value;"), self.source)
+
     @staticmethod
     def read_config(path):
         try:

@@ -28,7 +28,7 @@ KEY = "sk-harness-7c1e0b9d2a4f6e8c0b1d3f5a7c9e"
 CLOUD_VARIABLES = ("VOXLOOM_CLOUD_BASE", "VOXLOOM_CLOUD_KEY", "VOXLOOM_CLOUD_KEY_FILE", "VOXLOOM_CLOUD_MODEL",
                    "VOXLOOM_CLOUD_DEVICE_ID")
 POLL_MEMBERS = ["success", "task_id", "done", "progress", "chunks", "final", "error", "failed_blocks", "block_done",
-                "block_total", "partial_error", "detail", "models", "tail_truncated"]
+                "block_total", "partial_error", "detail", "models", "tail_truncated", "kept_blocks"]
 ENGLISH = "Good morning, everyone.\nSales grew by twelve percent."
 CHINESE = "大家早上好。\n销售额增长了百分之十二。"
 
@@ -170,10 +170,8 @@ class TranslationHarnessTest(unittest.TestCase):
         self.assertIs(self.harness.ok("translation_status"), True)
 
         done = self.translate(ENGLISH, source_lang=" EN ", target_lang=" ZH ")
-        self.assertEqual(sorted(done), sorted(["success", "task_id", "done", "progress", "chunks", "final", "error",
-                                               "failed_blocks", "block_done", "block_total", "partial_error",
-                                               "detail", "models", "tail_truncated"]))
-        self.assertEqual((done["done"], done["progress"], done["error"]), (True, 100, None))
+        self.assertEqual(list(done), POLL_MEMBERS)
+        self.assertEqual((done["done"], done["progress"], done["error"], done["kept_blocks"]), (True, 100, None, None))
         self.assertEqual(done["final"]["text"], CHINESE)
         # A code the server cannot take falls back: "zh-CN" as the target becomes "en".
         self.translate("大家早上好。", source_lang="zh", target_lang="zh-CN")
@@ -203,6 +201,16 @@ class TranslationHarnessTest(unittest.TestCase):
         for path in self.home.rglob("*"):
             if path.is_file() and path != self.config:
                 self.assertNotIn(KEY.encode(), path.read_bytes(), path)
+
+    def test_a_correction_whose_answers_were_set_aside_says_how_many_blocks_kept_their_text(self):
+        # The service rewrites the lines instead of correcting them: the server's fail-safe
+        # keeps the source, and the poll reply the page reads says so.
+        self.harness.ok("set_cloud_settings", mode="byok", base=self.base("/own"), key=KEY, model="fake-rewrite")
+        heard = "Sails grew by twelve percent.\nWe will meat again next week."
+        done = self.harness.poll_to_end(self.harness.ok("restore_text", text=heard))
+        self.assertEqual(list(done), POLL_MEMBERS)
+        self.assertEqual((done["final"]["text"], done["kept_blocks"], done["error"]), (heard, 1, None))
+        self.assertEqual(len(self.cloud.requests("/chat/completions")), 1)
 
     def test_relay_mode_sends_the_device_and_asks_the_quota(self):
         saved = self.harness.ok("set_cloud_settings", mode="relay")

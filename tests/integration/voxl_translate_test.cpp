@@ -130,6 +130,23 @@ TEST_F(VoxlTranslate, restore_with_the_stored_own_key) {
     for (const auto* run : {&printed, &written}) EXPECT_EQ(run->err.find(kKey), std::string::npos) << run->err;
 }
 
+TEST_F(VoxlTranslate, a_correction_whose_blocks_kept_their_text_says_so) {
+    // The service rewrites instead of correcting: the fail-safe keeps the text, the result is
+    // still the whole text (exit 0, as with the truncation warning), and standard error says
+    // it was not corrected, also with -q.
+    store({{"cloud_mode", "byok"}, {"cloud_byok_base", cloud_.base("/own")}, {"cloud_byok_key", kKey},
+           {"cloud_byok_model", "fake-rewrite"}});
+    const std::string heard = "Sails grew by twelve percent.\nWe will meat again next week.\n";
+    vt::write_file(work_ / "heard.txt", heard);
+    const auto run = voxl({"-q", "restore", "heard.txt"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, heard);
+    EXPECT_EQ(run.err,
+              "voxl: warning: 1 block(s) kept their original text: the service's answer was cut short or strayed "
+              "too far from the text, so it was not used\n");
+    ASSERT_EQ(chats().size(), 1u);
+}
+
 TEST_F(VoxlTranslate, cloud_variables_of_the_environment_win_over_the_stored_settings) {
     store({{"cloud_mode", "byok"}, {"cloud_byok_base", cloud_.base("/own")}, {"cloud_byok_key", "sk-stored-unused"}});
     home_.env().set("VOXLOOM_CLOUD_BASE", cloud_.base("/env"));

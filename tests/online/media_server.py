@@ -2,7 +2,8 @@
 on the test network namespace's address (see in_netns.py).
 
 Routes: every file of the media folder; /feed.xml (two episodes); /mixed.xml (a picture
-without sound, then an episode with speech); /status/CODE answers that
+without sound, then an episode with speech); /partial.xml (an mp3 episode, then one whose
+file is missing); /status/CODE answers that
 HTTP status; /slow/NAME serves NAME after a pause (a download that is still running when
 the test looks)."""
 
@@ -23,13 +24,15 @@ def _run(args):
 
 
 def make_media(folder):
-    """The media folder: talk.m4a (speech), talk.mp4 (speech and a picture), silent.mp4 (a
+    """The media folder: talk.m4a and talk.mp3 (speech), talk.mp4 (speech and a picture), silent.mp4 (a
     picture only), page.html (a <video> with a subtitle <track>), talk.vtt, feed.xml (an
     RSS feed of two episodes)."""
     folder = Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
     speech = support.speech_clip("online_talk", SPOKEN)
     _run(["ffmpeg", "-y", "-loglevel", "error", "-i", str(speech), "-c:a", "aac", "-b:a", "64k", str(folder / "talk.m4a")])
+    _run(["ffmpeg", "-y", "-loglevel", "error", "-i", str(speech), "-c:a", "libmp3lame", "-b:a", "64k",
+          str(folder / "talk.mp3")])
     _run(["ffmpeg", "-y", "-loglevel", "error", "-f", "lavfi", "-i", "color=c=blue:s=160x120:r=10", "-i", str(speech),
           "-shortest", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", str(folder / "talk.mp4")])
     _run(["ffmpeg", "-y", "-loglevel", "error", "-f", "lavfi", "-i", "color=c=red:s=160x120:r=10:d=2",
@@ -59,6 +62,8 @@ feed_xml = feed_of([("Episode one", "one", "episode-one.m4a", "audio/mp4"),
                     ("Episode two", "two", "episode-two.m4a", "audio/mp4")])
 mixed_xml = feed_of([("Silent picture", "silent", "silent.mp4", "video/mp4"),
                      ("Episode one", "one", "episode-one.m4a", "audio/mp4")])
+partial_xml = feed_of([("Good episode", "good", "talk.mp3", "audio/mpeg"),
+                       ("Missing episode", "missing", "status/404", "audio/mpeg")])
 
 
 class MediaServer(MediaSite):
@@ -68,7 +73,8 @@ class MediaServer(MediaSite):
     def __init__(self, folder):
         super().__init__(folder, host=ADDRESS, slow_wait_s=SLOW_PAUSE_S,
                          generated={"/feed.xml": ("application/rss+xml", feed_xml),
-                                    "/mixed.xml": ("application/rss+xml", mixed_xml)})
+                                    "/mixed.xml": ("application/rss+xml", mixed_xml),
+                                    "/partial.xml": ("application/rss+xml", partial_xml)})
 
     def stop(self):
         self.close()

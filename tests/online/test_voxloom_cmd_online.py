@@ -127,6 +127,20 @@ class OnlineImportHarnessTest(unittest.TestCase):
         left = sorted(p.name for p in save.rglob("*") if p.is_file())
         self.assertEqual(left, ["Episode one.m4a"])
 
+    def test_a_failed_download_keeps_what_it_fetched(self):
+        # A feed whose first episode downloads and whose second is missing: the download
+        # fails as not found, and the episode it fetched stays in its folder.
+        save = self.save / "partial"
+        save.mkdir()
+        result = self.download(self.server.url("partial.xml"), audio_only=False, save_path=save)
+        self.assertEqual(result["error_code"], "site_not_found", result)
+        self.assertIsNone(result["file_path"])
+        kept = [p for p in save.rglob("*") if p.is_file()]
+        self.assertEqual([p.name for p in kept], ["Good episode.mp3"])
+        streams = subprocess.run(["ffmpeg", "-hide_banner", "-i", str(kept[0])], capture_output=True,
+                                 text=True).stderr
+        self.assertIn("Audio: mp3", streams)
+
     def test_failed_downloads_are_classified_and_leave_no_folder(self):
         cases = [
             ("silent.mp4", "download_no_audio", "下载到的文件没有音轨（站点可能要求登录后才能下载完整音视频）"),

@@ -24,7 +24,8 @@ Behaviour chosen by the request's model name:
     fake-500            500
     fake-malformed      200 whose body is not JSON
     fake-slow           a normal answer after --slow-seconds (default 3), and not before
-                        release() while a test in this process holds slow answers (hold())
+                        release() while a test in this process holds slow answers (hold(),
+                        or hold(text) for the requests that hold that text)
     fake-length         every line cut in half, finish_reason "length"
     fake-rewrite        an unrelated text of as many lines (a correction would be a rewrite)
     fake-extra-line     a normal answer with one more line
@@ -93,6 +94,7 @@ class FakeCloudService:
         self.handler_seconds = 0.0   # time spent answering chat requests (for benchmarks)
         self._slow_released = threading.Event()
         self._slow_released.set()
+        self._hold_matching = None
         service = self
 
         class Handler(_Handler):
@@ -132,16 +134,20 @@ class FakeCloudService:
             found = list(self._requests)
         return [r for r in found if path_suffix is None or r["path"].endswith(path_suffix)]
 
-    def hold(self):
-        """Slow answers wait from now on until release(), however long that takes."""
+    def hold(self, matching=None):
+        """Slow answers wait from now on until release(), however long that takes; with
+        `matching`, only the answers to requests whose body holds that text."""
+        self._hold_matching = matching
         self._slow_released.clear()
 
     def release(self):
         self._slow_released.set()
 
-    def slow_wait(self):
+    def slow_wait(self, entry=None):
         time.sleep(self.slow_seconds)
-        self._slow_released.wait()
+        matching = self._hold_matching
+        if matching is None or entry is None or matching in json.dumps(entry["body"], ensure_ascii=False):
+            self._slow_released.wait()
 
     def reset(self):
         with self._lock:
@@ -232,7 +238,7 @@ class _Handler(BaseHTTPRequestHandler):
             return self._send(200, {"ok": True})
         entry = service.record(method, path, self.headers, raw)
         if "/slow/" in path:
-            service.slow_wait()
+            service.slow_wait(entry)
         key = _bearer(self.headers)
         if key.startswith("sk-bad"):
             return self._error(401, "Incorrect API key provided: %s. You can find your key in your account." % key,

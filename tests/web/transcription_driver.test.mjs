@@ -187,24 +187,44 @@ test('while a crashed job waits for its retry the status says so, and the editor
 });
 
 test('the time limit counts time without progress, not polls', async () => {
+  // The page's clock moves on ten seconds with every poll of the engine, against a limit of
+  // one minute without progress: what the page decides depends on the polls alone.
+  let skippedMs = 0;
+  const RealDate = Date;
+  class SteppedDate extends RealDate {
+    constructor(...args) {
+      if (args.length === 0) super(RealDate.now() + skippedMs);
+      else super(...args);
+    }
+
+    static now() {
+      return RealDate.now() + skippedMs;
+    }
+  }
+  const tenSecondsLater = (reply) => {
+    skippedMs += 10000;
+    return reply;
+  };
   const host = fakeEngineHost({
     script: (path) => (path === '/m/long.wav'
-      // Progress every third poll for longer than the limit, then the result.
-      ? (n) => (n < 300 ? { progress: Math.floor(n / 3) } : finalReply('a long talk'))
+      // Progress every third poll (thirty seconds) for fifty minutes, then the result.
+      ? (n) => tenSecondsLater(n < 300 ? { progress: Math.floor(n / 3) } : finalReply('a long talk'))
       // No progress at all.
-      : () => ({ progress: 3 })),
+      : () => tenSecondsLater({ progress: 3 })),
   });
-  // At least 600 ms of polls that move on, against a limit of 300 ms without progress.
-  const page = await loadDriverPage(host, {}, { transcribePollMs: 2, transcribeStallMs: 300 });
+  const page = await loadDriverPage(host, { Date: SteppedDate }, { transcribePollMs: 2, transcribeStallMs: 60000 });
   page.startTranscriptionForFile('/m/long.wav');
-  await waitFor(() => page.run('state.queue[0].status') !== 'processing' && page.run('state.queue[0].status') !== 'pending', 'long job ends', 5000);
+  await waitFor(() => page.run('state.queue[0].status') !== 'processing' && page.run('state.queue[0].status') !== 'pending', 'long job ends');
   assert.equal(page.run('state.queue[0].status'), 'done');
   assert.equal(page.run('state.queue[0].textPlain'), 'a long talk');
 
   page.startTranscriptionForFile('/m/stuck.wav');
-  await waitFor(() => page.run('state.queue[1].status') === 'error', 'stuck job fails', 5000);
+  await waitFor(() => page.run('state.queue[1].status') === 'error', 'stuck job fails');
   assert.equal(page.run('state.queue[1].error'), page.t('pollTimeout30'));
   assert.equal(page.run('state.isTranscribing'), false);
+  // It failed after the minute without progress, not at once and not much later.
+  const stuckPolls = host.calls.filter((c) => c.name === 'poll_transcribe_chunks' && c.args.task_id === 2).length;
+  assert.ok(stuckPolls >= 5 && stuckPolls <= 9, String(stuckPolls));
 });
 
 test('start replies: busy waits and retries, a stream without a task fails, a direct result is done', async () => {

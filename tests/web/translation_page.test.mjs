@@ -400,7 +400,7 @@ test('a correction fails on an error (done or not), a failing call, or after 900
     try {
       byId('restoreText').value = 'earlier correction';
       await page.runRestore();
-      await waitFor(() => toasts.length === 2, c.name, 10000);
+      await waitFor(() => toasts.length === 2, c.name);
       assert.deepEqual(plain(toasts[1]), { text: c.toast, type: 'warning' }, c.name);
       assert.equal(byId('restoreText').value, 'earlier correction', c.name + ': the pane stays as it was');
       assert.equal(byId('restoreRunBtn').disabled, false, c.name);

@@ -103,12 +103,10 @@ public:
         Outcome outcome = attempt_chain();
         if (outcome.files) rename_untitled(*outcome.files);
         if (outcome.files) check_audio(outcome);
-        if (outcome.no_audio) {
-            // Only the file without sound failed: the other files of a playlist stay.
-            remove_fresh_folder_when_empty();
-        } else if (!outcome.files) {
-            remove_fresh_folder();
-        }
+        // A failed download keeps what it fetched (the other files of a feed or a playlist,
+        // and the partial files a retry resumes from); only a folder this run made and left
+        // empty goes.
+        if (!outcome.files) remove_fresh_folder_when_empty();
         return outcome;
     }
 
@@ -325,16 +323,6 @@ private:
         outcome.files.reset();
         outcome.error = std::string(kNoAudioError);
         outcome.no_audio = true;
-    }
-
-    // A download that fetched nothing leaves no folder it made itself behind: the partial
-    // files of this run (*.part, *.ytdl, fragments) go with it. The folder was made by this
-    // run, so nothing else is in it.
-    void remove_fresh_folder() {
-        if (!made_fresh_folder_ || folder_.empty()) return;
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-        if (ec) warn("could not remove the download folder " + folder_.string() + ": " + ec.message());
     }
 
     void remove_fresh_folder_when_empty() {

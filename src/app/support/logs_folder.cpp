@@ -10,7 +10,7 @@
 
 namespace voxloom::app {
 
-Result<Json> open_logs_folder(const std::string& opener, std::chrono::milliseconds wait_for_opener) {
+Result<Json> open_logs_folder(const std::string& opener, std::chrono::milliseconds early_exit_window) {
     const fs::path folder = logs_dir();
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -26,9 +26,10 @@ Result<Json> open_logs_folder(const std::string& opener, std::chrono::millisecon
     auto started = spawn_child(command, options);
     if (!started) return Json{{"ok", false}, {"error", "打开日志目录失败: " + started.error()}, {"path", shown}};
     auto child = std::move(started).value();
-    // The opener hands the folder on and ends; its exit code says whether that worked. One
-    // that stays (it is the file manager itself) is taken as opened and reaped later.
-    if (auto ended = child->wait_for(wait_for_opener)) {
+    // An opener that hands the folder on ends at once, and its exit code says whether that
+    // worked. One that stays (it is the file manager itself) is taken as opened and reaped
+    // later: the button answers without waiting for it.
+    if (auto ended = child->wait_for(early_exit_window)) {
         if (!ended->success())
             return Json{{"ok", false}, {"error", "打开日志目录失败: " + opener + ": " + ended->describe()}, {"path", shown}};
     } else {

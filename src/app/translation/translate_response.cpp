@@ -7,9 +7,10 @@
 namespace voxloom::app {
 namespace {
 
-constexpr std::array<std::string_view, 14> kMembers = {
+constexpr std::array<std::string_view, 15> kMembers = {
     "success", "task_id", "done", "progress", "chunks", "final", "error",
     "failed_blocks", "block_done", "block_total", "partial_error", "detail", "models", "tail_truncated",
+    "kept_blocks",
 };
 
 bool is_member(std::string_view key) {
@@ -179,6 +180,7 @@ Result<TranslateResponse> read_translate_response(std::string_view text) {
     read.text("detail", reply.detail);
     read.texts("models", reply.models);
     read.boolean("tail_truncated", reply.tail_truncated);
+    read.int64("kept_blocks", reply.kept_blocks);
     if (read.fault()) return make_error(*read.fault());
     return reply;
 }
@@ -199,6 +201,7 @@ OrderedJson TranslateResponse::to_poll_json() const {
     out["detail"] = nullable(detail);
     out["models"] = nullable(models);
     out["tail_truncated"] = nullable(tail_truncated);
+    out["kept_blocks"] = nullable(kept_blocks);
     return out;
 }
 

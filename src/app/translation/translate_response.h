@@ -33,8 +33,11 @@ struct TranslateResponse {
     std::optional<std::string> detail;
     std::optional<std::vector<std::string>> models;
     std::optional<bool> tail_truncated;
+    // Blocks of an ended correction that kept their text: the service's answer was cut
+    // short or strayed too far from the text, so the fail-safe did not use it.
+    std::optional<std::int64_t> kept_blocks;
 
-    // The poll reply for the page: all 14 members in the order above, null when absent,
+    // The poll reply for the page: all 15 members in the order above, null when absent,
     // `final` as {"text": ...}.
     OrderedJson to_poll_json() const;
 };

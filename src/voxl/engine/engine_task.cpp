@@ -31,6 +31,16 @@ void warn_truncated(const Json& reply) {
     eprint_line("⚠ 警告：" + warning + "（译文可能不完整）");
 }
 
+// A correction's fail-safe: blocks whose answer was not used keep their text. The result is
+// still the text, whole; the user is told it is not fully corrected.
+void warn_kept(const Json& reply) {
+    const auto it = reply.find("kept_blocks");
+    if (it == reply.end() || !it->is_number_integer() || it->get<std::int64_t>() <= 0) return;
+    print_warning(std::to_string(it->get<std::int64_t>()) +
+                  " block(s) kept their original text: the service's answer was cut short or strayed too far "
+                  "from the text, so it was not used");
+}
+
 }  // namespace
 
 voxloom::Result<std::string> run_task_on_engine(const EngineEndpoint& engine, const std::string& text,
@@ -64,6 +74,7 @@ voxloom::Result<std::string> run_task_on_engine(const EngineEndpoint& engine, co
     if (last.value("tail_truncated", Json()) == Json(true)) warn_truncated(last);
     if (auto error = voxloom::json::string_member(last, "error"); error && !error->empty())
         return voxloom::make_error(*error);
+    warn_kept(last);
     if (auto final_it = last.find("final"); final_it != last.end() && final_it->is_object())
         if (auto final_text = voxloom::json::string_member(*final_it, "text"); final_text && !final_text->empty())
             return *final_text;

@@ -18,7 +18,8 @@ namespace voxl {
 // true, "engine did not return a task id", the poll loop's (subject "translation engine"),
 // a done reply's non-empty `error`. A done reply with `tail_truncated` true prints
 // "⚠ 警告：{warning}（译文可能不完整）" on standard error (whatever --quiet says) and still
-// succeeds. The result is `final.text` when it is a non-empty text, else the string chunks
+// succeeds; so does one with `kept_blocks` above 0 (a correction whose fail-safe kept the
+// text of that many blocks), with "voxl: warning: {n} block(s) kept their original text: ...". The result is `final.text` when it is a non-empty text, else the string chunks
 // gathered from the polls, in order.
 voxloom::Result<std::string> run_task_on_engine(const EngineEndpoint& engine, const std::string& text,
                                                 const voxloom::Json& fields,

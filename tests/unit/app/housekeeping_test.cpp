@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/core/temp_in_use.h"
 #include "app/support/diagnostics_bundle.h"
@@ -257,7 +259,8 @@ TEST(logs_folder, the_opener_outcome_is_reported_with_the_path) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opener);
-        const auto reply = open_logs_folder(c.opener);
+        // These openers end at once; the window only has to outlast their start.
+        const auto reply = open_logs_folder(c.opener, std::chrono::minutes(2));
         ASSERT_TRUE(reply.ok()) << reply.error();
         const Json& json = reply.value();
         EXPECT_EQ(json["ok"], c.ok) << json.dump();
@@ -266,6 +269,30 @@ TEST(logs_folder, the_opener_outcome_is_reported_with_the_path) {
             EXPECT_NE(json["error"].get<std::string>().find(c.error_part), std::string::npos) << json.dump();
         }
     }
+}
+
+TEST(logs_folder, an_opener_that_stays_running_gets_its_answer_while_it_runs) {
+    // A file manager started as the opener stays open: the answer must not wait for its end.
+    // This one ends when the test releases it, or by itself some seconds after its start.
+    vt::FakeHome home;
+    vt::TempDir dir;
+    const fs::path opener = dir / "stays-open";
+    vt::write_file(opener, "#!/bin/sh\n"
+                           "end=$(( $(date +%s) + 8 ))\n"
+                           "while [ ! -e '" + (dir / "release").string() + "' ] && [ $(date +%s) -lt $end ]; do\n"
+                           "  sleep 0.1\n"
+                           "done\n"
+                           ": > '" + (dir / "ended").string() + "'\n");
+    fs::permissions(opener, fs::perms::owner_all);
+    const auto reply = open_logs_folder(opener.string());
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    EXPECT_EQ(reply.value()["ok"], true) << reply.value().dump();
+    EXPECT_FALSE(fs::exists(dir / "ended")) << "the answer waited for the opener's end";
+    vt::write_file(dir / "release", "");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(dir / "ended") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(fs::exists(dir / "ended"));
 }
 
 TEST(launcher_repair, entries_table) {

@@ -36,6 +36,8 @@ struct Case {
     std::optional<std::string> error;
     std::optional<std::string> error_code;
     std::vector<std::string> files;
+    // The files a failed download leaves in its folder.
+    std::vector<std::string> kept = {};
 };
 
 void write(const fs::path& p, const std::string& text) {
@@ -72,7 +74,7 @@ TEST(online_worker, attempt_chain) {
          {}, "none", {"-", "-"}, "error: http error 404: not found", "site_not_found", {}},
         {"a non-zero exit with a printed file is a failure",
          {{0, "", {}, 0, "x"}, {1, "ERROR: broken playlist", {"junk.m3u"}}},
-         {}, "none", {"-", "-"}, "error: broken playlist", std::nullopt, {}},
+         {}, "none", {"-", "-"}, "error: broken playlist", std::nullopt, {}, {"junk.m3u"}},
         {"sign in, then a cookie failure with no browser: one last try",
          {{0, "", {}, 0, "x"}, {1, "ERROR: Sign in to confirm"}, {1, "ERROR: keyring unavailable"},
           {1, "ERROR: still nothing"}},
@@ -160,9 +162,16 @@ TEST(online_worker, attempt_chain) {
                 EXPECT_EQ(*r.error, *c.error);
             }
             EXPECT_EQ(r.error_code, c.error_code);
-            // The temporary folder of a failed download is gone.
+            // A failed download keeps what it fetched; a folder it left empty is gone.
             const fs::path audio_root = home.tmp() / ("voxloom-" + std::to_string(getuid())) / "voxloom_online_audio";
-            EXPECT_TRUE(!fs::exists(audio_root) || fs::is_empty(audio_root));
+            std::vector<std::string> kept;
+            if (fs::exists(audio_root)) {
+                for (const auto& entry : fs::recursive_directory_iterator(audio_root)) {
+                    if (entry.is_directory()) EXPECT_FALSE(fs::is_empty(entry.path())) << entry.path();
+                    else kept.push_back(entry.path().filename().string());
+                }
+            }
+            EXPECT_EQ(kept, c.kept);
         }
         if (std::string(c.name).starts_with("title time-out")) {
             EXPECT_EQ(r.error->rfind(title_hint, 0), 0u) << *r.error;

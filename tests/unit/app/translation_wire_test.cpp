@@ -71,14 +71,20 @@ TEST(translate_response, reads_strictly) {
     }
 }
 
-TEST(translate_response, poll_reply_has_all_fourteen_members_in_order) {
+TEST(translate_response, poll_reply_has_every_member_in_order) {
+    // The kept blocks of a correction come last, after the fourteen members of every reply.
     auto read = read_translate_response(
         R"({"done":true,"progress":100,"chunks":["a","b"],"final":{"text":"ab"},"failed_blocks":1,"tail_truncated":true,"x":1})");
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(json::to_compact(read.value().to_poll_json()),
               R"({"success":null,"task_id":null,"done":true,"progress":100,"chunks":["a","b"],"final":{"text":"ab"},)"
               R"("error":null,"failed_blocks":1,"block_done":null,"block_total":null,"partial_error":null,)"
-              R"("detail":null,"models":null,"tail_truncated":true})");
+              R"("detail":null,"models":null,"tail_truncated":true,"kept_blocks":null})");
+    auto kept = read_translate_response(R"({"done":true,"final":{"text":"ab"},"kept_blocks":2})");
+    ASSERT_TRUE(kept.ok()) << kept.error();
+    EXPECT_EQ(kept.value().to_poll_json()["kept_blocks"], 2);
+    for (const char* bad : {R"({"kept_blocks":"2"})", R"({"kept_blocks":1.5})", R"({"kept_blocks":1,"kept_blocks":2})"})
+        EXPECT_FALSE(read_translate_response(bad).ok()) << bad;
 }
 
 TEST(normalize_lang_code, accepts_one_to_five_letters) {

@@ -105,7 +105,9 @@ export async function loadDriverPage(host, extraGlobals = {}, timings = {}, repl
   return page;
 }
 
-export async function waitFor(condition, what, limitMs = 3000) {
+// Waits for `condition` to hold. The limit only ends a test that would otherwise hang: it
+// is far beyond what any condition takes, on a machine as loaded as it may be.
+export async function waitFor(condition, what, limitMs = 120000) {
   const started = Date.now();
   for (;;) {
     const value = condition();
