@@ -204,6 +204,20 @@ TEST_F(VoxlTranslate, failures_and_usage) {
             EXPECT_NE(out.find(name), std::string::npos) << name << "\n" << out;
 }
 
+// voxl has no settings page: a service that is not set up is explained by the variables
+// that set it, and nothing is sent anywhere.
+TEST_F(VoxlTranslate, an_unset_service_names_the_variables_that_set_it) {
+    vt::write_file(work_ / "notes.txt", kEnglish);
+    store({{"cloud_mode", "byok"}});
+    const auto run = voxl({"translate", "notes.txt"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("voxl: error: translation failed: No API key is set")) << run.err;
+    for (const char* name : {"VOXLOOM_CLOUD_BASE", "VOXLOOM_CLOUD_KEY", "VOXLOOM_CLOUD_MODEL"})
+        EXPECT_NE(run.err.find(name), std::string::npos) << name << "\n" << run.err;
+    EXPECT_TRUE(chats().empty());
+}
+
 TEST_F(VoxlTranslate, transcribe_adds_the_translation_of_real_speech) {
     const std::string spoken = "The weather today is sunny with a light wind from the west. "
                                "Please remember to bring the documents to the meeting on Monday morning.";
