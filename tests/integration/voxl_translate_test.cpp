@@ -222,7 +222,8 @@ TEST_F(VoxlTranslate, transcribe_adds_the_translation_of_real_speech) {
     const std::string spoken = "The weather today is sunny with a light wind from the west. "
                                "Please remember to bring the documents to the meeting on Monday morning.";
     vt::make_speech(spoken, work_ / "talk.wav");
-    const auto run = voxl({"transcribe", "-y", "talk.wav", "-l", "en", "--translate-to", "zh", "-f", "json", "-o", "out"});
+    // Asked for Chinese (the default): the engine hears English, and that is what is translated from.
+    const auto run = voxl({"transcribe", "-y", "talk.wav", "-l", "zh", "--translate-to", "zh", "-f", "json", "-o", "out"});
     ASSERT_EQ(run.code, 0) << run.err;
     const auto document = voxloom::json::parse(vt::read_file(work_ / "out" / "talk.json"));
     ASSERT_TRUE(document);
@@ -237,4 +238,6 @@ TEST_F(VoxlTranslate, transcribe_adds_the_translation_of_real_speech) {
     const Json requests = chats();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0]["path"].get<std::string>().starts_with("/relay/v1/"));
+    const std::string system = requests[0]["body"]["messages"][0]["content"];
+    EXPECT_NE(system.find("from English (en) into Chinese (zh)"), std::string::npos) << system;
 }
