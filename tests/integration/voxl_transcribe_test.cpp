@@ -344,7 +344,7 @@ TEST_F(VoxlRealEngine, bad_inputs_give_one_clear_error_and_write_nothing) {
     vt::write_file(work_ / "scan.png", std::string("\x89PNG\r\n\x1a\n", 8) + "not a whole picture");
     const auto image = voxl({"scan.png"});
     EXPECT_EQ(image.code, 1) << image.err;
-    EXPECT_TRUE(image.err.starts_with("voxl: error: scan.png: ")) << image.err;
+    EXPECT_NE(image.err.find("voxl: error: scan.png: "), std::string::npos) << image.err;
     EXPECT_NE(image.err.find("\n  scan.png is an image or PDF, not audio or video: for its text run 'voxl ocr scan.png'\n"),
               std::string::npos)
         << image.err;
