@@ -20,8 +20,9 @@ Commands (every request also carries ``auth_token``):
     export {format, file_path, content, segments, default_filename}
                                        -> success, file_path
 
-Chunks are final: joined they give the transcript. The segments of ``final`` carry
-start, end, text and their timed words (text, start, end). A task that fails, at any
+Chunks are final: joined they give the transcript. ``final`` holds the text, the segments
+and ``language``, the language recognised ("en": the hint does not change it); the
+segments carry start, end, text and their timed words (text, start, end). A task that fails, at any
 step, ends with ``error`` and ``error_code``. ``partial`` is the provisional
 text of the utterance a job is still decoding (what comes after the chunks so far,
 '' when nothing is heard yet); the next final chunk replaces it.
@@ -49,6 +50,7 @@ from voxloom_engine import audio  # noqa: E402
 from voxloom_engine.audio import AudioError, BYTES_PER_SECOND  # noqa: E402
 from voxloom_engine.protocol import (  # noqa: E402
     ERROR_BAD_REQUEST, error_reply, log, ok_reply, run_server, to_int, to_list, to_str)
+from voxloom_engine.recognizer import LANGUAGE as RECOGNISED_LANGUAGE  # noqa: E402
 
 BUSY_ERROR = "Another transcription is in progress"
 # Installed copies tried before the Debian package's model (model_folders in voxloom_engine/recognizer.py).
@@ -112,7 +114,8 @@ class Task:
                 self.progress = 100
 
     def _final_locked(self):
-        return {"text": " ".join(seg["text"] for seg in self.segments), "segments": list(self.segments)}
+        return {"text": " ".join(seg["text"] for seg in self.segments), "segments": list(self.segments),
+                "language": RECOGNISED_LANGUAGE}
 
     def poll_reply(self):
         """What happened since the previous poll; the final result once done."""
@@ -322,8 +325,8 @@ def cmd_transcribe(request):
     task, busy = TASKS.start("file", lambda t: transcribe_file(t, path, model_key), BUSY_ERROR)
     if task is None:
         return error_reply(busy, "busy")
-    log("task %d: transcribe %s (language=%s, model=%s)"
-        % (task.id, path, to_str(request.get("language"), "?"), to_str(request.get("model"), "?")))
+    log("task %d: transcribe %s (language=%s, recognised as %s; model=%s)"
+        % (task.id, path, to_str(request.get("language"), "?"), RECOGNISED_LANGUAGE, to_str(request.get("model"), "?")))
     return ok_reply(task_id=task.id, _streaming=True)
 
 

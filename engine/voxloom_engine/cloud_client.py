@@ -8,6 +8,7 @@ installation in the device header. Certificates are checked (the default SSL con
 Every error text leaving this module has the key taken out, also where a vendor echoes it.
 """
 
+import html
 import http.client
 import json
 import re
@@ -51,6 +52,22 @@ class ChatAnswer:
 
 # Tokens that look like API keys (sk-..., or long runs of key characters with a partial mask).
 _KEYLIKE = re.compile(r"\b(?:sk|pk|ak)[-_][A-Za-z0-9._*\-]{4,}|[A-Za-z0-9_\-]{2,}\*{3,}[A-Za-z0-9_\-]*")
+
+_TITLE = re.compile(r"<title[^>]*>(.*?)</title\s*>", re.I | re.S)
+_HEADING = re.compile(r"<h1[^>]*>(.*?)</h1\s*>", re.I | re.S)
+_TAG = re.compile(r"<[^>]*>")
+
+
+def _plain_words(text):
+    """An answer body that is no JSON, as words for an error message. A web page (the error
+    page of a server or proxy in front of the service) is named by its title or first
+    heading; its markup, styles and scripts are never shown."""
+    if not text.lstrip().startswith("<"):
+        return " ".join(text.split())
+    match = _TITLE.search(text) or _HEADING.search(text)
+    if not match:
+        return ""
+    return " ".join(html.unescape(_TAG.sub(" ", match.group(1))).split())
 
 
 def redact(text, key):
@@ -138,7 +155,7 @@ class CloudClient:
         try:
             document = json.loads(text)
         except ValueError:
-            return self._clean(" ".join(text.split()))
+            return self._clean(_plain_words(text))
         if isinstance(document, dict):
             error = document.get("error")
             if isinstance(error, dict) and isinstance(error.get("message"), str):

@@ -32,6 +32,10 @@ from pathlib import Path
 RELAY_BASE_ENV = "VOXLOOM_RELAY_BASE"
 RELAY_UNAVAILABLE = ("The Voxloom relay is not available in this build: set your own endpoint, key and model "
                      "under Settings > Translation & Restore.")
+# voxl has no settings page: its users are told the variables first.
+CONSOLE_SETTINGS_HINT = ("Set VOXLOOM_CLOUD_BASE, VOXLOOM_CLOUD_KEY and VOXLOOM_CLOUD_MODEL, or enter them "
+                         "under Settings > Translation & Restore in the desktop program")
+RELAY_UNAVAILABLE_CONSOLE = "The Voxloom relay is not available in this build. " + CONSOLE_SETTINGS_HINT + "."
 DEFAULT_BYOK_BASE = "https://api.deepseek.com/v1"
 DEFAULT_BYOK_MODEL = "deepseek-chat"
 # The relay picks its own model; this name asks it for its default.
@@ -40,6 +44,7 @@ DEVICE_HEADER = "X-Voxloom-Device-Id"
 TEST_RELAY_BASE_ENV = "VOXLOOM_TEST_RELAY_BASE"
 ENV_OVERRIDES = ("VOXLOOM_CLOUD_KEY", "VOXLOOM_CLOUD_KEY_FILE", "VOXLOOM_CLOUD_BASE")
 KEY_ORIGIN_ENV = "VOXLOOM_CLOUD_KEY_ORIGIN"   # "settings": the key was read from config.json
+CLI_CHILD_ENV = "VOXLOOM_CLI_CHILD"           # "1": the server runs for voxl, which has no settings page
 
 MODE_RELAY = "relay"
 MODE_BYOK = "byok"
@@ -168,6 +173,14 @@ def _stored_device_id(path):
     return device
 
 
+def _for_console(env):
+    return _nonblank(env, CLI_CHILD_ENV).strip() == "1"
+
+
+def _relay_unavailable(env):
+    return RELAY_UNAVAILABLE_CONSOLE if _for_console(env) else RELAY_UNAVAILABLE
+
+
 def _read_key_file(name):
     try:
         return Path(name).read_text(encoding="utf-8").strip()
@@ -195,7 +208,7 @@ def resolve(env=None):
         device = _nonblank(env, "VOXLOOM_CLOUD_DEVICE_ID").strip() or new_device_id()
         base = base or relay_base(env)
         if not base:
-            return CloudSettings(MODE_RELAY, "", "", source="environment", error=RELAY_UNAVAILABLE)
+            return CloudSettings(MODE_RELAY, "", "", source="environment", error=_relay_unavailable(env))
         return CloudSettings(MODE_RELAY, base, model or RELAY_MODEL, device_id=device, source="environment")
 
     path = config_dir(env) / "config.json"
@@ -205,6 +218,10 @@ def resolve(env=None):
     if mode == MODE_BYOK or (mode is None and not relay):
         key = _stored(document, "cloud_byok_key").strip()
         if not key:
+            if _for_console(env):
+                return CloudSettings(MODE_BYOK, "", "", source="config.json", error=(
+                    "No API key is set for your own cloud service. " + CONSOLE_SETTINGS_HINT +
+                    (", or switch the desktop program to the Voxloom relay." if relay else ".")))
             return CloudSettings(MODE_BYOK, "", "", source="config.json",
                                  error="No API key is set for your own cloud service. Enter one under "
                                        "Settings > Translation & Restore" +
@@ -213,6 +230,6 @@ def resolve(env=None):
                              _stored(document, "cloud_byok_model").strip() or DEFAULT_BYOK_MODEL,
                              key=key, source="config.json")
     if not relay:
-        return CloudSettings(MODE_RELAY, "", "", source="config.json", error=RELAY_UNAVAILABLE)
+        return CloudSettings(MODE_RELAY, "", "", source="config.json", error=_relay_unavailable(env))
     return CloudSettings(MODE_RELAY, relay, _nonblank(env, "VOXLOOM_CLOUD_MODEL").strip() or RELAY_MODEL,
                          device_id=_stored_device_id(path), source="config.json")

@@ -25,6 +25,9 @@ SEGMENT_MIN_S = 1.5
 SEGMENT_MAX_S = 12.0
 
 MODELS_ROOT_ENV = "VOXLOOM_MODELS_ROOT"
+# The one language the models here hear (pocketsphinx's US English): whatever language a
+# job names, its words come out as English. Jobs report it as the language recognised.
+LANGUAGE = "en"
 
 _VARIANT_RE = re.compile(r"\(\d+\)$")
 _SAFE_KEY_RE = re.compile(r"^[A-Za-z0-9_][A-Za-z0-9_.-]*$")

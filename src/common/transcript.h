@@ -26,6 +26,9 @@ struct Transcript {
     std::string text;
     // The engine's segments in the engine's order; may be empty.
     std::vector<TranscriptSegment> segments;
+    // The language recognised, as the engine reported it (its models may hear one language
+    // only, whatever a job asks for); the language asked for when the engine reported none.
+    std::string language;
 };
 
 // Segments from the engine's `segments` value: one per element of a list (elements kept

@@ -33,6 +33,8 @@ class TranscribeTest(support.EngineTestCase):
                 last = self.transcribe(path)[-1]
                 self.assertNotIn("error", last)
                 self.assertEqual(last["final"]["text"], "go forward ten meters")
+                # Asked for Chinese, heard as English: the result says what was recognised.
+                self.assertEqual(last["final"]["language"], "en")
                 self.assertEqual(last["text"], "go forward ten meters")
                 self.assertEqual(last["progress"], 100)
 
@@ -116,7 +118,7 @@ class TranscribeTest(support.EngineTestCase):
     def test_silence_gives_an_empty_transcript(self):
         last = self.transcribe(support.silence_clip(3.0))[-1]
         self.assertNotIn("error", last)
-        self.assertEqual(last["final"], {"text": "", "segments": []})
+        self.assertEqual(last["final"], {"text": "", "segments": [], "language": "en"})
 
     def test_failures_end_the_job_with_an_error_and_a_code(self):
         not_audio = support.audio_dir() / "notes.txt"

@@ -223,6 +223,30 @@ class RelayOfTheBuildTest(unittest.TestCase):
                 settings = cloud_config.resolve(dict(base_env, **env))
                 self.assertEqual((settings.mode, settings.base, settings.error), (mode, base, error))
 
+    def test_the_console_is_told_the_variables_it_can_set(self):
+        # voxl's server: the user has no settings page at hand, so the variables come first.
+        config = cloud_support.ConfigFolder()
+        self.addCleanup(config.remove)
+        console = {"VOXLOOM_CONFIG_DIR": config.path, "VOXLOOM_CLI_CHILD": "1"}
+        variables = ("VOXLOOM_CLOUD_BASE", "VOXLOOM_CLOUD_KEY", "VOXLOOM_CLOUD_MODEL", "Settings > Translation & Restore")
+        cases = [
+            ("no relay, nothing stored", {}, {}, "No API key is set for your own cloud service. Set "),
+            ("no relay, stored relay mode", {}, {"cloud_mode": "relay"}, "The Voxloom relay is not available"),
+            ("a relay build, own-key mode without a key", {"VOXLOOM_RELAY_BASE": "https://relay.test/v1"},
+             {"cloud_mode": "byok"}, "No API key is set for your own cloud service. Set "),
+        ]
+        for name, env, stored, start in cases:
+            with self.subTest(name):
+                config.write(stored)
+                error = cloud_config.resolve(dict(console, **env)).error
+                self.assertTrue(error.startswith(start), error)
+                for word in variables:
+                    self.assertIn(word, error)
+                # The desktop program's own server keeps naming its settings page alone.
+                desktop = cloud_config.resolve(dict(console, VOXLOOM_CLI_CHILD="", **env)).error
+                self.assertNotIn("VOXLOOM_CLOUD_KEY", desktop)
+                self.assertIn("Settings > Translation & Restore", desktop)
+
 
 if __name__ == "__main__":
     unittest.main()

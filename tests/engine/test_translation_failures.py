@@ -38,6 +38,8 @@ class FailingCloudTest(unittest.TestCase):
             ("fake-echo-key", "HTTP 400", 1),
             ("fake-empty", "empty answer (finish_reason content_filter)", 1),
             ("fake-500", "failed (HTTP 500)", 3),
+            # A web server's error page is named by its title, not shown as markup.
+            ("fake-500-html", "The cloud service failed (HTTP 500): 500 Internal Server Error", 3),
             ("fake-malformed", "not JSON", 3),
             ("fake-429", "rate limiting requests (HTTP 429)", 4),
         ]
@@ -53,7 +55,8 @@ class FailingCloudTest(unittest.TestCase):
                 self.assertEqual(len(self.cloud.requests("/chat/completions")), requests)
                 # Texts the desktop program would map to a misleading message must not appear.
                 lowered = last["error"].lower()
-                for misleading in ("auth", "parse", "expected value", "oserror", "runtimeerror", "failed to start"):
+                for misleading in ("auth", "parse", "expected value", "oserror", "runtimeerror", "failed to start",
+                                   "<", "doctype", "font-family"):
                     self.assertNotIn(misleading, lowered)
                 self.assert_key_hidden(server, replies)
 

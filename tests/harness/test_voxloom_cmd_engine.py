@@ -99,6 +99,8 @@ class VoxloomCmdEngineTest(unittest.TestCase):
         self.assertIsNone(last["error"])
         final = last["final"]
         self.assertLessEqual(support.word_error_rate(" ".join(SPOKEN), final["text"]), 0.15, final["text"])
+        # The page learns the language recognised (the page asks for none; the backend's default is zh).
+        self.assertEqual(final["language"], "en")
         self.assertEqual("".join(chunks).strip(), final["text"].strip())
         duration = support.duration_s(self.speech)
         for segment in final["segments"]:

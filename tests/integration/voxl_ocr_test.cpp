@@ -56,8 +56,10 @@ TEST_F(VoxlOcrReal, relative_inputs_give_markdown_beside_the_caller) {
     const auto err = lines_of(run.err);
     ASSERT_FALSE(err.empty());
     EXPECT_EQ(err.front(), "voxl: ocr 3 item(s) → out");
-    // Progress reads as progress, not as the script's raw lines.
+    // Progress reads as progress, not as the script's raw lines, and counts from the first page done.
+    EXPECT_NE(run.err.find("\nvoxl: ocr page 1 of 4\n"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("\nvoxl: ocr page 4 of 4\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("page 0 of"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("OCR_PROGRESS"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("[INFO]"), std::string::npos) << run.err;
 
@@ -92,9 +94,12 @@ TEST_F(VoxlOcrReal, json_summary_and_a_failed_input) {
     ASSERT_EQ(summary["items"].size(), 2u);
     EXPECT_EQ(summary["items"][0]["status"], "done");
     EXPECT_EQ(summary["items"][1]["status"], "failed");
-    EXPECT_NE(run.err.find("OCR_FAILED: " + (fs::canonical(work_) / "notes.png").string() + ": not an image or PDF"),
+    // The script's failure marker reaches the reader as an error line.
+    EXPECT_NE(run.err.find("voxl: error: OCR failed: " + (fs::canonical(work_) / "notes.png").string() +
+                           ": not an image or PDF"),
               std::string::npos)
         << run.err;
+    EXPECT_EQ(run.err.find("OCR_FAILED"), std::string::npos) << run.err;
     EXPECT_EQ(lines_of(run.err).back(), "voxl: ocr finished with exit code 1");
 }
 

@@ -338,7 +338,8 @@ TEST_F(VoxlServe, every_format_comes_back_and_no_upload_stays) {
         const auto document = voxloom::json::parse(answer.body);
         ASSERT_TRUE(document) << answer.body;
         EXPECT_EQ(document->at("text"), text.body);
-        EXPECT_EQ(document->at("language"), "zh");
+        // The server's language is zh, but the engine hears English and says so.
+        EXPECT_EQ(document->at("language"), "en");
         EXPECT_EQ(document->at("task"), "transcribe");
         EXPECT_TRUE(document->at("duration").is_null());
         ASSERT_FALSE(document->at("segments").empty());

@@ -340,6 +340,14 @@ TEST_F(VoxlRealEngine, bad_inputs_give_one_clear_error_and_write_nothing) {
         EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
         EXPECT_EQ(run.out, "");
     }
+    // An image holds no speech: the error points to the command that reads its text.
+    vt::write_file(work_ / "scan.png", std::string("\x89PNG\r\n\x1a\n", 8) + "not a whole picture");
+    const auto image = voxl({"scan.png"});
+    EXPECT_EQ(image.code, 1) << image.err;
+    EXPECT_NE(image.err.find("voxl: error: scan.png: "), std::string::npos) << image.err;
+    EXPECT_NE(image.err.find("\n  scan.png is an image or PDF, not audio or video: for its text run 'voxl ocr scan.png'\n"),
+              std::string::npos)
+        << image.err;
     const auto warned = voxl({"empty_folder"});
     EXPECT_NE(warned.err.find("voxl: warning: no audio/video files found in empty_folder"), std::string::npos);
     // Nothing was written for any of them.
@@ -570,6 +578,8 @@ TEST_F(VoxlFakeEngine, help_prints_the_options_and_starts_nothing) {
     EXPECT_EQ(run.out.rfind("voxl transcribe — transcribe audio and video\n", 0), 0u) << run.out;
     for (const char* line : {"Write one file per input into <dir> (default: stdout for a single file)",
                              "Repeat to write several formats at once (e.g. -f srt -f json)",
+                             // Recognition hears English only, whatever -l says.
+                             "Only English speech is recognised",
                              "Do not cite them as authoritative without checking the source audio/video."})
         EXPECT_NE(run.out.find(line), std::string::npos) << line;
     EXPECT_EQ(run.err, "");

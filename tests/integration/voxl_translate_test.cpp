@@ -221,11 +221,26 @@ TEST_F(VoxlTranslate, failures_and_usage) {
             EXPECT_NE(out.find(name), std::string::npos) << name << "\n" << out;
 }
 
+// voxl has no settings page: a service that is not set up is explained by the variables
+// that set it, and nothing is sent anywhere.
+TEST_F(VoxlTranslate, an_unset_service_names_the_variables_that_set_it) {
+    vt::write_file(work_ / "notes.txt", kEnglish);
+    store({{"cloud_mode", "byok"}});
+    const auto run = voxl({"translate", "notes.txt"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("voxl: error: translation failed: No API key is set")) << run.err;
+    for (const char* name : {"VOXLOOM_CLOUD_BASE", "VOXLOOM_CLOUD_KEY", "VOXLOOM_CLOUD_MODEL"})
+        EXPECT_NE(run.err.find(name), std::string::npos) << name << "\n" << run.err;
+    EXPECT_TRUE(chats().empty());
+}
+
 TEST_F(VoxlTranslate, transcribe_adds_the_translation_of_real_speech) {
     const std::string spoken = "The weather today is sunny with a light wind from the west. "
                                "Please remember to bring the documents to the meeting on Monday morning.";
     vt::make_speech(spoken, work_ / "talk.wav");
-    const auto run = voxl({"transcribe", "-y", "talk.wav", "-l", "en", "--translate-to", "zh", "-f", "json", "-o", "out"});
+    // Asked for Chinese (the default): the engine hears English, and that is what is translated from.
+    const auto run = voxl({"transcribe", "-y", "talk.wav", "-l", "zh", "--translate-to", "zh", "-f", "json", "-o", "out"});
     ASSERT_EQ(run.code, 0) << run.err;
     const auto document = voxloom::json::parse(vt::read_file(work_ / "out" / "talk.json"));
     ASSERT_TRUE(document);
@@ -240,4 +255,6 @@ TEST_F(VoxlTranslate, transcribe_adds_the_translation_of_real_speech) {
     const Json requests = chats();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0]["path"].get<std::string>().starts_with("/relay/v1/"));
+    const std::string system = requests[0]["body"]["messages"][0]["content"];
+    EXPECT_NE(system.find("from English (en) into Chinese (zh)"), std::string::npos) << system;
 }

@@ -84,6 +84,9 @@ class OnlineCommands(unittest.TestCase):
         self.assertEqual(run.returncode, 0, run.stderr)
         rows = [line.split("\t") for line in run.stdout.splitlines()]
         self.assertEqual([row[3] for row in rows], ["First talk", "Second talk", "Third talk"])
+        # The links as a reader can use them, without the data yt-dlp smuggles into them.
+        links = [self.site.url("a/talk.mp3"), self.site.url("b/talk.mp3"), self.site.url("c/other.mp3")]
+        self.assertEqual([row[0] for row in rows], links)
         self.assertTrue(all(row[6] == "none" and row[7] == "none" for row in rows), rows)
         self.assertIn("voxl: 3 item(s) — 0 with subtitles (seconds each), 3 without (need ASR)", run.stderr)
 
@@ -96,8 +99,11 @@ class OnlineCommands(unittest.TestCase):
 
         listed = self.voxl("download", "--list", self.site.url("feed.xml"))
         self.assertEqual(listed.returncode, 0, listed.stderr)
-        self.assertEqual([line.split("\t")[1] for line in listed.stdout.splitlines()],
-                         ["First talk", "Second talk", "Third talk"])
+        self.assertEqual([line.split("\t") for line in listed.stdout.splitlines()],
+                         [[link, title] for link, title in zip(links, ["First talk", "Second talk", "Third talk"])])
+        listed = self.voxl("--json", "download", "--list", self.site.url("feed.xml"))
+        self.assertEqual([item.split("\t")[0] for item in json.loads(listed.stdout)["items"]], links)
+        self.assertNotIn("smuggle", self.voxl("--json", "probe", self.site.url("feed.xml"), "--sleep", "0").stdout)
         self.assertFalse(any(self.work.iterdir()))  # list mode makes no folder
 
     def test_long_titles_and_titles_with_tabs_and_line_breaks(self):
@@ -225,7 +231,8 @@ class OnlineCommands(unittest.TestCase):
 
     def test_grab_a_feed_then_every_item_is_cached(self):
         out = self.work / "corpus"
-        run = self.voxl("grab", self.site.url("feed.xml"), "-o", str(out), "--sleep", "0", "--language", "en")
+        # Asked for Chinese, as the default is: the engine hears English, and the Markdown says so.
+        run = self.voxl("grab", self.site.url("feed.xml"), "-o", str(out), "--sleep", "0", "--language", "zh")
         self.assertEqual(run.returncode, 0, run.stderr)
         # A plain file's title is its file stem; the second "talk" of another link takes its id.
         records = self.check_grab_folder(out, run, ["talk", "talk", "other"])
@@ -236,6 +243,7 @@ class OnlineCommands(unittest.TestCase):
             self.assertEqual(record["attempts"], 1)
             markdown = Path(record["md"]).read_text(encoding="utf-8")
             self.assertIn('subs_source: "asr"\nmodel: "x_asr_zh_en"\n', markdown)
+            self.assertIn('\nlanguage: "en"\n', markdown)
             body = markdown.split("\n## [00:0", 1)[1].split("\n\n", 1)[1]
             self.assertLess(word_error_rate(text, body), 0.35, body)
             self.assertTrue(Path(record["srt"]).is_file())
@@ -259,6 +267,8 @@ class OnlineCommands(unittest.TestCase):
         self.assertEqual(record["subs_source"], "cc")
         self.assertEqual(lines[0], record["md"])
         markdown = Path(record["md"]).read_text(encoding="utf-8")
+        # The text is in the track's language, not the run's recognition default (zh).
+        self.assertIn('\nlanguage: "en"\n', markdown)
         self.assertIn("## [00:00] hello world, a < b this\n\nhello world, a < b this & that\n", markdown)
         self.assertEqual(Path(record["md"]).with_suffix(".txt").read_text(encoding="utf-8"),
                          "hello world, a < b\nthis & that")

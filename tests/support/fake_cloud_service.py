@@ -22,6 +22,7 @@ Behaviour chosen by the request's model name:
     fake-429            429 with Retry-After: 0, always
     fake-429-once       429 for the first request of each text, then a normal answer
     fake-500            500
+    fake-500-html       500 whose body is a web server's HTML error page
     fake-malformed      200 whose body is not JSON
     fake-slow           a normal answer after --slow-seconds (default 3), and not before
                         release() while a test in this process holds slow answers (hold(),
@@ -49,6 +50,11 @@ from pathlib import Path
 
 PAIRS_FILE = Path(__file__).resolve().parents[1] / "fixtures" / "cloud_sentence_pairs.json"
 DEVICE_HEADER = "X-Voxloom-Device-Id"
+# What a web server or proxy in front of a service answers when the service behind it fails.
+ERROR_PAGE_HTML = (b"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+                   b"<title>500 Internal Server Error</title>\n<style>body { font-family: sans-serif; }</style>\n"
+                   b"</head>\n<body>\n<h1>Internal Server Error</h1>\n<p>The server encountered an internal error "
+                   b"and was unable to complete your request.</p>\n<hr><address>nginx</address>\n</body>\n</html>\n")
 QUOTA_REQUESTS = 50
 QUOTA_TOKENS = 200000
 MODELS = ["fake-model", "fake-model-large"]
@@ -268,6 +274,8 @@ class _Handler(BaseHTTPRequestHandler):
             return self._error(400, "The request was refused by the content policy.", "content_filter")
         if "<<fail>>" in user or model == "fake-500":
             return self._error(500, "The server had an error while processing your request.", "server_error")
+        if model == "fake-500-html":
+            return self._send(500, ERROR_PAGE_HTML)
         if model == "fake-401":
             return self._error(401, "Incorrect API key provided: %s****%s." % (key[:4], key[-4:]), "invalid_api_key")
         if model == "fake-echo-key":

@@ -224,6 +224,8 @@ function finishMicWithText(item, reply) {
   if (item) {
     if (!item.text) item.text = finalText;
     if (final && Array.isArray(final.segments)) item.segments = final.segments;
+    // The language the engine recognised, which a JSON export records.
+    if (final && typeof final.language === 'string' && final.language) item.recognisedLanguage = final.language;
     item.status = 'done';
     item.progress = 100;
     item.isTranscribing = false;

@@ -78,6 +78,19 @@ function currentExportView() {
   };
 }
 
+// The language a JSON export records: the translation's target language for the
+// translation pane, else the language the engine recognised in the item shown (its model
+// may hear one language only, whatever the page's language is); the interface language for
+// text no engine recognised.
+export function exportLanguage(view) {
+  if (view.translationShown) {
+    const target = pageElement('translateTargetLang');
+    if (target && target.value) return target.value;
+  }
+  const item = currentQueueItem();
+  return (item && item.recognisedLanguage) || state.language;
+}
+
 function closeExportMenu() {
   const menu = pageElement('exportDropdown');
   if (menu) menu.classList.remove('open');
@@ -124,7 +137,7 @@ export function exportFile(format) {
     format,
     text,
     segments: exportSegments(format, view, text),
-    language: state.language,
+    language: exportLanguage(view),
     fileName,
     keepTimecodes: exportPrefTimecode(),
   });

@@ -34,6 +34,7 @@ function buildWelcomeCard() {
     title: makeElement('h2', 'welcome-title'),
     version: makeElement('div', 'welcome-version'),
     features: WELCOME_FEATURE_KEYS.map(() => makeElement('span', 'welcome-feature-text')),
+    englishOnly: makeElement('p', 'welcome-language'),
     tip: makeElement('p', 'welcome-tip'),
     dontShow: makeElement('span', 'welcome-dont-show'),
     button: makeElement('button', 'btn btn-primary welcome-btn'),
@@ -56,7 +57,7 @@ function buildWelcomeCard() {
   });
   const footer = makeElement('div', 'welcome-footer');
   footer.append(label, texts.button);
-  card.append(texts.icon, texts.title, texts.version, list, texts.tip, footer);
+  card.append(texts.icon, texts.title, texts.version, list, texts.englishOnly, texts.tip, footer);
   overlay.appendChild(card);
   document.body.appendChild(overlay);
   Object.assign(welcomeCard, { el: overlay, texts, checkbox });
@@ -69,6 +70,7 @@ async function fillWelcomeCard() {
   WELCOME_FEATURE_KEYS.forEach((key, i) => {
     texts.features[i].textContent = t(key);
   });
+  texts.englishOnly.textContent = t('welcomeEnglishOnly');
   texts.tip.textContent = t('welcomeTip');
   texts.dontShow.textContent = t('welcomeDontShow');
   texts.button.textContent = t('welcomeBtn');

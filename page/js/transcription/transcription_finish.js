@@ -47,7 +47,8 @@ function showFinishedTranscript(item, composed, segments) {
   state.transcribedSegments = segments;
 }
 
-// `result`: {text, segments, streamedOnly}; streamedOnly marks a job that ended without a
+// `result`: {text, segments, language, streamedOnly}; language is the one the engine
+// recognised (null when it named none); streamedOnly marks a job that ended without a
 // final result, whose streamed text is all there is.
 export function finishTranscriptionJob(job, result) {
   const item = job.item;
@@ -65,6 +66,7 @@ export function finishTranscriptionJob(job, result) {
   item.segments = segments;
   item.text = result.streamedOnly ? composed.plain : composed.text;
   item.textPlain = composed.plain;
+  item.recognisedLanguage = result.language || null;
   renderQueue();
   if (composed.text !== '') {
     showFinishedTranscript(item, composed, segments);

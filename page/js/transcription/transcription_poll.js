@@ -128,7 +128,11 @@ async function runPollPass(job) {
   if (poll.done) {
     const final = poll.hasFinal && typeof poll.final === 'object' ? poll.final : null;
     if (final) {
-      finishTranscriptionJob(job, { text: final.text || '', segments: Array.isArray(final.segments) ? final.segments : [] });
+      finishTranscriptionJob(job, {
+        text: final.text || '',
+        segments: Array.isArray(final.segments) ? final.segments : [],
+        language: typeof final.language === 'string' && final.language ? final.language : null,
+      });
     } else {
       finishTranscriptionJob(job, { text: job.accumulatedText, segments: [], streamedOnly: true });
     }

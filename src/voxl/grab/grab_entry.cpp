@@ -171,7 +171,9 @@ private:
             return std::nullopt;
         }
         const std::string source = subtitle_source(printed_.subtitle_keys, printed_.automatic_keys, chosen->language_tag);
-        return write_outputs(cues.value(), cues_to_srt(cues.value()), source, std::nullopt, std::nullopt);
+        // The text is in the subtitles' language, whatever the run would recognise.
+        const std::string language = chosen->language_tag.empty() ? options_.asr_language : chosen->language_tag;
+        return write_outputs(cues.value(), cues_to_srt(cues.value()), source, std::nullopt, std::nullopt, language);
     }
 
     GrabOutcome recognition_road() {
@@ -214,7 +216,10 @@ private:
         const auto cues = merge_rolling_cues(parse_cues(srt.value()));
         std::optional<std::string> speakers;
         if (options_.diarize) speakers = read_json_text(asr, chosen->path.stem().string());
-        return write_outputs(cues, srt.value(), "asr", std::string(kAsrModel), speakers);
+        // The language the engine recognised, not the one it was asked for.
+        const std::string& recognised = session_.recognised_language();
+        return write_outputs(cues, srt.value(), "asr", std::string(kAsrModel), speakers,
+                             recognised.empty() ? options_.asr_language : recognised);
     }
 
     static voxloom::Result<std::string> read_text(const fs::path& path) {
@@ -233,7 +238,8 @@ private:
     }
 
     GrabOutcome write_outputs(const std::vector<SubtitleCue>& cues, const std::string& srt, const std::string& source,
-                              const std::optional<std::string>& model, const std::optional<std::string>& speakers) {
+                              const std::optional<std::string>& model, const std::optional<std::string>& speakers,
+                              const std::string& language) {
         const std::string stem = grab_file_stem(options_.output_folder, meta_, owned_);
         const fs::path md_path = options_.output_folder / (stem + ".md");
         if (auto written = write_output(options_.output_folder / (stem + ".srt"), srt); !written)
@@ -245,7 +251,7 @@ private:
         input.subs_source = source;
         input.model = model;
         input.diarize = model ? options_.diarize : false;
-        input.language = options_.asr_language;
+        input.language = language;
         input.speaker_text = speakers;
         input.grabbed_at = utc_timestamp();
         input.words = console_language();

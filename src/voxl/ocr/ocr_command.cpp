@@ -2,13 +2,16 @@
 // its exit code.
 #include "voxl/ocr/ocr_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "common/engine_paths.h"
 #include "common/process/child_runner.h"
+#include "common/text.h"
 #include "voxl/console/command_args.h"
 #include "voxl/console/command_start.h"
 #include "voxl/console/console_language.h"
@@ -46,6 +49,13 @@ std::vector<std::string> script_arguments(const ParsedArgs& parsed, const Global
     return out;
 }
 
+// The script's failure markers and what a reader is told in their place; the rest of the
+// line (the input and the reason, or what is missing) follows.
+constexpr std::pair<std::string_view, std::string_view> kFailureMarkers[] = {
+    {"OCR_FAILED:", "OCR failed: "},
+    {"OCR_DEPS_MISSING:", "OCR cannot run, this is missing: "},
+};
+
 // The system's part of the process layer's "failed to start {program}: {error}".
 std::string start_error_detail(const std::string& error, const std::string& program) {
     const std::string prefix = "failed to start " + program + ": ";
@@ -57,14 +67,19 @@ std::string start_error_detail(const std::string& error, const std::string& prog
 std::optional<std::string> shown_ocr_stderr_line(std::string_view line, bool quiet) {
     if (line.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos) return std::nullopt;
     if (line.substr(0, 6) == "[INFO]") return std::nullopt;
+    // The script's failure markers are meant for programs; a reader gets an error line.
+    for (const auto& [marker, meaning] : kFailureMarkers)
+        if (line.starts_with(marker))
+            return "voxl: error: " + std::string(meaning) + std::string(voxloom::text::trim(line.substr(marker.size())));
     constexpr std::string_view kProgress = "OCR_PROGRESS ";
     if (!line.starts_with(kProgress)) return std::string(line);
     unsigned long done = 0, total = 0;
     char rest = 0;
     const std::string numbers(line.substr(kProgress.size()));
     if (std::sscanf(numbers.c_str(), "%lu %lu %c", &done, &total, &rest) != 2) return std::string(line);
-    if (quiet || total == 0) return std::nullopt;
-    return "voxl: ocr page " + std::to_string(done) + " of " + std::to_string(total);
+    // The script reports the pages finished, 0 before the first: a page is counted once done.
+    if (quiet || total == 0 || done == 0) return std::nullopt;
+    return "voxl: ocr page " + std::to_string(std::min(done, total)) + " of " + std::to_string(total);
 }
 
 std::string ocr_help_text() {

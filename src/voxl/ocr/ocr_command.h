@@ -17,8 +17,9 @@ int cmd_ocr(const std::vector<std::string>& args, const GlobalOptions& globals);
 
 // What a standard-error line of the script shows: nothing for a blank line or one that
 // begins with "[INFO]"; its progress line "OCR_PROGRESS <done> <total>" as
-// "voxl: ocr page <done> of <total>" (nothing with --quiet, or when there is nothing to do);
-// any other line as it is.
+// "voxl: ocr page <done> of <total>" (nothing with --quiet, before the first page is
+// done, or when there is nothing to do); its failure lines "OCR_FAILED: ..." and
+// "OCR_DEPS_MISSING: ..." as error lines that say what failed; any other line as it is.
 std::optional<std::string> shown_ocr_stderr_line(std::string_view line, bool quiet);
 
 // The help text of `voxl ocr`.

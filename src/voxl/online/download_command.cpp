@@ -49,7 +49,7 @@ constexpr const char* kGenericIdFromLink = "%(extractor_key)s\x1f%(webpage_url)s
 
 std::string help_text() {
     std::string out =
-        "voxl download -- turn URLs into files (uses the bundled engine/yt-dlp)\n\n"
+        "voxl download -- turn URLs into files (uses the system's yt-dlp, linked as engine/yt-dlp)\n\n"
         "USAGE\n  voxl download <url>... [options]\n\nOPTIONS\n";
     out += "  -o, --output <dir>              where to save (default: current directory)\n";
     out += "      --list                      only list entries as \"URL<TAB>title\" (no download)\n";
@@ -106,8 +106,8 @@ std::vector<std::string> download_args(const ParsedArgs& parsed, const DownloadP
 
 std::string listed_entry(std::string_view line) {
     const std::size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) return tsv_clean(line);
-    return std::string(line.substr(0, tab)) + "\t" + printed_text(line.substr(tab + 1));
+    if (tab == std::string_view::npos) return shown_link(tsv_clean(line));
+    return shown_link(line.substr(0, tab)) + "\t" + printed_text(line.substr(tab + 1));
 }
 
 int cmd_download(const std::vector<std::string>& words, const GlobalOptions& globals) {

@@ -24,7 +24,8 @@ struct DownloadPlan {
 std::vector<std::string> download_args(const ParsedArgs& parsed, const DownloadPlan& plan);
 
 // One entry of --list as printed: "link<TAB>title" from yt-dlp's "link<TAB>title as JSON",
-// the title's control characters (tabs and line breaks too) made spaces.
+// the link as a reader sees it (shown_link), the title's control characters (tabs and line
+// breaks too) made spaces.
 std::string listed_entry(std::string_view line);
 
 }  // namespace voxl

@@ -112,6 +112,7 @@ ProbeLine read_probe_entry(std::string_view line) {
     entry.url = text_of(o, "webpage_url");
     if (entry.url.empty()) entry.url = text_of(o, "original_url");
     if (entry.url.empty()) return {};
+    entry.url = shown_link(entry.url);  // probe only shows links; yt-dlp's own data stays out
     entry.id = text_of(o, "id");
     entry.title = text_of(o, "title");
     if (const auto it = o.find("duration"); it != o.end() && it->is_number()) entry.duration_s = it->get<double>();

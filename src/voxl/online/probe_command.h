@@ -25,8 +25,8 @@ struct ProbeEntry {
     bool has_text() const { return !subtitles.empty() || !automatic_captions.empty(); }
 };
 
-// One line of yt-dlp's --dump-json: an entry; nothing for a JSON value without a link;
-// an error for a line that is not JSON.
+// One line of yt-dlp's --dump-json: an entry (its link as a reader sees it, shown_link);
+// nothing for a JSON value without a link; an error for a line that is not JSON.
 struct ProbeLine {
     std::optional<ProbeEntry> entry;
     bool unreadable = false;

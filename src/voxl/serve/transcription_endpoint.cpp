@@ -44,8 +44,9 @@ std::string transcript_response(const voxloom::Transcript& transcript, const std
     if (format == "text") return http_response(200, "text/plain; charset=utf-8", transcript.text);
     if (format == "srt") return http_response(200, "text/plain; charset=utf-8", write_srt(transcript.segments, transcript.text));
     if (format == "vtt") return http_response(200, "text/vtt; charset=utf-8", write_vtt(transcript.segments, transcript.text));
+    // The language recognised, which the engine reports, not the one the request named.
     const Json body = {{"duration", nullptr},
-                       {"language", language},
+                       {"language", transcript.language.empty() ? language : transcript.language},
                        {"segments", voxloom::segments_to_json(transcript.segments)},
                        {"task", "transcribe"},
                        {"text", transcript.text}};

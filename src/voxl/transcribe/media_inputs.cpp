@@ -18,7 +18,21 @@ namespace fs = std::filesystem;
 constexpr std::string_view kMediaExtensions[] = {"ts",  "mp3", "wav", "m4a", "aac", "ogg", "wma",  "mp4",
                                                  "mkv", "mov", "avi", "m4v", "3gp", "flac", "opus", "webm"};
 
+// What `voxl ocr` reads; such a file holds no sound to transcribe.
+constexpr std::string_view kOcrExtensions[] = {"png", "jpg", "jpeg", "bmp", "webp", "tif", "tiff", "gif", "pdf"};
+
 }  // namespace
+
+std::optional<std::string> ocr_hint(const fs::path& input) {
+    const std::string name = input.filename().string();
+    const auto extension = voxloom::file_extension(name);
+    if (!extension || !voxloom::text::is_valid_utf8(*extension)) return std::nullopt;
+    const std::string lowered = voxloom::text::ascii_lower(*extension);
+    if (std::find(std::begin(kOcrExtensions), std::end(kOcrExtensions), lowered) == std::end(kOcrExtensions))
+        return std::nullopt;
+    return "  " + input.string() + " is an image or PDF, not audio or video: for its text run 'voxl ocr " +
+           input.string() + "'";
+}
 
 bool is_media_extension(std::string_view lowered_extension) {
     return std::find(std::begin(kMediaExtensions), std::end(kMediaExtensions), lowered_extension) !=

@@ -30,6 +30,12 @@ voxloom::Result<std::vector<std::filesystem::path>> list_media_files(const std::
 // "no such file: {}".
 voxloom::Result<std::vector<std::filesystem::path>> collect_inputs(const std::vector<std::string>& words);
 
+// For an input whose extension names an image or a PDF (png, jpg, jpeg, bmp, webp, tif,
+// tiff, gif, pdf; ASCII case ignored), which holds no speech: the line that points to the
+// command for its text, "  {} is an image or PDF, not audio or video: for its text run
+// 'voxl ocr {}'". Nothing for any other input.
+std::optional<std::string> ocr_hint(const std::filesystem::path& input);
+
 // Why a WAV file is cut short, from its first bytes and its size: "the file ends at 144
 // of the 96044 bytes its header gives". Nothing for a whole file, a file that is no RIFF
 // WAV, or a header that gives no length (a stream written through a pipe gives 0 or

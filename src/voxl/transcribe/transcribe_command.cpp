@@ -78,10 +78,13 @@ voxloom::Status check_output_folder(const fs::path& folder) {
 struct TranscribeSession::State {
     std::optional<EngineHandle> engine;
     std::set<std::string> models_ready;
+    std::string recognised_language;
 };
 
 TranscribeSession::TranscribeSession() : state_(std::make_unique<State>()) {}
 TranscribeSession::~TranscribeSession() = default;
+
+const std::string& TranscribeSession::recognised_language() const { return state_->recognised_language; }
 
 namespace {
 
@@ -162,6 +165,7 @@ private:
             auto clip = clips_->cut(item.input, *settings_.max_duration_s, ffmpeg_);
             if (!clip) {
                 print_error(clip.error());
+                if (const auto hint = ocr_hint(item.input)) eprint_line(*hint);
                 return kExitFailure;  // the clips made so far go with clips_, the engine with engine_
             }
             item.audio = clip.value();
@@ -250,12 +254,16 @@ private:
             // An engine that died on this input leaves its last words in the tail.
             if (engine_died()) print_engine_log_tail(engine_->stderr_tail());
             print_error(item.input.string() + ": " + with_hint(transcript.error()));
+            if (const auto hint = ocr_hint(item.input)) eprint_line(*hint);
             failed_ = true;
             return;
         }
+        shared_->recognised_language = transcript.value().language;
         std::optional<std::string> translation;
         if (settings_.translate_to) {
-            auto translated = translate_via_engine(transcript.value().text, settings_.language, *settings_.translate_to);
+            // From the language the text is in: the one recognised, not the one asked for.
+            auto translated =
+                translate_via_engine(transcript.value().text, transcript.value().language, *settings_.translate_to);
             if (translated) {
                 translation = std::move(translated).value();
             } else {

@@ -28,6 +28,10 @@ public:
     struct State;
     State& state() { return *state_; }
 
+    // The language the engine recognised in the last input transcribed in this session
+    // (the language asked for when the engine reported none); empty before the first.
+    const std::string& recognised_language() const;
+
 private:
     std::unique_ptr<State> state_;
 };

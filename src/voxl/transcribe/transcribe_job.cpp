@@ -102,6 +102,8 @@ voxloom::Result<voxloom::Transcript> transcribe_file(const EngineHandle& engine,
     const Json& result = final_it != last.end() ? *final_it : last;
     voxloom::Transcript transcript;
     transcript.text = voxloom::json::string_member(result, "text").value_or("");
+    const auto recognised = voxloom::json::string_member(result, "language");
+    transcript.language = recognised && !voxloom::text::is_blank(*recognised) ? *recognised : options.language;
     if (result.is_object())
         if (const auto segments = result.find("segments"); segments != result.end())
             transcript.segments = voxloom::segments_from_json(*segments);

@@ -34,7 +34,9 @@ voxloom::Result<std::string> engine_file_path(const std::filesystem::path& audio
 // engine client's, the engine's own `error`, "engine refused the request", "engine did
 // not return a task id", "engine answered 'transcribe' without starting a task — the
 // engine build is older than this CLI", "timed out waiting for the engine", "engine
-// stopped making progress for 10 minutes" (after the engine's last log lines).
+// stopped making progress for 10 minutes" (after the engine's last log lines). The
+// transcript's language is the one the engine reports in its result (`language`), else the
+// one asked for.
 voxloom::Result<voxloom::Transcript> transcribe_file(const EngineHandle& engine, const std::string& file_path,
                                                      const TranscribeJobOptions& options,
                                                      const VoxlTimings& timings = voxl_timings(),

@@ -13,7 +13,9 @@ constexpr OptionSpec kTranscribeOptions[] = {
      "text, json, verbose_json, srt, vtt, markdown (default: text)\n"
      "Repeat to write several formats at once (e.g. -f srt -f json)"},
     {"model", "key", "Model key (default: x_asr_zh_en)"},
-    {"language", "code", "Spoken-language hint (default: zh)"},
+    {"language", "code",
+     "Spoken-language hint (default: zh). Recognition here is\n"
+     "English only: other speech comes out as English words"},
     {"diarize", "", "Label who said what (speaker turns from the engine)"},
     {"speakers", "n", "Expected number of speakers (reserved; currently ignored)"},
     {"translate-to", "code", "Also translate each transcript into this language"},
@@ -35,6 +37,10 @@ std::string transcribe_help_text() {
            "usage: voxl transcribe <file|dir>... [options]\n"
            "\n"
            "A folder gives the audio/video files directly inside it (not its subfolders).\n"
+           "\n"
+           "Only English speech is recognised (the installed model is pocketsphinx's US\n"
+           "English), whatever -l asks for: speech in another language comes out as English\n"
+           "words. --translate-to translates from the language recognised.\n"
            "\n"
            "OPTIONS\n" +
            option_help_lines(kTranscribeOptions) +

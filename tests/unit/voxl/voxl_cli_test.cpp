@@ -201,10 +201,8 @@ TEST(usage, text_layout_and_version) {
     EXPECT_EQ(lines[0], "voxl — local speech-to-text and translation from the command line");
     EXPECT_EQ(lines[54], "Run 'voxl <command> --help' for command-specific options.");
     EXPECT_EQ(lines[55], "");
-    // Lines 13 and 46 start at the first column; every other non-empty line below the
-    // title's block starts with a heading letter or the two-space indent.
-    EXPECT_TRUE(lines[12].starts_with("restore   <file|->"));
-    EXPECT_TRUE(lines[45].starts_with("voxl restore transcript.txt --glossary \""));
+    EXPECT_TRUE(lines[12].starts_with("  restore <file|->"));
+    EXPECT_TRUE(lines[45].starts_with("  voxl restore transcript.txt --glossary \""));
     EXPECT_TRUE(lines[45].ends_with("\" -o transcript.fixed.txt"));
     EXPECT_EQ(lines[19], "  -y, --yes       Assume \"yes\" for downloads and deletions (non-interactive)");
     EXPECT_EQ(lines[31], "  4  needs download but --offline was given");
