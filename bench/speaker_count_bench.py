@@ -93,16 +93,17 @@ def single_voice_clips(folder, draw):
     for voice in flite_voices():
         for target in LENGTHS:
             target *= rng.uniform(0.9, 1.05)
+            seed = rng.random()
             wav = folder / ("%s-%04.1f.wav" % (voice, target))
             if not wav.exists():
-                seed = rng.random()
                 count = max(2, round(target * 2.2))
-                for _ in range(6):
+                for _ in range(8):
                     seconds = _flite(voice, _words(voice, random.Random(seed), count), wav)
-                    if 1.0 <= seconds <= 10.0 and abs(seconds - target) < 0.25 * target:
+                    if 1.0 <= seconds <= 10.0 and abs(seconds - target) <= 0.25 * target:
                         break
-                    count = max(1, round(count * target / seconds)) if abs(seconds - target) >= 0.25 * target \
-                        else count + (1 if seconds < 1.0 else -1)
+                    # one word more or fewer near the goal, else scale by the speaking rate
+                    step = round(count * target / seconds) - count
+                    count = max(1, count + (step or (1 if seconds < target else -1)))
             clips.append(("%s-%04.1f" % (voice, target), wav))
     return clips
 
