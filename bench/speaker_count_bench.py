@@ -6,15 +6,18 @@
 Two figures, each for the diarizer of the working tree and, with --baseline, for the
 diarizer of that git revision side by side:
   single voice   clips of one flite voice, 1 to 10 s, every voice of `flite -lv`
-                 (10 lengths per voice and per text draw): the clips given more than
-                 one speaker (the goal is none), with the worst listed
+                 (10 lengths per voice and per text draw, half of them running speech,
+                 half short phrases cut by commas): the clips given more than
+                 one speaker (the goal is none), and which
   conversations  the development set of tests/fixtures/conversations.py: DER (missed +
                  false alarm + confusion over reference speech, 10 ms frames, no collar)
                  and speakers found / true speakers per conversation; a conversation
                  that loses a speaker against the baseline is marked
 
---texts picks the text draw of the single-voice clips: draw 0 is the one the diarizer's
-thresholds were chosen on, draws 1 and up have other texts and lengths (held out).
+--texts picks the text draw of the single-voice clips (other texts and lengths each).
+The diarizer's VOICE_EVIDENCE was chosen on an earlier form of draws 0, 2 and 3 (running
+speech only, each clip split at its most different halves with min_speakers 2); the
+clips with comma phrases, draws 1 and 4 and the engine tests' texts were not used.
 No count is given to the diarizer, as the page asks. Not a test: nothing here passes
 or fails.
 """
@@ -67,13 +70,21 @@ def pcm_of(wav):
     return samples.tobytes(), len(samples) / rate
 
 
-def _words(voice, rng, count):
-    """count words of running text the voice can say (the time voice: the time of day)."""
+def _words(voice, rng, count, phrases):
+    """count words of text the voice can say (the time voice: the time of day):
+    running speech, or with phrases short phrases of 1 to 4 words cut by commas,
+    where flite pauses briefly (a list, a greeting)."""
     pool = conversations._TIME_PHRASES if voice == "awb_time" else conversations._SENTENCES
     words = []
     while len(words) < count:
         words += rng.choice(pool).replace(",", "").rstrip(".").split()
-    return " ".join(words[:count]) + "."
+    words = words[:count]
+    if phrases:
+        at = rng.randint(1, 4)
+        while at < len(words):
+            words[at - 1] += ","
+            at += rng.randint(1, 4)
+    return " ".join(words) + "."
 
 
 def _flite(voice, text, wav):
@@ -91,14 +102,14 @@ def single_voice_clips(folder, draw):
     folder.mkdir(parents=True, exist_ok=True)
     clips = []
     for voice in flite_voices():
-        for target in LENGTHS:
+        for k, target in enumerate(LENGTHS):
             target *= rng.uniform(0.9, 1.05)
             seed = rng.random()
             wav = folder / ("%s-%04.1f.wav" % (voice, target))
             if not wav.exists():
                 count = max(2, round(target * 2.2))
                 for _ in range(8):
-                    seconds = _flite(voice, _words(voice, random.Random(seed), count), wav)
+                    seconds = _flite(voice, _words(voice, random.Random(seed), count, k % 2 == 0), wav)
                     if 1.0 <= seconds <= 10.0 and abs(seconds - target) <= 0.25 * target:
                         break
                     # one word more or fewer near the goal, else scale by the speaking rate
@@ -166,12 +177,12 @@ def main():
     parser.add_argument("--baseline", metavar="GIT_REV",
                         help="also the diarizer of this revision, e.g. the commit before a change")
     parser.add_argument("--texts", type=int, default=[], action="append", metavar="N",
-                        help="text draw of the single-voice clips (repeatable; default 0 and 1)")
+                        help="text draw of the single-voice clips (repeatable; default 0 to 4)")
     args = parser.parse_args()
     diarizers = [("now", current)]
     if args.baseline:
         diarizers.insert(0, (args.baseline[:9], baseline_diarizer(args.baseline)))
-    for draw in args.texts or [0, 1]:
+    for draw in args.texts or range(5):
         run_single(args.set, draw, diarizers)
     run_conversations(args.set, diarizers)
 
