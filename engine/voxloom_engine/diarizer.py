@@ -14,7 +14,12 @@
    wait for step 5; a long file is clustered in blocks first.
 5. Resegmentation: each segment goes to the speaker model that explains its
    frames best, twice over, so that early merges can be undone.
-6. Turns: the segments of one speaker that follow each other are one turn;
+6. Each pair of speakers must show a difference that one voice cannot give
+   (confirm_speakers): two stretches of one voice saying different words
+   differ too, so the loss of modelling both speakers with one Gaussian is
+   weighed by their sizes, and pairs that stay below VOICE_EVIDENCE are one
+   speaker, however clear their difference per frame looked.
+7. Turns: the segments of one speaker that follow each other are one turn;
    where the speaker changes, each side keeps up to TURN_MARGIN_S of the pause
    (at most half of it) and the middle of a longer pause stays unlabelled.
 """
@@ -44,6 +49,13 @@ COVARIANCE_FLOOR = 0.2   # added to each variance, as a share of the file's vari
 SAME_SPEAKER_LOSS = 0.65 # clusters the criterion kept apart are one voice below this loss per frame...
 ABSORB_LOSS = 0.85       # ...and less than this for the smaller of the two (see merge_costs)
 RESEGMENT_ROUNDS = 2
+# Two speakers are accepted only when the log-likelihood lost by one model for
+# both, per frame, times n1 * n2 / (n1 + n2) frames, reaches this. One voice
+# split in two stays below it whatever its length (at most 114 on 180 clips of
+# 1 to 10 s of the six flite voices, each split at its most different halves),
+# while two voices lose about 1 or more per frame and so pass it with about
+# 2 s of speech each.
+VOICE_EVIDENCE = 120.0
 TURN_MARGIN_S = 0.2      # a speaker holds the pause around its speech up to this long
 DEFAULT_MAX_SPEAKERS = 8
 
@@ -325,6 +337,41 @@ def resegment(ceps, segments, labels, floor, low):
     return labels
 
 
+def _speaker_frames(ceps, segments, labels):
+    """(speaker labels, the frames of each)."""
+    speakers = np.unique(labels)
+    return speakers, [np.vstack([ceps[a:b] for (a, b), l in zip(segments, labels) if l == s]) for s in speakers]
+
+
+def voice_evidence(g, own, i, others, dims):
+    """How far speaker i's frames and each of others' are from being one voice:
+    the loss per frame of one model for both, times n1 * n2 / (n1 + n2)."""
+    _, per_frame, _ = merge_costs(g, own, i, others, dims)
+    return per_frame * g.n[i] * g.n[others] / (g.n[i] + g.n[others])
+
+
+def confirm_speakers(ceps, segments, labels, floor, low):
+    """Merge the two speakers least far apart while they fall short of
+    VOICE_EVIDENCE (never below low speakers), reassigning the segments after
+    each merge."""
+    while True:
+        speakers, parts = _speaker_frames(ceps, segments, labels)
+        if len(speakers) <= max(low, 1):
+            return labels
+        g = _Gaussians(parts, floor)
+        own = g.own_log_dets()
+        best = (np.inf, 0, 0)
+        for i in range(len(parts) - 1):
+            others = np.arange(i + 1, len(parts))
+            evidence = voice_evidence(g, own, i, others, parts[0].shape[1])
+            k = int(np.argmin(evidence))
+            best = min(best, (float(evidence[k]), i, int(others[k])))
+        if best[0] >= VOICE_EVIDENCE:
+            return labels
+        labels = np.where(labels == speakers[best[2]], speakers[best[1]], labels)
+        labels = resegment(ceps, segments, labels, floor, low)
+
+
 def _split_to(segments, count):
     """Halve the longest segments until there are count of them (for a count larger
     than the pauses allow)."""
@@ -350,7 +397,7 @@ def label_segments(ceps, segments, floor, low, high):
     if len(unknown):
         speakers, models = _speaker_models(ceps, segments, labels, floor)
         labels[unknown] = speakers[_segment_scores(ceps, [segments[k] for k in unknown], models).argmax(axis=1)]
-    return resegment(ceps, segments, labels, floor, low)
+    return confirm_speakers(ceps, segments, resegment(ceps, segments, labels, floor, low), floor, low)
 
 
 def turns_of(segments, labels, total_s):

@@ -187,6 +187,14 @@ def speech_clip(name, sentences, voice="rms", pause_s=0.7):
     return target
 
 
+def flite_clip(name, text, voice="rms"):
+    """text spoken by a flite voice, as flite writes it (at the voice's own sample rate)."""
+    target = audio_dir() / (name + ".wav")
+    if not target.exists():
+        _run(["flite", "-voice", voice, "-t", text, "-o", str(target)])
+    return target
+
+
 def concat_clips(name, clips):
     target = audio_dir() / (name + ".wav")
     if not target.exists():

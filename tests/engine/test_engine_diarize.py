@@ -142,5 +142,54 @@ class ShortTurnsTest(support.EngineTestCase):
         self.assertLess(error, 0.1, reply["segments"])
 
 
+class OneVoiceTest(support.EngineTestCase):
+    """A clip of one voice is one speaker, however its words differ from each
+    other; voices that differ stay apart. The texts are not those the
+    diarizer's thresholds were chosen on."""
+
+    # (voice, text): greetings, counting and short remarks of 2 s, where one
+    # voice's words differ most from each other, and longer sentences
+    ONE_VOICE = [
+        ("kal", "Hello, this is a short test."),
+        ("kal", "One, two, three."),
+        ("kal16", "One, two, three."),
+        ("kal16", "Good morning, everyone."),
+        ("rms", "Good morning, everyone."),
+        ("slt", "Please call me back when you can."),
+        ("awb_time", "The time is now, a quarter to seven in the evening."),
+        ("awb", "The results of the survey will be published next month, after the review."),
+        ("rms", "We should plant the tomatoes along the south wall where they get the most sun all day."),
+        ("slt", "When the storm had passed, the fishermen pulled their boats back onto the beach "
+                "and checked the nets for damage before night."),
+    ]
+
+    def diarize(self, path):
+        reply = self.engine.request("diarize_audio", audio_path=str(path))
+        self.assertIs(reply["success"], True, reply)
+        return reply
+
+    def test_one_voice_is_one_speaker(self):
+        for k, (voice, text) in enumerate(self.ONE_VOICE):
+            wav = support.flite_clip("one-voice-%d-%s" % (k, voice), text, voice)
+            with self.subTest(voice=voice, text=text):
+                reply = self.diarize(wav)
+                self.assertEqual(reply["num_speakers"], 1, reply["segments"])
+                self.assertEqual({t["speaker"] for t in reply["segments"]}, {"SPEAKER_00"})
+
+    def test_conversations_keep_their_voices(self):
+        lines = [text for voice, text in self.ONE_VOICE if voice != "awb_time"]
+        cases = [("two", ["slt", "kal16", "slt", "kal16"]), ("three", ["rms", "slt", "awb", "slt", "rms", "awb"])]
+        for name, voices in cases:
+            with self.subTest(name):
+                wav = support.audio_dir() / ("kept-%s.wav" % name)
+                truth = conversations.build_conversation(
+                    [(voice, lines[(3 + k) % len(lines)]) for k, voice in enumerate(voices)], wav)
+                reply = self.diarize(wav)
+                self.assertEqual(reply["num_speakers"], len(set(voices)), reply["segments"])
+                hypothesis = [(t["start"], t["end"], t["speaker"]) for t in reply["segments"]]
+                _, _, _, confusion = conversations.diarization_error(truth, hypothesis, support.duration_s(wav))
+                self.assertLess(confusion, 0.05, reply["segments"])
+
+
 if __name__ == "__main__":
     unittest.main()
