@@ -56,7 +56,9 @@ TEST(serve_connections, the_connection_slowest_to_send_its_request_makes_room) {
         for (const std::string& event : c.events) {
             const std::size_t which = std::stoul(event.substr(event.find(' ') + 1));
             if (event.starts_with("progress")) table.progressed(older[which].id);
-            if (event.starts_with("answering")) EXPECT_FALSE(table.reading_over(older[which].id));
+            if (event.starts_with("answering")) {
+                EXPECT_FALSE(table.reading_over(older[which].id));
+            }
         }
         Connection newcomer = open_connection();
         // The chosen one's owner sees the end of its stream and leaves; then the newcomer fits.
@@ -76,7 +78,9 @@ TEST(serve_connections, the_connection_slowest_to_send_its_request_makes_room) {
         owner.join();
         EXPECT_FALSE(was_shut_down(newcomer));
         for (std::size_t i = 0; i < older.size(); ++i)
-            if (static_cast<int>(i) != c.evicted) EXPECT_FALSE(was_shut_down(older[i])) << i;
+            if (static_cast<int>(i) != c.evicted) {
+                EXPECT_FALSE(was_shut_down(older[i])) << i;
+            }
         EXPECT_FALSE(table.reading_over(newcomer.id));
     }
 }

@@ -69,7 +69,9 @@ TEST(serve_model_status, requests_that_come_together_share_one_check) {
         for (std::thread& client : clients) client.join();
 
         for (const std::string& body : bodies) EXPECT_EQ(body, bodies.front());
-        if (!c.expected.empty()) EXPECT_EQ(bodies.front(), c.expected);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(bodies.front(), c.expected);
+        }
         const auto listed = voxloom::json::parse(bodies.front());
         ASSERT_TRUE(listed) << bodies.front();
         if (listed->contains("data")) {
