@@ -84,14 +84,40 @@ std::optional<std::string> line_without_report_advice(std::string_view line) {
     return kept;
 }
 
+constexpr std::string_view kTracebackStart = "Traceback (most recent call last):";
+// The lines Python puts between the tracebacks of one chain of exceptions.
+constexpr std::array<std::string_view, 2> kChainLines{"During handling of the above exception",
+                                                      "The above exception was the direct cause"};
+
 }  // namespace
+
+std::optional<std::string> DownloaderErrorLines::shown(std::string_view line) {
+    if (line.starts_with(kTracebackStart)) {
+        state_ = State::Traceback;
+        return std::nullopt;
+    }
+    if (state_ == State::Traceback) {
+        // Frames and source lines are indented; the exception's own line is not.
+        if (line.empty() || line.front() == ' ' || line.front() == '\t') return std::nullopt;
+        state_ = State::AfterException;
+        return "yt-dlp failed on an internal error: " + text::escape_controls(line);
+    }
+    if (state_ == State::AfterException) {
+        const bool chain = std::any_of(kChainLines.begin(), kChainLines.end(),
+                                       [&](std::string_view start) { return line.starts_with(start); });
+        if (line.empty() || chain) return std::nullopt;
+        state_ = State::Plain;
+    }
+    return line_without_report_advice(line);
+}
 
 std::string without_report_advice(std::string_view text) {
     std::string out;
     bool first = true;
+    DownloaderErrorLines lines;
     for (std::size_t pos = 0; pos <= text.size();) {
         const std::size_t end = std::min(text.find('\n', pos), text.size());
-        if (auto line = line_without_report_advice(text.substr(pos, end - pos))) {
+        if (auto line = lines.shown(text.substr(pos, end - pos))) {
             if (!first) out += '\n';
             out += *line;
             first = false;

@@ -27,7 +27,21 @@ std::optional<std::string_view> classify_download_error(std::string_view error_t
 // The downloader ends some errors with advice to report them upstream and to update it
 // ("; please report this issue on … yt-dlp -U"), which a user of these programs cannot
 // follow. The text without that advice, line by line; a line left with nothing but its
-// "ERROR:" prefix is dropped.
+// "ERROR:" prefix is dropped. A Python traceback, which the downloader prints when it
+// fails inside itself rather than at a site (on a link it cannot read, say), is reduced to
+// one line as DownloaderErrorLines does.
 std::string without_report_advice(std::string_view text);
+
+// The downloader's standard error as a user should read it, fed one line at a time as it
+// comes: each line without the report advice (as above), and each Python traceback as one
+// line, "yt-dlp failed on an internal error: {the exception's line}" (control characters
+// escaped). Answers the line to show, or nothing.
+class DownloaderErrorLines {
+public:
+    std::optional<std::string> shown(std::string_view line);
+
+private:
+    enum class State { Plain, Traceback, AfterException } state_ = State::Plain;
+};
 
 }  // namespace voxloom

@@ -111,9 +111,14 @@ std::string first_bytes(std::string_view s, std::size_t max_bytes) {
 
 bool is_control(char32_t cp) { return cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F); }
 
+bool is_layout_control(char32_t cp) {
+    return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2066 && cp <= 0x206F) || cp == 0x2028 || cp == 0x2029;
+}
+
 namespace {
 
-// Each control character of `s` handed to `replace`, the rest copied.
+// Each control character and layout control of `s` handed to `replace`, the rest copied.
 template <typename Replace>
 std::string with_controls_replaced(std::string_view s, Replace replace) {
     std::string out;
@@ -121,7 +126,7 @@ std::string with_controls_replaced(std::string_view s, Replace replace) {
     for (std::size_t pos = 0; pos < s.size();) {
         const std::size_t start = pos;
         const char32_t cp = decode_at(s, pos);
-        if (is_control(cp))
+        if (is_control(cp) || is_layout_control(cp))
             replace(out, cp);
         else
             out.append(s.substr(start, pos - start));

@@ -25,11 +25,17 @@ std::string first_bytes(std::string_view s, std::size_t max_bytes);
 
 // Control characters: U+0000..U+001F and U+007F..U+009F.
 bool is_control(char32_t cp);
-// Each control character replaced by one space: outside text (a title) fit to print on
-// one line, where it can neither steer a terminal nor add a column or a line.
+// Invisible characters that reorder or break the text around them: the bidirectional
+// formatting characters (U+061C, U+200E, U+200F, U+202A..U+202E, U+2066..U+2069), the
+// deprecated format characters U+206A..U+206F, and the line and paragraph separators
+// U+2028, U+2029. In a title they can make a name or a line read as something else.
+bool is_layout_control(char32_t cp);
+// Each control character and layout control replaced by one space: outside text (a title)
+// fit to print on one line, where it can neither steer a terminal nor add a column or a
+// line, nor reorder what follows it.
 std::string controls_as_spaces(std::string_view s);
-// Each control character written as an escape ("\n", "\r", "\t", else "\x1b" or
-// "\u0085"); ill-formed bytes stay as they are.
+// Each control character and layout control written as an escape ("\n", "\r", "\t", else
+// "\x1b", "\u0085" or "\u202e"); ill-formed bytes stay as they are.
 std::string escape_controls(std::string_view s);
 
 // Trimming of Unicode White_Space at both ends (or one end).

@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kMaxStemChars = 90;
 
 bool must_be_replaced(char32_t cp) {
-    if (text::is_control(cp)) return true;
+    if (text::is_control(cp) || text::is_layout_control(cp)) return true;
     switch (cp) {
         case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
             return true;

@@ -32,7 +32,9 @@ std::vector<std::string> ffmpeg_input_limits();
 
 // Turns any title or file stem into one safe file-name stem (never empty; the caller adds
 // its own extension or prefix):
-//   1. U+0000..U+001F, U+007F..U+009F and each of \ / : * ? " < > | become "_";
+//   1. control characters (U+0000..U+001F, U+007F..U+009F), layout controls (text.h: the
+//      bidirectional formatting characters and the like) and each of \ / : * ? " < > |
+//      become "_";
 //   2. white space (Unicode White_Space) is trimmed from both ends, then dots, then white
 //      space again;
 //   3. each "  " becomes " " in one left-to-right pass (four spaces give two, three give two);

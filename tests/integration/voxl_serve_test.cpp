@@ -499,6 +499,55 @@ TEST_F(VoxlServe, idle_heads_and_slow_bodies_do_not_stop_the_server) {
     EXPECT_EQ(curl({server.url("/health")}).status, 200);
 }
 
+TEST_F(VoxlServe, held_uploads_leave_room_for_health_and_a_real_upload) {
+    // Held requests stay until the server lets them go, however long the test takes.
+    home_.env().set("VOXL_TEST_TIMINGS", "request_head_timeout_ms=600000,request_body_timeout_ms=600000");
+    for (const std::string key : {"", "k-held"}) {
+        SCOPED_TRACE(key.empty() ? "no key" : "a key");
+        if (key.empty())
+            home_.env().unset("VOXL_API_KEY");
+        else
+            home_.env().set("VOXL_API_KEY", key);
+        const Server server({});
+        const std::string auth_line = key.empty() ? "" : "Authorization: Bearer " + key + "\r\n";
+        const std::vector<std::string> auth = key.empty() ? std::vector<std::string>{}
+                                                          : std::vector<std::string>{"-H", "Authorization: Bearer " + key};
+        // Uploads whose heads have been read (each is invited to send its body) and whose
+        // bodies never come, nearly as many as the server answers at once; then heads that
+        // never end, more than the places left.
+        std::vector<voxloom::UniqueFd> held;
+        for (int i = 0; i < 255; ++i) {
+            held.push_back(connect_to(server.port()));
+            ASSERT_EQ(send_and_read_head(held.back(), kUploadHead + auth_line +
+                                                          "Content-Length: 1000\r\nExpect: 100-continue\r\n\r\n"),
+                      "HTTP/1.1 100 Continue\r\n\r\n");
+        }
+        for (int i = 0; i < 10; ++i) {
+            held.push_back(connect_to(server.port()));
+            ASSERT_EQ(::send(held.back().get(), "POST /v1/au", 11, MSG_NOSIGNAL), 11);
+        }
+        // Every new request is answered: the held ones that send nothing make room.
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(curl({server.url("/health")}).status, 200);
+        std::vector<std::string> models_args = auth;
+        models_args.push_back(server.url("/v1/models"));
+        EXPECT_EQ(curl(models_args).status, 200);
+        const Answer transcribed = transcribe(server, clip(), "text", auth);
+        ASSERT_EQ(transcribed.status, 200) << transcribed.body;
+        EXPECT_LE(vt::word_error_rate(kSpoken, transcribed.body), 0.2) << transcribed.body;
+        // The held requests that gave up their places were closed without an answer.
+        const auto closed = [&] {
+            std::size_t count = 0;
+            for (const voxloom::UniqueFd& fd : held) {
+                char block[64];
+                if (::recv(fd.get(), block, sizeof block, MSG_DONTWAIT | MSG_PEEK) == 0) ++count;
+            }
+            return count;
+        };
+        EXPECT_TRUE(vt::eventually([&] { return closed() >= 265 - 256; }, 30s)) << closed();
+        EXPECT_EQ(uploads(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(VoxlServe, a_stalled_chunked_upload_holds_only_what_it_sent) {
     const Server server({});
     // Two chunked uploads that stall after their first chunk...

@@ -9,6 +9,7 @@
 #include "common/files.h"
 #include "common/logging.h"
 #include "common/process/process.h"
+#include "common/socket_owner.h"
 #include "common/text.h"
 
 namespace voxloom::app {
@@ -75,6 +76,15 @@ Json daxo_status() {
         return status;
     }
     auto health = daxo_http_request(*handshake, "GET", "/v1/health", std::nullopt, std::chrono::seconds(2));
+    if (!health && socket_owner::held_by_another_user(handshake->port)) {
+        // Not Daxo, whatever the handshake file says: nothing was sent to it, and Daxo
+        // cannot be reached there.
+        Json status = base_status(true, false, false, "not_running");
+        status["message"] = "和 Daxo 通信失败：Daxo 的端口 " + std::to_string(handshake->port) +
+                            " 被本机另一个用户的程序占用（没有向它发送任何内容）。重新打开 Daxo 再试";
+        status["exe"] = exe_or_null(find_daxo_exe());
+        return status;
+    }
     if (!health) {
         Json status = base_status(true, false, false, "stale_handshake");
         status["message"] = "Daxo 好像没在运行（握手文件是上次留下的），打开 Daxo 再试";

@@ -236,7 +236,8 @@ std::string title_to_folder_name(std::string_view title) {
     while (pos < title.size()) {
         const std::size_t start = pos;
         const char32_t c = text::decode_at(title, pos);
-        if (text::is_control(c) || std::u32string_view(U"\"*/:<>?\\|").find(c) != std::u32string_view::npos)
+        if (text::is_control(c) || text::is_layout_control(c) ||
+            std::u32string_view(U"\"*/:<>?\\|").find(c) != std::u32string_view::npos)
             replaced += '_';
         else
             replaced.append(title.substr(start, pos - start));

@@ -79,7 +79,7 @@ public:
             return fail("保存路径为空");
         }
         std::string title = fetch_title(title_hint, title_cookie_class);
-        info("title fetch: raw='" + title + "'");
+        info("title fetch: raw='" + text::escape_controls(title) + "'");
         folder_name_ = title_to_folder_name(title);
         info("folder_name: '" + folder_name_ + "'");
 
@@ -168,7 +168,10 @@ private:
             return a;
         }
         const YtdlpOutput& out = run.value();
-        a.stderr_text = out.stderr_text;
+        // What the user may be shown: a traceback of yt-dlp's own failure is one line there,
+        // and whole in the log.
+        a.stderr_text = without_report_advice(out.stderr_text);
+        if (a.stderr_text != out.stderr_text) warn("yt-dlp said: " + text::escape_controls(out.stderr_text));
         if (out.exit_code != 0) {
             // A non-zero exit is a failure even when a path was printed: what it left is
             // not trusted as the download.

@@ -71,6 +71,26 @@ std::optional<std::string> ascii_host(std::string_view host) {
     return out;
 }
 
+bool is_host_name_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+}
+
+// Whether a host outside brackets is a name or an IPv4 address as the downloader reads it:
+// once its percent escapes are decoded and it is mapped as above, only letters, digits,
+// "-", "_" and dots. Anything else (a colon that only looks like one, a NUL) is refused
+// by the downloader's own URL reader, or read as some other host.
+bool is_readable_host_name(std::string_view host) {
+    const std::optional<std::string> mapped = ascii_host(text::ascii_lower(text::percent_decode(host)));
+    return mapped && std::all_of(mapped->begin(), mapped->end(), is_host_name_char);
+}
+
+// A port as the downloader reads it: nothing, or a decimal number up to 65535.
+bool is_readable_port(std::string_view port) {
+    if (port.empty()) return true;
+    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    return std::stoul(std::string(port)) <= 65535;
+}
+
 std::optional<std::string> classify_bytes(const std::vector<unsigned char>& address) {
     if (address.size() == 4) return classify_ipv4(address[0], address[1]);
     if (address.size() == 16) {
@@ -203,16 +223,29 @@ bool is_safe_download_url(std::string_view typed) {
     if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
 
     std::string_view host;
+    std::string_view port;
     if (authority.starts_with('[')) {
         const auto close = authority.find(']');
         if (close == std::string_view::npos) return false;
         host = authority.substr(1, close - 1);
+        const std::string_view rest = authority.substr(close + 1);
+        if (!rest.empty() && !rest.starts_with(':')) return false;
+        if (!rest.empty()) port = rest.substr(1);
     } else {
-        host = authority.substr(0, authority.rfind(':'));
+        const auto colon = authority.rfind(':');
+        host = authority.substr(0, colon);
+        if (colon != std::string_view::npos) port = authority.substr(colon + 1);
+        if (!is_readable_host_name(host)) {
+            log::warn(log::kAppTarget, "[Voxloom] SSRF blocked: host=" + text::escape_controls(host) +
+                                           " reason=not a readable host name");
+            return false;
+        }
     }
+    if (!is_readable_port(port)) return false;
     const std::optional<std::string> mapped = ascii_host(host);
     if (!mapped) {
-        log::warn(log::kAppTarget, "[Voxloom] SSRF blocked: host=" + std::string(host) + " reason=not a readable host name");
+        log::warn(log::kAppTarget,
+                  "[Voxloom] SSRF blocked: host=" + text::escape_controls(host) + " reason=not a readable host name");
         return false;
     }
     host = *mapped;

@@ -125,11 +125,13 @@ std::string last_line(const std::string& message) {
 
 class GrabRun {
 public:
-    GrabRun(GrabOptions options, const GlobalOptions& globals, fs::path manifest, std::optional<std::uint64_t> limit,
-            std::optional<std::string> sleep_text, const ParsedArgs& parsed)
+    GrabRun(GrabOptions options, const GlobalOptions& globals, fs::path manifest, GrabLock lock,
+            std::optional<std::uint64_t> limit, std::optional<std::string> sleep_text, const ParsedArgs& parsed)
         : options_(std::move(options)),
           globals_(globals),
           manifest_(std::move(manifest)),
+          manifest_file_(resolved_manifest(manifest_)),
+          lock_(std::move(lock)),
           limit_(limit),
           sleep_text_(std::move(sleep_text)),
           parsed_(parsed) {}
@@ -145,7 +147,7 @@ public:
             return kExitFailure;
         }
 
-        records_ = load_manifest(manifest_);
+        records_ = load_manifest(manifest_file_);
         if (!records_.empty() && !globals_.quiet)
             eprint_line("voxl: resuming from " + manifest_.string() + " (" + std::to_string(records_.size()) +
                         " recorded url(s))");
@@ -161,14 +163,14 @@ public:
             if (!first_processed) sleep_ms(options_.pause_ms);
             first_processed = false;
             process(record, entries.size());
-            if (auto saved = save_manifest(manifest_, records_); !saved) {
+            if (auto saved = save(); !saved) {
                 print_error(saved.error());
                 return kExitFailure;
             }
         }
 
         write_grab_index(options_.output_folder, records_, globals_.quiet);
-        (void)save_manifest(manifest_, records_);  // cached entries' filled-in ids and titles; best effort
+        (void)save();  // cached entries' filled-in ids and titles; best effort
         for (const std::string& item : items_) print_stdout(item + "\n");
         if (globals_.json) {
             voxloom::OrderedJson summary = voxloom::OrderedJson::object();
@@ -194,6 +196,10 @@ public:
     }
 
 private:
+    voxloom::Status save() {
+        return save_manifest(manifest_file_, records_, [this](int fd) { lock_.hold_descriptor(fd); });
+    }
+
     int list_all(std::vector<ListedEntry>& entries) {
         for (const std::string& link : parsed_.positionals) {
             if (!globals_.quiet) eprint_line("voxl: listing " + link);
@@ -311,7 +317,14 @@ private:
 
     GrabOptions options_;
     GlobalOptions globals_;
+    // The manifest as the user named it (shown), and the file that name reaches (read and
+    // replaced: a link to the manifest stays a link). Each new manifest file is locked
+    // before it takes the old one's place. A second hard link to the manifest keeps the
+    // content it had when the run began: the manifest is replaced whole, never rewritten
+    // in place, so that an interrupted save cannot leave it half written.
     fs::path manifest_;
+    fs::path manifest_file_;
+    GrabLock lock_;
     std::optional<std::uint64_t> limit_;
     std::optional<std::string> sleep_text_;
     const ParsedArgs& parsed_;
@@ -406,7 +419,8 @@ int cmd_grab(const std::vector<std::string>& words, const GlobalOptions& globals
     const fs::path manifest = option_value(args, "manifest").value_or((options.output_folder / "manifest.jsonl").string());
 
     fs::create_directories(manifest.has_parent_path() ? manifest.parent_path() : fs::path("."), ec);
-    auto lock = GrabLock::acquire(grab_lock_files(options.output_folder, manifest));
+    fs::create_directories(resolved_manifest(manifest).parent_path(), ec);  // a link may lead elsewhere
+    auto lock = lock_grab(options.output_folder, manifest);
     if (!lock) {
         print_error(lock.error());
         return kExitFailure;
@@ -432,7 +446,9 @@ int cmd_grab(const std::vector<std::string>& words, const GlobalOptions& globals
     options.with_txt = has_flag(args, "with-txt");
     options.quiet = globals.quiet;
 
-    return GrabRun(std::move(options), globals, manifest, limit, option_value(args, "sleep"), args).run();
+    return GrabRun(std::move(options), globals, manifest, std::move(lock).value(), limit, option_value(args, "sleep"),
+                   args)
+        .run();
 }
 
 }  // namespace voxl

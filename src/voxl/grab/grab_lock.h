@@ -10,10 +10,15 @@
 
 namespace voxl {
 
+// The file a manifest path names: made absolute and resolved through links, its folder's
+// and its own (a link to a file not made yet names that file). Saves go there, so that a
+// link stays a link.
+std::filesystem::path resolved_manifest(const std::filesystem::path& manifest);
+
 // The lock files of a run writing into `output_folder` with the manifest `manifest`: one in
-// the output folder, and one beside the manifest named after the manifest's real file (its
-// folder resolved through links), so every run that names the same manifest file, however
-// it spells the path, takes the same lock. Both folders must exist.
+// the output folder, and one beside the manifest's real file (resolved_manifest), so every
+// run that names the same manifest file, however it spells the path and through whatever
+// links, takes the same lock. Both folders must exist.
 std::vector<std::filesystem::path> grab_lock_files(const std::filesystem::path& output_folder,
                                                    const std::filesystem::path& manifest);
 
@@ -30,8 +35,18 @@ public:
     // {}: {}".
     static voxloom::Result<GrabLock> acquire(const std::vector<std::filesystem::path>& files);
 
+    // Also locks `file` itself when it exists: the file, not its name, so that a run that
+    // reaches the same file under another name (a hard link) refuses too. Errors as above.
+    voxloom::Status hold_file(const std::filesystem::path& file);
+    // Also locks the open file `fd` (a manifest about to take the place of the last one).
+    void hold_descriptor(int fd);
+
 private:
     std::vector<int> fds_;
 };
+
+// The locks of one grab run: grab_lock_files, then the manifest file itself.
+voxloom::Result<GrabLock> lock_grab(const std::filesystem::path& output_folder,
+                                    const std::filesystem::path& manifest);
 
 }  // namespace voxl

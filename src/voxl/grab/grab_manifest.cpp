@@ -250,7 +250,8 @@ fs::path manifest_temp_path(const fs::path& path) {
     return temp;
 }
 
-voxloom::Status save_manifest(const fs::path& path, const std::vector<GrabRecord>& records) {
+voxloom::Status save_manifest(const fs::path& path, const std::vector<GrabRecord>& records,
+                              const std::function<void(int fd)>& before_rename) {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     std::string text;
@@ -267,6 +268,7 @@ voxloom::Status save_manifest(const fs::path& path, const std::vector<GrabRecord
     voxloom::Status written = voxloom::files::write_all(fd, text);
     // On disk before the rename, so that a crash never leaves a renamed but empty manifest.
     if (written && ::fsync(fd) != 0) written = voxloom::make_error(voxloom::os_error_text(errno));
+    if (written && before_rename) before_rename(fd);
     if (::close(fd) != 0 && written) written = voxloom::make_error(voxloom::os_error_text(errno));
     if (!written) return voxloom::make_error("cannot write " + temp.string() + ": " + written.error());
     if (::rename(temp.c_str(), path.c_str()) != 0)

@@ -3,6 +3,7 @@
 // strictly line by line and replaced whole through a temporary file and a rename.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,9 +50,11 @@ std::vector<GrabRecord> load_manifest(const std::filesystem::path& path);
 std::filesystem::path manifest_temp_path(const std::filesystem::path& path);
 
 // Writes every record as one line to the temporary file (made anew, never through a link)
-// and renames it over the manifest.
+// and renames it over the manifest. `before_rename`, when given, is handed the new file's
+// descriptor just before the file takes the manifest's name (to lock it).
 // Errors: "cannot write {temp}: {}", "cannot replace {path}: {}".
-voxloom::Status save_manifest(const std::filesystem::path& path, const std::vector<GrabRecord>& records);
+voxloom::Status save_manifest(const std::filesystem::path& path, const std::vector<GrabRecord>& records,
+                              const std::function<void(int fd)>& before_rename = {});
 
 // The current UTC time as "2025-03-07T09:05:02Z".
 std::string utc_timestamp();

@@ -168,11 +168,12 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
             std::fflush(stdout);  // each path the moment it is known
         }
     };
+    voxloom::DownloaderErrorLines error_lines;
     run.on_stderr_line = [&](std::string_view line) {
-        const std::string shown = voxloom::without_report_advice(line);
+        const std::string shown = error_lines.shown(line).value_or("");
         if (voxloom::text::is_blank(shown)) return;
         eprint_line(shown);
-        if (kept_errors.size() < kKeptErrorLines) kept_errors.emplace_back(line);
+        if (kept_errors.size() < kKeptErrorLines) kept_errors.emplace_back(shown);
     };
     // In the program's job: when voxl dies, yt-dlp and the ffmpeg it started end too.
     run.job = &voxloom::process_job();

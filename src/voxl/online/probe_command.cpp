@@ -212,8 +212,10 @@ int cmd_probe(const std::vector<std::string>& words, const GlobalOptions& global
     if (!globals.quiet && !globals.json)
         eprint_line("voxl: probing " + std::to_string(args.positionals.size()) +
                     " url(s) (metadata only, no download; --limit " + (limit ? std::to_string(limit) : "all") + ")");
+    voxloom::DownloaderErrorLines error_lines;
     auto run = voxloom::run_child(ytdlp->string(), ytdlp_args, !globals.quiet && !globals.json,
-                                  &voxloom::process_job(), voxloom::without_report_advice);
+                                  &voxloom::process_job(),
+                                  [&](std::string_view line) { return error_lines.shown(line).value_or(""); });
     if (!run) {
         print_error(run.error());
         return kExitFailure;

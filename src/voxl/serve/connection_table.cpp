@@ -6,33 +6,42 @@
 
 namespace voxl::serve {
 
-void ConnectionTable::make_room() {
+std::uint64_t ConnectionTable::admit(int fd) {
     std::unique_lock lock(mutex_);
     while (entries_.size() >= capacity_) {
         const auto staying = std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.shut_down; });
         if (static_cast<std::size_t>(staying) >= capacity_) {
-            const auto idle = std::find_if(entries_.begin(), entries_.end(),
-                                           [](const Entry& e) { return e.waiting_for_head && !e.shut_down; });
-            if (idle != entries_.end()) {
-                // Its owner cannot close the socket before head_over(), which needs this lock.
-                ::shutdown(idle->fd, SHUT_RDWR);
-                idle->shut_down = true;
+            // The newcomer is not in the table yet: it is never the one chosen.
+            auto slowest = entries_.end();
+            for (auto it = entries_.begin(); it != entries_.end(); ++it)
+                if (it->reading && !it->shut_down && (slowest == entries_.end() || it->last_progress < slowest->last_progress))
+                    slowest = it;
+            if (slowest != entries_.end()) {
+                // Its owner cannot close the socket before reading_over(), which needs this lock.
+                ::shutdown(slowest->fd, SHUT_RDWR);
+                slowest->shut_down = true;
             }
         }
         changed_.wait(lock);
     }
-}
-
-std::uint64_t ConnectionTable::add(int fd) {
-    std::lock_guard lock(mutex_);
-    entries_.push_back(Entry{next_id_, fd, true, false});
+    entries_.push_back(Entry{next_id_, fd, true, false, next_stamp_++});
     return next_id_++;
 }
 
-void ConnectionTable::head_over(std::uint64_t id) {
+void ConnectionTable::progressed(std::uint64_t id) {
     std::lock_guard lock(mutex_);
     for (Entry& entry : entries_)
-        if (entry.id == id) entry.waiting_for_head = false;
+        if (entry.id == id) entry.last_progress = next_stamp_++;
+}
+
+bool ConnectionTable::reading_over(std::uint64_t id) {
+    std::lock_guard lock(mutex_);
+    for (Entry& entry : entries_)
+        if (entry.id == id) {
+            entry.reading = false;
+            return entry.shut_down;
+        }
+    return false;
 }
 
 void ConnectionTable::remove(std::uint64_t id) {

@@ -1,7 +1,8 @@
 #pragma once
-// Whether a model is installed, as the routes of voxl serve ask it. Each answer runs the
-// model downloader's check (a Python child); an "installed" answer is kept for a short
-// while, so that a run of requests does not pay for the check every time.
+// Whether a model is installed, as the routes of voxl serve ask it. A check runs the model
+// downloader (a Python child): one check runs at a time, requests that come together share
+// its answer (kept for a second), and an "installed" answer is kept for a short while, so
+// that a run of requests neither pays for the check every time nor starts a Python each.
 #include <chrono>
 #include <map>
 #include <string>
@@ -12,15 +13,18 @@
 namespace voxl::serve {
 
 inline constexpr std::chrono::seconds kInstalledAnswerKept{30};
+inline constexpr std::chrono::seconds kAnyAnswerKept{1};
 
-// check_model, or the kept answer of an earlier call that found `key` installed.
+// check_model, or the kept answer of an earlier call (any answer within kAnyAnswerKept, an
+// "installed" one within kInstalledAnswerKept).
 voxloom::Result<ModelCheck> checked_model(const std::string& key);
 
 // An error counts as not installed.
 bool model_is_installed(const std::string& key);
 
 // Which of the catalog's models are installed, from one "check-all" of the model
-// downloader (a failed check counts as none installed); the installed ones are kept as above.
+// downloader (a failed check counts as none installed), or the answer of one that ended
+// within kAnyAnswerKept; the installed ones are kept as above.
 std::map<std::string, bool> installed_models();
 
 }  // namespace voxl::serve

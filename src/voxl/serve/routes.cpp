@@ -74,15 +74,15 @@ private:
 // A body slower than this (after its first request_body_timeout_ms) is dropped.
 constexpr std::uint64_t kMinBodyRate = 64 * 1024;  // bytes a second
 
-// The body's reads, each within the body's deadline: request_body_timeout_ms from the end
+// The body's reads from `source` (which reads `reader`), each within the body's deadline: request_body_timeout_ms from the end
 // of the head, one more second for every kMinBodyRate bytes arrived, never past what the
 // largest body is given.
-ByteSource paced_source(SocketReader& reader, std::uint64_t already) {
+ByteSource paced_source(const ByteSource& source, SocketReader& reader, std::uint64_t already) {
     const auto start = std::chrono::steady_clock::now() + voxl_timings().request_body_timeout_ms;
-    return [&reader, start, arrived = already](char* buffer, std::size_t capacity) mutable {
+    return [&source, &reader, start, arrived = already](char* buffer, std::size_t capacity) mutable {
         const std::uint64_t counted = std::min<std::uint64_t>(arrived, kMaxBodyBytes);
         reader.set_deadline(start + std::chrono::milliseconds(counted * 1000 / kMinBodyRate));
-        auto got = reader(buffer, capacity);
+        auto got = source(buffer, capacity);
         if (got) arrived += got.value();
         return got;
     };
@@ -116,26 +116,47 @@ std::string models_body() {
 }
 
 void serve_connection(voxloom::UniqueFd connection, const ServeSettings& settings, TranscriptionWorker& worker,
-                      const std::function<void()>& head_over) {
+                      const ConnectionHooks& hooks) {
     const int fd = connection.get();
+    // Ends the reading once, before the connection may close: whether the request still
+    // stands (false once the connection has given up its place).
+    bool reading = true;
+    bool dropped = false;
+    const auto finish_reading = [&] {
+        if (reading) dropped = hooks.reading_over && hooks.reading_over();
+        reading = false;
+        return !dropped;
+    };
+    struct Finally {
+        std::function<bool()> run;
+        ~Finally() { (void)run(); }  // the connection closes after this, whatever the path
+    } finally{finish_reading};
     const auto respond = [&](const std::string& response) {
-        write_to_socket(fd, response, kIoTimeout);
+        if (finish_reading()) write_to_socket(fd, response, kIoTimeout);
         close_gracefully(std::move(connection), kLinger, kLingerBytes);
     };
 
     SocketReader reader(fd, kIoTimeout);
+    const ByteSource source = [&](char* buffer, std::size_t capacity) {
+        auto got = reader(buffer, capacity);
+        if (got && got.value() > 0 && hooks.progressed) hooks.progressed();
+        return got;
+    };
     reader.set_deadline(std::chrono::steady_clock::now() + voxl_timings().request_head_timeout_ms);
-    auto received = read_request_head(reader.source());
-    if (head_over) head_over();
+    auto received = read_request_head(source);
     if (!received) {
+        if (!finish_reading()) return;
         print_bad_request(received.error());
         if (head_error_is_malformed(received.error())) respond(api_error_response(400, received.error()));
         return;
     }
     const HttpRequestHead& head = received.value().head;
+    const std::string path = request_path(head.target);
+    // Only an upload reads on after its head; every other request is being answered now.
+    const bool upload = path == "/v1/audio/transcriptions" && head.method == "POST";
+    if (!upload && !finish_reading()) return;
 
     if (const auto reason = foreign_caller_reason(head)) return respond(api_error_response(403, *reason));
-    const std::string path = request_path(head.target);
     if (path == "/health" && head.method == "GET")
         return respond(http_response(200, "application/json", health_body(settings)));
     if (settings.api_key && !bearer_key_matches(header_value(head.headers, "authorization"), *settings.api_key))
@@ -161,8 +182,9 @@ void serve_connection(voxloom::UniqueFd connection, const ServeSettings& setting
     if (expects_continue(head)) write_to_socket(fd, kContinueResponse, kIoTimeout);
     std::string rest = std::move(received.value().rest);
     const std::uint64_t already = rest.size();
-    ReceivedBody body = read_request_body(paced_source(reader, already), framing, std::move(rest), kMaxBodyBytes,
-                                          [&share](std::uint64_t size) { return share.grow_to(size); });
+    ReceivedBody body = read_request_body(paced_source(source, reader, already), framing, std::move(rest),
+                                          kMaxBodyBytes, [&share](std::uint64_t size) { return share.grow_to(size); });
+    if (!finish_reading()) return;
     if (body.too_large) return too_large(*body.error);
     if (body.refused) return no_room();
     if (body.malformed) {

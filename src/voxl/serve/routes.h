@@ -17,11 +17,18 @@ namespace voxl::serve {
 // the body's deadline.
 inline constexpr std::chrono::seconds kIoTimeout{120};
 
-// Answers the connection and closes it. Messages go to standard error. `head_over` is
-// called once reading the head has ended, however it ended, and before the connection
-// closes.
+// What the connection table hears of a connection: `progressed` each time bytes of the
+// request arrive; `reading_over` once reading the request has ended, however it ended,
+// and before the connection closes; it answers whether the connection was shut down to
+// make room for another (its request is then dropped without an answer).
+struct ConnectionHooks {
+    std::function<void()> progressed;
+    std::function<bool()> reading_over;
+};
+
+// Answers the connection and closes it. Messages go to standard error.
 void serve_connection(voxloom::UniqueFd connection, const ServeSettings& settings, TranscriptionWorker& worker,
-                      const std::function<void()>& head_over = {});
+                      const ConnectionHooks& hooks = {});
 
 // The bodies of "/health" and "/v1/models" (compact JSON, keys in byte order).
 std::string health_body(const ServeSettings& settings);

@@ -57,7 +57,7 @@ constexpr std::array<std::string_view, 14> kHelpLines{
 };
 
 // Connections answered at the same time; more wait in the listener's queue, except that a
-// new one takes the place of one that is still sending its head.
+// new one takes the place of the one still reading its request that is slowest to send it.
 constexpr std::size_t kMaxConnections = 256;
 
 voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16_t& bound_port) {
@@ -80,7 +80,6 @@ voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16
 [[noreturn]] void accept_loop(int listener, const ServeSettings& settings, serve::TranscriptionWorker& worker) {
     static serve::ConnectionTable connections(kMaxConnections);
     for (;;) {
-        connections.make_room();
         const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) {
             if (errno != EINTR && errno != ECONNABORTED)
@@ -88,15 +87,16 @@ voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16
             if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             continue;
         }
-        const std::uint64_t id = connections.add(client);
+        const std::uint64_t id = connections.admit(client);
         try {
             std::thread([client, id, &settings, &worker] {
-                serve::serve_connection(voxloom::UniqueFd(client), settings, worker,
-                                        [id] { connections.head_over(id); });
+                serve::ConnectionHooks hooks{[id] { connections.progressed(id); },
+                                             [id] { return connections.reading_over(id); }};
+                serve::serve_connection(voxloom::UniqueFd(client), settings, worker, hooks);
                 connections.remove(id);
             }).detach();
         } catch (const std::system_error& error) {
-            connections.head_over(id);
+            (void)connections.reading_over(id);  // it is closed here whatever the answer
             ::close(client);
             connections.remove(id);
             eprint_line(std::string("voxl serve: accept failed: ") + error.what());

@@ -21,6 +21,7 @@
 #include "app/companions/daxo_status.h"
 #include "common/text.h"
 #include "support/eventually.h"
+#include "support/foreign_listener.h"
 #include "support/test_env.h"
 
 namespace voxloom::app {
@@ -397,6 +398,24 @@ TEST_F(FakeDaxoTest, status_and_start_of_the_service) {
     status = daxo_status();
     EXPECT_EQ(status, (Json{{"installed", true}, {"running", true}, {"ready", false}, {"reason", "old_version"},
                             {"version", "9.9.9-fake"}, {"message", "Daxo 版本偏旧，升级后才能用「问 Daxo」"}}));
+}
+
+TEST_F(FakeDaxoTest, a_port_held_by_another_user_is_named_as_such) {
+    testkit::ForeignListener foreign;
+    if (!foreign.error().empty()) GTEST_SKIP() << foreign.error();
+    install(home_.data() / "Daxo/Daxo");
+    testkit::write_file(home_.config() / "com.daxo.desktop/explain.json",
+                        R"({"port": )" + std::to_string(foreign.port()) + R"(, "token": "0123456789abcdef"})");
+    const Json status = daxo_status();
+    EXPECT_EQ(status["ready"], false);
+    EXPECT_EQ(status["reason"], "not_running");
+    EXPECT_EQ(status["message"], "和 Daxo 通信失败：Daxo 的端口 " + std::to_string(foreign.port()) +
+                                     " 被本机另一个用户的程序占用（没有向它发送任何内容）。重新打开 Daxo 再试");
+    EXPECT_EQ(foreign.received(), "");  // the token least of all
+    // A handshake left behind, with nobody at its port, is still a stale one.
+    testkit::write_file(home_.config() / "com.daxo.desktop/explain.json",
+                        R"({"port": 1, "token": "0123456789abcdef"})");
+    EXPECT_EQ(daxo_status()["reason"], "stale_handshake");
 }
 
 TEST_F(FakeDaxoTest, a_service_that_never_comes_up_is_a_spawn_timeout) {

@@ -103,6 +103,22 @@ TEST(online_url_safety, links_by_scheme_name_and_address) {
         {"http://ｐｕｂｌｉｃ.example/", true},
         {"http://中文.example/", true},
         {"http://\xff.example/", false},
+        // Hosts and ports the downloader cannot read, whatever host they seem to name: a
+        // colon that only looks like one, escaped or not; control characters, escaped.
+        {"http://127.0.0.1：8080/", false},
+        {"http://public.example：443/", false},
+        {"http://127.0.0.1%EF%BC%9A8080/", false},
+        {"http://127.0.0.1%3A8080/", false},
+        {"http://%00127.0.0.1/", false},
+        {"http://public.example%00/", false},
+        {"http://public.exa%0Ample/", false},
+        {"http://public.exa mple/", false},
+        {"http://public.example:8080/", true},
+        {"http://public.example:/", true},
+        {"http://public.example:80a/", false},
+        {"http://public.example:99999/", false},
+        {"http://[2001:db8::1]:8080/", true},
+        {"http://[2001:db8::1]x/", false},
         // Names are refused when they resolve to a blocked address.
         {"http://intranet.example/", false},
         {"http://dual.example/", false},

@@ -114,6 +114,8 @@ TEST(online_files, folder_names_from_titles) {
         {" .hidden. ", "hidden"},
         {"._.", "untitled"},
         {"line\nbreak", "line_break"},
+        {"talk\u202Egpj.exe", "talk_gpj.exe"},
+        {"\u200Fright\u2066left", "_right_left"},
         {std::string(150, 'x'), std::string(100, 'x')},
         {"中文标题", "中文标题"},
         // Cut to a name the file system takes, on a character boundary, with room for a

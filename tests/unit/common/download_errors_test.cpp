@@ -58,6 +58,18 @@ TEST(download_errors, the_report_upstream_advice_is_left_out) {
         {"ERROR: Please report this issue on  https://example.invalid", ""},
         {"line one\nERROR: ; please report this issue on x\nline three", "line one\nline three"},
         {"ERROR: Unsupported URL: https://a.test/", "ERROR: Unsupported URL: https://a.test/"},
+        // yt-dlp's own failure: its traceback is one line.
+        {"Traceback (most recent call last):\n  File \"/usr/bin/yt-dlp\", line 8, in <module>\n    sys.exit(main())\n"
+         "             ^^^^^^\n  File \"/usr/lib/python3.11/urllib/parse.py\", line 436, in _checknetloc\n"
+         "    raise ValueError(\"netloc '\" + netloc + \"' contains invalid \" +\n"
+         "ValueError: netloc '127.0.0.1：8080' contains invalid characters under NFKC normalization",
+         "yt-dlp failed on an internal error: ValueError: netloc '127.0.0.1：8080' contains invalid characters under "
+         "NFKC normalization"},
+        {"WARNING: before\nTraceback (most recent call last):\n  File \"x.py\", line 1, in f\nKeyError: 'a'\n\n"
+         "During handling of the above exception, another exception occurred:\n\nTraceback (most recent call last):\n"
+         "  File \"x.py\", line 2, in g\nTypeError: bad \x1b[31m\nERROR: after",
+         "WARNING: before\nyt-dlp failed on an internal error: KeyError: 'a'\n"
+         "yt-dlp failed on an internal error: TypeError: bad \\x1b[31m\nERROR: after"},
         {"", ""},
     };
     for (const Case& c : cases) {

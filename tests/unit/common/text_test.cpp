@@ -73,6 +73,13 @@ TEST(text, control_characters_as_spaces_or_escapes) {
         {"\x7f\u0085\u009f\u00a0", "   \u00a0", "\\x7f\\u0085\\u009f\u00a0"},
         {std::string("nul\0", 4), "nul ", "nul\\x00"},
         {"bad \xff byte", "bad \xff byte", "bad \xff byte"},
+        // Layout controls: a title that reorders what follows it, or breaks its line.
+        {"evil\u202Egpj.exe", "evil gpj.exe", "evil\\u202egpj.exe"},
+        {"\u200F\u200E\u061C\u202A\u2066\u2069\u206F", "       ", "\\u200f\\u200e\\u061c\\u202a\\u2066\\u2069\\u206f"},
+        {"a\u2028b\u2029c", "a b c", "a\\u2028b\\u2029c"},
+        // Joiners stay: emoji and scripts need them.
+        {"\U0001F469\u200D\U0001F4BB \u200C\u200B", "\U0001F469\u200D\U0001F4BB \u200C\u200B",
+         "\U0001F469\u200D\U0001F4BB \u200C\u200B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);

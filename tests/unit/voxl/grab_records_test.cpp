@@ -24,11 +24,17 @@ namespace vt = voxloom::testkit;
 using voxl::GrabRecord;
 
 // Two runs that name the same manifest file refuse each other, whatever their output folders
-// and however the manifest path is spelled; runs on different folders and manifests do not.
+// and however the manifest path is spelled (through a linked folder, a link to the file or
+// another hard link of it); runs on different folders and manifests do not.
 TEST(grab_lock, one_run_per_manifest_file_whatever_the_options) {
     vt::TempDir dir;
-    for (const char* folder : {"A", "B", "C"}) fs::create_directories(dir / folder);
+    for (const char* folder : {"A", "B", "C", "D"}) fs::create_directories(dir / folder);
     fs::create_directory_symlink(dir / "A", dir / "link-to-A");
+    vt::write_file(dir / "A/manifest.jsonl", "");
+    fs::create_symlink(dir / "A/manifest.jsonl", dir / "D/linked.jsonl");
+    fs::create_symlink("../D/linked.jsonl", dir / "C/linked-twice.jsonl");
+    fs::create_hard_link(dir / "A/manifest.jsonl", dir / "D/hard.jsonl");
+    fs::create_symlink(dir / "B/not-yet.jsonl", dir / "D/ahead.jsonl");
     struct Run {
         fs::path output;
         fs::path manifest;
@@ -44,19 +50,53 @@ TEST(grab_lock, one_run_per_manifest_file_whatever_the_options) {
         {"both elsewhere", {dir / "B", dir / "A/manifest.jsonl"}, {dir / "C", dir / "A/manifest.jsonl"}, true},
         {"spelled with ..", {dir / "A", dir / "A/manifest.jsonl"}, {dir / "B", dir / "C/../A/manifest.jsonl"}, true},
         {"through a link", {dir / "A", dir / "A/manifest.jsonl"}, {dir / "B", dir / "link-to-A/manifest.jsonl"}, true},
+        {"through a link to the file", {dir / "B", dir / "A/manifest.jsonl"}, {dir / "C", dir / "D/linked.jsonl"}, true},
+        {"through two links", {dir / "B", dir / "C/linked-twice.jsonl"}, {dir / "C", dir / "A/manifest.jsonl"}, true},
+        {"through a hard link", {dir / "B", dir / "A/manifest.jsonl"}, {dir / "C", dir / "D/hard.jsonl"}, true},
+        {"a link to a file not made yet", {dir / "A", dir / "D/ahead.jsonl"}, {dir / "C", dir / "B/not-yet.jsonl"}, true},
         {"same output", {dir / "A", dir / "A/manifest.jsonl"}, {dir / "A", dir / "B/other.jsonl"}, true},
         {"nothing shared", {dir / "A", dir / "A/manifest.jsonl"}, {dir / "B", dir / "B/manifest.jsonl"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto first = voxl::GrabLock::acquire(voxl::grab_lock_files(c.first.output, c.first.manifest));
+        auto first = voxl::lock_grab(c.first.output, c.first.manifest);
         ASSERT_TRUE(first) << first.error();
-        auto second = voxl::GrabLock::acquire(voxl::grab_lock_files(c.second.output, c.second.manifest));
+        auto second = voxl::lock_grab(c.second.output, c.second.manifest);
         EXPECT_EQ(!second, c.clash);
         if (!second) {
             EXPECT_NE(second.error().find("another voxl grab is already working on"), std::string::npos);
         }
     }
+}
+
+// A run's saves go to the file its manifest link leads to (the link stays a link), and a
+// run that reaches the first manifest through a hard link still refuses after the saves.
+TEST(grab_lock, saves_keep_links_and_the_lock) {
+    vt::TempDir dir;
+    for (const char* folder : {"A", "B", "C"}) fs::create_directories(dir / folder);
+    vt::write_file(dir / "A/manifest.jsonl", voxl::grab_record_line(voxl::new_grab_record("https://a.test/1")) + "\n");
+    fs::create_symlink(dir / "A/manifest.jsonl", dir / "B/linked.jsonl");
+    fs::create_hard_link(dir / "A/manifest.jsonl", dir / "C/hard.jsonl");
+
+    auto run = voxl::lock_grab(dir / "B", dir / "B/linked.jsonl");
+    ASSERT_TRUE(run) << run.error();
+    const fs::path file = voxl::resolved_manifest(dir / "B/linked.jsonl");
+    EXPECT_EQ(file, fs::canonical(dir / "A/manifest.jsonl"));
+    const std::vector<GrabRecord> records = {voxl::new_grab_record("https://a.test/1"),
+                                             voxl::new_grab_record("https://a.test/2")};
+    for (int save = 0; save < 2; ++save)
+        ASSERT_TRUE(voxl::save_manifest(file, records, [&](int fd) { run.value().hold_descriptor(fd); }));
+    EXPECT_TRUE(fs::is_symlink(dir / "B/linked.jsonl"));
+    EXPECT_EQ(voxl::load_manifest(dir / "B/linked.jsonl").size(), 2u);
+
+    for (const fs::path& other : {dir / "C/hard.jsonl", dir / "A/manifest.jsonl", dir / "B/linked.jsonl"}) {
+        SCOPED_TRACE(other.string());
+        auto second = voxl::lock_grab(dir / "C", other);
+        EXPECT_FALSE(second);
+    }
+    // A name given to the saved file after the run began reaches a locked file too.
+    fs::create_hard_link(dir / "A/manifest.jsonl", dir / "C/later.jsonl");
+    EXPECT_FALSE(voxl::lock_grab(dir / "C", dir / "C/later.jsonl"));
 }
 
 TEST(grab_manifest, line_keeps_the_fixed_key_order_and_round_trips) {

@@ -170,6 +170,7 @@ TEST(printed_titles, control_characters_never_reach_a_line) {
         {R"("Plain \u4e2d\u6587 title")", "Plain 中文 title"},
         {R"("\u001b]0;owned\u0007\u001b[31mred")", " ]0;owned  [31mred"},
         {R"("a\tb\nc\r\u0085d")", "a b c  d"},
+        {R"("evil\u202egpj.exe \u200f\u2067x\u2069")", "evil gpj.exe   x "},
         {R"("NA")", "NA"},
         {"not json\x1b", "not json "},
     };

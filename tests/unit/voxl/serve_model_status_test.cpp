@@ -1,0 +1,90 @@
+// The model checks of voxl serve's "/health" and "/v1/models": requests that come together
+// share one check instead of starting a Python each.
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/json.h"
+#include "support/test_env.h"
+#include "voxl/serve/routes.h"
+#include "voxl/serve/serve_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace vt = voxloom::testkit;
+
+// A model downloader that writes "start" and "end" to its log around each run, and stays
+// a moment in between, so that runs at the same time would show as interleaved lines.
+constexpr const char* kLoggingDownloader = R"(import json, os, sys, time
+log = os.environ["FAKE_DOWNLOADER_LOG"]
+def note(word):
+    with open(log, "a") as f:
+        f.write(word + "\n")
+note("start")
+time.sleep(0.2)
+if sys.argv[1] == "check-all":
+    print(json.dumps({"results": {"x_asr_zh_en": {"all_exist": True}}}))
+else:
+    print(json.dumps({"all_exist": False, "files": {}}))
+note("end")
+)";
+
+TEST(serve_model_status, requests_that_come_together_share_one_check) {
+    vt::FakeHome home;
+    const fs::path engine = home.home() / "engine";
+    const fs::path log = home.home() / "downloader.log";
+    vt::write_file(engine / "model_downloader.py", kLoggingDownloader);
+    home.env().set("VOXLOOM_ENGINE_DIR", engine.string());
+    home.env().set("FAKE_DOWNLOADER_LOG", log.string());
+    voxl::serve::ServeSettings settings;
+    settings.default_model = "x_asr_zh_en_160ms";  // not installed: that answer is not kept long
+
+    struct Case {
+        const char* route;
+        std::function<std::string()> body;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/v1/models", voxl::serve::models_body, ""},
+        {"/health", [&] { return voxl::serve::health_body(settings); },
+         R"({"model":"x_asr_zh_en_160ms","model_installed":false,"service":"voxl","status":"ok"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        fs::remove(log);
+        constexpr int kClients = 32;
+        std::latch together(kClients);
+        std::vector<std::string> bodies(kClients);
+        std::vector<std::thread> clients;
+        for (int i = 0; i < kClients; ++i)
+            clients.emplace_back([&, i] {
+                together.arrive_and_wait();
+                bodies[i] = c.body();
+            });
+        for (std::thread& client : clients) client.join();
+
+        for (const std::string& body : bodies) EXPECT_EQ(body, bodies.front());
+        if (!c.expected.empty()) {
+            EXPECT_EQ(bodies.front(), c.expected);
+        }
+        const auto listed = voxloom::json::parse(bodies.front());
+        ASSERT_TRUE(listed) << bodies.front();
+        if (listed->contains("data")) {
+            EXPECT_EQ(listed->at("data")[0].at("installed"), true);
+            EXPECT_EQ(listed->at("data")[1].at("installed"), false);
+        }
+        // The runs never overlap, and the clients shared them.
+        std::istringstream lines(vt::read_file(log));
+        std::vector<std::string> words;
+        for (std::string word; std::getline(lines, word);) words.push_back(word);
+        for (std::size_t i = 0; i < words.size(); ++i) EXPECT_EQ(words[i], i % 2 == 0 ? "start" : "end") << i;
+        EXPECT_LE(words.size(), 4u) << "more than two checks for " << kClients << " requests at once";
+    }
+}
+
+}  // namespace
