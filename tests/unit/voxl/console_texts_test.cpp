@@ -110,7 +110,9 @@ TEST(transcribe_inputs, an_image_or_pdf_points_to_the_ocr_command) {
         SCOPED_TRACE(c.input);
         const auto hint = voxl::ocr_hint(c.input);
         ASSERT_EQ(hint.has_value(), c.hinted);
-        if (hint) EXPECT_EQ(*hint, "  " + c.input + " is an image or PDF, not audio or video: for its text run 'voxl ocr " + c.input + "'");
+        if (hint) {
+            EXPECT_EQ(*hint, "  " + c.input + " is an image or PDF, not audio or video: for its text run 'voxl ocr " + c.input + "'");
+        }
     }
 }
 
