@@ -21,43 +21,92 @@ namespace fs = std::filesystem;
 constexpr std::uint64_t kMaxEntryBytes = 256 * 1024;
 constexpr std::string_view kProgramName = "Voxloom";
 
+// A desktop entry's values are escaped twice: as strings (\\, \n, \t, \r, \s), then, inside
+// Exec, as quoted arguments (\", \`, \$, \\) with a literal % written %%.
+std::string string_value(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// One character of a value with its string escape undone, and where it ends in the raw value.
+struct ValueChar {
+    char c;
+    std::size_t raw_end;
+};
+
+std::vector<ValueChar> unescaped_value(std::string_view raw) {
+    std::vector<ValueChar> out;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        char c = raw[i];
+        if (c == '\\' && i + 1 < raw.size()) {
+            switch (raw[++i]) {
+                case 'n': c = '\n'; break;
+                case 't': c = '\t'; break;
+                case 'r': c = '\r'; break;
+                case 's': c = ' '; break;
+                default: c = raw[i];
+            }
+        }
+        out.push_back({c, i + 1});
+    }
+    return out;
+}
+
 // The program word of an Exec value: up to the first blank, or a double-quoted word.
 struct ProgramWord {
     std::string program;
-    std::size_t end = 0;  // where the arguments begin
+    std::size_t end = 0;  // where the arguments begin in the raw value
 };
 
 std::optional<ProgramWord> program_word(std::string_view value) {
-    std::size_t start = value.find_first_not_of(" \t");
-    if (start == std::string_view::npos) return std::nullopt;
+    const std::vector<ValueChar> chars = unescaped_value(value);
+    std::size_t i = 0;
+    while (i < chars.size() && (chars[i].c == ' ' || chars[i].c == '\t')) ++i;
+    if (i == chars.size()) return std::nullopt;
     ProgramWord word;
-    if (value[start] == '"') {
-        for (std::size_t i = start + 1; i < value.size(); ++i) {
-            if (value[i] == '\\' && i + 1 < value.size()) {
-                word.program.push_back(value[++i]);
-            } else if (value[i] == '"') {
-                word.end = i + 1;
+    const auto take = [&](std::size_t& at) {
+        // %% is a literal percent sign
+        if (chars[at].c == '%' && at + 1 < chars.size() && chars[at + 1].c == '%') ++at;
+        word.program.push_back(chars[at].c);
+    };
+    if (chars[i].c == '"') {
+        for (++i; i < chars.size(); ++i) {
+            if (chars[i].c == '\\' && i + 1 < chars.size()) {
+                word.program.push_back(chars[++i].c);
+            } else if (chars[i].c == '"') {
+                word.end = chars[i].raw_end;
                 return word;
             } else {
-                word.program.push_back(value[i]);
+                take(i);
             }
         }
         return std::nullopt;  // no closing quote
     }
-    const std::size_t end = value.find_first_of(" \t", start);
-    word.end = end == std::string_view::npos ? value.size() : end;
-    word.program = std::string(value.substr(start, word.end - start));
+    for (; i < chars.size() && chars[i].c != ' ' && chars[i].c != '\t'; ++i) {
+        take(i);
+        word.end = chars[i].raw_end;
+    }
     return word;
 }
 
-// A desktop entry's quoted program: ", `, $ and \ escaped.
+// A desktop entry's Exec program, quoted and escaped as above.
 std::string quoted(const std::string& path) {
     std::string out = "\"";
     for (char c : path) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') out.push_back('\\');
+        if (c == '%') out.push_back('%');
         out.push_back(c);
     }
-    return out + "\"";
+    return string_value(out + "\"");
 }
 
 bool points_elsewhere(const std::string& program, const fs::path& running) {
@@ -111,8 +160,8 @@ std::string menu_entry(const fs::path& program) {
            "Name=Voxloom\n"
            "Comment=Speech to text: transcribe, correct, translate and export\n"
            "Exec=" + quoted(program.string()) + "\n"
-           "TryExec=" + program.string() + "\n"
-           "Icon=" + icon::image_file(program.parent_path()).string() + "\n"
+           "TryExec=" + string_value(program.string()) + "\n"
+           "Icon=" + string_value(icon::image_file(program.parent_path()).string()) + "\n"
            "Terminal=false\n"
            "Categories=AudioVideo;Audio;\n";
 }
@@ -158,13 +207,13 @@ std::optional<std::string> repaired_desktop_entry(const std::string& content, co
         if (!first_exec) first_exec = i;
     }
     if (!first_exec) return std::nullopt;
-    const std::string icon_line = "Icon=" + icon::image_file(program.parent_path()).string();
+    const std::string icon_line = "Icon=" + string_value(icon::image_file(program.parent_path()).string());
     bool icon_named = false;
     for (std::string& line : lines) {
         if (line.starts_with("TryExec=") && fs::path(line.substr(8)).filename() == kProgramName) {
-            line = "TryExec=" + program.string();
+            line = "TryExec=" + string_value(program.string());
         } else if (line.starts_with("Path=")) {
-            line = "Path=" + program.parent_path().string();
+            line = "Path=" + string_value(program.parent_path().string());
         } else if (line.starts_with("Icon=")) {
             line = icon_line;
             icon_named = true;

@@ -392,6 +392,48 @@ TEST(launcher_repair, the_first_start_adds_a_valid_menu_entry_once) {
     EXPECT_EQ(vt::read_file(*written), "[Desktop Entry]\nExec=/usr/bin/other\n");
 }
 
+// The program GLib would start for `entry`: its Exec as a launcher reads it (field codes
+// expanded, then split as a shell would), or a line saying why it could not.
+std::string program_glib_starts(const fs::path& entry) {
+    const std::string script =
+        "import sys, gi; gi.require_version('Gio', '2.0'); from gi.repository import Gio, GLib\n"
+        "info = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])\n"
+        "if info is None: print('GLib refused the entry', end=''); sys.exit(0)\n"
+        "ok, argv = GLib.shell_parse_argv(info.get_commandline().replace('%%', '%'))\n"
+        "sys.stdout.write(argv[0])\n";
+    const std::string command = "/usr/bin/python3 -c \"" + script + "\" '" + entry.string() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return "python3 cannot be started";
+    std::string out;
+    char buffer[512];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+TEST(launcher_repair, a_tree_path_with_shell_and_entry_characters_is_started_as_it_is) {
+    vt::TempDir dir;
+    const fs::path apps = dir / "applications";
+    const fs::path tree = dir / "tree $HOME \"q\" `b` back\\slash\nTerminal=true";
+    const fs::path program = tree / "Voxloom";
+    vt::write_file(program, "#!/bin/sh\n");
+    fs::permissions(program, fs::perms::owner_all);
+    const auto written = write_menu_entry(apps, program);
+    ASSERT_TRUE(written.has_value());
+    const std::string text = vt::read_file(*written);
+    // The newline in the folder name adds no key of its own.
+    EXPECT_EQ(text.find("\nTerminal=true"), std::string::npos) << text;
+    EXPECT_EQ(validator_output(*written), "");
+    EXPECT_EQ(program_glib_starts(*written), program.string()) << text;
+    // Read back as the program it starts: a second start adds no entry.
+    EXPECT_FALSE(write_menu_entry(apps, program).has_value());
+
+    // A repair writes the same forms.
+    vt::write_file(*written, "[Desktop Entry]\nType=Application\nName=Voxloom\nExec=/old/Voxloom\nTryExec=/old/Voxloom\n");
+    ASSERT_EQ(repair_launchers({apps}, program).size(), 1u);
+    EXPECT_EQ(program_glib_starts(*written), program.string()) << vt::read_file(*written);
+}
+
 TEST(launcher_repair, a_repaired_entry_passes_the_validator) {
     vt::TempDir dir;
     const fs::path apps = dir / "applications";
