@@ -62,11 +62,23 @@ work="$build/work/$target"
 mkdir -p "$work" "$build/artifacts"
 log="$build/$target.log"
 status=0
-"$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+# The run's temporary files go to a folder of its own, which the target must leave empty,
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/voxloom-fuzz-run-XXXXXX")
+in_fixed_tmp() { find /tmp -mindepth 1 -maxdepth 1 -name "voxloom-fuzz-*" ! -name "voxloom-fuzz-run-*" | sort; }
+fixed_before=$(in_fixed_tmp)
+TMPDIR="$scratch" "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$build/artifacts/$target-" "$work" "$root/tests/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
   tail -n 60 "$log" >&2
   echo "fuzz.sh: $target failed (exit $status); the input is in $build/artifacts/" >&2
+  exit 1
+fi
+left=$(find "$scratch" -mindepth 1 -maxdepth 1 -printf '%f\n')
+# and it leaves nothing in the fixed /tmp either
+left+=$(comm -13 <(echo "$fixed_before") <(in_fixed_tmp))
+rm -rf "$scratch"
+if [ -n "$left" ]; then
+  echo "fuzz.sh: $target left files in its temporary folder: $left" >&2
   exit 1
 fi
 runs=$(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log" | tail -n 1)

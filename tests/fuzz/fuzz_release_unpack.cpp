@@ -12,6 +12,7 @@
 
 #include "app/updates/release_install.h"
 #include "common/files.h"
+#include "fuzz_scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -37,9 +38,7 @@ bool stays_inside(const fs::path& into) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/voxloom-fuzz-unpack-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) std::abort();
-    g_folder = folder;
+    g_folder = voxloom::fuzzing::make_scratch_folder("unpack");
     return 0;
 }
 

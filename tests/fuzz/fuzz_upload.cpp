@@ -14,14 +14,14 @@
 #include "common/json.h"
 #include "common/known_folders.h"
 #include "common/logging.h"
+#include "fuzz_scratch.h"
 
 using namespace voxloom;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Every partial file goes to a temporary folder of this run.
-    char folder[] = "/tmp/voxloom-fuzz-upload-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) std::abort();
-    ::setenv("TMPDIR", folder, 1);
+    const auto folder = fuzzing::make_scratch_folder("upload");
+    ::setenv("TMPDIR", folder.c_str(), 1);
     log::set_console(nullptr);
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "app/core/background_threads.h"
 #include "app/online/ytdlp_update.h"
+#include "common/logging.h"
 #include "support/test_env.h"
 
 using namespace voxloom;
@@ -45,14 +46,26 @@ TEST(ytdlp_update, the_startup_update_is_background_work_the_program_waits_for) 
                    "    time.sleep(0.02)\n");
     home.env().set("VOXLOOM_ENGINE_DIR", engine.string());
 
+    const std::string refused = "[Voxloom] yt-dlp update check not started: the program is ending";
+    log::Capture capture;
     start_startup_ytdlp_update();
-    ASSERT_TRUE(wait_for_file(started));
-    EXPECT_EQ(background_threads().running(), 1u);
-    EXPECT_FALSE(background_threads().finish(std::chrono::milliseconds(50)));
+    // The program's registry ends once per process: a repeated run of this test meets it
+    // ended already, and then the refusal is what there is to see.
+    if (capture.count(log::Level::Warn, refused) == 0) {
+        ASSERT_TRUE(wait_for_file(started));
+        EXPECT_EQ(background_threads().running(), 1u);
+        EXPECT_FALSE(background_threads().finish(std::chrono::milliseconds(50)));
 
-    vt::write_file(release, "");
-    EXPECT_TRUE(background_threads().finish(std::chrono::seconds(60)));
+        vt::write_file(release, "");
+        EXPECT_TRUE(background_threads().finish(std::chrono::seconds(60)));
+        EXPECT_EQ(background_threads().running(), 0u);
+        fs::remove(started);
+        start_startup_ytdlp_update();
+    }
+    // Once the program ends, no update check starts, and the log says so.
+    EXPECT_EQ(capture.count(log::Level::Warn, refused), 1u);
     EXPECT_EQ(background_threads().running(), 0u);
+    EXPECT_FALSE(fs::exists(started));
 }
 
 TEST(ytdlp_update, a_missing_ytdlp_is_named_as_on_this_system) {

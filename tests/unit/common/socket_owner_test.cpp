@@ -1,6 +1,7 @@
 #include "common/socket_owner.h"
 
 #include <arpa/inet.h>
+#include <sys/socket.h>
 #include <netinet/in.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "common/line_exchange.h"
 #include "support/foreign_listener.h"
@@ -91,12 +94,34 @@ TEST(socket_owner, our_own_listener_is_ours) {
     EXPECT_FALSE(socket_owner::held_by_another_user(vt::unused_port()));
 }
 
+// Whether this system can listen on IPv6 at all (a kernel or container without it cannot).
+bool ipv6_available() {
+    const int fd = ::socket(AF_INET6, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in6 any{};
+    any.sin6_family = AF_INET6;
+    any.sin6_addr = in6addr_any;
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&any), sizeof any) == 0;
+    ::close(fd);
+    return bound;
+}
+
 TEST(socket_owner, nothing_is_sent_to_a_listener_of_another_user) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a listener of another user needs root to start";
+    const bool ipv6 = ipv6_available();
+    std::string not_tried;
     // Every address a listener can take that accepts a connection to 127.0.0.1.
     for (const char* address : {"127.0.0.1", "0.0.0.0", "::", "::ffff:0.0.0.0", "::ffff:127.0.0.1"}) {
         SCOPED_TRACE(address);
+        if (!ipv6 && std::string_view(address).find(':') != std::string_view::npos) {
+            not_tried += std::string(not_tried.empty() ? "" : ", ") + address;
+            continue;
+        }
         vt::ForeignListener foreign(address);
-        if (!foreign.error().empty()) GTEST_SKIP() << foreign.error();
+        if (!foreign.error().empty()) {
+            ADD_FAILURE() << foreign.error();
+            continue;
+        }
         EXPECT_TRUE(socket_owner::held_by_another_user(foreign.port()));
         line_client::ExchangeLimits limits;
         limits.connect_timeout = std::chrono::milliseconds(1000);
@@ -107,4 +132,5 @@ TEST(socket_owner, nothing_is_sent_to_a_listener_of_another_user) {
         ::usleep(100000);
         EXPECT_EQ(foreign.received(), "");
     }
+    if (!not_tried.empty()) GTEST_SKIP() << "no IPv6 on this system: not tried on " << not_tried;
 }
