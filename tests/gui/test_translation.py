@@ -191,11 +191,28 @@ class TranslationWindowTest(unittest.TestCase):
         # A service that rewrites instead of correcting: the translation server's fail-safe
         # keeps the text, and the page says so instead of "finished".
         d = self.driver
-        saved = d.execute_async(
-            "const done = arguments[arguments.length - 1];"
-            "window.__VOXLOOM_HOST__.invoke('set_cloud_settings', {mode: 'byok', base: arguments[0], key: arguments[1],"
-            " model: 'fake-rewrite'}).then(done, (e) => done({error: String(e)}));", self.base, KEY)
-        self.assertEqual(saved.get("byok_model"), "fake-rewrite", saved)
+        config = self.home.path / ".config/com.voxloom.app/config.json"
+        # The model is chosen in the settings pane, as a user does, so that what the pane
+        # shows and what is stored agree (the pane saves what it shows).
+        d.execute("document.getElementById('cloudModeByok').click();")
+        d.wait_for("return !document.getElementById('cloudByokFields').hidden;", 60)
+        d.execute("const base = document.getElementById('byokBase');"
+                  "base.value = arguments[0]; base.dispatchEvent(new Event('change'));"
+                  "const select = document.getElementById('byokModel');"
+                  "select.value = '__custom__'; select.dispatchEvent(new Event('change'));"
+                  "const custom = document.getElementById('byokModelCustom');"
+                  "custom.value = 'fake-rewrite'; custom.dispatchEvent(new Event('change'));", self.base)
+        wait_until(lambda: self.read_config(config).get("cloud_mode") == "byok"
+                   and self.read_config(config).get("cloud_byok_model") == "fake-rewrite", 120, "the model saved")
+
+        # The restore starts once the translation server runs with the last saved settings.
+        def server_has_the_model():
+            log = self.home.log_text()
+            last_start = log.rfind("cloud: mode=")
+            return (last_start >= 0 and log.startswith("cloud: mode=byok", last_start)
+                    and "model=fake-rewrite" in log[last_start:log.find("\n", last_start)]
+                    and "listening on port" in log[last_start:])
+        wait_until(server_has_the_model, 120, "the translation server runs with the chosen model")
         d.execute("window.__toastTexts = [];"
                   "new MutationObserver(() => {"
                   "  const bar = document.getElementById('toast-bar');"
