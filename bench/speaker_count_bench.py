@@ -55,11 +55,11 @@ def baseline_diarizer(rev):
     folder = Path(tempfile.mkdtemp(prefix="voxloom-baseline-"))
     path = folder / "diarizer.py"
     path.write_text(source)
-    spec = importlib.util.spec_from_file_location("voxloom_engine.baseline_diarizer", path,
-                                                  submodule_search_locations=None)
-    module = importlib.util.module_from_spec(spec)
+    found = importlib.util.spec_from_file_location("voxloom_engine.baseline_diarizer", path,
+                                                   submodule_search_locations=None)
+    module = importlib.util.module_from_spec(found)
     module.__package__ = "voxloom_engine"
-    spec.loader.exec_module(module)
+    found.loader.exec_module(module)
     return module
 
 
