@@ -3,6 +3,7 @@
 // with a scripted downloader that reports folders models rm must refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -159,6 +160,36 @@ TEST(voxl_models, rm_refuses_folders_outside_the_models_root) {
     }
     EXPECT_TRUE(fs::exists(root / "asr"));
     EXPECT_TRUE(fs::exists(home.home() / "outside"));
+}
+
+TEST(voxl_models, the_reporting_commands_write_nothing_into_a_writable_tree) {
+    // A writable tree with no models folder and no models root set: the install folder's
+    // models folder would be the root, but only the commands that change models may make it.
+    vt::FakeHome home;
+    const fs::path tree = home.home() / "tree";
+    fs::create_directories(tree / "engine");
+    fs::copy_file(kVoxl, tree / "voxl");
+    vt::write_file(tree / "engine/engine_server.py", "");
+    vt::write_file(tree / "engine/model_downloader.py",
+                   "import json, sys\n"
+                   "print(json.dumps({'results': {}} if sys.argv[1] == 'check-all' else {'all_exist': False}))\n");
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(tree)) names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+    const std::vector<std::vector<std::string>> commands = {
+        {"models"}, {"models", "list"}, {"models", "ls"}, {"models", "path"}, {"--json", "models", "path"},
+        {"models", "budget"}, {"models", "verify"}, {"models", "help"}};
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args.back());
+        auto run = voxl(args, tree / "voxl");
+        EXPECT_NE(run.code, 2) << run.err;
+        EXPECT_EQ(listing(), before);
+    }
+    EXPECT_FALSE(fs::exists(tree / "engine/models"));
 }
 
 }  // namespace

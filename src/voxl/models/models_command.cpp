@@ -403,19 +403,21 @@ struct SubCommand {
     std::vector<std::string_view> flags;
     // The help words print the help whatever follows them.
     bool is_help = false;
+    // Commands that only report: they make no models folder and write no probe file.
+    bool only_looks = false;
 };
 
 const std::vector<SubCommand>& sub_commands() {
     static const std::vector<SubCommand> rows = {
-        {"list", [](auto&, auto& g) { return models_list(g); }, {}},
-        {"ls", [](auto&, auto& g) { return models_list(g); }, {}},
-        {"verify", [](auto& p, auto& g) { return models_verify(p.positionals, g); }, {}},
+        {"list", [](auto&, auto& g) { return models_list(g); }, {}, false, true},
+        {"ls", [](auto&, auto& g) { return models_list(g); }, {}, false, true},
+        {"verify", [](auto& p, auto& g) { return models_verify(p.positionals, g); }, {}, false, true},
         {"pull", [](auto& p, auto& g) { return models_pull(p.positionals, g); }, {}},
         {"install", [](auto& p, auto& g) { return models_pull(p.positionals, g); }, {}},
         {"rm", [](auto& p, auto& g) { return models_rm(p.positionals, g); }, {}},
         {"remove", [](auto& p, auto& g) { return models_rm(p.positionals, g); }, {}},
-        {"budget", [](auto&, auto& g) { return models_budget(g); }, {}},
-        {"path", [](auto&, auto& g) { return models_path(g); }, {}},
+        {"budget", [](auto&, auto& g) { return models_budget(g); }, {}, false, true},
+        {"path", [](auto&, auto& g) { return models_path(g); }, {}, false, true},
         {"set-path", models_set_path, {"no-move"}},
         {"reset-path", [](auto&, auto& g) { return models_reset_path(g); }, {}},
         {"help", models_help, {}, true},
@@ -435,6 +437,7 @@ int run_sub_command(const SubCommand& row, const std::vector<std::string>& words
         return kExitUsage;
     }
     if (wants_help(parsed.value())) return models_help(parsed.value(), globals);
+    if (row.only_looks) voxloom::config::look_without_writing();
     for (const std::string& flag : parsed.value().flags) {
         // A lone "--" changes nothing, as for every command.
         if (flag.empty() || std::find(row.flags.begin(), row.flags.end(), flag) != row.flags.end()) continue;
