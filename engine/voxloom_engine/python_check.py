@@ -7,8 +7,9 @@ asks about all of them of the Python the programs start the engine with:
 
     python3 -m voxloom_engine.python_check
 
-prints one JSON line {"python": PATH, "missing": [NAME, ...]} and exits 0 when nothing is
-missing, 1 otherwise.
+prints one JSON line {"python": PATH, "missing": [NAME, ...], "missing_for_export": [NAME, ...]}
+and exits 1 when a module of recognition is missing, 0 otherwise: without the export modules
+the engine still transcribes, only the DOCX and PDF exports cannot run.
 """
 
 import importlib
@@ -61,8 +62,10 @@ def export_module(name, fmt):
 
 
 def main():
-    missing = missing_modules()
-    sys.stdout.write(json.dumps({"python": sys.executable, "missing": missing}) + "\n")
+    missing = missing_modules(looked_up=())
+    missing_for_export = missing_modules(imported=())
+    sys.stdout.write(json.dumps({"python": sys.executable, "missing": missing,
+                                 "missing_for_export": missing_for_export}) + "\n")
     return 1 if missing else 0
 
 

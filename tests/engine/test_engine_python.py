@@ -27,21 +27,23 @@ class EnginePythonTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.tmp.cleanup()
 
-    def check_with(self, python):
-        env = dict(os.environ, PYTHONPATH=str(support.engine_dir()))
+    def check_with(self, python, first_path=None):
+        path = str(support.engine_dir()) if first_path is None else "%s:%s" % (first_path, support.engine_dir())
+        env = dict(os.environ, PYTHONPATH=path)
         return subprocess.run([python, "-m", "voxloom_engine.python_check"], capture_output=True, text=True,
                               env=env, cwd=self.tmp.name, timeout=120)
 
     def test_the_check_names_what_a_python_lacks(self):
-        cases = [("Debian's Python", "/usr/bin/python3", 0, []),
+        cases = [("Debian's Python", "/usr/bin/python3", 0, [], []),
                  ("a venv without the system's packages", str(self.bare / "bin" / "python3"), 1,
-                  list(python_check.IMPORTED + python_check.LOOKED_UP))]
-        for name, python, code, missing in cases:
+                  list(python_check.IMPORTED), list(python_check.LOOKED_UP))]
+        for name, python, code, missing, missing_for_export in cases:
             with self.subTest(name):
                 run = self.check_with(python)
                 self.assertEqual(run.returncode, code, run.stderr)
                 answer = json.loads(run.stdout)
                 self.assertEqual(answer["missing"], missing)
+                self.assertEqual(answer["missing_for_export"], missing_for_export)
                 self.assertEqual(answer["python"], python)
 
     def test_a_missing_module_is_named_with_its_package(self):
@@ -72,6 +74,11 @@ class EnginePythonTest(unittest.TestCase):
             "            raise ModuleNotFoundError('No module named %r' % name, name=name)\n"
             "        return None\n"
             "sys.meta_path.insert(0, HideExportModules())\n", encoding="utf-8")
+        # The module check passes (exit 0) and names them apart, as the doctor shows them.
+        run = self.check_with("/usr/bin/python3", first_path=shim)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        answer = json.loads(run.stdout)
+        self.assertEqual((answer["missing"], answer["missing_for_export"]), ([], ["docx", "reportlab"]))
         engine = support.EngineProcess(env={"PYTHONPATH": "%s:%s" % (shim, support.engine_dir())})
         self.addCleanup(engine.stop)
         self.assertIs(engine.request("ping")["running"], True)

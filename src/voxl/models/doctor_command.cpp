@@ -46,6 +46,15 @@ std::string model_line(const ModelCatalogEntry& entry) {
 
 constexpr auto kPythonCheckDeadline = std::chrono::seconds(60);
 
+// "a, b" from the strings of a JSON array; anything else gives "".
+std::string joined_names(const voxloom::Json& names) {
+    std::string out;
+    if (!names.is_array()) return out;
+    for (const voxloom::Json& name : names)
+        if (name.is_string()) out += (out.empty() ? "" : ", ") + voxloom::text::to_valid_utf8(name.get<std::string>());
+    return out;
+}
+
 }  // namespace
 
 DoctorCheck engine_python_check(const fs::path& engine) {
@@ -67,11 +76,13 @@ DoctorCheck engine_python_check(const fs::path& engine) {
         row.detail += ": gave no answer to the module check";
         return row;
     }
-    std::string names;
-    for (const voxloom::Json& name : (*answer)["missing"])
-        if (name.is_string()) names += (names.empty() ? "" : ", ") + name.get<std::string>();
+    const std::string names = joined_names((*answer)["missing"]);
     row.ok = names.empty() && run.value().status.success();
     if (!names.empty()) row.detail += ": cannot import " + names;
+    // The export modules do not fail the row: the engine transcribes without them.
+    if (const std::string export_names = joined_names(answer->value("missing_for_export", voxloom::Json::array()));
+        !export_names.empty())
+        row.detail += " (DOCX/PDF export only: cannot import " + export_names + ")";
     return row;
 }
 

@@ -116,6 +116,12 @@ TEST(doctor, engine_python_and_ffmpeg_rows) {
         {"nothing missing", "echo '{\"python\": \"p\", \"missing\": []}'", true, python.string()},
         {"modules missing", "echo '{\"python\": \"p\", \"missing\": [\"numpy\", \"pocketsphinx\"]}'; exit 1",
          false, python.string() + ": cannot import numpy, pocketsphinx"},
+        {"export modules missing",
+         "echo '{\"python\": \"p\", \"missing\": [], \"missing_for_export\": [\"docx\", \"reportlab\"]}'", true,
+         python.string() + " (DOCX/PDF export only: cannot import docx, reportlab)"},
+        {"both missing",
+         "echo '{\"python\": \"p\", \"missing\": [\"scipy\"], \"missing_for_export\": [\"docx\"]}'; exit 1", false,
+         python.string() + ": cannot import scipy (DOCX/PDF export only: cannot import docx)"},
         {"no answer", "echo oops; exit 1", false, python.string() + ": gave no answer to the module check"},
     };
     for (const Case& c : cases) {
