@@ -115,8 +115,9 @@ class ReleaseTree(unittest.TestCase):
         self.assertEqual([p for p in self.tree.rglob("logs")], [])
 
     def test_doctor_changes_nothing(self):
-        """voxl doctor in a fresh, writable tree: no models folder, probe file or Python
-        byte code appears in the tree, and nothing in the user's folders but logs."""
+        """voxl doctor and the reporting models commands in a fresh, writable tree: no models
+        folder, probe file or Python byte code appears in the tree, and nothing in the user's
+        folders but logs."""
         tree = Path(self.tmp.name) / "doctor" / "Voxloom"
         tree.mkdir(parents=True)
         subprocess.run(["tar", "-xzf", str(self.first), "-C", str(tree)], check=True)
@@ -126,15 +127,30 @@ class ReleaseTree(unittest.TestCase):
                    XDG_DATA_HOME=str(home / "data"), XDG_STATE_HOME=str(home / "state"),
                    XDG_CACHE_HOME=str(home / "cache"))
         before = us.snapshot(tree)
-        for args in (["doctor"], ["doctor", "--json"]):
+        for args in (["doctor"], ["doctor", "--json"], ["models", "list"], ["models", "path"]):
             with self.subTest(args):
                 run = subprocess.run([str(tree / "voxl"), *args], capture_output=True, text=True, encoding="utf-8",
                                      env=env, cwd=home, timeout=600)
-                self.assertIn("engine python", run.stdout, run.stderr)
+                self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
                 self.assertIn(str(tree / "engine" / "models"), run.stdout)  # the root it would use
                 self.assertEqual(sorted(set(us.snapshot(tree)) ^ set(before)), [])
                 self.assertEqual([p for p in home.rglob("*") if "logs" not in p.relative_to(home).parts
                                   and not p.is_dir()], [])
+
+    def test_the_manual_names_what_the_tree_holds(self):
+        """The manual's list of the unpacked tree, in both languages, is the tarball's top
+        level, and the tree carries icons but no menu entry (the first start writes it)."""
+        with tarfile.open(self.first) as archive:
+            names = archive.getnames()
+        top = {name.split("/")[0] for name in names if name not in (".", "./")} - {"."}
+        manual = (ROOT / "docs" / "voxl-manual.md").read_text(encoding="utf-8")
+        for marker in ("解开后文件夹里有", "The folder then holds"):
+            with self.subTest(marker):
+                sentence = manual.split(marker, 1)[1].split("\n", 1)[0]
+                named = {part.split("`")[0].rstrip("/") for part in sentence.split("`")[1::2]}
+                self.assertLessEqual(top, named, sentence)
+        self.assertTrue([name for name in names if "/icons/" in name], names)
+        self.assertEqual([name for name in names if name.endswith(".desktop")], [])
 
     def test_the_unpacked_tree_works_and_keeps_working_after_an_update(self):
         with tarfile.open(self.first) as archive:
