@@ -130,6 +130,29 @@ test('install: progress, success, a withdrawn offer and failures with the update
   }
 });
 
+test('a failed install\'s reason names no host, address or path, and keeps its other words', () => {
+  const cases = [
+    ['Failed to connect to 127.0.0.1 port 8443 after 0 ms: Connection refused', 'Failed to connect to … port 8443 after 0 ms: Connection refused'],
+    ['Failed to connect to updates.example.org port 443 after 9 ms: Couldn\'t connect to server', 'Failed to connect to … port 443 after 9 ms: Couldn\'t connect to server'],
+    ['Failed to connect to ::1 port 8443 after 2 ms: Connection refused', 'Failed to connect to … port 8443 after 2 ms: Connection refused'],
+    ['Could not resolve host: updates.example.org', 'Could not resolve host: …'],
+    ['Could not resolve proxy: proxy.corp.lan', 'Could not resolve proxy: …'],
+    ['connect to [::1]:8443 failed; then [2001:db8::5]', 'connect to … failed; then …'],
+    ['SSL: no alternative certificate subject name matches target host name \'a.example.org\'', 'SSL: no alternative certificate subject name matches target host name \'…\''],
+    ['tried fe80::1%eth0, ::ffff:10.0.0.1 and 192.168.1.20:8080', 'tried …, … and …'],
+    ['update.example.org:8443 refused the connection', '… refused the connection'],
+    ['HTTP 404 from localhost', 'HTTP 404 from …'],
+    ['cannot write /opt/Voxloom or its parent folder: Permission denied', 'cannot write … or its parent folder: Permission denied'],
+    // Words that only look like addresses stay.
+    ['the download of Voxloom-0.2.0-linux-x86_64.tar.gz stopped at 12:30', 'the download of Voxloom-0.2.0-linux-x86_64.tar.gz stopped at 12:30'],
+    ['Connection timed out after 10001 milliseconds', 'Connection timed out after 10001 milliseconds'],
+  ];
+  for (const [reason, shown] of cases) {
+    assert.equal(pane.installFailureReason({ error: reason }, null), shown, reason);
+    assert.equal(pane.installFailureReason(null, new Error(reason)), shown, reason + ' (thrown)');
+  }
+});
+
 test('the start-up prompt: declined installs nothing, accepted installs', async () => {
   for (const yes of [false, true]) {
     const { page, host, toasts, dispose } = await loadWindowPage({

@@ -159,15 +159,29 @@ export async function checkForUpdates() {
   }
 }
 
-// Paths and addresses inside a reason: the pane shows none (the console has the whole text).
-const PATH_OR_ADDRESS = /(?:\b[a-z][a-z0-9+.-]*:\/\/|(?<![\w.])\/)[^\s()'"]+/gi;
+// What a reason may name that the pane never shows (the console has the whole text): links
+// and absolute paths; IPv4 and IPv6 addresses, bracketed or bare, with their ports; and the
+// host names in the texts of the network library ("Could not resolve host: NAME", "Failed
+// to connect to NAME port 443", "host name 'NAME'", "NAME:8443").
+const HIDDEN_IN_REASON = new RegExp([
+  String.raw`\b[a-z][a-z0-9+.-]*:\/\/[^\s()'"]+`,
+  String.raw`(?<![\w.])\/[^\s()'"]+`,
+  String.raw`\[[0-9a-f:.%]*:[0-9a-f:.%]*\](?::\d+)?`,
+  String.raw`(?<![\w:.])(?:[0-9a-f]{0,4}:){2,7}(?:\d{1,3}(?:\.\d{1,3}){3}|[0-9a-f]{1,4})?(?:%[\w.-]+)?(?![\w:.])`,
+  String.raw`\b\d{1,3}(?:\.\d{1,3}){3}(?::\d+)?\b`,
+  String.raw`(?<=\b(?:host|proxy): ?)[^\s'",;()]+`,
+  String.raw`(?<=\bconnect to )[^\s'",;()]+(?= port\b)`,
+  String.raw`(?<=\bname ')[^'\s]+(?=')`,
+  String.raw`\b[a-z0-9-]+(?:\.[a-z0-9-]+)+:\d+\b`,
+  String.raw`\blocalhost\b`,
+].join('|'), 'gi');
 
 // The reason the updater gives for a failed install ('' when it gives none).
 export function installFailureReason(reply, error) {
   let reason = '';
   if (reply && typeof reply.error === 'string') reason = reply.error;
   else if (error) reason = errorMessageOf(error);
-  return reason.replace(PATH_OR_ADDRESS, (found) => '…' + /[.,:;]*$/.exec(found)[0]).trim();
+  return reason.replace(HIDDEN_IN_REASON, (found) => '…' + /[.,:;]*$/.exec(found)[0]).trim();
 }
 
 export async function installUpdate() {
