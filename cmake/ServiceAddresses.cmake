@@ -11,6 +11,10 @@ set(VOXLOOM_UPDATE_ENDPOINTS "" CACHE STRING "Update manifest addresses (https),
 set(VOXLOOM_UPDATE_PUBKEY "" CACHE STRING "Base64 of the minisign public key file that update packages are signed with")
 set(VOXLOOM_DAXO_DOWNLOAD_PAGE "" CACHE STRING "Daxo's download page (https); empty: none")
 set(VOXLOOM_CAIRNVAULT_DOWNLOAD_PAGE "" CACHE STRING "Cairnvault's download page (https); empty: none")
+# What an empty endpoint and model stand for in own-key mode, where the user brings a key.
+set(VOXLOOM_OWN_KEY_BASE "https://api.deepseek.com/v1" CACHE STRING
+    "Own-key mode: the endpoint (https) an empty base address stands for")
+set(VOXLOOM_OWN_KEY_MODEL "deepseek-chat" CACHE STRING "Own-key mode: the model an empty model name stands for")
 
 # Each value is pasted into C++ source as a string literal, so it must be a whole https
 # address and nothing more: a host name or address, an optional port and path, no quotes,
@@ -18,14 +22,15 @@ set(VOXLOOM_CAIRNVAULT_DOWNLOAD_PAGE "" CACHE STRING "Cairnvault's download page
 set(voxloom_host "([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?|\\[[0-9A-Fa-f:.]+\\])(:[0-9]+)?")
 set(voxloom_path "(/[A-Za-z0-9._~%!$&'()*+,=:@/?#-]*)?")
 foreach(address IN ITEMS VOXLOOM_RELAY_BASE VOXLOOM_DAXO_DOWNLOAD_PAGE VOXLOOM_CAIRNVAULT_DOWNLOAD_PAGE
-                         VOXLOOM_UPDATE_ENDPOINTS)
+                         VOXLOOM_UPDATE_ENDPOINTS VOXLOOM_OWN_KEY_BASE)
   foreach(item IN LISTS ${address})
     if(NOT item MATCHES "^https://${voxloom_host}${voxloom_path}$")
       message(FATAL_ERROR "${address}: \"${item}\" is not a whole https address")
     endif()
   endforeach()
 endforeach()
-foreach(address IN ITEMS VOXLOOM_RELAY_BASE VOXLOOM_DAXO_DOWNLOAD_PAGE VOXLOOM_CAIRNVAULT_DOWNLOAD_PAGE)
+foreach(address IN ITEMS VOXLOOM_RELAY_BASE VOXLOOM_DAXO_DOWNLOAD_PAGE VOXLOOM_CAIRNVAULT_DOWNLOAD_PAGE
+                         VOXLOOM_OWN_KEY_BASE)
   if(${address} MATCHES ";")
     message(FATAL_ERROR "${address}: one address only")
   endif()
@@ -37,6 +42,9 @@ endif()
 list(LENGTH VOXLOOM_UPDATE_ENDPOINTS VOXLOOM_UPDATE_ENDPOINT_COUNT)
 if(VOXLOOM_UPDATE_ENDPOINT_COUNT GREATER 2)
   message(FATAL_ERROR "VOXLOOM_UPDATE_ENDPOINTS: at most a primary and a fallback address")
+endif()
+if(NOT VOXLOOM_OWN_KEY_MODEL MATCHES "^[A-Za-z0-9][A-Za-z0-9._:/-]*$")
+  message(FATAL_ERROR "VOXLOOM_OWN_KEY_MODEL: \"${VOXLOOM_OWN_KEY_MODEL}\" is not a model name")
 endif()
 if(NOT VOXLOOM_UPDATE_PUBKEY MATCHES "^([A-Za-z0-9+/]+=*)?$")
   message(FATAL_ERROR "VOXLOOM_UPDATE_PUBKEY must be base64 text")

@@ -9,6 +9,8 @@ The translation server learns its settings from its start environment:
     VOXLOOM_CLOUD_DEVICE_ID  installation id sent to the relay
     VOXLOOM_RELAY_BASE       the relay's base as the program was built with it ("" or unset:
                              the build has no relay)
+    VOXLOOM_OWN_KEY_BASE     what an empty own-key endpoint stands for, as the program was
+    VOXLOOM_OWN_KEY_MODEL    built with it (and an empty model name)
 
 With a key the service is reached in own-key mode (Authorization: Bearer); without one in
 relay mode (the device id in DEVICE_HEADER, no key at all). When none of BASE, KEY and
@@ -36,8 +38,8 @@ RELAY_UNAVAILABLE = ("The Voxloom relay is not available in this build: set your
 CONSOLE_SETTINGS_HINT = ("Set VOXLOOM_CLOUD_BASE, VOXLOOM_CLOUD_KEY and VOXLOOM_CLOUD_MODEL, or enter them "
                          "under Settings > Translation & Restore in the desktop program")
 RELAY_UNAVAILABLE_CONSOLE = "The Voxloom relay is not available in this build. " + CONSOLE_SETTINGS_HINT + "."
-DEFAULT_BYOK_BASE = "https://api.deepseek.com/v1"
-DEFAULT_BYOK_MODEL = "deepseek-chat"
+OWN_KEY_BASE_ENV = "VOXLOOM_OWN_KEY_BASE"
+OWN_KEY_MODEL_ENV = "VOXLOOM_OWN_KEY_MODEL"
 # The relay picks its own model; this name asks it for its default.
 RELAY_MODEL = "voxloom-default"
 DEVICE_HEADER = "X-Voxloom-Device-Id"
@@ -188,6 +190,17 @@ def _read_key_file(name):
         return None
 
 
+def _own_key(env, base, model, key, source):
+    """Own-key settings; an empty base or model stands for the program's own-key default."""
+    base = base or _nonblank(env, OWN_KEY_BASE_ENV).strip()
+    if not base:
+        return CloudSettings(MODE_BYOK, "", "", source=source,
+                             error="No endpoint is set for your own cloud service. " + (
+                                 CONSOLE_SETTINGS_HINT + "." if _for_console(env) else
+                                 "Enter one under Settings > Translation & Restore."))
+    return CloudSettings(MODE_BYOK, base, model or _nonblank(env, OWN_KEY_MODEL_ENV).strip(), key=key, source=source)
+
+
 def resolve(env=None):
     """The cloud settings this server runs with."""
     env = os.environ if env is None else env
@@ -203,8 +216,7 @@ def resolve(env=None):
         if key:
             # The programs pass a key stored in their settings this way too, and say so.
             origin = "config.json" if _nonblank(env, KEY_ORIGIN_ENV).strip() == "settings" else "environment"
-            return CloudSettings(MODE_BYOK, base or DEFAULT_BYOK_BASE, model or DEFAULT_BYOK_MODEL,
-                                 key=key, source=origin)
+            return _own_key(env, base, model, key, origin)
         device = _nonblank(env, "VOXLOOM_CLOUD_DEVICE_ID").strip() or new_device_id()
         base = base or relay_base(env)
         if not base:
@@ -226,9 +238,8 @@ def resolve(env=None):
                                  error="No API key is set for your own cloud service. Enter one under "
                                        "Settings > Translation & Restore" +
                                        (", or switch to the Voxloom relay." if relay else "."))
-        return CloudSettings(MODE_BYOK, _stored(document, "cloud_byok_base").strip() or DEFAULT_BYOK_BASE,
-                             _stored(document, "cloud_byok_model").strip() or DEFAULT_BYOK_MODEL,
-                             key=key, source="config.json")
+        return _own_key(env, _stored(document, "cloud_byok_base").strip(),
+                        _stored(document, "cloud_byok_model").strip(), key, "config.json")
     if not relay:
         return CloudSettings(MODE_RELAY, "", "", source="config.json", error=_relay_unavailable(env))
     return CloudSettings(MODE_RELAY, relay, _nonblank(env, "VOXLOOM_CLOUD_MODEL").strip() or RELAY_MODEL,

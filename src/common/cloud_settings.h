@@ -14,13 +14,14 @@
 
 #include "common/json.h"
 #include "common/result.h"
+#include "common/service_addresses.h"
 
 namespace voxloom::cloud {
 
-// Built-in values of own-key mode, used when nothing else is stored. The relay's base is a
-// build setting (services::kRelayBase): see relay_base().
-inline constexpr const char* kCloudOwnKeyBase = "https://api.deepseek.com/v1";
-inline constexpr const char* kCloudOwnKeyModel = "deepseek-chat";
+// What an empty endpoint and model stand for in own-key mode: build settings, like the
+// relay's base (services::kRelayBase, see relay_base()).
+inline constexpr const char* kCloudOwnKeyBase = services::kOwnKeyBase.data();
+inline constexpr const char* kCloudOwnKeyModel = services::kOwnKeyModel.data();
 
 // The API keys this program knows of: the stored one and VOXLOOM_CLOUD_KEY of its own
 // environment (those not blank), for hiding them wherever a text could carry one.

@@ -81,6 +81,9 @@ ChildCommand build_python_command_for(const std::string& interpreter, const fs::
     command.set_env("VOXLOOM_MODELS_ROOT", config::models_root().string());
     // The scripts know the relay only from here: "" in a build without one.
     command.set_env("VOXLOOM_RELAY_BASE", cloud::relay_base());
+    // What an empty own-key endpoint and model stand for: the build's, named once.
+    command.set_env("VOXLOOM_OWN_KEY_BASE", cloud::kCloudOwnKeyBase);
+    command.set_env("VOXLOOM_OWN_KEY_MODEL", cloud::kCloudOwnKeyModel);
     network::apply_proxy_env(command);
 
     if (embedded) {

@@ -36,7 +36,9 @@ std::vector<std::string> python_candidates(const fs::path& engine_folder);
 
 // The command that runs `script` (given as a full path, or nothing when the caller adds
 // every argument itself) with the first Python candidate: working folder the engine
-// folder, VOXLOOM_MODELS_ROOT, VOXLOOM_RELAY_BASE (the relay's base, "" without one), the proxy variables of the network settings, PYTHONPATH,
+// folder, VOXLOOM_MODELS_ROOT, VOXLOOM_RELAY_BASE (the relay's base, "" without one),
+// VOXLOOM_OWN_KEY_BASE and _MODEL (what empty own-key settings stand for), the proxy
+// variables of the network settings, PYTHONPATH,
 // and for the embedded interpreter PYTHONIOENCODING=utf-8 (and PYTHONHOME when it is a
 // relocatable runtime rather than a venv).
 ChildCommand build_python_command(const fs::path& engine_folder,

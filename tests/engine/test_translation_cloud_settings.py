@@ -223,6 +223,28 @@ class RelayOfTheBuildTest(unittest.TestCase):
                 settings = cloud_config.resolve(dict(base_env, **env))
                 self.assertEqual((settings.mode, settings.base, settings.error), (mode, base, error))
 
+    def test_empty_own_key_settings_stand_for_the_programs_defaults(self):
+        # The program passes what an empty endpoint and model stand for; the script has no
+        # address of its own.
+        config = cloud_support.ConfigFolder()
+        self.addCleanup(config.remove)
+        defaults = {"VOXLOOM_OWN_KEY_BASE": "https://own.test/v1", "VOXLOOM_OWN_KEY_MODEL": "m-default"}
+        stored_key = {"cloud_mode": "byok", "cloud_byok_key": "sk-stored-key"}
+        cases = [
+            ("stored key, defaults passed", defaults, stored_key, ("https://own.test/v1", "m-default", "")),
+            ("stored key and model", defaults, dict(stored_key, cloud_byok_model="m2"), ("https://own.test/v1", "m2", "")),
+            ("key in the environment", dict(defaults, VOXLOOM_CLOUD_KEY="sk-env-key"), {},
+             ("https://own.test/v1", "m-default", "")),
+            ("no defaults passed: no address is made up", {}, stored_key,
+             ("", "", "No endpoint is set for your own cloud service. Enter one under "
+                      "Settings > Translation & Restore.")),
+        ]
+        for name, env, stored, expected in cases:
+            with self.subTest(name):
+                config.write(stored)
+                settings = cloud_config.resolve(dict({"VOXLOOM_CONFIG_DIR": config.path}, **env))
+                self.assertEqual((settings.base, settings.model, settings.error), expected)
+
     def test_the_console_is_told_the_variables_it_can_set(self):
         # voxl's server: the user has no settings page at hand, so the variables come first.
         config = cloud_support.ConfigFolder()

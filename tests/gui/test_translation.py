@@ -20,12 +20,9 @@ import unittest
 import urllib.request
 from pathlib import Path
 
-from tests.engine import support as engine_support
 from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, open_page_past_welcome, wait_until
 from tests.gui.webdriver import Driver
-
-engine_support.import_engine_modules()
-from voxloom_engine import cloud_config  # noqa: E402
+from tests.support.build_settings import own_key_defaults
 
 SYSTEM_PYTHON = "/usr/bin/python3"
 ROOT = Path(__file__).resolve().parents[2]
@@ -160,7 +157,8 @@ class TranslationWindowTest(unittest.TestCase):
         d.execute("document.getElementById('cloudModeByok').click();")
         empty = d.wait_for("const b = document.getElementById('byokBase'), m = document.getElementById('byokModel');"
                            "return b.value === '' && m.value && {base: b.placeholder, model: m.value};", 60)
-        self.assertEqual(empty, {"base": cloud_config.DEFAULT_BYOK_BASE, "model": cloud_config.DEFAULT_BYOK_MODEL})
+        base, model = own_key_defaults(BUILD_DIR)
+        self.assertEqual(empty, {"base": base, "model": model})
         d.execute("document.getElementById('cloudModeByok').click();"
                   "const base = document.getElementById('byokBase');"
                   "base.value = arguments[0]; base.dispatchEvent(new Event('change'));"

@@ -15,11 +15,9 @@ import time
 import unittest
 from pathlib import Path
 
-from tests.engine import support as engine_support
+from tests.support.build_settings import own_key_defaults
 from tests.support.fake_cloud_service import FakeCloudService
 
-engine_support.import_engine_modules()
-from voxloom_engine import cloud_config  # noqa: E402
 
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 HARNESS = BUILD_DIR / "voxloom-cmd"
@@ -150,10 +148,9 @@ class TranslationHarnessTest(unittest.TestCase):
         self.assertEqual((view["mode"], view["has_key"], view["key_masked"]), ("relay", False, ""))
         self.assertRegex(view["device_id"], r"^vxo-[0-9a-f]{32}$")
         self.assertEqual(view["relay_base"], self.base("/relay"))
-        # The page shows where an empty base and model lead; voxl's translation server, which
-        # reads config.json or its environment itself, falls back to the very same ones.
-        self.assertEqual((view["byok_default_base"], view["byok_default_model"]),
-                         (cloud_config.DEFAULT_BYOK_BASE, cloud_config.DEFAULT_BYOK_MODEL))
+        # The page shows where an empty base and model lead: the build's own-key settings,
+        # which the programs also pass to every translation server they start.
+        self.assertEqual((view["byok_default_base"], view["byok_default_model"]), own_key_defaults(BUILD_DIR))
         self.assertTrue(view["byok_default_base"].startswith("https://") and view["byok_default_base"].endswith("/v1"))
 
         saved = self.harness.ok("set_cloud_settings", mode="byok", base=" " + self.base("/own") + " ",

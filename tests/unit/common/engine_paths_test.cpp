@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "common/cloud_settings.h"
 #include "support/test_env.h"
 
 using namespace voxloom;
@@ -49,6 +50,8 @@ TEST(python_command, plain_python_gets_only_pythonpath_and_models_root) {
     EXPECT_EQ(command.working_dir, engine);
     EXPECT_EQ(command.effective_env("VOXLOOM_MODELS_ROOT"), "/m");
     EXPECT_EQ(command.effective_env("PYTHONPATH"), engine.string());
+    EXPECT_EQ(command.effective_env("VOXLOOM_OWN_KEY_BASE"), voxloom::cloud::kCloudOwnKeyBase);
+    EXPECT_EQ(command.effective_env("VOXLOOM_OWN_KEY_MODEL"), voxloom::cloud::kCloudOwnKeyModel);
     EXPECT_EQ(command.env_changes.count("PYTHONHOME"), 0u);
     EXPECT_EQ(command.env_changes.count("PYTHONIOENCODING"), 0u);
     EXPECT_TRUE(engine::build_python_command(engine).args.empty());
