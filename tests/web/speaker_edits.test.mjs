@@ -33,8 +33,9 @@ const VOICES = {
 };
 
 // The window page with a scripted engine that recognises RECOGNISED in /m/talk.wav and
-// identifies VOICES; `diarize` may hold the identification's answer.
-async function labelledPage({ diarize = () => structuredClone(VOICES), autoDiarize = true } = {}) {
+// identifies VOICES (`diarize` answers instead); the speaker models count as installed
+// while `autoDiarize.installed` holds.
+async function labelledPage({ diarize = () => structuredClone(VOICES), autoDiarize = { installed: true }, replace = {} } = {}) {
   const saved = [];
   const host = fakeEngineHost({
     script: () => [{ done: true, progress: 100, final: { text: RECOGNISED.map((s) => s.text).join(' '), segments: structuredClone(RECOGNISED) } }],
@@ -45,14 +46,14 @@ async function labelledPage({ diarize = () => structuredClone(VOICES), autoDiari
     transcribe_audio: engine('transcribe_audio'),
     poll_transcribe_chunks: engine('poll_transcribe_chunks'),
     file_exists: () => true,
-    check_models: (args) => (autoDiarize || !['segmentation', 'wespeaker', 'plda'].includes(args.model_key)
+    check_models: (args) => (autoDiarize.installed || !['segmentation', 'wespeaker', 'plda'].includes(args.model_key)
       ? installed : { all_exist: false, files: { 'a.bin': { status: 'missing' } } }),
     diarize_audio: diarize,
     save_file: (args) => {
       saved.push(args);
       return '/out/talk.' + args.format_name;
     },
-  }, { timings: TIMINGS });
+  }, { timings: TIMINGS, replace });
   const { page } = window;
   page.queueManyFromPaths(['/m/talk.wav']);
   await waitFor(() => page.run('state.queue[0].status') === 'done', 'transcribed');
@@ -92,6 +93,67 @@ test('a labelled item keeps its timed words in the JSON export through labels, r
       const times = RECOGNISED.flatMap((s) => s.words.map((w) => [w.start, w.end]));
       assert.deepEqual(doc.segments.flatMap((s) => s.words.map((w) => [w.start, w.end])), times, c.name + ': times kept');
       assert.deepEqual(doc.segments.map((s) => s.speaker), c.speakers || ['Anna', 'Ben', 'Anna', 'Ben'], c.name + ': speakers');
+    } finally {
+      dispose();
+    }
+  }
+});
+
+// The voices named differently, as a second identification may name them.
+const RENAMED_VOICES = { ...VOICES, segments: VOICES.segments.map((s) => ({ ...s, label: s.label === 'Anna' ? 'SPEAKER_00' : 'SPEAKER_01' })) };
+
+test('"Identify speakers" on an edited item keeps the edit: carried into the labels, or the labels offered', async () => {
+  const cases = [
+    { name: 'labelled, a word corrected, identified again', edit: (text) => text.replace('morning', 'evening'),
+      kept: 'evening', carried: true },
+    { name: 'not labelled yet, a word corrected', noAuto: true, edit: (text) => text.replace('left', 'right'),
+      kept: 'right', carried: true },
+    { name: 'labels hidden, a word corrected in the content-only view', hide: true, edit: (text) => text.replace('please', 'sure'),
+      kept: 'sure', carried: true },
+    { name: 'two paragraphs joined: nothing to lay the labels over', edit: (text) => text.replace('\n[00:03] Ben:', ' Ben said'),
+      kept: 'Ben said', carried: false },
+    { name: 'identified again under other names, untouched', again: RENAMED_VOICES, edit: (text) => text,
+      kept: 'SPEAKER_01: turn left now', carried: true },
+  ];
+  for (const c of cases) {
+    const models = { installed: !c.noAuto };
+    let reply = VOICES;
+    const toasts = [];
+    const { page, byId, exported, dispose } = await labelledPage({
+      diarize: () => structuredClone(reply),
+      autoDiarize: models,
+      replace: { 'window/toast.js': { showToast: (text, type, action) => toasts.push({ text, type, action }) } },
+    });
+    try {
+      if (!c.noAuto) await waitFor(() => page.run('state.queue[0].text').includes('Ben: do that'), c.name + ': labelled');
+      if (c.hide) page.setSpeakerLabelsVisible(false);
+      const editor = byId('editorText');
+      typeInto(editor, c.edit(editor.value));
+      const edited = editor.value;
+      models.installed = true;
+      if (c.again) reply = c.again;
+      toasts.length = 0;
+      await page.runDiarize(0, null, { auto: false });
+      const item = page.run('({ text: state.queue[0].text, clean: state.queue[0].textClean })');
+      const told = toasts.map((toast) => toast.text);
+      if (c.carried) {
+        assert.ok(told.some((text) => text.startsWith('Tagged text with 2 speakers')), c.name + ': ' + told.join(' | '));
+        const names = c.again ? ['SPEAKER_00', 'SPEAKER_01'] : ['Anna', 'Ben'];
+        assert.deepEqual([...page.extractSpeakerNames(item.text)], names, c.name + ': labels, never stacked');
+        assert.doesNotMatch(item.text, /: \w+: /, c.name + ': one label a line');
+      } else {
+        assert.equal(editor.value, edited, c.name + ': the editor keeps the edit');
+        const offer = toasts.find((toast) => toast.text === page.t('diarizeEditsKept'));
+        assert.equal(offer && offer.action.label, page.t('diarizeApplyLabels'), c.name + ': offered: ' + told.join(' | '));
+      }
+      assert.ok(editor.value.includes(c.kept), c.name + ': editor ' + editor.value);
+      assert.ok((c.hide ? item.clean : item.text).includes(c.kept), c.name + ': item ' + JSON.stringify(item));
+      // Joined paragraphs have no segments to go to: the timed formats say so (the export's rule).
+      for (const format of c.carried ? ['txt', 'srt', 'json'] : ['txt']) {
+        const content = await exported(format);
+        const said = format === 'json' ? JSON.parse(content).segments.map((s) => s.text).join('\n') : content;
+        assert.ok(said.includes(c.kept.replace(/^SPEAKER_01: /, c.hide ? '' : 'SPEAKER_01: ')), c.name + ': ' + format + ' ' + said);
+      }
     } finally {
       dispose();
     }

@@ -5,6 +5,7 @@
 // the word boundary nearest the change, so a voice change with no pause is not lost.
 
 import { formatTimelineTime } from '../editor/time_formats.js';
+import { segmentSpeaker, withoutSpeakerLabel } from '../editor/transcript_compose.js';
 
 // Each of these ends a clause right after itself; commas too, since the recogniser often
 // gives nothing else for tens of seconds.
@@ -62,9 +63,11 @@ export function splitSpeakerClauses(text) {
   return clauses;
 }
 
+// A segment's spoken text; a speaker turn of an earlier labelling loses its label, so that
+// identifying the speakers again replaces the labels instead of stacking them.
 function transcriptSegmentText(segment) {
   for (const key of ['text', 'content']) {
-    if (typeof segment[key] === 'string' && segment[key] !== '') return segment[key];
+    if (typeof segment[key] === 'string' && segment[key] !== '') return withoutSpeakerLabel(segment[key], segmentSpeaker(segment));
   }
   return '';
 }
