@@ -9,6 +9,7 @@ import { state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
 import { renderPaneBlocks } from '../editor/block_view.js';
 import { paneStoreText, setPaneStoreText } from '../editor/editor_panes.js';
+import { formatTextWithTimeline } from '../editor/transcript_compose.js';
 import { segmentsWithEdits } from '../export/segment_edits.js';
 import {
   getDisplayText, getLogicalText, labelsShownFor, saveEditorToQueue, setSpeakerLabelsShown,
@@ -80,8 +81,11 @@ function itemShownText(item) {
 function segmentsToLabel(item, segments) {
   const shown = itemShownText(item);
   const placed = segmentsWithEdits(segments, shown.text, shown.labelsShown);
-  const recognised = typeof item.textPlain === 'string' && shown.text === item.textPlain;
-  return { segments: placed.segments, unplaced: placed.unplaced && !recognised };
+  // A text as the recognition wrote it holds no edit, whether or not it lines up.
+  const written = [item.textPlain, normalizeSpeakerDupes(formatTextWithTimeline(segments))]
+    .filter((text) => typeof text === 'string')
+    .map((text) => (shown.labelsShown ? text : stripSpeakerLabels(text)));
+  return { segments: placed.segments, unplaced: placed.unplaced && !written.includes(shown.text) };
 }
 
 // `textAtStart`: the item's text when the speaker run started (itemTextSnapshot); when it
