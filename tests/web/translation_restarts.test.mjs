@@ -164,6 +164,7 @@ test('a settings save during a run restarts the real server, and the run says th
     // A slow model: the task is still running when the settings change.
     await backend.call('set_cloud_settings', { mode: 'byok', base: chat.base('/own'), key: KEY, model: 'fake-slow' });
     const p = await pageOnBackend(backend);
+    let stopped = null;
     try {
       const { page } = p;
       if (c.run === 'translate') await page.startTranslation();
@@ -180,7 +181,8 @@ test('a settings save during a run restarts the real server, and the run says th
         assert.equal(p.seen.saves[0].restarted, true, c.name);
         p.releasePolls();
       } else {
-        process.kill(backend.serverPid(), 'SIGSTOP');
+        stopped = backend.serverPid();
+        process.kill(stopped, 'SIGSTOP');
         p.releasePolls();
         await waitFor(() => waitingConnections(backend.port) > 0, c.name + ': the poll waits on the stopped server');
         p.chooseModel('fake-model');
@@ -195,8 +197,11 @@ test('a settings save during a run restarts the real server, and the run says th
       if (c.run === 'translate') assert.equal(p.byId('translateStatus').hidden, true, c.name + ': ' + p.byId('translateStatus').textContent);
       // The next case starts from settings of its own once this save is over.
       await waitFor(() => p.seen.saves.length === 1, c.name + ': the save answered');
+      stopped = null; // the restart ended it
     } finally {
       p.dispose();
+      // A server this test stopped, when no restart ended it, goes on, to end with the backend.
+      if (stopped !== null) process.kill(stopped, 'SIGCONT');
     }
   }
 });
