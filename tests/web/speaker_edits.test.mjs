@@ -152,7 +152,7 @@ test('"Identify speakers" on an edited item keeps the edit: carried into the lab
       for (const format of c.carried ? ['txt', 'srt', 'json'] : ['txt']) {
         const content = await exported(format);
         const said = format === 'json' ? JSON.parse(content).segments.map((s) => s.text).join('\n') : content;
-        assert.ok(said.includes(c.kept.replace(/^SPEAKER_01: /, c.hide ? '' : 'SPEAKER_01: ')), c.name + ': ' + format + ' ' + said);
+        assert.ok(said.includes(c.kept), c.name + ': ' + format + ' ' + said);
       }
     } finally {
       dispose();
