@@ -182,6 +182,10 @@ class EditorTest(unittest.TestCase):
             self.assertEqual(document["text"], editor)
             self.assertEqual(document["file"], "garden talk")
             self.assertEqual([s["text"] for s in document["segments"]], spoken_lines)
+            # The speaker turns keep the recognised words that make them up.
+            for segment, spoken in zip(document["segments"], spoken_lines):
+                said = spoken.partition(": ")[2]
+                self.assertEqual(" ".join(w["text"] for w in segment.get("words", [])), said, fmt)
 
         def check_docx(fmt, path):
             read = subprocess.run([SYSTEM_PYTHON, "-c", "import docx, sys; d = docx.Document(sys.argv[1]);"

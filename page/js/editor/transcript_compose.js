@@ -23,13 +23,18 @@ function hasRealTiming(segments) {
   });
 }
 
-// The body without the label that the engine may already have put in front of it.
-function segmentBody(segment, speaker) {
-  let body = segment && segment.text !== null && segment.text !== undefined ? String(segment.text) : '';
-  if (speaker === '') return body;
+// `body` without the label of `speaker` that the engine (or an earlier labelling) may
+// already have put in front of it.
+export function withoutSpeakerLabel(body, speaker) {
+  let rest = String(body);
+  if (speaker === '') return rest;
   const head = new RegExp('^\\s*' + escapeRegExp(speaker) + '\\s*[:：]\\s*');
-  for (let m = head.exec(body); m && m[0] !== ''; m = head.exec(body)) body = body.slice(m[0].length);
-  return body;
+  for (let m = head.exec(rest); m && m[0] !== ''; m = head.exec(rest)) rest = rest.slice(m[0].length);
+  return rest;
+}
+
+function segmentBody(segment, speaker) {
+  return withoutSpeakerLabel(segment && segment.text !== null && segment.text !== undefined ? segment.text : '', speaker);
 }
 
 function segmentParagraphs(body) {

@@ -9,6 +9,8 @@ import { state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
 import { renderPaneBlocks } from '../editor/block_view.js';
 import { paneStoreText, setPaneStoreText } from '../editor/editor_panes.js';
+import { formatTextWithTimeline } from '../editor/transcript_compose.js';
+import { segmentsWithEdits } from '../export/segment_edits.js';
 import {
   getDisplayText, getLogicalText, labelsShownFor, saveEditorToQueue, setSpeakerLabelsShown,
   sourceEditorElement, speakerLabelsVisible,
@@ -64,17 +66,42 @@ function offerSpeakerLabels(item) {
   callPageHook('renderQueue');
 }
 
+// The item's text as the user sees and exports it: the logical text while labels are shown,
+// else the content-only edit (or the stripped logical text).
+function itemShownText(item) {
+  const text = typeof item.text === 'string' ? item.text : '';
+  if (labelsShownFor(item)) return { text, labelsShown: true };
+  const clean = typeof item.textClean === 'string' && item.textClean !== '' ? item.textClean : stripSpeakerLabels(text);
+  return { text: clean, labelsShown: false };
+}
+
+// The segments to label: the recognised ones with the user's corrections of the item's text
+// in them, so that labelling never throws an edit away. `unplaced` when the text was edited
+// in a way that cannot be laid over the segments (paragraphs joined, split or removed).
+function segmentsToLabel(item, segments) {
+  const shown = itemShownText(item);
+  const placed = segmentsWithEdits(segments, shown.text, shown.labelsShown);
+  // A text as the recognition wrote it holds no edit, whether or not it lines up.
+  const written = [item.textPlain, normalizeSpeakerDupes(formatTextWithTimeline(segments))]
+    .filter((text) => typeof text === 'string')
+    .map((text) => (shown.labelsShown ? text : stripSpeakerLabels(text)));
+  return { segments: placed.segments, unplaced: placed.unplaced && !written.includes(shown.text) };
+}
+
 // `textAtStart`: the item's text when the speaker run started (itemTextSnapshot); when it
-// has changed since, the text stays and the labels are only offered.
+// has changed since, the text stays and the labels are only offered. A run also carries the
+// edits made before it into the labelled text, or offers the labels when it cannot. Without
+// `textAtStart` (the user applies offered labels) the text is rebuilt from the recognition.
 export function applySpeakerLabels(queueIndex, identifiedSegments, numSpeakers, textAtStart = null) {
   const item = state.queue[queueIndex];
   if (!item) return false;
-  const segments = Object.prototype.hasOwnProperty.call(item, 'segments') ? item.segments : state.transcribedSegments;
-  if (!Array.isArray(segments) || segments.length === 0) {
+  const recognised = Object.prototype.hasOwnProperty.call(item, 'segments') ? item.segments : state.transcribedSegments;
+  if (!Array.isArray(recognised) || recognised.length === 0) {
     showToast(t('diarizeNoParagraphs'), 'warning');
     return false;
   }
-  const turns = buildSpeakerTurnText(segments, identifiedSegments);
+  const source = textAtStart ? segmentsToLabel(item, recognised) : { segments: recognised, unplaced: false };
+  const turns = buildSpeakerTurnText(source.segments, identifiedSegments);
   item.speakerSegments = Array.isArray(identifiedSegments) ? identifiedSegments : [];
   item.numSpeakers = Number.isInteger(numSpeakers) ? numSpeakers : 0;
   if (turns.text === '') {
@@ -82,7 +109,7 @@ export function applySpeakerLabels(queueIndex, identifiedSegments, numSpeakers, 
     callPageHook('renderQueue');
     return false;
   }
-  if (textChangedSince(item, textAtStart)) {
+  if (textChangedSince(item, textAtStart) || source.unplaced) {
     offerSpeakerLabels(item);
     return false;
   }

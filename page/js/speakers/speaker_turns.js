@@ -5,6 +5,7 @@
 // the word boundary nearest the change, so a voice change with no pause is not lost.
 
 import { formatTimelineTime } from '../editor/time_formats.js';
+import { segmentSpeaker, withoutSpeakerLabel } from '../editor/transcript_compose.js';
 
 // Each of these ends a clause right after itself; commas too, since the recogniser often
 // gives nothing else for tens of seconds.
@@ -62,9 +63,11 @@ export function splitSpeakerClauses(text) {
   return clauses;
 }
 
+// A segment's spoken text; a speaker turn of an earlier labelling loses its label, so that
+// identifying the speakers again replaces the labels instead of stacking them.
 function transcriptSegmentText(segment) {
   for (const key of ['text', 'content']) {
-    if (typeof segment[key] === 'string' && segment[key] !== '') return segment[key];
+    if (typeof segment[key] === 'string' && segment[key] !== '') return withoutSpeakerLabel(segment[key], segmentSpeaker(segment));
   }
   return '';
 }
@@ -141,7 +144,7 @@ function timedClauses(segment, identified, changes) {
   const text = transcriptSegmentText(segment);
   const words = usableWords(segment, text);
   const cuts = words ? wordCuts(words, changes) : [];
-  if (cuts.length === 0) return { timed: timedClausesOf(text, start, end, identified), end };
+  if (cuts.length === 0) return { timed: timedClausesOf(text, start, end, identified), end, words };
   const bounds = [0, ...cuts, words.length];
   const timed = [];
   for (let i = 1; i < bounds.length; i += 1) {
@@ -151,7 +154,7 @@ function timedClauses(segment, identified, changes) {
     const pieceText = (i === 1 ? '' : ' ') + piece.map((w) => w.text.trim()).join(' ');
     timed.push(...timedClausesOf(pieceText, from, Math.max(to, from), identified));
   }
-  return { timed, end };
+  return { timed, end, words };
 }
 
 // Consecutive clauses of one speaker form a turn; a turn never crosses a segment boundary.
@@ -160,13 +163,28 @@ function turnsOfSegment(timed, segmentEnd) {
   for (const clause of timed) {
     const last = turns[turns.length - 1];
     if (last && last.speaker === clause.speaker) {
-      last.words += clause.text;
+      last.said += clause.text;
     } else {
       if (last) last.end = clause.from;
-      turns.push({ start: clause.from, end: segmentEnd, speaker: clause.speaker, words: clause.text });
+      turns.push({ start: clause.from, end: segmentEnd, speaker: clause.speaker, said: clause.text });
     }
   }
   return turns;
+}
+
+// Each turn of a segment takes its share of the segment's timed words, in order, so that a
+// labelled transcript keeps them; from a turn whose words are not the next ones (a clause
+// cut inside a word) on, the turns carry none.
+function giveTurnsTheirWords(turns, words) {
+  if (!words) return;
+  let at = 0;
+  for (const turn of turns) {
+    const tokens = turn.said.split(/\s+/).filter((w) => w !== '');
+    const piece = words.slice(at, at + tokens.length);
+    if (piece.length !== tokens.length || piece.some((w, k) => w.text.trim() !== tokens[k])) return;
+    turn.timedWords = piece;
+    at += tokens.length;
+  }
 }
 
 // { text, segments }: the labelled text and the turns, or '' and [] when no clause could be
@@ -180,15 +198,19 @@ export function buildSpeakerTurnText(transcriptSegments, identifiedSegments) {
   const changes = speakerChangeTimes(identifiedSegments);
   for (const segment of transcriptSegments) {
     if (!segment || typeof segment !== 'object' || transcriptSegmentText(segment).trim() === '') continue;
-    const { timed, end } = timedClauses(segment, identifiedSegments, changes);
+    const { timed, end, words } = timedClauses(segment, identifiedSegments, changes);
     if (timed.some((c) => c.speaker !== null)) labelled = true;
-    turns.push(...turnsOfSegment(timed, end));
+    const own = turnsOfSegment(timed, end);
+    giveTurnsTheirWords(own, words);
+    turns.push(...own);
   }
   if (!labelled) return empty;
   const segments = turns.map((turn) => {
     // Clauses keep their whitespace; the turn's words are trimmed so the label reads "Name: words".
-    const words = turn.words.trim();
-    return { start: turn.start, end: turn.end, text: turn.speaker ? turn.speaker + ': ' + words : words, speaker: turn.speaker };
+    const said = turn.said.trim();
+    const out = { start: turn.start, end: turn.end, text: turn.speaker ? turn.speaker + ': ' + said : said, speaker: turn.speaker };
+    if (turn.timedWords) out.words = turn.timedWords.map((w) => ({ ...w }));
+    return out;
   });
   const text = segments.map((s) => '[' + formatTimelineTime(s.start) + '] ' + s.text).join('\n');
   return { text, segments };

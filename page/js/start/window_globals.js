@@ -56,7 +56,7 @@ import {
 import { resetStreamDisplay, showStreamingStatus } from '../transcription/stream_display.js';
 import { startTranscription } from '../transcription/transcription_start.js';
 import { showCorrectionOf } from '../translation/result_panes.js';
-import { noteCloudSettingsChanged } from '../translation/translate_run.js';
+import { noteCloudSettingsChanged } from '../translation/settings_restarts.js';
 
 // Named by the page's contract: the shell delivers events through `__voxloomEvent`;
 // troubleshooting and the later parts use the others.

@@ -11,6 +11,7 @@ import { t, tf } from '../i18n/i18n.js';
 import { showToast } from '../window/toast.js';
 import { showRestoreResult } from './result_panes.js';
 import { createRunSlot } from './run_slot.js';
+import { stoppedBySettings, watchRunsForSettingsRestarts } from './settings_restarts.js';
 import { hideProgress, showProgress } from './translate_controls.js';
 import {
   keptBlocks, partialFailure, readableServiceError, replyError, replyPercent, restoreBlockCounts, restoreOutput,
@@ -18,6 +19,7 @@ import {
 } from './translation_reply.js';
 
 export const restoreRuns = createRunSlot();
+watchRunsForSettingsRestarts(restoreRuns);
 
 function statusLine(text) {
   const line = pageElement('restoreStatus');
@@ -43,8 +45,13 @@ function endRun(run) {
   return true;
 }
 
+// A run that a settings save ended (its task went with the restarted server) says so.
 function fail(run, detail) {
   if (!endRun(run)) return;
+  if (stoppedBySettings(run)) {
+    showToast(t('restoreStoppedBySettings'), 'warning');
+    return;
+  }
   const text = detail ? t('restoreFailed') + ': ' + shortDetail(readableServiceError(detail)) : t('restoreFailed');
   showToast(text, 'warning');
 }

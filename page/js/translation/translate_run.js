@@ -13,6 +13,7 @@ import {
   emptyTranslationPane, restoreEarlierTranslation, showTranslationChunks, showTranslationResult,
 } from './result_panes.js';
 import { createRunSlot } from './run_slot.js';
+import { stoppedBySettings, watchRunsForSettingsRestarts } from './settings_restarts.js';
 import {
   chosenLanguages, hideProgress, hideTranslateStatus, setTranslatingUi, showProgress, showTranslateStatus,
 } from './translate_controls.js';
@@ -21,6 +22,7 @@ import {
 } from './translation_reply.js';
 
 export const translationRuns = createRunSlot();
+watchRunsForSettingsRestarts(translationRuns);
 let pollTimer = null;
 
 export function translationRunning() {
@@ -62,38 +64,27 @@ function failRun(run, message, where) {
   else showToast(message, 'error');
 }
 
-function failInStatus(run, e) {
-  failRun(run, t('translateError') + ': ' + readableServiceError(errorMessageOf(e)), 'status');
+// A run that a settings save ended says so, whatever its last poll saw: its server gone,
+// its task unknown to the new server, or a poll the old one never answered.
+function failBySettingsOr(run, message, where) {
+  if (stoppedBySettings(run)) failRun(run, t('translateStoppedBySettings'), 'toast');
+  else failRun(run, message, where);
 }
 
-// Cloud-setting saves sent and not yet answered: the backend restarts the server before it
-// answers, so a run may see its server gone while a save is still under way.
-let cloudSavesUnderWay = 0;
+function failInStatus(run, e) {
+  failBySettingsOr(run, t('translateError') + ': ' + readableServiceError(errorMessageOf(e)), 'status');
+}
 
 // The translation server stopped: because a cloud setting was saved (the server restarts
 // with it) or on its own.
 function serverStopped(run) {
-  const bySettings = run.settingsChanged || cloudSavesUnderWay > 0;
-  failRun(run, t(bySettings ? 'translateStoppedBySettings' : 'translateServerStopped'), 'toast');
-}
-
-// A cloud-setting save: 'sent' when it leaves the page; 'restarted' when the backend
-// answers that it restarted the server (the live run ends with it); 'answered' for any
-// other answer or a refusal (nothing was restarted).
-export function noteCloudSettingsChanged(phase = 'restarted') {
-  if (phase === 'sent') {
-    cloudSavesUnderWay += 1;
-    return;
-  }
-  cloudSavesUnderWay = Math.max(0, cloudSavesUnderWay - 1);
-  const run = translationRuns.live();
-  if (run && phase === 'restarted') run.settingsChanged = true;
+  failBySettingsOr(run, t('translateServerStopped'), 'toast');
 }
 
 function finishRun(run, reply, sourceText) {
   const error = replyError(reply);
   if (error) {
-    failRun(run, t('translateError') + ': ' + error, 'toast');
+    failBySettingsOr(run, t('translateError') + ': ' + error, 'toast');
     return;
   }
   const text = translationOutput(reply);

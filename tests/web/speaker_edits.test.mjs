@@ -1,0 +1,161 @@
+// Speaker labels and what the user typed: a labelled item keeps its timed words in the JSON
+// export through labels, a rename and a corrected word; "Identify speakers" on an item whose
+// text was edited keeps the edit (carried into the labelled text, or offered back).
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { fakeEngineHost, waitFor } from './support/fake_engine_host.mjs';
+import { FakeEvent } from './support/fake_dom.mjs';
+import { loadWindowPage } from './support/window_page.mjs';
+
+const TIMINGS = { transcribePollMs: 1, autoDiarizeWaitMs: 2000, crashRetryMs: 5, startGuardMs: 50, queueWatchdogMs: 20 };
+
+// Recognised words with their own times, as the engine gives them beside a segment's text.
+function timedWords(text, start, step = 0.4) {
+  return text.split(' ').map((w, i) => ({ text: w, start: start + i * step, end: start + i * step + 0.3 }));
+}
+
+// Two voices: Anna, Ben, then Anna again, and Ben answering inside her last segment with no
+// pause the recogniser heard (the segment is cut between "please" and "do").
+const RECOGNISED = [
+  { start: 0.5, end: 1.6, text: 'good morning all', words: timedWords('good morning all', 0.5) },
+  { start: 3.2, end: 4.3, text: 'turn left now', words: timedWords('turn left now', 3.2) },
+  { start: 6, end: 8.3, text: 'yes please do that', words: [...timedWords('yes please', 6), ...timedWords('do that', 7.6)] },
+];
+const VOICES = {
+  success: true,
+  num_speakers: 2,
+  segments: [
+    { start: 0.3, end: 1.8, label: 'Anna' },
+    { start: 3, end: 4.5, label: 'Ben' },
+    { start: 5.8, end: 7, label: 'Anna' },
+    { start: 7.4, end: 8.5, label: 'Ben' },
+  ],
+};
+
+// The window page with a scripted engine that recognises RECOGNISED in /m/talk.wav and
+// identifies VOICES (`diarize` answers instead); the speaker models count as installed
+// while `autoDiarize.installed` holds.
+async function labelledPage({ diarize = () => structuredClone(VOICES), autoDiarize = { installed: true }, replace = {} } = {}) {
+  const saved = [];
+  const host = fakeEngineHost({
+    script: () => [{ done: true, progress: 100, final: { text: RECOGNISED.map((s) => s.text).join(' '), segments: structuredClone(RECOGNISED) } }],
+  });
+  const engine = (name) => (args) => host.invoke(name, args);
+  const installed = { all_exist: true, files: { 'a.bin': { status: 'ok' } } };
+  const window = await loadWindowPage({
+    transcribe_audio: engine('transcribe_audio'),
+    poll_transcribe_chunks: engine('poll_transcribe_chunks'),
+    file_exists: () => true,
+    check_models: (args) => (autoDiarize.installed || !['segmentation', 'wespeaker', 'plda'].includes(args.model_key)
+      ? installed : { all_exist: false, files: { 'a.bin': { status: 'missing' } } }),
+    diarize_audio: diarize,
+    save_file: (args) => {
+      saved.push(args);
+      return '/out/talk.' + args.format_name;
+    },
+  }, { timings: TIMINGS, replace });
+  const { page } = window;
+  page.queueManyFromPaths(['/m/talk.wav']);
+  await waitFor(() => page.run('state.queue[0].status') === 'done', 'transcribed');
+  page.selectQueueItem(0);
+  // What a format's export wrote last.
+  const exported = async (format) => {
+    await page.exportFile(format);
+    return saved.filter((s) => s.format_name === format).at(-1).content;
+  };
+  return { ...window, exported };
+}
+
+function typeInto(editor, value) {
+  editor.value = value;
+  editor.dispatchEvent(new FakeEvent('input'));
+}
+
+test('a labelled item keeps its timed words in the JSON export through labels, renames and a corrected word', async () => {
+  const cases = [
+    { name: 'labelled, untouched', edit: (text) => text, words: ['good morning all', 'turn left now', 'yes please', 'do that'] },
+    { name: 'one word corrected', edit: (text) => text.replace('morning', 'evening'), words: ['good evening all', 'turn left now', 'yes please', 'do that'] },
+    { name: 'a speaker renamed, then a word corrected', rename: ['Ben', 'Benjamin'], edit: (text) => text.replace('left', 'right'),
+      words: ['good morning all', 'turn right now', 'yes please', 'do that'], speakers: ['Anna', 'Benjamin', 'Anna', 'Benjamin'] },
+    { name: 'labels hidden, one word corrected', hide: true, edit: (text) => text.replace('that', 'this'), words: ['good morning all', 'turn left now', 'yes please', 'do this'] },
+  ];
+  for (const c of cases) {
+    const { page, byId, exported, dispose } = await labelledPage();
+    try {
+      await waitFor(() => page.run('state.queue[0].text').includes('Ben: do that'), c.name + ': labelled');
+      if (c.rename) page.applySpeakerRename(...c.rename);
+      if (c.hide) page.setSpeakerLabelsVisible(false);
+      const editor = byId('editorText');
+      typeInto(editor, c.edit(editor.value));
+      const doc = JSON.parse(await exported('json'));
+      assert.deepEqual(doc.segments.map((s) => (s.words || []).map((w) => w.text).join(' ')), c.words, c.name);
+      // The times of the words are the recognised ones.
+      const times = RECOGNISED.flatMap((s) => s.words.map((w) => [w.start, w.end]));
+      assert.deepEqual(doc.segments.flatMap((s) => s.words.map((w) => [w.start, w.end])), times, c.name + ': times kept');
+      assert.deepEqual(doc.segments.map((s) => s.speaker), c.speakers || ['Anna', 'Ben', 'Anna', 'Ben'], c.name + ': speakers');
+    } finally {
+      dispose();
+    }
+  }
+});
+
+// The voices named differently, as a second identification may name them.
+const RENAMED_VOICES = { ...VOICES, segments: VOICES.segments.map((s) => ({ ...s, label: s.label === 'Anna' ? 'SPEAKER_00' : 'SPEAKER_01' })) };
+
+test('"Identify speakers" on an edited item keeps the edit: carried into the labels, or the labels offered', async () => {
+  const cases = [
+    { name: 'labelled, a word corrected, identified again', edit: (text) => text.replace('morning', 'evening'),
+      kept: 'evening', carried: true },
+    { name: 'not labelled yet, a word corrected', noAuto: true, edit: (text) => text.replace('left', 'right'),
+      kept: 'right', carried: true },
+    { name: 'labels hidden, a word corrected in the content-only view', hide: true, edit: (text) => text.replace('please', 'sure'),
+      kept: 'sure', carried: true },
+    { name: 'two paragraphs joined: nothing to lay the labels over', edit: (text) => text.replace('\n[00:03] Ben:', ' Ben said'),
+      kept: 'Ben said', carried: false },
+    { name: 'identified again under other names, untouched', again: RENAMED_VOICES, edit: (text) => text,
+      kept: 'SPEAKER_01: turn left now', carried: true },
+  ];
+  for (const c of cases) {
+    const models = { installed: !c.noAuto };
+    let reply = VOICES;
+    const toasts = [];
+    const { page, byId, exported, dispose } = await labelledPage({
+      diarize: () => structuredClone(reply),
+      autoDiarize: models,
+      replace: { 'window/toast.js': { showToast: (text, type, action) => toasts.push({ text, type, action }) } },
+    });
+    try {
+      if (!c.noAuto) await waitFor(() => page.run('state.queue[0].text').includes('Ben: do that'), c.name + ': labelled');
+      if (c.hide) page.setSpeakerLabelsVisible(false);
+      const editor = byId('editorText');
+      typeInto(editor, c.edit(editor.value));
+      const edited = editor.value;
+      models.installed = true;
+      if (c.again) reply = c.again;
+      toasts.length = 0;
+      await page.runDiarize(0, null, { auto: false });
+      const item = page.run('({ text: state.queue[0].text, clean: state.queue[0].textClean })');
+      const told = toasts.map((toast) => toast.text);
+      if (c.carried) {
+        assert.ok(told.some((text) => text.startsWith('Tagged text with 2 speakers')), c.name + ': ' + told.join(' | '));
+        const names = c.again ? ['SPEAKER_00', 'SPEAKER_01'] : ['Anna', 'Ben'];
+        assert.deepEqual([...page.extractSpeakerNames(item.text)], names, c.name + ': labels, never stacked');
+        assert.doesNotMatch(item.text, /: \w+: /, c.name + ': one label a line');
+      } else {
+        assert.equal(editor.value, edited, c.name + ': the editor keeps the edit');
+        const offer = toasts.find((toast) => toast.text === page.t('diarizeEditsKept'));
+        assert.equal(offer && offer.action.label, page.t('diarizeApplyLabels'), c.name + ': offered: ' + told.join(' | '));
+      }
+      assert.ok(editor.value.includes(c.kept), c.name + ': editor ' + editor.value);
+      assert.ok((c.hide ? item.clean : item.text).includes(c.kept), c.name + ': item ' + JSON.stringify(item));
+      // Joined paragraphs have no segments to go to: the timed formats say so (the export's rule).
+      for (const format of c.carried ? ['txt', 'srt', 'json'] : ['txt']) {
+        const content = await exported(format);
+        const said = format === 'json' ? JSON.parse(content).segments.map((s) => s.text).join('\n') : content;
+        assert.ok(said.includes(c.kept), c.name + ': ' + format + ' ' + said);
+      }
+    } finally {
+      dispose();
+    }
+  }
+});
