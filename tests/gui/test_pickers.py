@@ -3,20 +3,29 @@
 link import without a save folder, which asks for one first, twenty times in a row; open
 files, the save folder button, export and the save folder in Settings five times each.
 The program stays up all along, and the queue and an unsaved edit in the editor stay as
-they were."""
+they were.
+
+The image picker is the web view's own file chooser, which a WebDriver session answers by
+itself: it is cancelled five times by real pointer clicks in the program started as a user
+starts it, and so is the link import, typed on the real keyboard."""
 
 import json
+import re
 import shutil
+import signal
+import subprocess
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
 from tests.engine.support import speech_clip
 from tests.gui.support import PROGRAM, FakeHome, FakePortal, open_page_past_welcome, program_pids, wait_until
 from tests.gui.test_main_road import drop_paths, install_model
-from tests.gui.webdriver import Driver, WebDriverError
+from tests.gui.webdriver import Driver, WebDriverError, top_level_window
 
 ENTER = "\ue007"
+PAGE_STARTED = "[FrontendDiag][dnd-listeners-registered]"  # the page's script has run
 LINK = "https://media.example.invalid/talk.m4a"  # never fetched: the folder comes first
 
 # What the user would lose: the queue rows, the editor's text and the save folder.
@@ -56,9 +65,9 @@ class CancelledPickersTest(unittest.TestCase):
         except FileNotFoundError:
             return []
 
-    def alive(self, pids):
+    def alive(self, pids, what):
         if program_pids(self.home) != pids:
-            self.fail("the program is gone; its log ends:\n" + self.home.log_text()[-1500:])
+            self.fail("%s: the program is gone; its log ends:\n%s" % (what, self.home.log_text()[-1500:]))
         return True
 
     # Each road opens its picker; the page script it returns (if any) is true once the road
@@ -109,14 +118,14 @@ class CancelledPickersTest(unittest.TestCase):
         for road, times, open_picker, method, folder in roads:
             first = len(self.requests())
             for attempt in range(times):
+                what = "%s, picker %d" % (road, attempt + 1)
                 asked = len(self.requests())
                 try:
                     taken_in = open_picker()
                 except WebDriverError:
-                    self.alive(pids)
+                    self.alive(pids, what)
                     raise
-                wait_until(lambda: self.alive(pids) and len(self.requests()) > asked, 30,
-                           "%s, picker %d: asked" % (road, attempt + 1))
+                wait_until(lambda: self.alive(pids, what) and len(self.requests()) > asked, 30, what + " asked")
                 if taken_in:
                     self.driver.wait_for(taken_in, 30)
             self.driver.execute("hideSettingsView();")
@@ -130,6 +139,65 @@ class CancelledPickersTest(unittest.TestCase):
             "const done = arguments[0]; window.__VOXLOOM_HOST__.invoke('plugin:app|name').then(done, (e) => done(String(e)));"),
             "Voxloom")
         self.assertEqual(self.driver.execute(PAGE_STATE), before)
+
+    def test_real_clicks_on_the_image_picker_and_the_link_field(self):
+        spots = self.driver.execute(
+            "const centre = (id) => { const r = document.getElementById(id).getBoundingClientRect();"
+            "  return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)]; };"
+            "return {images: centre('ocrBtn'), link: centre('urlInput'), savePath: state.savePath};")
+        self.assertEqual(spots["savePath"], "")
+        self.driver.quit()
+        wait_until(lambda: not program_pids(self.home), 60, "the program under WebDriver ended")
+
+        # The same home, so the welcome card stays away; the same window size, so the same spots.
+        starts = self.home.log_text().count(PAGE_STARTED)
+        program = subprocess.Popen([str(PROGRAM)], env=self.home.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: program.poll() is None and (program.kill(), program.wait()))
+        wait_until(lambda: self.home.log_text().count(PAGE_STARTED) > starts, 60, "the page started")
+        origin = window_origin(top_level_window("Voxloom", self.home.env), self.home.env)
+        pids = program_pids(self.home)
+        self.assertEqual(len(pids), 1, pids)
+
+        def at(spot):
+            return ["mousemove", str(origin[0] + spots[spot][0]), str(origin[1] + spots[spot][1]), "click", "1"]
+
+        roads = [  # (road, times, the user's input, a folder picker?)
+            ("images", 5, [at("images")], False),
+            ("link import", 5, [at("link"), ["key", "ctrl+a"], ["type", LINK], ["key", "Return"]], True),
+        ]
+        for road, times, steps, folder in roads:
+            first = len(self.requests())
+            for attempt in range(times):
+                self.ask_by_hand(steps, pids, "%s, picker %d" % (road, attempt + 1))
+            requests = self.requests()[first:]
+            self.assertGreaterEqual(len(requests), times, road)
+            self.assertEqual({(r["method"], r["directory"]) for r in requests}, {("OpenFile", folder)}, road)
+
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait(timeout=60), 0)
+
+    def ask_by_hand(self, steps, pids, what):
+        """Does the user's steps until the picker asks. The picker is modal: a click that
+        lands before the last one's cancel is taken in is lost, and is done again."""
+        asked = len(self.requests())
+        for _ in range(3):
+            for step in steps:
+                subprocess.run(["xdotool", *step], env=self.home.env, check=True, timeout=30)
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                self.alive(pids, what)
+                if len(self.requests()) > asked:
+                    return
+                time.sleep(0.1)
+        self.fail("%s: the picker never asked" % what)
+
+
+def window_origin(window, env):
+    """Where the window's content starts on the screen."""
+    info = subprocess.run(["xwininfo", "-id", str(window)], env=env, capture_output=True, text=True,
+                          check=True, timeout=10).stdout
+    return tuple(int(re.search(r"Absolute upper-left %s:\s+(-?\d+)" % axis, info).group(1)) for axis in "XY")
 
 
 if __name__ == "__main__":
