@@ -135,9 +135,9 @@ class CancelledPickersTest(unittest.TestCase):
 
         # The same program, still answering, with the queue and the edit as they were.
         self.assertEqual(program_pids(self.home), pids)
-        self.assertEqual(self.driver.execute_async(
-            "const done = arguments[0]; window.__VOXLOOM_HOST__.invoke('plugin:app|name').then(done, (e) => done(String(e)));"),
-            "Voxloom")
+        name = self.driver.execute_async("const done = arguments[0]; window.__VOXLOOM_HOST__"
+                                         ".invoke('plugin:app|name').then(done, (e) => done(String(e)));")
+        self.assertEqual(name, "Voxloom")
         self.assertEqual(self.driver.execute(PAGE_STATE), before)
 
     def test_real_clicks_on_the_image_picker_and_the_link_field(self):
