@@ -3,7 +3,7 @@ program's save dialog without a person: it owns org.freedesktop.portal.Desktop o
 session bus (with the proxy lookup GLib then asks it for: no proxy) and answers
 FileChooser.SaveFile and OpenFile with the path that the test wrote into the
 answer file (an empty file cancels). Each request is appended as one JSON line to the log
-file: {"method", "title", "current_name", "filters"}.
+file: {"method", "title", "current_name", "filters", "directory"}.
 
     fake_portal.py ANSWER_FILE LOG_FILE
 
@@ -71,7 +71,8 @@ class FakePortal:
             name = bytes(name).rstrip(b"\0").decode("utf-8", "replace")
         with self.log_file.open("a", encoding="utf-8") as log:
             log.write(json.dumps({"method": method, "title": title, "current_name": name,
-                                  "filters": options.get("filters", [])}) + "\n")
+                                  "filters": options.get("filters", []),
+                                  "directory": bool(options.get("directory", False))}) + "\n")
         invocation.return_value(GLib.Variant("(o)", (handle,)))
         chosen = self.answer()
         if chosen:
@@ -80,7 +81,9 @@ class FakePortal:
             results = {"uris": GLib.Variant("as", uris)}
             reply = GLib.Variant("(ua{sv})", (0, results))
         else:
-            reply = GLib.Variant("(ua{sv})", (1, {}))
+            # A cancelled answer carries an empty "uris" as the desktop's portal service sends
+            # it: GTK 3 reads the list without asking whether it is there.
+            reply = GLib.Variant("(ua{sv})", (1, {"uris": GLib.Variant("as", [])}))
         GLib.idle_add(lambda: connection.emit_signal(sender, handle, "org.freedesktop.portal.Request",
                                                      "Response", reply) and False)
 

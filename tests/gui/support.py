@@ -31,6 +31,7 @@ class FakePortal:
     def stop(self):
         self.process.terminate()
         self.process.wait(10)
+        self.process.stdout.close()
 
 
 def open_page_past_welcome(driver, then="", *args):
