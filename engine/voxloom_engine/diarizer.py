@@ -23,9 +23,10 @@
    where the speaker changes, each side keeps up to turn_margin_s of the pause
    (at most half of it) and the middle of a longer pause stays unlabelled.
 
-The numbers of every step (params, a SpeakerParameters; the lower-case names below are
-its members) come from the parameter files that the model keys segmentation, wespeaker
-and plda install into the models root (speaker_parameters.py).
+The numbers of every step (params, a SpeakerParameters; the lower-case names above and
+below are its members) come from the parameter files that the model keys segmentation,
+wespeaker and plda install into the models root (speaker_parameters.py); the durations
+above are those of the files the engine folder ships.
 """
 
 import numpy as np
