@@ -262,16 +262,16 @@ class InstalledParametersTest(SpeakerLabellingTestCase):
         self.assertEqual(self.diarize(), shipped)
 
     def test_a_missing_or_unusable_file_is_not_installed(self):
-        other_key = json.loads(self.shipped["wespeaker"])
+        features = json.loads(self.shipped["wespeaker"])
         cases = [
             ("missing", "plda", None),
             ("not JSON", "segmentation", b"{ half a file"),
             ("another key's file", "plda", self.shipped["wespeaker"]),
             ("a parameter missing", "wespeaker",
-             json.dumps(dict(other_key, parameters={k: v for k, v in other_key["parameters"].items()
-                                                    if k != "cepstra"})).encode()),
+             json.dumps(dict(features, parameters={k: v for k, v in features["parameters"].items()
+                                                   if k != "cepstra"})).encode()),
             ("a parameter of the wrong type", "wespeaker",
-             json.dumps(dict(other_key, parameters=dict(other_key["parameters"], fft_size="512"))).encode()),
+             json.dumps(dict(features, parameters=dict(features["parameters"], fft_size="512"))).encode()),
             ("a folder in its place", "segmentation", "folder"),
         ]
         for name, key, content in cases:
