@@ -13,7 +13,8 @@ With --pairs also the two-turn clips (a 4 s turn, a 0.25 s pause, a 3 s turn; an
 2 s + 1.5 s) of every ordered pair of voices: those not giving two speakers.
 
 The conversations are made once into --set (default /tmp/voxloom-devset) by
-tests/fixtures/conversations.py. Not a test: nothing here passes or fails.
+tests/fixtures/conversations.py. The speaker labelling runs with the parameter files
+of the engine folder's model_data/. Not a test: nothing here passes or fails.
 """
 
 import argparse
@@ -28,10 +29,15 @@ import numpy as np
 
 REPO_ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO_ROOT / "tests" / "fixtures"))
-sys.path.insert(0, str(Path(os.environ.get("VOXLOOM_TEST_ENGINE_DIR") or REPO_ROOT / "engine")))
+ENGINE_DIR = Path(os.environ.get("VOXLOOM_TEST_ENGINE_DIR") or REPO_ROOT / "engine")
+sys.path.insert(0, str(ENGINE_DIR))
 
 import conversations  # noqa: E402
+from voxloom_engine import speaker_parameters  # noqa: E402
 from voxloom_engine.diarizer import diarize_pcm  # noqa: E402
+
+# The speaker-labelling parameters as the engine folder ships them (model_data/).
+PARAMS = speaker_parameters.read_parameters(speaker_parameters.shipped_files(ENGINE_DIR))
 
 
 def pcm_of(wav):
@@ -44,7 +50,7 @@ def pcm_of(wav):
 def diarize(wav, **counts):
     pcm, total = pcm_of(wav)
     started = time.perf_counter()
-    turns, speakers = diarize_pcm(pcm, **counts)
+    turns, speakers = diarize_pcm(pcm, params=PARAMS, **counts)
     return [(t["start"], t["end"], t["speaker"]) for t in turns], speakers, total, time.perf_counter() - started
 
 

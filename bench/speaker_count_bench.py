@@ -15,15 +15,16 @@ diarizer of that git revision side by side:
                  that loses a speaker against the baseline is marked
 
 --texts picks the text draw of the single-voice clips (other texts and lengths each).
-The diarizer's VOICE_EVIDENCE was chosen on an earlier form of draws 0, 2 and 3 (running
+The diarizer's voice_evidence was chosen on an earlier form of draws 0, 2 and 3 (running
 speech only, each clip split at its most different halves with min_speakers 2); the
 clips with comma phrases, draws 1 and 4 and the engine tests' texts were not used.
-No count is given to the diarizer, as the page asks. Not a test: nothing here passes
-or fails.
+No count is given to the diarizer, as the page asks; it runs with the parameter files of
+the engine folder's model_data/. Not a test: nothing here passes or fails.
 """
 
 import argparse
 import importlib.util
+import inspect
 import os
 import random
 import subprocess
@@ -37,7 +38,10 @@ ENGINE_DIR = Path(os.environ.get("VOXLOOM_TEST_ENGINE_DIR") or REPO_ROOT / "engi
 sys.path.insert(0, str(ENGINE_DIR))
 
 import conversations  # noqa: E402
-from voxloom_engine import audio, diarizer as current  # noqa: E402
+from voxloom_engine import audio, diarizer as current, speaker_parameters  # noqa: E402
+
+# The speaker-labelling parameters as the engine folder ships them (model_data/).
+PARAMS = speaker_parameters.read_parameters(speaker_parameters.shipped_files(ENGINE_DIR))
 
 # Clip lengths in seconds, per voice and per draw: from two words to a long sentence.
 LENGTHS = (1.2, 1.7, 2.2, 2.7, 3.2, 3.8, 4.5, 6.0, 8.0, 9.5)
@@ -61,6 +65,14 @@ def baseline_diarizer(rev):
     module.__package__ = "voxloom_engine"
     found.loader.exec_module(module)
     return module
+
+
+def diarize(module, pcm):
+    """module.diarize_pcm of the PCM, with the shipped parameters for a diarizer that reads
+    them (a baseline from before the parameter files has its values in its code)."""
+    if "params" in inspect.signature(module.diarize_pcm).parameters:
+        return module.diarize_pcm(pcm, params=PARAMS)
+    return module.diarize_pcm(pcm)
 
 
 def pcm_of(wav):
@@ -132,7 +144,7 @@ def run_single(folder, draw, diarizers):
     for label, module in diarizers:
         split = []
         for name, pcm, total in clips:
-            _, speakers = module.diarize_pcm(pcm)
+            _, speakers = diarize(module, pcm)
             if speakers > 1:
                 split.append("%s (%.1f s): %d" % (name, total, speakers))
         print("  %-9s %2d of %d clips given more than one speaker%s"
@@ -155,7 +167,7 @@ def run_conversations(folder, diarizers):
         line = "%-18s %5d" % (name, true_count)
         found = []
         for k, (label, module) in enumerate(diarizers):
-            turns, speakers = module.diarize_pcm(pcm)
+            turns, speakers = diarize(module, pcm)
             hypothesis = [(t["start"], t["end"], t["speaker"]) for t in turns]
             der = conversations.diarization_error(truth, hypothesis, total)[0]
             sums[k] += der

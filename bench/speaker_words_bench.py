@@ -24,11 +24,16 @@ from pathlib import Path
 
 REPO_ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO_ROOT / "tests" / "fixtures"))
-sys.path.insert(0, str(Path(os.environ.get("VOXLOOM_TEST_ENGINE_DIR") or REPO_ROOT / "engine")))
+ENGINE_DIR = Path(os.environ.get("VOXLOOM_TEST_ENGINE_DIR") or REPO_ROOT / "engine")
+sys.path.insert(0, str(ENGINE_DIR))
 
 import conversations  # noqa: E402
+from voxloom_engine import speaker_parameters  # noqa: E402
 from voxloom_engine.diarizer import diarize_pcm  # noqa: E402
 from voxloom_engine.recognizer import StreamRecognizer  # noqa: E402
+
+# The speaker-labelling parameters as the engine folder ships them (model_data/).
+PARAMS = speaker_parameters.read_parameters(speaker_parameters.shipped_files(ENGINE_DIR))
 
 # (voices, number of turns, seed): two and three voices, turns of 2 to 6 s.
 SET = [
@@ -121,7 +126,7 @@ def main():
         samples, _rate = soundfile.read(str(wav), dtype="int16")
         pcm = samples.tobytes()
         segments = recognise(pcm)
-        turns, _speakers = diarize_pcm(pcm)
+        turns, _speakers = diarize_pcm(pcm, params=PARAMS)
         words = [w for seg in segments for w in seg["words"]]
         rows.append((name, truth, segments, turns, words))
 

@@ -55,7 +55,7 @@ endif()
 
 # The models root of a fresh install is the engine folder's models/ (no setting, no
 # variable): every catalogued model is laid there from its local source (the Debian package
-# pocketsphinx-en-us for speech, model_data/ for the speaker labelling), by the downloader
+# pocketsphinx-en-us for speech, model_data/ for the speaker labelling's parameters), by the downloader
 # itself so the files are the verified ones a check expects. A fresh install then
 # transcribes at once, offline; the download prompt is left for a root that lost files.
 set(VOXLOOM_SHIPPED_MODELS
@@ -81,7 +81,8 @@ foreach(row IN LISTS VOXLOOM_SHIPPED_MODELS)
             > ${CMAKE_CURRENT_BINARY_DIR}/model_${key}.log
     # files already in place are kept as they are: mark the run as done
     COMMAND ${CMAKE_COMMAND} -E touch_nocreate ${VOXLOOM_ENGINE_OUT}/models/${marker}
-    DEPENDS ${VOXLOOM_ENGINE_OUT}/model_downloader.py ${key_data}
+    DEPENDS ${VOXLOOM_ENGINE_OUT}/model_downloader.py ${VOXLOOM_ENGINE_OUT}/voxloom_engine/model_catalog.py
+            ${key_data}
             ${VOXLOOM_ENGINE_OUT}/python_embedded/pyvenv.cfg
     COMMENT "engine/models: ${key}")
   list(APPEND model_outputs ${VOXLOOM_ENGINE_OUT}/models/${marker})

@@ -17,6 +17,8 @@ Commands (every request also carries ``auth_token``):
     stop_mic_stream {task_id}          -> success, text, final, chunks; the task is gone afterwards
     diarize_audio {audio_path, min_speakers, max_speakers}
                                        -> success, segments, speaker_segments, num_speakers
+                                          (error_code model_missing without the speaker-labelling
+                                          parameters of the models root)
     export {format, file_path, content, segments, default_filename}
                                        -> success, file_path
 
@@ -379,12 +381,18 @@ def _speaker_count(value):
 
 def cmd_diarize_audio(request):
     from voxloom_engine.diarizer import DiarizationError, diarize_pcm
+    from voxloom_engine.speaker_parameters import ParametersNotInstalled, installed_parameters
 
     path = to_str(request.get("audio_path"))
     try:
+        # read for every request: what is installed now counts, as for the programs' model checks
+        params = installed_parameters()
         pcm = audio.read_pcm(path)
         turns, speakers = diarize_pcm(pcm, _speaker_count(request.get("min_speakers")),
-                                      _speaker_count(request.get("max_speakers")))
+                                      _speaker_count(request.get("max_speakers")), params)
+    except ParametersNotInstalled as exc:
+        log("diarize: %s" % exc)
+        return error_reply(str(exc), "model_missing")
     except AudioError as exc:
         return error_reply(str(exc), exc.code)
     except DiarizationError as exc:

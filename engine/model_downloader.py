@@ -52,13 +52,17 @@ What the keys hold on Linux:
   * x_asr_zh_en_160ms: the low-latency key of the microphone. pocketsphinx has
     no separate low-latency model, so it holds the very same files in a folder
     of its own (it can be removed without touching the main model).
-  * segmentation, wespeaker, plda, speaker, vad: the speaker labelling of the
-    engine (voxloom_engine/diarizer.py) is MFCC features plus clustering and uses
-    no trained weights. These keys hold small JSON files of its parameters
-    (framing, speech/pause thresholds, MFCC settings, clustering limits), shipped
-    in the engine folder's model_data/<key>/ and installed like any model file,
-    so the speaker feature has the same installed/missing state as the rest.
-    The values are the ones the diarizer uses; nothing in them was trained.
+  * segmentation, wespeaker, plda: the parameter files of the engine's speaker
+    labelling (voxloom_engine/diarizer.py), which is MFCC features plus
+    clustering with hand-set values and no trained weights: speech and pauses,
+    changes of voice and turns (segmentation); the MFCC features (wespeaker);
+    grouping speech into speakers (plda). The labelling reads them from the
+    models root (voxloom_engine/speaker_parameters.py) and refuses to run
+    without them, so the speaker feature is installed exactly when these keys
+    are. Shipped in the engine folder's model_data/<key>/ and installed like
+    any model file.
+  * speaker, vad: fallback keys of the catalogue. The labelling has no
+    fallback: their files hold no parameters and nothing reads them.
   * ffmpeg: the system's ffmpeg. It is never downloaded: "check" reports it
     present when one is found (VOXLOOM_FFMPEG, <root>/bin/ffmpeg, ffmpeg in the
     engine folder, then PATH) and "download" answers complete when one is
@@ -82,7 +86,6 @@ partial file for the next attempt.
 """
 
 import contextlib
-import dataclasses
 import errno
 import fcntl
 import hashlib
@@ -99,13 +102,17 @@ import urllib.error
 import urllib.parse
 import urllib.request
 
+# The package beside this script, however the script was started.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from voxloom_engine.model_catalog import (  # noqa: E402,F401 (ENV_MODELS_ROOT: for the callers of this module)
+    CATALOG, ENV_MODELS_ROOT, file_path, model_dir, models_root)
+
 SCRIPT_DIR = os.path.dirname(os.path.abspath(__file__))
 
-ENV_MODELS_ROOT = "VOXLOOM_MODELS_ROOT"
 ENV_MIRROR = "VOXLOOM_MODEL_MIRROR"
 ENV_LOCAL_SOURCE = "VOXLOOM_MODEL_LOCAL_SOURCE"
 ENV_FFMPEG = "VOXLOOM_FFMPEG"
-ENV_CONFIG_DIR = "VOXLOOM_CONFIG_DIR"
 
 EXIT_OK = 0
 EXIT_FAILED = 1
@@ -137,26 +144,9 @@ DISK_FULL_ERRNOS = (errno.ENOSPC, errno.EDQUOT)
 OLD_LAYOUTS = ("{key}", "models/{key}")
 
 
-# ---------------------------------------------------------------- catalog
+# ---------------------------------------------------------------- local sources
 
-@dataclasses.dataclass(frozen=True)
-class ModelFile:
-    name: str      # path inside the model's folder, "/"-separated; the same below <mirror>/<key>/
-    size: int      # bytes
-    sha256: str    # lower-case hexadecimal
-
-
-@dataclasses.dataclass(frozen=True)
-class Model:
-    key: str
-    kind: str              # "files" (catalogued files) or "system_tool" (found on the system)
-    folder: str            # below the models root, "/"-separated
-    local_source: str = ""  # a key of LOCAL_SOURCES
-    files: tuple = ()
-    about: str = ""
-
-
-# Where each kind of local source lives, and what to tell the user when it is missing.
+# Where each kind of local source lives (the catalogue is voxloom_engine/model_catalog.py), and what to tell the user when it is missing.
 LOCAL_SOURCES = {
     "pocketsphinx-en-us": {
         "folder": lambda key: "/usr/share/pocketsphinx/model/en-us",
@@ -167,42 +157,6 @@ LOCAL_SOURCES = {
         "hint": "the engine folder's model_data is missing; reinstall Voxloom",
     },
 }
-
-# The files of pocketsphinx-en-us 0.8+5prealpha+1-15 (Debian 12), as `print-catalog` computes them.
-_POCKETSPHINX_EN_US = (
-    ModelFile("en-us/feat.params", 230, "9f8058c107ebbc42abef6d39c67c6aedbcf60ac371332e550994e12a0392cb02"),
-    ModelFile("en-us/mdef", 2959176, "2360f9a86889c1cfee8bd618a0269387911e5fb2920a594f506b18b8c79683b0"),
-    ModelFile("en-us/means", 838732, "832019e32cac12eb318964f96f469034acb12d0348eeddc3831831a100cb4dd4"),
-    ModelFile("en-us/noisedict", 56, "7295b07df2c204c4f87c6782b6be1a3859d7006d4e3864181c955d6dab105a33"),
-    ModelFile("en-us/sendump", 1969024, "8c9564c0d5bef69ca9d9bf1014abe162f071644cf02cf1fa8a483c3dc165a7a8"),
-    ModelFile("en-us/transition_matrices", 2080, "c1f7f28ea43177be734be1f88bd7f1b9a853d0e660f8599c67c6eaeca8bb539a"),
-    ModelFile("en-us/variances", 838732, "b00d696f85e96834fc10f8e5f06428d8c4db6bffdbe5845b6f69bf6efbc48fa5"),
-    ModelFile("en-us.lm.bin", 27114385, "db21d0642286677699e6dbc859d2e5395570222361999387ce60f6e1d01995d6"),
-    ModelFile("cmudict-en-us.dict", 3272051, "9de99dd2a24b63c653c1c30ab39388d05185cae36d0875f15c319b4ad6dc43af"),
-)
-
-CATALOG = {model.key: model for model in (
-    Model("x_asr_zh_en", "files", "asr/x_asr_zh_en", "pocketsphinx-en-us", _POCKETSPHINX_EN_US,
-          "English pocketsphinx model (Debian pocketsphinx-en-us)"),
-    Model("x_asr_zh_en_160ms", "files", "asr/x_asr_zh_en_160ms", "pocketsphinx-en-us", _POCKETSPHINX_EN_US,
-          "the same English model, kept apart for the microphone"),
-    Model("segmentation", "files", "pyannote-segmentation", "model-data", (
-        ModelFile("segmentation.json", 598, "993c82d1ee97197343614482ef8fa12b79fbdd3a41b7e00416ffb10496b6c3d7"),
-    ), "speech/pause and turn parameters of the speaker labelling"),
-    Model("wespeaker", "files", "wespeaker", "model-data", (
-        ModelFile("speaker_features.json", 675, "116be4ced03df2c64c17a86478a2bba2b5397b9061ba224cc60c3b1354b468f3"),
-    ), "MFCC speaker-vector parameters of the speaker labelling"),
-    Model("plda", "files", "plda", "model-data", (
-        ModelFile("clustering.json", 523, "db85a8f5ff293871c93bc32749a6deab5a84a11714f7456031f62ac5b88bb432"),
-    ), "clustering parameters of the speaker labelling"),
-    Model("speaker", "files", "speaker", "model-data", (
-        ModelFile("speaker_features.json", 554, "85e33e78f369f48b764724176f9230495e0019fb2d70e1ded1084b45cf0bfcfd"),
-    ), "fallback speaker-vector parameters of the speaker labelling"),
-    Model("vad", "files", "vad", "model-data", (
-        ModelFile("vad.json", 466, "da9df165166ed8aa6401bc1d2bb83c7bdb26f9c98daf421d87e11aed310b6581"),
-    ), "energy voice-activity parameters of the speaker labelling"),
-    Model("ffmpeg", "system_tool", "bin", about="the system's ffmpeg (Debian package ffmpeg)"),
-)}
 
 
 # ---------------------------------------------------------------- output
@@ -260,31 +214,11 @@ class Output:
 
 # ---------------------------------------------------------------- places
 
-def models_root():
-    value = os.environ.get(ENV_MODELS_ROOT, "")
-    if value.strip():
-        return os.path.abspath(value)
-    config = os.environ.get(ENV_CONFIG_DIR, "").strip()
-    if not config:
-        xdg = os.environ.get("XDG_CONFIG_HOME", "")
-        base = xdg if os.path.isabs(xdg) else os.path.join(os.path.expanduser("~"), ".config")
-        config = os.path.join(base, "com.voxloom.app")
-    return os.path.abspath(os.path.join(config, "models"))
-
-
-def model_dir(root, model):
-    return os.path.join(root, *model.folder.split("/"))
-
-
 def local_source_dir(model):
     override = os.environ.get(ENV_LOCAL_SOURCE, "")
     if override.strip():
         return os.path.join(os.path.abspath(override), model.key)
     return LOCAL_SOURCES[model.local_source]["folder"](model.key)
-
-
-def file_path(folder, model_file):
-    return os.path.join(folder, *model_file.name.split("/"))
 
 
 def find_ffmpeg(root):
@@ -873,7 +807,8 @@ def cmd_migrate(out, key="all"):
 # ---------------------------------------------------------------- developer aid
 
 def cmd_print_catalog(out, key=None):
-    """Prints ModelFile rows computed from the local sources, to paste into the catalog above."""
+    """Prints ModelFile rows computed from the local sources, to paste into the catalogue
+    (voxloom_engine/model_catalog.py)."""
     for model in CATALOG.values():
         if model.kind != "files" or key not in (None, model.key):
             continue

@@ -17,64 +17,39 @@
 6. Each pair of speakers must show a difference that one voice cannot give
    (confirm_speakers): two stretches of one voice saying different words
    differ too, so the loss of modelling both speakers with one Gaussian is
-   weighed by their sizes, and pairs that stay below VOICE_EVIDENCE are one
+   weighed by their sizes, and pairs that stay below voice_evidence are one
    speaker, however clear their difference per frame looked.
 7. Turns: the segments of one speaker that follow each other are one turn;
-   where the speaker changes, each side keeps up to TURN_MARGIN_S of the pause
+   where the speaker changes, each side keeps up to turn_margin_s of the pause
    (at most half of it) and the middle of a longer pause stays unlabelled.
+
+The numbers of every step (params, a SpeakerParameters; the lower-case names above and
+below are its members) come from the parameter files that the model keys segmentation,
+wespeaker and plda install into the models root (speaker_parameters.py); the durations
+above are those of the files the engine folder ships.
 """
 
 import numpy as np
 
 from .audio import SAMPLE_RATE
-
-FRAME_LEN = 400          # 25 ms
-FRAME_HOP = 160          # 10 ms
-FRAMES_PER_SECOND = SAMPLE_RATE // FRAME_HOP
-N_FFT = 512
-N_MELS = 40
-N_CEPS = 20              # c0 (loudness) is dropped: it says little about the voice
-
-SPEECH_RANGE_DB = 35.0   # frames quieter than the loud part by more than this are pauses
-SILENCE_FLOOR_DB = -65.0 # frames below this (dBFS) are pauses whatever the file
-MIN_SEGMENT_FRAMES = 10  # speech runs shorter than this are clicks, not speech
-CHANGE_WINDOW = 100      # change detection compares the 1 s before a frame with the 1 s after
-CHANGE_STEP = 5          # ...every 50 ms
-CHANGE_COST = 0.8        # a peak of the per-frame distance above this is a change of voice
-CLUSTER_MIN_FRAMES = 50  # segments shorter than 0.5 s join a speaker in the resegmentation only
-MAX_CLUSTER_SEGMENTS = 400  # more segments than this are clustered in blocks first
-BIC_PENALTY = 0.7        # the weight of the model-size term of the criterion
-DIFFERENT_SPEAKER_LOSS = 1.3  # a merge losing more than this per frame joins two voices: overrules the criterion
-COVARIANCE_FLOOR = 0.2   # added to each variance, as a share of the file's variance
-SAME_SPEAKER_LOSS = 0.65 # clusters the criterion kept apart are one voice below this loss per frame...
-ABSORB_LOSS = 0.85       # ...and less than this for the smaller of the two (see merge_costs)
-RESEGMENT_ROUNDS = 2
-# Two speakers are accepted only when the log-likelihood lost by one model for
-# both, per frame, times n1 * n2 / (n1 + n2) frames, reaches this. One voice
-# split in two stays below it whatever its length (at most 114 on 180 clips of
-# 1 to 10 s of the six flite voices, each split at its most different halves),
-# while two voices lose about 1 or more per frame and so pass it with about
-# 2 s of speech each.
-VOICE_EVIDENCE = 120.0
-TURN_MARGIN_S = 0.2      # a speaker holds the pause around its speech up to this long
-DEFAULT_MAX_SPEAKERS = 8
+from .speaker_parameters import installed_parameters
 
 
 class DiarizationError(Exception):
     pass
 
 
-def _mel_filterbank():
+def _mel_filterbank(params):
     def hz_to_mel(hz):
         return 2595.0 * np.log10(1.0 + hz / 700.0)
 
     def mel_to_hz(mel):
         return 700.0 * (10.0 ** (mel / 2595.0) - 1.0)
 
-    mels = np.linspace(hz_to_mel(60.0), hz_to_mel(7600.0), N_MELS + 2)
-    bins = np.floor((N_FFT + 1) * mel_to_hz(mels) / SAMPLE_RATE).astype(int)
-    bank = np.zeros((N_MELS, N_FFT // 2 + 1))
-    for m in range(1, N_MELS + 1):
+    mels = np.linspace(hz_to_mel(params.mel_low_hz), hz_to_mel(params.mel_high_hz), params.mel_bands + 2)
+    bins = np.floor((params.fft_size + 1) * mel_to_hz(mels) / SAMPLE_RATE).astype(int)
+    bank = np.zeros((params.mel_bands, params.fft_size // 2 + 1))
+    for m in range(1, params.mel_bands + 1):
         left, centre, right = bins[m - 1], bins[m], bins[m + 1]
         for k in range(left, centre):
             bank[m - 1, k] = (k - left) / max(centre - left, 1)
@@ -83,67 +58,70 @@ def _mel_filterbank():
     return bank
 
 
-_MEL_BANK = None
+# Mel filter banks by (fft size, bands, low, high): made once for each set of parameters.
+_MEL_BANKS = {}
 
 
-def mfcc(samples):
-    """(MFCC matrix frames x (N_CEPS-1), frame energy in dBFS) of float samples in [-1, 1]."""
-    global _MEL_BANK
+def mfcc(params, samples):
+    """(MFCC matrix frames x (cepstra - 1), frame energy in dBFS) of float samples in [-1, 1]."""
     from scipy.fft import dct
 
-    if _MEL_BANK is None:
-        _MEL_BANK = _mel_filterbank()
-    if len(samples) < FRAME_LEN:
-        return np.zeros((0, N_CEPS - 1)), np.zeros(0)
-    emphasised = np.append(samples[0], samples[1:] - 0.97 * samples[:-1])
-    count = 1 + (len(emphasised) - FRAME_LEN) // FRAME_HOP
-    index = np.arange(FRAME_LEN)[None, :] + FRAME_HOP * np.arange(count)[:, None]
+    shape = (params.fft_size, params.mel_bands, params.mel_low_hz, params.mel_high_hz)
+    if shape not in _MEL_BANKS:
+        _MEL_BANKS[shape] = _mel_filterbank(params)
+    length, hop = params.frame_length_samples, params.frame_hop_samples
+    if len(samples) < length:
+        return np.zeros((0, params.cepstra - 1)), np.zeros(0)
+    emphasised = np.append(samples[0], samples[1:] - params.pre_emphasis * samples[:-1])
+    count = 1 + (len(emphasised) - length) // hop
+    index = np.arange(length)[None, :] + hop * np.arange(count)[:, None]
     frames = emphasised[index]
     raw = samples[index]
     energy_db = 10.0 * np.log10(np.mean(raw * raw, axis=1) + 1e-12)
-    spectrum = np.abs(np.fft.rfft(frames * np.hamming(FRAME_LEN), N_FFT)) ** 2 / N_FFT
-    log_mel = np.log(spectrum @ _MEL_BANK.T + 1e-10)
-    ceps = dct(log_mel, type=2, axis=1, norm="ortho")[:, 1:N_CEPS]
+    spectrum = np.abs(np.fft.rfft(frames * np.hamming(length), params.fft_size)) ** 2 / params.fft_size
+    log_mel = np.log(spectrum @ _MEL_BANKS[shape].T + 1e-10)
+    ceps = dct(log_mel, type=2, axis=1, norm="ortho")[:, 1:params.cepstra]
     return ceps, energy_db
 
 
-def features_from_pcm(pcm_bytes, block_s=60.0):
+def features_from_pcm(params, pcm_bytes, block_s=60.0):
     """MFCCs and frame energies of 16 kHz s16le PCM, computed block by block so
     that a long file never needs all its samples as floats at once."""
-    samples_per_block = int(block_s * SAMPLE_RATE) // FRAME_HOP * FRAME_HOP
+    length, hop = params.frame_length_samples, params.frame_hop_samples
+    samples_per_block = int(block_s * SAMPLE_RATE) // hop * hop
     total = len(pcm_bytes) // 2
     ceps_parts, energy_parts = [], []
     start = 0
-    while start + FRAME_LEN <= total:
-        end = min(total, start + samples_per_block + FRAME_LEN - FRAME_HOP)
+    while start + length <= total:
+        end = min(total, start + samples_per_block + length - hop)
         block = np.frombuffer(pcm_bytes, dtype="<i2", count=end - start, offset=start * 2)
-        ceps, energy = mfcc(block.astype(np.float64) / 32768.0)
+        ceps, energy = mfcc(params, block.astype(np.float64) / 32768.0)
         ceps_parts.append(ceps)
         energy_parts.append(energy)
         start += samples_per_block
     if not ceps_parts:
-        return np.zeros((0, N_CEPS - 1)), np.zeros(0)
+        return np.zeros((0, params.cepstra - 1)), np.zeros(0)
     return np.vstack(ceps_parts), np.concatenate(energy_parts)
 
 
-def speech_mask(energy_db):
-    """True for frames loud enough to be speech, with short gaps bridged."""
+def speech_mask(params, energy_db):
+    """True for frames loud enough to be speech, with short gaps bridged and clicks dropped."""
     from scipy.ndimage import binary_closing, binary_opening
 
     if len(energy_db) == 0:
         return np.zeros(0, dtype=bool)
-    loud = np.percentile(energy_db, 95)
-    threshold = max(loud - SPEECH_RANGE_DB, SILENCE_FLOOR_DB)
+    loud = np.percentile(energy_db, params.speech_reference_percentile)
+    threshold = max(loud - params.speech_range_db, params.silence_floor_dbfs)
     mask = energy_db > threshold
-    mask = binary_closing(mask, structure=np.ones(15))   # bridge gaps under 150 ms
-    mask = binary_opening(mask, structure=np.ones(5))    # drop clicks under 50 ms
+    mask = binary_closing(mask, structure=np.ones(params.bridge_gap_frames))
+    mask = binary_opening(mask, structure=np.ones(params.click_frames))
     return mask
 
 
-def speech_runs(mask):
+def speech_runs(params, mask):
     """(start, end) frame pairs of the runs of speech frames, clicks left out."""
     edges = np.flatnonzero(np.diff(np.concatenate([[0], mask.astype(np.int8), [0]])))
-    return [(int(a), int(b)) for a, b in zip(edges[::2], edges[1::2]) if b - a >= MIN_SEGMENT_FRAMES]
+    return [(int(a), int(b)) for a, b in zip(edges[::2], edges[1::2]) if b - a >= params.min_segment_frames]
 
 
 def _window_log_dets(cum, cum_sq, starts, length, floor):
@@ -154,23 +132,23 @@ def _window_log_dets(cum, cum_sq, starts, length, floor):
     return np.sum(np.log(np.maximum(squares / length - mean * mean, 0.0) + floor), axis=1)
 
 
-def change_points(frames, floor):
+def change_points(params, frames, floor):
     """Frames of a segment where the voice changes: local peaks, at least a window
     apart, of the per-frame cost of modelling the second before and the second
     after a frame with one diagonal Gaussian instead of two."""
-    w = CHANGE_WINDOW
-    if len(frames) < 2 * w + CHANGE_STEP:
+    w = params.change_window_frames
+    if len(frames) < 2 * w + params.change_step_frames:
         return []
     cum = np.vstack([np.zeros(frames.shape[1]), np.cumsum(frames, axis=0)])
     cum_sq = np.vstack([np.zeros(frames.shape[1]), np.cumsum(frames * frames, axis=0)])
-    centres = np.arange(w, len(frames) - w + 1, CHANGE_STEP)
+    centres = np.arange(w, len(frames) - w + 1, params.change_step_frames)
     both = _window_log_dets(cum, cum_sq, centres - w, 2 * w, floor)
     before = _window_log_dets(cum, cum_sq, centres - w, w, floor)
     after = _window_log_dets(cum, cum_sq, centres, w, floor)
     cost = 0.5 * (both - 0.5 * before - 0.5 * after)
     cuts = []
     for i in np.argsort(-cost):
-        if cost[i] < CHANGE_COST:
+        if cost[i] < params.change_cost:
             break
         neighbours = cost[max(0, i - 1):i + 2]
         if cost[i] < neighbours.max():
@@ -180,11 +158,11 @@ def change_points(frames, floor):
     return sorted(cuts)
 
 
-def segments_of(ceps, mask, floor):
+def segments_of(params, ceps, mask, floor):
     """(start, end) frame pairs of single-voice segments: speech runs cut at changes."""
     segments = []
-    for start, end in speech_runs(mask):
-        bounds = [start] + [start + c for c in change_points(ceps[start:end], floor)] + [end]
+    for start, end in speech_runs(params, mask):
+        bounds = [start] + [start + c for c in change_points(params, ceps[start:end], floor)] + [end]
         segments += list(zip(bounds, bounds[1:]))
     return segments
 
@@ -216,7 +194,7 @@ class _Gaussians:
         self.outer[i] += self.outer[j]
 
 
-def merge_costs(g, own, i, others, dims):
+def merge_costs(params, g, own, i, others, dims):
     """(criterion, loss per frame, loss per frame of the smaller side) of merging
     cluster i with each of others.
 
@@ -230,18 +208,18 @@ def merge_costs(g, own, i, others, dims):
     n = g.n[i] + g.n[others]
     loss = 0.5 * (n * g.merged_log_dets(i, others) - g.n[i] * own[i] - g.n[others] * own[others])
     parameters = dims + dims * (dims + 1) / 2
-    return (loss - BIC_PENALTY * 0.5 * parameters * np.log(n), loss / n,
+    return (loss - params.bic_penalty * 0.5 * parameters * np.log(n), loss / n,
             loss * n / (4 * g.n[i] * g.n[others]))
 
 
-def cluster_segments(parts, floor, low, high):
+def cluster_segments(params, parts, floor, low, high):
     """Labels of the frame groups in parts, merged bottom-up, never below low
     clusters and down to high at least:
     1. while the criterion favours a merge that loses less than
-       DIFFERENT_SPEAKER_LOSS per frame (with little speech the criterion's
+       different_speaker_loss per frame (with little speech the criterion's
        model-size term outweighs even a clear difference of voice);
-    2. then while a merge loses less than SAME_SPEAKER_LOSS per frame, and less
-       than ABSORB_LOSS for the smaller side: large clusters of one voice, whose
+    2. then while a merge loses less than same_speaker_loss per frame, and less
+       than absorb_loss for the smaller side: large clusters of one voice, whose
        models are good, that the criterion still kept apart."""
     count = len(parts)
     if count <= 1:
@@ -254,7 +232,7 @@ def cluster_segments(parts, floor, low, high):
     balanced = np.full((count, count), np.inf)
 
     def update(i, others):
-        bic[i, others], loss[i, others], balanced[i, others] = merge_costs(g, own, i, others, dims)
+        bic[i, others], loss[i, others], balanced[i, others] = merge_costs(params, g, own, i, others, dims)
         bic[others, i], loss[others, i], balanced[others, i] = bic[i, others], loss[i, others], balanced[i, others]
 
     for i in range(count - 1):
@@ -262,11 +240,11 @@ def cluster_segments(parts, floor, low, high):
     owner = np.arange(count)
     alive = count
     while alive > low:
-        favoured = np.where(loss < DIFFERENT_SPEAKER_LOSS, bic, np.inf)
-        alike = np.where(balanced < ABSORB_LOSS, loss, np.inf)
+        favoured = np.where(loss < params.different_speaker_loss, bic, np.inf)
+        alike = np.where(balanced < params.absorb_loss, loss, np.inf)
         if favoured.min() < 0:
             i, j = np.unravel_index(np.argmin(favoured), favoured.shape)
-        elif alike.min() < SAME_SPEAKER_LOSS:
+        elif alike.min() < params.same_speaker_loss:
             i, j = np.unravel_index(np.argmin(alike), alike.shape)
         elif alive > high:
             i, j = np.unravel_index(np.argmin(loss), loss.shape)
@@ -285,18 +263,20 @@ def cluster_segments(parts, floor, low, high):
     return labels
 
 
-def cluster_in_blocks(parts, floor, low, high):
+def cluster_in_blocks(params, parts, floor, low, high):
     """cluster_segments for any number of parts: a long file's parts are first
-    clustered in blocks of MAX_CLUSTER_SEGMENTS neighbours in time (without a
+    clustered in blocks of max_cluster_segments neighbours in time (without a
     count), then the clusters of all blocks together."""
-    if len(parts) <= MAX_CLUSTER_SEGMENTS:
-        return cluster_segments(parts, floor, low, high)
+    size = params.max_cluster_segments
+    if len(parts) <= size:
+        return cluster_segments(params, parts, floor, low, high)
     groups = []
-    for first in range(0, len(parts), MAX_CLUSTER_SEGMENTS):
-        block = parts[first:first + MAX_CLUSTER_SEGMENTS]
-        block_labels = cluster_segments(block, floor, 1, len(block))
+    for first in range(0, len(parts), size):
+        block = parts[first:first + size]
+        block_labels = cluster_segments(params, block, floor, 1, len(block))
         groups += [first + np.flatnonzero(block_labels == label) for label in np.unique(block_labels)]
-    group_labels = cluster_in_blocks([np.vstack([parts[k] for k in group]) for group in groups], floor, low, high)
+    group_labels = cluster_in_blocks(params, [np.vstack([parts[k] for k in group]) for group in groups],
+                                     floor, low, high)
     labels = np.empty(len(parts), dtype=int)
     for group, label in zip(groups, group_labels):
         labels[group] = label
@@ -325,10 +305,10 @@ def _segment_scores(ceps, segments, models):
     return scores
 
 
-def resegment(ceps, segments, labels, floor, low):
+def resegment(params, ceps, segments, labels, floor, low):
     """Each segment to the speaker model that explains it best, a few rounds; a
     round that would leave fewer than low speakers is not taken."""
-    for _ in range(RESEGMENT_ROUNDS):
+    for _ in range(params.resegment_rounds):
         speakers, models = _speaker_models(ceps, segments, labels, floor)
         new = speakers[_segment_scores(ceps, segments, models).argmax(axis=1)]
         if len(np.unique(new)) < min(low, len(speakers)) or np.array_equal(new, labels):
@@ -343,16 +323,16 @@ def _speaker_frames(ceps, segments, labels):
     return speakers, [np.vstack([ceps[a:b] for (a, b), l in zip(segments, labels) if l == s]) for s in speakers]
 
 
-def voice_evidence(g, own, i, others, dims):
+def voice_evidence(params, g, own, i, others, dims):
     """How far speaker i's frames and each of others' are from being one voice:
     the loss per frame of one model for both, times n1 * n2 / (n1 + n2)."""
-    _, per_frame, _ = merge_costs(g, own, i, others, dims)
+    _, per_frame, _ = merge_costs(params, g, own, i, others, dims)
     return per_frame * g.n[i] * g.n[others] / (g.n[i] + g.n[others])
 
 
-def confirm_speakers(ceps, segments, labels, floor, low):
+def confirm_speakers(params, ceps, segments, labels, floor, low):
     """Merge the two speakers least far apart while they fall short of
-    VOICE_EVIDENCE (never below low speakers), reassigning the segments after
+    voice_evidence (never below low speakers), reassigning the segments after
     each merge."""
     while True:
         speakers, parts = _speaker_frames(ceps, segments, labels)
@@ -363,50 +343,51 @@ def confirm_speakers(ceps, segments, labels, floor, low):
         best = (np.inf, 0, 0)
         for i in range(len(parts) - 1):
             others = np.arange(i + 1, len(parts))
-            evidence = voice_evidence(g, own, i, others, parts[0].shape[1])
+            evidence = voice_evidence(params, g, own, i, others, parts[0].shape[1])
             k = int(np.argmin(evidence))
             best = min(best, (float(evidence[k]), i, int(others[k])))
-        if best[0] >= VOICE_EVIDENCE:
+        if best[0] >= params.voice_evidence:
             return labels
         labels = np.where(labels == speakers[best[2]], speakers[best[1]], labels)
-        labels = resegment(ceps, segments, labels, floor, low)
+        labels = resegment(params, ceps, segments, labels, floor, low)
 
 
-def _split_to(segments, count):
+def _split_to(params, segments, count):
     """Halve the longest segments until there are count of them (for a count larger
     than the pauses allow)."""
     segments = list(segments)
     while len(segments) < count:
         longest = max(range(len(segments)), key=lambda k: segments[k][1] - segments[k][0])
         a, b = segments[longest]
-        if b - a < 2 * MIN_SEGMENT_FRAMES:
+        if b - a < 2 * params.min_segment_frames:
             break
         segments[longest:longest + 1] = [(a, (a + b) // 2), ((a + b) // 2, b)]
     return segments
 
 
-def label_segments(ceps, segments, floor, low, high):
+def label_segments(params, ceps, segments, floor, low, high):
     """A speaker label per segment: at least low and at most high speakers."""
-    long_ones = [k for k, (a, b) in enumerate(segments) if b - a >= CLUSTER_MIN_FRAMES]
+    long_ones = [k for k, (a, b) in enumerate(segments) if b - a >= params.cluster_min_frames]
     if len(long_ones) < max(low, 1):
         long_ones = list(range(len(segments)))
     parts = [ceps[segments[k][0]:segments[k][1]] for k in long_ones]
     labels = np.full(len(segments), -1)
-    labels[long_ones] = cluster_in_blocks(parts, floor, low, high)
+    labels[long_ones] = cluster_in_blocks(params, parts, floor, low, high)
     unknown = np.flatnonzero(labels < 0)
     if len(unknown):
         speakers, models = _speaker_models(ceps, segments, labels, floor)
         labels[unknown] = speakers[_segment_scores(ceps, [segments[k] for k in unknown], models).argmax(axis=1)]
-    return confirm_speakers(ceps, segments, resegment(ceps, segments, labels, floor, low), floor, low)
+    return confirm_speakers(params, ceps, segments, resegment(params, ceps, segments, labels, floor, low), floor, low)
 
 
-def turns_of(segments, labels, total_s):
+def turns_of(params, segments, labels, total_s):
     """[{start, end, speaker_index}] in seconds from labelled segments. Segments of
     one speaker that follow each other form one turn, pauses included; where the
-    speaker changes, each side keeps up to TURN_MARGIN_S of the pause (at most half
+    speaker changes, each side keeps up to turn_margin_s of the pause (at most half
     of it) and the rest stays unlabelled. The first turn starts at 0 and the last
     ends with the audio."""
-    margin = TURN_MARGIN_S * FRAMES_PER_SECOND
+    per_second = params.frames_per_second
+    margin = params.turn_margin_s * per_second
     order = np.argsort([a for a, _ in segments], kind="stable")
     turns = []
     for k in order:
@@ -418,14 +399,16 @@ def turns_of(segments, labels, total_s):
     result = []
     for before, turn, after in zip([None] + turns[:-1], turns, turns[1:] + [None]):
         start = 0.0 if before is None else turn["start"] - min(margin, (turn["start"] - before["end"]) / 2)
-        end = total_s * FRAMES_PER_SECOND if after is None else turn["end"] + min(margin, (after["start"] - turn["end"]) / 2)
-        result.append({"start": start / FRAMES_PER_SECOND, "end": end / FRAMES_PER_SECOND,
+        end = total_s * per_second if after is None else turn["end"] + min(margin, (after["start"] - turn["end"]) / 2)
+        result.append({"start": start / per_second, "end": end / per_second,
                        "speaker_index": turn["speaker_index"]})
     return result
 
 
-def diarize_pcm(pcm_bytes, min_speakers=None, max_speakers=None):
-    """Speaker turns of 16 kHz mono s16le PCM: (turns, number of speakers).
+def diarize_pcm(pcm_bytes, min_speakers=None, max_speakers=None, params=None):
+    """Speaker turns of 16 kHz mono s16le PCM: (turns, number of speakers), with the
+    parameters given, by default those installed in the models root
+    (ParametersNotInstalled without them).
 
     Speakers are named SPEAKER_00, SPEAKER_01, ... in order of first appearance;
     the turns are in time order, do not overlap, and run from 0 to the end of the
@@ -433,21 +416,23 @@ def diarize_pcm(pcm_bytes, min_speakers=None, max_speakers=None):
     """
     if min_speakers is not None and max_speakers is not None and min_speakers > max_speakers:
         raise DiarizationError("min_speakers (%d) is larger than max_speakers (%d)" % (min_speakers, max_speakers))
+    if params is None:
+        params = installed_parameters()
     low = max(1, min_speakers or 1)
-    high = max(low, max_speakers or DEFAULT_MAX_SPEAKERS)
-    ceps, energy = features_from_pcm(pcm_bytes)
-    mask = speech_mask(energy)
-    if mask.sum() < MIN_SEGMENT_FRAMES:
+    high = max(low, max_speakers or params.default_max_speakers)
+    ceps, energy = features_from_pcm(params, pcm_bytes)
+    mask = speech_mask(params, energy)
+    if mask.sum() < params.min_segment_frames:
         return [], 0
-    floor = COVARIANCE_FLOOR * ceps[mask].var(axis=0)
-    segments = _split_to(segments_of(ceps, mask, floor), low)
+    floor = params.covariance_floor * ceps[mask].var(axis=0)
+    segments = _split_to(params, segments_of(params, ceps, mask, floor), low)
     if not segments:
         return [], 0
-    labels = label_segments(ceps, segments, floor, low, high)
+    labels = label_segments(params, ceps, segments, floor, low, high)
     total_s = len(pcm_bytes) / 2 / SAMPLE_RATE
     names = {}
     result = []
-    for turn in turns_of(segments, labels, total_s):
+    for turn in turns_of(params, segments, labels, total_s):
         index = turn["speaker_index"]
         if index not in names:
             names[index] = "SPEAKER_%02d" % len(names)

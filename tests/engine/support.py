@@ -141,6 +141,32 @@ class EngineTestCase(unittest.TestCase):
         cls.engine = engine_for_class(cls)
 
 
+SPEAKER_KEYS = ("segmentation", "wespeaker", "plda")
+
+
+def install_models(root, keys):
+    """Install the model keys into the models root with the engine's real downloader, from
+    its local sources (as the programs' model download does)."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("VOXLOOM_MODEL_LOCAL_SOURCE", "VOXLOOM_MODEL_MIRROR")}
+    env["VOXLOOM_MODELS_ROOT"] = str(root)
+    for key in keys:
+        run = subprocess.run([PYTHON, str(engine_dir() / "model_downloader.py"), "download", key], env=env,
+                             stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        if run.returncode != 0:
+            raise RuntimeError("could not install %s: %s" % (key, run.stdout.decode() + run.stderr.decode()))
+    return Path(root)
+
+
+def speaker_labelling_engine(test_class):
+    """An engine (engine_for_class) whose models root, test_class.models_root, holds the
+    speaker labelling's parameter files."""
+    test_class.models_root = install_models(
+        tempfile.mkdtemp(prefix="voxloom-engine-models-"), SPEAKER_KEYS)
+    test_class.addClassCleanup(shutil.rmtree, test_class.models_root, True)
+    return engine_for_class(test_class, env={"VOXLOOM_MODELS_ROOT": str(test_class.models_root)})
+
+
 def wait_until(condition, timeout=10.0, interval=0.05):
     """True as soon as condition() holds, False when the time runs out."""
     deadline = time.monotonic() + timeout

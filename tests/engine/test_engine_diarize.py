@@ -1,5 +1,8 @@
-"""Speaker diarization through the real engine, on flite voices."""
+"""Speaker diarization through the real engine, on flite voices, with the parameter
+files installed into a models root of the engine's own."""
 
+import json
+import shutil
 import unittest
 
 from tests.engine import support
@@ -12,7 +15,16 @@ SECOND = ["We will meet at the library tomorrow morning.",
           "Please bring the documents and a pen."]
 
 
-class DiarizeTest(support.EngineTestCase):
+class SpeakerLabellingTestCase(unittest.TestCase):
+    """Tests sharing one real engine, whose models root holds the speaker-labelling parameters."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.engine = support.speaker_labelling_engine(cls)
+
+
+class DiarizeTest(SpeakerLabellingTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -88,7 +100,7 @@ class DiarizeTest(support.EngineTestCase):
                 self.assertTrue(reply["error"])
 
 
-class ShortTurnsTest(support.EngineTestCase):
+class ShortTurnsTest(SpeakerLabellingTestCase):
     """Voices that sound alike and turns too short for a voice model of their own."""
 
     FOUR_S = {"awb_time": "the time is now, a quarter past five in the afternoon.",
@@ -142,7 +154,7 @@ class ShortTurnsTest(support.EngineTestCase):
         self.assertLess(error, 0.1, reply["segments"])
 
 
-class OneVoiceTest(support.EngineTestCase):
+class OneVoiceTest(SpeakerLabellingTestCase):
     """A clip of one voice is one speaker, however its words differ from each
     other; voices that differ stay apart. The texts are not those the
     diarizer's thresholds were chosen on."""
@@ -189,6 +201,95 @@ class OneVoiceTest(support.EngineTestCase):
                 hypothesis = [(t["start"], t["end"], t["speaker"]) for t in reply["segments"]]
                 _, _, _, confusion = conversations.diarization_error(truth, hypothesis, support.duration_s(wav))
                 self.assertLess(confusion, 0.05, reply["segments"])
+
+
+class InstalledParametersTest(SpeakerLabellingTestCase):
+    """The labelling runs on the parameter files of the models root, read for each request."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        rms = support.speech_clip("params-rms", FIRST, voice="rms")
+        slt = support.speech_clip("params-slt", SECOND, voice="slt")
+        cls.clip = support.concat_clips("params-rms-slt", [rms, slt])
+        cls.files = {key: cls.models_root / folder / name for key, folder, name in [
+            ("segmentation", "pyannote-segmentation", "segmentation.json"),
+            ("wespeaker", "wespeaker", "speaker_features.json"),
+            ("plda", "plda", "clustering.json")]}
+        cls.shipped = {key: path.read_bytes() for key, path in cls.files.items()}
+
+    def tearDown(self):
+        self.restore_files()
+
+    def restore_files(self):
+        for key, path in self.files.items():
+            if path.is_dir():
+                shutil.rmtree(path)
+            path.write_bytes(self.shipped[key])
+
+    def diarize(self):
+        return self.engine.request("diarize_audio", audio_path=str(self.clip))
+
+    def with_parameter(self, key, name, value):
+        document = json.loads(self.shipped[key])
+        document["parameters"][name] = value
+        self.files[key].write_text(json.dumps(document))
+
+    def test_a_changed_parameter_changes_the_result(self):
+        shipped = self.diarize()
+        self.assertIs(shipped["success"], True, shipped)
+        self.assertEqual(shipped["num_speakers"], 2, shipped)
+        turns = shipped["segments"]
+        cases = [
+            ("every frame below the silence floor: no speech", "segmentation", "silence_floor_dbfs", 0.0,
+             lambda reply: self.assertEqual((reply["segments"], reply["num_speakers"]), ([], 0))),
+            ("a wider margin moves the change of speaker", "segmentation", "turn_margin_s", 0.3,
+             lambda reply: self.assertEqual(round(reply["segments"][0]["end"] - turns[0]["end"], 2), 0.1)),
+            ("two voices must show more than they can: one speaker", "plda", "voice_evidence", 1e9,
+             lambda reply: self.assertEqual(reply["num_speakers"], 1)),
+            ("at most one speaker unless asked", "plda", "default_max_speakers", 1,
+             lambda reply: self.assertEqual(reply["num_speakers"], 1)),
+            ("other features, other turns", "wespeaker", "frame_hop_samples", 320,
+             lambda reply: self.assertNotEqual(reply["segments"], turns)),
+        ]
+        for name, key, parameter, value, check in cases:
+            with self.subTest(name):
+                self.with_parameter(key, parameter, value)
+                reply = self.diarize()
+                self.restore_files()
+                self.assertIs(reply["success"], True, reply)
+                check(reply)
+        self.assertEqual(self.diarize(), shipped)
+
+    def test_a_missing_or_unusable_file_is_not_installed(self):
+        features = json.loads(self.shipped["wespeaker"])
+        cases = [
+            ("missing", "plda", None),
+            ("not JSON", "segmentation", b"{ half a file"),
+            ("another key's file", "plda", self.shipped["wespeaker"]),
+            ("a parameter missing", "wespeaker",
+             json.dumps(dict(features, parameters={k: v for k, v in features["parameters"].items()
+                                                   if k != "cepstra"})).encode()),
+            ("a parameter of the wrong type", "wespeaker",
+             json.dumps(dict(features, parameters=dict(features["parameters"], fft_size="512"))).encode()),
+            ("a folder in its place", "segmentation", "folder"),
+        ]
+        for name, key, content in cases:
+            with self.subTest(name):
+                path = self.files[key]
+                path.unlink()
+                if content == "folder":
+                    path.mkdir()
+                elif content is not None:
+                    path.write_bytes(content)
+                reply = self.diarize()
+                self.restore_files()
+                self.assertIs(reply["success"], False, reply)
+                self.assertEqual(reply["error_code"], "model_missing", reply)
+                self.assertIn("speaker-labelling parameters '%s' are not installed" % key, reply["error"])
+                self.assertIn(str(path), reply["error"])
+                self.assertNotIn("segments", reply)
+        self.assertIs(self.diarize()["success"], True)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ from tests.engine import support
 
 support.import_engine_modules()
 import engine_server  # noqa: E402
-from voxloom_engine import audio, diarizer, export, recognizer  # noqa: E402
+from voxloom_engine import audio, diarizer, export, recognizer, speaker_parameters  # noqa: E402
 
 
 class RecognizerTextTest(unittest.TestCase):
@@ -155,11 +155,15 @@ class ProgressTest(unittest.TestCase):
 
 
 class DiarizerPiecesTest(unittest.TestCase):
+    # the parameters as the engine folder ships them
+    params = speaker_parameters.read_parameters(speaker_parameters.shipped_files(support.engine_dir()))
+
     def costs(self, *clusters):
         """merge_costs of the first cluster with each of the others."""
-        floor = diarizer.COVARIANCE_FLOOR * np.ones(clusters[0].shape[1])
+        floor = self.params.covariance_floor * np.ones(clusters[0].shape[1])
         g = diarizer._Gaussians(list(clusters), floor)
-        return diarizer.merge_costs(g, g.own_log_dets(), 0, np.arange(1, len(clusters)), clusters[0].shape[1])
+        return diarizer.merge_costs(self.params, g, g.own_log_dets(), 0, np.arange(1, len(clusters)),
+                                    clusters[0].shape[1])
 
     def test_merge_costs_tell_one_voice_from_two(self):
         rng = np.random.default_rng(7)
@@ -168,7 +172,7 @@ class DiarizerPiecesTest(unittest.TestCase):
         self.assertLess(criterion[0], 0)                 # one voice: merged
         # two voices: kept apart by the criterion and by the loss per frame
         self.assertGreater(criterion[1], 0)
-        self.assertGreater(loss[1], diarizer.SAME_SPEAKER_LOSS)
+        self.assertGreater(loss[1], self.params.same_speaker_loss)
 
     def test_a_broad_cluster_does_not_swallow_a_small_other_voice(self):
         rng = np.random.default_rng(8)
@@ -176,16 +180,16 @@ class DiarizerPiecesTest(unittest.TestCase):
         other, same = rng.normal(1.5, 1.0, (100, 19)), rng.normal(0.0, 2.0, (100, 19))
         _, loss, balanced = self.costs(broad, other, same)
         # per frame of both the other voice costs next to nothing; weighed alike, it does
-        self.assertLess(loss[0], diarizer.SAME_SPEAKER_LOSS)
-        self.assertGreater(balanced[0], diarizer.ABSORB_LOSS)
-        self.assertLess(balanced[1], diarizer.ABSORB_LOSS)
+        self.assertLess(loss[0], self.params.same_speaker_loss)
+        self.assertGreater(balanced[0], self.params.absorb_loss)
+        self.assertLess(balanced[1], self.params.absorb_loss)
 
     def test_change_points(self):
         rng = np.random.default_rng(9)
-        floor = diarizer.COVARIANCE_FLOOR * np.ones(19)
+        floor = self.params.covariance_floor * np.ones(19)
         two = np.vstack([rng.normal(0.0, 1.0, (300, 19)), rng.normal(1.0, 1.0, (300, 19))])
-        self.assertEqual(diarizer.change_points(two, floor), [300])
-        self.assertEqual(diarizer.change_points(rng.normal(0.0, 1.0, (600, 19)), floor), [])
+        self.assertEqual(diarizer.change_points(self.params, two, floor), [300])
+        self.assertEqual(diarizer.change_points(self.params, rng.normal(0.0, 1.0, (600, 19)), floor), [])
 
     def test_turns_of_segments(self):
         cases = [
@@ -198,7 +202,7 @@ class DiarizerPiecesTest(unittest.TestCase):
         ]
         for name, segments, labels, total, expected in cases:
             with self.subTest(name):
-                result = diarizer.turns_of(segments, np.array(labels), total)
+                result = diarizer.turns_of(self.params, segments, np.array(labels), total)
                 self.assertEqual([(round(r["start"], 2), round(r["end"], 2), r["speaker_index"]) for r in result],
                                  expected)
 

@@ -82,6 +82,8 @@ class VoxloomCmdEngineTest(unittest.TestCase):
             "TMPDIR": str(home), "VOXLOOM_MODELS_ROOT": str(home / "models"),
             "VOXLOOM_ENGINE_PORT": str(free_port()),
         })
+        # the speaker labelling's parameter files, as the page's model download installs them
+        support.install_models(home / "models", support.SPEAKER_KEYS)
         cls.speech = support.speech_clip("harness_talk", SPOKEN)
         env["VOXLOOM_MIC_WAV"] = str(cls.speech)
         cls.env = env

@@ -149,6 +149,8 @@ TEST_F(RealEngineTest, two_voices_are_told_apart) {
     ASSERT_TRUE(joined.ok()) << joined.error();
     ASSERT_TRUE(joined.value().success) << joined.value().stderr_text;
 
+    // The speaker labelling's parameter files, as the page's model download installs them.
+    vt::install_built_models(vt::kSpeakerModelKeys);
     // The command relies on the engine the program keeps running.
     ASSERT_TRUE(ensure_engine_running());
     const Json reply = answer("diarize_audio", {{"audio_path", both.string()}});

@@ -570,6 +570,22 @@ TEST_F(VoxlFakeEngine, failed_translation_still_writes_the_transcript) {
         << errors[0];
 }
 
+TEST_F(VoxlFakeEngine, diarize_names_the_speaker_labels_parameter_files_it_lacks) {
+    // This engine folder ships no model_data/, so the first parameter file cannot be
+    // installed: the gate names it for what it is, and nothing is transcribed.
+    scenario("ok");
+    const auto run = voxl({"one.wav", "--diarize"});
+    EXPECT_EQ(run.code, 3) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("voxl: downloading speaker-labelling parameter file 'segmentation' (speech and pauses) ...\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(error_lines(run), (std::vector<std::string>{
+                                    "voxl: error: download of speaker-labelling parameter file 'segmentation' "
+                                    "(speech and pauses) did not complete"}))
+        << run.err;
+}
+
 TEST_F(VoxlFakeEngine, help_prints_the_options_and_starts_nothing) {
     scenario("ok");
     home_.env().set("VOXLOOM_FAKE_ENGINE_LOG", (home_.home() / "requests.jsonl").string());

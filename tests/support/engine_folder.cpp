@@ -1,5 +1,8 @@
 #include "support/engine_folder.h"
 
+#include <gtest/gtest.h>
+
+#include "common/process/child_runner.h"
 #include "support/line_server.h"
 
 namespace voxloom::testkit {
@@ -29,6 +32,15 @@ void use_built_engine(FakeHome& home) {
     home.env().set("VOXLOOM_ENGINE_DIR", built_engine_folder().string());
     home.env().set("VOXLOOM_MODELS_ROOT", (home.home() / "models").string());
     home.env().set("VOXLOOM_ENGINE_PORT", std::to_string(unused_port()));
+}
+
+void install_built_models(std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        auto run = run_child("/usr/bin/python3",
+                             {(built_engine_folder() / "model_downloader.py").string(), "download", key}, false);
+        ASSERT_TRUE(run.ok()) << run.error();
+        ASSERT_TRUE(run.value().success) << key << ": " << run.value().stderr_text;
+    }
 }
 
 }  // namespace voxloom::testkit

@@ -2,6 +2,7 @@
 // Engine folders for tests: a temporary one holding the fake engine (as engine_server.py,
 // with the engine package it imports), or the real one the build laid out.
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "support/test_env.h"
@@ -20,6 +21,14 @@ fs::path built_engine_folder();
 // Points the program at built_engine_folder(), a models root inside `home` and a free
 // engine port, through `home`'s environment.
 void use_built_engine(FakeHome& home);
+
+// The model keys of the speaker labelling (its parameter files).
+inline constexpr std::initializer_list<const char*> kSpeakerModelKeys = {"segmentation", "wespeaker", "plda"};
+
+// Installs the model keys into the models root of this process's VOXLOOM_MODELS_ROOT with
+// the build's real model downloader, from its local sources, as a model download of the
+// programs does; fails the running test when a key does not install.
+void install_built_models(std::initializer_list<const char*> keys);
 
 // A fixture file of the source tree.
 fs::path fixture(const std::string& name);

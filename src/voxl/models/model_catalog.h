@@ -13,16 +13,17 @@ struct ModelCatalogEntry {
 };
 
 // The descriptions say what each key holds in this build: the speech model is
-// pocketsphinx's English model, and the speaker labelling's keys are parameter files (the
-// labelling uses no trained weights).
+// pocketsphinx's English model; segmentation, wespeaker and plda are the parameter files
+// the speaker labelling reads (it uses no trained weights), and speaker and vad are
+// fallback keys whose files hold no parameters and are read by nothing.
 inline constexpr ModelCatalogEntry MODEL_CATALOG[] = {
     {"x_asr_zh_en", "English speech model (pocketsphinx en-us; main transcription model)", true},
     {"x_asr_zh_en_160ms", "English speech model, kept apart for the microphone", true},
-    {"segmentation", "Speech/pause and turn parameters of the speaker labels"},
-    {"wespeaker", "Speaker-feature (MFCC) parameters of the speaker labels"},
-    {"plda", "Clustering parameters of the speaker labels"},
-    {"speaker", "Fallback speaker-feature parameters of the speaker labels"},
-    {"vad", "Voice-activity parameters of the speaker labels"},
+    {"segmentation", "Speaker-label parameters: speech, pauses and turns"},
+    {"wespeaker", "Speaker-label parameters: voice features (MFCC)"},
+    {"plda", "Speaker-label parameters: grouping into speakers"},
+    {"speaker", "Fallback key, unused: holds no parameters"},
+    {"vad", "Fallback key, unused: holds no parameters"},
 };
 
 inline constexpr bool is_speech_model(std::string_view key) {

@@ -465,8 +465,9 @@ std::string models_help_text() {
            "KEYS\n"
            "  x_asr_zh_en            English speech model (main transcription model)\n"
            "  x_asr_zh_en_160ms      The same model, kept apart for the microphone\n"
-           "  segmentation, wespeaker, plda, speaker, vad\n"
+           "  segmentation, wespeaker, plda\n"
            "                         Parameter files of the speaker labels (--diarize)\n"
+           "  speaker, vad           Fallback keys, unused (no parameters)\n"
            "  (translation uses a cloud service — no local translation model)\n"
            "\n";
 }

@@ -46,11 +46,12 @@ struct ModelRequirement {
     const char* label;
 };
 
-// The models --diarize needs, checked in this order.
+// The model keys --diarize needs, checked in this order: the speaker labelling's parameter
+// files (hand-set values the engine reads, not trained models).
 constexpr ModelRequirement kSpeakerModels[] = {
-    {"segmentation", "speech segmentation model"},
-    {"wespeaker", "speaker embedding model"},
-    {"plda", "PLDA transform (needed for speaker clustering)"},
+    {"segmentation", "speaker-labelling parameter file 'segmentation' (speech and pauses)"},
+    {"wespeaker", "speaker-labelling parameter file 'wespeaker' (voice features)"},
+    {"plda", "speaker-labelling parameter file 'plda' (grouping into speakers)"},
 };
 
 // One input of the run.
