@@ -28,11 +28,11 @@ public:
     using Clock = std::chrono::steady_clock;
 
     struct Limits {
-        std::size_t capacity = 256;
+        std::size_t capacity;
         // Bytes a second a request must keep up with, counted from its start...
-        std::uint64_t min_rate = 64 * 1024;
+        std::uint64_t min_rate;
         // ...once this much of its time has been taken off.
-        std::chrono::milliseconds grace{2000};
+        std::chrono::milliseconds grace;
     };
 
     explicit ConnectionTable(Limits limits, std::function<Clock::time_point()> now = Clock::now)

@@ -166,7 +166,10 @@ bool peer_has_closed(int fd) {
 
 void close_gracefully(voxloom::UniqueFd fd, std::chrono::milliseconds linger, std::size_t max_bytes,
                       const std::function<void()>& before_close) {
-    if (!fd) return;
+    if (!fd) {
+        if (before_close) before_close();
+        return;
+    }
     ::shutdown(fd.get(), SHUT_WR);
     const auto end = Clock::now() + linger;
     char block[16384];
