@@ -523,11 +523,13 @@ public:
     bool arriving() const { return finished_ < threads_.size(); }
 
 private:
-    // A bound on the connections of one run, whatever happens.
-    static constexpr std::size_t kMaxEach = 5000;
+    // Bounds on the connections of one thread and on its time, whatever happens.
+    static constexpr std::size_t kMaxEach = 20'000;
+    static constexpr auto kMaxTime = std::chrono::minutes(5);
     void run(std::size_t share) {
         std::deque<voxloom::UniqueFd> open;
-        for (std::size_t made = 0; !stopping_ && made < kMaxEach; ++made) {
+        const auto end = std::chrono::steady_clock::now() + kMaxTime;
+        for (std::size_t made = 0; !stopping_ && made < kMaxEach && std::chrono::steady_clock::now() < end; ++made) {
             voxloom::UniqueFd fd = connect_to(port_);
             if (::send(fd.get(), request_.data(), request_.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request_.size())) {
                 ++unanswered_;
