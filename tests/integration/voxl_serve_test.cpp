@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <deque>
 #include <fstream>
 #include <future>
+#include <iostream>
 #include <mutex>
 #include <regex>
 #include <sstream>
@@ -499,7 +502,57 @@ TEST_F(VoxlServe, idle_heads_and_slow_bodies_do_not_stop_the_server) {
     EXPECT_EQ(curl({server.url("/health")}).status, 200);
 }
 
-TEST_F(VoxlServe, held_uploads_leave_room_for_health_and_a_real_upload) {
+// Clients that each send a short request, read the whole answer and keep their connection
+// open afterwards, as many at once as `open_at_once`, on a few threads, until stop(): the
+// server lingers on each of them a moment after answering.
+class Keepers {
+public:
+    Keepers(std::uint16_t port, std::string request, std::size_t open_at_once = 400, std::size_t threads = 16)
+        : port_(port), request_(std::move(request)) {
+        for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this, share = open_at_once / threads] { run(share); });
+    }
+    ~Keepers() { stop(); }
+    void stop() {
+        stopping_ = true;
+        for (std::thread& thread : threads_)
+            if (thread.joinable()) thread.join();
+    }
+    std::size_t answered() const { return answered_; }
+    std::size_t unanswered() const { return unanswered_; }
+    // Whether any of them still arrive.
+    bool arriving() const { return finished_ < threads_.size(); }
+
+private:
+    // Bounds on the connections of one thread and on its time, whatever happens.
+    static constexpr std::size_t kMaxEach = 20'000;
+    static constexpr auto kMaxTime = std::chrono::minutes(5);
+    void run(std::size_t share) {
+        std::deque<voxloom::UniqueFd> open;
+        const auto end = std::chrono::steady_clock::now() + kMaxTime;
+        for (std::size_t made = 0; !stopping_ && made < kMaxEach && std::chrono::steady_clock::now() < end; ++made) {
+            voxloom::UniqueFd fd = connect_to(port_);
+            if (::send(fd.get(), request_.data(), request_.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request_.size())) {
+                ++unanswered_;
+                continue;
+            }
+            // The answer ends where the server stops writing; the connection stays open.
+            const std::string answer = read_until_closed(fd.get(), 60s);
+            ++(answer.rfind("HTTP/1.1 ", 0) == 0 ? answered_ : unanswered_);
+            open.push_back(std::move(fd));
+            if (open.size() > share) open.pop_front();
+        }
+        ++finished_;
+    }
+    std::uint16_t port_;
+    std::string request_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<std::size_t> answered_{0};
+    std::atomic<std::size_t> unanswered_{0};
+    std::atomic<std::size_t> finished_{0};
+    std::vector<std::thread> threads_;
+};
+
+TEST_F(VoxlServe, held_uploads_and_answered_clients_leave_room_for_health_and_a_real_upload) {
     // Held requests stay until the server lets them go, however long the test takes.
     home_.env().set("VOXL_TEST_TIMINGS", "request_head_timeout_ms=600000,request_body_timeout_ms=600000");
     for (const std::string key : {"", "k-held"}) {
@@ -526,14 +579,28 @@ TEST_F(VoxlServe, held_uploads_leave_room_for_health_and_a_real_upload) {
             held.push_back(connect_to(server.port()));
             ASSERT_EQ(::send(held.back().get(), "POST /v1/au", 11, MSG_NOSIGNAL), 11);
         }
-        // Every new request is answered: the held ones that send nothing make room.
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(curl({server.url("/health")}).status, 200);
+        // Meanwhile clients that keep their connections open once answered, a short request
+        // each ("/health" when a key is set, which needs none), arrive all the time.
+        Keepers keepers(server.port(), std::string("GET ") + (key.empty() ? "/x" : "/health") +
+                                           " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        ASSERT_TRUE(vt::eventually([&] { return keepers.answered() >= 400; }, 120s)) << keepers.answered();
+        // Every new request is answered: the held ones that send nothing and the answered
+        // ones that linger make room; nobody takes the place of a request not read yet.
+        int probes_answered = 0;
+        for (int i = 0; i < 20; ++i) probes_answered += curl({server.url("/health")}).status == 200 ? 1 : 0;
+        EXPECT_EQ(probes_answered, 20);
         std::vector<std::string> models_args = auth;
         models_args.push_back(server.url("/v1/models"));
         EXPECT_EQ(curl(models_args).status, 200);
-        const Answer transcribed = transcribe(server, clip(), "text", auth);
-        ASSERT_EQ(transcribed.status, 200) << transcribed.body;
+        // An upload that comes exactly as fast as the server asks bodies to come.
+        std::vector<std::string> paced = auth;
+        paced.insert(paced.end(), {"--limit-rate", "64K"});
+        const Answer transcribed = transcribe(server, clip(), "text", paced);
+        EXPECT_TRUE(keepers.arriving()) << "the clients stopped before the upload ended";
+        keepers.stop();
+        EXPECT_EQ(transcribed.status, 200) << transcribed.body;
         EXPECT_LE(vt::word_error_rate(kSpoken, transcribed.body), 0.2) << transcribed.body;
+        EXPECT_EQ(keepers.unanswered(), 0u) << "of " << keepers.answered() + keepers.unanswered();
         // The held requests that gave up their places were closed without an answer.
         const auto closed = [&] {
             std::size_t count = 0;
@@ -544,6 +611,10 @@ TEST_F(VoxlServe, held_uploads_leave_room_for_health_and_a_real_upload) {
             return count;
         };
         EXPECT_TRUE(vt::eventually([&] { return closed() >= 265 - 256; }, 30s)) << closed();
+        std::cout << "[ figures  ] " << (key.empty() ? "no key" : "a key") << ": probes answered " << probes_answered
+                  << " of 20; clients answered " << keepers.answered() << " of "
+                  << keepers.answered() + keepers.unanswered() << "; held requests dropped " << closed() << " of "
+                  << held.size() << "\n";
         EXPECT_EQ(uploads(), std::vector<std::string>{});
     }
 }

@@ -94,7 +94,7 @@ constexpr DownloadLineType kDownloadLineTypes[] = {
 
 }  // namespace
 
-voxloom::Result<Json> run_model_downloader(const std::vector<std::string>& args) {
+voxloom::Result<Json> run_model_downloader(const std::vector<std::string>& args, DownloaderLimit limit) {
     const fs::path script = downloader_script();
     std::error_code ec;
     if (!fs::exists(script, ec) || ec)
@@ -111,10 +111,12 @@ voxloom::Result<Json> run_model_downloader(const std::vector<std::string>& args)
         if (auto value = json_object_line(line)) last = std::move(value);
     };
     options.on_stderr_line = [&](std::string_view line) { err_lines.emplace_back(line); };
+    if (limit) options.deadline = std::chrono::steady_clock::now() + *limit;
     const auto run = voxloom::run_process(command, options);
     if (!run)
         return voxloom::make_error("failed to run model_downloader.py: " +
                                    voxloom::start_error_cause(run.error(), command.program));
+    if (run.value().timed_out) return voxloom::make_error(std::string(kDownloaderTimedOut));
 
     if (!last)
         return voxloom::make_error("model_downloader.py produced no JSON output.\nstdout: " + joined_lines(out_lines) +
@@ -122,8 +124,8 @@ voxloom::Result<Json> run_model_downloader(const std::vector<std::string>& args)
     return std::move(*last);
 }
 
-voxloom::Result<ModelCheck> check_model(const std::string& key) {
-    auto reply = run_model_downloader({"check", key});
+voxloom::Result<ModelCheck> check_model(const std::string& key, DownloaderLimit limit) {
+    auto reply = run_model_downloader({"check", key}, limit);
     if (!reply) return voxloom::make_error(reply.error());
     const Json& value = reply.value();
 

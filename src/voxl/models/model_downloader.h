@@ -2,8 +2,10 @@
 // Asking the engine folder's model_downloader.py about models: "check" one model,
 // "check-all", and "download" one model. The script prints one JSON object per line on
 // standard output.
+#include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/json.h"
@@ -19,15 +21,22 @@ struct ModelCheck {
     std::vector<std::string> missing;
 };
 
+// How long a run may take: no limit, or this long (then the script and what it started
+// are ended, and the run fails with kDownloaderTimedOut).
+using DownloaderLimit = std::optional<std::chrono::milliseconds>;
+
+inline constexpr std::string_view kDownloaderTimedOut = "model_downloader.py did not answer in time";
+
 // Runs the script once with `args` (its exit status is not looked at) and gives the last
 // line of its standard output that parses as a JSON object. Errors:
 // "model_downloader.py not found at {path} — the installation looks incomplete",
 // "failed to run model_downloader.py: {system error}",
-// "model_downloader.py produced no JSON output.\nstdout: {}\nstderr: {}".
-voxloom::Result<voxloom::Json> run_model_downloader(const std::vector<std::string>& args);
+// "model_downloader.py produced no JSON output.\nstdout: {}\nstderr: {}", kDownloaderTimedOut.
+voxloom::Result<voxloom::Json> run_model_downloader(const std::vector<std::string>& args,
+                                                    DownloaderLimit limit = std::nullopt);
 
 // "check" `key`.
-voxloom::Result<ModelCheck> check_model(const std::string& key);
+voxloom::Result<ModelCheck> check_model(const std::string& key, DownloaderLimit limit = std::nullopt);
 
 // "download" `key`, echoing its stages and progress on standard error (whatever --quiet
 // says) and closing with one empty line. True when the script's last "complete" line says

@@ -5,43 +5,95 @@
 #include <algorithm>
 
 namespace voxl::serve {
+namespace {
+
+// While the table is full and nobody can spare a place, how often it looks again: a
+// request falls behind its rate as time passes, without any event to say so.
+constexpr std::chrono::milliseconds kRecheck{100};
+
+}  // namespace
+
+bool ConnectionTable::behind_rate(const Entry& entry, Clock::time_point now) const {
+    if (!entry.reading_since) return false;
+    const auto judged = std::chrono::duration_cast<std::chrono::milliseconds>(now - *entry.reading_since) - limits_.grace;
+    if (judged.count() <= 0) return false;
+    const auto owed = static_cast<std::uint64_t>(judged.count()) * limits_.min_rate / 1000;
+    return entry.received < owed;
+}
+
+ConnectionTable::Entry* ConnectionTable::spare_entry() {
+    const auto now = now_();
+    Entry* lingering = nullptr;
+    Entry* slow = nullptr;
+    for (Entry& entry : entries_) {
+        if (entry.shut_down) continue;
+        if (entry.stage == Stage::Lingering && (!lingering || entry.last_event < lingering->last_event))
+            lingering = &entry;
+        if (entry.stage == Stage::Reading && behind_rate(entry, now) && (!slow || entry.last_event < slow->last_event))
+            slow = &entry;
+    }
+    return lingering ? lingering : slow;
+}
+
+ConnectionTable::Entry* ConnectionTable::find(std::uint64_t id) {
+    for (Entry& entry : entries_)
+        if (entry.id == id) return &entry;
+    return nullptr;
+}
 
 std::uint64_t ConnectionTable::admit(int fd) {
     std::unique_lock lock(mutex_);
-    while (entries_.size() >= capacity_) {
+    while (entries_.size() >= limits_.capacity) {
         const auto staying = std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.shut_down; });
-        if (static_cast<std::size_t>(staying) >= capacity_) {
-            // The newcomer is not in the table yet: it is never the one chosen.
-            auto slowest = entries_.end();
-            for (auto it = entries_.begin(); it != entries_.end(); ++it)
-                if (it->reading && !it->shut_down && (slowest == entries_.end() || it->last_progress < slowest->last_progress))
-                    slowest = it;
-            if (slowest != entries_.end()) {
-                // Its owner cannot close the socket before reading_over(), which needs this lock.
-                ::shutdown(slowest->fd, SHUT_RDWR);
-                slowest->shut_down = true;
+        // The newcomer is not in the table yet: it is never the one chosen.
+        if (static_cast<std::size_t>(staying) >= limits_.capacity)
+            if (Entry* spare = spare_entry()) {
+                // Its owner cannot close the socket before it has said so here, under this lock.
+                ::shutdown(spare->fd, SHUT_RDWR);
+                spare->shut_down = true;
             }
-        }
-        changed_.wait(lock);
+        changed_.wait_for(lock, kRecheck);
     }
-    entries_.push_back(Entry{next_id_, fd, true, false, next_stamp_++});
+    Entry entry;
+    entry.id = next_id_;
+    entry.fd = fd;
+    entry.last_event = next_stamp_++;
+    entries_.push_back(entry);
     return next_id_++;
 }
 
-void ConnectionTable::progressed(std::uint64_t id) {
+void ConnectionTable::reading_started(std::uint64_t id) {
     std::lock_guard lock(mutex_);
-    for (Entry& entry : entries_)
-        if (entry.id == id) entry.last_progress = next_stamp_++;
+    if (Entry* entry = find(id)) entry->reading_since = now_();
+}
+
+void ConnectionTable::progressed(std::uint64_t id, std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    if (Entry* entry = find(id)) {
+        entry->received += bytes;
+        entry->last_event = next_stamp_++;
+    }
 }
 
 bool ConnectionTable::reading_over(std::uint64_t id) {
     std::lock_guard lock(mutex_);
-    for (Entry& entry : entries_)
-        if (entry.id == id) {
-            entry.reading = false;
-            return entry.shut_down;
-        }
-    return false;
+    Entry* entry = find(id);
+    if (!entry) return false;
+    if (entry->stage == Stage::Reading) entry->stage = Stage::Answering;
+    return entry->shut_down;
+}
+
+void ConnectionTable::lingering(std::uint64_t id) {
+    std::lock_guard lock(mutex_);
+    if (Entry* entry = find(id); entry && entry->stage != Stage::Closing) {
+        entry->stage = Stage::Lingering;
+        entry->last_event = next_stamp_++;
+    }
+}
+
+void ConnectionTable::linger_over(std::uint64_t id) {
+    std::lock_guard lock(mutex_);
+    if (Entry* entry = find(id)) entry->stage = Stage::Closing;
 }
 
 void ConnectionTable::remove(std::uint64_t id) {

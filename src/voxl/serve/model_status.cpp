@@ -39,14 +39,14 @@ std::optional<ModelCheck> kept_installed(const std::string& key) {
 
 }  // namespace
 
-voxloom::Result<ModelCheck> checked_model(const std::string& key) {
+voxloom::Result<ModelCheck> checked_model(const std::string& key, std::chrono::milliseconds limit) {
     if (auto kept = kept_installed(key)) return *kept;
     std::lock_guard one_check(g_model_check);
     // Another request may have checked while this one waited.
     if (auto kept = kept_installed(key)) return *kept;
     if (const auto it = g_model_answers.find(key); it != g_model_answers.end() && Clock::now() - it->second.at < kAnyAnswerKept)
         return it->second.answer;
-    auto check = check_model(key);
+    auto check = check_model(key, limit);
     g_model_answers.insert_or_assign(key, KeptAnswer<voxloom::Result<ModelCheck>>{Clock::now(), check});
     if (check && check.value().installed) {
         std::lock_guard lock(g_mutex);
@@ -55,11 +55,11 @@ voxloom::Result<ModelCheck> checked_model(const std::string& key) {
     return check;
 }
 
-std::map<std::string, bool> installed_models() {
+std::map<std::string, bool> installed_models(std::chrono::milliseconds limit) {
     std::lock_guard one_check(g_catalog_check);
     if (g_catalog_answer && Clock::now() - g_catalog_answer->at < kAnyAnswerKept) return g_catalog_answer->answer;
     std::map<std::string, bool> installed;
-    const auto all = run_model_downloader({"check-all"});
+    const auto all = run_model_downloader({"check-all"}, limit);
     const voxloom::Json* results = nullptr;
     if (all && all.value().is_object())
         if (const auto it = all.value().find("results"); it != all.value().end() && it->is_object()) results = &*it;
@@ -79,8 +79,8 @@ std::map<std::string, bool> installed_models() {
     return installed;
 }
 
-bool model_is_installed(const std::string& key) {
-    const auto check = checked_model(key);
+bool model_is_installed(const std::string& key, std::chrono::milliseconds limit) {
+    const auto check = checked_model(key, limit);
     return check && check.value().installed;
 }
 

@@ -3,6 +3,8 @@
 // downloader (a Python child): one check runs at a time, requests that come together share
 // its answer (kept for a second), and an "installed" answer is kept for a short while, so
 // that a run of requests neither pays for the check every time nor starts a Python each.
+// A check gets the time the server allows it (ServeSettings::model_check_limit): one that
+// takes longer is ended and fails, so requests waiting behind it wait no longer than that.
 #include <chrono>
 #include <map>
 #include <string>
@@ -17,14 +19,14 @@ inline constexpr std::chrono::seconds kAnyAnswerKept{1};
 
 // check_model, or the kept answer of an earlier call (any answer within kAnyAnswerKept, an
 // "installed" one within kInstalledAnswerKept).
-voxloom::Result<ModelCheck> checked_model(const std::string& key);
+voxloom::Result<ModelCheck> checked_model(const std::string& key, std::chrono::milliseconds limit);
 
 // An error counts as not installed.
-bool model_is_installed(const std::string& key);
+bool model_is_installed(const std::string& key, std::chrono::milliseconds limit);
 
 // Which of the catalog's models are installed, from one "check-all" of the model
 // downloader (a failed check counts as none installed), or the answer of one that ended
 // within kAnyAnswerKept; the installed ones are kept as above.
-std::map<std::string, bool> installed_models();
+std::map<std::string, bool> installed_models(std::chrono::milliseconds limit);
 
 }  // namespace voxl::serve

@@ -164,8 +164,12 @@ bool peer_has_closed(int fd) {
     return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
-void close_gracefully(voxloom::UniqueFd fd, std::chrono::milliseconds linger, std::size_t max_bytes) {
-    if (!fd) return;
+void close_gracefully(voxloom::UniqueFd fd, std::chrono::milliseconds linger, std::size_t max_bytes,
+                      const std::function<void()>& before_close) {
+    if (!fd) {
+        if (before_close) before_close();
+        return;
+    }
     ::shutdown(fd.get(), SHUT_WR);
     const auto end = Clock::now() + linger;
     char block[16384];
@@ -181,6 +185,7 @@ void close_gracefully(voxloom::UniqueFd fd, std::chrono::milliseconds linger, st
         if (got <= 0) break;
         dropped += static_cast<std::size_t>(got);
     }
+    if (before_close) before_close();
 }
 
 }  // namespace voxl::serve

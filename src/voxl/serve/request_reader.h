@@ -82,7 +82,10 @@ bool peer_has_closed(int fd);
 
 // Ends a connection after its response: no more writing, and whatever the client still
 // sends is read and dropped for a moment (at most `linger` and `max_bytes`), so that
-// closing does not reset the connection before the client has read the response.
-void close_gracefully(voxloom::UniqueFd fd, std::chrono::milliseconds linger, std::size_t max_bytes);
+// closing does not reset the connection before the client has read the response. The
+// linger ends early when the socket is shut down for reading. `before_close`, when given,
+// is called once the linger is over, just before the socket is closed.
+void close_gracefully(voxloom::UniqueFd fd, std::chrono::milliseconds linger, std::size_t max_bytes,
+                      const std::function<void()>& before_close = {});
 
 }  // namespace voxl::serve

@@ -71,9 +71,6 @@ private:
     std::uint64_t bytes_ = 0;
 };
 
-// A body slower than this (after its first request_body_timeout_ms) is dropped.
-constexpr std::uint64_t kMinBodyRate = 64 * 1024;  // bytes a second
-
 // The body's reads from `source` (which reads `reader`), each within the body's deadline: request_body_timeout_ms from the end
 // of the head, one more second for every kMinBodyRate bytes arrived, never past what the
 // largest body is given.
@@ -96,15 +93,15 @@ void print_bad_request(const std::string& reason) {
 
 std::string health_body(const ServeSettings& settings) {
     const Json body = {{"model", settings.default_model},
-                       {"model_installed", model_is_installed(settings.default_model)},
+                       {"model_installed", model_is_installed(settings.default_model, settings.model_check_limit)},
                        {"service", "voxl"},
                        {"status", "ok"}};
     return voxloom::json::to_compact(body);
 }
 
-std::string models_body() {
+std::string models_body(const ServeSettings& settings) {
     // One check of every model rather than one per model: a Python child each.
-    const auto installed = installed_models();
+    const auto installed = installed_models(settings.model_check_limit);
     Json data = Json::array();
     // Only the models a transcription can run with; the speaker labels' parameter files are none.
     for (const auto& entry : MODEL_CATALOG)
@@ -133,13 +130,14 @@ void serve_connection(voxloom::UniqueFd connection, const ServeSettings& setting
     } finally{finish_reading};
     const auto respond = [&](const std::string& response) {
         if (finish_reading()) write_to_socket(fd, response, kIoTimeout);
-        close_gracefully(std::move(connection), kLinger, kLingerBytes);
+        if (hooks.lingering) hooks.lingering();
+        close_gracefully(std::move(connection), kLinger, kLingerBytes, hooks.linger_over);
     };
 
     SocketReader reader(fd, kIoTimeout);
     const ByteSource source = [&](char* buffer, std::size_t capacity) {
         auto got = reader(buffer, capacity);
-        if (got && got.value() > 0 && hooks.progressed) hooks.progressed();
+        if (got && got.value() > 0 && hooks.progressed) hooks.progressed(got.value());
         return got;
     };
     reader.set_deadline(std::chrono::steady_clock::now() + voxl_timings().request_head_timeout_ms);
@@ -162,7 +160,7 @@ void serve_connection(voxloom::UniqueFd connection, const ServeSettings& setting
     if (settings.api_key && !bearer_key_matches(header_value(head.headers, "authorization"), *settings.api_key))
         return respond(api_error_response(401, "missing or invalid API key"));
     if (path == "/v1/models" && head.method == "GET")
-        return respond(http_response(200, "application/json", models_body()));
+        return respond(http_response(200, "application/json", models_body(settings)));
     if (path != "/v1/audio/transcriptions")
         return respond(api_error_response(404, "unknown endpoint: " + head.method + " " + path));
     if (head.method != "POST") return respond(api_error_response(405, "use POST for /v1/audio/transcriptions"));

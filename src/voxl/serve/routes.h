@@ -4,6 +4,8 @@
 // the routes, the body of a transcription (within request_body_timeout_ms, 60 s, and a
 // minimum rate), exactly one response.
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -17,13 +19,21 @@ namespace voxl::serve {
 // the body's deadline.
 inline constexpr std::chrono::seconds kIoTimeout{120};
 
+// A body slower than this (after its first request_body_timeout_ms) is dropped; a request
+// slower than this may give up its place to another (see ConnectionTable).
+inline constexpr std::uint64_t kMinBodyRate = 64 * 1024;  // bytes a second
+
 // What the connection table hears of a connection: `progressed` each time bytes of the
-// request arrive; `reading_over` once reading the request has ended, however it ended,
-// and before the connection closes; it answers whether the connection was shut down to
-// make room for another (its request is then dropped without an answer).
+// request arrive, with their count; `reading_over` once reading the request has ended,
+// however it ended, and before the connection closes; it answers whether the connection
+// was shut down to make room for another (its request is then dropped without an answer).
+// Once the answer is written, `lingering` while the connection lingers before it closes,
+// and `linger_over` before it closes.
 struct ConnectionHooks {
-    std::function<void()> progressed;
+    std::function<void(std::size_t bytes)> progressed;
     std::function<bool()> reading_over;
+    std::function<void()> lingering;
+    std::function<void()> linger_over;
 };
 
 // Answers the connection and closes it. Messages go to standard error.
@@ -32,6 +42,6 @@ void serve_connection(voxloom::UniqueFd connection, const ServeSettings& setting
 
 // The bodies of "/health" and "/v1/models" (compact JSON, keys in byte order).
 std::string health_body(const ServeSettings& settings);
-std::string models_body();
+std::string models_body(const ServeSettings& settings);
 
 }  // namespace voxl::serve

@@ -57,8 +57,9 @@ constexpr std::array<std::string_view, 14> kHelpLines{
 };
 
 // Connections answered at the same time; more wait in the listener's queue, except that a
-// new one takes the place of the one still reading its request that is slowest to send it.
-constexpr std::size_t kMaxConnections = 256;
+// new one takes the place of one that lingers after its answer, or of one still reading a
+// request that comes slower than a body may (see ConnectionTable).
+constexpr serve::ConnectionTable::Limits kConnectionLimits{256, serve::kMinBodyRate, std::chrono::seconds(2)};
 
 voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16_t& bound_port) {
     voxloom::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -78,7 +79,7 @@ voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16
 
 // Accepts connections for ever, each answered on a thread of its own.
 [[noreturn]] void accept_loop(int listener, const ServeSettings& settings, serve::TranscriptionWorker& worker) {
-    static serve::ConnectionTable connections(kMaxConnections);
+    static serve::ConnectionTable connections(kConnectionLimits);
     for (;;) {
         const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) {
@@ -90,8 +91,11 @@ voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16
         const std::uint64_t id = connections.admit(client);
         try {
             std::thread([client, id, &settings, &worker] {
-                serve::ConnectionHooks hooks{[id] { connections.progressed(id); },
-                                             [id] { return connections.reading_over(id); }};
+                serve::ConnectionHooks hooks{[id](std::size_t bytes) { connections.progressed(id, bytes); },
+                                             [id] { return connections.reading_over(id); },
+                                             [id] { connections.lingering(id); },
+                                             [id] { connections.linger_over(id); }};
+                connections.reading_started(id);
                 serve::serve_connection(voxloom::UniqueFd(client), settings, worker, hooks);
                 connections.remove(id);
             }).detach();

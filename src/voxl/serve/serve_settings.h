@@ -1,5 +1,6 @@
 #pragma once
 // What voxl serve is told at start-up and keeps for its whole life.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -16,6 +17,9 @@ struct ServeSettings {
     std::optional<std::string> api_key;
     // Where uploads are saved for the engine (removed after each request).
     std::filesystem::path upload_folder;
+    // How long one model check of "/health" or "/v1/models" may take; a check that takes
+    // longer counts as failed (the model as not installed).
+    std::chrono::milliseconds model_check_limit{5'000};
 };
 
 }  // namespace voxl::serve

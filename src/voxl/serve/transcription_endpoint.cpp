@@ -116,7 +116,7 @@ std::size_t remove_abandoned_uploads(const fs::path& folder) {
     return removed;
 }
 
-std::optional<std::string> model_refusal(const std::string& model) {
+std::optional<std::string> model_refusal(const std::string& model, std::chrono::milliseconds check_limit) {
     bool known = false;
     std::string keys;
     for (const auto& entry : MODEL_CATALOG) {
@@ -125,7 +125,7 @@ std::optional<std::string> model_refusal(const std::string& model) {
         keys += (keys.empty() ? "" : ", ") + std::string(entry.key);
     }
     if (!known) return "unknown model '" + model + "'. Available: " + keys;
-    const auto check = checked_model(model);
+    const auto check = checked_model(model, check_limit);
     if (!check) return check.error();
     if (!check.value().installed)
         return "model '" + model + "' is not installed (" + std::to_string(check.value().missing.size()) +
@@ -151,7 +151,7 @@ std::string handle_transcription_request(const HttpRequestHead& head, std::strin
     if (!saved) return api_error_response(400, saved.error());
     const UploadFile& upload = *saved.value();
 
-    if (auto refusal = model_refusal(model)) return api_error_response(500, *refusal);
+    if (auto refusal = model_refusal(model, settings.model_check_limit)) return api_error_response(500, *refusal);
     std::error_code ec;
     const fs::path canonical = fs::canonical(upload.path(), ec);
     if (ec) return api_error_response(500, "cannot resolve uploaded file: " + voxloom::os_error_text(ec));

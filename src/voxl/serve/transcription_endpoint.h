@@ -3,6 +3,7 @@
 // task through the worker, the transcript as text, SRT, WebVTT or JSON.
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -58,7 +59,7 @@ std::optional<pid_t> upload_owner(std::string_view file_name);
 
 // The model check of a transcription: nothing when `model` may be used, else the error
 // text ("unknown model '{}'. Available: {}", the check's error, "model '{}' is not
-// installed ({} file(s) missing). Run: voxl models pull {}").
-std::optional<std::string> model_refusal(const std::string& model);
+// installed ({} file(s) missing). Run: voxl models pull {}"). The check may take `check_limit`.
+std::optional<std::string> model_refusal(const std::string& model, std::chrono::milliseconds check_limit);
 
 }  // namespace voxl::serve

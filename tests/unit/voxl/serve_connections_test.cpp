@@ -1,20 +1,25 @@
 // The connection table of voxl serve: which connection gives up its place when a new one
-// finds the table full.
+// finds the table full, and that the newcomer waits when none can spare one.
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <map>
+#include <atomic>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "common/process/unique_fd.h"
+#include "support/eventually.h"
 #include "voxl/serve/connection_table.h"
 
 namespace {
 
 using voxl::serve::ConnectionTable;
+using namespace std::chrono_literals;
 
 // One connection as a socket pair: the server's end is entered in the table, the
 // client's end shows whether the server's was shut down.
@@ -36,52 +41,93 @@ bool was_shut_down(const Connection& c) {
     return ::recv(c.client.get(), &byte, 1, MSG_DONTWAIT) == 0;
 }
 
-TEST(serve_connections, the_connection_slowest_to_send_its_request_makes_room) {
+// A table of three, with a clock the test moves: requests must keep up with 1000 bytes a
+// second once their first second is taken off.
+struct Fixture {
+    std::atomic<std::int64_t> now_ms{1'000'000};
+    ConnectionTable table{ConnectionTable::Limits{3, 1000, 1000ms},
+                          [this] { return ConnectionTable::Clock::time_point(std::chrono::milliseconds(now_ms.load())); }};
+    std::array<Connection, 3> older{open_connection(), open_connection(), open_connection()};
+
+    // "start N" (its owner starts reading), "bytes N COUNT", "answer N" (its request has
+    // been read), "linger N" (its answer has been written), "advance MS".
+    void apply(const std::string& event) {
+        std::istringstream words(event);
+        std::string verb;
+        std::int64_t a = 0;
+        std::int64_t b = 0;
+        words >> verb >> a >> b;
+        if (verb == "advance") {
+            now_ms += a;
+            return;
+        }
+        const std::uint64_t id = older.at(static_cast<std::size_t>(a)).id;
+        if (verb == "start") table.reading_started(id);
+        if (verb == "bytes") table.progressed(id, static_cast<std::size_t>(b));
+        if (verb == "answer") EXPECT_FALSE(table.reading_over(id));
+        if (verb == "linger") table.lingering(id);
+    }
+};
+
+TEST(serve_connections, a_newcomer_takes_the_place_of_one_that_can_spare_it) {
     struct Case {
         const char* what;
-        std::vector<std::string> events;  // before the newcomer: "progress N", "answering N"
-        int evicted;                      // which of the three older ones goes
+        std::vector<std::string> before;  // before the newcomer comes
+        std::vector<std::string> after;   // while it waits
+        int gives_way;                    // which of the three older ones goes
     };
     const Case cases[] = {
-        {"nothing received yet: the oldest", {}, 0},
-        {"the one idle longest", {"progress 0", "progress 2"}, 1},
-        {"bodies count as heads do", {"progress 1", "progress 0", "progress 2", "progress 1"}, 0},
-        {"one being answered keeps its place", {"answering 0", "progress 1"}, 2},
+        {"nothing received since reading started: the one idle longest",
+         {"start 0", "start 1", "start 2", "bytes 0 10", "advance 3000"}, {}, 1},
+        {"one that lingers after its answer goes before requests far behind",
+         {"start 0", "start 1", "start 2", "advance 3000", "answer 2", "linger 2"}, {}, 2},
+        {"of two that linger, the one lingering longest",
+         {"start 0", "start 1", "start 2", "answer 1", "answer 0", "linger 1", "linger 0"}, {}, 1},
+        {"one that keeps up with the minimum rate stays",
+         {"start 0", "start 1", "start 2", "bytes 0 3000", "bytes 1 2000", "advance 3000"}, {}, 2},
+        {"the rate counts from the start, not the last moment",
+         {"start 0", "start 1", "start 2", "bytes 0 5000", "advance 4000", "bytes 1 200", "bytes 2 200"}, {}, 1},
+        {"none can spare a place yet: the newcomer waits until one falls behind",
+         {"start 1", "answer 2", "advance 500"}, {"advance 600", "advance 5000"}, 1},
+        {"none can spare a place yet: the newcomer waits until one lingers",
+         {"answer 0", "answer 1", "answer 2"}, {"advance 60000", "linger 2"}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ConnectionTable table(3);
-        std::array<Connection, 3> older{open_connection(), open_connection(), open_connection()};
-        for (Connection& connection : older) connection.id = table.admit(connection.server.get());
-        for (const std::string& event : c.events) {
-            const std::size_t which = std::stoul(event.substr(event.find(' ') + 1));
-            if (event.starts_with("progress")) table.progressed(older[which].id);
-            if (event.starts_with("answering")) {
-                EXPECT_FALSE(table.reading_over(older[which].id));
-            }
-        }
+        Fixture f;
+        for (Connection& connection : f.older) connection.id = f.table.admit(connection.server.get());
+        for (const std::string& event : c.before) f.apply(event);
         Connection newcomer = open_connection();
-        // The chosen one's owner sees the end of its stream and leaves; then the newcomer fits.
-        std::thread owner([&] {
-            for (;;) {
-                for (std::size_t i = 0; i < older.size(); ++i) {
-                    if (!was_shut_down(older[i])) continue;
-                    EXPECT_EQ(static_cast<int>(i), c.evicted);
-                    EXPECT_TRUE(table.reading_over(older[i].id));
-                    table.remove(older[i].id);
-                    return;
-                }
-                std::this_thread::yield();
-            }
+        std::atomic<bool> admitted{false};
+        std::thread arriving([&] {
+            newcomer.id = f.table.admit(newcomer.server.get());
+            admitted = true;
         });
-        newcomer.id = table.admit(newcomer.server.get());
-        owner.join();
+        for (const std::string& event : c.after) {
+            f.apply(event);
+            std::this_thread::yield();
+        }
+        // The chosen one's owner sees the end of its stream and leaves; then the newcomer fits.
+        int chosen = -1;
+        EXPECT_TRUE(voxloom::testkit::eventually(
+            [&] {
+                for (std::size_t i = 0; i < f.older.size(); ++i)
+                    if (was_shut_down(f.older[i])) chosen = static_cast<int>(i);
+                return chosen >= 0;
+            },
+            60s));
+        ASSERT_EQ(chosen, c.gives_way);
+        EXPECT_FALSE(admitted);
+        (void)f.table.reading_over(f.older[chosen].id);
+        f.table.linger_over(f.older[chosen].id);
+        f.table.remove(f.older[chosen].id);
+        arriving.join();
         EXPECT_FALSE(was_shut_down(newcomer));
-        for (std::size_t i = 0; i < older.size(); ++i)
-            if (static_cast<int>(i) != c.evicted) {
-                EXPECT_FALSE(was_shut_down(older[i])) << i;
+        for (std::size_t i = 0; i < f.older.size(); ++i)
+            if (static_cast<int>(i) != c.gives_way) {
+                EXPECT_FALSE(was_shut_down(f.older[i])) << i;
             }
-        EXPECT_FALSE(table.reading_over(newcomer.id));
+        EXPECT_FALSE(f.table.reading_over(newcomer.id));
     }
 }
 

@@ -1,7 +1,10 @@
 // The model checks of voxl serve's "/health" and "/v1/models": requests that come together
-// share one check instead of starting a Python each.
+// share one check instead of starting a Python each, and a check that never ends does not
+// hold them.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <future>
 #include <latch>
 #include <sstream>
 #include <string>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "common/json.h"
+#include "support/eventually.h"
 #include "support/test_env.h"
 #include "voxl/serve/routes.h"
 #include "voxl/serve/serve_settings.h"
@@ -50,7 +54,7 @@ TEST(serve_model_status, requests_that_come_together_share_one_check) {
         std::string expected;
     };
     const Case cases[] = {
-        {"/v1/models", voxl::serve::models_body, ""},
+        {"/v1/models", [&] { return voxl::serve::models_body(settings); }, ""},
         {"/health", [&] { return voxl::serve::health_body(settings); },
          R"({"model":"x_asr_zh_en_160ms","model_installed":false,"service":"voxl","status":"ok"})"},
     };
@@ -84,6 +88,66 @@ TEST(serve_model_status, requests_that_come_together_share_one_check) {
         for (std::string word; std::getline(lines, word);) words.push_back(word);
         for (std::size_t i = 0; i < words.size(); ++i) EXPECT_EQ(words[i], i % 2 == 0 ? "start" : "end") << i;
         EXPECT_LE(words.size(), 4u) << "more than two checks for " << kClients << " requests at once";
+    }
+}
+
+// A model downloader that notes its process id and never ends.
+constexpr const char* kStalledDownloader = R"(import os, time
+with open(os.environ["FAKE_DOWNLOADER_LOG"], "a") as f:
+    f.write(str(os.getpid()) + "\n")
+while True:
+    time.sleep(60)
+)";
+
+TEST(serve_model_status, a_check_that_never_ends_counts_as_failed_once_its_time_is_up) {
+    vt::FakeHome home;
+    const fs::path engine = home.home() / "engine";
+    const fs::path log = home.home() / "downloader.log";
+    vt::write_file(engine / "model_downloader.py", kStalledDownloader);
+    home.env().set("VOXLOOM_ENGINE_DIR", engine.string());
+    home.env().set("FAKE_DOWNLOADER_LOG", log.string());
+    voxl::serve::ServeSettings settings;
+    settings.default_model = "x_asr_zh_en_160ms";
+    settings.model_check_limit = std::chrono::milliseconds(300);
+
+    struct Case {
+        const char* route;
+        std::function<std::string()> body;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/health", [&] { return voxl::serve::health_body(settings); },
+         R"({"model":"x_asr_zh_en_160ms","model_installed":false,"service":"voxl","status":"ok"})"},
+        {"/v1/models", [&] { return voxl::serve::models_body(settings); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        fs::remove(log);
+        // Several requests at once; each is answered although no check ever ends by itself
+        // (a request still waiting after a minute would wait for ever).
+        constexpr int kClients = 4;
+        std::vector<std::shared_ptr<std::promise<std::string>>> answers;
+        for (int i = 0; i < kClients; ++i) {
+            auto answer = std::make_shared<std::promise<std::string>>();
+            answers.push_back(answer);
+            std::thread([answer, body = c.body] { answer->set_value(body()); }).detach();
+        }
+        for (const auto& answer : answers) {
+            auto future = answer->get_future();
+            ASSERT_EQ(future.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "still waiting";
+            const std::string body = future.get();
+            if (!c.expected.empty()) {
+                EXPECT_EQ(body, c.expected);
+                continue;
+            }
+            const auto listed = voxloom::json::parse(body);
+            ASSERT_TRUE(listed) << body;
+            for (const auto& model : listed->at("data")) EXPECT_EQ(model.at("installed"), false) << model;
+        }
+        // Every check that got as far as starting has been ended.
+        std::istringstream pids(vt::read_file(log));
+        for (pid_t pid; pids >> pid;)
+            EXPECT_TRUE(vt::eventually([pid] { return ::kill(pid, 0) != 0; }, std::chrono::seconds(20))) << pid;
     }
 }
 
