@@ -50,8 +50,11 @@ void error(const std::string& line) { log::error(log::kAppTarget, "[Voxloom] " +
 // playlist) would be listed but not downloaded; each of its items is downloaded and
 // reported instead.
 std::vector<std::string> base_download_args(const fs::path& folder) {
-    return {"--paths", text::to_valid_utf8(folder.string()), "-o", ytdlp_title_template(), "--print",
-            "after_move:filepath", "--no-update", "--extractor-retries", "3"};
+    std::vector<std::string> args = {"--paths", text::to_valid_utf8(folder.string()), "-o", ytdlp_title_template(),
+                                     "--print", "after_move:filepath", "--no-update", "--extractor-retries", "3"};
+    const std::vector<std::string> cleaning = ytdlp_title_cleaning_args();
+    args.insert(args.end(), cleaning.begin(), cleaning.end());
+    return args;
 }
 
 // How one download attempt ended.
