@@ -190,6 +190,9 @@ TEST(diagnostics_bundle, text_redaction_table) {
     }
     EXPECT_EQ(mask_values("token vxo-1234abcd in a log line, and vxo-1234abcd again", {"vxo-1234abcd", "ab"}),
               "token *** in a log line, and *** again");
+    // Parts of a key a service echoed: its middle, or pieces split by markup.
+    EXPECT_EQ(mask_values("key ...-1234ab... and <b>vxo-12</b>34abcd, pin 9876", {"vxo-1234abcd", "9876"}),
+              "key ...***... and <b>***</b>***, pin ***");
 }
 
 TEST(diagnostics_bundle, home_folder_masking_table) {
