@@ -14,6 +14,7 @@ import json
 import re
 import socket
 import ssl
+import unicodedata
 import urllib.error
 import urllib.request
 
@@ -23,6 +24,9 @@ USER_AGENT = "Voxloom-translation-server/1"
 DEFAULT_TIMEOUT_S = 90.0
 MAX_ANSWER_BYTES = 16 * 1024 * 1024
 VENDOR_TEXT_CHARS = 240
+# The fewest characters of the key that are hidden where they stand in a text: shorter runs
+# are ordinary words as often as not.
+KEY_RUN_CHARS = 6
 
 # Error kinds: what the caller may do about them.
 FATAL = "fatal"          # the key or the settings are wrong: no request can succeed
@@ -56,6 +60,10 @@ _KEYLIKE = re.compile(r"\b(?:sk|pk|ak)[-_][A-Za-z0-9._*\-]{4,}|[A-Za-z0-9_\-]{2,
 _TITLE = re.compile(r"<title[^>]*>(.*?)</title\s*>", re.I | re.S)
 _HEADING = re.compile(r"<h1[^>]*>(.*?)</h1\s*>", re.I | re.S)
 _TAG = re.compile(r"<[^>]*>")
+# Tags inside a line of text (and comments): taken out without a space, as a browser shows
+# the words they mark; the other tags part words.
+_INLINE_TAG = re.compile(r"<!--.*?-->|</?(?:a|abbr|b|bdi|bdo|cite|code|data|del|dfn|em|font|i|ins|kbd|mark|q|s|samp|"
+                         r"small|span|strong|sub|sup|time|tt|u|var|wbr)\b[^>]*>", re.I | re.S)
 
 
 def _plain_words(text):
@@ -67,18 +75,38 @@ def _plain_words(text):
     match = _TITLE.search(text) or _HEADING.search(text)
     if not match:
         return ""
-    return " ".join(html.unescape(_TAG.sub(" ", match.group(1))).split())
+    return " ".join(html.unescape(_TAG.sub(" ", _INLINE_TAG.sub("", match.group(1)))).split())
+
+
+def _key_runs_hidden(text, key):
+    """The text with each run of KEY_RUN_CHARS or more characters that also stands in the
+    key hidden: a service that echoes the key's middle, or a page that splits it with
+    markup, gives none of it away."""
+    if len(key) < KEY_RUN_CHARS:
+        return text
+    pieces = {key[i:i + KEY_RUN_CHARS] for i in range(len(key) - KEY_RUN_CHARS + 1)}
+    out = []
+    i = 0
+    while i < len(text):
+        if text[i:i + KEY_RUN_CHARS] not in pieces:
+            out.append(text[i])
+            i += 1
+            continue
+        end = i + KEY_RUN_CHARS
+        while end < len(text) and text[i:end + 1] in key:
+            end += 1
+        out.append("[key hidden]")
+        i = end
+    return "".join(out)
 
 
 def redact(text, key):
-    """The text without the key, parts of it, or anything shaped like a key."""
+    """The text without the key, any run of its characters long enough to matter, or
+    anything shaped like a key."""
     if not text:
         return text
     if key:
-        text = text.replace(key, "[key hidden]")
-        for size in (12, 8, 6):
-            if len(key) > size:
-                text = text.replace(key[:size], "[key hidden]").replace(key[-size:], "[key hidden]")
+        text = _key_runs_hidden(text, key)
     return _KEYLIKE.sub("[key hidden]", text)
 
 
@@ -144,7 +172,9 @@ class CloudClient:
             raise CloudError("The cloud service sent an answer that is not JSON.") from None
 
     def _clean(self, text):
-        return redact(text, self.settings.key)[:VENDOR_TEXT_CHARS]
+        # Invisible format characters first: one placed inside the key would split it.
+        visible = "".join(c for c in text if unicodedata.category(c) != "Cf")
+        return redact(visible, self.settings.key)[:VENDOR_TEXT_CHARS]
 
     def _vendor_message(self, exc):
         try:

@@ -124,10 +124,36 @@ std::vector<std::string> known_cloud_keys() {
     return keys;
 }
 
+namespace {
+
+// The length of the longest run of `key`'s characters that starts at `text[at]`.
+std::size_t key_run_at(std::string_view text, std::size_t at, std::string_view key) {
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start + longest < key.size(); ++start) {
+        std::size_t n = 0;
+        while (at + n < text.size() && start + n < key.size() && text[at + n] == key[start + n]) ++n;
+        longest = std::max(longest, n);
+    }
+    return longest;
+}
+
+}  // namespace
+
 std::string hide_keys(std::string text, const std::vector<std::string>& keys) {
     for (const std::string& key : keys) {
         if (key.size() < kShortestHiddenKey) continue;
-        for (std::size_t at = 0; (at = text.find(key, at)) != std::string::npos; at += 3) text.replace(at, key.size(), "***");
+        std::string out;
+        out.reserve(text.size());
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t run = key_run_at(text, at, key);
+            if (run >= kShortestHiddenKey) {
+                out += "***";
+                at += run;
+            } else {
+                out += text[at++];
+            }
+        }
+        text = std::move(out);
     }
     return text;
 }

@@ -27,8 +27,9 @@ inline constexpr const char* kCloudOwnKeyModel = services::kOwnKeyModel.data();
 // environment (those not blank), for hiding them wherever a text could carry one.
 std::vector<std::string> known_cloud_keys();
 
-// `text` with each of `keys` (of 6 characters or more; shorter ones would mask ordinary
-// words) replaced by "***".
+// `text` with each run of 6 or more characters of one of `keys` replaced by "***": the
+// whole key, and any part of it a service echoes or a page splits. Keys shorter than that,
+// and shorter runs, would mask ordinary words.
 std::string hide_keys(std::string text, const std::vector<std::string>& keys);
 
 // The relay's base: VOXLOOM_TEST_RELAY_BASE when it names a loopback address (a test points

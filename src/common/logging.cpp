@@ -11,6 +11,7 @@
 #include "common/files.h"
 #include "common/known_folders.h"
 #include "common/os_error.h"
+#include "common/text.h"
 
 namespace voxloom::log {
 namespace {
@@ -80,9 +81,9 @@ std::string format_line(Level level, std::string_view target, std::string_view m
     line += "][";
     line += level_name(level);
     line += "][";
-    line += target;
+    line += text::escape_controls(target);
     line += "] ";
-    line += message;
+    line += text::escape_controls(message);
     line += '\n';
     return line;
 }
@@ -98,7 +99,7 @@ void write(Level level, std::string_view target, std::string_view message) {
     }
     if (out.file >= 0) write_to_file(out.file, line);
     for (Capture* capture : out.captures)
-        capture->records_.push_back(Record{level, std::string(target), std::string(message)});
+        capture->records_.push_back(Record{level, std::string(target), text::escape_controls(message)});
 }
 
 std::optional<fs::path> desktop_log_file() {

@@ -1,5 +1,9 @@
 #pragma once
 // Log lines of the programs: "[YYYY-MM-DD][HH:MM:SS][LEVEL][target] message", local time.
+// A record is always one line: its control characters and layout controls are written as
+// escapes (text::escape_controls), so that no text from outside (a link, a title, a
+// service's error) can forge a line, or reach a terminal or the diagnostics bundle as a
+// control sequence.
 //
 // Records of level info and above are written; debug and trace are dropped. Every line
 // goes to the console stream (standard output unless changed) and, once a file is opened,
@@ -70,7 +74,7 @@ void close_file();
 // program keeps standard output for its results.
 void set_console(std::FILE* stream);
 
-// A written record, as a Capture sees it.
+// A written record, as a Capture sees it (the message as written, its controls escaped).
 struct Record {
     Level level;
     std::string target;

@@ -111,9 +111,30 @@ std::string first_bytes(std::string_view s, std::size_t max_bytes) {
 
 bool is_control(char32_t cp) { return cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F); }
 
+namespace {
+
+constexpr CodeRange kLayoutControls[] = {
+    {0x00AD, 0x00AD},    // soft hyphen
+    {0x061C, 0x061C},    // Arabic letter mark
+    {0x180E, 0x180E},    // Mongolian vowel separator
+    {0x200B, 0x200B},    // zero width space
+    {0x200E, 0x200F},    // left-to-right and right-to-left marks
+    {0x2028, 0x2029},    // line and paragraph separators
+    {0x202A, 0x202E},    // embeddings, overrides and their end
+    {0x2060, 0x2064},    // word joiner and the invisible operators
+    {0x2066, 0x206F},    // isolates, deprecated format characters
+    {0xFEFF, 0xFEFF},    // zero width no-break space (byte order mark)
+    {0xE0000, 0xE007F},  // tag characters
+};
+
+}  // namespace
+
+std::span<const CodeRange> layout_control_ranges() { return kLayoutControls; }
+
 bool is_layout_control(char32_t cp) {
-    return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
-           (cp >= 0x2066 && cp <= 0x206F) || cp == 0x2028 || cp == 0x2029;
+    for (const CodeRange& range : kLayoutControls)
+        if (cp >= range.first && cp <= range.last) return true;
+    return false;
 }
 
 namespace {
@@ -149,8 +170,14 @@ std::string escape_controls(std::string_view s) {
         } else if (cp == '\t') {
             out += "\\t";
         } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, cp < 0x80 ? "\\x%02x" : "\\u%04x", static_cast<unsigned>(cp));
+            char escaped[16];
+            const auto value = static_cast<unsigned>(cp);
+            if (cp < 0x80)
+                std::snprintf(escaped, sizeof escaped, "\\x%02x", value);
+            else if (cp < 0x10000)
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", value);
+            else
+                std::snprintf(escaped, sizeof escaped, "\\U%08x", value);
             out += escaped;
         }
     });

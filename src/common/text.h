@@ -1,6 +1,7 @@
 #pragma once
 // UTF-8 text helpers. Every text in the programs is UTF-8 in a std::string.
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,17 +26,26 @@ std::string first_bytes(std::string_view s, std::size_t max_bytes);
 
 // Control characters: U+0000..U+001F and U+007F..U+009F.
 bool is_control(char32_t cp);
-// Invisible characters that reorder or break the text around them: the bidirectional
-// formatting characters (U+061C, U+200E, U+200F, U+202A..U+202E, U+2066..U+2069), the
-// deprecated format characters U+206A..U+206F, and the line and paragraph separators
-// U+2028, U+2029. In a title they can make a name or a line read as something else.
+// Invisible characters that reorder, break or hide in the text around them: the
+// bidirectional formatting characters (U+061C, U+200E, U+200F, U+202A..U+202E,
+// U+2066..U+2069), the deprecated format characters U+206A..U+206F, the line and
+// paragraph separators U+2028, U+2029, and the invisible format characters (U+00AD,
+// U+180E, U+200B, U+2060..U+2064, U+FEFF, the tag characters U+E0000..U+E007F). In a
+// title they can make a name or a line read as something else, or two names that look
+// alike differ. The joiners U+200C and U+200D are not among them: scripts and emoji need them.
 bool is_layout_control(char32_t cp);
+// The same characters as ranges, first and last included, in ascending order.
+struct CodeRange {
+    char32_t first;
+    char32_t last;
+};
+std::span<const CodeRange> layout_control_ranges();
 // Each control character and layout control replaced by one space: outside text (a title)
 // fit to print on one line, where it can neither steer a terminal nor add a column or a
 // line, nor reorder what follows it.
 std::string controls_as_spaces(std::string_view s);
 // Each control character and layout control written as an escape ("\n", "\r", "\t", else
-// "\x1b", "\u0085" or "\u202e"); ill-formed bytes stay as they are.
+// "\x1b", "\u0085", "\u202e" or "\U000e0041"); ill-formed bytes stay as they are.
 std::string escape_controls(std::string_view s);
 
 // Trimming of Unicode White_Space at both ends (or one end).

@@ -1,5 +1,6 @@
 #include "common/tool_locators.h"
 
+#include <cstdio>
 #include <system_error>
 
 #include "common/config.h"
@@ -69,6 +70,33 @@ bool names_regular_file(const std::filesystem::path& path) {
 }  // namespace
 
 std::string ytdlp_title_template() { return "%(title)." + std::to_string(kTitleNameMaxBytes) + "B.%(ext)s"; }
+
+namespace {
+
+// A code point as yt-dlp's (Python's) regular expressions write it: \xHH, \uHHHH or \UHHHHHHHH.
+std::string python_escape(char32_t cp) {
+    char escaped[16];
+    if (cp < 0x100)
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(cp));
+    else if (cp < 0x10000)
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(cp));
+    else
+        std::snprintf(escaped, sizeof escaped, "\\U%08x", static_cast<unsigned>(cp));
+    return escaped;
+}
+
+std::string python_range(char32_t first, char32_t last) {
+    return first == last ? python_escape(first) : python_escape(first) + "-" + python_escape(last);
+}
+
+}  // namespace
+
+std::vector<std::string> ytdlp_title_cleaning_args() {
+    std::string pattern = "[" + python_range(0x00, 0x1F) + python_range(0x7F, 0x9F);
+    for (const text::CodeRange& range : text::layout_control_ranges()) pattern += python_range(range.first, range.last);
+    pattern += "]";
+    return {"--replace-in-metadata", "title", pattern, " "};
+}
 
 std::vector<std::string> ffmpeg_input_limits() {
     return {"-protocol_whitelist", "file", "-format_whitelist",

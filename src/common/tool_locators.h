@@ -54,4 +54,9 @@ inline constexpr std::size_t kTitleNameMaxBytes = 150;
 // kTitleNameMaxBytes bytes on a character boundary: "%(title).150B.%(ext)s".
 std::string ytdlp_title_template();
 
+// yt-dlp's options that turn each control character and layout control (text.h) of a
+// title into a space before the title names a file or is printed, as the listings show
+// titles: "--replace-in-metadata", "title", a regular expression of those characters, " ".
+std::vector<std::string> ytdlp_title_cleaning_args();
+
 }  // namespace voxloom

@@ -28,18 +28,20 @@ class FailingCloudTest(unittest.TestCase):
 
     def assert_key_hidden(self, server, replies):
         seen = repr(replies) + server.stderr_text()
-        for part in (TEST_KEY, TEST_KEY[:8], TEST_KEY[-8:]):
-            self.assertNotIn(part, seen)
+        for start in range(len(TEST_KEY) - 5):
+            self.assertNotIn(TEST_KEY[start:start + 6], seen)
 
     def test_failures_of_the_service_end_the_job_with_a_clear_error(self):
         # model, words the error holds, requests made (retries included)
         cases = [
             ("fake-401", "refused the API key (HTTP 401)", 1),
             ("fake-echo-key", "HTTP 400", 1),
+            ("fake-echo-key-part", "(HTTP 400): Model not available for key ...[key hidden]...", 1),
             ("fake-empty", "empty answer (finish_reason content_filter)", 1),
             ("fake-500", "failed (HTTP 500)", 3),
             # A web server's error page is named by its title, not shown as markup.
             ("fake-500-html", "The cloud service failed (HTTP 500): 500 Internal Server Error", 3),
+            ("fake-500-html-key", "The cloud service failed (HTTP 500): Bad key [key hidden]", 3),
             ("fake-malformed", "not JSON", 3),
             ("fake-429", "rate limiting requests (HTTP 429)", 4),
         ]

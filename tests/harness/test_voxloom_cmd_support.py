@@ -53,7 +53,7 @@ class SupportHarnessTest(unittest.TestCase):
         self.assertEqual((hardware["ok"], hardware["cpu_cores"], hardware["ram_gb"], hardware["providers"]),
                          (True, 8, 15.7, []))
         self.assertEqual((usage["bytes"], usage["files"], usage["human"]), (1600, 2, "1.56 KB"))
-        self.assertEqual(usage["path"], f"{temp / 'voxloom'}; {temp / 'voxloom_ocr'}")
+        self.assertEqual(usage["path"], f"{temp / 'voxloom'}; {temp / 'voxloom_ocr'}; {temp / 'voxloom_online_audio'}")
         self.assertEqual(cleaned, {"ok": True, "freed_bytes": 1600, "freed_human": "1.56 KB", "removed": 2, "skipped": 0})
         self.assertEqual((after["bytes"], after["human"]), (0, "0 B"))
 

@@ -221,6 +221,27 @@ TEST_F(VoxlTranslate, failures_and_usage) {
             EXPECT_NE(out.find(name), std::string::npos) << name << "\n" << out;
 }
 
+// The service's own words reach the terminal as one plain line: no escape sequence, no
+// reordering control, no line of their own, and no part of the key they echo.
+TEST_F(VoxlTranslate, service_errors_are_shown_as_one_plain_line_without_the_key) {
+    vt::write_file(work_ / "notes.txt", "Thank you for coming today.");
+    for (const char* model : {"fake-controls", "fake-echo-key-part", "fake-500-html-key"}) {
+        store({{"cloud_mode", "byok"}, {"cloud_byok_base", cloud_.base("/own")}, {"cloud_byok_key", kKey},
+               {"cloud_byok_model", model}});
+        for (const char* command : {"translate", "restore"}) {
+            SCOPED_TRACE(std::string(model) + " " + command);
+            const auto run = voxl({command, "notes.txt"});
+            EXPECT_EQ(run.code, 1);
+            const auto err = lines_of(run.err);
+            ASSERT_EQ(err.size(), 1u) << run.err;
+            EXPECT_TRUE(err[0].starts_with("voxl: error: ")) << err[0];
+            for (const char* shown : {"\x1b", "\x07", "\u202e"}) EXPECT_EQ(err[0].find(shown), std::string::npos) << err[0];
+            for (std::size_t at = 0; at + 6 <= kKey.size(); ++at)
+                EXPECT_EQ(err[0].find(kKey.substr(at, 6)), std::string::npos) << err[0];
+        }
+    }
+}
+
 // voxl has no settings page: a service that is not set up is explained by the variables
 // that set it, and nothing is sent anywhere.
 TEST_F(VoxlTranslate, an_unset_service_names_the_variables_that_set_it) {

@@ -5,6 +5,7 @@ MP3, an RSS feed of <enclosure> items, a page with a <video> and a WebVTT track,
 
 import json
 import os
+import resource
 import shutil
 import signal
 import subprocess
@@ -27,6 +28,10 @@ TALKS = {
 }
 # 270 bytes: longer than a file name may be.
 LONG_TITLE = "长" * 90
+# A title with characters that reorder or hide: right-to-left override and mark, an
+# isolate, a zero width space, a byte order mark, a soft hyphen and a tag character.
+HIDDEN_TITLE = "Talk\u202eevil\u200f \u2066x\u2069 zero\u200bwidth\ufeff soft\u00adhyphen tag\U000E0041"
+HIDDEN = set("\u202e\u200f\u2066\u2069\u200b\ufeff\u00ad\U000E0041")
 PAGE_CUES = [("00:00.000", "00:02.000", "hello <b>world</b>, a < b"),
              ("00:02.000", "00:04.000", "this &amp; that")]
 
@@ -58,6 +63,17 @@ class OnlineCommands(unittest.TestCase):
         media_site.write_feed(cls.site_root / "slow.xml", "Slow", [
             ("One", url("a/talk.mp3"), "s1"), ("Two", url("b/talk.mp3"), "s2"),
             ("Held", url("slow/c/other.mp3"), "s3"), ("Four", url("d/last.mp3"), "s4")])
+        # Ten pages of one subtitled clip: grab takes each page's track, no recognition.
+        for n in range(10):
+            (cls.site_root / ("page%d.html" % n)).write_text(
+                (cls.site_root / "clip.html").read_text(encoding="utf-8").replace("<title>clip<", "<title>page %d<" % n),
+                encoding="utf-8")
+        media_site.write_feed(cls.site_root / "ten.xml", "Ten", [
+            ("Page %d" % n, url("page%d.html" % n), "p%d" % n) for n in range(10)])
+        media_site.write_feed(cls.site_root / "hidden.xml", "Hidden", [(HIDDEN_TITLE, url("c/other.mp3"), "h1")])
+        (cls.site_root / "hidden.html").write_text(
+            (cls.site_root / "clip.html").read_text(encoding="utf-8").replace("<title>clip<", "<title>%s<" % HIDDEN_TITLE),
+            encoding="utf-8")
         media_site.write_feed(cls.site_root / "odd.xml", "Odd titles", [
             (LONG_TITLE, url("a/talk.mp3"), "o1"), ("Tab\there and\na line", url("b/talk.mp3"), "o2")])
         cls.env = dict(os.environ, HOME=str(root / "home"), VOXLOOM_MODELS_ROOT=str(root / "models"),
@@ -122,6 +138,32 @@ class OnlineCommands(unittest.TestCase):
         self.assertTrue(all(Path(out / name).is_file() for name in names), names)
         self.assertIn("长" * 50 + ".mp3", names)
         self.assertTrue(all(len(name.encode()) <= 255 and name.isprintable() for name in names), names)
+
+    def assert_shown(self, text):
+        self.assertFalse(HIDDEN & set(text), ascii(text))
+
+    def test_titles_lose_what_would_reorder_or_hide_in_names_and_lines(self):
+        listed = self.voxl("download", "--list", self.site.url("hidden.xml"))
+        probed = self.voxl("probe", self.site.url("hidden.xml"), "--sleep", "0")
+        out = self.work / "out"
+        downloaded = self.voxl("download", "-o", str(out), self.site.url("hidden.xml"), "--sleep", "0")
+        grabbed = self.voxl("grab", self.site.url("hidden.html"), "-o", str(self.work / "grab"), "--sleep", "0",
+                            "--no-asr")
+        for run in (listed, probed, downloaded, grabbed):
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assert_shown(run.stdout + run.stderr)
+        self.assertIn("Talk evil", listed.stdout)
+        names = [p.name for p in out.iterdir() if not p.name.startswith(".")]
+        self.assertEqual(len(names), 1, names)
+        self.assert_shown(names[0])
+        self.assertTrue(names[0].startswith("Talk evil"), ascii(names[0]))
+        self.assertEqual(downloaded.stdout.splitlines(), [str(out / names[0])])
+        record = manifest_records(self.work / "grab" / "manifest.jsonl")[0]
+        self.assertEqual(record["status"], "done", record)
+        self.assert_shown(record["title"] + record["md"])
+        self.assert_shown(Path(record["md"]).read_text(encoding="utf-8"))
+        for path in (self.work / "grab").rglob("*"):
+            self.assert_shown(path.name)
 
     def test_a_refusal_is_explained(self):
         run = self.voxl("probe", self.site.url("status/404/x.mp3"), "--sleep", "0")
@@ -300,6 +342,39 @@ class OnlineCommands(unittest.TestCase):
         self.assertIn("voxl: giving up after 2 attempt(s)", run.stderr)
         self.assertIn("voxl: FAILED [site_not_found] Gone — ", run.stderr)
         self.assertIn("voxl: done 1 / cached 0 / skipped 0 / failed 2", run.stderr)
+
+    def test_grab_holds_no_more_files_as_items_finish(self):
+        # A run under a small limit of open files: every save of the manifest once kept one
+        # more open, and the ninth item of ten failed with "Too many open files".
+        out = self.work / "ten"
+        manifest = str(out / "manifest.jsonl")
+
+        def small_limit():
+            resource.setrlimit(resource.RLIMIT_NOFILE, (24, 24))
+
+        grab = subprocess.Popen([str(VOXL), "grab", self.site.url("ten.xml"), "-o", str(out), "--sleep", "0",
+                                 "--no-asr"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                encoding="utf-8", env=self.env, cwd=self.work, preexec_fn=small_limit)
+        held = {}  # items done -> the fewest manifest files seen open while that many were done
+        fd_folder = Path("/proc/%d/fd" % grab.pid)
+        deadline = time.monotonic() + 600
+        while grab.poll() is None and time.monotonic() < deadline:
+            try:
+                done = sum(r["status"] == "done" for r in manifest_records(manifest))
+                targets = [os.readlink(fd) for fd in fd_folder.iterdir()]
+            except (OSError, ValueError):
+                continue  # the manifest is being replaced, or a descriptor closed as it was read
+            open_manifests = sum(t.startswith(manifest) and not t.startswith(manifest + ".lock") for t in targets)
+            held[done] = min(held.get(done, open_manifests), open_manifests)
+            time.sleep(0.05)
+        stdout, stderr = grab.communicate(timeout=60)
+        self.assertEqual(grab.returncode, 0, stderr)
+        records = manifest_records(manifest)
+        self.assertEqual([r["status"] for r in records], ["done"] * 10, stderr)
+        self.assertEqual(len(stdout.splitlines()), 10)
+        seen = [held[done] for done in sorted(held) if done > 0]
+        self.assertGreaterEqual(len(seen), 3, held)
+        self.assertEqual(set(seen), {seen[0]}, held)
 
     def processes_with(self, marker):
         """Processes whose environment holds `marker`."""

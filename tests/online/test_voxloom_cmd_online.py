@@ -141,6 +141,26 @@ class OnlineImportHarnessTest(unittest.TestCase):
                                  text=True).stderr
         self.assertIn("Audio: mp3", streams)
 
+    def test_what_a_failed_audio_only_download_fetched_is_cleaned_with_the_temporary_files(self):
+        # The episode fetched before the failure stays (a retry makes a new folder and
+        # cannot resume it): the temporary files count it, and their cleaning removes it.
+        before = set(self.audio_root.iterdir()) if self.audio_root.exists() else set()
+        result = self.download(self.server.url("partial.xml"))
+        self.assertEqual(result["error_code"], "site_not_found", result)
+        left = set(self.audio_root.iterdir()) - before
+        self.assertEqual([p.name for f in left for p in f.iterdir()], ["Good episode.mp3"])
+        fetched = next(iter(left)) / "Good episode.mp3"
+        size = fetched.stat().st_size
+
+        usage = self.harness.ok("get_temp_usage")
+        self.assertIn(str(self.audio_root), usage["path"].split("; "))
+        self.assertGreaterEqual(usage["bytes"], size)
+        cleaned = self.harness.ok("clean_temp_files")
+        self.assertGreaterEqual(cleaned["removed"], 1)
+        self.assertGreaterEqual(cleaned["freed_bytes"], size)
+        self.assertFalse(fetched.parent.exists())
+        self.assertTrue(self.audio_root.is_dir())
+
     def test_failed_downloads_are_classified_and_leave_no_folder(self):
         cases = [
             ("silent.mp4", "download_no_audio", "下载到的文件没有音轨（站点可能要求登录后才能下载完整音视频）"),

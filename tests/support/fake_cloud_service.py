@@ -32,6 +32,11 @@ Behaviour chosen by the request's model name:
     fake-extra-line     a normal answer with one more line
     fake-empty          an empty message, finish_reason "content_filter"
     fake-echo-key       400 whose message repeats the key
+    fake-echo-key-part  400 whose message repeats 12 characters from the middle of the key
+    fake-500-html-key   500 whose HTML error page holds the key in its title, split by <b></b>
+                        and by an invisible character
+    fake-controls       400 whose message holds terminal escapes, a right-to-left override
+                        and a line break that would forge a line
     anything else       a normal answer
 
 Also: a key starting "sk-bad" gets 401 on every route; a user message holding "<<fail>>"
@@ -280,6 +285,17 @@ class _Handler(BaseHTTPRequestHandler):
             return self._error(401, "Incorrect API key provided: %s****%s." % (key[:4], key[-4:]), "invalid_api_key")
         if model == "fake-echo-key":
             return self._error(400, "Model not available for key %s (%s...%s)" % (key, key[:7], key[-4:]))
+        if model == "fake-echo-key-part":
+            middle = (len(key) - 12) // 2
+            return self._error(400, "Model not available for key ...%s..." % key[middle:middle + 12])
+        if model == "fake-500-html-key":
+            cut = len(key) // 3
+            title = "Bad key %s<b></b>%s&#8203;%s" % (key[:cut], key[cut:2 * cut], key[2 * cut:])
+            return self._send(500, ERROR_PAGE_HTML.replace(b"500 Internal Server Error</title>",
+                                                           title.encode() + b"</title>"))
+        if model == "fake-controls":
+            return self._error(400, "Bad \x1b[2J\x1b]0;owned\x07model \u202egnp.exe\n"
+                                    "voxl: error: forged line")
         if model == "fake-429" or (model == "fake-429-once" and service.first_time(user)):
             return self._error(429, "Rate limit reached, please slow down.", "rate_limit",
                                extra_headers=[("Retry-After", "0")])

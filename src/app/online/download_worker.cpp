@@ -1,13 +1,14 @@
 #include "app/online/download_worker.h"
 
+#include <memory>
 #include <system_error>
 
+#include "app/core/temp_in_use.h"
 #include "app/online/cookie_browsers.h"
 #include "app/online/download_files.h"
 #include "app/online/ytdlp_command.h"
 #include "common/clock.h"
 #include "common/download_errors.h"
-#include "common/known_folders.h"
 #include "common/logging.h"
 #include "common/media_sites.h"
 #include "common/network_settings.h"
@@ -50,8 +51,11 @@ void error(const std::string& line) { log::error(log::kAppTarget, "[Voxloom] " +
 // playlist) would be listed but not downloaded; each of its items is downloaded and
 // reported instead.
 std::vector<std::string> base_download_args(const fs::path& folder) {
-    return {"--paths", text::to_valid_utf8(folder.string()), "-o", ytdlp_title_template(), "--print",
-            "after_move:filepath", "--no-update", "--extractor-retries", "3"};
+    std::vector<std::string> args = {"--paths", text::to_valid_utf8(folder.string()), "-o", ytdlp_title_template(),
+                                     "--print", "after_move:filepath", "--no-update", "--extractor-retries", "3"};
+    const std::vector<std::string> cleaning = ytdlp_title_cleaning_args();
+    args.insert(args.end(), cleaning.begin(), cleaning.end());
+    return args;
 }
 
 // How one download attempt ended.
@@ -85,6 +89,7 @@ public:
 
         if (job_.audio_only) {
             folder_ = online_audio_root() / (folder_name_ + "-" + std::to_string(now_seconds()));
+            in_use_ = std::make_unique<TempPathHold>(folder_);  // temp cleaning spares a running download
         } else {
             folder_ = fs::path(job_.save_path) / folder_name_;
         }
@@ -338,15 +343,11 @@ private:
     const DownloadTimeouts& timeouts_;
     std::string folder_name_;
     fs::path folder_;
+    std::unique_ptr<TempPathHold> in_use_;
     bool made_fresh_folder_ = false;
 };
 
 }  // namespace
-
-fs::path online_audio_root() {
-    auto temp = folders::private_temp();
-    return (temp ? temp.value() : fs::temp_directory_path()) / "voxloom_online_audio";
-}
 
 void download_worker(DownloadJob job, const DownloadTimeouts& timeouts) {
     DownloadBusyGuard guard(job.download_busy, job.download_started_at, job.busy_token);

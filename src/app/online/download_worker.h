@@ -5,6 +5,7 @@
 // the result stored for the page.
 #include <cstdint>
 
+#include "app/core/temp_folders.h"
 #include "app/online/download_records.h"
 
 namespace voxloom::app {
@@ -19,8 +20,5 @@ struct DownloadTimeouts {
 };
 
 void download_worker(DownloadJob job, const DownloadTimeouts& timeouts = {});
-
-// The audio-only downloads' folder: voxloom_online_audio in the private temporary folder.
-std::filesystem::path online_audio_root();
 
 }  // namespace voxloom::app

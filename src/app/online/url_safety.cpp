@@ -134,6 +134,44 @@ std::optional<std::string> classify_resolved(std::string_view raw_host) {
     return std::nullopt;
 }
 
+bool all_zero(const unsigned char* bytes, int count) {
+    return std::all_of(bytes, bytes + count, [](unsigned char c) { return c == 0; });
+}
+
+// Addresses that carry an IPv4 address the traffic is sent on to: refused when that
+// address is. Each form gives the bytes of the IPv4 address's first two octets (all the
+// IPv4 rules look at), once or in each reading the form allows.
+struct EmbeddedForm {
+    const char* name;
+    bool (*matches)(const unsigned char (&b)[16]);
+    std::vector<std::array<unsigned char, 2>> (*first_octets)(const unsigned char (&b)[16]);
+};
+
+const EmbeddedForm kEmbeddedForms[] = {
+    {"::/96 (IPv4-compatible)", [](const unsigned char (&b)[16]) { return all_zero(b, 12); },
+     [](const unsigned char (&b)[16]) { return std::vector<std::array<unsigned char, 2>>{{b[12], b[13]}}; }},
+    {"64:ff9b::/96 (NAT64)",
+     [](const unsigned char (&b)[16]) { return b[0] == 0 && b[1] == 0x64 && b[2] == 0xff && b[3] == 0x9b && all_zero(b + 4, 8); },
+     [](const unsigned char (&b)[16]) { return std::vector<std::array<unsigned char, 2>>{{b[12], b[13]}}; }},
+    // The local-use prefix may be any of the lengths 48, 56, 64 and 96 inside it; each
+    // places the IPv4 address elsewhere (byte 8 is never part of it).
+    {"64:ff9b:1::/48 (local-use NAT64)",
+     [](const unsigned char (&b)[16]) {
+         return b[0] == 0 && b[1] == 0x64 && b[2] == 0xff && b[3] == 0x9b && b[4] == 0 && b[5] == 1;
+     },
+     [](const unsigned char (&b)[16]) {
+         return std::vector<std::array<unsigned char, 2>>{{b[6], b[7]}, {b[7], b[9]}, {b[9], b[10]}, {b[12], b[13]}};
+     }},
+    {"2002::/16 (6to4)", [](const unsigned char (&b)[16]) { return b[0] == 0x20 && b[1] == 0x02; },
+     [](const unsigned char (&b)[16]) { return std::vector<std::array<unsigned char, 2>>{{b[2], b[3]}}; }},
+    // The server's address, and the client's (stored inverted).
+    {"2001::/32 (Teredo)", [](const unsigned char (&b)[16]) { return b[0] == 0x20 && b[1] == 0x01 && b[2] == 0 && b[3] == 0; },
+     [](const unsigned char (&b)[16]) {
+         return std::vector<std::array<unsigned char, 2>>{
+             {b[4], b[5]}, {static_cast<unsigned char>(~b[12]), static_cast<unsigned char>(~b[13])}};
+     }},
+};
+
 std::optional<fs::path> canonical_of(const fs::path& p) {
     std::error_code ec;
     fs::path resolved = fs::canonical(p, ec);
@@ -142,6 +180,15 @@ std::optional<fs::path> canonical_of(const fs::path& p) {
 }
 
 }  // namespace
+
+std::optional<std::string> classify_embedded_ipv4(const unsigned char (&b)[16]) {
+    for (const EmbeddedForm& form : kEmbeddedForms) {
+        if (!form.matches(b)) continue;
+        for (const auto& octets : form.first_octets(b))
+            if (auto reason = classify_ipv4(octets[0], octets[1])) return *reason + " in " + form.name;
+    }
+    return std::nullopt;
+}
 
 void set_resolver_for_tests(Resolver resolver) { g_resolver.store(resolver ? resolver : &system_resolve); }
 
@@ -162,7 +209,7 @@ std::optional<std::string> classify_ipv6(const unsigned char (&b)[16]) {
     bool mapped = b[10] == 0xff && b[11] == 0xff;
     for (int i = 0; i < 10; ++i) mapped = mapped && b[i] == 0;
     if (mapped) return classify_ipv4(b[12], b[13]);
-    return std::nullopt;
+    return classify_embedded_ipv4(b);
 }
 
 std::optional<std::string> classify_blocked_ip(std::string_view h) {

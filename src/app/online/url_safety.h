@@ -31,6 +31,10 @@ std::optional<std::string> classify_blocked_ip(std::string_view host);
 // The reason text for a 32-bit IPv4 address / a 16-byte IPv6 address, or none.
 std::optional<std::string> classify_ipv4(unsigned char a, unsigned char b);
 std::optional<std::string> classify_ipv6(const unsigned char (&bytes)[16]);
+// The reason an IPv6 address that carries an IPv4 address is blocked: the IPv4-compatible
+// form, NAT64 (64:ff9b::/96, and the local-use 64:ff9b:1::/48 in each prefix length it
+// allows), 6to4 and Teredo, whose IPv4 address is blocked. Nothing for any other address.
+std::optional<std::string> classify_embedded_ipv4(const unsigned char (&bytes)[16]);
 
 // The host as the resolver would read it, for hosts given in other forms than the
 // standard ones, with the addresses it names; a name that does not resolve names none.

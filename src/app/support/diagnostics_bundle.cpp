@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/support/housekeeping_text.h"
+#include "common/cloud_settings.h"
 #include "common/config.h"
 #include "common/engine_paths.h"
 #include "common/env.h"
@@ -194,6 +195,7 @@ std::string redact_config_lines(std::string_view text) {
 }
 
 std::string mask_values(std::string text, const std::vector<std::string>& secrets) {
+    text = cloud::hide_keys(std::move(text), secrets);  // the long ones, and the runs of them
     for (const std::string& secret : secrets) {
         if (secret.size() < 4) continue;  // too short to tell from ordinary text
         for (std::size_t at = 0; (at = text.find(secret, at)) != std::string::npos; at += 3) text.replace(at, secret.size(), "***");

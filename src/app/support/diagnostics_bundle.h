@@ -25,7 +25,8 @@ std::string redact_config_lines(std::string_view text);
 // ("AKIA") on become "***".
 std::string redact_secrets_in_text(std::string_view text);
 
-// Replaces every occurrence of each value (of 4 bytes or more) by "***".
+// Replaces every occurrence of each value (of 4 bytes or more) by "***", and every run of
+// 6 or more of a value's characters (cloud::hide_keys): a key a service echoed in part.
 std::string mask_values(std::string text, const std::vector<std::string>& secrets);
 
 // Every occurrence of the home folder `home` as a whole path (not inside a longer path

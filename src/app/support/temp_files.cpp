@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/core/temp_folders.h"
 #include "app/core/temp_in_use.h"
 #include "app/support/housekeeping_text.h"
 #include "common/folder_size.h"
@@ -17,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::uint64_t bytes_of(const std::array<fs::path, 2>& folders) {
+std::uint64_t bytes_of(const TempWorkDirs& folders) {
     std::uint64_t total = 0;
     for (const fs::path& folder : folders) total += files::folder_size(folder).bytes;
     return total;
@@ -39,21 +40,23 @@ bool remove_entry(const fs::path& entry) {
 
 }  // namespace
 
-std::array<fs::path, 2> temp_work_dirs() {
+TempWorkDirs temp_work_dirs() {
     auto temp = folders::private_temp();
     const fs::path base = temp ? temp.value() : fs::temp_directory_path();
-    return {base / "voxloom", base / "voxloom_ocr"};
+    return {base / "voxloom", base / "voxloom_ocr", online_audio_root()};
 }
 
-Json temp_usage(const std::array<fs::path, 2>& folders) {
+Json temp_usage(const TempWorkDirs& folders) {
     std::uint64_t bytes = 0, count = 0;
+    std::string paths;
     for (const fs::path& folder : folders) {
         const files::FolderSize size = files::folder_size(folder);
         bytes += size.bytes;
         count += size.files;
+        paths += (paths.empty() ? "" : "; ") + folder.string();
     }
     return {{"ok", true},
-            {"path", folders[0].string() + "; " + folders[1].string()},
+            {"path", paths},
             {"bytes", bytes},
             {"files", count},
             {"human", human_size(bytes)}};
@@ -61,7 +64,7 @@ Json temp_usage(const std::array<fs::path, 2>& folders) {
 
 Json get_temp_usage() { return temp_usage(temp_work_dirs()); }
 
-Json clean_temp_files_in(const std::array<fs::path, 2>& folders) {
+Json clean_temp_files_in(const TempWorkDirs& folders) {
     const std::uint64_t before = bytes_of(folders);
     std::uint64_t removed = 0, skipped = 0;
     for (const fs::path& folder : folders) {

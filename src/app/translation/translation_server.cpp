@@ -208,9 +208,7 @@ void drain_translation_server_stderr(UniqueFd pipe, std::vector<std::string> hid
     std::string pending;
     char buffer[kReadBufferBytes];
     auto emit = [&](std::string_view raw) {
-        std::string line(text::trim_end(text::to_valid_utf8(raw)));
-        for (const std::string& secret : hidden)
-            for (std::size_t at; (at = line.find(secret)) != std::string::npos;) line.replace(at, secret.size(), "***");
+        const std::string line = cloud::hide_keys(std::string(text::trim_end(text::to_valid_utf8(raw))), hidden);
         if (log::enabled(log::Level::Info)) log::info(kTarget, "[translation_server stderr] " + line);
     };
     for (;;) {

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <limits>
+#include <optional>
+#include <string>
 
+#include "common/cloud_settings.h"
 #include "common/text.h"
 #include "voxl/console/console_output.h"
 #include "voxl/engine/engine_handle.h"
@@ -25,9 +28,17 @@ std::optional<std::int64_t> task_id_of(const Json& reply) {
     return std::nullopt;
 }
 
+// A text of the engine's reply, which can carry a cloud service's own words: fit to print
+// on one line of the terminal (no escape sequence, line break or reordering control), and
+// without any part of a key the engine may have missed.
+std::optional<std::string> shown_member(const Json& reply, const char* key) {
+    auto text = voxloom::json::string_member(reply, key);
+    if (!text) return std::nullopt;
+    return voxloom::cloud::hide_keys(voxloom::text::controls_as_spaces(*text), voxloom::cloud::known_cloud_keys());
+}
+
 void warn_truncated(const Json& reply) {
-    const std::string warning =
-        voxloom::json::string_member(reply, "warning").value_or("tail block may be truncated");
+    const std::string warning = shown_member(reply, "warning").value_or("tail block may be truncated");
     eprint_line("⚠ 警告：" + warning + "（译文可能不完整）");
 }
 
@@ -53,8 +64,7 @@ voxloom::Result<std::string> run_task_on_engine(const EngineEndpoint& engine, co
     if (!started) return voxloom::make_error(started.error());
     const Json& reply = started.value().value;
     if (!reply.is_object() || reply.value("success", Json()) != Json(true))
-        return voxloom::make_error(reply.is_object() ? voxloom::json::string_member(reply, "error")
-                                                           .value_or("engine refused the request")
+        return voxloom::make_error(reply.is_object() ? shown_member(reply, "error").value_or("engine refused the request")
                                                      : "engine refused the request");
     const auto task_id = task_id_of(reply);
     if (!task_id) return voxloom::make_error("engine did not return a task id");
@@ -72,7 +82,7 @@ voxloom::Result<std::string> run_task_on_engine(const EngineEndpoint& engine, co
     const Json& last = done.value();
 
     if (last.value("tail_truncated", Json()) == Json(true)) warn_truncated(last);
-    if (auto error = voxloom::json::string_member(last, "error"); error && !error->empty())
+    if (auto error = shown_member(last, "error"); error && !error->empty())
         return voxloom::make_error(*error);
     warn_kept(last);
     if (auto final_it = last.find("final"); final_it != last.end() && final_it->is_object())

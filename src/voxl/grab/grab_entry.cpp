@@ -96,6 +96,8 @@ voxloom::Result<fs::path> fetch_audio(const fs::path& folder, const GrabOptions&
     std::vector<std::string> args = ytdlp_common_args(std::nullopt);
     args.insert(args.end(), {"-f", "bestaudio/best", "-o", (folder / voxloom::ytdlp_title_template()).string(),
                              "--download-archive", (folder / ".archive.txt").string(), "--print", "after_move:filepath"});
+    const std::vector<std::string> cleaning = voxloom::ytdlp_title_cleaning_args();
+    args.insert(args.end(), cleaning.begin(), cleaning.end());
     if (partial && options.ffmpeg && options.max_duration_s) {
         args.insert(args.end(), {"--download-sections", "*0-" + std::to_string(*options.max_duration_s)});
         if (options.ffmpeg->has_parent_path()) args.insert(args.end(), {"--ffmpeg-location", folder_part(*options.ffmpeg)});
@@ -153,6 +155,8 @@ private:
         // with ffmpeg loses the text after a lone "<" ("a < b" came out as "a").
         args.insert(args.end(), {"--sub-format", "srt/vtt/best"});
         args.insert(args.end(), {"-o", (folder_ / voxloom::ytdlp_title_template()).string(), "--print", metadata_template()});
+        const std::vector<std::string> cleaning = voxloom::ytdlp_title_cleaning_args();
+        args.insert(args.end(), cleaning.begin(), cleaning.end());
         site_header_args(args, {record_.url});
         settings_cookie_args(args, options_.cookies);
         append_links(args, {record_.url});

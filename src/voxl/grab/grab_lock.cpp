@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "common/os_error.h"
 
@@ -44,9 +45,13 @@ std::vector<fs::path> grab_lock_files(const fs::path& output_folder, const fs::p
 
 GrabLock::~GrabLock() {
     for (int fd : fds_) ::close(fd);  // closing the descriptor releases its lock
+    if (newest_manifest_fd_ >= 0) ::close(newest_manifest_fd_);
 }
 
-GrabLock::GrabLock(GrabLock&& other) noexcept : fds_(std::move(other.fds_)) { other.fds_.clear(); }
+GrabLock::GrabLock(GrabLock&& other) noexcept
+    : fds_(std::move(other.fds_)), newest_manifest_fd_(std::exchange(other.newest_manifest_fd_, -1)) {
+    other.fds_.clear();
+}
 
 voxloom::Result<GrabLock> GrabLock::acquire(const std::vector<fs::path>& files) {
     GrabLock lock;
@@ -85,8 +90,12 @@ voxloom::Status GrabLock::hold_file(const fs::path& file) {
 void GrabLock::hold_descriptor(int fd) {
     const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (own < 0) return;  // the path lock still stands
-    fds_.push_back(own);
     (void)::flock(own, LOCK_EX | LOCK_NB);  // a file just made: nobody else holds it
+    // The rename that follows deletes the manifest this one replaces, so its lock has
+    // nothing left to guard: the run holds the first manifest (hold_file) and the newest,
+    // not one descriptor per save, which a channel of a thousand items would run out of.
+    if (newest_manifest_fd_ >= 0) ::close(newest_manifest_fd_);
+    newest_manifest_fd_ = own;
 }
 
 voxloom::Result<GrabLock> lock_grab(const fs::path& output_folder, const fs::path& manifest) {

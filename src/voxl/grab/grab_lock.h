@@ -38,11 +38,13 @@ public:
     // Also locks `file` itself when it exists: the file, not its name, so that a run that
     // reaches the same file under another name (a hard link) refuses too. Errors as above.
     voxloom::Status hold_file(const std::filesystem::path& file);
-    // Also locks the open file `fd` (a manifest about to take the place of the last one).
+    // Also locks the open file `fd` (a manifest about to take the place of the last one),
+    // in place of the manifest saved before it.
     void hold_descriptor(int fd);
 
 private:
     std::vector<int> fds_;
+    int newest_manifest_fd_ = -1;
 };
 
 // The locks of one grab run: grab_lock_files, then the manifest file itself.

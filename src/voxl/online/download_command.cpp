@@ -87,6 +87,8 @@ std::vector<std::string> download_args(const ParsedArgs& parsed, const DownloadP
     } else {
         const fs::path output(plan.output);
         args.insert(args.end(), {"-o", (output / voxloom::ytdlp_title_template()).string()});
+        const std::vector<std::string> cleaning = voxloom::ytdlp_title_cleaning_args();
+        args.insert(args.end(), cleaning.begin(), cleaning.end());
         const std::string archive = option_value(parsed, "archive").value_or((output / kArchiveName).string());
         args.insert(args.end(), {"--download-archive", archive, "--parse-metadata", kGenericIdFromLink});
         args.insert(args.end(), {"-f", has_flag(parsed, "keep-video") ? "bestvideo+bestaudio/best" : "bestaudio/best"});

@@ -8,6 +8,7 @@
 #include "common/config.h"
 #include "common/json.h"
 #include "common/logging.h"
+#include "common/text.h"
 #include "support/quiet_console.h"
 #include "support/test_env.h"
 
@@ -126,8 +127,8 @@ TEST_F(AppStateTest, a_blank_path_lives_in_memory_only) {
         app::set_save_path(state, blank);
         EXPECT_EQ(app::get_save_path(state), blank);
         EXPECT_EQ(config_text(), before);
-        EXPECT_EQ(messages(capture),
-                  std::vector<std::string>{"INFO [Voxloom] set_save_path called with: '" + blank + "'"});
+        EXPECT_EQ(messages(capture), std::vector<std::string>{"INFO [Voxloom] set_save_path called with: '" +
+                                                              voxloom::text::escape_controls(blank) + "'"});
         EXPECT_EQ(save_path_at_next_start(), saved.string());
     }
 }

@@ -216,5 +216,5 @@ TEST_F(DroppedFilesTest, the_first_chunk_logs_its_headers_once) {
         if (record.message.find("headers") != std::string::npos) header_lines.push_back(record.message);
     EXPECT_EQ(header_lines, std::vector<std::string>{"[Voxloom][DnD] save_dropped_chunk headers: "
                                                      "[\"Content-Type=application/octet-stream\", \"X-Bin=<bin>\", "
-                                                     "\"X-Tab=a\tb\"]"});
+                                                     "\"X-Tab=a\\tb\"]"});  // the log escapes controls
 }

@@ -101,11 +101,11 @@ TEST(hardware_summary, cache_cases) {
 
 TEST(temp_files, usage_and_cleaning_spare_links_and_work_in_use) {
     vt::TempDir dir;
-    const std::array<fs::path, 2> folders = {dir / "voxloom", dir / "voxloom_ocr"};
+    const TempWorkDirs folders = {dir / "voxloom", dir / "voxloom_ocr", dir / "voxloom_online_audio"};
     const Json empty = temp_usage(folders);
     EXPECT_EQ(empty["bytes"], 0);
     EXPECT_EQ(empty["human"], "0 B");
-    EXPECT_EQ(empty["path"], folders[0].string() + "; " + folders[1].string());
+    EXPECT_EQ(empty["path"], folders[0].string() + "; " + folders[1].string() + "; " + folders[2].string());
     Json nothing = clean_temp_files_in(folders);
     EXPECT_EQ(nothing, Json({{"ok", true}, {"freed_bytes", 0}, {"freed_human", "0 B"}, {"removed", 0}, {"skipped", 0}}));
 
@@ -117,18 +117,24 @@ TEST(temp_files, usage_and_cleaning_spare_links_and_work_in_use) {
     vt::write_file(folders[1] / "run/b.md", "22");
     vt::write_file(folders[1] / "run/c.md", "333");
     fs::create_directory_symlink(dir / "keep", folders[1] / "link-to-keep");
+    // What a failed audio-only link download left, and one still running.
+    vt::write_file(folders[2] / "talk-1734048000/talk.mp3", std::string(1000, 'm'));
+    vt::write_file(folders[2] / "next-1734048100/next.mp3.part", "partial");
     const Json usage = temp_usage(folders);
-    EXPECT_EQ(usage["files"], 6);  // the link's target folder is measured through it (1 file)
+    EXPECT_EQ(usage["files"], 8);  // the link's target folder is measured through it (1 file)
 
     const TempPathHold open_upload(folders[0] / "growing.wav.part");
+    const TempPathHold running_download(folders[2] / "next-1734048100");
     const Json cleaned = clean_temp_files_in(folders);
-    EXPECT_EQ(cleaned["removed"], 3);  // upload.wav, run/, the link itself
-    EXPECT_EQ(cleaned["skipped"], 1);  // the open upload
+    EXPECT_EQ(cleaned["removed"], 4);  // upload.wav, run/, the link itself, the failed download's folder
+    EXPECT_EQ(cleaned["skipped"], 2);  // the open upload, the running download
+    EXPECT_FALSE(fs::exists(folders[2] / "talk-1734048000"));
+    EXPECT_TRUE(fs::exists(folders[2] / "next-1734048100/next.mp3.part"));
     EXPECT_TRUE(fs::exists(folders[0] / "growing.wav.part"));
     EXPECT_FALSE(fs::exists(folders[0] / "upload.wav"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(folders[1] / "link-to-keep")));
     EXPECT_EQ(vt::read_file(dir / "keep/precious.txt"), "precious");
-    EXPECT_GE(cleaned["freed_bytes"].get<std::uint64_t>(), 2006u);
+    EXPECT_GE(cleaned["freed_bytes"].get<std::uint64_t>(), 3006u);
 }
 
 TEST(frontend_diag, cut_to_2000_characters_and_kept_on_one_line) {
@@ -190,6 +196,9 @@ TEST(diagnostics_bundle, text_redaction_table) {
     }
     EXPECT_EQ(mask_values("token vxo-1234abcd in a log line, and vxo-1234abcd again", {"vxo-1234abcd", "ab"}),
               "token *** in a log line, and *** again");
+    // Parts of a key a service echoed: its middle, or pieces split by markup.
+    EXPECT_EQ(mask_values("key ...-1234ab... and <b>vxo-12</b>34abcd, pin 9876", {"vxo-1234abcd", "9876"}),
+              "key ...***... and <b>***</b>***, pin ***");
 }
 
 TEST(diagnostics_bundle, home_folder_masking_table) {

@@ -385,7 +385,8 @@ TEST_F(ModelManagerTest, startup_check_that_fails_is_logged_not_sent) {
         const char* line;
     };
     const Case cases[] = {
-        {"check_fail", log::Level::Error, "[ModelMgr] auto_check_on_startup: sidecar exit failed: line one\nline two\n"},
+        // One log line: the sidecar's line breaks are escaped.
+        {"check_fail", log::Level::Error, "[ModelMgr] auto_check_on_startup: sidecar exit failed: line one\\nline two\\n"},
         {"no_json", log::Level::Warn, "[ModelMgr] auto_check_on_startup: no JSON in sidecar output"},
     };
     for (const Case& c : cases) {

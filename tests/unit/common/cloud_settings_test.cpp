@@ -73,6 +73,30 @@ TEST(key_mask, counts_characters_not_bytes) {
     }
 }
 
+// A service that echoes the key in part, or a page that splits it with markup, gives none
+// of it away: every run of 6 or more of its characters goes.
+TEST(hide_keys, whole_keys_and_every_run_of_six_or_more_of_their_characters) {
+    const std::string key = "sk-test-4f1d9c2b7a6e5d4c3b2a1f0e";
+    struct Case {
+        std::string text;
+        std::string hidden;
+    };
+    const Case cases[] = {
+        {"Model not available for key " + key + ".", "Model not available for key ***."},
+        {"key ..." + key.substr(10, 12) + "...", "key ...***..."},
+        {"<title>Bad key " + key.substr(0, 10) + "<b></b>" + key.substr(10, 17) + "</title>",
+         "<title>Bad key ***<b></b>***</title>"},
+        {"tail " + key.substr(key.size() - 6) + " and five " + key.substr(3, 5) + " stay", "tail *** and five test- stay"},
+        {"no key here, 中文 too", "no key here, 中文 too"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(cloud::hide_keys(c.text, {key}), c.hidden);
+        EXPECT_EQ(cloud::hide_keys(c.hidden, {key}), c.hidden);
+    }
+    EXPECT_EQ(cloud::hide_keys("short abcde", {"abcde", ""}), "short abcde");  // too short to hide
+}
+
 TEST_F(CloudSettingsTest, mode_is_byok_only_for_the_exact_word) {
     struct Case {
         const char* given;

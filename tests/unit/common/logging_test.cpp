@@ -89,6 +89,35 @@ TEST_F(LoggingTest, line_format_in_local_time) {
     }
 }
 
+// Text from outside (a typed link, a title, a service's error) can never forge a second
+// line, steer the terminal that shows the log, or reorder the line.
+TEST_F(LoggingTest, a_record_is_one_line_whatever_its_message_holds) {
+    struct Case {
+        std::string message;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"url='http://a.test/\n[2026-01-01][00:00:00][ERROR][app_lib] forged'",
+         "url='http://a.test/\\n[2026-01-01][00:00:00][ERROR][app_lib] forged'"},
+        {"url='http://a.test/\r\x1b]0;title\x07\x1b[2J'", "url='http://a.test/\\r\\x1b]0;title\\x07\\x1b[2J'"},
+        {"title='talk\u202Egpj.exe\u200B'", "title='talk\\u202egpj.exe\\u200b'"},
+        {"already \\n escaped, and 中文", "already \\n escaped, and 中文"},
+    };
+    TempDir dir;
+    ASSERT_TRUE(log::open_file(dir / "Voxloom.log").ok());
+    log::Capture capture;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        log::warn(log::kAppTarget, c.message);
+        EXPECT_EQ(capture.count(log::Level::Warn, c.written), 1u);
+    }
+    const auto lines = lines_of(vt::read_file(dir / "Voxloom.log"));
+    ASSERT_EQ(lines.size(), std::size(cases));
+    const std::string_view head = "][app_lib] ";
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].substr(lines[i].find(head) + head.size()), cases[i].written);
+}
+
 TEST_F(LoggingTest, info_and_above_are_written_debug_and_trace_dropped) {
     struct Case {
         log::Level level;

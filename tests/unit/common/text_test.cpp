@@ -77,9 +77,13 @@ TEST(text, control_characters_as_spaces_or_escapes) {
         {"evil\u202Egpj.exe", "evil gpj.exe", "evil\\u202egpj.exe"},
         {"\u200F\u200E\u061C\u202A\u2066\u2069\u206F", "       ", "\\u200f\\u200e\\u061c\\u202a\\u2066\\u2069\\u206f"},
         {"a\u2028b\u2029c", "a b c", "a\\u2028b\\u2029c"},
+        // Invisible format characters: two titles that look alike would differ.
+        {"a\u200Bb\uFEFFc\u2060d\u00ADe\u180Ef", "a b c d e f",
+         "a\\u200bb\\ufeffc\\u2060d\\u00ade\\u180ef"},
+        {"tag\U000E0041\U000E007F end\u2064", "tag   end ", "tag\\U000e0041\\U000e007f end\\u2064"},
         // Joiners stay: emoji and scripts need them.
-        {"\U0001F469\u200D\U0001F4BB \u200C\u200B", "\U0001F469\u200D\U0001F4BB \u200C\u200B",
-         "\U0001F469\u200D\U0001F4BB \u200C\u200B"},
+        {"\U0001F469\u200D\U0001F4BB \u200C", "\U0001F469\u200D\U0001F4BB \u200C",
+         "\U0001F469\u200D\U0001F4BB \u200C"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);

@@ -35,6 +35,7 @@ TEST(tool_locators, file_name_from_title) {
         {"next line\xc2\x85", "next line_"},                  // U+0085 is a control, not trimmed
         {"talk\u202Egpj.exe", "talk_gpj.exe"},                 // bidi controls would reorder the name
         {"\u200Fright\u2066to\u2069left\u2028", "_right_to_left_"},
+        {"zero\u200Bwidth\uFEFF\u00AD\U000E0041", "zero_width___"},  // invisible format characters
         {"\xe3\x80\x80ideographic space\xc2\xa0", "ideographic space"},  // U+3000 and U+00A0 are
         {"\xe4\xb8\xad\xe6\x96\x87 title", "\xe4\xb8\xad\xe6\x96\x87 title"},
         {repeat("a", 100), repeat("a", 90)},
