@@ -453,7 +453,8 @@ TEST_F(FakeDaxoTest, a_fake_whose_case_has_ended_ends_by_itself) {
         std::optional<testkit::FakeHome> home(std::in_place);
         home->env().unset("VOXLOOM_DAXO_EXE");
         const fs::path exe = home->data() / "Daxo/Daxo";
-        // The texts of a Daxo with the background service: explain.json /v1/ health
+        // A Daxo with the background service (the comment line holds its texts) that
+        // waits at the gate, then becomes the fake.
         testkit::write_file(exe, "#!/bin/sh\n# explain.json /v1/ health\necho $$ > '" + (gate / "pid").string() +
                                      "'\nwhile [ ! -e '" + (gate / "open").string() + "' ]; do\n  [ -d '" +
                                      gate.path().string() + "' ] || exit 0\n  sleep 0.05\ndone\nexec '" +

@@ -519,10 +519,9 @@ TEST_F(ModelManagerTest, the_program_bodies_use_the_program_state) {
     // The program makes its model state once, for the engine folder it first sees: a
     // process of its own sees this case's folder first.
     vt::in_fresh_process([&] {
-        const CommandBodies program = all_command_bodies();
         EXPECT_EQ(model_downloader_state().engine_dir, engine_);
         scenario("corrupt");
-        const auto result = vt::call_body(program, app_state_, host_, "check_models");
+        const auto result = vt::call_body(bodies, app_state_, host_, "check_models");
         ASSERT_TRUE(result.ok()) << result.error();
         EXPECT_EQ(result.value()["files"]["model.bin"]["status"], "tampered");
     });
