@@ -39,6 +39,13 @@ endforeach()
 if(NOT VOXLOOM_RELAY_BASE STREQUAL "" AND NOT VOXLOOM_RELAY_BASE MATCHES "^https://[^/]+(/[^?]*)?/v1$")
   message(FATAL_ERROR "VOXLOOM_RELAY_BASE: \"${VOXLOOM_RELAY_BASE}\" must end in /v1 (e.g. https://relay.example.org/v1)")
 endif()
+# Every check asks the same manifest addresses, whatever the running version: no query,
+# fragment or placeholder.
+foreach(item IN LISTS VOXLOOM_UPDATE_ENDPOINTS)
+  if(item MATCHES "[?#]")
+    message(FATAL_ERROR "VOXLOOM_UPDATE_ENDPOINTS: \"${item}\" has a query or fragment; a manifest address has neither")
+  endif()
+endforeach()
 list(LENGTH VOXLOOM_UPDATE_ENDPOINTS VOXLOOM_UPDATE_ENDPOINT_COUNT)
 if(VOXLOOM_UPDATE_ENDPOINT_COUNT GREATER 2)
   message(FATAL_ERROR "VOXLOOM_UPDATE_ENDPOINTS: at most a primary and a fallback address")
@@ -46,8 +53,14 @@ endif()
 if(NOT VOXLOOM_OWN_KEY_MODEL MATCHES "^[A-Za-z0-9][A-Za-z0-9._:/-]*$")
   message(FATAL_ERROR "VOXLOOM_OWN_KEY_MODEL: \"${VOXLOOM_OWN_KEY_MODEL}\" is not a model name")
 endif()
+# The base64 of a minisign public key file: 152 characters (the program reads the key
+# itself when it checks for updates).
 if(NOT VOXLOOM_UPDATE_PUBKEY MATCHES "^([A-Za-z0-9+/]+=*)?$")
   message(FATAL_ERROR "VOXLOOM_UPDATE_PUBKEY must be base64 text")
+endif()
+string(LENGTH "${VOXLOOM_UPDATE_PUBKEY}" voxloom_pubkey_length)
+if(NOT voxloom_pubkey_length EQUAL 0 AND NOT voxloom_pubkey_length EQUAL 152)
+  message(FATAL_ERROR "VOXLOOM_UPDATE_PUBKEY must be base64 text of 152 characters (a minisign public key file)")
 endif()
 # The C++ initialiser of the endpoint list: "a", "b".
 set(VOXLOOM_UPDATE_ENDPOINTS_CXX "")

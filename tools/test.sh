@@ -5,6 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 run_ctest() { ctest --test-dir build --output-on-failure --timeout 900 "$@"; }
+# The node the web and client tests run on (the one the build found), for the log.
+node=$(sed -n 's/^VOXLOOM_NODE:FILEPATH=//p' build/CMakeCache.txt 2>/dev/null || true)
+echo "test.sh: the tests run on node ${node:=node} $("$node" --version)"
 if [ $# -gt 0 ]; then
   run_ctest -j"$(nproc)" "$@"
   exit

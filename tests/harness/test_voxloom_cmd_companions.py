@@ -14,6 +14,8 @@ import time
 import unittest
 from pathlib import Path
 
+from tests.support.waiting import wait_until
+
 ROOT = Path(__file__).resolve().parents[2]
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", ROOT / "build"))
 HARNESS = BUILD_DIR / "voxloom-cmd"
@@ -40,15 +42,6 @@ def alive(pid):
     except (OSError, IndexError):
         return False
     return state not in ("Z", "X")
-
-
-def wait_until(condition, limit=20.0):
-    end = time.monotonic() + limit
-    while time.monotonic() < end:
-        if condition():
-            return True
-        time.sleep(0.05)
-    return condition()
 
 
 class CompanionHarness(unittest.TestCase):
@@ -79,13 +72,6 @@ class CompanionHarness(unittest.TestCase):
         if name in PROBE_PAGE_SETTINGS:
             self.assertEqual(answer.pop("download_page"), build_setting(PROBE_PAGE_SETTINGS[name]), name)
         return answer
-
-    def calls(self, calls):
-        """Several calls in one harness run, in order."""
-        text = "".join(json.dumps({"cmd": name, "args": args}) + "\n" for name, args in calls)
-        proc = subprocess.run([str(HARNESS)], input=text, env=self.env, capture_output=True, text=True,
-                              encoding="utf-8", timeout=120)
-        return [json.loads(line) for line in proc.stdout.splitlines() if line.strip()]
 
     # ---- Daxo ----
 
@@ -279,22 +265,25 @@ class CompanionHarness(unittest.TestCase):
 
         note = "# Talk: one?\n\n> Source: /a/talk.wav\n\nhello world\n\n"
         inbox = vault / "_inbox_mcp" / "Voxloom"
-        for attempt in range(5):
-            shutil.rmtree(inbox, ignore_errors=True)
-            replies = self.calls([("cairn_export", {"markdown": note, "filenameHint": " Talk: one?. "})] * 2)
-            paths = [Path(r["ok"]["path"]) for r in replies]
-            seconds = [re.fullmatch(r"Voxloom-(\d+)-Talk_ one_(-2)?\.md", p.name) for p in paths]
-            self.assertTrue(all(seconds), paths)
-            if seconds[0].group(1) == seconds[1].group(1):
-                break
-        self.assertEqual(paths[0].parent, inbox)
-        self.assertEqual(seconds[0].group(2), None)
-        self.assertEqual(seconds[1].group(2), "-2", "the second note of the same second gets a number")
-        for path in paths:
-            self.assertEqual(path.read_bytes(), note.encode("utf-8"))
-        self.assertEqual(replies[0]["ok"]["mode"], "open")
-        self.assertEqual(replies[0]["ok"]["running"], False)
-        hidden = [p.name for p in paths[0].parent.iterdir() if p.name.startswith(".")]
+        inbox.mkdir(parents=True)
+        # Notes of the same title already hold the name of every second of the next ten
+        # minutes, so the export meets a note of its own second whenever it runs (the
+        # numbering itself is checked with a given second in the unit tests).
+        now = int(time.time())
+        taken = {inbox / f"Voxloom-{second}-Talk_ one_.md" for second in range(now, now + 600)}
+        for path in taken:
+            path.write_text("older note")
+        answer = self.ok("cairn_export", {"markdown": note, "filenameHint": " Talk: one?. "})
+        path = Path(answer["path"])
+        self.assertEqual(path.parent, inbox)
+        second = re.fullmatch(r"Voxloom-(\d+)-Talk_ one_-2\.md", path.name)
+        self.assertTrue(second, path)
+        self.assertIn(inbox / f"Voxloom-{second.group(1)}-Talk_ one_.md", taken)
+        self.assertEqual(path.read_bytes(), note.encode("utf-8"))
+        self.assertTrue(all(older.read_text() == "older note" for older in taken), "no note is replaced")
+        self.assertEqual(answer["mode"], "open")
+        self.assertEqual(answer["running"], False)
+        hidden = [p.name for p in inbox.iterdir() if p.name.startswith(".")]
         self.assertEqual(hidden, [])
 
     def test_running_check_and_the_desktop_program(self):

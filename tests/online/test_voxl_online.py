@@ -16,6 +16,7 @@ from pathlib import Path
 
 from tests.engine.support import word_error_rate
 from tests.fixtures import media_site
+from tests.support.waiting import wait_until
 
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 VOXL = BUILD_DIR / "voxl"
@@ -414,13 +415,9 @@ class OnlineCommands(unittest.TestCase):
         finally:
             grab.send_signal(signal.SIGKILL)
             grab.wait()
-        left = self.processes_with(marker)
-        for _ in range(50):
-            if not left:
-                break
-            time.sleep(0.1)
-            left = self.processes_with(marker)
-        self.assertEqual(left, [])
+        # The killed grab's yt-dlp children go with it.
+        wait_until(lambda: not self.processes_with(marker))
+        self.assertEqual(self.processes_with(marker), [])
 
         before = manifest_records(out / "manifest.jsonl")
         self.assertEqual([(r["title"], r["status"]) for r in before], [("talk", "done"), ("talk", "done")])

@@ -1,6 +1,7 @@
 """The address build settings (cmake/ServiceAddresses.cmake) accept whole https addresses
 only: each value is pasted into C++ source, so anything else must stop the configure
-step with a message that names the setting. Each case configures a small project that
+step with a message that names the setting. The update manifests' addresses take no
+query, and the update key is a minisign public key file's 152 base64 characters. Each case configures a small project that
 includes the settings file."""
 
 import subprocess
@@ -9,7 +10,9 @@ import unittest
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-PUBKEY = "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkK"
+# The base64 of a minisign public key file (a key made for these tests alone).
+PUBKEY = ("dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgNkZBQkEwRTU1NTk5NjIwMQpSV1FCWXBsVjVhQ3JiMjYvMWV6b1FwUXBONGcv"
+          "SGJPdTJCQXdSaEZhRVZPMHhmNmhrQm5Xc0Y4aAo=")
 
 
 class AddressSettings(unittest.TestCase):
@@ -41,9 +44,10 @@ class AddressSettings(unittest.TestCase):
             {"RELAY_BASE": "https://relay.example.org/v1"},
             {"RELAY_BASE": "https://127.0.0.1:8443/relay/v1"},
             {"RELAY_BASE": "https://[::1]:8443/v1"},
-            {"UPDATE_ENDPOINTS": "https://a.example.org/latest.json;https://b.example.org/latest.json?c=1&d=2",
+            {"UPDATE_ENDPOINTS": "https://a.example.org/updates/latest.json;https://b.example.org:8443/updates/latest.json",
              "UPDATE_PUBKEY": PUBKEY},
-            {"DAXO_DOWNLOAD_PAGE": "https://daxo.example.org/download#linux",
+            {"UPDATE_ENDPOINTS": "https://[::1]:8443/updates/latest.json"},
+            {"DAXO_DOWNLOAD_PAGE": "https://daxo.example.org/download?os=linux&arch=x86_64#deb",
              "CAIRNVAULT_DOWNLOAD_PAGE": "https://cairnvault.example.org/"},
         ]
         for settings in cases:
@@ -69,7 +73,15 @@ class AddressSettings(unittest.TestCase):
             ("UPDATE_ENDPOINTS", 'https://a.example.org/latest.json"};int x{"', "not a whole https address"),
             ("UPDATE_ENDPOINTS", "https://a.example.org/x;;https://b.example.org/x", "is not a whole https address"),
             ("UPDATE_ENDPOINTS", "https://a/x;https://b/x;https://c/x", "at most a primary and a fallback"),
+            # Every check asks the same addresses, whatever the running version.
+            ("UPDATE_ENDPOINTS", "https://a.example.org/latest.json;https://b.example.org/latest.json?c=1&d=2",
+             "has a query or fragment"),
+            ("UPDATE_ENDPOINTS", "https://a.example.org/latest.json?", "has a query or fragment"),
+            ("UPDATE_ENDPOINTS", "https://a.example.org/latest.json#x", "has a query or fragment"),
+            ("UPDATE_ENDPOINTS", "https://a.example.org/{{target}}/{{current_version}}", "not a whole https address"),
             ("UPDATE_PUBKEY", PUBKEY + '"', "must be base64"),
+            ("UPDATE_PUBKEY", PUBKEY[:-4], "of 152 characters"),
+            ("UPDATE_PUBKEY", "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkK", "of 152 characters"),
             ("UPDATE_PUBKEY", PUBKEY[:10] + " " + PUBKEY[10:], "must be base64"),
             ("UPDATE_PUBKEY", "=" + PUBKEY, "must be base64"),
         ]

@@ -31,9 +31,14 @@ constexpr uid_t kNobody = 65534;
 
 }  // namespace
 
+std::optional<std::string> foreign_listener_unavailable() {
+    if (::geteuid() != 0) return "a listener of another user needs root to start";
+    return std::nullopt;
+}
+
 ForeignListener::ForeignListener(const std::string& address) {
-    if (::geteuid() != 0) {
-        error_ = "a listener of another user needs root to start";
+    if (auto why = foreign_listener_unavailable()) {
+        error_ = *why;
         return;
     }
     sockaddr_storage addr{};

@@ -5,9 +5,14 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace voxloom::testkit {
+
+// Why no listener of another user can start here (not root), or nothing when one can. A
+// test skips only for this reason; a listener that then fails to start is a failure.
+std::optional<std::string> foreign_listener_unavailable();
 
 class ForeignListener {
 public:
@@ -18,7 +23,7 @@ public:
     ForeignListener(const ForeignListener&) = delete;
     ForeignListener& operator=(const ForeignListener&) = delete;
 
-    // Empty when the listener runs; else why it does not (not root, for one).
+    // Empty when the listener runs; else why it does not.
     const std::string& error() const { return error_; }
     std::uint16_t port() const { return port_; }
     // The bytes the listener received on connections it accepted so far.

@@ -8,6 +8,10 @@ import os from "node:os";
 import path from "node:path";
 import OpenAI, { AuthenticationError, InternalServerError, toFile } from "openai";
 
+// The client's uploads need a global File, which node has from version 20 on; for the
+// node 18 of Debian 12 the client's own advice is node:buffer's File.
+globalThis.File ??= (await import("node:buffer")).File;
+
 const BUILD_DIR = process.env.VOXLOOM_BUILD_DIR;
 const SPOKEN = "The weather today is sunny with a light wind from the west. " +
   "Please remember to bring the documents to the meeting on Monday morning.";

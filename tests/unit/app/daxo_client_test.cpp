@@ -13,6 +13,7 @@
 #include <atomic>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "app/companions/daxo_actions.h"
@@ -309,7 +310,8 @@ protected:
         home_.env().set("XDG_DATA_DIRS", (home_.home() / "no-system-data").string());
     }
     void TearDown() override {
-        // Every fake started (detached, so not ours to reap) is ended here.
+        // Every fake started (detached, so not ours to reap) is ended here; one that
+        // starts later finds its home gone and ends by itself.
         std::ifstream starts(home_.config() / "com.daxo.desktop/starts.jsonl");
         std::string line;
         while (std::getline(starts, line)) {
@@ -401,8 +403,9 @@ TEST_F(FakeDaxoTest, status_and_start_of_the_service) {
 }
 
 TEST_F(FakeDaxoTest, a_port_held_by_another_user_is_named_as_such) {
+    if (auto why = testkit::foreign_listener_unavailable()) GTEST_SKIP() << *why;
     testkit::ForeignListener foreign;
-    if (!foreign.error().empty()) GTEST_SKIP() << foreign.error();
+    ASSERT_EQ(foreign.error(), "");
     install(home_.data() / "Daxo/Daxo");
     testkit::write_file(home_.config() / "com.daxo.desktop/explain.json",
                         R"({"port": )" + std::to_string(foreign.port()) + R"(, "token": "0123456789abcdef"})");
@@ -427,6 +430,54 @@ TEST_F(FakeDaxoTest, a_service_that_never_comes_up_is_a_spawn_timeout) {
     EXPECT_EQ(status["spawned"], true);
     EXPECT_EQ(status["installed"], true);
     EXPECT_EQ(status["running"], false);
+}
+
+// Whether the process `pid` still runs (a zombie has ended).
+bool still_running(pid_t pid) {
+    const std::string stat = testkit::read_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name_end = stat.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] != 'Z' &&
+           stat[name_end + 2] != 'X';
+}
+
+// On a busy machine the fake may start only after its case gave up waiting and its home
+// is gone, or its case may end while it serves: either way it ends by itself and nothing
+// is left listening. The program started is held at a gate until the moment under test.
+TEST_F(FakeDaxoTest, a_fake_whose_case_has_ended_ends_by_itself) {
+    testkit::TempDir gate;
+    const fs::path fake = install(gate / "fake_daxo.py");
+    for (const bool serving : {false, true}) {
+        SCOPED_TRACE(serving ? "home removed while the fake serves" : "home removed before the fake starts");
+        fs::remove(gate / "pid");
+        fs::remove(gate / "open");
+        std::optional<testkit::FakeHome> home(std::in_place);
+        home->env().unset("VOXLOOM_DAXO_EXE");
+        const fs::path exe = home->data() / "Daxo/Daxo";
+        // A Daxo with the background service (the comment line holds its texts) that
+        // waits at the gate, then becomes the fake.
+        testkit::write_file(exe, "#!/bin/sh\n# explain.json /v1/ health\necho $$ > '" + (gate / "pid").string() +
+                                     "'\nwhile [ ! -e '" + (gate / "open").string() + "' ]; do\n  [ -d '" +
+                                     gate.path().string() + "' ] || exit 0\n  sleep 0.05\ndone\nexec '" +
+                                     fake.string() + "' \"$@\"\n");
+        ::chmod(exe.c_str(), 0755);
+        if (serving) {
+            testkit::write_file(gate / "open", "");
+            ASSERT_EQ(ensure_daxo_service()["ready"], true);
+        } else {
+            testkit::write_file(home->config() / "com.daxo.desktop/scenario", "never_ready");
+            EXPECT_EQ(ensure_daxo_service({5, std::chrono::milliseconds(20)})["reason"], "spawn_timeout");
+        }
+        ASSERT_TRUE(testkit::eventually([&] { return !testkit::read_file(gate / "pid").empty(); },
+                                        std::chrono::seconds(60)));
+        const pid_t pid = std::stoi(testkit::read_file(gate / "pid"));
+        const fs::path removed = home->home();
+        home.reset();
+        testkit::write_file(gate / "open", "");
+        const bool ended = testkit::eventually([&] { return !still_running(pid); }, std::chrono::seconds(60));
+        if (!ended) ::kill(pid, SIGKILL);
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(fs::exists(removed));  // nor made again
+    }
 }
 
 TEST_F(FakeDaxoTest, an_old_program_is_not_started) {

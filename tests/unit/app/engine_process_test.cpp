@@ -77,8 +77,9 @@ TEST_F(EngineProcessTest, an_engine_that_already_answers_is_adopted) {
 }
 
 TEST_F(EngineProcessTest, a_port_held_by_another_user_is_taken_and_the_engine_moves) {
+    if (auto why = vt::foreign_listener_unavailable()) GTEST_SKIP() << *why;
     vt::ForeignListener foreign;
-    if (!foreign.error().empty()) GTEST_SKIP() << foreign.error();
+    ASSERT_EQ(foreign.error(), "");
     home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(foreign.port()));
     EXPECT_FALSE(ping_engine().has_value());
     EXPECT_TRUE(ensure_engine_running());

@@ -25,6 +25,7 @@
 #include "common/logging.h"
 #include "support/command_runner.h"
 #include "support/engine_folder.h"
+#include "support/fresh_process.h"
 #include "support/host_events.h"
 #include "support/test_env.h"
 
@@ -516,13 +517,15 @@ TEST_F(ModelManagerTest, the_program_bodies_use_the_program_state) {
     for (const char* name : {"check_models", "start_model_download", "migrate_models", "get_models_path_info",
                              "set_models_path", "reset_models_path"})
         EXPECT_TRUE(bodies.contains(name)) << name;
-    // The program makes its model state once, for the engine folder it first sees.
-    if (model_downloader_state().engine_dir != engine_)
-        GTEST_SKIP() << "the model state of this process was made by an earlier case";
-    scenario("corrupt");
-    const auto result = vt::call_body(bodies, app_state_, host_, "check_models");
-    ASSERT_TRUE(result.ok()) << result.error();
-    EXPECT_EQ(result.value()["files"]["model.bin"]["status"], "tampered");
+    // The program makes its model state once, for the engine folder it first sees: a
+    // process of its own sees this case's folder first.
+    vt::in_fresh_process([&] {
+        EXPECT_EQ(model_downloader_state().engine_dir, engine_);
+        scenario("corrupt");
+        const auto result = vt::call_body(bodies, app_state_, host_, "check_models");
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(result.value()["files"]["model.bin"]["status"], "tampered");
+    });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/core/background_threads.h"
 #include "app/online/ytdlp_update.h"
 #include "common/logging.h"
+#include "support/fresh_process.h"
 #include "support/test_env.h"
 
 using namespace voxloom;
@@ -31,27 +32,28 @@ bool wait_for_file(const fs::path& path) {
 }  // namespace
 
 TEST(ytdlp_update, the_startup_update_is_background_work_the_program_waits_for) {
-    vt::FakeHome home;
-    const fs::path engine = home.home() / "engine";
-    fs::create_directories(engine);
-    const fs::path started = home.home() / "started";
-    const fs::path release = home.home() / "release";
-    // The updater says it runs, then waits until the test lets it go.
-    vt::write_file(engine / "upgrade_ytdlp.py",
-                   "import os, time\n"
-                   "open(" + ::testing::PrintToString(started.string()) + ", 'w').close()\n"
-                   "deadline = time.time() + 60\n"
-                   "while not os.path.exists(" + ::testing::PrintToString(release.string()) +
-                       ") and time.time() < deadline:\n"
-                   "    time.sleep(0.02)\n");
-    home.env().set("VOXLOOM_ENGINE_DIR", engine.string());
+    // The program's registry of background work ends once per process: the case runs in
+    // a process of its own, so a repeated run checks it as the first did.
+    vt::in_fresh_process([] {
+        vt::FakeHome home;
+        const fs::path engine = home.home() / "engine";
+        fs::create_directories(engine);
+        const fs::path started = home.home() / "started";
+        const fs::path release = home.home() / "release";
+        // The updater says it runs, then waits until the test lets it go.
+        vt::write_file(engine / "upgrade_ytdlp.py",
+                       "import os, time\n"
+                       "open(" + ::testing::PrintToString(started.string()) + ", 'w').close()\n"
+                       "deadline = time.time() + 60\n"
+                       "while not os.path.exists(" + ::testing::PrintToString(release.string()) +
+                           ") and time.time() < deadline:\n"
+                       "    time.sleep(0.02)\n");
+        home.env().set("VOXLOOM_ENGINE_DIR", engine.string());
 
-    const std::string refused = "[Voxloom] yt-dlp update check not started: the program is ending";
-    log::Capture capture;
-    start_startup_ytdlp_update();
-    // The program's registry ends once per process: a repeated run of this test meets it
-    // ended already, and then the refusal is what there is to see.
-    if (capture.count(log::Level::Warn, refused) == 0) {
+        const std::string refused = "[Voxloom] yt-dlp update check not started: the program is ending";
+        log::Capture capture;
+        start_startup_ytdlp_update();
+        EXPECT_EQ(capture.count(log::Level::Warn, refused), 0u);
         ASSERT_TRUE(wait_for_file(started));
         EXPECT_EQ(background_threads().running(), 1u);
         EXPECT_FALSE(background_threads().finish(std::chrono::milliseconds(50)));
@@ -60,12 +62,13 @@ TEST(ytdlp_update, the_startup_update_is_background_work_the_program_waits_for) 
         EXPECT_TRUE(background_threads().finish(std::chrono::seconds(60)));
         EXPECT_EQ(background_threads().running(), 0u);
         fs::remove(started);
+
+        // Once the program ends, no update check starts, and the log says so.
         start_startup_ytdlp_update();
-    }
-    // Once the program ends, no update check starts, and the log says so.
-    EXPECT_EQ(capture.count(log::Level::Warn, refused), 1u);
-    EXPECT_EQ(background_threads().running(), 0u);
-    EXPECT_FALSE(fs::exists(started));
+        EXPECT_EQ(capture.count(log::Level::Warn, refused), 1u);
+        EXPECT_EQ(background_threads().running(), 0u);
+        EXPECT_FALSE(fs::exists(started));
+    });
 }
 
 TEST(ytdlp_update, a_missing_ytdlp_is_named_as_on_this_system) {

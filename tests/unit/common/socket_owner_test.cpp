@@ -107,7 +107,7 @@ bool ipv6_available() {
 }
 
 TEST(socket_owner, nothing_is_sent_to_a_listener_of_another_user) {
-    if (::geteuid() != 0) GTEST_SKIP() << "a listener of another user needs root to start";
+    if (auto why = vt::foreign_listener_unavailable()) GTEST_SKIP() << *why;
     const bool ipv6 = ipv6_available();
     std::string not_tried;
     // Every address a listener can take that accepts a connection to 127.0.0.1.
