@@ -49,6 +49,7 @@ class AddressSettings(unittest.TestCase):
             {"UPDATE_ENDPOINTS": "https://[::1]:8443/updates/latest.json"},
             {"DAXO_DOWNLOAD_PAGE": "https://daxo.example.org/download?os=linux&arch=x86_64#deb",
              "CAIRNVAULT_DOWNLOAD_PAGE": "https://cairnvault.example.org/"},
+            {"OWN_KEY_BASE": "https://llm.example.org/api/v1", "OWN_KEY_MODEL": "vendor/model-7b:q4"},
         ]
         for settings in cases:
             with self.subTest(settings):
@@ -79,6 +80,10 @@ class AddressSettings(unittest.TestCase):
             ("UPDATE_ENDPOINTS", "https://a.example.org/latest.json?", "has a query or fragment"),
             ("UPDATE_ENDPOINTS", "https://a.example.org/latest.json#x", "has a query or fragment"),
             ("UPDATE_ENDPOINTS", "https://a.example.org/{{target}}/{{current_version}}", "not a whole https address"),
+            ("OWN_KEY_BASE", "http://llm.example.org/v1", "not a whole https address"),
+            ("OWN_KEY_BASE", "https://a.example.org/v1;https://b.example.org/v1", "one address only"),
+            ("OWN_KEY_MODEL", 'model" "x', "is not a model name"),
+            ("OWN_KEY_MODEL", "", "is not a model name"),
             ("UPDATE_PUBKEY", PUBKEY + '"', "must be base64"),
             ("UPDATE_PUBKEY", PUBKEY[:-4], "of 152 characters"),
             ("UPDATE_PUBKEY", "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkK", "of 152 characters"),
