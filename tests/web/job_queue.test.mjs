@@ -66,7 +66,15 @@ test('the status line follows the first matching rule', async () => {
 
 test('the progress ring: a circle of 15.5 in a 36 box, full when done, empty on error, proportional otherwise', async () => {
   const doc = pageDocumentFromMarkup();
-  const page = await loadPage([...PAGE_MODULES, 'queue/queue_view.js'], browserGlobals(doc));
+  const globals = browserGlobals(doc);
+  try {
+    await checkRing(await loadPage([...PAGE_MODULES, 'queue/queue_view.js'], globals), doc);
+  } finally {
+    globals.timers.dispose();
+  }
+});
+
+async function checkRing(page, doc) {
   const c = page.run('QUEUE_RING_CIRCUMFERENCE');
   assert.ok(Math.abs(c - 2 * Math.PI * 15.5) < 1e-9);
   assert.equal(page.queueRingOffset({ status: 'done', progress: 10 }), 0);
@@ -91,7 +99,7 @@ test('the progress ring: a circle of 15.5 in a 36 box, full when done, empty on 
     assert.equal(row.textContent, 'a.wav' + page.queueStatusLine(page.run('state.queue[0]'), Date.now()),
       `${k.status}: the ring carries no mark`);
   }
-});
+}
 
 test('the limit drops the earliest finished items only, and the selection stays on its item', async () => {
   const cases = [
