@@ -1,8 +1,9 @@
-// The page's style rules as the window applies them, read from the page as the build
-// stages it for the program to embed: the three style sheets in their order, then the rules
-// the built page script installs at run time. Checked: the stacking order of the layers that
-// float over the window, the measures of the first-run cards, the download pill and the
-// queue rows, and the colours of the queue rows by status.
+// The page's look as the window applies it, read from the page as the build stages it for
+// the program to embed: the three style sheets in their order, then the rules the built
+// page script installs at run time. Checked, table by table: the tokens of both themes, the
+// measures of the main regions, the stacking of the layers that float over the window, and
+// the styles of the shared components (toolbar, tooltips, controls, queue rows, editor,
+// menus, modals, settings), with the queue's colours by status.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -70,6 +71,8 @@ async function builtPage() {
       const deadline = Date.now() + 60000;
       const installed = () => INSTALLED_STYLES.every((id) => doc.getElementById(id));
       while (!installed() && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 10));
+      // The toast sets its own look on its element.
+      sandbox.showToast('a note', 'info');
     } finally {
       globals.timers.dispose();
     }
@@ -78,13 +81,14 @@ async function builtPage() {
       assert.ok(style, `the built page script installs ${id}`);
       css += style.textContent + '\n';
     }
-    return { sheets: parseSheets(css), doc };
+    const toast = doc.getElementById('toast-bar');
+    return { sheets: parseSheets(css), doc, toastZ: toast ? Number(toast.style.zIndex) : undefined };
   } finally {
     rmSync(out, { recursive: true, force: true });
   }
 }
 
-const { sheets: { rules, atRules }, doc: page } = await builtPage();
+const { sheets: { rules, atRules }, doc: page, toastZ } = await builtPage();
 
 // The value the cascade gives `property` among the rules naming exactly `selector`: an
 // important declaration over a plain one, then the later one.
@@ -125,9 +129,12 @@ test('the floating layers stack in their fixed order', () => {
     ['.model-dl-overlay', 99999],
   ];
   for (const [selector, z] of layers) assert.equal(lastValue(selector, 'z-index'), String(z), selector);
-  // The download pill stays visible over an open modal and the window's resize edges.
+  // The download pill stays visible over an open modal and the window's resize edges; only
+  // a toast goes over the first-run cards.
   const z = (selector) => Number(lastValue(selector, 'z-index'));
   assert.ok(z('.bgdl-pill') > z('.license-overlay') && z('.bgdl-pill') > z('.resize-handle'));
+  assert.equal(toastZ, 999998);
+  assert.ok(toastZ > z('.model-dl-overlay'));
 });
 
 test('both themes carry their tokens on the body element', () => {
