@@ -683,7 +683,8 @@ def download_catalogued_files(out, model, root):
 
 def _download_locked(out, model, folder, todo):
     total = sum(f.size for f in model.files)
-    out.stage(model.key, "download", "downloading %s: %d file(s), %s" % (
+    # "installing": the files are copied from a local source or fetched from a mirror.
+    out.stage(model.key, "download", "installing %s: %d file(s), %s" % (
         model.key, len(todo), human_size(sum(f.size for f in todo))))
     needed = sum(f.size - min(_size_or_none(file_path(folder, f) + PARTIAL_SUFFIX) or 0, f.size) for f in todo)
     free = free_bytes(folder)

@@ -183,6 +183,10 @@ class DownloadFromLocalSourceTest(TempRootTest):
                 result = run_script(self.root, "download", key)
                 self.assertEqual(result.code, 0, result)
                 self.assertEqual(result.lines[0]["type"], "stage", result)
+                # Files copied from the installed packages are not told as a download.
+                self.assertRegex(result.lines[0]["message"], r"^installing %s: \d+ file\(s\), " % key)
+                for line in result.of_type("stage"):
+                    self.assertNotIn("download", line["message"], line)
                 names = [f.name for f in md.CATALOG[key].files]
                 self.assertEqual(sorted(l["file"] for l in result.of_type("done")), sorted(names))
                 self.assertEqual({l["source"] for l in result.of_type("done")}, {"local"})

@@ -321,7 +321,7 @@ TEST(voxl_program, missing_model_without_a_console_is_refused) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_NE(outcome.err.find("voxl: error: transcription model 'x_asr_zh_en' is not installed ("), std::string::npos)
         << outcome.err;
-    EXPECT_NE(outcome.err.find("  not running interactively — pass -y to download, or --offline to fail closed,\n"
+    EXPECT_NE(outcome.err.find("  not running interactively — pass -y to install, or --offline to fail closed,\n"
                                "  or run 'voxl models pull x_asr_zh_en' first\n"),
               std::string::npos)
         << outcome.err;

@@ -1,6 +1,6 @@
 // The export's outcome as the user hears of it: the saved file's name, nothing for a
-// cancelled dialog (a cancel is no error), a failure with its reason, and why nothing was
-// exported from an empty pane.
+// cancelled dialog (a cancel is no error), a failure with its reason, and nothing at all
+// for an empty pane.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { plain } from './support/page.mjs';
@@ -28,26 +28,27 @@ test('saved, cancelled or failed: each told as it is', async () => {
   }
 });
 
-test('an empty pane exports nothing and says so, in the page language', async () => {
+test('an empty pane ends the export silently; a pane of spaces is text and is exported', async () => {
   const cases = [
-    { name: 'translation tab before any translation', language: 'en', tab: 'tabTargetBtn', text: 'Nothing to export: there is no translation here yet' },
-    { name: 'translation tab, Chinese', language: 'zh', tab: 'tabTargetBtn', text: '没有可导出的内容：这里还没有译文' },
-    { name: 'no transcript at all', language: 'en', tab: null, text: 'Nothing to export: there is no transcript yet', empty: true },
-    { name: 'no transcript, Chinese', language: 'zh', tab: null, text: '没有可导出的内容：还没有转写文本', empty: true },
+    { name: 'translation tab before any translation', tab: 'tabTargetBtn', text: 'some words', saved: [] },
+    { name: 'no transcript at all', tab: null, text: null, saved: [] },
+    { name: 'a transcript of spaces only', tab: null, text: '   ', saved: ['   '] },
   ];
   for (const c of cases) {
-    const { page, byId, host, toasts, dispose } = await loadWindowPage({ save_file: () => '/out/x.txt' }, { language: c.language });
+    const { page, byId, host, toasts, dispose } = await loadWindowPage({ save_file: () => null });
     try {
       await settle(10);
-      if (!c.empty) {
-        page.run(`state.queue.push(Object.assign(createQueueItem({ name: 'talk.wav' }, '/m/talk.wav'), { status: 'done', text: 'some words' }))`);
+      if (c.text !== null) {
+        page.run(`state.queue.push(Object.assign(createQueueItem({ name: 'talk.wav' }, '/m/talk.wav'), { status: 'done', text: ${JSON.stringify(c.text)} }))`);
         page.selectQueueItem(0);
       }
       if (c.tab) byId(c.tab).click();
+      byId('exportDropdown').classList.add('open');
       const before = toasts.length;
-      assert.equal(await page.exportFile('txt'), null, c.name);
-      assert.deepEqual(plain(toasts.slice(before)), [{ text: c.text, type: 'warning' }], c.name);
-      assert.equal(host.named('save_file').length, 0, c.name + ': no save dialog');
+      await page.exportFile('txt');
+      assert.deepEqual(plain(toasts.slice(before)), [], c.name + ': no message');
+      assert.deepEqual(host.named('save_file').map((call) => call.args.content), c.saved, c.name);
+      assert.equal(byId('exportDropdown').classList.contains('open'), c.saved.length === 0, c.name + ': the menu stays open only when nothing was exported');
     } finally {
       dispose();
     }

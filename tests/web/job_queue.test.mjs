@@ -3,6 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, plain } from './support/page.mjs';
+import { browserGlobals, pageDocumentFromMarkup } from './support/fake_dom.mjs';
 
 // The whole page script, and the modules whose exports the tests use.
 const PAGE_MODULES = [
@@ -63,14 +64,42 @@ test('the status line follows the first matching rule', async () => {
   }
 });
 
-test('the progress ring: full when done, empty on error, proportional otherwise', async () => {
-  const page = await loadPage(PAGE_MODULES);
+test('the progress ring: a circle of 15.5 in a 36 box, full when done, empty on error, proportional otherwise', async () => {
+  const doc = pageDocumentFromMarkup();
+  const globals = browserGlobals(doc);
+  try {
+    await checkRing(await loadPage([...PAGE_MODULES, 'queue/queue_view.js'], globals), doc);
+  } finally {
+    globals.timers.dispose();
+  }
+});
+
+async function checkRing(page, doc) {
   const c = page.run('QUEUE_RING_CIRCUMFERENCE');
-  assert.ok(Math.abs(c - 2 * Math.PI * 14.5) < 1e-9); // a 32-unit ring, its 3-wide stroke inside the box
+  assert.ok(Math.abs(c - 2 * Math.PI * 15.5) < 1e-9);
   assert.equal(page.queueRingOffset({ status: 'done', progress: 10 }), 0);
   assert.equal(page.queueRingOffset({ status: 'error', progress: 90 }), c);
   assert.ok(Math.abs(page.queueRingOffset({ status: 'processing', progress: 25 }) - 0.75 * c) < 1e-9);
-});
+  // The drawn rows: both circles on the box's centre; a failed row keeps the track only.
+  const cases = [
+    { status: 'processing', progress: 25, circles: ['queue-ring-bg', 'queue-ring-fill'] },
+    { status: 'done', progress: 100, circles: ['queue-ring-bg', 'queue-ring-fill'] },
+    { status: 'error', progress: 40, circles: ['queue-ring-bg'] },
+  ];
+  for (const k of cases) {
+    page.run('state.queue = []');
+    page.run('state.queue').push(Object.assign(page.createQueueItem({ name: 'a.wav' }, ''), { status: k.status, progress: k.progress }));
+    page.renderQueue();
+    const row = doc.getElementById('queueList').children[0];
+    const svg = row.children[0].children[0];
+    assert.equal(svg.getAttribute('viewBox'), '0 0 36 36', k.status);
+    const circles = svg.children;
+    assert.deepEqual(circles.map((el) => el.getAttribute('class')), k.circles, k.status);
+    for (const el of circles) assert.deepEqual([el.getAttribute('cx'), el.getAttribute('cy'), el.getAttribute('r')], ['18', '18', '15.5'], k.status);
+    assert.equal(row.textContent, 'a.wav' + page.queueStatusLine(page.run('state.queue[0]'), Date.now()),
+      `${k.status}: the ring carries no mark`);
+  }
+}
 
 test('the limit drops the earliest finished items only, and the selection stays on its item', async () => {
   const cases = [

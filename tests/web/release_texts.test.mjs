@@ -1,11 +1,13 @@
-// What the page tells the user of a release, in both languages: the welcome card says where
-// the speech models come from (the installed packages, or a mirror when one is configured;
-// a release ships none), and the knowledge-base dialog offers a download only when the
+// What the page tells the user of a release, in both languages: the welcome card and the
+// model texts say where the speech models come from (the installed packages, or a mirror
+// when one is configured; a release ships none), the decoder is the system's ffmpeg and
+// is never fetched, and the knowledge-base dialog offers a download only when the
 // build names a download page, claiming no installer size.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { waitFor } from './support/fake_engine_host.mjs';
 import { loadWindowPage } from './support/window_page.mjs';
+import { loadPage } from './support/page.mjs';
 
 const LANGUAGES = ['en', 'zh'];
 
@@ -23,6 +25,27 @@ test('the welcome card promises no models inside an installer and no fetching fr
       assert.match(tip, language === 'en' ? /system packages[\s\S]*mirror/ : /软件包[\s\S]*镜像/, language);
     } finally {
       dispose();
+    }
+  }
+});
+
+test('the model and decoder texts claim no fetching: the files come from the installed packages', async () => {
+  const page = await loadPage(['core/state.js', 'i18n/i18n.js']);
+  const cases = [
+    { key: 'asrDownloadPromptFull', source: true },
+    { key: 'asrDownloadPromptShort', source: true },
+    { key: 'preparingAsrModel', source: true },
+    { key: 'micModelDownloading', source: true },
+    { key: 'ffmpegNeededHint', decoder: true },
+  ];
+  for (const language of LANGUAGES) {
+    page.run(`state.language = '${language}'`);
+    for (const c of cases) {
+      const text = page.t(c.key);
+      const where = `${language}: ${c.key}`;
+      assert.doesNotMatch(text, /fetch|has to be|联网|84 MB/, where);
+      if (c.source) assert.match(text, language === 'en' ? /installed system packages/ : /系统已安装的软件包/, where);
+      if (c.decoder) assert.match(text, /Debian (package|软件包) ffmpeg/, where);
     }
   }
 });

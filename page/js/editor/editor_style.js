@@ -8,18 +8,19 @@ const EDITOR_STYLE_RULES = `
 .editor-pane > .block-view { display: none; }
 .editor-pane.seg-on > .block-view { display: block; }
 .editor-pane.seg-on > .editor-text, .editor-pane.seg-on > .editor-target { display: none; }
-.seg-block { display: flex; align-items: baseline; gap: 12px; margin: 0 -10px 6px; padding: 6px 10px;
-  border-left: 3px solid transparent; border-radius: 6px; }
+.seg-block { display: flex; align-items: baseline; gap: 12px; margin: 3px 0; padding: 7px 10px; font-size: 16px; line-height: 1.75;
+  border-left: 2px solid transparent; border-radius: var(--ctl-r); }
 .seg-block:hover { background: var(--hover); }
 .seg-block.selected { background: var(--accent-tint); border-left-color: var(--accent); }
 .seg-time { flex: none; font-family: var(--mono); font-size: 12px; color: var(--text-3); user-select: none; }
 .seg-text { flex: 1; min-width: 0; outline: none; white-space: pre-wrap; overflow-wrap: anywhere; color: var(--text); }
 .seg-diff { background: rgba(128, 128, 128, .24); border-radius: 3px; }
 .seg-empty { margin-top: 16vh; text-align: center; color: var(--text-3); white-space: pre-line; }
-.pane-stale-notice { margin: 0 0 12px; padding: 8px 12px; border: 1px solid var(--line-strong);
-  border-left: 3px solid #faad14; border-radius: 6px; background: var(--surface-2); color: var(--text-2); font-size: 12.5px; }
+.pane-stale-notice { margin: 0 0 14px; padding: 8px 12px; border: 1px solid var(--line); border-left: 3px solid var(--accent);
+  border-radius: var(--ctl-r); background: var(--surface-3); color: var(--text-2); font-size: 13px; line-height: 1.5; }
 .speaker-chip { display: inline-flex; align-items: center; gap: 6px; padding: 3px 10px 3px 8px; border: 1px solid var(--line);
-  border-radius: 999px; background: var(--surface); color: var(--text); font-size: 12px; cursor: pointer; user-select: none; }
+  border-radius: 999px; background: var(--surface); color: var(--text); font-size: 12px; font-weight: 600; max-width: 220px; cursor: pointer;
+  user-select: none; }
 .speaker-chip:hover { background: var(--hover); }
 .speaker-dot { width: 8px; height: 8px; border-radius: 50%; flex: none; }
 .speaker-chip-count { color: var(--text-3); font-family: var(--mono); font-size: 11px; }

@@ -28,16 +28,12 @@ const EXPORT_RESULT_MESSAGES = Object.freeze({
     exportFailedWith: '导出失败：{error}',
     exportDialogTitle: '导出转写稿（{format}）',
     exportEditsNotPlaced: '有些改动对不上原来的时间段（段落被合并、拆分或删除了），{format} 里这些段落仍是识别出的原文',
-    exportNothingTranslated: '没有可导出的内容：这里还没有译文',
-    exportNothingTranscribed: '没有可导出的内容：还没有转写文本',
   }),
   en: Object.freeze({
     exportSavedTo: 'Exported: {name}',
     exportFailedWith: 'Export failed: {error}',
     exportDialogTitle: 'Export transcript ({format})',
     exportEditsNotPlaced: 'Some edits could not be matched to their time segments (paragraphs were joined, split or removed); the {format} file keeps the recognised text there',
-    exportNothingTranslated: 'Nothing to export: there is no translation here yet',
-    exportNothingTranscribed: 'Nothing to export: there is no transcript yet',
   }),
 });
 
@@ -123,15 +119,12 @@ function exportSegments(format, view, text) {
   return placed.segments;
 }
 
-// Resolves to the written path, or null; an empty text ends the export with a word why.
+// Resolves to the written path, or null. An empty text ends the export silently and leaves
+// the menu as it was; a text of blanks is text and is exported.
 export function exportFile(format) {
   const view = currentExportView();
   const text = exportSourceText(view);
-  if (text.trim() === '') {
-    // The menu stays as it was; the user learns why no save dialog came.
-    showToast(exportResultText(view.translationShown ? 'exportNothingTranslated' : 'exportNothingTranscribed'), 'warning');
-    return Promise.resolve(null);
-  }
+  if (text === '') return Promise.resolve(null);
   const fileName = exportFileBaseName(state.currentFile);
   const content = buildExportContent({
     format,

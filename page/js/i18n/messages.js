@@ -1,5 +1,5 @@
 // The page's message table: every text of the page in Chinese (zh) and English (en).
-// Both languages hold the same 404 keys and, per key, the same {name} placeholders;
+// Both languages hold the same keys and, per key, the same {name} placeholders;
 // `t` and `tf` (i18n.js) look texts up. Keys are grouped by the area of the page that uses them.
 export const i18n = Object.freeze({
   zh: Object.freeze({
@@ -226,7 +226,7 @@ export const i18n = Object.freeze({
     // Microphone
     editorMicPlaceholder: "麦克风录音中...请说话\n",
     editorMicError: "[麦克风错误] ",
-    micModelDownloading: "麦克风所需的低延迟语音模型本机缺失，正在补齐…",
+    micModelDownloading: "麦克风所需的低延迟语音模型本机缺失，正在从系统已安装的软件包补齐…",
     micModelReady: "麦克风模型已就绪",
     micHeardWords: "听到：{words}",
     micModelIncomplete: "麦克风模型下载未完成，请检查网络后重试",
@@ -297,14 +297,14 @@ export const i18n = Object.freeze({
     welcomeDontShow: "下次不再显示",
     welcomeBtn: "开始使用",
     firstRun: "初次使用",
-    preparingAsrModel: "正在准备语音识别模型，缺少的部分正在补齐，请稍候。",
+    preparingAsrModel: "正在准备语音识别模型，正从系统已安装的软件包补齐缺少的文件，请稍候。",
     checkingNetwork: "正在检测网络...",
     checkingNetworkStage: "检测网络环境: ",
     regionCN: "国内",
     regionOverseas: "海外",
     firstRunDownloadAsr: "初次使用 - 下载语音识别模型",
-    asrDownloadPromptFull: "本机缺少语音识别模型，需要联网补齐。下载在后台进行，完成后即可开始转写；模型只需下载一次。",
-    asrDownloadPromptShort: "本机缺少语音识别模型，需要联网补齐。",
+    asrDownloadPromptFull: "本机缺少语音识别模型，需要从系统已安装的软件包补齐（配置了模型镜像时从镜像下载）。补齐在后台进行，完成后即可开始转写；只需补齐一次。",
+    asrDownloadPromptShort: "本机缺少语音识别模型，需要从系统已安装的软件包补齐。",
     downloadInBackground: "后台下载",
     userCancelledDownload: "用户取消了模型下载",
     downloadCancelledHint: "已取消模型下载，可稍后在需要时重新触发",
@@ -328,7 +328,7 @@ export const i18n = Object.freeze({
     modelReady: "模型已就绪",
     allModelsPresent: "所有模型完整，跳过下载",
     ffmpegDownloadTitle: "正在准备音频解码组件",
-    ffmpegNeededHint: "本机缺少音频解码组件，正在补齐 ffmpeg（约 84 MB），下完会自动开始转写",
+    ffmpegNeededHint: "音频解码组件是系统的 ffmpeg（Debian 软件包 ffmpeg），不会下载；装好后即可转写各种格式的文件",
     ffmpegWaitingHint: "等待音频解码组件下载完成…",
     ffmpegDownloadDone: "音频解码组件已就绪",
     bgdlDetailHint: "点这里查看下载详情",
@@ -823,7 +823,7 @@ export const i18n = Object.freeze({
     // Microphone
     editorMicPlaceholder: "Microphone recording... please speak\n",
     editorMicError: "[Microphone error] ",
-    micModelDownloading: "The low-latency speech model the microphone needs is missing here and is being fetched...",
+    micModelDownloading: "The low-latency speech model the microphone needs is missing here and is being copied from the installed system packages...",
     micModelReady: "Microphone model is ready",
     micHeardWords: "Hearing: {words}",
     micModelIncomplete: "The microphone model download did not finish. Please check your network and try again",
@@ -894,14 +894,14 @@ export const i18n = Object.freeze({
     welcomeDontShow: "Don't show this again",
     welcomeBtn: "Get Started",
     firstRun: "First run",
-    preparingAsrModel: "Preparing the speech recognition model; missing parts are being fetched. Please wait.",
+    preparingAsrModel: "Preparing the speech recognition model; missing files are being copied from the installed system packages. Please wait.",
     checkingNetwork: "Checking network...",
     checkingNetworkStage: "Checking network: ",
     regionCN: "China",
     regionOverseas: "Overseas",
     firstRunDownloadAsr: "First run - Download speech recognition model",
-    asrDownloadPromptFull: "The speech recognition model is missing on this machine and has to be fetched. The download runs in the background and transcription can start once it finishes; the model is fetched only once.",
-    asrDownloadPromptShort: "The speech recognition model is missing on this machine and has to be fetched.",
+    asrDownloadPromptFull: "The speech recognition model is missing on this machine; its files are copied from the installed system packages (or downloaded from a model mirror when one is configured). This runs in the background and transcription can start once it finishes; it is needed only once.",
+    asrDownloadPromptShort: "The speech recognition model is missing on this machine; its files are copied from the installed system packages.",
     downloadInBackground: "Background download",
     userCancelledDownload: "The user cancelled the model download",
     downloadCancelledHint: "Model download cancelled. You can trigger it again later when needed",
@@ -925,7 +925,7 @@ export const i18n = Object.freeze({
     modelReady: "Model is ready",
     allModelsPresent: "All models are present, skipping download",
     ffmpegDownloadTitle: "Preparing the audio decoder",
-    ffmpegNeededHint: "The audio decoder is missing; fetching ffmpeg (about 84 MB) — transcription starts automatically afterwards",
+    ffmpegNeededHint: "The audio decoder is the system's ffmpeg (Debian package ffmpeg) and is never downloaded; with it installed, files of every format transcribe",
     ffmpegWaitingHint: "Waiting for the audio decoder download…",
     ffmpegDownloadDone: "Audio decoder ready",
     bgdlDetailHint: "Click to see download details",

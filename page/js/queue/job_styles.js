@@ -1,6 +1,6 @@
 // The look of what the job parts build at run time: queue rows, the streaming hint, the
-// transcribe status while busy, the recent-files rows, the model download card, its
-// background pill and the welcome card. Installed once as one style element (the page's
+// recent-files rows, the model download card, its background pill and the welcome card.
+// Installed once as one style element (the page's
 // policy allows inline styles); the colours are the theme's custom properties.
 
 import { pageDocument } from '../core/page_dom.js';
@@ -14,17 +14,20 @@ const JOB_CSS = `
 .queue-item.active { background: var(--accent-tint); border-color: var(--accent-line); }
 .queue-item-icon { position: relative; flex: none; width: 32px; height: 32px; display: inline-flex; align-items: center; justify-content: center; }
 .queue-ring { width: 32px; height: 32px; }
-.queue-ring-bg { fill: none; stroke: var(--surface-3); stroke-width: 3; stroke-linecap: round; }
-.queue-ring-fill { fill: none; stroke: var(--accent); stroke-width: 3; stroke-linecap: round; transition: stroke-dashoffset .3s ease; }
-.queue-item[data-status="done"] .queue-ring-fill { stroke: var(--accent-strong); }
-.queue-item[data-status="pending"] .queue-ring-bg { stroke-dasharray: 3 3.5; }
+/* The ring's box is 36 units shown at 32px: a stroke of 3.375 units is 3px on screen. */
+.queue-ring-bg { fill: none; stroke: var(--surface-3); stroke-width: 3.375; stroke-linecap: round; }
+.queue-ring-fill { fill: none; stroke: var(--accent); stroke-width: 3.375; stroke-linecap: round; transition: stroke-dashoffset .3s ease; }
 .queue-type-badge { position: absolute; right: -2px; bottom: -2px; width: 16px; height: 16px; display: inline-flex; align-items: center;
   justify-content: center; border-radius: 50%; background: var(--surface); border: 1px solid var(--line); }
 .queue-badge-icon { width: 10px; height: 10px; fill: none; stroke: var(--text-2); stroke-width: 2; }
-.mic-icon { border-radius: 50%; background: var(--surface-3); color: var(--text-2); }
-.mic-icon.recording { background: var(--accent-tint); color: var(--accent-ink); animation: queue-mic-pulse 1.4s ease-in-out infinite; }
+.mic-icon { border-radius: 50%; background: var(--surface-3); color: var(--accent); }
 .queue-mic-svg { width: 18px; height: 18px; fill: none; stroke: currentColor; stroke-width: 1.8; stroke-linecap: round; }
-@keyframes queue-mic-pulse { 0%, 100% { box-shadow: 0 0 0 0 var(--accent-line); } 50% { box-shadow: 0 0 0 5px transparent; } }
+/* While it records, the icon swells and sends out a fading ring. */
+.mic-icon.recording { animation: queue-mic-pulse 1.5s ease-in-out infinite; }
+.mic-icon.recording::after { content: ""; position: absolute; inset: 0; border: 2px solid var(--accent); border-radius: 50%;
+  pointer-events: none; animation: queue-mic-ring 1.5s ease-out infinite; }
+@keyframes queue-mic-pulse { 0%, 100% { transform: scale(1); } 50% { transform: scale(1.1); } }
+@keyframes queue-mic-ring { 0% { transform: scale(.8); opacity: 1; } 100% { transform: scale(1.6); opacity: 0; } }
 .queue-item-name { font-size: 13px; font-weight: 500; line-height: 1.35; color: var(--text); overflow: hidden; overflow-wrap: anywhere;
   display: -webkit-box; -webkit-box-orient: vertical; -webkit-line-clamp: 2; }
 .queue-item-status { margin-top: 2px; font-size: 11.5px; font-weight: 500; line-height: 1.3; color: var(--text-2); white-space: nowrap;
@@ -46,40 +49,38 @@ const JOB_CSS = `
 .queue-item-speaker, .queue-item-retry, .queue-item-remove { margin-left: -6px; }
 .queue-item-speaker, .queue-item-retry, .queue-item-remove { flex: none; width: 24px; height: 24px; padding: 0; display: inline-flex;
   align-items: center; justify-content: center; border: 0; border-radius: 6px; background: transparent; color: var(--text-3); }
-/* The speaker button of a finished row is always there; the remove button shows on the row
-   under the pointer, the selected row and a row with the focus, and keeps its place otherwise
-   so the buttons of all rows stand in one column. */
-.queue-item-remove { visibility: hidden; }
-.queue-item:hover .queue-item-remove, .queue-item.active .queue-item-remove, .queue-item:focus-within .queue-item-remove { visibility: visible; }
-.queue-item-speaker:hover, .queue-item-retry:hover { background: var(--active); color: var(--text); }
+.queue-item-speaker { padding: 4px; border: 1px solid var(--line); border-radius: 4px; }
+.queue-item-speaker:hover { background: var(--accent-hover); color: #fff; }
+.queue-item-speaker.running { background: var(--accent); color: #fff; animation: queue-speaker-pulse 1.2s ease-in-out infinite; }
+@keyframes queue-speaker-pulse { 0%, 100% { opacity: 1; } 50% { opacity: .5; } }
+/* The remove button shows on the row under the pointer and keeps its place otherwise, so
+   the buttons of all rows stand in one column. Hidden by opacity, it stays in the tab order,
+   and shows while it holds the keyboard focus itself. */
+.queue-item-remove { opacity: 0; }
+.queue-item:hover .queue-item-remove, .queue-item-remove:focus-visible { opacity: 1; }
+.queue-item-retry:hover { background: var(--active); color: var(--text); }
 .queue-item-remove:hover { background: #fee2e2; color: #991b1b; }
 .queue-item-retry { color: var(--text-2); }
 .queue-item-retry, .queue-item-remove { border-radius: 50%; }
-.queue-ring-mark { position: absolute; inset: 0; display: flex; align-items: center; justify-content: center; font-size: 13px;
-  font-weight: 700; line-height: 1; pointer-events: none; }
-.queue-item[data-status="done"] .queue-ring-mark { color: var(--accent-ink); }
-.queue-item[data-status="error"] .queue-ring-mark { color: var(--text-2); }
 .queue-btn-icon { width: 15px; height: 15px; fill: none; stroke: currentColor; stroke-width: 1.9; stroke-linecap: round; stroke-linejoin: round; }
-.queue-empty-hint { margin: 6px 2px; padding: 28px 12px; border: 1px dashed var(--line-strong); border-radius: 10px; text-align: center;
-  font-size: 12px; line-height: 1.6; color: var(--text-3); }
+.queue-item-speaker .queue-btn-icon { width: 14px; height: 14px; }
+.queue-empty { display: flex; flex-direction: column; align-items: center; padding: 36px 12px; text-align: center; }
+.queue-empty-icon { width: 32px; height: 38px; margin-bottom: 10px; fill: none; stroke: var(--text-3); stroke-width: 1.5;
+  stroke-linecap: round; stroke-linejoin: round; }
+.queue-empty-hint { font-size: 13px; line-height: 1.5; color: var(--text-3); text-align: center; }
 
-.transcribe-status.transcribing { color: var(--accent-ink); opacity: 1; }
-.transcribe-status.transcribing::before { content: ""; display: inline-block; width: 7px; height: 7px; margin-right: 7px; border-radius: 50%;
-  background: var(--accent); vertical-align: 1px; animation: transcribe-blink 1.1s ease-in-out infinite; }
-.transcribe-status[data-state="error"] { color: var(--danger); opacity: 1; }
-@keyframes transcribe-blink { 0%, 100% { opacity: 1; } 50% { opacity: .3; } }
 .streaming-status { align-self: center; margin-left: 10px; font-size: 12px; color: var(--text-2); white-space: nowrap; }
 
 .file-history-list { display: flex; flex-direction: column; gap: 2px; }
-.file-history-item { display: flex; align-items: center; gap: 10px; padding: 8px 9px; border-radius: 8px; cursor: pointer; }
+.file-history-item { display: grid; grid-template-columns: 30px minmax(0, 1fr) 24px; align-items: center; gap: 9px; padding: 8px 9px;
+  border-radius: 8px; cursor: pointer; }
 .file-history-item:hover, .file-history-item:focus-visible { background: var(--hover); }
-.file-history-icon { flex: none; width: 28px; height: 28px; display: inline-flex; align-items: center; justify-content: center;
-  border-radius: 7px; background: var(--surface-3); color: var(--text-2); }
-.file-history-icon.url { color: #3a7bd5; }
-.file-history-icon.image { color: #b7791f; }
+.file-history-icon { flex: none; width: 30px; height: 30px; display: inline-flex; align-items: center; justify-content: center;
+  border-radius: 8px; background: var(--surface-3); color: var(--text-2); }
+.file-history-icon.url { background: var(--accent-tint); color: var(--accent-ink); }
 .file-history-text { flex: 1; min-width: 0; }
-.file-history-name { font-size: 13px; color: var(--text); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
-.file-history-meta { margin-top: 1px; font-size: 11.5px; color: var(--text-3); }
+.file-history-name { font-size: 12.5px; font-weight: 500; color: var(--text); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+.file-history-meta { margin-top: 1px; font-size: 11px; color: var(--text-3); }
 .file-history-remove { flex: none; width: 24px; height: 24px; padding: 0; border: 0; border-radius: 6px; background: transparent;
   color: var(--text-3); display: inline-flex; align-items: center; justify-content: center; opacity: 0; }
 .file-history-item:hover .file-history-remove { opacity: 1; }

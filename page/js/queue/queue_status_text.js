@@ -4,7 +4,10 @@ import { t, tf } from '../i18n/i18n.js';
 import { isMicQueueItem, isOcrQueueItem } from './queue_items.js';
 
 const QUEUE_SLOW_DOWNLOAD_SEC = 45;
-export const QUEUE_RING_RADIUS = 14.5; // a 32-unit ring with a 3-unit stroke inside its box
+// The ring is drawn in a 36-unit box and shown 32px wide; its stroke width in the style
+// sheet is scaled by the same 36/32, so it is 3px on screen.
+export const QUEUE_RING_BOX = 36;
+export const QUEUE_RING_RADIUS = 15.5;
 export const QUEUE_RING_CIRCUMFERENCE = 2 * Math.PI * QUEUE_RING_RADIUS;
 
 export function clampProgress(value) {

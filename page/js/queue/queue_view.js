@@ -8,7 +8,7 @@ import { t } from '../i18n/i18n.js';
 import { isMicQueueItem, isOcrQueueItem, queueItemPath } from './queue_items.js';
 import { selectQueueItem } from './queue_selection.js';
 import {
-  QUEUE_RING_CIRCUMFERENCE, QUEUE_RING_RADIUS, clampProgress, queueNameLine, queueProgressText,
+  QUEUE_RING_BOX, QUEUE_RING_CIRCUMFERENCE, QUEUE_RING_RADIUS, clampProgress, queueNameLine, queueProgressText,
   queueRingOffset, queueStatusLine,
 } from './queue_status_text.js';
 import { removeQueueItem, retryQueueItem } from './queue_store.js';
@@ -21,8 +21,8 @@ const QUEUE_ICONS = Object.freeze({
   image: 'M4 6.5h16v11H4zM4 15l4.5-4 3.5 3 2.5-2 5.5 4.5',
 });
 
-// A finished ring carries a mark, so done and failed read apart at a glance.
-const QUEUE_RING_MARKS = Object.freeze({ done: '✓', error: '!' });
+// The drawn page over the empty queue's hint: a sheet with a folded corner and three lines.
+const QUEUE_EMPTY_PAGE = 'M5 2h15l7 7v27H5zM20 2v7h7M10 17h12M10 22.5h12M10 28h8';
 
 let queueListBound = false;
 
@@ -34,22 +34,22 @@ function queueIcon(pathData, className) {
 
 function queueRing(item) {
   const wrap = makeElement('div', 'queue-item-icon queue-progress');
-  const svg = makeSvgElement('svg', { viewBox: '0 0 32 32', class: 'queue-ring', 'aria-hidden': 'true' });
-  svg.appendChild(makeSvgElement('circle', { class: 'queue-ring-bg', cx: 16, cy: 16, r: QUEUE_RING_RADIUS }));
+  const box = QUEUE_RING_BOX;
+  const centre = box / 2;
+  const svg = makeSvgElement('svg', { viewBox: `0 0 ${box} ${box}`, class: 'queue-ring', 'aria-hidden': 'true' });
+  svg.appendChild(makeSvgElement('circle', { class: 'queue-ring-bg', cx: centre, cy: centre, r: QUEUE_RING_RADIUS }));
   if (item.status !== 'error') {
     svg.appendChild(makeSvgElement('circle', {
       class: 'queue-ring-fill',
-      cx: 16,
-      cy: 16,
+      cx: centre,
+      cy: centre,
       r: QUEUE_RING_RADIUS,
       'stroke-dasharray': QUEUE_RING_CIRCUMFERENCE.toFixed(3),
       'stroke-dashoffset': queueRingOffset(item).toFixed(3),
-      transform: 'rotate(-90 16 16)',
+      transform: `rotate(-90 ${centre} ${centre})`,
     }));
   }
   wrap.appendChild(svg);
-  const mark = QUEUE_RING_MARKS[item.status];
-  if (mark) wrap.appendChild(makeElement('span', 'queue-ring-mark', mark));
   if (isOcrQueueItem(item)) {
     const badge = makeElement('span', 'queue-type-badge');
     badge.title = t('ocr');
@@ -132,7 +132,11 @@ export function renderQueue() {
   bindQueueList(list);
   list.replaceChildren();
   if (state.queue.length === 0) {
-    list.appendChild(makeElement('div', 'queue-empty-hint', t('queueEmptyHint')));
+    const empty = makeElement('div', 'queue-empty');
+    const page = makeSvgElement('svg', { viewBox: '0 0 32 38', class: 'queue-empty-icon', 'aria-hidden': 'true' });
+    page.appendChild(makeSvgElement('path', { d: QUEUE_EMPTY_PAGE }));
+    empty.append(page, makeElement('div', 'queue-empty-hint', t('queueEmptyHint')));
+    list.appendChild(empty);
   } else {
     state.queue.forEach((item, index) => list.appendChild(queueRow(item, index)));
   }

@@ -12,15 +12,17 @@ std::string not_installed(const std::string& label, std::size_t missing) {
     return label + " is not installed (" + std::to_string(missing) + " file(s) missing)";
 }
 
-int download(const std::string& key, const std::string& label) {
-    eprint_line("voxl: downloading " + label + " ...");
+// The files come from the installed packages or the engine folder, or from a mirror the
+// user configured: an install, which is a download only in the last case.
+int install(const std::string& key, const std::string& label) {
+    eprint_line("voxl: installing " + label + " ...");
     const auto all_ok = download_model(key);
     if (!all_ok) {
         print_error(all_ok.error());
         return kExitFailure;
     }
     if (!all_ok.value()) {
-        print_error("download of " + label + " did not complete");
+        print_error("installation of " + label + " did not complete");
         return kExitModelMissing;
     }
     return kExitSuccess;
@@ -47,18 +49,18 @@ int ensure_model_installed(const std::string& key, const std::string& label, con
         eprint_line("  run 'voxl models pull " + key + "' first");
         return kExitDownloadRefused;
     }
-    if (globals.yes || globals.quiet) return download(key, label);
+    if (globals.yes || globals.quiet) return install(key, label);
 
     if (!console.is_interactive()) {
         print_error(not_installed(label, missing));
-        eprint_line("  not running interactively — pass -y to download, or --offline to fail closed,");
+        eprint_line("  not running interactively — pass -y to install, or --offline to fail closed,");
         eprint_line("  or run 'voxl models pull " + key + "' first");
         return kExitDownloadRefused;
     }
     eprint_line(not_installed(label, missing) + ".");
     // Where model_downloader.py takes the files from: the folders of the installed Debian
     // packages (and the engine folder), else the mirror the user configured.
-    eprint_line("Download now? This copies the model from files installed on this machine (Debian packages, "
+    eprint_line("Install now? This copies the model from files installed on this machine (Debian packages, "
                 "the engine folder) or from the mirror in VOXLOOM_MODEL_MIRROR. [y/N] ");
     const auto answer = console.read_answer();
     if (!answer) return kExitFailure;
@@ -66,7 +68,7 @@ int ensure_model_installed(const std::string& key, const std::string& label, con
         eprint_line("aborted (model not installed)");
         return kExitDownloadRefused;
     }
-    return download(key, label);
+    return install(key, label);
 }
 
 }  // namespace voxl

@@ -26,7 +26,7 @@ std::optional<fs::path> find_ytdlp() {
     std::error_code ec;
     if (fs::exists(path, ec)) return path;
     print_error("yt-dlp not found at " + path.string());
-    eprint_line("  engine/yt-dlp ships with the installation — the install looks incomplete");
+    eprint_line("  engine/yt-dlp runs the system's yt-dlp (Debian package yt-dlp) — the install looks incomplete");
     return std::nullopt;
 }
 

@@ -166,7 +166,7 @@ struct GateCase {
 
 const std::string kLabel = "transcription model 'x_asr_zh_en'";
 const std::vector<std::string> kDownloadEcho = {
-    "voxl: downloading transcription model 'x_asr_zh_en' ...",
+    "voxl: installing transcription model 'x_asr_zh_en' ...",
     "  downloading x_asr_zh_en",
     "\r  model.onnx 42%   ",
     "\r   7%   ",
@@ -175,7 +175,7 @@ const std::vector<std::string> kDownloadEcho = {
 };
 // The question says where the files come from: this build has no download server of its own.
 const std::string kQuestion =
-    "Download now? This copies the model from files installed on this machine (Debian packages, the engine "
+    "Install now? This copies the model from files installed on this machine (Debian packages, the engine "
     "folder) or from the mirror in VOXLOOM_MODEL_MIRROR. [y/N] ";
 
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -191,13 +191,13 @@ TEST_F(FakeDownloader, gate_decides_by_flags_console_and_answer) {
         {"--offline refuses, also with -y", "missing", {.offline = true, .yes = true}, true, "y", 4, {"check"},
          {"voxl: error: transcription model 'x_asr_zh_en' is not installed (2 file(s) missing) and --offline was given",
           "  run 'voxl models pull x_asr_zh_en' first"}},
-        {"-y downloads without a question", "missing", {.yes = true}, false, std::nullopt, 0, {"check", "download"},
+        {"-y installs without a question", "missing", {.yes = true}, false, std::nullopt, 0, {"check", "download"},
          kDownloadEcho},
-        {"-q downloads without a question", "missing", {.quiet = true}, false, std::nullopt, 0,
+        {"-q installs without a question", "missing", {.quiet = true}, false, std::nullopt, 0,
          {"check", "download"}, kDownloadEcho},
         {"no console: refused, nothing asked", "missing", {}, false, "y", 4, {"check"},
          {"voxl: error: transcription model 'x_asr_zh_en' is not installed (2 file(s) missing)",
-          "  not running interactively — pass -y to download, or --offline to fail closed,",
+          "  not running interactively — pass -y to install, or --offline to fail closed,",
           "  or run 'voxl models pull x_asr_zh_en' first"}},
         {"answer Y", "missing", {}, true, "Y", 0, {"check", "download"}, concat(asked, kDownloadEcho)},
         {"answer ' y ' with blanks", "missing", {}, true, " y \r", 0, {"check", "download"},
@@ -208,13 +208,13 @@ TEST_F(FakeDownloader, gate_decides_by_flags_console_and_answer) {
          concat(asked, {"aborted (model not installed)"})},
         {"unreadable answer", "missing", {}, true, std::nullopt, 1, {"check"}, asked},
         {"download incomplete", "incomplete", {.yes = true}, false, std::nullopt, 3, {"check", "download"},
-         {"voxl: downloading transcription model 'x_asr_zh_en' ...", "  downloading x_asr_zh_en",
+         {"voxl: installing transcription model 'x_asr_zh_en' ...", "  downloading x_asr_zh_en",
           "\r  model.onnx 42%   ", "\r   7%   ", "",
-          "voxl: error: download of transcription model 'x_asr_zh_en' did not complete"}},
+          "voxl: error: installation of transcription model 'x_asr_zh_en' did not complete"}},
         {"corrupt model that will not verify", "corrupt", {.quiet = true}, false, std::nullopt, 3,
          {"check", "download"},
-         {"voxl: downloading transcription model 'x_asr_zh_en' ...", "  fetching model.bin", "",
-          "voxl: error: download of transcription model 'x_asr_zh_en' did not complete"}},
+         {"voxl: installing transcription model 'x_asr_zh_en' ...", "  fetching model.bin", "",
+          "voxl: error: installation of transcription model 'x_asr_zh_en' did not complete"}},
         {"check without JSON", "no_json", {.yes = true}, false, std::nullopt, 1, {"check"},
          {"voxl: error: model_downloader.py produced no JSON output.", "stdout: nothing to report here",
           "stderr: a complaint on stderr"}},

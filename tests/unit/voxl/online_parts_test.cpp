@@ -69,6 +69,17 @@ TEST(ytdlp_args, cookies_from_options_and_environment) {
     }
 }
 
+TEST(ytdlp_args, missing_ytdlp_names_the_system_package) {
+    vt::TempDir engine;
+    vt::EnvGuard env;
+    env.set("VOXLOOM_ENGINE_DIR", engine.path().string());
+    vt::StreamCapture err(2);
+    EXPECT_FALSE(voxl::find_ytdlp().has_value());
+    EXPECT_EQ(err.text(), "voxl: error: yt-dlp not found at " + (engine / "yt-dlp").string() +
+                              "\n  engine/yt-dlp runs the system's yt-dlp (Debian package yt-dlp) — the install looks "
+                              "incomplete\n");
+}
+
 TEST(ytdlp_args, site_headers_once_and_links_after_the_end_of_options) {
     Args args;
     voxl::site_header_args(args, {"https://a.test/x", "https://other.test/?from=www.BILIBILI.com/v", "https://b23.tv/y"});
