@@ -577,11 +577,11 @@ TEST_F(VoxlFakeEngine, diarize_names_the_speaker_labels_parameter_files_it_lacks
     const auto run = voxl({"one.wav", "--diarize"});
     EXPECT_EQ(run.code, 3) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("voxl: downloading speaker-labelling parameter file 'segmentation' (speech and pauses) ...\n"),
+    EXPECT_NE(run.err.find("voxl: installing speaker-labelling parameter file 'segmentation' (speech and pauses) ...\n"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(error_lines(run), (std::vector<std::string>{
-                                    "voxl: error: download of speaker-labelling parameter file 'segmentation' "
+                                    "voxl: error: installation of speaker-labelling parameter file 'segmentation' "
                                     "(speech and pauses) did not complete"}))
         << run.err;
 }
