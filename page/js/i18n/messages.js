@@ -766,7 +766,7 @@ export const i18n = Object.freeze({
     speakerDiarizeEmpty: "No speech segments detected",
     speakerDiarizeError: "Speaker identification failed: {error}",
     speakerDiarizeException: "Speaker identification error: {error}",
-    diarizeModelDownloading: "The speaker identification parameter files are missing here and are being fetched...",
+    diarizeModelDownloading: "The speaker identification parameter files are missing here and are being installed...",
     diarizeModelBg: "The parameter files speaker identification needs are downloading in the background. They will be available once finished",
     diarizeModelReady: "Speaker identification parameter files are ready",
     diarizeModelIncomplete: "The download of the speaker identification parameter files did not finish. Please check your network and try again",
