@@ -14,7 +14,7 @@ import time
 import unittest
 from pathlib import Path
 
-from tests.support.waiting import wait_until
+from tests.engine.support import wait_until
 
 ROOT = Path(__file__).resolve().parents[2]
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", ROOT / "build"))
@@ -184,7 +184,7 @@ class CompanionHarness(unittest.TestCase):
         self.start_service()
         pid = self.records("starts.jsonl")[0]["pid"]
         os.kill(pid, signal.SIGKILL)
-        self.assertTrue(wait_until(lambda: not alive(pid)))
+        self.assertTrue(wait_until(lambda: not alive(pid), timeout=120))
         self.assertEqual(self.ok("daxo_probe"), {
             "installed": True, "running": False, "ready": False, "reason": "stale_handshake",
             "message": "Daxo 好像没在运行（握手文件是上次留下的），打开 Daxo 再试", "exe": str(exe)})
@@ -197,14 +197,14 @@ class CompanionHarness(unittest.TestCase):
     def test_open_with_a_term_starts_the_window_that_outlives_the_harness(self):
         self.install_daxo()
         self.assertEqual(self.ok("daxo_open", {"termId": "term-42"}), {"ok": True, "spawned": True})
-        self.assertTrue(wait_until(lambda: len(self.records("starts.jsonl")) == 1))
+        self.assertTrue(wait_until(lambda: len(self.records("starts.jsonl")) == 1, timeout=120))
         start = self.records("starts.jsonl")[0]
         self.assertEqual(start["argv"], ["--term=term-42"])
         self.assertTrue(alive(start["pid"]))
         self.assertNotEqual(os.getsid(start["pid"]), os.getsid(0), "a session of its own")
 
         self.assertEqual(self.ok("daxo_open", {}), {"ok": True, "spawned": True})
-        self.assertTrue(wait_until(lambda: len(self.records("starts.jsonl")) == 2))
+        self.assertTrue(wait_until(lambda: len(self.records("starts.jsonl")) == 2, timeout=120))
         self.assertEqual(self.records("starts.jsonl")[1]["argv"], [])
 
     def test_nothing_installed(self):
@@ -310,7 +310,7 @@ class CompanionHarness(unittest.TestCase):
         desktop.chmod(0o755)
         self.assertEqual(self.call("cairn_open"), {"ok": None})
         self.assertTrue(wait_until(lambda: (self.home / "opened").exists() and
-                                   (self.home / "opened").read_text().strip() != ""))
+                                   (self.home / "opened").read_text().strip() != "", timeout=120))
         pid = int((self.home / "opened").read_text())
         self.extra_pids.append(pid)
         self.assertTrue(alive(pid), "the desktop program outlives the harness")

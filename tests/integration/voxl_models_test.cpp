@@ -23,6 +23,17 @@ vt::ProgramRun voxl(const std::vector<std::string>& args, const fs::path& progra
     return vt::run_program(program, args);
 }
 
+// A copy of voxl in a tree of the home whose engine folder holds `downloader` as its
+// model downloader script.
+fs::path tree_with_downloader(vt::FakeHome& home, const std::string& downloader) {
+    const fs::path tree = home.home() / "tree";
+    fs::create_directories(tree / "engine");
+    fs::copy_file(kVoxl, tree / "voxl");
+    vt::write_file(tree / "engine/engine_server.py", "");
+    vt::write_file(tree / "engine/model_downloader.py", downloader);
+    return tree;
+}
+
 TEST(voxl_models, list_pull_verify_rm_and_doctor_with_the_real_downloader) {
     vt::FakeHome home;
     const fs::path models = home.home() / "models";
@@ -139,12 +150,8 @@ TEST(voxl_models, usage_errors_and_the_models_root_settings) {
 TEST(voxl_models, rm_refuses_folders_outside_the_models_root) {
     // A copy of voxl beside an engine folder whose downloader reports the folder it is told.
     vt::FakeHome home;
-    const fs::path tree = home.home() / "tree";
-    fs::create_directories(tree / "engine");
-    fs::copy_file(kVoxl, tree / "voxl");
-    vt::write_file(tree / "engine/engine_server.py", "");
-    vt::write_file(tree / "engine/model_downloader.py",
-                   "import json, os\nprint(json.dumps({'all_exist': True, 'dir': os.environ['FAKE_DIR']}))\n");
+    const fs::path tree = tree_with_downloader(
+        home, "import json, os\nprint(json.dumps({'all_exist': True, 'dir': os.environ['FAKE_DIR']}))\n");
     const fs::path root = home.home() / "models";
     fs::create_directories(root / "asr");
     fs::create_directories(home.home() / "outside");
@@ -166,13 +173,9 @@ TEST(voxl_models, the_reporting_commands_write_nothing_into_a_writable_tree) {
     // A writable tree with no models folder and no models root set: the install folder's
     // models folder would be the root, but only the commands that change models may make it.
     vt::FakeHome home;
-    const fs::path tree = home.home() / "tree";
-    fs::create_directories(tree / "engine");
-    fs::copy_file(kVoxl, tree / "voxl");
-    vt::write_file(tree / "engine/engine_server.py", "");
-    vt::write_file(tree / "engine/model_downloader.py",
-                   "import json, sys\n"
-                   "print(json.dumps({'results': {}} if sys.argv[1] == 'check-all' else {'all_exist': False}))\n");
+    const fs::path tree = tree_with_downloader(
+        home, "import json, sys\n"
+              "print(json.dumps({'results': {}} if sys.argv[1] == 'check-all' else {'all_exist': False}))\n");
     const auto listing = [&] {
         std::vector<std::string> names;
         for (const auto& entry : fs::recursive_directory_iterator(tree)) names.push_back(entry.path().string());

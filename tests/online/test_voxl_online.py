@@ -16,7 +16,7 @@ from pathlib import Path
 
 from tests.engine.support import word_error_rate
 from tests.fixtures import media_site
-from tests.support.waiting import wait_until
+from tests.engine.support import wait_until
 
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 VOXL = BUILD_DIR / "voxl"
@@ -416,7 +416,7 @@ class OnlineCommands(unittest.TestCase):
             grab.send_signal(signal.SIGKILL)
             grab.wait()
         # The killed grab's yt-dlp children go with it.
-        wait_until(lambda: not self.processes_with(marker))
+        wait_until(lambda: not self.processes_with(marker), timeout=120)
         self.assertEqual(self.processes_with(marker), [])
 
         before = manifest_records(out / "manifest.jsonl")
