@@ -183,7 +183,8 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
 
             # The server started from the old tree runs from there and still finds its files.
             # (its start-up work done: the update check's quiet skip comes after the clean-up)
-            wait_until(lambda: self.home.log_text().count("[update] 12 小时内已检查过，跳过自动检查") == 2, 60.0,
+            wait_until(lambda: "[update] 12 小时内已检查过，跳过自动检查" in
+                       self.home.log_text().rpartition("[Voxloom] App starting up...")[2], 60.0,
                        "the restarted program's start-up update check")
             text, health = self.transcribe_with(port)
             self.assertLess(word_error_rate(SAMPLE_TEXT, text), 0.5, text)

@@ -102,8 +102,9 @@ class Driver:
         """Calls a command through the page's bridge: {"ok": value} or {"error": text}."""
         return self.execute_async(
             "const done = arguments[arguments.length - 1];"
-            "window.__VOXLOOM__.core.invoke(arguments[0], arguments[1])"
-            ".then(v => done({ok: v === undefined ? null : v}), e => done({error: e}));",
+            "window.__VOXLOOM_HOST__.invoke(arguments[0], arguments[1])"
+            ".then(v => done({ok: v === undefined ? null : v}),"
+            "      e => done({error: e && typeof e.message === 'string' ? e.message : String(e)}));",
             command, args if args is not None else {}, timeout_s=timeout_s)
 
     def send_keys(self, css, text):
