@@ -36,8 +36,17 @@ fi
 if [ -n "$build" ]; then build=$(whole "$build"); fi
 cd "$(dirname "$0")/.."
 build=${build:-$PWD/build}
+# The version is the one the build's programs carry (they report it, About shows it, and
+# the updater compares with it): a release's name, manifest and VERSION say the same, so an
+# installed update is never offered again. -v only confirms it.
+[ -x "$build/voxl" ] || { echo "make-release: $build/voxl is missing: build first" >&2; exit 1; }
+built=$("$build/voxl" --version 2>/dev/null | sed -n 's/^voxl \([0-9][0-9]*\.[0-9][0-9]*\.[0-9][0-9]*\)$/\1/p')
+[ -n "$built" ] || { echo "make-release: $build/voxl does not report its version" >&2; exit 1; }
 if [ -z "$version" ]; then
-  version=$(sed -n 's/^project(Voxloom VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  version=$built
+elif [ "$version" != "$built" ]; then
+  echo "make-release: -v $version, but the programs of $build are version $built (configure a build of $version)" >&2
+  exit 1
 fi
 platform=linux-x86_64
 name="Voxloom-$version-$platform.tar.gz"

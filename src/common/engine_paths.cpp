@@ -36,14 +36,34 @@ std::optional<fs::path> embedded_site_packages(const fs::path& embedded_root) {
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<fs::path> program_dir() {
+// The folder of the program's file as /proc names it now.
+std::optional<fs::path> exe_folder() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec || exe.empty()) return std::nullopt;
     return exe.parent_path();
 }
+
+}  // namespace
+
+std::optional<fs::path> program_dir() {
+    auto folder = exe_folder();
+    // A folder removed all the same (its link then ends in " (deleted)"): the folder the
+    // program was started from is the best guess left.
+    std::error_code ec;
+    if (folder && !fs::is_directory(*folder, ec) && program_dir_at_start()) return program_dir_at_start();
+    return folder;
+}
+
+const std::optional<fs::path>& program_dir_at_start() {
+    static const std::optional<fs::path> folder = exe_folder();
+    return folder;
+}
+
+namespace {
+// Read while the program loads, before any thread or update runs.
+[[maybe_unused]] const bool g_start_folder_read = program_dir_at_start().has_value();
+}  // namespace
 
 fs::path engine_dir() { return engine_dir_beside(program_dir()); }
 

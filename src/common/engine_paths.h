@@ -12,8 +12,15 @@ namespace voxloom::engine {
 
 namespace fs = std::filesystem;
 
-// The folder that holds the running program's executable (nothing when it cannot be read).
+// The folder that holds the running program's executable now (nothing when it cannot be
+// read). It follows the program's file: when an update sets the old tree aside, a program
+// started from it goes on finding its own files there (the update keeps that tree while
+// a program runs from it; were it removed all the same, the folder at start is answered).
 std::optional<fs::path> program_dir();
+
+// The folder the program was started from, read once as the program loads: after an
+// update has set the old tree aside, this is where the new tree lies (the install's folder).
+const std::optional<fs::path>& program_dir_at_start();
 
 // "engine" beside the program when it holds engine_server.py; else VOXLOOM_ENGINE_DIR
 // (unchanged, not tested); else com.voxloom.app/engine in the roaming data folder; else

@@ -18,6 +18,7 @@
 #include "app/core/command_dispatcher.h"
 #include "app/core/recording_host.h"
 #include "app/engine/engine_process.h"
+#include "app/updates/update_commands.h"
 #include "app/updates/updater.h"
 #include "app/window/window_commands.h"
 #include "common/env.h"
@@ -53,6 +54,8 @@ Calls from standard input, one JSON object per line (blank lines are skipped):
                                        their keys from "headers")
   ... "headers": {NAME: TEXT}          the call's request headers
   {"dialog_answers": [ANSWER, ...]}    queue answers for the dialogs to come
+  {"startup_update_check": true}       the desktop program's start-up update check, at
+                                       once (no wait); its events, then {"startup_update_check": "done"}
 The updater's endpoints, key, CA file and tree come from the JSON file named by
 VOXLOOM_CMD_UPDATER ({"endpoints": [...], "pubkey": ..., "ca_file": ..., "tree": ...};
 members left out keep the program's built-in values). Without it the harness asks no
@@ -195,6 +198,12 @@ public:
 
     void print(const Json& line) { out_.line(line); }
 
+    // The start-up update check as the desktop program runs it, without its wait.
+    void startup_update_check() {
+        app::startup_update_check(host_, update_check_file(), StartupUpdateTiming{std::chrono::milliseconds(0)});
+        out_.line({{"startup_update_check", "done"}});
+    }
+
 private:
     Output out_;
     std::vector<std::shared_ptr<CallOutcome>> outcomes_;  // the reading thread's alone
@@ -225,6 +234,10 @@ int run_lines(Harness& harness) {
         const auto line = json::parse(text);
         if (!line || !line->is_object()) {
             harness.print({{"err", "input line " + std::to_string(number) + " is not a JSON object"}});
+            continue;
+        }
+        if (line->contains("startup_update_check")) {
+            harness.startup_update_check();
             continue;
         }
         if (auto answers = line->find("dialog_answers"); answers != line->end()) {

@@ -16,10 +16,10 @@ std::atomic<bool> g_restart{false};
 
 // The program's path as it was at start: after an update the folder holds the new
 // program under the same name, while /proc/self/exe follows the running program's file
-// into the folder the old tree was moved to. So it is read once, at start.
+// into the folder the old tree was moved to.
 const std::string& program_path() {
     static const std::string path = [] {
-        const auto folder = engine::program_dir();
+        const auto& folder = engine::program_dir_at_start();
         return folder ? (*folder / "Voxloom").string() : std::string();
     }();
     return path;

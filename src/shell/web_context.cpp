@@ -1,5 +1,6 @@
 #include "shell/web_context.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,7 +74,10 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
     guarded("automation session", [&] {
         WebKitApplicationInfo* info = webkit_application_info_new();
         webkit_application_info_set_name(info, "Voxloom");
-        webkit_application_info_set_version(info, VOXLOOM_VERSION_MAJOR, VOXLOOM_VERSION_MINOR, VOXLOOM_VERSION_PATCH);
+        guint64 major = 0, minor = 0, patch = 0;
+        (void)std::sscanf(kVersion, "%" G_GUINT64_FORMAT ".%" G_GUINT64_FORMAT ".%" G_GUINT64_FORMAT, &major, &minor,
+                          &patch);
+        webkit_application_info_set_version(info, major, minor, patch);
         webkit_automation_session_set_application_info(session, info);
         webkit_application_info_unref(info);
         g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), data);

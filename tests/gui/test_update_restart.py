@@ -1,26 +1,38 @@
 """A real update and restart of the desktop program in a release tree: the program runs
 from a tree unpacked from a release made by tools/make-release.sh, a newer signed release
-waits on a loopback https server (with its own throwaway CA, given with --updater-config,
-the automation mode's test option), and the user checks and installs it in Settings ›
-About. The program must then run again as the new tree's program, in the same process
-(the restart replaces the program in place), and the menu entry the tree's first start
-writes must name the live tree, not the old tree set aside beside it."""
+of the build's programs linked under the next version waits on a loopback https server
+(with its own throwaway CA, given with --updater-config, the automation mode's test
+option), and the user checks and installs it in Settings › About. The program must then
+run again as the new tree's program, in the same process (the restart replaces the
+program in place), and the menu entry the tree's first start writes must name the live
+tree, not the old tree set aside beside it.
+
+A `voxl serve` started from the tree before the update goes on transcribing from the old
+tree, which stays until the server has ended and goes at a later start; that start runs
+the new version, which a check finds up to date."""
 
 import json
 import os
+import re
 import signal
 import subprocess
 import tempfile
 import time
 import unittest
+import urllib.request
+import uuid
 from pathlib import Path
 
+from tests.engine.support import word_error_rate
 from tests.gui.support import APP_PAGE, BUILD_DIR, FakeHome, all_pids, descendants, parent_of, wait_until
 from tests.gui.webdriver import Driver
 from tests.support import update_server as us
 from tests.support.project_version import project_version
 
-NEW = "9.9.9"
+NEWER_BUILD, NEW = us.newer_build(BUILD_DIR)
+ROOT = Path(__file__).resolve().parents[2]
+SAMPLE = ROOT / "samples" / "sample.wav"
+SAMPLE_TEXT = (ROOT / "samples" / "sample.txt").read_text(encoding="utf-8")
 
 
 def exe_of(pid):
@@ -42,7 +54,7 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
         base = "https://127.0.0.1:%d" % port
         pubkey, secret = us.make_key(work, "restart")
         first, _ = us.make_release(BUILD_DIR, work / "first", project_version(), secret, base + "/first.tar.gz")
-        second, manifest = us.make_release(BUILD_DIR, work / "second", NEW, secret, base + "/second.tar.gz")
+        second, manifest = us.make_release(NEWER_BUILD, work / "second", NEW, secret, base + "/second.tar.gz")
         routes.set("/second.tar.gz", 200, second.read_bytes())
         routes.set("/latest.json", 200, json.dumps(manifest).encode())
 
@@ -58,6 +70,38 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
         self.home.env["VOXLOOM_MODELS_ROOT"] = str(self.home.path / "models")
         self.entry = self.home.path / ".local/share/applications/com.voxloom.app.desktop"
 
+    def start_server(self):
+        """`voxl serve` of the tree, with its model in place: (process, port)."""
+        installed = subprocess.run([str(self.tree / "voxl"), "transcribe", "-y", str(SAMPLE)], env=self.home.env,
+                                   capture_output=True, text=True, timeout=600)
+        self.assertEqual(installed.returncode, 0, installed.stderr)
+        server = subprocess.Popen([str(self.tree / "voxl"), "serve", "--port", "0", "--language", "en"],
+                                  env=self.home.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: server.poll() is not None or (server.kill(), server.wait()))
+        banner = ""
+        while "press Ctrl+C to stop" not in banner:
+            line = server.stderr.readline()
+            self.assertTrue(line, "voxl serve ended: " + banner)
+            banner += line
+        return server, int(re.search(r"listening on http://127\.0\.0\.1:(\d+)", banner).group(1))
+
+    def transcribe_with(self, port):
+        """The server's plain text of the sample, and its /health."""
+        boundary = uuid.uuid4().hex
+        body = (("--%s\r\nContent-Disposition: form-data; name=\"response_format\"\r\n\r\ntext\r\n"
+                 "--%s\r\nContent-Disposition: form-data; name=\"file\"; filename=\"sample.wav\"\r\n"
+                 "Content-Type: audio/wav\r\n\r\n") % (boundary, boundary)).encode() + SAMPLE.read_bytes() + \
+            ("\r\n--%s--\r\n" % boundary).encode()
+        request = urllib.request.Request("http://127.0.0.1:%d/v1/audio/transcriptions" % port, data=body,
+                                         headers={"Content-Type": "multipart/form-data; boundary=" + boundary})
+        try:
+            with urllib.request.urlopen(request, timeout=600) as reply:
+                text = reply.read().decode()
+        except urllib.error.HTTPError as e:
+            text = "HTTP %d: %s" % (e.code, e.read().decode(errors="replace"))
+        with urllib.request.urlopen("http://127.0.0.1:%d/health" % port, timeout=60) as reply:
+            return text, json.loads(reply.read())
+
     def processes_in_home(self):
         """Every process running with this test's HOME (the driver, the program and all
         they started, wherever a process was reparented to)."""
@@ -71,8 +115,11 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
                 pass
         return found
 
-    def end_processes(self, driver, pid):
-        """Ends the program (its own quit on SIGTERM), then the driver; nothing may stay."""
+    def end_processes(self, driver, pid, server=None):
+        """Ends the server, the program (its own quit on SIGTERM), then the driver; nothing may stay."""
+        if server and server.poll() is None:
+            server.terminate()
+            server.wait(60)
         if pid and exe_of(pid):
             os.kill(pid, signal.SIGTERM)
             try:
@@ -91,6 +138,8 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
 
     def test_an_installed_update_restarts_the_new_program(self):
         program = self.tree / "Voxloom"
+        previous = self.tree.parent / ".Voxloom.previous"
+        server, port = self.start_server()
         driver = Driver(program, self.home.env, args=["--updater-config", str(self.config)])
         pid = None
         try:
@@ -126,13 +175,40 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
             self.assertIn('Exec="%s"' % program, lines)
             self.assertIn("Icon=%s" % (self.tree / "share/icons/hicolor/256x256/apps/com.voxloom.app.png"), lines)
             self.assertFalse([line for line in lines if ".previous" in line], lines)
-            wait_until(lambda: not (self.tree.parent / ".Voxloom.previous").exists(), 60.0,
-                       "the old tree removed by the new program")
             log = self.home.wait_for_log('[Voxloom] exe: Ok("%s")' % program, 30.0)
             self.assertEqual(log.count("[Voxloom] App starting up..."), 2, log)
             self.assertNotIn('.Voxloom.previous/Voxloom")', log)
             validated = subprocess.run(["desktop-file-validate", str(self.entry)], capture_output=True, text=True)
             self.assertEqual((validated.returncode, validated.stdout + validated.stderr), (0, ""))
+
+            # The server started from the old tree runs from there and still finds its files.
+            # (its start-up work done: the update check's quiet skip comes after the clean-up)
+            wait_until(lambda: "[update] 12 小时内已检查过，跳过自动检查" in
+                       self.home.log_text().rpartition("[Voxloom] App starting up...")[2], 60.0,
+                       "the restarted program's start-up update check")
+            text, health = self.transcribe_with(port)
+            self.assertLess(word_error_rate(SAMPLE_TEXT, text), 0.5, text)
+            self.assertTrue(health.get("model_installed"), health)
+            self.assertEqual(os.readlink("/proc/%d/exe" % server.pid), str(previous / "voxl"))
+        finally:
+            self.end_processes(driver, pid, server)
+
+        # Once the server has ended, the next start removes the old tree; it runs the new
+        # version, which a check finds up to date.
+        self.assertTrue(previous.is_dir())
+        self.assertEqual(subprocess.run([str(program.parent / "voxl"), "--version"], capture_output=True,
+                                        text=True, env=self.home.env).stdout, "voxl %s\n" % NEW)
+        driver = Driver(program, self.home.env, args=["--updater-config", str(self.config)])
+        pid = None
+        try:
+            pid = wait_until(lambda: next((p for p in descendants(driver.process.pid) if exe_of(p) == str(program)
+                                           and parent_of(p) == driver.process.pid), None), 30.0, "the program's process")
+            wait_until(lambda: not previous.exists(), 60.0, "the old tree removed once nothing runs from it")
+            driver.navigate(APP_PAGE)
+            driver.wait_for("return document.readyState === 'complete' && !!window.__VOXLOOM_HOST__", 60.0)
+            self.assertEqual(driver.invoke("plugin:app|version"), {"ok": NEW})
+            self.assertEqual(driver.invoke("check_update_native", timeout_s=60.0),
+                             {"ok": {"ok": True, "status": "latest", "current": NEW, "latest": NEW}})
         finally:
             self.end_processes(driver, pid)
 

@@ -98,6 +98,15 @@ class Driver:
         return self._session("POST", "/execute/async", {"script": script, "args": list(args)},
                              timeout_s=timeout_s + 10)
 
+    def invoke(self, command, args=None, timeout_s=30.0):
+        """Calls a command through the page's bridge: {"ok": value} or {"error": text}."""
+        return self.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "window.__VOXLOOM_HOST__.invoke(arguments[0], arguments[1])"
+            ".then(v => done({ok: v === undefined ? null : v}),"
+            "      e => done({error: e && typeof e.message === 'string' ? e.message : String(e)}));",
+            command, args if args is not None else {}, timeout_s=timeout_s)
+
     def send_keys(self, css, text):
         """Types `text` into the element `css` names, as key events of the user."""
         element = self._session("POST", "/element", {"using": "css selector", "value": css})

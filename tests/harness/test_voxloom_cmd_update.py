@@ -18,7 +18,7 @@ from tests.support.project_version import project_version
 
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 HARNESS = BUILD_DIR / "voxloom-cmd"
-NEW = "9.9.9"
+NEWER_BUILD, NEW = us.newer_build(BUILD_DIR)
 CURRENT = project_version()
 
 
@@ -37,9 +37,9 @@ class UpdateHarnessTest(unittest.TestCase):
         cls.pubkey, cls.secret = us.make_key(cls.dir, "release")
         cls.other_pubkey, _ = us.make_key(cls.dir, "other")
         url = cls.base + "/pkg/new.tar.gz"
-        cls.tarball, cls.manifest = us.make_release(BUILD_DIR, cls.dir / "out", NEW, cls.secret, url)
+        cls.tarball, cls.manifest = us.make_release(NEWER_BUILD, cls.dir / "out", NEW, cls.secret, url)
         cls.package = cls.tarball.read_bytes()
-        cls.old_tarball, cls.old_manifest = us.make_release(BUILD_DIR, cls.dir / "old", "0.1.0", cls.secret,
+        cls.old_tarball, cls.old_manifest = us.make_release(BUILD_DIR, cls.dir / "old", CURRENT, cls.secret,
                                                              cls.base + "/pkg/old.tar.gz")
         cls.routes.set("/pkg/new.tar.gz", 200, cls.package)
         cls.routes.set("/pkg/old.tar.gz", 200, cls.old_tarball.read_bytes())
@@ -177,7 +177,7 @@ class UpdateHarnessTest(unittest.TestCase):
     def test_install_swaps_the_tree_keeps_the_models_and_restarts(self):
         for name, legacy in (("prehashed", False), ("legacy", True)):
             with self.subTest(name):
-                tarball, manifest = us.make_release(BUILD_DIR, self.work / f"out-{name}", NEW, self.secret,
+                tarball, manifest = us.make_release(NEWER_BUILD, self.work / f"out-{name}", NEW, self.secret,
                                                     self.base + f"/pkg/{name}.tar.gz", legacy=legacy)
                 package = tarball.read_bytes()
                 self.routes.set(f"/pkg/{name}.tar.gz", 200, package)

@@ -1,7 +1,9 @@
 """tools/make-release.sh as a packager runs it: paths are taken relative to where it is
 called, the package opens to every user whoever unpacks it, it carries the icon theme
-in the hicolor sizes and no desktop entry, and a failed signing leaves no package."""
+in the hicolor sizes and no desktop entry, a failed signing leaves no package, and a
+release is always of the version its programs carry."""
 
+import json
 import os
 import shutil
 import stat
@@ -12,11 +14,13 @@ import unittest
 from pathlib import Path
 
 from tests.support import update_server as us
+from tests.support.project_version import project_version
 
 ROOT = Path(__file__).resolve().parents[2]
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", ROOT / "build"))
 SCRIPT = ROOT / "tools" / "make-release.sh"
-NAME = "Voxloom-7.7.7-linux-x86_64.tar.gz"
+VERSION = project_version()
+NAME = "Voxloom-%s-linux-x86_64.tar.gz" % VERSION
 
 
 class MakeRelease(unittest.TestCase):
@@ -33,7 +37,7 @@ class MakeRelease(unittest.TestCase):
         cls.tmp.cleanup()
 
     def make(self, *args):
-        return subprocess.run([str(SCRIPT), "-b", str(self.build), "-v", "7.7.7", *args], cwd=self.work,
+        return subprocess.run([str(SCRIPT), "-b", str(self.build), *args], cwd=self.work,
                               capture_output=True, text=True, timeout=300)
 
     def test_relative_paths_are_the_callers_and_the_package_opens_to_everyone(self):
@@ -81,6 +85,39 @@ class MakeRelease(unittest.TestCase):
                                        env={"PATH": "/usr/bin:/bin", "HOME": "/nonexistent"}, timeout=60)
             self.assertEqual(as_nobody.returncode, 0, as_nobody.stderr)
             self.assertTrue(as_nobody.stdout.startswith("voxl "), as_nobody.stdout)
+
+    def test_the_release_is_of_the_version_its_programs_carry(self):
+        """Name, manifest, VERSION and the programs agree; a -v the programs do not carry is
+        refused (a release that names a version its programs do not know would be offered
+        again after every install)."""
+        newer, newer_version = us.newer_build(BUILD_DIR)
+        cases = [
+            ("the build's version", self.build, [], VERSION),
+            ("-v confirming it", self.build, ["-v", VERSION], VERSION),
+            ("the newer build", newer, [], newer_version),
+            ("-v of another version", self.build, ["-v", newer_version], None),
+            ("-v of an older version", newer, ["-v", VERSION], None),
+        ]
+        for name, build, args, version in cases:
+            with self.subTest(name):
+                out = self.work / ("version-" + name.replace(" ", "-"))
+                shutil.rmtree(out, ignore_errors=True)
+                run = subprocess.run([str(SCRIPT), "-b", str(build), *args, "-s", "keys/rel.key", str(out)],
+                                     cwd=self.work, capture_output=True, text=True, timeout=300)
+                if version is None:
+                    self.assertNotEqual(run.returncode, 0, run.stdout)
+                    self.assertIn("are version", run.stderr)
+                    self.assertFalse(out.exists() and list(out.iterdir()))
+                    continue
+                self.assertEqual(run.returncode, 0, run.stderr)
+                package = Path(run.stdout.splitlines()[0])
+                self.assertEqual(package.name, "Voxloom-%s-linux-x86_64.tar.gz" % version)
+                self.assertEqual(json.loads("\n".join(run.stdout.splitlines()[1:]))["version"], version)
+                tree = out / "tree"
+                tree.mkdir()
+                subprocess.run(["tar", "-xzf", str(package), "-C", str(tree)], check=True)
+                self.assertEqual((tree / "VERSION").read_text(), version + "\n")
+                self.assertEqual(us.program_version(tree), version)
 
     def test_a_failed_signing_leaves_no_package(self):
         (self.work / "keys" / "broken.key").write_text("not a minisign key\n")

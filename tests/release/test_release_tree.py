@@ -3,7 +3,8 @@ build, the tarball is unpacked into a temporary folder and the programs are run 
 there, with a python3 that lacks the engine's modules first on PATH. voxl doctor,
 transcription, a probe of a loopback feed and the desktop harness's yt-dlp version must
 work; then the tree is updated to a second release (from a loopback https server with a
-throwaway CA) and must still work.
+throwaway CA) and must still work. A tree that root unpacked tells another user of a newer
+version without offering to install it.
 
 The harness (voxloom-cmd) is not part of a release: the test copies it into the tree,
 where it finds the tree's engine folder as the desktop program would."""
@@ -27,7 +28,7 @@ BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", ROOT / "build"))
 SAMPLE = ROOT / "samples" / "sample.wav"
 SAMPLE_TEXT = (ROOT / "samples" / "sample.txt").read_text(encoding="utf-8")
 CURRENT = project_version()
-NEW = "9.9.9"
+NEWER_BUILD, NEW = us.newer_build(BUILD_DIR)
 TALK = "Please remember to bring the documents to the meeting on Monday morning."
 
 
@@ -42,7 +43,7 @@ class ReleaseTree(unittest.TestCase):
         cls.base = f"https://127.0.0.1:{port}"
         cls.pubkey, secret = us.make_key(root, "release")
         cls.first, _ = us.make_release(BUILD_DIR, root / "first", CURRENT, secret, cls.base + "/pkg/first.tar.gz")
-        cls.second, manifest = us.make_release(BUILD_DIR, root / "second", NEW, secret,
+        cls.second, manifest = us.make_release(NEWER_BUILD, root / "second", NEW, secret,
                                                cls.base + "/pkg/second.tar.gz")
         cls.routes.set("/pkg/second.tar.gz", 200, cls.second.read_bytes())
         cls.routes.set("/latest.json", 200, json.dumps(manifest).encode())
@@ -151,6 +152,42 @@ class ReleaseTree(unittest.TestCase):
                 self.assertLessEqual(top, named, sentence)
         self.assertTrue([name for name in names if "/icons/" in name], names)
         self.assertEqual([name for name in names if name.endswith(".desktop")], [])
+
+    @unittest.skipUnless(os.geteuid() == 0, "a tree owned by root for another user needs root")
+    def test_a_tree_another_user_owns_tells_of_the_update_without_offering_it(self):
+        """A tree root unpacked: its owner is offered the newer version, at the check and at
+        start; another user learns of it and that the owner must install it, and is not asked."""
+        shared = Path(self.tmp.name) / "shared" / "Voxloom"
+        shared.mkdir(parents=True)
+        for folder in (Path(self.tmp.name), shared.parent):
+            folder.chmod(0o755)
+        subprocess.run(["tar", "-xzf", str(self.first), "-C", str(shared)], check=True)
+        shutil.copy2(BUILD_DIR / "voxloom-cmd", shared / "voxloom-cmd")
+        before = us.snapshot(shared)
+        calls = '{"cmd": "check_update_native"}\n{"startup_update_check": true}\n'
+        cases = [("the owner", [], False),
+                 ("another user", ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"], True)]
+        for name, as_user, refused in cases:
+            with self.subTest(name):
+                home = Path(self.tmp.name) / ("home of " + name)
+                home.mkdir()
+                if as_user:
+                    os.chown(home, 65534, 65534)
+                env = dict(self.env, HOME=str(home), TMPDIR=str(home), XDG_CONFIG_HOME=str(home / "config"),
+                           XDG_DATA_HOME=str(home / "data"), XDG_STATE_HOME=str(home / "state"),
+                           XDG_CACHE_HOME=str(home / "cache"), VOXLOOM_CMD_UPDATER=str(self.updater))
+                run = subprocess.run([*as_user, str(shared / "voxloom-cmd")], input=calls, capture_output=True,
+                                     text=True, encoding="utf-8", env=env, cwd=home, timeout=600)
+                lines = [json.loads(line) for line in run.stdout.splitlines() if line.strip()]
+                self.assertIn({"startup_update_check": "done"}, lines, run.stderr)
+                offered = {"ok": True, "status": "update", "current": CURRENT, "latest": NEW}
+                if refused:
+                    offered.update(owner_must_install=True, tree=os.path.realpath(shared))
+                self.assertEqual([line["ok"] for line in lines if "ok" in line], [offered], run.stderr)
+                events = [line["payload"] for line in lines if line.get("event") == "update-available"]
+                self.assertEqual(events, [] if refused else [{"version": NEW, "current": CURRENT}])
+                self.assertEqual("须由其所有者更新" in run.stderr, refused, run.stderr)
+        self.assertEqual(us.snapshot(shared), before)
 
     def test_the_unpacked_tree_works_and_keeps_working_after_an_update(self):
         with tarfile.open(self.first) as archive:

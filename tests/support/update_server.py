@@ -104,8 +104,23 @@ def make_key(folder, name):
     return base64.b64encode(pub.read_bytes()).decode(), sec
 
 
+def newer_build(build_dir):
+    """The build's programs linked under the next version (newer-build/ of the build, which
+    tests/CMakeLists.txt lays out): (folder, its version)."""
+    folder = Path(build_dir) / "newer-build"
+    return folder, program_version(folder)
+
+
+def program_version(build_dir):
+    """The version the voxl of a build reports."""
+    line = run(Path(build_dir) / "voxl", "--version").stdout.decode().strip()
+    if not line.startswith("voxl "):
+        raise AssertionError("voxl --version of %s says %r" % (build_dir, line))
+    return line[len("voxl "):]
+
+
 def make_release(build_dir, out, version, secret, url, legacy=False):
-    """The stand-in release: (tarball path, manifest dict)."""
+    """A signed release of a build's programs, which carry `version`: (tarball path, manifest dict)."""
     proc = run(SOURCE_DIR / "tools" / "make-release.sh", "-b", build_dir, "-v", version, "-s", secret, "-u", url, out)
     lines = proc.stdout.decode().splitlines()
     tarball = Path(lines[0])

@@ -36,6 +36,7 @@ test('check: the native answer, the script as fallback, and failures', async () 
   const cases = [
     { name: 'latest without latest shows current', native: { ok: true, status: 'latest', current: '0.1.25' }, want: 'You are on the latest version v0.1.25', install: false, script: 0 },
     { name: 'update shows install', native: { ok: true, status: 'update', current: '0.1.25', latest: '0.2.0' }, want: 'New version v0.2.0', install: true, script: 0 },
+    { name: 'an update only the folder\'s owner can install is told, not offered', native: { ok: true, status: 'update', current: '0.1.25', latest: '0.2.0', owner_must_install: true, tree: '/opt/Voxloom' }, want: 'New version v0.2.0: only the owner of the program\'s folder can install it', install: false, script: 0, title: '/opt/Voxloom' },
     { name: 'unavailable falls back to the script', native: { ok: false, status: 'unavailable', current: '0.1.25', error: 'x' }, scriptReply: { ok: true, status: 'update', latest: '0.3.0', download: 'https://d' }, want: 'New version v0.3.0', install: true, script: 1 },
     { name: 'a rejected script keeps the failure text', native: { ok: false, status: 'unavailable', current: '0.1.25' }, scriptReply: new Error('gone'), want: 'Cannot check for updates right now', install: false, script: 1 },
     { name: 'no update server in this build says so', native: { ok: false, status: 'unavailable', current: '0.1.25', error: 'no update server is configured in this build' }, scriptReply: { ok: false, status: 'unavailable', reason: 'config', error: 'no update address is configured' }, want: 'No update server is configured in this build, so updates are not checked', install: false, script: 1 },
@@ -53,6 +54,7 @@ test('check: the native answer, the script as fallback, and failures', async () 
       await waitFor(() => !byId('checkUpdateBtn').disabled && byId('updateStatusText').textContent !== 'Checking…', c.name);
       assert.equal(byId('updateStatusText').textContent, c.want, c.name);
       assert.equal(byId('installUpdateBtn').hidden, !c.install, c.name);
+      assert.equal(byId('updateStatusText').title, c.title || '', c.name);
       assert.equal(host.named('check_update').length, c.script, c.name);
     } finally {
       dispose();

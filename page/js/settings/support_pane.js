@@ -86,11 +86,17 @@ export function progressText(payload, text = t) {
   return fillPlaceholders(text(key), params);
 }
 
-// What the check row shows for a reply: {key, v} of the message, and whether an update was found.
+// What the check row shows for a reply: {key, v} of the message, whether an update can be
+// installed, and the folder that only its owner may update.
 // A build without an update server answers with the reason "config" (the scripted check).
 export function checkOutcome(reply) {
   if (reply && reply.ok === true && reply.status === 'latest') {
     return { key: 'updateIsLatest', v: reply.latest || reply.current || '', found: false };
+  }
+  if (reply && reply.ok === true && reply.status === 'update' && reply.owner_must_install === true) {
+    // Only the owner of the program's folder can install it: told, not offered; the
+    // folder goes to the row's tooltip.
+    return { key: 'updateOwnerMustInstall', v: reply.latest || '', found: false, tree: reply.tree || '' };
   }
   if (reply && reply.ok === true && reply.status === 'update') {
     return { key: 'updateAvailable', v: reply.latest || '', found: true };
@@ -115,6 +121,11 @@ function statusText() {
 export function refreshUpdateStatus() {
   const status = pageElement('updateStatusText');
   if (status && statusMessage) status.textContent = tf(statusMessage.key, statusMessage.params);
+}
+
+function setStatusTooltip(text) {
+  const status = pageElement('updateStatusText');
+  if (status) status.title = text;
 }
 
 function setDisabled(id, disabled) {
@@ -147,6 +158,7 @@ export async function checkForUpdates() {
     }
     const outcome = checkOutcome(reply);
     setStatus(outcome.key, { v: outcome.v });
+    setStatusTooltip(outcome.tree || '');
     if (outcome.found) {
       setInstallShown(true);
       if (typeof reply.download === 'string' && reply.download) await copyText(reply.download);

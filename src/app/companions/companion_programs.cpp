@@ -7,6 +7,7 @@
 #include "common/env.h"
 #include "common/files.h"
 #include "common/known_folders.h"
+#include "common/process/running_programs.h"
 #include "common/text.h"
 
 namespace voxloom::app {
@@ -123,22 +124,8 @@ std::optional<fs::path> program_from_desktop_entries(const CompanionRoots& roots
 }
 
 bool program_running(const std::function<bool(std::string_view lower_file_name)>& matches, const fs::path& proc) {
-    std::error_code ec;
-    fs::directory_iterator it(proc, ec);
-    if (ec) return false;
-    for (const fs::directory_entry& entry : it) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::error_code link_ec;
-        const fs::path target = fs::read_symlink(entry.path() / "exe", link_ec);
-        if (link_ec) continue;  // another user's process, or a kernel thread
-        std::string file_name = target.filename().string();
-        constexpr std::string_view kDeleted = " (deleted)";
-        if (file_name.size() > kDeleted.size() && file_name.ends_with(kDeleted))
-            file_name.resize(file_name.size() - kDeleted.size());
-        if (matches(text::ascii_lower(file_name))) return true;
-    }
-    return false;
+    return any_process_runs(
+        [&](const fs::path& exe) { return matches(text::ascii_lower(exe.filename().string())); }, proc);
 }
 
 std::string system_part_of_start_error(const std::string& error, const std::string& program) {

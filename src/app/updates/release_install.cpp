@@ -18,6 +18,7 @@
 
 #include "common/files.h"
 #include "common/os_error.h"
+#include "common/process/running_programs.h"
 #include "common/process/unique_fd.h"
 #include "common/text.h"
 
@@ -141,6 +142,10 @@ int exchange(const fs::path& a, const fs::path& b) {
     return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE));
 }
 
+int rename_no_replace(const fs::path& from, const fs::path& to) {
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
+}
+
 std::mutex& install_mutex() {
     static std::mutex mutex;
     return mutex;
@@ -213,9 +218,13 @@ std::optional<std::string> why_not_installable(const fs::path& tree) {
                "); update it with the package manager";
     if (!fs::is_regular_file(tree / "VERSION", ec))
         return "no VERSION file in " + text_of(tree) + ": not a release tree, nothing to update in place";
-    if (::access(tree.c_str(), W_OK) != 0 || ::access(tree.parent_path().c_str(), W_OK) != 0)
+    if (!can_replace_tree(tree))
         return "cannot write " + text_of(tree) + " or its parent folder: " + os_error_text(errno);
     return std::nullopt;
+}
+
+bool can_replace_tree(const fs::path& tree) {
+    return ::access(tree.c_str(), W_OK) == 0 && ::access(tree.parent_path().c_str(), W_OK) == 0;
 }
 
 Status unpack_release(const fs::path& archive, const fs::path& into, std::uint64_t max_bytes) {
@@ -250,10 +259,46 @@ void remove_install_leftovers(const fs::path& tree) {
     if (lock && ::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) (void)::unlink(lock_path.c_str());
 }
 
-void remove_previous_tree(const fs::path& tree) {
+bool programs_run_from(const fs::path& folder) {
     std::error_code ec;
-    fs::remove_all(previous_tree_path(tree), ec);
+    const fs::path real = fs::weakly_canonical(folder, ec);
+    const std::string prefix = (ec ? folder : real).string() + "/";
+    return any_process_runs([&](const fs::path& exe) { return exe.string().starts_with(prefix); });
 }
+
+void remove_previous_tree(const fs::path& tree) {
+    // A program started from an old tree finds its own files there until it ends (Linux
+    // would let the tree go while it runs, and the program would find nothing).
+    const std::string base = previous_tree_path(tree).filename().string();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(tree.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        const bool numbered = name.starts_with(base + "-") && name.size() > base.size() + 1 &&
+                              name.find_first_not_of("0123456789", base.size() + 1) == std::string::npos;
+        if ((name != base && !numbered) || programs_run_from(entry.path())) continue;
+        std::error_code remove_error;
+        fs::remove_all(entry.path(), remove_error);
+    }
+}
+
+namespace {
+
+// Makes room for a new previous tree: the old one goes, or, while a program still runs
+// from it, waits under a numbered name.
+Status clear_previous_place(const fs::path& tree) {
+    remove_previous_tree(tree);
+    const fs::path previous = previous_tree_path(tree);
+    if (!exists_no_follow(previous)) return Status::success();
+    for (int number = 1; number < 1000; ++number) {
+        const fs::path aside = previous.string() + "-" + std::to_string(number);
+        if (rename_no_replace(previous, aside) == 0) return Status::success();
+        if (errno != EEXIST && errno != ENOTEMPTY)
+            return make_error("cannot move the old tree " + text_of(previous) + " aside: " + os_error_text(errno));
+    }
+    return make_error("cannot move the old tree " + text_of(previous) + " aside: too many old trees in use");
+}
+
+}  // namespace
 
 Status install_release(const fs::path& tree_in, const fs::path& archive, const std::string& version,
                        const InstallStepHook& step) {
@@ -298,7 +343,7 @@ Status install_release(const fs::path& tree_in, const fs::path& archive, const s
 
     if (Status kept = share_kept(tree, stage, step); !kept) return give_up(kept.error());
     if (step) step("remove previous");
-    remove_previous_tree(tree);
+    if (Status cleared = clear_previous_place(tree); !cleared) return give_up(cleared.error());
     if (step) step("swap");
     if (exchange(stage, tree) != 0) return give_up("cannot swap the new tree in: " + os_error_text(errno));
     // `stage` now holds the old tree; it waits as the previous tree until the restarted

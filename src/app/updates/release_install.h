@@ -5,7 +5,8 @@
 // stages the new tree beside the old one (same file system), unpacks into it refusing
 // unsafe members, gives it the old tree's models and Python runtime as hard links (the old
 // tree keeps them too), swaps the two folders in one atomic step, and keeps the old tree
-// as "<tree>.previous" until the restarted program removes it. Any failure before the swap
+// as "<tree>.previous" until nothing runs from it any more (a `voxl serve` started from the
+// old tree keeps running from there, with its own files), to be removed at a later start. Any failure before the swap
 // leaves the tree as it was; a failure after it swaps back; an install stopped at any
 // point (killed) leaves the old or the new tree, each with its models, and its scratch
 // files are removed at the next start. One install at a time.
@@ -23,6 +24,9 @@ namespace fs = std::filesystem;
 // Nothing when `tree` can take an update; else why not: a build tree, a tree without
 // VERSION, a system package install, a tree the user cannot write.
 std::optional<std::string> why_not_installable(const fs::path& tree);
+
+// Whether this user may replace `tree`: both it and its parent folder are writable.
+bool can_replace_tree(const fs::path& tree);
 
 // Unpacks the .tar.gz `archive` into the empty folder `into`. Refused, and nothing kept:
 // absolute paths, "..", devices, FIFOs, hard links, setuid/setgid bits, links whose
@@ -45,10 +49,16 @@ fs::path package_download_path(const fs::path& tree);
 // a lock file nobody holds.
 void remove_install_leftovers(const fs::path& tree);
 
-// Where the old tree waits after a swap.
+// Where the old tree waits after a swap. An old tree still in use when a later install
+// needs that place waits under "<that name>-N" instead.
 fs::path previous_tree_path(const fs::path& tree);
 
-// Removes the previous tree of an earlier install (called once the new program runs).
+// Whether a process runs a program that lies in `folder` (one of ours: other users'
+// processes cannot be seen).
+bool programs_run_from(const fs::path& folder);
+
+// Removes the old trees of earlier installs that no process runs from any more; those
+// still in use stay for a later call.
 void remove_previous_tree(const fs::path& tree);
 
 }  // namespace voxloom::app

@@ -95,10 +95,16 @@ Json check_update_native(const UpdaterConfig& config) {
     if (!outcome) return unavailable(current, outcome.error());
     if (std::holds_alternative<NoUpdate>(outcome.value()))
         return {{"ok", true}, {"status", "latest"}, {"current", current}, {"latest", current}};
-    return {{"ok", true},
-            {"status", "update"},
-            {"current", current},
-            {"latest", std::get<UpdateManifest>(outcome.value()).version}};
+    Json reply = {{"ok", true},
+                  {"status", "update"},
+                  {"current", current},
+                  {"latest", std::get<UpdateManifest>(outcome.value()).version}};
+    // Told, not offered: the install could only fail for this user.
+    if (owner_must_install(config)) {
+        reply["owner_must_install"] = true;
+        reply["tree"] = text::to_valid_utf8(config.tree.string());
+    }
+    return reply;
 }
 
 Json install_update(const UpdaterConfig& config, Host& host, std::chrono::milliseconds restart_delay) {
@@ -170,7 +176,12 @@ void startup_update_check(Host& host, const std::optional<fs::path>& file, Start
         fs::create_directories(file->parent_path(), ec);
         (void)files::write_atomic(*file, json::to_compact(Json{{"last_check_ms", now_ms()}}));
     }
-    if (offered) {
+    if (offered && owner_must_install(config)) {
+        // Nobody is asked to install what only the tree's owner can.
+        log::info(log::kSupportTarget, "[update] 发现新版本 " + *offered + "（" +
+                                           text::to_valid_utf8(config.tree.string()) +
+                                           " 须由其所有者更新，不提示）");
+    } else if (offered) {
         log::info(log::kSupportTarget, "[update] 发现新版本 " + *offered + "（只提示，等用户确认）");
         host.emit_event("update-available", {{"version", *offered}, {"current", config.current_version}});
     }

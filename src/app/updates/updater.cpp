@@ -32,7 +32,7 @@ UpdaterConfig builtin_updater_config() {
     for (std::string_view endpoint : kUpdaterSettings.endpoints) config.endpoints.emplace_back(endpoint);
     config.pubkey = std::string(kUpdaterSettings.pubkey);
     config.current_version = kVersion;
-    config.tree = engine::program_dir().value_or(fs::path());
+    config.tree = engine::program_dir_at_start().value_or(fs::path());
     return config;
 }
 
@@ -98,6 +98,11 @@ Result<CheckOutcome> check_for_update(const UpdaterConfig& config) {
 std::optional<std::string> install_refusal(const UpdaterConfig& config) {
     if (config.tree.empty()) return "the program's own folder cannot be read";
     return why_not_installable(config.tree);
+}
+
+bool owner_must_install(const UpdaterConfig& config) {
+    std::error_code ec;
+    return !config.tree.empty() && fs::is_regular_file(config.tree / "VERSION", ec) && !can_replace_tree(config.tree);
 }
 
 Status download_and_install(const UpdaterConfig& config, const UpdateManifest& update, const PieceCallback& on_piece) {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -378,6 +379,55 @@ TEST(release_install, swaps_keeps_models_and_rolls_back_on_a_bad_package) {
     EXPECT_EQ(vt::read_file(previous_tree_path(tree) / "Voxloom"), "old program");
     remove_previous_tree(tree);
     EXPECT_FALSE(fs::exists(previous_tree_path(tree)));
+}
+
+// A program started from an old tree (here a copy of sleep) keeps it, with its files,
+// until it ends, through later installs too; unused old trees go at the next clean-up.
+TEST(release_install, an_old_tree_stays_while_a_program_runs_from_it) {
+    vt::TempDir dir;
+    const fs::path tree = make_release_tree(dir / "Voxloom");
+    fs::copy_file("/bin/sleep", tree / "sleeper");
+    const pid_t sleeper = ::fork();
+    ASSERT_GE(sleeper, 0);
+    if (sleeper == 0) {
+        ::execl((tree / "sleeper").c_str(), "sleeper", "600", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const fs::path exe_link = fs::path("/proc") / std::to_string(sleeper) / "exe";
+    std::error_code ec;
+    for (int i = 0; i < 3000 && fs::read_symlink(exe_link, ec).filename() != "sleeper"; ++i) ::usleep(10'000);
+    const auto install = [&](const std::string& version) {
+        const fs::path package = dir / (version + ".tar.gz");
+        write_tarball(package, {{"VERSION", AE_IFREG, version + "\n"}, {"Voxloom", AE_IFREG, "program " + version, 0755}});
+        return install_release(tree, package, version).ok();
+    };
+    const auto beside = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path().extension() != ".gz") names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    ASSERT_TRUE(install("0.2.0"));
+    remove_previous_tree(tree);
+    EXPECT_EQ(beside(), (std::vector<std::string>{".Voxloom.previous", "Voxloom"}));
+    EXPECT_EQ(fs::read_symlink(exe_link), fs::canonical(previous_tree_path(tree)) / "sleeper");
+    EXPECT_EQ(vt::read_file(previous_tree_path(tree) / "engine/engine_server.py"), "old engine");
+
+    // The next install sets the old tree in use aside under another name.
+    ASSERT_TRUE(install("0.3.0"));
+    EXPECT_EQ(beside(), (std::vector<std::string>{".Voxloom.previous", ".Voxloom.previous-1", "Voxloom"}));
+    EXPECT_EQ(vt::read_file(previous_tree_path(tree) / "VERSION"), "0.2.0\n");
+    EXPECT_EQ(vt::read_file(dir / ".Voxloom.previous-1/engine/engine_server.py"), "old engine");
+    remove_previous_tree(tree);
+    EXPECT_EQ(beside(), (std::vector<std::string>{".Voxloom.previous-1", "Voxloom"}));
+
+    ::kill(sleeper, SIGKILL);
+    ASSERT_EQ(::waitpid(sleeper, nullptr, 0), sleeper);
+    remove_previous_tree(tree);
+    EXPECT_EQ(beside(), std::vector<std::string>{"Voxloom"});
+    EXPECT_EQ(vt::read_file(tree / "VERSION"), "0.3.0\n");
 }
 
 // An install killed before any of its steps leaves a tree that runs, old or new, with its
