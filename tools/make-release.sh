@@ -4,8 +4,8 @@
 # /usr/bin/python3, which checks its modules at start; without downloaded models and
 # without any logs) and a VERSION file, packed with no top folder so that it unpacks into
 # the release tree itself. With a minisign secret key it also writes the
-# signature, whose trusted comment names the version and the platform, and prints the
-# manifest entry for the package.
+# signature, whose trusted comment names the version and the platform; with the https
+# address the package will be published at (-u) it then prints the update manifest.
 #
 #   tools/make-release.sh [-b BUILD_DIR] [-v VERSION] [-s SECRET_KEY] [-u URL] OUT_DIR
 set -euo pipefail
@@ -29,6 +29,11 @@ out=$1
 # project folder; without -b the build is the project's build folder.
 whole() { case $1 in /*) printf '%s\n' "$1" ;; *) printf '%s\n' "$PWD/$1" ;; esac; }
 out=$(whole "$out")
+case $url in
+  "") ;;
+  https://*) [ -n "$secret" ] || { echo "make-release: -u needs -s: a manifest names a signed package" >&2; exit 2; } ;;
+  *) echo "make-release: -u must be the https address the package will be published at" >&2; exit 2 ;;
+esac
 if [ -n "$secret" ]; then
   secret=$(whole "$secret")
   [ -r "$secret" ] || { echo "make-release: cannot read the secret key $secret" >&2; exit 1; }
@@ -90,17 +95,23 @@ tar --owner=0 --group=0 --numeric-owner --sort=name -C "$stage" -czf "$partial" 
 if [ -n "$secret" ]; then
   minisign -S -s "$secret" -m "$partial" -x "$partial.minisig" \
     -t "version:$version platform:$platform file:$name" >/dev/null
-  manifest=$(python3 - "$version" "$platform" "${url:-https://example.invalid/$name}" "$partial.minisig" <<'PY'
+  if [ -n "$url" ]; then
+    manifest=$(python3 - "$version" "$platform" "$url" "$partial.minisig" <<'PY'
 import json, sys
 version, platform, url, signature = sys.argv[1:]
 print(json.dumps({"version": version, "notes": "", "pub_date": "",
                   "platforms": {platform: {"url": url, "signature": open(signature).read()}}}, indent=2))
 PY
 )
+  fi
   mv "$partial.minisig" "$package.minisig"
 else
   rm -f "$package.minisig"  # an earlier package's
 fi
 mv "$partial" "$package"
 echo "$package"
-if [ -n "$secret" ]; then printf '%s\n' "$manifest"; fi
+if [ -n "$url" ]; then
+  printf '%s\n' "$manifest"
+elif [ -n "$secret" ]; then
+  echo "make-release: no update manifest: give the package's https address with -u to have one" >&2
+fi

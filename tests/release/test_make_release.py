@@ -102,7 +102,8 @@ class MakeRelease(unittest.TestCase):
             with self.subTest(name):
                 out = self.work / ("version-" + name.replace(" ", "-"))
                 shutil.rmtree(out, ignore_errors=True)
-                run = subprocess.run([str(SCRIPT), "-b", str(build), *args, "-s", "keys/rel.key", str(out)],
+                run = subprocess.run([str(SCRIPT), "-b", str(build), *args, "-s", "keys/rel.key",
+                                      "-u", "https://downloads.example.org/" + name.replace(" ", "-"), str(out)],
                                      cwd=self.work, capture_output=True, text=True, timeout=300)
                 if version is None:
                     self.assertNotEqual(run.returncode, 0, run.stdout)
@@ -118,6 +119,35 @@ class MakeRelease(unittest.TestCase):
                 subprocess.run(["tar", "-xzf", str(package), "-C", str(tree)], check=True)
                 self.assertEqual((tree / "VERSION").read_text(), version + "\n")
                 self.assertEqual(us.program_version(tree), version)
+
+    def test_the_manifest_names_the_address_the_package_is_published_at(self):
+        """Only -u gives a manifest, with that address; without it a signed package says that
+        it has none, and an address that is not https, or one with no signature, is refused."""
+        url = "https://downloads.example.org/" + NAME
+        cases = [
+            ("signed, with its address", ["-s", "keys/rel.key", "-u", url], 0, url, ""),
+            ("signed, no address", ["-s", "keys/rel.key"], 0, None, "no update manifest"),
+            ("not signed", [], 0, None, ""),
+            ("an http address", ["-s", "keys/rel.key", "-u", "http://downloads.example.org/x.tar.gz"], 2, None,
+             "-u must be the https address"),
+            ("an address for no signature", ["-u", url], 2, None, "-u needs -s"),
+        ]
+        for name, args, code, manifest_url, said in cases:
+            with self.subTest(name):
+                out = "manifest-" + name.replace(" ", "-").replace(",", "")
+                shutil.rmtree(self.work / out, ignore_errors=True)
+                run = self.make(*args, out)
+                self.assertEqual(run.returncode, code, run.stderr)
+                self.assertIn(said, run.stderr)
+                lines = run.stdout.splitlines()
+                if code != 0:
+                    self.assertEqual(lines, [])
+                    continue
+                self.assertEqual(lines[0], str(self.work / out / NAME))
+                if manifest_url is None:
+                    self.assertEqual(lines[1:], [])
+                else:
+                    self.assertEqual(json.loads("\n".join(lines[1:]))["platforms"]["linux-x86_64"]["url"], url)
 
     def test_a_failed_signing_leaves_no_package(self):
         (self.work / "keys" / "broken.key").write_text("not a minisign key\n")
