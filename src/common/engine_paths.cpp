@@ -8,6 +8,7 @@
 #include "common/config.h"
 #include "common/env.h"
 #include "common/known_folders.h"
+#include "common/process/running_programs.h"
 #include "common/network_settings.h"
 #include "common/text.h"
 
@@ -61,8 +62,12 @@ const std::optional<fs::path>& program_dir_at_start() {
 }
 
 namespace {
-// Read while the program loads, before any thread or update runs.
-[[maybe_unused]] const bool g_start_folder_read = program_dir_at_start().has_value();
+// Read while the program loads, before any thread or update runs; held from then on, so
+// that an update does not remove the tree while the program still runs from it.
+[[maybe_unused]] const bool g_start_folder_read = [] {
+    if (const auto& folder = program_dir_at_start()) hold_folder_while_running(*folder);
+    return program_dir_at_start().has_value();
+}();
 }  // namespace
 
 fs::path engine_dir() { return engine_dir_beside(program_dir()); }

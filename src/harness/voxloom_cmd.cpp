@@ -54,8 +54,9 @@ Calls from standard input, one JSON object per line (blank lines are skipped):
                                        their keys from "headers")
   ... "headers": {NAME: TEXT}          the call's request headers
   {"dialog_answers": [ANSWER, ...]}    queue answers for the dialogs to come
-  {"startup_update_check": true}       the desktop program's start-up update check, at
-                                       once (no wait); its events, then {"startup_update_check": "done"}
+  {"startup_update_check": true}       the desktop program's start-up update work (old trees
+                                       removed, then the check) at once (no wait); its events,
+                                       then {"startup_update_check": "done"}
 The updater's endpoints, key, CA file and tree come from the JSON file named by
 VOXLOOM_CMD_UPDATER ({"endpoints": [...], "pubkey": ..., "ca_file": ..., "tree": ...};
 members left out keep the program's built-in values). Without it the harness asks no
@@ -198,8 +199,9 @@ public:
 
     void print(const Json& line) { out_.line(line); }
 
-    // The start-up update check as the desktop program runs it, without its wait.
+    // The start-up update work as the desktop program does it, without its wait.
     void startup_update_check() {
+        app::remove_update_leftovers();
         app::startup_update_check(host_, update_check_file(), StartupUpdateTiming{std::chrono::milliseconds(0)});
         out_.line({{"startup_update_check", "done"}});
     }

@@ -189,6 +189,58 @@ class ReleaseTree(unittest.TestCase):
                 self.assertEqual("须由其所有者更新" in run.stderr, refused, run.stderr)
         self.assertEqual(us.snapshot(shared), before)
 
+    @unittest.skipUnless(os.geteuid() == 0, "two other users need root")
+    def test_an_old_tree_stays_while_another_user_runs_from_it(self):
+        """The owner's next start leaves the tree an update set aside while another user's
+        `voxl serve` runs from it (no user can see what another user's process runs), and
+        removes it once the server has ended."""
+        owner, other = 65533, 65534
+        place = Path(self.tmp.name) / "owned"
+        tree, previous = place / "Voxloom", place / ".Voxloom.previous"
+        for folder in (tree, previous):
+            folder.mkdir(parents=True)
+            subprocess.run(["tar", "-xzf", str(self.first), "-C", str(folder)], check=True)
+        shutil.copy2(BUILD_DIR / "voxloom-cmd", tree / "voxloom-cmd")
+        Path(self.tmp.name).chmod(0o755)
+        subprocess.run(["chown", "-R", "%d:%d" % (owner, owner), str(place)], check=True)
+
+        def as_user(uid):
+            home = Path(self.tmp.name) / ("home-%d" % uid)
+            home.mkdir(exist_ok=True)
+            os.chown(home, uid, uid)
+            env = dict(self.env, HOME=str(home), TMPDIR=str(home), XDG_CONFIG_HOME=str(home / "config"),
+                       XDG_DATA_HOME=str(home / "data"), XDG_STATE_HOME=str(home / "state"),
+                       XDG_CACHE_HOME=str(home / "cache"), VOXLOOM_CMD_UPDATER=str(self.updater))
+            return ["setpriv", "--reuid=%d" % uid, "--regid=%d" % uid, "--clear-groups"], env, home
+
+        def owners_start():
+            prefix, env, home = as_user(owner)
+            run = subprocess.run([*prefix, str(tree / "voxloom-cmd")], input='{"startup_update_check": true}\n',
+                                 capture_output=True, text=True, encoding="utf-8", env=env, cwd=home, timeout=600)
+            lines = [json.loads(line) for line in run.stdout.splitlines() if line.strip()]
+            self.assertIn({"startup_update_check": "done"}, lines, run.stderr)
+
+        prefix, env, home = as_user(other)
+        server = subprocess.Popen([*prefix, str(previous / "voxl"), "serve", "--port", "0"], env=env, cwd=home,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: server.poll() is not None or (server.kill(), server.wait()))
+        banner = ""
+        while "press Ctrl+C to stop" not in banner:
+            line = server.stderr.readline()
+            self.assertTrue(line, "voxl serve ended: " + banner)
+            banner += line
+
+        owners_start()
+        self.assertIsNone(server.poll())
+        self.assertTrue((previous / "engine" / "model_downloader.py").is_file())
+        self.assertTrue((previous / "voxl").is_file())
+
+        server.terminate()
+        server.wait(60)
+        owners_start()
+        self.assertFalse(previous.exists())
+        self.assertTrue((tree / "voxl").is_file())
+
     def test_the_unpacked_tree_works_and_keeps_working_after_an_update(self):
         with tarfile.open(self.first) as archive:
             names = archive.getnames()

@@ -263,7 +263,8 @@ bool programs_run_from(const fs::path& folder) {
     std::error_code ec;
     const fs::path real = fs::weakly_canonical(folder, ec);
     const std::string prefix = (ec ? folder : real).string() + "/";
-    return any_process_runs([&](const fs::path& exe) { return exe.string().starts_with(prefix); });
+    return folder_held_by_a_program(folder) ||
+           any_process_runs([&](const fs::path& exe) { return exe.string().starts_with(prefix); });
 }
 
 void remove_previous_tree(const fs::path& tree) {

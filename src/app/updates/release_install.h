@@ -53,8 +53,8 @@ void remove_install_leftovers(const fs::path& tree);
 // needs that place waits under "<that name>-N" instead.
 fs::path previous_tree_path(const fs::path& tree);
 
-// Whether a process runs a program that lies in `folder` (one of ours: other users'
-// processes cannot be seen).
+// Whether a process runs from `folder`: a program of ours started from it, of any user
+// (it holds the folder), or any process of this user whose executable lies in it.
 bool programs_run_from(const fs::path& folder);
 
 // Removes the old trees of earlier installs that no process runs from any more; those

@@ -187,12 +187,15 @@ void startup_update_check(Host& host, const std::optional<fs::path>& file, Start
     }
 }
 
-void spawn_startup_update_check(Host& host, StartupUpdateTiming timing) {
+void remove_update_leftovers() {
     const UpdaterConfig config = active_updater_config();
-    if (!install_refusal(config)) {  // the new program is up
-        remove_previous_tree(config.tree);
-        remove_install_leftovers(config.tree);
-    }
+    if (install_refusal(config)) return;  // not a tree this user updates
+    remove_previous_tree(config.tree);
+    remove_install_leftovers(config.tree);
+}
+
+void spawn_startup_update_check(Host& host, StartupUpdateTiming timing) {
+    remove_update_leftovers();
     const auto file = update_check_file();
     background_threads().start(log::kSupportTarget, "[update] startup_update_check",
                                [&host, file, timing] { startup_update_check(host, file, timing); });

@@ -46,8 +46,11 @@ struct StartupUpdateTiming {
 // records the time and announces a newer version with "update-available".
 void startup_update_check(Host& host, const std::optional<std::filesystem::path>& file, StartupUpdateTiming timing = {});
 
-// Starts it among the background threads; also removes the old trees earlier installs
-// left behind, now that the new program runs (those a program still runs from stay).
+// Removes the old trees earlier installs left behind, now that the new program runs
+// (those a program still runs from stay), and what stopped installs left.
+void remove_update_leftovers();
+
+// Starts it among the background threads, after remove_update_leftovers.
 void spawn_startup_update_check(Host& host, StartupUpdateTiming timing = {});
 
 }  // namespace voxloom::app

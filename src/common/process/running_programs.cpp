@@ -1,8 +1,15 @@
 #include "common/process/running_programs.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "common/process/unique_fd.h"
 
 namespace voxloom {
 
@@ -23,6 +30,30 @@ bool any_process_runs(const std::function<bool(const fs::path& exe)>& matches, c
         if (matches(fs::path(target))) return true;
     }
     return false;
+}
+
+namespace {
+
+UniqueFd open_folder(const fs::path& folder) {
+    return UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+}  // namespace
+
+void hold_folder_while_running(const fs::path& folder) {
+    static std::mutex held_mutex;
+    static UniqueFd held;  // open for the process's life; closed by the kernel at its end or exec
+    const std::lock_guard lock(held_mutex);
+    UniqueFd fd = open_folder(folder);
+    // Never waits: a folder being removed right now is not worth holding.
+    if (fd && ::flock(fd.get(), LOCK_SH | LOCK_NB) == 0) held = std::move(fd);
+}
+
+bool folder_held_by_a_program(const fs::path& folder) {
+    const UniqueFd fd = open_folder(folder);
+    if (!fd) return false;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return false;  // released as the fd closes
+    return errno == EWOULDBLOCK;
 }
 
 }  // namespace voxloom

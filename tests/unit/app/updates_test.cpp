@@ -27,6 +27,7 @@
 #include "common/base64.h"
 #include "common/files.h"
 #include "common/logging.h"
+#include "common/process/running_programs.h"
 #include "support/test_env.h"
 
 namespace {
@@ -428,6 +429,42 @@ TEST(release_install, an_old_tree_stays_while_a_program_runs_from_it) {
     remove_previous_tree(tree);
     EXPECT_EQ(beside(), std::vector<std::string>{"Voxloom"});
     EXPECT_EQ(vt::read_file(tree / "VERSION"), "0.3.0\n");
+}
+
+// A program of ours started from the old tree holds it, and the hold is seen where its
+// executable is not: another user's /proc/PID/exe cannot be read (here the holder runs
+// this test's program, which lies elsewhere).
+TEST(release_install, an_old_tree_stays_while_it_is_held_by_a_program_of_any_user) {
+    vt::TempDir dir;
+    const fs::path tree = make_release_tree(dir / "Voxloom");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        voxloom::hold_folder_while_running(tree);
+        (void)!::write(ready[1], "h", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    EXPECT_TRUE(voxloom::folder_held_by_a_program(tree));
+
+    const fs::path package = dir / "new.tar.gz";
+    write_tarball(package, {{"VERSION", AE_IFREG, "0.2.0\n"}, {"Voxloom", AE_IFREG, "new program", 0755}});
+    ASSERT_TRUE(install_release(tree, package, "0.2.0").ok());
+    EXPECT_FALSE(voxloom::folder_held_by_a_program(tree));  // the hold went with the old tree
+    remove_previous_tree(tree);
+    EXPECT_EQ(vt::read_file(previous_tree_path(tree) / "engine/engine_server.py"), "old engine");
+
+    ::kill(holder, SIGKILL);
+    ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+    EXPECT_FALSE(voxloom::folder_held_by_a_program(previous_tree_path(tree)));
+    remove_previous_tree(tree);
+    EXPECT_FALSE(fs::exists(previous_tree_path(tree)));
 }
 
 // An install killed before any of its steps leaves a tree that runs, old or new, with its
