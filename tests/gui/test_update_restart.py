@@ -13,7 +13,6 @@ the new version, which a check finds up to date."""
 
 import json
 import os
-import re
 import signal
 import subprocess
 import tempfile
@@ -28,6 +27,7 @@ from tests.gui.support import APP_PAGE, BUILD_DIR, FakeHome, all_pids, descendan
 from tests.gui.webdriver import Driver
 from tests.support import update_server as us
 from tests.support.project_version import project_version
+from tests.support.voxl_server import start_voxl_serve
 
 NEWER_BUILD, NEW = us.newer_build(BUILD_DIR)
 ROOT = Path(__file__).resolve().parents[2]
@@ -75,15 +75,10 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
         installed = subprocess.run([str(self.tree / "voxl"), "transcribe", "-y", str(SAMPLE)], env=self.home.env,
                                    capture_output=True, text=True, timeout=600)
         self.assertEqual(installed.returncode, 0, installed.stderr)
-        server = subprocess.Popen([str(self.tree / "voxl"), "serve", "--port", "0", "--language", "en"],
-                                  env=self.home.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        server, port = start_voxl_serve([str(self.tree / "voxl"), "serve", "--port", "0", "--language", "en"],
+                                        self.home.env)
         self.addCleanup(lambda: server.poll() is not None or (server.kill(), server.wait()))
-        banner = ""
-        while "press Ctrl+C to stop" not in banner:
-            line = server.stderr.readline()
-            self.assertTrue(line, "voxl serve ended: " + banner)
-            banner += line
-        return server, int(re.search(r"listening on http://127\.0\.0\.1:(\d+)", banner).group(1))
+        return server, port
 
     def transcribe_with(self, port):
         """The server's plain text of the sample, and its /health."""

@@ -22,6 +22,7 @@ from tests.engine.support import word_error_rate
 from tests.fixtures import media_site
 from tests.support import update_server as us
 from tests.support.project_version import project_version
+from tests.support.voxl_server import start_voxl_serve
 
 ROOT = Path(__file__).resolve().parents[2]
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", ROOT / "build"))
@@ -221,14 +222,8 @@ class ReleaseTree(unittest.TestCase):
             self.assertIn({"startup_update_check": "done"}, lines, run.stderr)
 
         prefix, env, home = as_user(other)
-        server = subprocess.Popen([*prefix, str(previous / "voxl"), "serve", "--port", "0"], env=env, cwd=home,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        server, _ = start_voxl_serve([*prefix, str(previous / "voxl"), "serve", "--port", "0"], env, cwd=home)
         self.addCleanup(lambda: server.poll() is not None or (server.kill(), server.wait()))
-        banner = ""
-        while "press Ctrl+C to stop" not in banner:
-            line = server.stderr.readline()
-            self.assertTrue(line, "voxl serve ended: " + banner)
-            banner += line
 
         owners_start()
         self.assertIsNone(server.poll())
