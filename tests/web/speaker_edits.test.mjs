@@ -159,3 +159,66 @@ test('"Identify speakers" on an edited item keeps the edit: carried into the lab
     }
   }
 });
+
+// VOICES as another run may name them: `names` maps each first-run name to the new one.
+function voicesNamed(names) {
+  return { ...VOICES, segments: VOICES.segments.map((s) => ({ start: s.start, end: s.end, speaker: names[s.label], label: names[s.label] })) };
+}
+
+test('"Identify speakers" keeps the names the user gave: each follows its voice, or the labels are offered', async () => {
+  const NEW = { Anna: 'SPEAKER_00', Ben: 'SPEAKER_01' };
+  const SWAPPED = { Anna: 'SPEAKER_01', Ben: 'SPEAKER_00' };
+  const ONE_VOICE = { Anna: 'SPEAKER_00', Ben: 'SPEAKER_00' };
+  const cases = [
+    { name: 'one speaker renamed, identified again under new names', renames: [['Ben', 'Bea']], runs: [NEW],
+      names: ['SPEAKER_00', 'Bea'], line: 'Bea: turn left now' },
+    { name: 'two speakers renamed', renames: [['Ben', 'Bea'], ['Anna', 'Ada']], runs: [NEW],
+      names: ['Ada', 'Bea'], line: 'Ada: good morning all' },
+    { name: 'the new run gives the voices each other\'s names', renames: [['Ben', 'Bea']], runs: [SWAPPED],
+      names: ['SPEAKER_01', 'Bea'], line: 'Bea: turn left now' },
+    { name: 'a second labelling, then a third', renames: [['Ben', 'Bea']], runs: [NEW, SWAPPED],
+      names: ['SPEAKER_01', 'Bea'], line: 'Bea: do that' },
+    { name: 'renamed twice', renames: [['Ben', 'Bea'], ['Bea', 'Beatrix']], runs: [SWAPPED],
+      names: ['SPEAKER_01', 'Beatrix'], line: 'Beatrix: turn left now' },
+    { name: 'the new run hears one voice: the name cannot be placed', renames: [['Ben', 'Bea']], runs: [ONE_VOICE],
+      names: ['Anna', 'Bea'], line: 'Bea: turn left now', offered: 'Bea', applied: ['SPEAKER_00'] },
+  ];
+  for (const c of cases) {
+    let reply = VOICES;
+    const toasts = [];
+    const { page, byId, exported, dispose } = await labelledPage({
+      diarize: () => structuredClone(reply),
+      replace: { 'window/toast.js': { showToast: (text, type, action) => toasts.push({ text, type, action }) } },
+    });
+    try {
+      await waitFor(() => page.run('state.queue[0].text').includes('Ben: do that'), c.name + ': labelled');
+      for (const [from, to] of c.renames) page.applySpeakerRename(from, to);
+      for (const names of c.runs) {
+        reply = voicesNamed(names);
+        toasts.length = 0;
+        await page.runDiarize(0, null, { auto: false });
+      }
+      const told = toasts.map((toast) => toast.text);
+      const text = page.run('state.queue[0].text');
+      assert.deepEqual([...page.extractSpeakerNames(text)], c.names, c.name + ': ' + told.join(' | '));
+      assert.deepEqual([...page.extractSpeakerNames(byId('editorText').value)], c.names, c.name + ': the editor');
+      for (const format of ['txt', 'srt', 'json']) {
+        const content = await exported(format);
+        // The JSON's turns carry the name as their speaker too.
+        const said = format === 'json' ? JSON.parse(content).segments.map((s) => s.speaker + ' | ' + s.text).join('\n') : content;
+        const want = format === 'json' ? c.line.split(':')[0] + ' | ' + c.line : c.line;
+        assert.ok(said.includes(want), c.name + ': ' + format + ' ' + said);
+      }
+      if (!c.offered) {
+        assert.ok(told.some((t) => t.startsWith('Tagged text with 2 speakers')), c.name + ': ' + told.join(' | '));
+        continue;
+      }
+      const offer = toasts.find((toast) => toast.action && toast.text.includes(c.offered));
+      assert.equal(offer && offer.text, page.tf('diarizeNamesKept', { names: c.offered }), c.name + ': ' + told.join(' | '));
+      offer.action.run();
+      assert.deepEqual([...page.extractSpeakerNames(page.run('state.queue[0].text'))], c.applied, c.name + ': applied');
+    } finally {
+      dispose();
+    }
+  }
+});

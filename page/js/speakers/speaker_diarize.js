@@ -208,11 +208,12 @@ export async function runDiarize(index, button, options) {
       return;
     }
     if (!reply || reply.success !== true) throw new DiarizeFailure(diarizeFailureText(reply));
+    const earlier = item.speakerSegments; // carries the names the user gave
     item.speakerSegments = Array.isArray(reply.segments) ? reply.segments : [];
     item.numSpeakers = Number.isInteger(reply.num_speakers) ? reply.num_speakers : 0;
     if (item.speakerSegments.length > 0) {
       const at = state.queue.indexOf(item); // the item may have moved or left meanwhile
-      if (at >= 0) applySpeakerLabels(at, item.speakerSegments, reply.num_speakers, textAtStart);
+      if (at >= 0) applySpeakerLabels(at, item.speakerSegments, reply.num_speakers, textAtStart, earlier);
     } else {
       showToast(t('speakerDiarizeEmpty'), 'warning');
     }

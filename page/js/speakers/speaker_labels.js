@@ -22,6 +22,7 @@ import {
   stripSpeakerLabels,
 } from './speaker_label_text.js';
 import { renderSpeakerLegend } from './speaker_legend.js';
+import { carrySpeakerNames } from './speaker_names.js';
 import { buildSpeakerTurnText } from './speaker_turns.js';
 
 function refillSourceEditor() {
@@ -54,13 +55,15 @@ function textChangedSince(item, snapshot) {
 }
 
 // The labels rebuild the text from the recognised segments: an item whose text was edited
-// while the speakers were being identified keeps the edit, and the user decides.
-function offerSpeakerLabels(item) {
-  showToast(t('diarizeEditsKept'), 'info', {
+// while the speakers were being identified keeps the edit, and the user decides. So does an
+// item whose speakers the user named where a name has no new speaker to go to: applying
+// then labels with `segments` (without that name).
+function offerSpeakerLabels(item, message, segments = null) {
+  showToast(message, 'info', {
     label: t('diarizeApplyLabels'),
     run: () => {
       const at = state.queue.indexOf(item);
-      if (at >= 0) applySpeakerLabels(at, item.speakerSegments, item.numSpeakers);
+      if (at >= 0) applySpeakerLabels(at, segments || item.speakerSegments, item.numSpeakers);
     },
   });
   callPageHook('renderQueue');
@@ -90,9 +93,11 @@ function segmentsToLabel(item, segments) {
 
 // `textAtStart`: the item's text when the speaker run started (itemTextSnapshot); when it
 // has changed since, the text stays and the labels are only offered. A run also carries the
-// edits made before it into the labelled text, or offers the labels when it cannot. Without
-// `textAtStart` (the user applies offered labels) the text is rebuilt from the recognition.
-export function applySpeakerLabels(queueIndex, identifiedSegments, numSpeakers, textAtStart = null) {
+// edits made before it into the labelled text, and the names the user gave speakers in the
+// labels it replaces (`earlier`: the item's identification before the run), or offers the
+// labels when it cannot. Without `textAtStart` (the user applies offered labels) the text is
+// rebuilt from the recognition.
+export function applySpeakerLabels(queueIndex, identifiedSegments, numSpeakers, textAtStart = null, earlier = undefined) {
   const item = state.queue[queueIndex];
   if (!item) return false;
   const recognised = Object.prototype.hasOwnProperty.call(item, 'segments') ? item.segments : state.transcribedSegments;
@@ -101,16 +106,25 @@ export function applySpeakerLabels(queueIndex, identifiedSegments, numSpeakers, 
     return false;
   }
   const source = textAtStart ? segmentsToLabel(item, recognised) : { segments: recognised, unplaced: false };
-  const turns = buildSpeakerTurnText(source.segments, identifiedSegments);
-  item.speakerSegments = Array.isArray(identifiedSegments) ? identifiedSegments : [];
+  const identified = Array.isArray(identifiedSegments) ? identifiedSegments : [];
+  const before = earlier === undefined ? item.speakerSegments : earlier;
+  const named = carrySpeakerNames(before, identified);
+  const turns = buildSpeakerTurnText(source.segments, named.segments);
+  const namesLeft = textAtStart !== null && named.unplaced.length > 0;
+  // While a name the user gave has nowhere to go, the item keeps the labels that carry it.
+  item.speakerSegments = namesLeft ? before : named.segments;
   item.numSpeakers = Number.isInteger(numSpeakers) ? numSpeakers : 0;
   if (turns.text === '') {
     showToast(t('diarizeMismatch'), 'warning');
     callPageHook('renderQueue');
     return false;
   }
+  if (namesLeft) {
+    offerSpeakerLabels(item, tf('diarizeNamesKept', { names: named.unplaced.join(', ') }), named.segments);
+    return false;
+  }
   if (textChangedSince(item, textAtStart) || source.unplaced) {
-    offerSpeakerLabels(item);
+    offerSpeakerLabels(item, t('diarizeEditsKept'));
     return false;
   }
   const logical = normalizeSpeakerDupes(turns.text);
@@ -214,7 +228,11 @@ function renameSpeakerInItemSegments(item, from, to) {
   for (const segment of Array.isArray(item.speakerSegments) ? item.speakerSegments : []) {
     if (!segment) continue;
     const name = segment.label !== null && segment.label !== undefined && segment.label !== '' ? segment.label : segment.speaker;
-    if (name === from) segment.label = to;
+    if (name !== from) continue;
+    // The engine's name of the voice stays beside the user's: a new identification finds the
+    // voice by it and gives the new labels the user's name.
+    if (segment.speaker === null || segment.speaker === undefined || segment.speaker === '') segment.speaker = from;
+    segment.label = to;
   }
   for (const turn of Array.isArray(item.segments) ? item.segments : []) {
     if (!turn || turn.speaker !== from) continue;
