@@ -1,9 +1,13 @@
 // The page's look as the window applies it, read from the page as the build stages it for
 // the program to embed: the three style sheets in their order, then the rules the built
-// page script installs at run time. Checked, table by table: the tokens of both themes, the
-// measures of the main regions, the stacking of the layers that float over the window, and
-// the styles of the shared components (toolbar, tooltips, controls, queue rows, editor,
-// menus, modals, settings), with the queue's colours by status.
+// page script installs at run time. Each row names an element by a selector and a property;
+// the value checked is the one the cascade gives an element the page really draws (from
+// index.html, after the built page script ran on it, or one the page's code makes: every
+// class and id of the row must be used by the markup or the code), so that a rule nobody
+// uses or a rule that loses to another cannot pass. Checked, table by table: the tokens of
+// both themes, the measures of the main regions, the stacking of the layers that float over
+// the window, and the styles of the shared components (toolbar, tooltips, controls, queue
+// rows, editor, menus, modals, settings), with the queue's colours by status.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -13,6 +17,7 @@ import path from 'node:path';
 import vm from 'node:vm';
 import { ROOT, recordingConsole } from './support/page.mjs';
 import { browserGlobals, pageDocumentFromMarkup } from './support/fake_dom.mjs';
+import { cascadeOver, parseSelector, stateForMatch } from './support/style_cascade.mjs';
 
 // Plain rules in source order: { selectors: [...], decls: Map(property -> { value, important }) },
 // and the text of each at-rule block by its head (keyframes, media), whitespace folded.
@@ -61,6 +66,7 @@ async function builtPage() {
     execFileSync(path.join(ROOT, 'tools/build-page.sh'), ['--out', out]);
     let css = '';
     for (const sheet of ['app.css', 'theme.css', 'tokens.css']) css += readFileSync(path.join(out, 'assets', sheet), 'utf8') + '\n';
+    let code = ['app.js', 'boot.js'].map((script) => readFileSync(path.join(out, 'assets/js', script), 'utf8')).join('\n');
     const doc = pageDocumentFromMarkup();
     const globals = browserGlobals(doc);
     const sandbox = { console: recordingConsole(), ...globals };
@@ -80,19 +86,23 @@ async function builtPage() {
       const style = doc.getElementById(id);
       assert.ok(style, `the built page script installs ${id}`);
       css += style.textContent + '\n';
+      // What the code uses is read without the rules it installs.
+      assert.ok(code.includes(style.textContent), `the rules of ${id} stand in the built script as installed`);
+      code = code.replace(style.textContent, '');
     }
     const toast = doc.getElementById('toast-bar');
-    return { sheets: parseSheets(css), doc, toastZ: toast ? Number(toast.style.zIndex) : undefined };
+    return { sheets: parseSheets(css), doc, code, toastZ: toast ? Number(toast.style.zIndex) : undefined };
   } finally {
     rmSync(out, { recursive: true, force: true });
   }
 }
 
-const { sheets: { rules, atRules }, doc: page, toastZ } = await builtPage();
+const { sheets: { rules, atRules }, doc: page, code: pageCode, toastZ } = await builtPage();
+const cascaded = cascadeOver(rules);
 
-// The value the cascade gives `property` among the rules naming exactly `selector`: an
-// important declaration over a plain one, then the later one.
-function lastValue(selector, property) {
+// The value the rules naming exactly `selector` give `property` (an important declaration
+// over a plain one, then the later one): for what a rule itself says, not what an element gets.
+function ruleValue(selector, property) {
   let best;
   for (const rule of rules) {
     if (!rule.selectors.includes(selector) || !rule.decls.has(property)) continue;
@@ -102,13 +112,110 @@ function lastValue(selector, property) {
   return best ? best.value : undefined;
 }
 
+function allElements(doc) {
+  return [doc.documentElement, ...doc.documentElement.descendants()];
+}
+
+// A class or id the page uses: on an element of the page (markup, or made by the page
+// script while it started), or written in a string of the page's code.
+function usedByPage(name, isId) {
+  if (allElements(page).some((el) => (isId ? el.id === name : el.classList.contains(name)))) return true;
+  const word = name.replace(/[-]/g, '\\-');
+  return new RegExp(`['"\`][^'"\`\\n]*(?<![\\w-])${word}(?![\\w-])[^'"\`\\n]*['"\`]`).test(pageCode);
+}
+
+function unusedNames(parsed) {
+  const unused = [];
+  for (const { compound } of parsed.compounds) {
+    if (compound.id && !usedByPage(compound.id, true)) unused.push('#' + compound.id);
+    for (const name of compound.classes) if (!usedByPage(name, false)) unused.push('.' + name);
+  }
+  return unused;
+}
+
+// An element made as the page's code makes it where the markup has none: the row's own
+// chain of elements, under the body.
+function madeElements(parsed) {
+  let parent = page.body;
+  let last = null;
+  for (const { compound, combinator } of parsed.compounds) {
+    if (compound.tag === 'BODY' || compound.tag === 'HTML') {
+      parent = compound.tag === 'BODY' ? page.body : page.documentElement;
+      last = parent;
+      continue;
+    }
+    const el = page.createElement((compound.tag || 'div').toLowerCase());
+    if (compound.id) el.id = compound.id;
+    for (const name of compound.classes) el.classList.add(name);
+    for (const [name, value] of compound.attrs) el.setAttribute(name, value === undefined ? '' : value);
+    if (last && (combinator === '+' || combinator === '~')) last.parentNode.appendChild(el);
+    else (last || parent).appendChild(el);
+    last = el;
+  }
+  return last;
+}
+
+// What `property` is on each element the page draws that `selector` names (its state
+// pseudo-classes taken as the state asked for): a value, `undefined` where no rule sets it,
+// or "other: value" where a shorthand or longhand of it wins. Null with the reason when the
+// page draws no such element.
+function valuesOnPage(selector, property) {
+  const parsed = parseSelector(selector);
+  const unused = unusedNames(parsed);
+  if (unused.length > 0) return { reason: 'the page never uses ' + unused.join(' ') };
+  // A rule keyed to the body's attributes (the dark theme, the settings view) is asked
+  // with the body carrying them.
+  const head = parsed.compounds[0].compound;
+  const bodyAttrs = head.tag === 'BODY' ? head.attrs : [];
+  const before = bodyAttrs.map(([name]) => [name, page.body.getAttribute(name)]);
+  for (const [name, value] of bodyAttrs) page.body.setAttribute(name, value === undefined ? '' : value);
+  let made = null;
+  try {
+    let subjects = allElements(page).map((el) => ({ el, state: stateForMatch(parsed, el) })).filter((s) => s.state);
+    if (subjects.length === 0) {
+      made = madeElements(parsed);
+      const state = made && stateForMatch(parsed, made);
+      subjects = state ? [{ el: made, state }] : [];
+    }
+    if (subjects.length === 0) return { reason: 'no element of the page matches' };
+    return {
+      values: subjects.map(({ el, state }) => {
+        const got = cascaded(el, property, state, parsed.pseudoElement);
+        if (!got) return undefined;
+        return got.property === property ? got.value : `${got.property}: ${got.value} (${got.selector})`;
+      }),
+    };
+  } finally {
+    if (made) {
+      let top = made;
+      while (top.parentNode && top.parentNode !== page.body && top.parentNode !== page.documentElement) top = top.parentNode;
+      if (top !== page.body && top !== page.documentElement) top.remove();
+    }
+    for (const [name, value] of before) {
+      if (value === null || value === undefined) page.body.removeAttribute(name);
+      else page.body.setAttribute(name, value);
+    }
+  }
+}
+
+// The value an element the page draws gets, when all of them that the row names agree.
+function lastValue(selector, property) {
+  const got = valuesOnPage(selector, property);
+  if (!got.values) return got.reason;
+  const distinct = [...new Set(got.values)];
+  return distinct.length === 1 ? distinct[0] : distinct.join(' | ');
+}
+
 // Every row of a table is checked; a failure lists all the rows that differ, with what the
-// page has. `undefined` stands for a property that no rule of the selector sets.
+// page's elements get. `undefined` stands for a property that no rule sets on the element.
+// Where the row names several elements, one of them getting the value is enough (variants
+// such as the link modals' cards set their own).
 function checkTable(table) {
   const differ = [];
   for (const [selector, property, want] of table) {
-    const have = lastValue(selector, property);
-    if (have !== want) differ.push(`${selector} { ${property}: ${have} } wanted ${want}`);
+    const got = valuesOnPage(selector, property);
+    if (!got.values) differ.push(`${selector}: ${got.reason}`);
+    else if (!got.values.includes(want)) differ.push(`${selector} { ${property}: ${[...new Set(got.values.map(String))].join(' | ')} } wanted ${want}`);
   }
   assert.deepEqual(differ, []);
 }
@@ -185,7 +292,8 @@ test('both themes carry their tokens on the body element', () => {
   ];
   for (const [token, value] of shared) {
     assert.equal(lastValue('body', token), value, token);
-    assert.equal(lastValue(DARK, token), undefined, `dark ${token}`);
+    assert.equal(lastValue(DARK, token), value, `dark ${token}`);
+    assert.equal(ruleValue(DARK, token), undefined, `dark ${token}`);
   }
   // The desktop's own families stand in for the named ones (see tokens.css).
   assert.equal(lastValue('body', '--ui'), 'system-ui, sans-serif');
@@ -343,7 +451,8 @@ test('queue rows, their buttons, the progress circle and the empty queue', () =>
   // The ring is drawn in a 36-unit box shown at 32px: a 3px stroke is 3 * 36 / 32 units.
   const ringScale = 36 / 32;
   checkTable([
-    ['.queue-item', 'gap', '10px'], ['.queue-item', 'column-gap', '10px'], ['.queue-item', 'padding', '9px'],
+    // A row is a grid of two lines (name over status): 10px between its columns.
+    ['.queue-item', 'column-gap', '10px'], ['.queue-item', 'padding', '9px'],
     ['.queue-item', 'margin-bottom', '4px'], ['.queue-item', 'border-radius', 'var(--ctl-r)'], ['.queue-item', 'border', '1px solid transparent'],
     ['.queue-item:hover', 'background', 'var(--hover)'], ['.queue-item.active', 'background', 'var(--accent-tint)'],
     ['.queue-item.active', 'border-color', 'var(--accent-line)'],
@@ -369,7 +478,7 @@ test('queue rows, their buttons, the progress circle and the empty queue', () =>
     ['.queue-item-speaker.running', 'animation', 'queue-speaker-pulse 1.2s ease-in-out infinite'],
     ['.queue-item-remove', 'width', '24px'], ['.queue-item-remove', 'height', '24px'], ['.queue-item-remove', 'border-radius', '50%'],
     ['.queue-item-remove', 'opacity', '0'], ['.queue-item:hover .queue-item-remove', 'opacity', '1'],
-    ['.queue-item.active .queue-item-remove', 'opacity', undefined], ['.queue-item:focus-within .queue-item-remove', 'opacity', undefined],
+    ['.queue-item.active .queue-item-remove', 'opacity', '0'], ['.queue-item:focus-within .queue-item-remove', 'opacity', '0'],
     ['.queue-item-remove:hover', 'background', '#fee2e2'], ['.queue-item-remove:hover', 'color', '#991b1b'],
     ['.queue-item-retry', 'width', '24px'], ['.queue-item-retry', 'height', '24px'], ['.queue-item-retry', 'border-radius', '50%'],
     ['.queue-item-retry', 'opacity', undefined], ['.queue-item-retry', 'visibility', undefined],
@@ -405,9 +514,9 @@ test('editor, legend, blocks, notices, status bar and menus', () => {
     ['.seg-block', 'margin', '3px 0'], ['.seg-block', 'border-left', '2px solid transparent'], ['.seg-block', 'border-radius', 'var(--ctl-r)'],
     ['.seg-block:hover', 'background', 'var(--hover)'], ['.seg-block.selected', 'background', 'var(--accent-tint)'],
     ['.seg-block.selected', 'border-left-color', 'var(--accent)'],
-    ['.correction-mark', 'background', 'rgba(22, 33, 43, .10)'], ['.correction-mark', 'box-shadow', 'inset 0 -1px 0 rgba(22, 33, 43, .10)'],
-    [`${DARK} .correction-mark`, 'background', 'rgba(255, 255, 255, .14)'],
-    [`${DARK} .correction-mark`, 'box-shadow', 'inset 0 -1px 0 rgba(255, 255, 255, .20)'],
+    ['.seg-diff', 'background', 'rgba(22, 33, 43, .10)'], ['.seg-diff', 'box-shadow', 'inset 0 -1px 0 rgba(22, 33, 43, .10)'],
+    [`${DARK} .seg-diff`, 'background', 'rgba(255, 255, 255, .14)'],
+    [`${DARK} .seg-diff`, 'box-shadow', 'inset 0 -1px 0 rgba(255, 255, 255, .20)'],
     ['.pane-stale-notice', 'font-size', '13px'], ['.pane-stale-notice', 'line-height', '1.5'], ['.pane-stale-notice', 'color', 'var(--text-2)'],
     ['.pane-stale-notice', 'background', 'var(--surface-3)'], ['.pane-stale-notice', 'border', '1px solid var(--line)'],
     ['.pane-stale-notice', 'border-left', '3px solid var(--accent)'], ['.pane-stale-notice', 'border-radius', 'var(--ctl-r)'],
@@ -419,7 +528,7 @@ test('editor, legend, blocks, notices, status bar and menus', () => {
     ['button:disabled', 'opacity', '.55'],
     ['.transcribe-status', 'font-size', '13px'], ['.transcribe-status', 'font-weight', '500'], ['.transcribe-status', 'color', 'var(--text-2)'],
     ['.transcribe-status', 'text-align', 'right'], ['.transcribe-status', 'min-width', '100px'], ['.transcribe-status', 'cursor', 'default'],
-    ['.transcribe-status', 'opacity', undefined], ['.transcribe-status.is-idle', 'opacity', '.65'],
+    ['.transcribe-status:not(.is-idle)', 'opacity', undefined], ['.transcribe-status.is-idle', 'opacity', '.65'],
     ['.transcribe-status.transcribing', 'color', 'var(--text)'],
     ['.asr-note', 'font-size', '11px'], ['.asr-note', 'color', 'var(--text-2)'], ['.asr-note', 'opacity', '.75'], ['.asr-note', 'cursor', 'help'],
     ['.dropdown-menu', 'background', 'var(--surface)'], ['.dropdown-menu', 'border', '1px solid var(--line)'], ['.dropdown-menu', 'border-radius', '8px'],
@@ -492,7 +601,7 @@ test('queue rows: running and done are green, a failure keeps the plain status c
     { status: 'download_failed', color: 'var(--text-2)' },
   ];
   for (const c of cases) {
-    const color = lastValue(`.queue-item-status.${c.status}`, 'color') || lastValue('.queue-item-status', 'color');
+    const color = lastValue(`.queue-item-status.${c.status}`, 'color');
     assert.equal(color, c.color, c.status);
   }
   // No part of a failed row (its status, ring or retry button) is drawn in the danger colours.
