@@ -1,6 +1,6 @@
 """The editor with real speech: a clip of two flite voices is transcribed by the real
 engine and labelled with its two speakers, the legend shows them, a rename reaches every
-pane, every export format writes a file whose content matches the editor, dictation fed
+pane and outlives a second labelling, every export format writes a file whose content matches the editor, dictation fed
 from a WAV file types its words into the editor and stops cleanly, and a failed job's text
 names no speaker in the legend.
 
@@ -157,6 +157,17 @@ class EditorTest(unittest.TestCase):
         self.driver.wait_for("return Array.from(document.querySelectorAll('#sourceBlocks .seg-block'))"
                              ".some(b => b.textContent.startsWith('[00:00] Alice: '))", 10.0)
         self.screenshot("editor-renamed.png")
+
+        # The row's "Identify speakers" labels the clip again: the name given stays with its voice.
+        self.driver.execute(
+            "window.__labelsBefore = state.queue[0].speakerSegments;"
+            "document.querySelector('#queueList .queue-item[data-queue-index=\"0\"] .queue-item-speaker').click();")
+        self.driver.wait_for("return state.queue[0].speakerSegments !== window.__labelsBefore"
+                             " && !document.querySelector('#queueList .queue-item-speaker.running')", 240.0)
+        shown = self.editor()
+        self.assertEqual([name for name, _ in shown["chips"]], ["Alice", "SPEAKER_01"])
+        self.assertIn("] Alice: ", shown["value"])
+        self.assertNotIn("SPEAKER_00", shown["value"])
 
         editor = shown["value"]
         lines = editor.split("\n")
