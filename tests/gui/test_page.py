@@ -283,6 +283,13 @@ class PageTest(unittest.TestCase):
         finally:
             shutil.rmtree(folder, ignore_errors=True)
 
+    def test_the_link_field_keeps_its_own_padding(self):
+        # Every text input has narrower padding; the link field's own wins.
+        padding = self.driver.execute(
+            "const look = getComputedStyle(document.getElementById('urlInput'));"
+            "return [look.paddingTop, look.paddingRight, look.paddingBottom, look.paddingLeft];")
+        self.assertEqual(padding, ["0px", "14px", "0px", "14px"])
+
     def test_a_dropdown_is_drawn_in_the_theme_with_readable_text(self):
         # A select is drawn by the toolkit: in the dark theme it must not stay a light box
         # that the theme's light text vanishes into.

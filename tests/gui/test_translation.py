@@ -1,7 +1,7 @@
 """Translation, correction and the settings page in the window: a clip spoken by flite is
 transcribed by the real engine, translated through the real translation server and a
 loopback cloud service (the translation pane shows the service's text) and corrected (the
-changed characters are marked, the source stays as it was); the settings page opens, its
+changed characters are marked in the theme's colours, the source stays as it was); the settings page opens, its
 panes switch, and the cloud pane saves a mode change into config.json (0600, the key kept
 across a switch back and never written to the log).
 
@@ -135,6 +135,20 @@ class TranslationWindowTest(unittest.TestCase):
         fixed_text = "".join(CORRECTIONS.values())
         for diff in shown["diffs"]:
             self.assertTrue(diff and all(ch in fixed_text for ch in diff), diff)
+        # The marks as the window draws them: a tint with an underline of the theme's colours.
+        looks = {"light": ("rgba(22, 33, 43, 0.1)", "rgba(22, 33, 43, 0.1) 0px -1px 0px 0px inset"),
+                 "dark": ("rgba(255, 255, 255, 0.14)", "rgba(255, 255, 255, 0.2) 0px -1px 0px 0px inset")}
+        try:
+            for theme, (background, underline) in looks.items():
+                with self.subTest(theme=theme):
+                    self.driver.execute("document.getElementById(arguments[0] + 'Theme').click();", theme)
+                    drawn = self.driver.wait_for(
+                        "const mark = document.querySelector('#restoreBlocks .seg-diff'); const look = getComputedStyle(mark);"
+                        "return document.body.getAttribute('data-theme') === arguments[0] && [look.backgroundColor, look.boxShadow];",
+                        10.0, theme)
+                    self.assertEqual(drawn, [background, underline])
+        finally:
+            self.driver.execute("document.getElementById('lightTheme').click();")
 
     def test_c_settings_page_switches_panes_and_saves_a_mode_change(self):
         d = self.driver
