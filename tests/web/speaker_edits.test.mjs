@@ -166,6 +166,7 @@ function voicesNamed(names) {
 }
 
 test('"Identify speakers" keeps the names the user gave: each follows its voice, or the labels are offered', async () => {
+  // The first run names the voices Anna and Ben; the user renames, then identifies again.
   const NEW = { Anna: 'SPEAKER_00', Ben: 'SPEAKER_01' };
   const SWAPPED = { Anna: 'SPEAKER_01', Ben: 'SPEAKER_00' };
   const ONE_VOICE = { Anna: 'SPEAKER_00', Ben: 'SPEAKER_00' };
@@ -180,6 +181,8 @@ test('"Identify speakers" keeps the names the user gave: each follows its voice,
       names: ['SPEAKER_01', 'Bea'], line: 'Bea: do that' },
     { name: 'renamed twice', renames: [['Ben', 'Bea'], ['Bea', 'Beatrix']], runs: [SWAPPED],
       names: ['SPEAKER_01', 'Beatrix'], line: 'Beatrix: turn left now' },
+    { name: 'renamed by typing the labels in the text', typed: ['Ben', 'Bea'], runs: [SWAPPED],
+      names: ['SPEAKER_01', 'Bea'], line: 'Bea: turn left now' },
     { name: 'the new run hears one voice: the name cannot be placed', renames: [['Ben', 'Bea']], runs: [ONE_VOICE],
       names: ['Anna', 'Bea'], line: 'Bea: turn left now', offered: 'Bea', applied: ['SPEAKER_00'] },
   ];
@@ -192,7 +195,8 @@ test('"Identify speakers" keeps the names the user gave: each follows its voice,
     });
     try {
       await waitFor(() => page.run('state.queue[0].text').includes('Ben: do that'), c.name + ': labelled');
-      for (const [from, to] of c.renames) page.applySpeakerRename(from, to);
+      for (const [from, to] of c.renames || []) page.applySpeakerRename(from, to);
+      if (c.typed) typeInto(byId('editorText'), byId('editorText').value.replaceAll(c.typed[0] + ':', c.typed[1] + ':'));
       for (const names of c.runs) {
         reply = voicesNamed(names);
         toasts.length = 0;

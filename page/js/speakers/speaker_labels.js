@@ -22,7 +22,7 @@ import {
   stripSpeakerLabels,
 } from './speaker_label_text.js';
 import { renderSpeakerLegend } from './speaker_legend.js';
-import { carrySpeakerNames } from './speaker_names.js';
+import { carrySpeakerNames, turnsWithTheirLabels } from './speaker_names.js';
 import { buildSpeakerTurnText } from './speaker_turns.js';
 
 function refillSourceEditor() {
@@ -106,10 +106,11 @@ export function applySpeakerLabels(queueIndex, identifiedSegments, numSpeakers, 
     return false;
   }
   const source = textAtStart ? segmentsToLabel(item, recognised) : { segments: recognised, unplaced: false };
+  const labelled = turnsWithTheirLabels(source.segments);
   const identified = Array.isArray(identifiedSegments) ? identifiedSegments : [];
   const before = earlier === undefined ? item.speakerSegments : earlier;
-  const named = carrySpeakerNames(before, identified);
-  const turns = buildSpeakerTurnText(source.segments, named.segments);
+  const named = carrySpeakerNames(labelled, before, identified);
+  const turns = buildSpeakerTurnText(labelled, named.segments);
   const namesLeft = textAtStart !== null && named.unplaced.length > 0;
   // While a name the user gave has nowhere to go, the item keeps the labels that carry it.
   item.speakerSegments = namesLeft ? before : named.segments;
