@@ -106,9 +106,10 @@ export function applySpeakerLabels(queueIndex, identifiedSegments, numSpeakers, 
     return false;
   }
   const source = textAtStart ? segmentsToLabel(item, recognised) : { segments: recognised, unplaced: false };
-  const labelled = turnsWithTheirLabels(source.segments);
-  const identified = Array.isArray(identifiedSegments) ? identifiedSegments : [];
   const before = earlier === undefined ? item.speakerSegments : earlier;
+  // Only turns of an earlier labelling carry labels; a recognised text's own words never are.
+  const labelled = Array.isArray(before) && before.length > 0 ? turnsWithTheirLabels(source.segments) : source.segments;
+  const identified = Array.isArray(identifiedSegments) ? identifiedSegments : [];
   const named = carrySpeakerNames(labelled, before, identified);
   const turns = buildSpeakerTurnText(labelled, named.segments);
   const namesLeft = textAtStart !== null && named.unplaced.length > 0;
