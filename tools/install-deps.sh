@@ -23,7 +23,7 @@ packages=(
   # export
   python3-docx python3-reportlab fonts-wqy-zenhei
   # speaker labels, audio files, microphone
-  python3-numpy python3-scipy python3-sklearn python3-soundfile python3-pyaudio
+  python3-numpy python3-scipy python3-soundfile python3-pyaudio
   # test audio
   flite sox pocketsphinx-testdata
   # updates: a second signature implementation for the signature tests
