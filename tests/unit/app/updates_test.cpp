@@ -566,7 +566,9 @@ TEST(release_install, the_folder_that_keeps_a_user_from_updating_is_named) {
         {"bare", false, true, false, ""},
     };
     const auto set_writable = [&](const fs::path& folder, bool writable) {
-        if (as_root && writable) ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+        if (as_root && writable) {
+            ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+        }
         fs::permissions(folder, static_cast<fs::perms>(as_root || writable ? 0755 : 0555));
     };
     for (const Case& c : cases) {
