@@ -14,7 +14,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev xdg-utils librsvg2-bin fonts-noto-color-emoji
   # GUI tests (xwininfo: x11-utils; xdotool: pointer moves and presses through XTest);
   # desktop-file-validate checks the desktop entry the program writes
-  xvfb xauth dbus-daemon dbus-x11 webkit2gtk-driver python3-gi x11-utils xdotool desktop-file-utils
+  xvfb xauth dbus-daemon webkit2gtk-driver python3-gi x11-utils xdotool desktop-file-utils
   # engine: interpreter, recognition, media
   python3 python3-venv python3-pocketsphinx pocketsphinx-en-us openssl
   ffmpeg yt-dlp
@@ -23,7 +23,7 @@ packages=(
   # export
   python3-docx python3-reportlab fonts-wqy-zenhei
   # speaker labels, audio files, microphone
-  python3-numpy python3-scipy python3-sklearn python3-soundfile python3-pyaudio
+  python3-numpy python3-scipy python3-soundfile python3-pyaudio
   # test audio
   flite sox pocketsphinx-testdata
   # updates: a second signature implementation for the signature tests

@@ -157,18 +157,26 @@ class ReleaseTree(unittest.TestCase):
     @unittest.skipUnless(os.geteuid() == 0, "a tree owned by root for another user needs root")
     def test_a_tree_another_user_owns_tells_of_the_update_without_offering_it(self):
         """A tree root unpacked: its owner is offered the newer version, at the check and at
-        start; another user learns of it and that the owner must install it, and is not asked."""
+        start; another user learns of it and that the owner must install it, and is not asked.
+        A user's own tree in a folder only root can write is not offered either, and the
+        reply and the start-up log name that folder."""
         shared = Path(self.tmp.name) / "shared" / "Voxloom"
-        shared.mkdir(parents=True)
-        for folder in (Path(self.tmp.name), shared.parent):
-            folder.chmod(0o755)
-        subprocess.run(["tar", "-xzf", str(self.first), "-C", str(shared)], check=True)
-        shutil.copy2(BUILD_DIR / "voxloom-cmd", shared / "voxloom-cmd")
-        before = us.snapshot(shared)
+        own = Path(self.tmp.name) / "root's" / "Voxloom"
+        for tree in (shared, own):
+            tree.mkdir(parents=True)
+            tree.parent.chmod(0o755)
+            subprocess.run(["tar", "-xzf", str(self.first), "-C", str(tree)], check=True)
+            shutil.copy2(BUILD_DIR / "voxloom-cmd", tree / "voxloom-cmd")
+        Path(self.tmp.name).chmod(0o755)
+        subprocess.run(["chown", "-R", "65534:65534", str(own)], check=True)
+        before = {tree: us.snapshot(tree) for tree in (shared, own)}
         calls = '{"cmd": "check_update_native"}\n{"startup_update_check": true}\n'
-        cases = [("the owner", [], False),
-                 ("another user", ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"], True)]
-        for name, as_user, refused in cases:
+        nobody = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+        real = os.path.realpath
+        cases = [("the owner", shared, [], None, None),
+                 ("another user", shared, nobody, shared, real(shared) + " 须由其所有者更新"),
+                 ("the owner of a tree in root's folder", own, nobody, own.parent, "无法写入 " + real(own.parent))]
+        for name, tree, as_user, blocking, logged in cases:
             with self.subTest(name):
                 home = Path(self.tmp.name) / ("home of " + name)
                 home.mkdir()
@@ -177,18 +185,21 @@ class ReleaseTree(unittest.TestCase):
                 env = dict(self.env, HOME=str(home), TMPDIR=str(home), XDG_CONFIG_HOME=str(home / "config"),
                            XDG_DATA_HOME=str(home / "data"), XDG_STATE_HOME=str(home / "state"),
                            XDG_CACHE_HOME=str(home / "cache"), VOXLOOM_CMD_UPDATER=str(self.updater))
-                run = subprocess.run([*as_user, str(shared / "voxloom-cmd")], input=calls, capture_output=True,
+                run = subprocess.run([*as_user, str(tree / "voxloom-cmd")], input=calls, capture_output=True,
                                      text=True, encoding="utf-8", env=env, cwd=home, timeout=600)
                 lines = [json.loads(line) for line in run.stdout.splitlines() if line.strip()]
                 self.assertIn({"startup_update_check": "done"}, lines, run.stderr)
                 offered = {"ok": True, "status": "update", "current": CURRENT, "latest": NEW}
-                if refused:
-                    offered.update(owner_must_install=True, tree=os.path.realpath(shared))
+                if blocking:
+                    offered.update(owner_must_install=True, tree=real(tree), unwritable_folder=real(blocking))
                 self.assertEqual([line["ok"] for line in lines if "ok" in line], [offered], run.stderr)
                 events = [line["payload"] for line in lines if line.get("event") == "update-available"]
-                self.assertEqual(events, [] if refused else [{"version": NEW, "current": CURRENT}])
-                self.assertEqual("须由其所有者更新" in run.stderr, refused, run.stderr)
-        self.assertEqual(us.snapshot(shared), before)
+                self.assertEqual(events, [] if blocking else [{"version": NEW, "current": CURRENT}])
+                self.assertEqual("不提示）" in run.stderr, bool(blocking), run.stderr)
+                if logged:
+                    self.assertIn(logged, run.stderr)
+        for tree in (shared, own):
+            self.assertEqual(us.snapshot(tree), before[tree])
 
     @unittest.skipUnless(os.geteuid() == 0, "two other users need root")
     def test_an_old_tree_stays_while_another_user_runs_from_it(self):

@@ -86,17 +86,23 @@ export function progressText(payload, text = t) {
   return fillPlaceholders(text(key), params);
 }
 
-// What the check row shows for a reply: {key, v} of the message, whether an update can be
-// installed, and the folder that only its owner may update.
+// What the check row shows for a reply: {key, v, folder} of the message, whether an update
+// can be installed, and the program's folder when this user cannot update it.
 // A build without an update server answers with the reason "config" (the scripted check).
 export function checkOutcome(reply) {
   if (reply && reply.ok === true && reply.status === 'latest') {
     return { key: 'updateIsLatest', v: reply.latest || reply.current || '', found: false };
   }
   if (reply && reply.ok === true && reply.status === 'update' && reply.owner_must_install === true) {
-    // Only the owner of the program's folder can install it: told, not offered; the
-    // folder goes to the row's tooltip.
-    return { key: 'updateOwnerMustInstall', v: reply.latest || '', found: false, tree: reply.tree || '' };
+    // Told, not offered; the program's folder goes to the row's tooltip. The message says
+    // what stands in the way: the program's folder, which only its owner can write, or
+    // the folder that holds it, named.
+    const tree = reply.tree || '';
+    const folder = typeof reply.unwritable_folder === 'string' ? reply.unwritable_folder : '';
+    if (folder && folder !== tree) {
+      return { key: 'updateFolderNotWritable', v: reply.latest || '', folder, found: false, tree };
+    }
+    return { key: 'updateOwnerMustInstall', v: reply.latest || '', found: false, tree };
   }
   if (reply && reply.ok === true && reply.status === 'update') {
     return { key: 'updateAvailable', v: reply.latest || '', found: true };
@@ -157,7 +163,7 @@ export async function checkForUpdates() {
       }
     }
     const outcome = checkOutcome(reply);
-    setStatus(outcome.key, { v: outcome.v });
+    setStatus(outcome.key, { v: outcome.v, folder: outcome.folder || '' });
     setStatusTooltip(outcome.tree || '');
     if (outcome.found) {
       setInstallShown(true);

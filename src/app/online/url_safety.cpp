@@ -154,12 +154,15 @@ const EmbeddedForm kEmbeddedForms[] = {
      [](const unsigned char (&b)[16]) { return b[0] == 0 && b[1] == 0x64 && b[2] == 0xff && b[3] == 0x9b && all_zero(b + 4, 8); },
      [](const unsigned char (&b)[16]) { return std::vector<std::array<unsigned char, 2>>{{b[12], b[13]}}; }},
     // The local-use prefix may be any of the lengths 48, 56, 64 and 96 inside it; each
-    // places the IPv4 address elsewhere (byte 8 is never part of it).
+    // places the IPv4 address elsewhere (byte 8 is never part of it). Bytes 6 to 11 all
+    // zero are the usual /96 placement: there the other readings would see only those
+    // zeros and read 0.0.0.0/8, whatever address the last four bytes carry.
     {"64:ff9b:1::/48 (local-use NAT64)",
      [](const unsigned char (&b)[16]) {
          return b[0] == 0 && b[1] == 0x64 && b[2] == 0xff && b[3] == 0x9b && b[4] == 0 && b[5] == 1;
      },
      [](const unsigned char (&b)[16]) {
+         if (all_zero(b + 6, 6)) return std::vector<std::array<unsigned char, 2>>{{b[12], b[13]}};
          return std::vector<std::array<unsigned char, 2>>{{b[6], b[7]}, {b[7], b[9]}, {b[9], b[10]}, {b[12], b[13]}};
      }},
     {"2002::/16 (6to4)", [](const unsigned char (&b)[16]) { return b[0] == 0x20 && b[1] == 0x02; },
@@ -171,6 +174,22 @@ const EmbeddedForm kEmbeddedForms[] = {
              {b[4], b[5]}, {static_cast<unsigned char>(~b[12]), static_cast<unsigned char>(~b[13])}};
      }},
 };
+
+// Every host that begins with ":" is refused (::1, and the compressed forms of the
+// IPv4-mapped and other addresses whose first group is zero); the reason names the range
+// the address falls in: its own blocked range when it has one, else ::/8, which the IETF
+// keeps reserved. A zone ("%25eth0") does not change the address.
+std::string leading_colon_reason(std::string_view h) {
+    std::string address = text::percent_decode(h);
+    address.erase(std::min(address.find('%'), address.size()));
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, address.c_str(), &v6) != 1) return "not a readable host name";
+    unsigned char bytes[16];
+    std::memcpy(bytes, &v6, 16);
+    const bool one = bytes[15] == 1 && all_zero(bytes, 15);
+    if (one) return "::1 (loopback)";
+    return classify_ipv6(bytes).value_or("::/8 (reserved)");
+}
 
 std::optional<fs::path> canonical_of(const fs::path& p) {
     std::error_code ec;
@@ -184,8 +203,16 @@ std::optional<fs::path> canonical_of(const fs::path& p) {
 std::optional<std::string> classify_embedded_ipv4(const unsigned char (&b)[16]) {
     for (const EmbeddedForm& form : kEmbeddedForms) {
         if (!form.matches(b)) continue;
-        for (const auto& octets : form.first_octets(b))
-            if (auto reason = classify_ipv4(octets[0], octets[1])) return *reason + " in " + form.name;
+        // A reading whose first octet is 0 may be no more than the zeros around another
+        // reading's address: a reading that falls in a range of its own names it better.
+        std::optional<std::string> zero_first;
+        for (const auto& octets : form.first_octets(b)) {
+            auto reason = classify_ipv4(octets[0], octets[1]);
+            if (!reason) continue;
+            if (octets[0] != 0) return *reason + " in " + form.name;
+            if (!zero_first) zero_first = *reason + " in " + form.name;
+        }
+        if (zero_first) return zero_first;
     }
     return std::nullopt;
 }
@@ -246,7 +273,7 @@ std::optional<std::string> classify_blocked_ip(std::string_view h) {
     }
     if (h.find(':') == std::string_view::npos) return std::nullopt;
     if (h == "::") return ":: (unspecified)";
-    if (h.front() == ':') return "::1 (loopback)";
+    if (h.front() == ':') return leading_colon_reason(h);
     in6_addr v6{};
     const std::string copy(h);
     if (inet_pton(AF_INET6, copy.c_str(), &v6) != 1) return std::nullopt;

@@ -218,13 +218,15 @@ std::optional<std::string> why_not_installable(const fs::path& tree) {
                "); update it with the package manager";
     if (!fs::is_regular_file(tree / "VERSION", ec))
         return "no VERSION file in " + text_of(tree) + ": not a release tree, nothing to update in place";
-    if (!can_replace_tree(tree))
-        return "cannot write " + text_of(tree) + " or its parent folder: " + os_error_text(errno);
+    if (const auto folder = unwritable_folder(tree))
+        return "cannot write " + text_of(*folder) + ": " + os_error_text(errno);
     return std::nullopt;
 }
 
-bool can_replace_tree(const fs::path& tree) {
-    return ::access(tree.c_str(), W_OK) == 0 && ::access(tree.parent_path().c_str(), W_OK) == 0;
+std::optional<fs::path> unwritable_folder(const fs::path& tree) {
+    for (const fs::path& folder : {tree, tree.parent_path()})
+        if (::access(folder.c_str(), W_OK) != 0) return folder;
+    return std::nullopt;
 }
 
 Status unpack_release(const fs::path& archive, const fs::path& into, std::uint64_t max_bytes) {

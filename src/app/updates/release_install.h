@@ -25,8 +25,10 @@ namespace fs = std::filesystem;
 // VERSION, a system package install, a tree the user cannot write.
 std::optional<std::string> why_not_installable(const fs::path& tree);
 
-// Whether this user may replace `tree`: both it and its parent folder are writable.
-bool can_replace_tree(const fs::path& tree);
+// The folder that keeps this user from replacing `tree`: the tree itself when they cannot
+// write it, else its parent folder (where the trees are swapped) when they cannot write
+// that; nothing when they can write both.
+std::optional<fs::path> unwritable_folder(const fs::path& tree);
 
 // Unpacks the .tar.gz `archive` into the empty folder `into`. Refused, and nothing kept:
 // absolute paths, "..", devices, FIFOs, hard links, setuid/setgid bits, links whose

@@ -99,10 +99,13 @@ Json check_update_native(const UpdaterConfig& config) {
                   {"status", "update"},
                   {"current", current},
                   {"latest", std::get<UpdateManifest>(outcome.value()).version}};
-    // Told, not offered: the install could only fail for this user.
-    if (owner_must_install(config)) {
+    // Told, not offered: the install could only fail for this user. The reply names the
+    // folder that stands in the way: the tree (its owner must install) or the folder
+    // that holds it.
+    if (const auto blocking = folder_blocking_install(config)) {
         reply["owner_must_install"] = true;
         reply["tree"] = text::to_valid_utf8(config.tree.string());
+        reply["unwritable_folder"] = text::to_valid_utf8(blocking->string());
     }
     return reply;
 }
@@ -176,11 +179,15 @@ void startup_update_check(Host& host, const std::optional<fs::path>& file, Start
         fs::create_directories(file->parent_path(), ec);
         (void)files::write_atomic(*file, json::to_compact(Json{{"last_check_ms", now_ms()}}));
     }
-    if (offered && owner_must_install(config)) {
+    const auto blocking = offered ? folder_blocking_install(config) : std::nullopt;
+    if (blocking && *blocking == config.tree) {
         // Nobody is asked to install what only the tree's owner can.
         log::info(log::kSupportTarget, "[update] 发现新版本 " + *offered + "（" +
                                            text::to_valid_utf8(config.tree.string()) +
                                            " 须由其所有者更新，不提示）");
+    } else if (blocking) {
+        log::info(log::kSupportTarget, "[update] 发现新版本 " + *offered + "（无法写入 " +
+                                           text::to_valid_utf8(blocking->string()) + "，不能在此安装，不提示）");
     } else if (offered) {
         log::info(log::kSupportTarget, "[update] 发现新版本 " + *offered + "（只提示，等用户确认）");
         host.emit_event("update-available", {{"version", *offered}, {"current", config.current_version}});

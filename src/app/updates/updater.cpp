@@ -100,9 +100,10 @@ std::optional<std::string> install_refusal(const UpdaterConfig& config) {
     return why_not_installable(config.tree);
 }
 
-bool owner_must_install(const UpdaterConfig& config) {
+std::optional<fs::path> folder_blocking_install(const UpdaterConfig& config) {
     std::error_code ec;
-    return !config.tree.empty() && fs::is_regular_file(config.tree / "VERSION", ec) && !can_replace_tree(config.tree);
+    if (config.tree.empty() || !fs::is_regular_file(config.tree / "VERSION", ec)) return std::nullopt;
+    return unwritable_folder(config.tree);
 }
 
 Status download_and_install(const UpdaterConfig& config, const UpdateManifest& update, const PieceCallback& on_piece) {

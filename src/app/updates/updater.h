@@ -59,8 +59,9 @@ Status download_and_install(const UpdaterConfig& config, const UpdateManifest& u
 // Whether the tree can take an update, as an error text (for a failure before the download).
 std::optional<std::string> install_refusal(const UpdaterConfig& config);
 
-// Whether the tree is a release tree this user cannot replace (one installed by another
-// user, such as root): its owner must install updates, so none is offered here.
-bool owner_must_install(const UpdaterConfig& config);
+// When the tree is a release tree this user cannot replace, the folder they cannot write:
+// the tree itself (one installed by another user, such as root, whose owner must install
+// updates) or the folder that holds it. No update is offered here then.
+std::optional<std::filesystem::path> folder_blocking_install(const UpdaterConfig& config);
 
 }  // namespace voxloom::app

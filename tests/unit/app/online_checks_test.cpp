@@ -5,6 +5,7 @@
 
 #include "app/core/app_state.h"
 #include "app/online/url_safety.h"
+#include "common/logging.h"
 #include "support/test_env.h"
 
 using namespace voxloom;
@@ -22,6 +23,9 @@ std::vector<std::vector<unsigned char>> fake_resolve(const std::string& name) {
         return {v6};
     }
     if (name == "public.example") return {{93, 184, 216, 34}};
+    // A network whose DNS64 answers in the local-use NAT64 prefix (/96 placement).
+    if (name == "dns64.example") return {{0, 0x64, 0xff, 0x9b, 0, 1, 0, 0, 0, 0, 0, 0, 93, 184, 216, 34}};
+    if (name == "dns64-intranet.example") return {{0, 0x64, 0xff, 0x9b, 0, 1, 0, 0, 0, 0, 0, 0, 10, 1, 2, 3}};
     return {};
 }
 
@@ -92,6 +96,10 @@ TEST(online_url_safety, links_by_scheme_name_and_address) {
         {"http://[64:ff9b::8.8.8.8]/", true},
         {"http://[64:ff9b:1:7f00:1::]/", false},
         {"http://[64:ff9b:1::192.168.0.1]/", false},
+        {"http://[64:ff9b:1::808:808]/", true},
+        {"http://[64:ff9b:1::93.184.216.34]:8080/", true},
+        {"http://[64:ff9b:1::7f00:1]/", false},
+        {"http://[64:ff9b:1:c0:a8:1::]/", false},
         {"http://[0:0:0:0:0:0:7f00:1]/", false},
         {"http://[2002:7f00:1::1]/", false},
         {"http://[2002:0808:0808::1]/", true},
@@ -136,6 +144,8 @@ TEST(online_url_safety, links_by_scheme_name_and_address) {
         {"http://v6loop.example/", false},
         {"http://public.example/", true},
         {"http://unresolvable.example/", true},
+        {"http://dns64.example/", true},
+        {"http://dns64-intranet.example/", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
@@ -163,7 +173,14 @@ TEST(online_url_safety, reasons_of_blocked_hosts) {
         {"1..2.3", "invalid_ipv4"},
         {"::", ":: (unspecified)"},
         {"::1", "::1 (loopback)"},
-        {"::ffff:10.0.0.1", "::1 (loopback)"},
+        // Every host that begins with ":" is refused, for the range it falls in.
+        {"::ffff:10.0.0.1", "10.0.0.0/8 (private)"},
+        {"::ffff:127.0.0.1", "127.0.0.0/8 (loopback)"},
+        {"::10.0.0.1", "10.0.0.0/8 (private) in ::/96 (IPv4-compatible)"},
+        {"::ffff:a00:1%25eth0", "10.0.0.0/8 (private)"},
+        {"::ffff:8.8.8.8", "::/8 (reserved)"},
+        {"::808:808", "::/8 (reserved)"},
+        {":zz", "not a readable host name"},
         {"0:0:0:0:0:0:0:0", "ipv6 unspecified"},
         {"0:0:0:0:0:0:0:1", "ipv6 loopback"},
         {"fd00::1", "fc00::/7 (IPv6 ULA)"},
@@ -173,7 +190,17 @@ TEST(online_url_safety, reasons_of_blocked_hosts) {
         {"0:0:0:0:0:ffff:a00:1", "10.0.0.0/8 (private)"},
         {"64:ff9b::127.0.0.1", "127.0.0.0/8 (loopback) in 64:ff9b::/96 (NAT64)"},
         {"64:ff9b::1.2.3.4", nullptr},
+        // The local-use NAT64 prefix: public addresses in the usual /96 placement pass;
+        // blocked ones are refused in each placement (/96, /48, /56, /64).
+        {"64:ff9b:1::808:808", nullptr},
+        {"64:ff9b:1::93.184.216.34", nullptr},
+        {"64:ff9b:1::192.168.0.1", "192.168.0.0/16 (private) in 64:ff9b:1::/48 (local-use NAT64)"},
+        {"64:ff9b:1::7f00:1", "127.0.0.0/8 (loopback) in 64:ff9b:1::/48 (local-use NAT64)"},
+        {"64:ff9b:1::1", "0.0.0.0/8 (this network) in 64:ff9b:1::/48 (local-use NAT64)"},
+        {"64:ff9b:1::f000:1", "240.0.0.0/4 (reserved) in 64:ff9b:1::/48 (local-use NAT64)"},
         {"64:ff9b:1:a00:1::", "10.0.0.0/8 (private) in 64:ff9b:1::/48 (local-use NAT64)"},
+        {"64:ff9b:1:c0:a8:1::", "192.168.0.0/16 (private) in 64:ff9b:1::/48 (local-use NAT64)"},
+        {"64:ff9b:1:0:a9:fea9:fe00::", "169.254.0.0/16 (link-local + cloud metadata) in 64:ff9b:1::/48 (local-use NAT64)"},
         {"0:0:0:0:0:0:a9fe:1", "169.254.0.0/16 (link-local + cloud metadata) in ::/96 (IPv4-compatible)"},
         {"2002:c0a8:1::", "192.168.0.0/16 (private) in 2002::/16 (6to4)"},
         {"2001:0:4136:e378:8000:63bf:f5ff:fffe", "10.0.0.0/8 (private) in 2001::/32 (Teredo)"},
@@ -190,6 +217,26 @@ TEST(online_url_safety, reasons_of_blocked_hosts) {
         } else {
             EXPECT_EQ(reason.value_or("none"), c.reason);
         }
+    }
+}
+
+// The warning the owner reads names the range that refused the host.
+TEST(online_url_safety, the_log_names_the_range_that_refused_a_host) {
+    struct Case {
+        const char* link;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"http://[::ffff:10.0.0.1]/", "host=::ffff:10.0.0.1 reason=10.0.0.0/8 (private)"},
+        {"http://[::10.0.0.1]:8080/", "host=::10.0.0.1 reason=10.0.0.0/8 (private) in ::/96 (IPv4-compatible)"},
+        {"http://[::1]/", "host=::1 reason=::1 (loopback)"},
+        {"http://[64:ff9b:1::7f00:1]/", "host=64:ff9b:1::7f00:1 reason=127.0.0.0/8 (loopback) in 64:ff9b:1::/48 (local-use NAT64)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        log::Capture capture;
+        EXPECT_FALSE(is_safe_download_url(c.link));
+        EXPECT_EQ(capture.count(log::Level::Warn, std::string("[Voxloom] SSRF blocked: ") + c.logged), 1u);
     }
 }
 

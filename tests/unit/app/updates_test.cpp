@@ -5,6 +5,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <sodium.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -540,6 +541,73 @@ TEST(release_install, leftovers_of_live_installs_stay) {
     remove_install_leftovers(tree);
     for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
     EXPECT_EQ(vt::read_file(tree / "engine/models/asr/model.bin"), "model bytes");
+}
+
+// What keeps a user from updating a release tree is a folder they cannot write: the tree
+// itself (its owner must install) or the folder that holds it, where the trees are
+// swapped; the check names that folder. Root, whom no folder keeps out, asks as nobody.
+TEST(release_install, the_folder_that_keeps_a_user_from_updating_is_named) {
+    constexpr uid_t kNobody = 65534;
+    const bool as_root = ::geteuid() == 0;
+    vt::TempDir dir;
+    fs::permissions(dir.path(), static_cast<fs::perms>(0755));
+    struct Case {
+        const char* place;
+        bool parent_writable;
+        bool tree_writable;
+        bool release;
+        const char* blocking;  // relative to the test's folder; "" for none
+    };
+    const Case cases[] = {
+        {"open", true, true, true, ""},
+        {"closed", false, true, true, "closed"},
+        {"foreign", true, false, true, "foreign/Voxloom"},
+        {"both", false, false, true, "both/Voxloom"},
+        {"bare", false, true, false, ""},
+    };
+    const auto set_writable = [&](const fs::path& folder, bool writable) {
+        if (as_root && writable) {
+            ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+        }
+        fs::permissions(folder, static_cast<fs::perms>(as_root || writable ? 0755 : 0555));
+    };
+    for (const Case& c : cases) {
+        const fs::path tree = dir / c.place / "Voxloom";
+        if (c.release) make_release_tree(tree);
+        fs::create_directories(tree);
+        set_writable(tree, c.tree_writable);
+        set_writable(tree.parent_path(), c.parent_writable);
+    }
+
+    int answers[2];
+    ASSERT_EQ(::pipe(answers), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(answers[0]);
+        if (as_root && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                        ::setresuid(kNobody, kNobody, kNobody) != 0))
+            ::_exit(2);
+        std::string text;
+        for (const Case& c : cases) {
+            UpdaterConfig config;
+            config.tree = dir / c.place / "Voxloom";
+            const auto blocking = folder_blocking_install(config);
+            text += (blocking ? blocking->lexically_relative(dir.path()).string() : "") + "\n";
+        }
+        ::_exit(::write(answers[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    ::close(answers[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(answers[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+    ::close(answers[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::string wanted;
+    for (const Case& c : cases) wanted += std::string(c.blocking) + "\n";
+    EXPECT_EQ(text, wanted);
 }
 
 TEST(release_install, trees_that_take_no_update) {
