@@ -385,6 +385,12 @@ TEST(envelope, error_bodies_and_responses_are_exact) {
                           {413, "HTTP/1.1 413 Payload Too Large"}, {500, "HTTP/1.1 500 Internal Server Error"},
                           {503, "HTTP/1.1 503 Service Unavailable"},
                           {418, "HTTP/1.1 418 OK"}};
+    // A request the server has no room for is told when to come back.
+    EXPECT_EQ(busy_response("too many uploads at once; try again later"),
+              "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: " +
+                  std::to_string(api_error_body("too many uploads at once; try again later").size()) +
+                  "\r\nRetry-After: 10\r\nConnection: close\r\n\r\n" +
+                  api_error_body("too many uploads at once; try again later"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         EXPECT_EQ(http_response(c.status, "text/plain; charset=utf-8", "héllo"),
