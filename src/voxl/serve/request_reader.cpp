@@ -148,7 +148,8 @@ void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds l
         const int ready = ::poll(&entry, 1, poll_timeout_ms(left));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return;
-        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        // Never more than the socket takes now: a blocking send would wait past the limit.
+        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
             return;
