@@ -428,9 +428,9 @@ TEST_F(VoxlServe, bodies_that_are_too_large_or_never_come_do_not_hold_the_server
     EXPECT_EQ(refused.body, envelope("body too large: 600000000 bytes"));
 
     // Declared within the limit but never sent, and a head that never ends: both wait on
-    // their own connections while other requests are answered. Two such bodies hold all
-    // the memory the server gives to bodies (each is invited with 100 Continue once its
-    // share is granted); a third is asked to come back later.
+    // their own connections while other requests are answered. Bodies that do not come
+    // hold none of the memory the server gives to bodies, whatever length they declare:
+    // two of nearly the largest size and a third are all invited with 100 Continue.
     const std::string declared = head + "500000000\r\nExpect: 100-continue\r\n\r\n";
     const auto invited = [&](const voxloom::UniqueFd& fd) {
         if (::send(fd.get(), declared.data(), declared.size(), MSG_NOSIGNAL) <= 0) return std::string("send failed");
@@ -448,18 +448,16 @@ TEST_F(VoxlServe, bodies_that_are_too_large_or_never_come_do_not_hold_the_server
     ASSERT_EQ(invited(waiting_body), "HTTP/1.1 100 Continue\r\n\r\n");
     const voxloom::UniqueFd waiting_body_too = connect_to(server.port());
     ASSERT_EQ(invited(waiting_body_too), "HTTP/1.1 100 Continue\r\n\r\n");
-    const Answer busy = raw_request(server.port(), head + "100000000\r\n\r\n");
-    EXPECT_EQ(busy.status, 503);
-    EXPECT_EQ(busy.body, envelope("too many uploads at once; try again later"));
+    const voxloom::UniqueFd waiting_third = connect_to(server.port());
+    ASSERT_EQ(invited(waiting_third), "HTTP/1.1 100 Continue\r\n\r\n");
     const voxloom::UniqueFd waiting_head = connect_to(server.port());
     ASSERT_GT(::send(waiting_head.get(), "GET /health HTTP/1.1\r\nHost: 127", 31, MSG_NOSIGNAL), 0);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(curl({server.url("/health")}).status, 200);
-    // The clients that gave up send nothing more; the server drops them without an answer,
-    // and their share of the memory comes back.
-    ::shutdown(waiting_body.get(), SHUT_WR);
-    ::shutdown(waiting_body_too.get(), SHUT_WR);
-    EXPECT_EQ(read_until_closed(waiting_body.get(), 10s), "");
-    EXPECT_EQ(read_until_closed(waiting_body_too.get(), 10s), "");
+    // The clients that gave up send nothing more; the server drops them without an answer.
+    for (const voxloom::UniqueFd* fd : {&waiting_body, &waiting_body_too, &waiting_third}) {
+        ::shutdown(fd->get(), SHUT_WR);
+        EXPECT_EQ(read_until_closed(fd->get(), 10s), "");
+    }
     const Answer transcribed = transcribe(server, clip(), "text");
     EXPECT_EQ(transcribed.status, 200) << transcribed.body;
     EXPECT_TRUE(vt::eventually([&] { return server.err().find("read body failed") != std::string::npos; }, 10s))
@@ -906,6 +904,8 @@ public:
         if (thread_.joinable()) thread_.join();
     }
     std::size_t answered() const { return answered_; }
+    // Uploads whose request has been sent whole.
+    std::size_t sent_whole() const { return sent_whole_; }
     // The clients of `count` uploads not answered yet hang up.
     void hang_up(std::size_t count) { hang_ups_wanted_ += count; }
     std::size_t hung_up() const { return hung_up_; }
@@ -947,6 +947,7 @@ private:
                     const ssize_t put = ::send(upload.fd.get(), request_.data() + upload.sent, request_.size() - upload.sent,
                                                MSG_DONTWAIT | MSG_NOSIGNAL);
                     if (put > 0) upload.sent += static_cast<std::size_t>(put);
+                    if (upload.sent == request_.size()) ++sent_whole_;
                 }
                 char block[4096];
                 const ssize_t got = ::recv(upload.fd.get(), block, sizeof block, MSG_DONTWAIT);
@@ -966,6 +967,7 @@ private:
     std::size_t count_;
     std::atomic<bool> stopping_{false};
     std::atomic<std::size_t> answered_{0};
+    std::atomic<std::size_t> sent_whole_{0};
     std::atomic<std::size_t> hang_ups_wanted_{0};
     std::atomic<std::size_t> hung_up_{0};
     mutable std::mutex mutex_;
@@ -991,14 +993,16 @@ TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_
 
     // More complete uploads than the server answers at once, their clients waiting.
     HeldUploads held(server.port(), request, 300);
-    // All but those that may wait their turn are answered at once.
-    EXPECT_TRUE(vt::eventually([&] { return held.answered() >= 300 - 16 || !held.failure().empty(); }, 120s))
-        << held.answered();
+    ASSERT_TRUE(vt::eventually([&] { return held.sent_whole() >= 256 || !held.failure().empty(); }, 120s))
+        << held.sent_whole();
     int probes_answered = 0;
     for (int i = 0; i < 5; ++i) probes_answered += probe(server, "/health") == 200 ? 1 : 0;
     EXPECT_EQ(probe(server, "/v1/models"), 200);
-    const std::size_t answered_by_then = held.answered();
     EXPECT_EQ(probes_answered, 5);
+    // All but those that may wait their turn are answered at once.
+    EXPECT_TRUE(vt::eventually([&] { return held.answered() >= 300 - 16 || !held.failure().empty(); }, 60s))
+        << held.answered();
+    const std::size_t answered_by_then = held.answered();
     ASSERT_LT(answered_by_then, 300u) << "no upload was waiting any more";
 
     // Half of those that wait hang up: they leave at once, uploads and all, while the long
@@ -1032,8 +1036,8 @@ TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_
     EXPECT_GT(transcribed, 0u);
     EXPECT_EQ(transcribed + refused + held.hung_up(), 300u);
     std::cout << "[ figures  ] 300 held uploads: " << transcribed << " transcribed, " << refused
-              << " told to come back (503), " << held.hung_up() << " hung up while waiting; " << answered_by_then << " answered when /health had answered "
-              << probes_answered << " of 5; connects made " << g_connects - connects_before << "\n";
+              << " told to come back (503), " << held.hung_up() << " hung up while waiting; /health answered "
+              << probes_answered << " of 5 while they waited; connects made " << g_connects - connects_before << "\n";
     EXPECT_EQ(uploads(), std::vector<std::string>{});
 }
 
