@@ -15,6 +15,7 @@
 #include <chrono>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iostream>
 #include <map>
@@ -528,35 +529,65 @@ TEST_F(VoxlServe, idle_heads_and_slow_bodies_do_not_stop_the_server) {
     EXPECT_EQ(curl({server.url("/health")}).status, 200);
 }
 
+// What the clients of the load tests below share: threads that run until stop() (a derived
+// class stops them in its own destructor, before its members go), and the first failed
+// connect, kept for the test to report.
+class Clients {
+public:
+    Clients() = default;
+    Clients(const Clients&) = delete;
+    Clients& operator=(const Clients&) = delete;
+    void stop() {
+        stopping_ = true;
+        for (std::thread& thread : threads_)
+            if (thread.joinable()) thread.join();
+    }
+    // The first failed connect ("" when none failed).
+    std::string failure() const {
+        std::lock_guard lock(failure_mutex_);
+        return failure_;
+    }
+
+protected:
+    ~Clients() = default;
+    void start(std::function<void()> run) { threads_.emplace_back(std::move(run)); }
+    bool stopping() const { return stopping_; }
+    std::size_t thread_count() const { return threads_.size(); }
+    // A connection to `port`, or none once connecting has failed (the failure is kept).
+    voxloom::UniqueFd connect(std::uint16_t port) {
+        Connected connected = try_connect(port);
+        if (!connected.fd) {
+            std::lock_guard lock(failure_mutex_);
+            if (failure_.empty()) failure_ = connected.error;
+        }
+        return std::move(connected.fd);
+    }
+
+private:
+    std::atomic<bool> stopping_{false};
+    std::vector<std::thread> threads_;
+    mutable std::mutex failure_mutex_;
+    std::string failure_;
+};
+
 // Clients that each send a short request, read the whole answer and keep their connection
 // open afterwards, as many at once as `open_at_once`, on a few threads, until stop(): the
 // server lingers on each of them a moment after answering. Each thread opens one new
 // connection every `pace` at most: enough for the server to have a full table of lingering
 // connections, few enough to stay well inside the machine's ephemeral ports. A thread whose
 // connect fails stops, and the failure is kept for the test to report.
-class Keepers {
+class Keepers : public Clients {
 public:
     Keepers(std::uint16_t port, std::string request, std::size_t open_at_once = 400, std::size_t threads = 16,
             std::chrono::milliseconds pace = std::chrono::milliseconds(100))
         : port_(port), request_(std::move(request)), pace_(pace) {
-        for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this, share = open_at_once / threads] { run(share); });
+        for (std::size_t i = 0; i < threads; ++i) start([this, share = open_at_once / threads] { run(share); });
     }
     ~Keepers() { stop(); }
-    void stop() {
-        stopping_ = true;
-        for (std::thread& thread : threads_)
-            if (thread.joinable()) thread.join();
-    }
     std::size_t answered() const { return answered_; }
     std::size_t unanswered() const { return unanswered_; }
-    std::size_t connects() const { return connects_; }
     // Whether any of them still arrive.
-    bool arriving() const { return finished_ < threads_.size(); }
-    // The first failed connect ("" when none failed).
-    std::string failure() const {
-        std::lock_guard lock(mutex_);
-        return failure_;
-    }
+    bool arriving() const { return finished_ < thread_count(); }
 
 private:
     // Bounds on the connections of one thread and on its time, whatever happens.
@@ -566,17 +597,11 @@ private:
         std::deque<voxloom::UniqueFd> open;
         const auto end = std::chrono::steady_clock::now() + kMaxTime;
         auto next = std::chrono::steady_clock::now();
-        for (std::size_t made = 0; !stopping_ && made < kMaxEach && std::chrono::steady_clock::now() < end; ++made) {
+        for (std::size_t made = 0; !stopping() && made < kMaxEach && std::chrono::steady_clock::now() < end; ++made) {
             std::this_thread::sleep_until(next);
             next = std::chrono::steady_clock::now() + pace_;
-            Connected connected = try_connect(port_);
-            if (!connected.fd) {
-                std::lock_guard lock(mutex_);
-                if (failure_.empty()) failure_ = connected.error;
-                break;
-            }
-            ++connects_;
-            voxloom::UniqueFd fd = std::move(connected.fd);
+            voxloom::UniqueFd fd = connect(port_);
+            if (!fd) break;
             if (::send(fd.get(), request_.data(), request_.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request_.size())) {
                 ++unanswered_;
                 continue;
@@ -592,14 +617,9 @@ private:
     std::uint16_t port_;
     std::string request_;
     std::chrono::milliseconds pace_;
-    std::atomic<bool> stopping_{false};
     std::atomic<std::size_t> answered_{0};
     std::atomic<std::size_t> unanswered_{0};
-    std::atomic<std::size_t> connects_{0};
     std::atomic<std::size_t> finished_{0};
-    mutable std::mutex mutex_;
-    std::string failure_;
-    std::vector<std::thread> threads_;
 };
 
 TEST_F(VoxlServe, held_uploads_and_answered_clients_leave_room_for_health_and_a_real_upload) {
@@ -674,39 +694,26 @@ TEST_F(VoxlServe, held_uploads_and_answered_clients_leave_room_for_health_and_a_
 // Uploads that each send a head declaring a body (and are invited to send it) and then
 // nothing, `count` at once on threads of their own until stop(); once the server drops one
 // it comes again.
-class EmptyBodies {
+class EmptyBodies : public Clients {
 public:
     EmptyBodies(std::uint16_t port, std::string head, std::size_t count) : port_(port), head_(std::move(head)) {
-        for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { run(); });
+        for (std::size_t i = 0; i < count; ++i) start([this] { run(); });
     }
     ~EmptyBodies() { stop(); }
-    void stop() {
-        stopping_ = true;
-        for (std::thread& thread : threads_)
-            if (thread.joinable()) thread.join();
-    }
     std::size_t invited() const { return invited_; }
     std::size_t dropped() const { return dropped_; }
-    std::string failure() const {
-        std::lock_guard lock(mutex_);
-        return failure_;
-    }
 
 private:
     void run() {
-        while (!stopping_) {
-            Connected connected = try_connect(port_);
-            if (!connected.fd) {
-                std::lock_guard lock(mutex_);
-                if (failure_.empty()) failure_ = connected.error;
-                return;
-            }
-            if (send_and_read_head(connected.fd, head_) == "HTTP/1.1 100 Continue\r\n\r\n") ++invited_;
+        while (!stopping()) {
+            const voxloom::UniqueFd fd = connect(port_);
+            if (!fd) return;
+            if (send_and_read_head(fd, head_) == "HTTP/1.1 100 Continue\r\n\r\n") ++invited_;
             // Nothing more is sent; the server's end of the stream ends the wait.
-            while (!stopping_) {
-                pollfd entry{connected.fd.get(), POLLIN, 0};
+            while (!stopping()) {
+                pollfd entry{fd.get(), POLLIN, 0};
                 char block[256];
-                if (::poll(&entry, 1, 100) > 0 && ::recv(connected.fd.get(), block, sizeof block, 0) <= 0) {
+                if (::poll(&entry, 1, 100) > 0 && ::recv(fd.get(), block, sizeof block, 0) <= 0) {
                     ++dropped_;
                     break;
                 }
@@ -715,12 +722,8 @@ private:
     }
     std::uint16_t port_;
     std::string head_;
-    std::atomic<bool> stopping_{false};
     std::atomic<std::size_t> invited_{0};
     std::atomic<std::size_t> dropped_{0};
-    mutable std::mutex mutex_;
-    std::string failure_;
-    std::vector<std::thread> threads_;
 };
 
 TEST_F(VoxlServe, declared_lengths_that_never_come_leave_room_for_real_uploads) {
@@ -750,32 +753,25 @@ TEST_F(VoxlServe, declared_lengths_that_never_come_leave_room_for_real_uploads) 
 // even number end their body at once and then send trailer lines, the others send chunks
 // of one byte with long extensions. Once answered and closed, one comes again a second
 // later. What the server answered them is kept.
-class FramingSenders {
+class FramingSenders : public Clients {
 public:
     // `enough`: bytes on one connection that show it is being read on and on.
     FramingSenders(std::uint16_t port, std::size_t count, std::uint64_t rate, std::uint64_t enough)
-        : port_(port), count_(count), rate_(rate), enough_(enough), done_(count, 0), thread_([this] { run(); }) {}
-    ~FramingSenders() { stop(); }
-    void stop() {
-        stopping_ = true;
-        if (thread_.joinable()) thread_.join();
+        : port_(port), count_(count), rate_(rate), enough_(enough), done_(count, 0) {
+        start([this] { run(); });
     }
+    ~FramingSenders() { stop(); }
     // Every sender has been answered (or dropped) twice, so that it has come again, or has
     // sent `enough` on one connection.
     bool each_came_again_or_went_on() const {
         std::lock_guard lock(mutex_);
         return std::all_of(done_.begin(), done_.end(), [](char done) { return done != 0; });
     }
-    std::string failure() const {
-        std::lock_guard lock(mutex_);
-        return failure_;
-    }
-    // The answers of closed connections ("" for none), and how many connections were made.
+    // The answers of closed connections ("" for none).
     std::vector<std::string> answers() const {
         std::lock_guard lock(mutex_);
         return answers_;
     }
-    std::size_t connects() const { return connects_; }
 
 private:
     struct Sender {
@@ -787,14 +783,8 @@ private:
         int closed = 0;
     };
     bool open(Sender& sender, std::size_t index) {
-        Connected connected = try_connect(port_);
-        if (!connected.fd) {
-            std::lock_guard lock(mutex_);
-            if (failure_.empty()) failure_ = connected.error;
-            return false;
-        }
-        ++connects_;
-        sender.fd = std::move(connected.fd);
+        sender.fd = connect(port_);
+        if (!sender.fd) return false;
         sender.pending = kUploadHead + "Transfer-Encoding: chunked\r\n\r\n" + (index % 2 == 0 ? "1\r\na\r\n0\r\n" : "");
         sender.sent = 0;
         sender.since = std::chrono::steady_clock::now();
@@ -814,7 +804,7 @@ private:
         std::vector<Sender> senders(count_);
         for (std::size_t i = 0; i < count_; ++i)
             if (!open(senders[i], i)) return;
-        while (!stopping_) {
+        while (!stopping()) {
             const auto now = std::chrono::steady_clock::now();
             for (std::size_t i = 0; i < count_; ++i) {
                 Sender& sender = senders[i];
@@ -850,13 +840,9 @@ private:
     std::size_t count_;
     std::uint64_t rate_;
     std::uint64_t enough_;
-    std::atomic<bool> stopping_{false};
-    std::atomic<std::size_t> connects_{0};
     mutable std::mutex mutex_;
     std::vector<char> done_;
     std::vector<std::string> answers_;
-    std::string failure_;
-    std::thread thread_;
 };
 
 // The status of a GET of `path`, or 0 when none came within a bound of its own.
@@ -894,25 +880,19 @@ TEST_F(VoxlServe, trailers_and_extensions_without_data_do_not_take_every_place) 
 
 // Uploads sent whole by one thread, `count` at once, whose clients keep their connections
 // open until the server closes them (or until hang_up()); what each was answered is kept.
-class HeldUploads {
+class HeldUploads : public Clients {
 public:
     HeldUploads(std::uint16_t port, std::string request, std::size_t count)
-        : port_(port), request_(std::move(request)), count_(count), thread_([this] { run(); }) {}
-    ~HeldUploads() { stop(); }
-    void stop() {
-        stopping_ = true;
-        if (thread_.joinable()) thread_.join();
+        : port_(port), request_(std::move(request)), count_(count) {
+        start([this] { run(); });
     }
+    ~HeldUploads() { stop(); }
     std::size_t answered() const { return answered_; }
     // Uploads whose request has been sent whole.
     std::size_t sent_whole() const { return sent_whole_; }
     // The clients of `count` uploads not answered yet hang up.
     void hang_up(std::size_t count) { hang_ups_wanted_ += count; }
     std::size_t hung_up() const { return hung_up_; }
-    std::string failure() const {
-        std::lock_guard lock(mutex_);
-        return failure_;
-    }
     std::vector<std::string> answers() const {
         std::lock_guard lock(mutex_);
         return answers_;
@@ -927,15 +907,11 @@ private:
         };
         std::vector<Upload> uploads;
         for (std::size_t i = 0; i < count_; ++i) {
-            Connected connected = try_connect(port_);
-            if (!connected.fd) {
-                std::lock_guard lock(mutex_);
-                failure_ = connected.error;
-                return;
-            }
-            uploads.push_back(Upload{std::move(connected.fd), 0, {}});
+            voxloom::UniqueFd fd = connect(port_);
+            if (!fd) return;
+            uploads.push_back(Upload{std::move(fd), 0, {}});
         }
-        while (!stopping_ && answered_ + hung_up_ < count_) {
+        while (!stopping() && answered_ + hung_up_ < count_) {
             for (Upload& upload : uploads) {
                 if (!upload.fd) continue;
                 if (hung_up_ < hang_ups_wanted_ && upload.sent == request_.size() && upload.answer.empty()) {
@@ -965,15 +941,12 @@ private:
     std::uint16_t port_;
     std::string request_;
     std::size_t count_;
-    std::atomic<bool> stopping_{false};
     std::atomic<std::size_t> answered_{0};
     std::atomic<std::size_t> sent_whole_{0};
     std::atomic<std::size_t> hang_ups_wanted_{0};
     std::atomic<std::size_t> hung_up_{0};
     mutable std::mutex mutex_;
     std::vector<std::string> answers_;
-    std::string failure_;
-    std::thread thread_;
 };
 
 TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_rest_come_back_later) {
