@@ -9,8 +9,10 @@
 //     of body data. Only the head's bytes and the body's data count: the framing of a
 //     chunked body counts for nothing. After its answer a connection lingers at most 2 s
 //     (8 MiB dropped) and is the first to give its place. A connection being answered keeps
-//     its place; the answers that wait are bounded below, and every answer is written
-//     within 120 s whatever the client reads.
+//     its place, but those cannot fill the table, so the accept loop never waits on them
+//     for long: at most 17 wait for the engine (below), every other answer is ready
+//     within a model check's limit, and every answer is written within 120 s whatever
+//     the client reads.
 //   - Memory of the head: at most 64 KiB. Of a chunked body's framing: a line of 4 KiB,
 //     the extensions of the whole body 4 KiB, the trailer 4 KiB; beyond each, a 400.
 //   - A share of the body budget (2 x 512 MiB, all requests together): only the body data
