@@ -15,14 +15,17 @@
 #include <chrono>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <regex>
 #include <sstream>
 #include <thread>
 
 #include "common/json.h"
+#include "common/os_error.h"
 #include "common/process/child_runner.h"
 #include "common/process/process.h"
 #include "common/process/unique_fd.h"
@@ -70,14 +73,40 @@ Answer curl(std::vector<std::string> args) {
     return answer;
 }
 
-voxloom::UniqueFd connect_to(std::uint16_t port) {
-    voxloom::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+// Every connection the tests open, all together: the figures tell how many a test makes
+// (each may leave a port of the machine's ephemeral range waiting for a while).
+std::atomic<std::size_t> g_connects{0};
+
+// A loopback connection to the server, or why there is none ("connect: " and the text of
+// the errno): a failed connect is a result to report, never an exception on a thread.
+struct Connected {
+    voxloom::UniqueFd fd;
+    std::string error;
+};
+
+Connected try_connect(std::uint16_t port) {
+    Connected out{voxloom::UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)), {}};
+    if (!out.fd) {
+        out.error = "socket: " + voxloom::os_error_text(errno);
+        return out;
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) throw std::runtime_error("connect");
-    return fd;
+    ++g_connects;
+    if (::connect(out.fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        out.error = "connect: " + voxloom::os_error_text(errno);
+        out.fd.reset();
+    }
+    return out;
+}
+
+// On the test's own thread, where the test framework reports what is thrown.
+voxloom::UniqueFd connect_to(std::uint16_t port) {
+    Connected connected = try_connect(port);
+    if (!connected.fd) throw std::runtime_error(connected.error);
+    return std::move(connected.fd);
 }
 
 // Everything the server sends until it closes (or `limit` passes).
@@ -400,9 +429,9 @@ TEST_F(VoxlServe, bodies_that_are_too_large_or_never_come_do_not_hold_the_server
     EXPECT_EQ(refused.body, envelope("body too large: 600000000 bytes"));
 
     // Declared within the limit but never sent, and a head that never ends: both wait on
-    // their own connections while other requests are answered. Two such bodies hold all
-    // the memory the server gives to bodies (each is invited with 100 Continue once its
-    // share is granted); a third is asked to come back later.
+    // their own connections while other requests are answered. Bodies that do not come
+    // hold none of the memory the server gives to bodies, whatever length they declare:
+    // two of nearly the largest size and a third are all invited with 100 Continue.
     const std::string declared = head + "500000000\r\nExpect: 100-continue\r\n\r\n";
     const auto invited = [&](const voxloom::UniqueFd& fd) {
         if (::send(fd.get(), declared.data(), declared.size(), MSG_NOSIGNAL) <= 0) return std::string("send failed");
@@ -420,18 +449,16 @@ TEST_F(VoxlServe, bodies_that_are_too_large_or_never_come_do_not_hold_the_server
     ASSERT_EQ(invited(waiting_body), "HTTP/1.1 100 Continue\r\n\r\n");
     const voxloom::UniqueFd waiting_body_too = connect_to(server.port());
     ASSERT_EQ(invited(waiting_body_too), "HTTP/1.1 100 Continue\r\n\r\n");
-    const Answer busy = raw_request(server.port(), head + "100000000\r\n\r\n");
-    EXPECT_EQ(busy.status, 503);
-    EXPECT_EQ(busy.body, envelope("too many uploads at once; try again later"));
+    const voxloom::UniqueFd waiting_third = connect_to(server.port());
+    ASSERT_EQ(invited(waiting_third), "HTTP/1.1 100 Continue\r\n\r\n");
     const voxloom::UniqueFd waiting_head = connect_to(server.port());
     ASSERT_GT(::send(waiting_head.get(), "GET /health HTTP/1.1\r\nHost: 127", 31, MSG_NOSIGNAL), 0);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(curl({server.url("/health")}).status, 200);
-    // The clients that gave up send nothing more; the server drops them without an answer,
-    // and their share of the memory comes back.
-    ::shutdown(waiting_body.get(), SHUT_WR);
-    ::shutdown(waiting_body_too.get(), SHUT_WR);
-    EXPECT_EQ(read_until_closed(waiting_body.get(), 10s), "");
-    EXPECT_EQ(read_until_closed(waiting_body_too.get(), 10s), "");
+    // The clients that gave up send nothing more; the server drops them without an answer.
+    for (const voxloom::UniqueFd* fd : {&waiting_body, &waiting_body_too, &waiting_third}) {
+        ::shutdown(fd->get(), SHUT_WR);
+        EXPECT_EQ(read_until_closed(fd->get(), 10s), "");
+    }
     const Answer transcribed = transcribe(server, clip(), "text");
     EXPECT_EQ(transcribed.status, 200) << transcribed.body;
     EXPECT_TRUE(vt::eventually([&] { return server.err().find("read body failed") != std::string::npos; }, 10s))
@@ -502,35 +529,79 @@ TEST_F(VoxlServe, idle_heads_and_slow_bodies_do_not_stop_the_server) {
     EXPECT_EQ(curl({server.url("/health")}).status, 200);
 }
 
-// Clients that each send a short request, read the whole answer and keep their connection
-// open afterwards, as many at once as `open_at_once`, on a few threads, until stop(): the
-// server lingers on each of them a moment after answering.
-class Keepers {
+// What the clients of the load tests below share: threads that run until stop() (a derived
+// class stops them in its own destructor, before its members go), and the first failed
+// connect, kept for the test to report.
+class Clients {
 public:
-    Keepers(std::uint16_t port, std::string request, std::size_t open_at_once = 400, std::size_t threads = 16)
-        : port_(port), request_(std::move(request)) {
-        for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this, share = open_at_once / threads] { run(share); });
-    }
-    ~Keepers() { stop(); }
+    Clients() = default;
+    Clients(const Clients&) = delete;
+    Clients& operator=(const Clients&) = delete;
     void stop() {
         stopping_ = true;
         for (std::thread& thread : threads_)
             if (thread.joinable()) thread.join();
     }
+    // The first failed connect ("" when none failed).
+    std::string failure() const {
+        std::lock_guard lock(failure_mutex_);
+        return failure_;
+    }
+
+protected:
+    ~Clients() = default;
+    void start(std::function<void()> run) { threads_.emplace_back(std::move(run)); }
+    bool stopping() const { return stopping_; }
+    std::size_t thread_count() const { return threads_.size(); }
+    // A connection to `port`, or none once connecting has failed (the failure is kept).
+    voxloom::UniqueFd connect(std::uint16_t port) {
+        Connected connected = try_connect(port);
+        if (!connected.fd) {
+            std::lock_guard lock(failure_mutex_);
+            if (failure_.empty()) failure_ = connected.error;
+        }
+        return std::move(connected.fd);
+    }
+
+private:
+    std::atomic<bool> stopping_{false};
+    std::vector<std::thread> threads_;
+    mutable std::mutex failure_mutex_;
+    std::string failure_;
+};
+
+// Clients that each send a short request, read the whole answer and keep their connection
+// open afterwards, as many at once as `open_at_once`, on a few threads, until stop(): the
+// server lingers on each of them a moment after answering. Each thread opens one new
+// connection every `pace` at most: enough for the server to have a full table of lingering
+// connections, few enough to stay well inside the machine's ephemeral ports. A thread whose
+// connect fails stops, and the failure is kept for the test to report.
+class Keepers : public Clients {
+public:
+    Keepers(std::uint16_t port, std::string request, std::size_t open_at_once = 400, std::size_t threads = 16,
+            std::chrono::milliseconds pace = std::chrono::milliseconds(100))
+        : port_(port), request_(std::move(request)), pace_(pace) {
+        for (std::size_t i = 0; i < threads; ++i) start([this, share = open_at_once / threads] { run(share); });
+    }
+    ~Keepers() { stop(); }
     std::size_t answered() const { return answered_; }
     std::size_t unanswered() const { return unanswered_; }
     // Whether any of them still arrive.
-    bool arriving() const { return finished_ < threads_.size(); }
+    bool arriving() const { return finished_ < thread_count(); }
 
 private:
     // Bounds on the connections of one thread and on its time, whatever happens.
-    static constexpr std::size_t kMaxEach = 20'000;
+    static constexpr std::size_t kMaxEach = 3'000;
     static constexpr auto kMaxTime = std::chrono::minutes(5);
     void run(std::size_t share) {
         std::deque<voxloom::UniqueFd> open;
         const auto end = std::chrono::steady_clock::now() + kMaxTime;
-        for (std::size_t made = 0; !stopping_ && made < kMaxEach && std::chrono::steady_clock::now() < end; ++made) {
-            voxloom::UniqueFd fd = connect_to(port_);
+        auto next = std::chrono::steady_clock::now();
+        for (std::size_t made = 0; !stopping() && made < kMaxEach && std::chrono::steady_clock::now() < end; ++made) {
+            std::this_thread::sleep_until(next);
+            next = std::chrono::steady_clock::now() + pace_;
+            voxloom::UniqueFd fd = connect(port_);
+            if (!fd) break;
             if (::send(fd.get(), request_.data(), request_.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request_.size())) {
                 ++unanswered_;
                 continue;
@@ -545,11 +616,10 @@ private:
     }
     std::uint16_t port_;
     std::string request_;
-    std::atomic<bool> stopping_{false};
+    std::chrono::milliseconds pace_;
     std::atomic<std::size_t> answered_{0};
     std::atomic<std::size_t> unanswered_{0};
     std::atomic<std::size_t> finished_{0};
-    std::vector<std::thread> threads_;
 };
 
 TEST_F(VoxlServe, held_uploads_and_answered_clients_leave_room_for_health_and_a_real_upload) {
@@ -561,6 +631,7 @@ TEST_F(VoxlServe, held_uploads_and_answered_clients_leave_room_for_health_and_a_
             home_.env().unset("VOXL_API_KEY");
         else
             home_.env().set("VOXL_API_KEY", key);
+        const std::size_t connects_before = g_connects;
         const Server server({});
         const std::string auth_line = key.empty() ? "" : "Authorization: Bearer " + key + "\r\n";
         const std::vector<std::string> auth = key.empty() ? std::vector<std::string>{}
@@ -598,6 +669,7 @@ TEST_F(VoxlServe, held_uploads_and_answered_clients_leave_room_for_health_and_a_
         const Answer transcribed = transcribe(server, clip(), "text", paced);
         EXPECT_TRUE(keepers.arriving()) << "the clients stopped before the upload ended";
         keepers.stop();
+        EXPECT_EQ(keepers.failure(), "");
         EXPECT_EQ(transcribed.status, 200) << transcribed.body;
         EXPECT_LE(vt::word_error_rate(kSpoken, transcribed.body), 0.2) << transcribed.body;
         EXPECT_EQ(keepers.unanswered(), 0u) << "of " << keepers.answered() + keepers.unanswered();
@@ -614,9 +686,332 @@ TEST_F(VoxlServe, held_uploads_and_answered_clients_leave_room_for_health_and_a_
         std::cout << "[ figures  ] " << (key.empty() ? "no key" : "a key") << ": probes answered " << probes_answered
                   << " of 20; clients answered " << keepers.answered() << " of "
                   << keepers.answered() + keepers.unanswered() << "; held requests dropped " << closed() << " of "
-                  << held.size() << "\n";
+                  << held.size() << "; connects made " << g_connects - connects_before << "\n";
         EXPECT_EQ(uploads(), std::vector<std::string>{});
     }
+}
+
+// Uploads that each send a head declaring a body (and are invited to send it) and then
+// nothing, `count` at once on threads of their own until stop(); once the server drops one
+// it comes again.
+class EmptyBodies : public Clients {
+public:
+    EmptyBodies(std::uint16_t port, std::string head, std::size_t count) : port_(port), head_(std::move(head)) {
+        for (std::size_t i = 0; i < count; ++i) start([this] { run(); });
+    }
+    ~EmptyBodies() { stop(); }
+    std::size_t invited() const { return invited_; }
+    std::size_t dropped() const { return dropped_; }
+
+private:
+    void run() {
+        while (!stopping()) {
+            const voxloom::UniqueFd fd = connect(port_);
+            if (!fd) return;
+            if (send_and_read_head(fd, head_) == "HTTP/1.1 100 Continue\r\n\r\n") ++invited_;
+            // Nothing more is sent; the server's end of the stream ends the wait.
+            while (!stopping()) {
+                pollfd entry{fd.get(), POLLIN, 0};
+                char block[256];
+                if (::poll(&entry, 1, 100) > 0 && ::recv(fd.get(), block, sizeof block, 0) <= 0) {
+                    ++dropped_;
+                    break;
+                }
+            }
+        }
+    }
+    std::uint16_t port_;
+    std::string head_;
+    std::atomic<std::size_t> invited_{0};
+    std::atomic<std::size_t> dropped_{0};
+};
+
+TEST_F(VoxlServe, declared_lengths_that_never_come_leave_room_for_real_uploads) {
+    const Server server({});
+    const std::size_t connects_before = g_connects;
+    // Two uploads that each declare the largest body there may be and send none of it.
+    EmptyBodies holders(server.port(), kUploadHead + "Content-Length: 536870912\r\nExpect: 100-continue\r\n\r\n", 2);
+    ASSERT_TRUE(vt::eventually([&] { return holders.invited() >= 2 || !holders.failure().empty(); }, 60s));
+    const fs::path samples = fs::path(VOXLOOM_SOURCE_DIR) / "samples";
+    const std::string said = vt::read_file(samples / "sample.txt");
+    int transcribed = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Answer answer = transcribe(server, samples / "sample.wav", "text");
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        EXPECT_LE(vt::word_error_rate(said, answer.body), 0.2) << answer.body;
+        transcribed += answer.status == 200 ? 1 : 0;
+    }
+    holders.stop();
+    EXPECT_EQ(holders.failure(), "");
+    std::cout << "[ figures  ] uploads transcribed " << transcribed << " of 3 beside 2 declared bodies of 512 MiB ("
+              << holders.invited() << " invited, " << holders.dropped() << " dropped); connects made "
+              << g_connects - connects_before << "\n";
+}
+
+// Chunked uploads that send framing and next to no data, as fast as a body must come
+// (`rate` bytes a second each), `count` at once from one thread until stop(): those of
+// even number end their body at once and then send trailer lines, the others send chunks
+// of one byte with long extensions. Once answered and closed, one comes again a second
+// later. What the server answered them is kept.
+class FramingSenders : public Clients {
+public:
+    // `enough`: bytes on one connection that show it is being read on and on.
+    FramingSenders(std::uint16_t port, std::size_t count, std::uint64_t rate, std::uint64_t enough)
+        : port_(port), count_(count), rate_(rate), enough_(enough), done_(count, 0) {
+        start([this] { run(); });
+    }
+    ~FramingSenders() { stop(); }
+    // Every sender has been answered (or dropped) twice, so that it has come again, or has
+    // sent `enough` on one connection.
+    bool each_came_again_or_went_on() const {
+        std::lock_guard lock(mutex_);
+        return std::all_of(done_.begin(), done_.end(), [](char done) { return done != 0; });
+    }
+    // The answers of closed connections ("" for none).
+    std::vector<std::string> answers() const {
+        std::lock_guard lock(mutex_);
+        return answers_;
+    }
+
+private:
+    struct Sender {
+        voxloom::UniqueFd fd;
+        std::string pending;
+        std::uint64_t sent = 0;
+        std::chrono::steady_clock::time_point since;
+        std::string answer;
+        int closed = 0;
+    };
+    bool open(Sender& sender, std::size_t index) {
+        sender.fd = connect(port_);
+        if (!sender.fd) return false;
+        sender.pending = kUploadHead + "Transfer-Encoding: chunked\r\n\r\n" + (index % 2 == 0 ? "1\r\na\r\n0\r\n" : "");
+        sender.sent = 0;
+        sender.since = std::chrono::steady_clock::now();
+        sender.answer.clear();
+        return true;
+    }
+    void close(Sender& sender, std::size_t index) {
+        sender.fd.reset();
+        std::lock_guard lock(mutex_);
+        answers_.push_back(sender.answer);
+        if (++sender.closed >= 2) done_[index] = 1;
+        sender.since = std::chrono::steady_clock::now();
+    }
+    void run() {
+        const std::string trailer_line = "X-Pad: " + std::string(4000, 'p') + "\r\n";
+        const std::string extended_chunk = "1;" + std::string(4000, 'e') + "\r\na\r\n";
+        std::vector<Sender> senders(count_);
+        for (std::size_t i = 0; i < count_; ++i)
+            if (!open(senders[i], i)) return;
+        while (!stopping()) {
+            const auto now = std::chrono::steady_clock::now();
+            for (std::size_t i = 0; i < count_; ++i) {
+                Sender& sender = senders[i];
+                if (!sender.fd) {
+                    if (now - sender.since >= 1s && !open(sender, i)) return;
+                    continue;
+                }
+                char block[4096];
+                const ssize_t got = ::recv(sender.fd.get(), block, sizeof block, MSG_DONTWAIT);
+                if (got > 0) sender.answer.append(block, static_cast<std::size_t>(got));
+                if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                    close(sender, i);
+                    continue;
+                }
+                const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - sender.since).count();
+                while (sender.sent < static_cast<std::uint64_t>(elapsed) * rate_ / 1000 + 1) {
+                    if (sender.pending.empty()) sender.pending = i % 2 == 0 ? trailer_line : extended_chunk;
+                    const ssize_t put =
+                        ::send(sender.fd.get(), sender.pending.data(), sender.pending.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+                    if (put <= 0) break;
+                    sender.pending.erase(0, static_cast<std::size_t>(put));
+                    sender.sent += static_cast<std::uint64_t>(put);
+                }
+                if (sender.sent >= enough_) {
+                    std::lock_guard lock(mutex_);
+                    done_[i] = 1;
+                }
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    std::uint16_t port_;
+    std::size_t count_;
+    std::uint64_t rate_;
+    std::uint64_t enough_;
+    mutable std::mutex mutex_;
+    std::vector<char> done_;
+    std::vector<std::string> answers_;
+};
+
+// The status of a GET of `path`, or 0 when none came within a bound of its own.
+int probe(const Server& server, const std::string& path) {
+    const ProgramRun done = vt::run_program("curl", {"-sS", "--max-time", "30", "-o", "/dev/null", "-w", "%{http_code}",
+                                                     server.url(path)});
+    return std::atoi(done.out.c_str());
+}
+
+TEST_F(VoxlServe, trailers_and_extensions_without_data_do_not_take_every_place) {
+    const Server server({});
+    const std::size_t connects_before = g_connects;
+    // As many as the server answers at once, each faster than a body must come.
+    FramingSenders senders(server.port(), 256, 96 * 1024, 192 * 1024);
+    ASSERT_TRUE(vt::eventually([&] { return senders.each_came_again_or_went_on() || !senders.failure().empty(); }, 120s));
+    int probes_answered = 0;
+    for (int i = 0; i < 5; ++i) probes_answered += probe(server, "/health") == 200 ? 1 : 0;
+    EXPECT_EQ(probe(server, "/v1/models"), 200);
+    senders.stop();
+    EXPECT_EQ(probes_answered, 5);
+    EXPECT_EQ(senders.failure(), "");
+    // They were told why, clearly.
+    std::map<std::string, std::size_t> told;
+    for (const std::string& raw : senders.answers()) {
+        const Answer answer = split_answer(raw);
+        ++told[answer.status == 0 ? "no answer" : std::to_string(answer.status) + " " + answer.body];
+    }
+    EXPECT_GT((told[("400 " + envelope("read body failed: trailer too long"))]), 0u);
+    EXPECT_GT((told[("400 " + envelope("read body failed: chunk extensions too long"))]), 0u);
+    std::cout << "[ figures  ] probes answered " << probes_answered << " of 5 beside 256 senders of framing; connects made "
+              << g_connects - connects_before << "; answers:";
+    for (const auto& [what, count] : told) std::cout << "\n    " << count << " x " << what;
+    std::cout << "\n";
+}
+
+// Uploads sent whole by one thread, `count` at once, whose clients keep their connections
+// open until the server closes them (or until hang_up()); what each was answered is kept.
+class HeldUploads : public Clients {
+public:
+    HeldUploads(std::uint16_t port, std::string request, std::size_t count)
+        : port_(port), request_(std::move(request)), count_(count) {
+        start([this] { run(); });
+    }
+    ~HeldUploads() { stop(); }
+    std::size_t answered() const { return answered_; }
+    // Uploads whose request has been sent whole.
+    std::size_t sent_whole() const { return sent_whole_; }
+    // The clients of `count` uploads not answered yet hang up.
+    void hang_up(std::size_t count) { hang_ups_wanted_ += count; }
+    std::size_t hung_up() const { return hung_up_; }
+    std::vector<std::string> answers() const {
+        std::lock_guard lock(mutex_);
+        return answers_;
+    }
+
+private:
+    void run() {
+        struct Upload {
+            voxloom::UniqueFd fd;
+            std::size_t sent = 0;
+            std::string answer;
+        };
+        std::vector<Upload> uploads;
+        for (std::size_t i = 0; i < count_; ++i) {
+            voxloom::UniqueFd fd = connect(port_);
+            if (!fd) return;
+            uploads.push_back(Upload{std::move(fd), 0, {}});
+        }
+        while (!stopping() && answered_ + hung_up_ < count_) {
+            for (Upload& upload : uploads) {
+                if (!upload.fd) continue;
+                if (hung_up_ < hang_ups_wanted_ && upload.sent == request_.size() && upload.answer.empty()) {
+                    upload.fd.reset();
+                    ++hung_up_;
+                    continue;
+                }
+                if (upload.sent < request_.size()) {
+                    const ssize_t put = ::send(upload.fd.get(), request_.data() + upload.sent, request_.size() - upload.sent,
+                                               MSG_DONTWAIT | MSG_NOSIGNAL);
+                    if (put > 0) upload.sent += static_cast<std::size_t>(put);
+                    if (upload.sent == request_.size()) ++sent_whole_;
+                }
+                char block[4096];
+                const ssize_t got = ::recv(upload.fd.get(), block, sizeof block, MSG_DONTWAIT);
+                if (got > 0) upload.answer.append(block, static_cast<std::size_t>(got));
+                if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                    upload.fd.reset();
+                    std::lock_guard lock(mutex_);
+                    answers_.push_back(upload.answer);
+                    ++answered_;
+                }
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    std::uint16_t port_;
+    std::string request_;
+    std::size_t count_;
+    std::atomic<std::size_t> answered_{0};
+    std::atomic<std::size_t> sent_whole_{0};
+    std::atomic<std::size_t> hang_ups_wanted_{0};
+    std::atomic<std::size_t> hung_up_{0};
+    mutable std::mutex mutex_;
+    std::vector<std::string> answers_;
+};
+
+TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_rest_come_back_later) {
+    // About a minute of speech keeps the engine busy while the rest arrive.
+    const fs::path long_clip = this->long_clip(8);
+    const fs::path short_clip = work_ / "short.wav";
+    vt::make_speech(kShort, short_clip);
+    const std::string form = "--x\r\nContent-Disposition: form-data; name=\"file\"; filename=\"short.wav\"\r\n"
+                             "Content-Type: audio/wav\r\n\r\n" +
+                             vt::read_file(short_clip) +
+                             "\r\n--x\r\nContent-Disposition: form-data; name=\"response_format\"\r\n\r\ntext\r\n--x--\r\n";
+    const std::string request = kUploadHead + "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
+    const Server server({});
+    const std::size_t connects_before = g_connects;
+    auto first = std::async(std::launch::async, [&] { return transcribe(server, long_clip, "text"); });
+    ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 60s));
+
+    // More complete uploads than the server answers at once, their clients waiting.
+    HeldUploads held(server.port(), request, 300);
+    ASSERT_TRUE(vt::eventually([&] { return held.sent_whole() >= 256 || !held.failure().empty(); }, 120s))
+        << held.sent_whole();
+    int probes_answered = 0;
+    for (int i = 0; i < 5; ++i) probes_answered += probe(server, "/health") == 200 ? 1 : 0;
+    EXPECT_EQ(probe(server, "/v1/models"), 200);
+    EXPECT_EQ(probes_answered, 5);
+    // All but those that may wait their turn are answered at once.
+    EXPECT_TRUE(vt::eventually([&] { return held.answered() >= 300 - 16 || !held.failure().empty(); }, 60s))
+        << held.answered();
+    const std::size_t answered_by_then = held.answered();
+    ASSERT_LT(answered_by_then, 300u) << "no upload was waiting any more";
+
+    // Half of those that wait hang up: they leave at once, uploads and all, while the long
+    // transcription still runs.
+    const std::size_t waiting = 300 - answered_by_then;
+    held.hang_up(waiting / 2);
+    EXPECT_TRUE(vt::eventually([&] { return uploads().size() <= 1 + waiting - waiting / 2; }, 30s)) << uploads().size();
+    EXPECT_EQ(first.wait_for(0s), std::future_status::timeout) << "the long transcription ended first";
+
+    // The others are transcribed in their turn.
+    EXPECT_TRUE(vt::eventually([&] { return held.answered() + held.hung_up() >= 300 || !held.failure().empty(); }, 600s))
+        << held.answered();
+    EXPECT_EQ(first.get().status, 200);
+    held.stop();
+    EXPECT_EQ(held.failure(), "");
+    const std::string busy_body = envelope("too many transcriptions waiting; try again later");
+    std::size_t transcribed = 0;
+    std::size_t refused = 0;
+    for (const std::string& raw : held.answers()) {
+        const Answer answer = split_answer(raw);
+        if (answer.status == 200) {
+            EXPECT_LE(vt::word_error_rate(kShort, answer.body), 0.2) << answer.body;
+            ++transcribed;
+            continue;
+        }
+        EXPECT_EQ(answer.status, 503) << raw;
+        EXPECT_NE(answer.head.find("\r\nRetry-After: 10\r\n"), std::string::npos) << answer.head;
+        EXPECT_EQ(answer.body, busy_body);
+        ++refused;
+    }
+    EXPECT_GT(transcribed, 0u);
+    EXPECT_EQ(transcribed + refused + held.hung_up(), 300u);
+    std::cout << "[ figures  ] 300 held uploads: " << transcribed << " transcribed, " << refused
+              << " told to come back (503), " << held.hung_up() << " hung up while waiting; /health answered "
+              << probes_answered << " of 5 while they waited; connects made " << g_connects - connects_before << "\n";
+    EXPECT_EQ(uploads(), std::vector<std::string>{});
 }
 
 TEST_F(VoxlServe, a_stalled_chunked_upload_holds_only_what_it_sent) {

@@ -21,6 +21,8 @@ voxloom::Result<std::size_t> ChunkedDecoder::feed(std::string_view bytes, std::s
         }
         // The other states read one line at a time.
         const char c = bytes[pos++];
+        if (state_ == State::Trailer && ++trailer_bytes_ > kMaxTrailerBytes)
+            return voxloom::make_error("trailer too long");
         if (c != '\n') {
             if (line_.size() >= kMaxLineBytes) return voxloom::make_error("chunk line too long");
             line_ += c;
@@ -37,6 +39,8 @@ voxloom::Result<std::size_t> ChunkedDecoder::feed(std::string_view bytes, std::s
         } else {  // SizeLine: hexadecimal digits, then extensions after ";"
             const std::string_view size_text = voxloom::text::trim(std::string_view(line).substr(0, line.find(';')));
             if (size_text.empty() || size_text.size() > 15) return voxloom::make_error("bad chunk size");
+            extension_bytes_ += line.size() - size_text.size();
+            if (extension_bytes_ > kMaxExtensionBytes) return voxloom::make_error("chunk extensions too long");
             std::uint64_t size = 0;
             for (char digit : size_text) {
                 const int value = voxloom::text::hex_digit_value(digit);

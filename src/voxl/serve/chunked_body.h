@@ -18,7 +18,7 @@ public:
     // Decodes `bytes`, appending the body's data to `body`. Returns how many of the bytes
     // belong to the body's framing (the rest, after the last chunk and the trailers, is not
     // the body's). Errors: "bad chunk size", "bad chunk end", "chunk line too long",
-    // "body too large".
+    // "chunk extensions too long", "trailer too long", "body too large".
     voxloom::Result<std::size_t> feed(std::string_view bytes, std::string& body);
 
     // The last chunk and the trailers have been read.
@@ -29,12 +29,18 @@ public:
 private:
     enum class State { SizeLine, Data, DataEnd, Trailer, Done };
     static constexpr std::size_t kMaxLineBytes = 4096;
+    // What carries nothing of the body is bounded for the whole body: the extensions (what
+    // the size lines hold besides the sizes, all together) and the trailer (all its lines).
+    static constexpr std::size_t kMaxExtensionBytes = 4096;
+    static constexpr std::size_t kMaxTrailerBytes = 4096;
 
     std::uint64_t max_body_bytes_;
     State state_ = State::SizeLine;
     std::string line_;
     std::uint64_t remaining_ = 0;
     std::uint64_t total_ = 0;
+    std::size_t extension_bytes_ = 0;
+    std::size_t trailer_bytes_ = 0;
 };
 
 }  // namespace voxl::serve

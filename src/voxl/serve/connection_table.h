@@ -1,4 +1,33 @@
 #pragma once
+// What a client of voxl serve can hold, what bounds it, and what takes it back from a
+// client that falls behind. The server is open to every local user when no key is set, so
+// nothing here may be held for long with little traffic.
+//   - A place in this table, with its socket and its thread: at most 256 at once (more
+//     wait in the listener's queue). A request must come at the minimum rate (64 KiB/s
+//     over its whole read, after a 2 s grace) or give its place to a newcomer, and its
+//     head must end within 30 s, its body within 60 s and one more second for each 64 KiB
+//     of body data. Only the head's bytes and the body's data count: the framing of a
+//     chunked body counts for nothing. After its answer a connection lingers at most 2 s
+//     (8 MiB dropped) and is the first to give its place. A connection being answered keeps
+//     its place, but those cannot fill the table, so the accept loop never waits on them
+//     for long: at most 17 wait for the engine (below), every other answer is ready
+//     within a model check's limit, and every answer is written within 120 s whatever
+//     the client reads.
+//   - Memory of the head: at most 64 KiB. Of a chunked body's framing: a line of 4 KiB,
+//     the extensions of the whole body 4 KiB, the trailer 4 KiB; beyond each, a 400.
+//   - A share of the body budget (2 x 512 MiB, all requests together): only the body data
+//     that has arrived, whatever length the request declares; given back when the request
+//     ends. Beyond it a 503 with Retry-After.
+//   - A saved upload (a file in the upload folder): only for a complete body, which still
+//     holds its share; removed when its request ends. So the budget bounds them too.
+//   - A place in the transcription queue: at most 16 wait (TranscriptionWorker), beyond
+//     them a prompt 503 with Retry-After. A client that hangs up leaves the queue at once,
+//     or has its running task given up.
+//   - The engine's time: one task at a time, within the task's deadline, given up when
+//     its client hangs up.
+//   - A model check (a Python child) for "/health", "/v1/models" and each transcription:
+//     one at a time, at most ServeSettings::model_check_limit (5 s), answers shared.
+//
 // The connections voxl serve is answering, at most a fixed number at once. When a newly
 // accepted connection finds the table full, one connection that can spare its place gives
 // it up, and its socket is shut down (its owner sees the end of the stream):

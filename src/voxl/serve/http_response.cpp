@@ -18,10 +18,12 @@ std::string_view reason_phrase(int status) {
     }
 }
 
-std::string http_response(int status, std::string_view content_type, std::string_view body) {
+std::string http_response(int status, std::string_view content_type, std::string_view body,
+                          std::string_view extra_headers) {
     std::string out = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason_phrase(status)) + "\r\n";
     out += "Content-Type: " + std::string(content_type) + "\r\n";
     out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    out += extra_headers;
     out += "Connection: close\r\n\r\n";
     out += body;
     return out;
@@ -40,6 +42,11 @@ std::string api_error_body(std::string_view message) {
 
 std::string api_error_response(int status, std::string_view message) {
     return http_response(status, "application/json", api_error_body(message));
+}
+
+std::string busy_response(std::string_view message) {
+    return http_response(503, "application/json", api_error_body(message),
+                         "Retry-After: " + std::to_string(kRetryAfterSeconds) + "\r\n");
 }
 
 }  // namespace voxl::serve

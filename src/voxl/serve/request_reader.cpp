@@ -75,8 +75,9 @@ ReceivedBody read_request_body(const ByteSource& source, const BodyFraming& fram
         const auto length = static_cast<std::size_t>(framing.length);
         out.body = std::move(rest);
         if (out.body.size() > length) out.body.resize(length);
-        if (may_hold && !may_hold(length)) return refused();
-        while (out.body.size() < length) {
+        for (;;) {
+            if (may_hold && !may_hold(out.body.size())) return refused();
+            if (out.body.size() == length) return out;
             auto got = source(block.data(), std::min(block.size(), length - out.body.size()));
             if (!got || got.value() == 0) {
                 out.body.clear();
@@ -85,7 +86,6 @@ ReceivedBody read_request_body(const ByteSource& source, const BodyFraming& fram
             }
             out.body.append(block.data(), got.value());
         }
-        return out;
     }
     ChunkedDecoder decoder(max_bytes);
     std::string pending = std::move(rest);
@@ -98,7 +98,7 @@ ReceivedBody read_request_body(const ByteSource& source, const BodyFraming& fram
             out.error = "read body failed: " + fed.error();
             return out;
         }
-        // A body of unknown length holds what has arrived, never more.
+        // As with a declared length: what has arrived, never more.
         if (may_hold && !may_hold(out.body.size())) return refused();
         if (decoder.done()) return out;
         auto got = source(block.data(), block.size());
@@ -139,13 +139,17 @@ voxloom::Result<std::size_t> SocketReader::operator()(char* buffer, std::size_t 
     }
 }
 
-void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds timeout) {
+void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
     while (!bytes.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        if (left.count() <= 0) return;
         pollfd entry{fd, POLLOUT, 0};
-        const int ready = ::poll(&entry, 1, poll_timeout_ms(timeout));
+        const int ready = ::poll(&entry, 1, poll_timeout_ms(left));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return;
-        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        // Never more than the socket takes now: a blocking send would wait past the limit.
+        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
             return;

@@ -43,13 +43,16 @@ struct ReceivedBody {
     std::optional<std::string> error;
     // The body is larger than allowed (declared or sent); nothing more of it is read.
     bool too_large = false;
-    // The bytes sent break the body's framing (a bad chunk size or end, a chunk line too long).
+    // The bytes sent break the body's framing (a bad chunk size or end, a chunk line, the
+    // extensions or the trailer too long).
     bool malformed = false;
     // `may_hold` refused to let the body grow; nothing more of it is read.
     bool refused = false;
 };
 
-// Asked before a body grows to a size (in bytes): whether it may. Nothing: always.
+// Asked each time the body's data has grown, with its size now (in bytes), whatever its
+// framing: whether it may hold that much. Only data that has arrived is asked for, never
+// what a declared length promises. Nothing: always.
 using BodyGrowth = std::function<bool(std::uint64_t size)>;
 
 // The body after `head` as `framing` says, starting with `rest`; at most `max_bytes`.
@@ -71,9 +74,10 @@ private:
     std::optional<std::chrono::steady_clock::time_point> deadline_;
 };
 
-// Writes all of `bytes` to the socket, each write waiting at most `timeout`; failures
-// (a client that went away) are ignored, never a signal.
-void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds timeout);
+// Writes `bytes` to the socket, all of them within `limit` (a client that reads too slowly
+// gets what it has read by then); failures (a client that went away) are ignored, never a
+// signal.
+void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds limit);
 
 // Whether the client has closed its side of the connection (its end of the stream has
 // arrived, or the connection was reset): a client that hung up while its request waits.

@@ -71,20 +71,6 @@ private:
     std::uint64_t bytes_ = 0;
 };
 
-// The body's reads from `source` (which reads `reader`), each within the body's deadline: request_body_timeout_ms from the end
-// of the head, one more second for every kMinBodyRate bytes arrived, never past what the
-// largest body is given.
-ByteSource paced_source(const ByteSource& source, SocketReader& reader, std::uint64_t already) {
-    const auto start = std::chrono::steady_clock::now() + voxl_timings().request_body_timeout_ms;
-    return [&source, &reader, start, arrived = already](char* buffer, std::size_t capacity) mutable {
-        const std::uint64_t counted = std::min<std::uint64_t>(arrived, kMaxBodyBytes);
-        reader.set_deadline(start + std::chrono::milliseconds(counted * 1000 / kMinBodyRate));
-        auto got = source(buffer, capacity);
-        if (got) arrived += got.value();
-        return got;
-    };
-}
-
 void print_bad_request(const std::string& reason) {
     if (reason != "empty request") eprint_line("voxl serve: bad request: " + reason);
 }
@@ -135,13 +121,17 @@ void serve_connection(voxloom::UniqueFd connection, const ServeSettings& setting
     };
 
     SocketReader reader(fd, kIoTimeout);
+    // Progress is the bytes of the head (capped at kMaxHeadBytes), then the body's data
+    // alone: the framing of a chunked body (sizes, extensions, trailer) counts for nothing.
+    bool reading_head = true;
     const ByteSource source = [&](char* buffer, std::size_t capacity) {
         auto got = reader(buffer, capacity);
-        if (got && got.value() > 0 && hooks.progressed) hooks.progressed(got.value());
+        if (reading_head && got && got.value() > 0 && hooks.progressed) hooks.progressed(got.value());
         return got;
     };
     reader.set_deadline(std::chrono::steady_clock::now() + voxl_timings().request_head_timeout_ms);
     auto received = read_request_head(source);
+    reading_head = false;
     if (!received) {
         if (!finish_reading()) return;
         print_bad_request(received.error());
@@ -172,16 +162,26 @@ void serve_connection(voxloom::UniqueFd connection, const ServeSettings& setting
     };
     if (framing.kind == BodyFraming::Kind::Length && framing.length > kMaxBodyBytes)
         return too_large("body too large: " + std::to_string(framing.length) + " bytes");
-    // A declared length is held at once; a chunked body, which announces none, holds what
-    // has arrived as it grows.
+    // The body holds its share of the budget as its data arrives, whatever length it
+    // declares: a booking never runs ahead of the bytes that back it.
     BodyShare share;
-    const auto no_room = [&] { respond(api_error_response(503, "too many uploads at once; try again later")); };
-    if (framing.kind == BodyFraming::Kind::Length && !share.grow_to(framing.length)) return no_room();
+    const auto no_room = [&] { respond(busy_response("too many uploads at once; try again later")); };
     if (expects_continue(head)) write_to_socket(fd, kContinueResponse, kIoTimeout);
     std::string rest = std::move(received.value().rest);
-    const std::uint64_t already = rest.size();
-    ReceivedBody body = read_request_body(paced_source(source, reader, already), framing, std::move(rest),
-                                          kMaxBodyBytes, [&share](std::uint64_t size) { return share.grow_to(size); });
+    // The body's deadline: request_body_timeout_ms from the end of the head, one more second
+    // for every kMinBodyRate bytes of its data, never past what the largest body is given.
+    // The bytes read with the head have counted as progress already.
+    const auto body_start = std::chrono::steady_clock::now() + voxl_timings().request_body_timeout_ms;
+    std::uint64_t counted = rest.size();
+    reader.set_deadline(body_start);
+    const auto grown = [&](std::uint64_t size) {
+        if (size > counted && hooks.progressed) hooks.progressed(size - counted);
+        counted = std::max(counted, size);
+        reader.set_deadline(body_start +
+                            std::chrono::milliseconds(std::min<std::uint64_t>(size, kMaxBodyBytes) * 1000 / kMinBodyRate));
+        return share.grow_to(size);
+    };
+    ReceivedBody body = read_request_body(source, framing, std::move(rest), kMaxBodyBytes, grown);
     if (!finish_reading()) return;
     if (body.too_large) return too_large(*body.error);
     if (body.refused) return no_room();

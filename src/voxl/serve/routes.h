@@ -15,8 +15,8 @@
 
 namespace voxl::serve {
 
-// Each write of the response may wait this long, and so may each read of the body within
-// the body's deadline.
+// The whole response is written within this (a client that reads it slower is left with
+// what it has read), and each read of the body may wait this long within the body's deadline.
 inline constexpr std::chrono::seconds kIoTimeout{120};
 
 // A body slower than this (after its first request_body_timeout_ms) is dropped; a request

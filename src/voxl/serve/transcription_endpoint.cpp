@@ -158,8 +158,9 @@ std::string handle_transcription_request(const HttpRequestHead& head, std::strin
 
     auto transcript = worker.transcribe(
         TranscriptionJob{voxloom::text::to_valid_utf8(canonical.string()), std::move(model), language}, caller_gone);
-    if (!transcript) return api_error_response(500, transcript.error());
-    return transcript_response(transcript.value(), format, language);
+    if (!transcript) return busy_response("too many transcriptions waiting; try again later");
+    if (!*transcript) return api_error_response(500, transcript->error());
+    return transcript_response(transcript->value(), format, language);
 }
 
 }  // namespace voxl::serve

@@ -1,5 +1,7 @@
 #include "voxl/serve/transcription_worker.h"
 
+#include <algorithm>
+
 #include "voxl/console/console_output.h"
 #include "voxl/transcribe/transcribe_job.h"
 
@@ -31,20 +33,30 @@ voxloom::Status TranscriptionWorker::start() {
     return {};
 }
 
-voxloom::Result<voxloom::Transcript> TranscriptionWorker::transcribe(TranscriptionJob job,
-                                                                    std::function<bool()> caller_gone) {
+std::optional<voxloom::Result<voxloom::Transcript>> TranscriptionWorker::transcribe(TranscriptionJob job,
+                                                                                   std::function<bool()> caller_gone) {
     std::future<voxloom::Result<voxloom::Transcript>> outcome;
     auto given_up = std::make_shared<std::atomic<bool>>(false);
     {
         std::lock_guard lock(mutex_);
+        if (queue_.size() >= max_waiting_) return std::nullopt;
         queue_.push_back(Pending{std::move(job), {}, given_up});
         outcome = queue_.back().outcome.get_future();
     }
     wake_.notify_one();
-    // The outcome is still awaited after giving up: the worker answers within a poll, and
-    // the upload the job names must stay until the engine is done with it.
-    while (outcome.wait_for(kCallerCheckInterval) != std::future_status::ready)
-        if (caller_gone && !given_up->load() && caller_gone()) given_up->store(true);
+    // The outcome of a job that runs is still awaited after giving up: the worker answers
+    // within a poll, and the upload the job names must stay until the engine is done with it.
+    while (outcome.wait_for(kCallerCheckInterval) != std::future_status::ready) {
+        if (!caller_gone || given_up->load() || !caller_gone()) continue;
+        given_up->store(true);
+        std::lock_guard lock(mutex_);
+        const auto waiting = std::find_if(queue_.begin(), queue_.end(),
+                                          [&](const Pending& pending) { return pending.given_up == given_up; });
+        if (waiting != queue_.end()) {
+            queue_.erase(waiting);
+            return voxloom::make_error(kCallerWentAway);
+        }
+    }
     return outcome.get();
 }
 

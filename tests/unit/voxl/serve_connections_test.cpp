@@ -1,5 +1,6 @@
 // The connection table of voxl serve: which connection gives up its place when a new one
-// finds the table full, and that the newcomer waits when none can spare one.
+// finds the table full, and that the newcomer waits when none can spare one; and that an
+// answer read too slowly does not keep its connection past the answer's limit.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "common/process/unique_fd.h"
 #include "support/eventually.h"
 #include "voxl/serve/connection_table.h"
+#include "voxl/serve/request_reader.h"
 
 namespace {
 
@@ -129,6 +131,30 @@ TEST(serve_connections, a_newcomer_takes_the_place_of_one_that_can_spare_it) {
             }
         EXPECT_FALSE(f.table.reading_over(newcomer.id));
     }
+}
+
+// A client that takes an answer a little at a time, each piece well within any single
+// wait, has the connection ended once the answer's limit has passed, not when it is done.
+TEST(serve_connections, an_answer_read_slowly_ends_at_its_limit) {
+    Connection c = open_connection();
+    const int small = 16 * 1024;
+    ASSERT_EQ(::setsockopt(c.server.get(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+    const std::string answer(1024 * 1024, 'a');
+    std::thread writer([&] {
+        voxl::serve::write_to_socket(c.server.get(), answer, 500ms);
+        ::shutdown(c.server.get(), SHUT_WR);
+    });
+    // 1 KiB every 20 ms: the whole answer would take 20 s.
+    std::size_t got = 0;
+    char block[1024];
+    for (;;) {
+        const ssize_t n = ::recv(c.client.get(), block, sizeof block, 0);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+        std::this_thread::sleep_for(20ms);
+    }
+    writer.join();
+    EXPECT_LT(got, answer.size());
 }
 
 }  // namespace

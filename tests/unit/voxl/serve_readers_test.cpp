@@ -34,6 +34,12 @@ ByteSource pieces_of(std::string bytes, std::vector<std::size_t> sizes) {
     };
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 ByteSource failing_after(std::string bytes) {
     auto sent = std::make_shared<bool>(false);
     return [bytes, sent](char* out, std::size_t capacity) -> voxloom::Result<std::size_t> {
@@ -208,6 +214,10 @@ TEST(request_body, limits_early_ends_and_bad_chunks) {
         {{K::Chunked, 0}, "3\r\nabcX\r\n", 100, "read body failed: bad chunk end", false, true},
         {{K::Chunked, 0}, "3\r\nab", 100, "read body failed: the connection closed early", false, false},
         {{K::Chunked, 0}, std::string(5000, '1'), 100, "read body failed: chunk line too long", false, true},
+        // Neither the trailer nor the extensions may go on for ever: they carry no data.
+        {{K::Chunked, 0}, "1\r\na\r\n0\r\n" + repeated("X-T: y\r\n", 1000), 100, "read body failed: trailer too long", false, true},
+        {{K::Chunked, 0}, repeated("1;" + std::string(3000, 'e') + "\r\na\r\n", 2), 100,
+         "read body failed: chunk extensions too long", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.substr(0, 40));
@@ -223,8 +233,8 @@ TEST(request_body, limits_early_ends_and_bad_chunks) {
     EXPECT_EQ(none.body, "");
 }
 
-// A chunked body asks for room only as its data arrives, never ahead of it; a refusal
-// stops the reading. A declared length asks for all of it first.
+// A body asks for room only as its data arrives, never ahead of it, whatever length it
+// declares; a refusal stops the reading.
 TEST(request_body, room_is_asked_for_what_has_arrived) {
     using K = BodyFraming::Kind;
     std::string chunked;
@@ -264,10 +274,12 @@ TEST(request_body, room_is_asked_for_what_has_arrived) {
         EXPECT_EQ(body.refused, c.refused);
         EXPECT_EQ(body.body, c.refused ? "" : data);
         ASSERT_FALSE(asked.empty());
-        if (c.framing.kind == K::Chunked)
-            for (std::uint64_t size : asked) EXPECT_LE(size, fed);
+        for (std::uint64_t size : asked) EXPECT_LE(size, fed);
+        // The reading stops at the first size beyond the room (pieces come 700 bytes at a time).
+        if (c.refused)
+            EXPECT_LT(asked.back() - c.room, 700u) << asked.back();
         else
-            EXPECT_EQ(asked.front(), data.size());
+            EXPECT_EQ(asked.back(), data.size());
     }
 }
 
@@ -385,6 +397,12 @@ TEST(envelope, error_bodies_and_responses_are_exact) {
                           {413, "HTTP/1.1 413 Payload Too Large"}, {500, "HTTP/1.1 500 Internal Server Error"},
                           {503, "HTTP/1.1 503 Service Unavailable"},
                           {418, "HTTP/1.1 418 OK"}};
+    // A request the server has no room for is told when to come back.
+    EXPECT_EQ(busy_response("too many uploads at once; try again later"),
+              "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: " +
+                  std::to_string(api_error_body("too many uploads at once; try again later").size()) +
+                  "\r\nRetry-After: 10\r\nConnection: close\r\n\r\n" +
+                  api_error_body("too many uploads at once; try again later"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         EXPECT_EQ(http_response(c.status, "text/plain; charset=utf-8", "héllo"),
