@@ -185,7 +185,7 @@ struct ModelsRootChoice {
 ModelsRootChoice choose_models_root() {
     if (auto value = env::get_nonblank("VOXLOOM_MODELS_ROOT")) return {fs::path(*value), Source::Env};
     if (auto stored = load_models_root()) return {*stored, Source::Custom};
-    const fs::path install = engine::engine_dir() / "models";
+    const fs::path install = engine::named_engine_dir() / "models";
     if (g_look_only ? could_write_in(install) : is_dir_writable(install)) return {install, Source::Install};
     return {config_dir() / "models", Source::AppData};
 }
@@ -195,7 +195,7 @@ ModelsRootChoice choose_models_root() {
 fs::path models_root() {
     ModelsRootChoice choice = choose_models_root();
     if (choice.source == Source::AppData) {
-        const fs::path install = engine::engine_dir() / "models";
+        const fs::path install = engine::named_engine_dir() / "models";
         log::warn("app_lib::config",
                   "模型目录不可写：" + install.string() + " —— 回退到 " + choice.path.string() +
                       "。（安装在 /usr、/opt 这类只读目录时会出现；换到可写目录安装即可让模型跟程序在一起）");

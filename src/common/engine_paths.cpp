@@ -1,5 +1,7 @@
 #include "common/engine_paths.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <system_error>
@@ -62,15 +64,43 @@ const std::optional<fs::path>& program_dir_at_start() {
 }
 
 namespace {
-// Read while the program loads, before any thread or update runs; held from then on, so
-// that an update does not remove the tree while the program still runs from it.
-[[maybe_unused]] const bool g_start_folder_read = [] {
-    if (const auto& folder = program_dir_at_start()) hold_folder_while_running(*folder);
-    return program_dir_at_start().has_value();
-}();
+// The folder the program started from, held from then on: locked, so that an update does
+// not remove the tree while the program still runs from it, and open (-1 when it could not
+// be), for the paths its children are given.
+int start_folder_fd() {
+    static const int fd = [] {
+        const auto& folder = program_dir_at_start();
+        if (!folder) return -1;
+        hold_folder_while_running(*folder);
+        return ::open(folder->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }();
+    return fd;
+}
+
+// Taken while the program loads, before any thread or update runs.
+[[maybe_unused]] const bool g_start_folder_held = start_folder_fd() >= 0;
 }  // namespace
 
-fs::path engine_dir() { return engine_dir_beside(program_dir()); }
+std::optional<fs::path> held_program_dir() {
+    const int fd = start_folder_fd();
+    if (fd < 0) return std::nullopt;
+    // Named through this process, not /proc/self: the name means the same folder to a child.
+    const fs::path held = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd);
+    // A /proc of another process namespace would show other processes there.
+    struct stat through {}, open_one {};
+    if (::stat(held.c_str(), &through) != 0 || ::fstat(fd, &open_one) != 0 || through.st_dev != open_one.st_dev ||
+        through.st_ino != open_one.st_ino)
+        return std::nullopt;
+    return held;
+}
+
+fs::path engine_dir() {
+    if (auto held = held_program_dir(); held && entry_exists(*held / "engine" / "engine_server.py"))
+        return *held / "engine";
+    return named_engine_dir();
+}
+
+fs::path named_engine_dir() { return engine_dir_beside(program_dir()); }
 
 fs::path engine_dir_beside(const std::optional<fs::path>& program_folder) {
     if (program_folder && entry_exists(*program_folder / "engine" / "engine_server.py"))
@@ -90,6 +120,13 @@ std::vector<std::string> python_candidates(const fs::path& engine_folder) {
         candidates.push_back(text::to_valid_utf8(embedded.string()));
     candidates.push_back(kSystemPython);
     return candidates;
+}
+
+void set_import_path(ChildCommand& command, const std::string& python_path) {
+    command.set_env("PYTHONPATH", python_path);
+    // Python would put the script's folder (or the working folder) first, by the name it
+    // has as the child starts: after a rename of the tree that name is another tree's.
+    command.set_env("PYTHONSAFEPATH", "1");
 }
 
 ChildCommand build_python_command(const fs::path& engine_folder, const std::optional<fs::path>& script) {
@@ -118,10 +155,10 @@ ChildCommand build_python_command_for(const std::string& interpreter, const fs::
         if (!is_file(root / "pyvenv.cfg")) command.set_env("PYTHONHOME", root.string());
         std::string python_path = engine_folder.string();
         if (auto site = embedded_site_packages(root)) python_path += ":" + site->string();
-        command.set_env("PYTHONPATH", python_path);
+        set_import_path(command, python_path);
         command.set_env("PYTHONIOENCODING", "utf-8");
     } else {
-        command.set_env("PYTHONPATH", engine_folder.string());
+        set_import_path(command, engine_folder.string());
         // The system's interpreter (a release tree, which may be read-only or shared):
         // no __pycache__ folders in the tree.
         command.set_env("PYTHONDONTWRITEBYTECODE", "1");

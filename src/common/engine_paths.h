@@ -22,11 +22,24 @@ std::optional<fs::path> program_dir();
 // update has set the old tree aside, this is where the new tree lies (the install's folder).
 const std::optional<fs::path>& program_dir_at_start();
 
-// "engine" beside the program when it holds engine_server.py; else VOXLOOM_ENGINE_DIR
-// (unchanged, not tested); else com.voxloom.app/engine in the roaming data folder; else
-// the relative folder "engine". Computed afresh at every call.
+// The folder the program was started from, named so that the name follows the folder
+// wherever it is renamed while the program runs: /proc/<this process>/fd/<n> of the folder
+// held open since the program loaded. Children given paths through it use the files of the
+// tree the program started from, also after an update has set that tree aside and put a new
+// one in its place. The name is good while this process lives (its children end with it).
+// Nothing when the folder could not be held or /proc does not show this process.
+std::optional<fs::path> held_program_dir();
+
+// The engine folder for the children the program starts: "engine" in held_program_dir()
+// when it holds engine_server.py; else named_engine_dir().
 fs::path engine_dir();
-// The same rule for a given program folder (engine_dir passes program_dir()).
+
+// The engine folder by the path that names it now, for what the user reads and for the
+// models kept in the tree: "engine" beside the program when it holds engine_server.py; else
+// VOXLOOM_ENGINE_DIR (unchanged, not tested); else com.voxloom.app/engine in the roaming
+// data folder; else the relative folder "engine". Computed afresh at every call.
+fs::path named_engine_dir();
+// The same rule for a given program folder (named_engine_dir passes program_dir()).
 fs::path engine_dir_beside(const std::optional<fs::path>& program_folder);
 
 // The embedded interpreter inside an engine folder: python_embedded/bin/python3.
@@ -41,11 +54,15 @@ inline constexpr const char* kSystemPython = "/usr/bin/python3";
 // has no embedded one.
 std::vector<std::string> python_candidates(const fs::path& engine_folder);
 
+// Sets PYTHONPATH to `python_path`, and PYTHONSAFEPATH so that the interpreter adds no
+// folder of its own in front of it.
+void set_import_path(ChildCommand& command, const std::string& python_path);
+
 // The command that runs `script` (given as a full path, or nothing when the caller adds
 // every argument itself) with the first Python candidate: working folder the engine
 // folder, VOXLOOM_MODELS_ROOT, VOXLOOM_RELAY_BASE (the relay's base, "" without one),
 // VOXLOOM_OWN_KEY_BASE and _MODEL (what empty own-key settings stand for), the proxy
-// variables of the network settings, PYTHONPATH,
+// variables of the network settings, PYTHONPATH and PYTHONSAFEPATH (set_import_path),
 // and for the embedded interpreter PYTHONIOENCODING=utf-8 (and PYTHONHOME when it is a
 // relocatable runtime rather than a venv).
 ChildCommand build_python_command(const fs::path& engine_folder,

@@ -12,17 +12,18 @@ where it finds the tree's engine folder as the desktop program would."""
 import json
 import os
 import shutil
+import signal
 import subprocess
 import tarfile
 import tempfile
 import unittest
 from pathlib import Path
 
-from tests.engine.support import word_error_rate
+from tests.engine.support import wait_until, word_error_rate
 from tests.fixtures import media_site
 from tests.support import update_server as us
 from tests.support.project_version import project_version
-from tests.support.voxl_server import start_voxl_serve
+from tests.support.voxl_server import child_processes, start_voxl_serve, transcribe
 
 ROOT = Path(__file__).resolve().parents[2]
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", ROOT / "build"))
@@ -31,6 +32,14 @@ SAMPLE_TEXT = (ROOT / "samples" / "sample.txt").read_text(encoding="utf-8")
 CURRENT = project_version()
 NEWER_BUILD, NEW = us.newer_build(BUILD_DIR)
 TALK = "Please remember to bring the documents to the meeting on Monday morning."
+
+
+def process_state(pid):
+    """The state letter of a process (Z for one that ended and was not yet reaped), None when gone."""
+    try:
+        return Path("/proc/%d/stat" % pid).read_text().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return None
 
 
 class ReleaseTree(unittest.TestCase):
@@ -82,15 +91,16 @@ class ReleaseTree(unittest.TestCase):
         return subprocess.run([str(self.tree / program), *args], capture_output=True, text=True, encoding="utf-8",
                               env=self.env, cwd=self.home, timeout=timeout)
 
-    def harness(self, command):
-        """One command of the harness copied into the tree: (reply, every line)."""
-        shutil.copy2(BUILD_DIR / "voxloom-cmd", self.tree / "voxloom-cmd")
+    def harness(self, command, tree=None):
+        """One command of the harness copied into the tree (this class's, or `tree`): (reply, every line)."""
+        tree = tree or self.tree
+        shutil.copy2(BUILD_DIR / "voxloom-cmd", tree / "voxloom-cmd")
         try:
-            run = subprocess.run([str(self.tree / "voxloom-cmd"), command, "{}"], capture_output=True, text=True,
+            run = subprocess.run([str(tree / "voxloom-cmd"), command, "{}"], capture_output=True, text=True,
                                  encoding="utf-8", env=dict(self.env, VOXLOOM_CMD_UPDATER=str(self.updater)),
                                  cwd=self.home, timeout=600)
         finally:
-            (self.tree / "voxloom-cmd").unlink(missing_ok=True)
+            (tree / "voxloom-cmd").unlink(missing_ok=True)
         lines = [json.loads(line) for line in run.stdout.splitlines() if line.strip()]
         replies = [line for line in lines if "ok" in line or "err" in line]
         self.assertEqual(len(replies), 1, run.stdout + run.stderr)
@@ -246,6 +256,60 @@ class ReleaseTree(unittest.TestCase):
         owners_start()
         self.assertFalse(previous.exists())
         self.assertTrue((tree / "voxl").is_file())
+
+    def test_a_server_keeps_the_engine_of_its_tree_through_an_update(self):
+        """A `voxl serve` started from a tree goes on with that tree's engine files after an
+        update has set the tree aside and put the new one in its place: every Python file
+        of the new tree's engine leaves a mark when it runs or is imported, and none is left
+        by a transcription, a long one (its decoders are started then), or one after the
+        engine was killed and started again."""
+        place = Path(self.tmp.name) / "kept"
+        tree = place / "Voxloom"
+        tree.mkdir(parents=True)
+        subprocess.run(["tar", "-xzf", str(self.first), "-C", str(tree)], check=True)
+        marks = place / "marks"
+        marks.mkdir()
+        long_speech = place / "long.wav"  # past the length at which a file is decoded in pieces
+        subprocess.run(["ffmpeg", "-v", "error", "-stream_loop", "6", "-i", str(SAMPLE), "-ac", "1", "-ar", "16000",
+                        str(long_speech)], check=True)
+
+        pulled = subprocess.run([str(tree / "voxl"), "models", "pull", "x_asr_zh_en"], capture_output=True, text=True,
+                                env=self.env, cwd=self.home, timeout=600)
+        self.assertEqual(pulled.returncode, 0, pulled.stdout + pulled.stderr)
+
+        server, port = start_voxl_serve([str(tree / "voxl"), "serve", "--port", "0"],
+                                        dict(self.env, VOXLOOM_DECODE_WORKERS="2"), cwd=self.home)
+        self.addCleanup(server.stderr.close)
+        self.addCleanup(lambda: server.poll() is not None or (server.kill(), server.wait()))
+
+        def check_transcription(path, repeats):
+            status, text = transcribe(port, path)
+            self.assertEqual(status, 200, text)
+            self.assertLess(word_error_rate(" ".join([SAMPLE_TEXT] * repeats), text), 0.2, text)
+
+        check_transcription(SAMPLE, 1)
+        reply, lines = self.harness("install_update", tree)
+        self.assertEqual(reply, {"ok": {"ok": True, "status": "installed", "version": NEW}}, lines)
+        self.assertEqual((place / ".Voxloom.previous" / "VERSION").read_text(), CURRENT + "\n")
+        for script in (tree / "engine").rglob("*.py"):
+            mark = marks / str(script.relative_to(tree)).replace("/", "_")
+            marked = script.with_suffix(".marked")  # a new file: the trees may share files
+            marked.write_text("open(%r, 'w').close()\n" % str(mark) + script.read_text(encoding="utf-8"),
+                              encoding="utf-8")
+            os.replace(marked, script)
+
+        check_transcription(long_speech, 7)
+        def engines():
+            return [pid for pid in child_processes(server.pid)
+                    if b"engine_server.py" in Path("/proc/%d/cmdline" % pid).read_bytes()]
+
+        killed = engines()
+        self.assertEqual(len(killed), 1, killed)
+        os.kill(killed[0], signal.SIGKILL)
+        self.assertTrue(wait_until(lambda: process_state(killed[0]) in (None, "Z"), 60), "the engine outlived SIGKILL")
+        check_transcription(SAMPLE, 1)
+        self.assertNotIn(killed[0], engines())
+        self.assertEqual(sorted(path.name for path in marks.iterdir()), [])
 
     def test_the_unpacked_tree_works_and_keeps_working_after_an_update(self):
         with tarfile.open(self.first) as archive:

@@ -1,7 +1,12 @@
-"""A `voxl serve` started for a test: waits for its banner and gives the port it listens on."""
+"""A `voxl serve` started for a test: waits for its banner and gives the port it listens on;
+transcriptions posted to it, and the processes it started."""
 
 import re
 import subprocess
+import urllib.error
+import urllib.request
+import uuid
+from pathlib import Path
 
 
 def start_voxl_serve(command, env, cwd=None):
@@ -17,3 +22,31 @@ def start_voxl_serve(command, env, cwd=None):
             raise AssertionError("voxl serve ended: " + banner)
         banner += line
     return server, int(re.search(r"listening on http://127\.0\.0\.1:(\d+)", banner).group(1))
+
+
+def transcribe(port, path, timeout=600):
+    """Posts the audio file at `path` to the server's transcription endpoint, asking for
+    plain text: (HTTP status, body text)."""
+    boundary = uuid.uuid4().hex
+    body = (("--%s\r\nContent-Disposition: form-data; name=\"response_format\"\r\n\r\ntext\r\n"
+             "--%s\r\nContent-Disposition: form-data; name=\"file\"; filename=\"%s\"\r\n"
+             "Content-Type: audio/wav\r\n\r\n") % (boundary, boundary, Path(path).name)).encode() + \
+        Path(path).read_bytes() + ("\r\n--%s--\r\n" % boundary).encode()
+    request = urllib.request.Request("http://127.0.0.1:%d/v1/audio/transcriptions" % port, data=body,
+                                     headers={"Content-Type": "multipart/form-data; boundary=" + boundary})
+    try:
+        with urllib.request.urlopen(request, timeout=timeout) as reply:
+            return reply.status, reply.read().decode()
+    except urllib.error.HTTPError as e:
+        return e.code, e.read().decode(errors="replace")
+
+
+def child_processes(pid):
+    """The processes `pid` started that still run, whichever of its threads started them."""
+    children = []
+    for task in Path("/proc/%d/task" % pid).iterdir():
+        try:
+            children += [int(child) for child in (task / "children").read_text().split()]
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return children

@@ -90,7 +90,7 @@ ChildCommand engine_command(const std::string& candidate, const fs::path& engine
     command.working_dir = engine_folder;
     // The token travels in the environment only: other users can read command lines.
     command.args = {target.string(), "--port", std::to_string(engine_port())};
-    command.set_env("PYTHONPATH", engine_folder.string());
+    engine::set_import_path(command, engine_folder.string());
     command.set_env("VOXLOOM_AUTH_TOKEN", auth_token());
     command.set_env("VOXLOOM_MODELS_ROOT", config::models_root().string());
     command.set_env("PYTHONUNBUFFERED", "1");

@@ -54,7 +54,7 @@ Json get_models_path_info() {
     for (std::string_view name : kModelDirNames)
         if (entry_exists(root / std::string(name))) present.push_back(name);
     return Json{{"path", root_text},
-                {"default_path", path_text(engine::engine_dir() / "models")},
+                {"default_path", path_text(engine::named_engine_dir() / "models")},
                 {"is_custom", config::has_custom_models_root()},
                 {"source", config::models_root_source()},
                 {"on_c_drive", text::ascii_lower(root_text).starts_with("c:")},

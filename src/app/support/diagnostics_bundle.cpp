@@ -244,7 +244,7 @@ BundleFacts gather_bundle_facts() {
     facts.version = kVersion;
     const auto program_folder = engine::program_dir();
     facts.install_dir = program_folder ? text_of(*program_folder) : ".";
-    facts.engine_dir = engine::engine_dir();
+    facts.engine_dir = engine::named_engine_dir();
     facts.models_root = config::models_root();
     const auto temp = folders::private_temp();
     facts.temp_work_dir = (temp ? temp.value() : fs::temp_directory_path()) / "voxloom";

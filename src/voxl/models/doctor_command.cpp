@@ -137,7 +137,7 @@ int cmd_doctor(const std::vector<std::string>&, const GlobalOptions& globals) {
     // The checks change nothing: no models folder is made, no probe file written.
     voxloom::config::look_without_writing();
     const std::string root = text_of(voxloom::config::models_root());
-    const std::vector<DoctorCheck> rows = doctor_checks(text_of(voxloom::engine::engine_dir()), root);
+    const std::vector<DoctorCheck> rows = doctor_checks(text_of(voxloom::engine::named_engine_dir()), root);
     if (globals.json) {
         print_stdout(doctor_checks_json(rows).dump(2) + "\n");
         return kExitSuccess;

@@ -65,7 +65,7 @@ std::uint64_t size_of_dir_member(const Json& object) {
     return dir ? voxloom::files::dir_size(*dir) : 0;
 }
 
-fs::path install_models_dir() { return voxloom::engine::engine_dir() / "models"; }
+fs::path install_models_dir() { return voxloom::engine::named_engine_dir() / "models"; }
 fs::path appdata_models_dir() { return voxloom::config::config_dir() / "models"; }
 fs::path config_json_path() { return voxloom::config::config_file_path(); }
 

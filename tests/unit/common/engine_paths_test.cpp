@@ -50,6 +50,8 @@ TEST(python_command, plain_python_gets_only_pythonpath_and_models_root) {
     EXPECT_EQ(command.working_dir, engine);
     EXPECT_EQ(command.effective_env("VOXLOOM_MODELS_ROOT"), "/m");
     EXPECT_EQ(command.effective_env("PYTHONPATH"), engine.string());
+    // Nothing before it: no folder by the name it had as the child started.
+    EXPECT_EQ(command.effective_env("PYTHONSAFEPATH"), "1");
     EXPECT_EQ(command.effective_env("VOXLOOM_OWN_KEY_BASE"), voxloom::cloud::kCloudOwnKeyBase);
     EXPECT_EQ(command.effective_env("VOXLOOM_OWN_KEY_MODEL"), voxloom::cloud::kCloudOwnKeyModel);
     EXPECT_EQ(command.env_changes.count("PYTHONHOME"), 0u);
