@@ -123,6 +123,22 @@ def engine_pid(log_text):
     return int(line[:line.index(")")])
 
 
+ENGINE_SCRIPTS = (b"engine_server.py", b"_runtime.py")  # the engine as the program starts it
+
+
+def running_engines(home):
+    """The speech engines running now as children of the program in `home`, from /proc."""
+    engines = []
+    for program in program_pids(home):
+        for pid in all_pids():
+            if parent_of(pid) != program or process_start(pid) is None:
+                continue
+            command = _read("/proc/%d/cmdline" % pid).split(b"\0")
+            if any(part.endswith(ENGINE_SCRIPTS) for part in command):
+                engines.append(pid)
+    return engines
+
+
 def all_pids():
     return [int(name) for name in os.listdir("/proc") if name.isdigit()]
 
