@@ -65,6 +65,10 @@ class FakeHome:
             "GSETTINGS_BACKEND": "memory",
             "NO_AT_BRIDGE": "1",
             "VOXLOOM_ENGINE_PORT": str(free_port()),
+            # The build's shipped models, named so that the program only reads them: without
+            # the variable it would test the folder by writing into it. A test that installs,
+            # damages or lacks models names a root of its own.
+            "VOXLOOM_MODELS_ROOT": str(BUILD_DIR / "engine" / "models"),
         })
 
     @property
