@@ -118,6 +118,7 @@ TEST(serve_model_status, a_models_root_set_while_the_server_runs_is_asked_afresh
         const fs::path engine = home.home() / "engine";
         vt::write_file(engine / "model_downloader.py", kRootDownloader);
         home.env().set("VOXLOOM_ENGINE_DIR", engine.string());
+        home.env().unset("VOXLOOM_MODELS_ROOT");  // the root is chosen as a user's is
         vt::write_file(engine / "models" / "x_asr_zh_en", "");  // the engine folder's root has it
         voxl::serve::ServeSettings settings;
         const auto installed = [&] {
