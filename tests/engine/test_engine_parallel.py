@@ -17,6 +17,9 @@ SENTENCES = [
     "The new bridge over the river will open to traffic in the spring.",
 ]
 WORKER_MODULE = b"voxloom_engine.decode_worker"
+# How long a step of a job may take on a busy two-core machine (each wait ends as soon as
+# its condition holds): starting the decoders, a job's end, the decoders' end.
+BUSY_MACHINE_S = 300
 
 
 def decoder_processes(parent_pid=None):
@@ -64,7 +67,7 @@ class ParallelDecodingTest(unittest.TestCase):
 
     def transcribe(self, engine):
         task = engine.request("transcribe", file_path=str(self.clip), language="en", model="")["task_id"]
-        return engine.poll_until_done(task, timeout=300)
+        return engine.poll_until_done(task, timeout=BUSY_MACHINE_S)
 
     def test_text_and_segments_equal_one_decoders(self):
         one = self.transcribe(self.engine(VOXLOOM_DECODE_WORKERS="1"))[-1]
@@ -108,19 +111,25 @@ class ParallelDecodingTest(unittest.TestCase):
             with self.subTest(name):
                 engine = self.engine(VOXLOOM_DECODE_WORKERS=str(self.workers))
                 task = engine.request("transcribe", file_path=str(self.clip), language="en", model="")["task_id"]
-                # wait until the workers decode (progress shows decoded audio)
-                self.assertTrue(support.wait_until(
-                    lambda: len(decoder_processes(engine.proc.pid)) == self.workers
-                    and engine.request("poll", task_id=task)["progress"] > 0, timeout=60), engine.stderr_text())
+                # wait until the workers decode (progress shows decoded audio); a job that
+                # ends first ends the wait
+                polls = []
+
+                def decoding():
+                    polls.append(engine.request("poll", task_id=task))
+                    return polls[-1]["done"] or (len(decoder_processes(engine.proc.pid)) == self.workers
+                                                 and polls[-1]["progress"] > 0)
+                self.assertTrue(support.wait_until(decoding, timeout=BUSY_MACHINE_S), engine.stderr_text())
+                self.assertFalse(polls[-1]["done"], polls[-1])
                 workers = decoder_processes(engine.proc.pid)
                 end(engine, workers)
                 if end is kill_a_worker:
-                    reply = engine.poll_until_done(task, timeout=60)[-1]
+                    reply = engine.poll_until_done(task, timeout=BUSY_MACHINE_S)[-1]
                     self.assertEqual(reply["error_code"], "engine_error")
                     self.assertIn("decoding worker stopped unexpectedly", reply["error"])
                     self.assertIn("killed by signal 9", reply["error"])
                     self.assertIs(engine.request("ping")["success"], True)
-                self.assertTrue(support.wait_until(lambda: not alive(workers), timeout=10),
+                self.assertTrue(support.wait_until(lambda: not alive(workers), timeout=BUSY_MACHINE_S),
                                 "decoders left: %s" % alive(workers))
 
 

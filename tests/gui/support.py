@@ -65,6 +65,10 @@ class FakeHome:
             "GSETTINGS_BACKEND": "memory",
             "NO_AT_BRIDGE": "1",
             "VOXLOOM_ENGINE_PORT": str(free_port()),
+            # The build's shipped models, named so that the program only reads them: without
+            # the variable it would test the folder by writing into it. A test that installs,
+            # damages or lacks models names a root of its own.
+            "VOXLOOM_MODELS_ROOT": str(BUILD_DIR / "engine" / "models"),
         })
 
     @property
@@ -121,6 +125,22 @@ def engine_pid(log_text):
     """The process id of the engine the program started last, from its log."""
     line = log_text[log_text.rindex(ENGINE_SPAWNED) + len(ENGINE_SPAWNED):]
     return int(line[:line.index(")")])
+
+
+ENGINE_SCRIPTS = (b"engine_server.py", b"_runtime.py")  # the engine as the program starts it
+
+
+def running_engines(home):
+    """The speech engines running now as children of the program in `home`, from /proc."""
+    engines = []
+    for program in program_pids(home):
+        for pid in all_pids():
+            if parent_of(pid) != program or process_start(pid) is None:
+                continue
+            command = _read("/proc/%d/cmdline" % pid).split(b"\0")
+            if any(part.endswith(ENGINE_SCRIPTS) for part in command):
+                engines.append(pid)
+    return engines
 
 
 def all_pids():

@@ -25,7 +25,7 @@ import unittest
 from pathlib import Path
 
 from tests.engine.support import audio_dir, speech_clip, word_error_rate
-from tests.gui.support import APP_PAGE, BUILD_DIR, ENGINE_SPAWNED, PROGRAM, FakeHome, engine_pid
+from tests.gui.support import APP_PAGE, BUILD_DIR, ENGINE_SPAWNED, PROGRAM, FakeHome, running_engines
 from tests.gui.webdriver import Driver
 
 MiB = 1024 * 1024
@@ -234,7 +234,10 @@ class MainRoadTest(unittest.TestCase):
             "  const item = state.queue[0]; const seen = item.status + ' | ' + (item.error || '');"
             "  if (window.__jobStates[window.__jobStates.length - 1] !== seen) window.__jobStates.push(seen);"
             "}, 20);")
-        os.kill(engine_pid(self.home.log_text()), signal.SIGKILL)
+        # The engine that holds the job: the one engine the program runs.
+        engines = running_engines(self.home)
+        self.assertEqual(len(engines), 1, "engines running: %r\n%s" % (engines, self.home.log_text()[-4000:]))
+        os.kill(engines[0], signal.SIGKILL)
         self.driver.wait_for("return ['done', 'error'].includes(state.queue[0].status);", 300)
         states = self.driver.execute("clearInterval(window.__jobWatch); return window.__jobStates;")
         crashed = self.driver.execute("return tf('editorEngineCrashed', {attempt: 1});")

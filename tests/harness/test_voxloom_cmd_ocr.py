@@ -21,7 +21,8 @@ class OcrRecognizeHarnessTest(unittest.TestCase):
         self.addCleanup(self.tmp.cleanup)
         self.home = Path(self.tmp.name)
         self.env = dict(os.environ, HOME=str(self.home), TMPDIR=str(self.home),
-                        XDG_CONFIG_HOME=str(self.home / "config"), XDG_DATA_HOME=str(self.home / "data"))
+                        XDG_CONFIG_HOME=str(self.home / "config"), XDG_DATA_HOME=str(self.home / "data"),
+                        VOXLOOM_MODELS_ROOT=str(self.home / "models"))
 
     def call(self, args):
         proc = subprocess.run([str(HARNESS), "ocr_recognize", json.dumps(args)], env=self.env,

@@ -27,7 +27,7 @@ class SupportHarnessTest(unittest.TestCase):
         (self.home / ".config").mkdir()
         self.env = dict(os.environ, HOME=str(self.home), TMPDIR=str(self.home / "tmp"),
                         XDG_CONFIG_HOME=str(self.home / ".config"), XDG_DATA_HOME=str(self.home / ".local/share"),
-                        PATH=str(self.bin) + ":" + os.environ.get("PATH", ""))
+                        VOXLOOM_MODELS_ROOT=str(self.home / "models"), PATH=str(self.bin) + ":" + os.environ.get("PATH", ""))
         (self.home / "tmp").mkdir()
         self.data = self.home / ".local/share/com.voxloom.app"
 

@@ -117,7 +117,7 @@ class TranslationHarnessTest(unittest.TestCase):
             "HOME": str(self.home), "XDG_CONFIG_HOME": str(self.home / "config"),
             "XDG_DATA_HOME": str(self.home / "data"), "TMPDIR": str(self.home),
             "VOXLOOM_ENGINE_PORT": str(free_port()), "VOXLOOM_TRANSLATION_PORT": str(self.port),
-            "VOXLOOM_TEST_RELAY_BASE": self.base("/relay"),
+            "VOXLOOM_TEST_RELAY_BASE": self.base("/relay"), "VOXLOOM_MODELS_ROOT": str(self.home / "models"),
         })
         self.env = env
         self.config = self.home / "config" / "com.voxloom.app" / "config.json"

@@ -64,7 +64,8 @@ class UpdateHarnessTest(unittest.TestCase):
 
     def call(self, command, config, harness=HARNESS):
         env = dict(os.environ, HOME=str(self.home), TMPDIR=str(self.home), XDG_CONFIG_HOME=str(self.home / "config"),
-                   XDG_DATA_HOME=str(self.home / "data"), VOXLOOM_CMD_UPDATER=str(config))
+                   XDG_DATA_HOME=str(self.home / "data"), VOXLOOM_CMD_UPDATER=str(config),
+                   VOXLOOM_MODELS_ROOT=str(self.home / "models"))
         if config is None:
             del env["VOXLOOM_CMD_UPDATER"]
         proc = subprocess.run([str(harness), command, "{}"], env=env, capture_output=True, text=True, timeout=300)

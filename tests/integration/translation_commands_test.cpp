@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         vt::use_test_relay(home_.env(), cloud_.base("/relay"));
         home_.env().set("VOXLOOM_CONFIG_DIR", (home_.home() / "config").string());
-        home_.env().set("VOXLOOM_ENGINE_DIR", vt::built_engine_folder().string());
+        vt::use_built_engine(home_);  // with a models root of its own: the build's stays untouched
         home_.env().set("VOXLOOM_TRANSLATION_PORT", std::to_string(vt::unused_port()));
     }
     void store(const Json& document) {

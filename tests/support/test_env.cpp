@@ -56,6 +56,7 @@ FakeHome::FakeHome() {
                              "VOXLOOM_FFMPEG", "VOXLOOM_COOKIES_FROM_BROWSER", "VOXLOOM_CLOUD_KEY",
                              "VOXLOOM_CLOUD_KEY_FILE", "VOXLOOM_CLOUD_BASE"})
         env_.unset(name);
+    env_.set("VOXLOOM_MODELS_ROOT", models().string());
 }
 
 void write_file(const fs::path& path, const std::string& content) {

@@ -40,7 +40,10 @@ private:
 };
 
 // A fake home: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and TMPDIR point into a temporary
-// folder, and the VOXLOOM_ variables that move folders are unset.
+// folder, and the VOXLOOM_ variables that move folders are unset, but for
+// VOXLOOM_MODELS_ROOT: it names models() inside the home, so that no test probes or fills
+// the models folder of an engine folder it uses (the build's, say). A test of how the
+// models root is chosen without it unsets it.
 class FakeHome {
 public:
     FakeHome();
@@ -48,6 +51,7 @@ public:
     fs::path config() const { return dir_.path() / ".config"; }
     fs::path data() const { return dir_.path() / ".local/share"; }
     fs::path tmp() const { return dir_.path() / "tmp"; }
+    fs::path models() const { return dir_.path() / "models"; }
     EnvGuard& env() { return env_; }
 
 private:

@@ -83,6 +83,23 @@ void end_replaced_engine() {
     (void)old->wait();  // its status is of no use; reaping it is the point
 }
 
+// The engine started last, while its process still runs (it may be starting or busy).
+std::shared_ptr<ChildProcess> running_engine() {
+    std::shared_ptr<ChildProcess> engine = *g_engine_child.lock();
+    if (!engine || engine->try_wait()) return nullptr;
+    return engine;
+}
+
+// Pings `engine` until it answers, it ends, or `wait` has passed: true when it answered.
+bool answers_within(ChildProcess& engine, std::chrono::milliseconds wait, std::chrono::milliseconds pause) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    do {
+        std::this_thread::sleep_for(pause);
+        if (reply_says_running(ping_engine())) return true;
+    } while (!engine.try_wait() && std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
 ChildCommand engine_command(const std::string& candidate, const fs::path& engine_folder,
                             const fs::path& target, bool embedded) {
     ChildCommand command;
@@ -168,6 +185,20 @@ bool ensure_engine_running() {
         g_ready.store(true);
         return true;
     }
+    const EngineStartTiming wait = timing();
+    // A missed ping alone does not replace an engine that still runs: on a busy machine one
+    // that starts or works answers late. It gets a while to answer; a second engine beside
+    // it would double the memory and leave its job without an owner.
+    if (const auto engine = running_engine()) {
+        const std::string pid = std::to_string(engine->pid());
+        log::warn(kAppTarget, "[Voxloom] Engine (PID: " + pid + ") still runs but missed the ping; waiting for it");
+        if (answers_within(*engine, wait.running_engine_wait, wait.check_pause)) {
+            g_ready.store(true);
+            log::info(kAppTarget, "[Voxloom] Engine (PID: " + pid + ") answers again");
+            return true;
+        }
+        log::warn(kAppTarget, "[Voxloom] Engine (PID: " + pid + ") did not answer; it is replaced");
+    }
 
     const fs::path engine_folder = engine::engine_dir();
     log::info(kAppTarget, "Engine dir: " + engine_folder.string());
@@ -197,7 +228,6 @@ bool ensure_engine_running() {
         return false;
     }
 
-    const EngineStartTiming wait = timing();
     for (int check = 1; check <= wait.ready_checks; ++check) {
         std::this_thread::sleep_for(wait.check_pause);
         if (reply_says_running(ping_engine())) {

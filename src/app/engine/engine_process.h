@@ -13,9 +13,13 @@
 namespace voxloom::app {
 
 // How long the ready wait of a start lasts: `ready_checks` pings, each after `check_pause`.
+// An engine started before that still runs but missed a ping (one starting or working on
+// a busy machine answers late) is pinged again, `check_pause` apart, for `running_engine_wait`
+// before it is replaced.
 struct EngineStartTiming {
     int ready_checks = 20;
     std::chrono::milliseconds check_pause{500};
+    std::chrono::milliseconds running_engine_wait{30'000};
 };
 // Tests shorten the wait; the program keeps the defaults.
 void set_engine_start_timing(const EngineStartTiming& timing);
@@ -25,7 +29,9 @@ std::atomic<bool>& engine_ready();
 // Consecutive failed pings counted by the transcription poll; 0 after every start.
 std::atomic<std::uint8_t>& engine_ping_failures();
 
-// Blocks until an engine answers the ping (true) or a start attempt failed (false).
+// Blocks until an engine answers the ping (true) or a start attempt failed (false). One
+// engine at a time: the engine started before is kept while it still runs and answers
+// within EngineStartTiming::running_engine_wait, and ended before another one starts.
 bool ensure_engine_running();
 
 // The job of the program's long-lived children (engine, translation server, model

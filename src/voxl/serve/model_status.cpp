@@ -4,12 +4,24 @@
 #include <mutex>
 #include <optional>
 
+#include "common/config.h"
+#include "common/engine_paths.h"
 #include "voxl/models/model_catalog.h"
 
 namespace voxl::serve {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Where a check looks: the engine folder whose downloader runs and the models root it is
+// given. Answers are kept per place, so that a models root moved while the server runs is
+// asked afresh instead of answered from the old one.
+std::string checked_place() {
+    return voxloom::engine::engine_dir().string() + '\n' + voxloom::config::models_root().string();
+}
+
+// A model's key in the maps below: its place, then the model.
+std::string place_key(const std::string& place, const std::string& model) { return place + '\n' + model; }
 
 std::mutex g_mutex;
 std::map<std::string, Clock::time_point> g_installed_at;
@@ -26,7 +38,7 @@ struct KeptAnswer {
 std::mutex g_model_check;
 std::map<std::string, KeptAnswer<voxloom::Result<ModelCheck>>> g_model_answers;
 std::mutex g_catalog_check;
-std::optional<KeptAnswer<std::map<std::string, bool>>> g_catalog_answer;
+std::map<std::string, KeptAnswer<std::map<std::string, bool>>> g_catalog_answers;  // by place
 
 std::optional<ModelCheck> kept_installed(const std::string& key) {
     std::lock_guard lock(g_mutex);
@@ -39,14 +51,15 @@ std::optional<ModelCheck> kept_installed(const std::string& key) {
 
 }  // namespace
 
-voxloom::Result<ModelCheck> checked_model(const std::string& key, std::chrono::milliseconds limit) {
+voxloom::Result<ModelCheck> checked_model(const std::string& model, std::chrono::milliseconds limit) {
+    const std::string key = place_key(checked_place(), model);
     if (auto kept = kept_installed(key)) return *kept;
     std::lock_guard one_check(g_model_check);
     // Another request may have checked while this one waited.
     if (auto kept = kept_installed(key)) return *kept;
     if (const auto it = g_model_answers.find(key); it != g_model_answers.end() && Clock::now() - it->second.at < kAnyAnswerKept)
         return it->second.answer;
-    auto check = check_model(key, limit);
+    auto check = check_model(model, limit);
     g_model_answers.insert_or_assign(key, KeptAnswer<voxloom::Result<ModelCheck>>{Clock::now(), check});
     if (check && check.value().installed) {
         std::lock_guard lock(g_mutex);
@@ -56,8 +69,10 @@ voxloom::Result<ModelCheck> checked_model(const std::string& key, std::chrono::m
 }
 
 std::map<std::string, bool> installed_models(std::chrono::milliseconds limit) {
+    const std::string place = checked_place();
     std::lock_guard one_check(g_catalog_check);
-    if (g_catalog_answer && Clock::now() - g_catalog_answer->at < kAnyAnswerKept) return g_catalog_answer->answer;
+    if (const auto it = g_catalog_answers.find(place); it != g_catalog_answers.end() && Clock::now() - it->second.at < kAnyAnswerKept)
+        return it->second.answer;
     std::map<std::string, bool> installed;
     const auto all = run_model_downloader({"check-all"}, limit);
     const voxloom::Json* results = nullptr;
@@ -72,10 +87,10 @@ std::map<std::string, bool> installed_models(std::chrono::milliseconds limit) {
         installed[key] = is_installed;
         if (is_installed) {
             std::lock_guard lock(g_mutex);
-            g_installed_at[key] = Clock::now();
+            g_installed_at[place_key(place, key)] = Clock::now();
         }
     }
-    g_catalog_answer = KeptAnswer<std::map<std::string, bool>>{Clock::now(), installed};
+    g_catalog_answers.insert_or_assign(place, KeptAnswer<std::map<std::string, bool>>{Clock::now(), installed});
     return installed;
 }
 

@@ -143,9 +143,11 @@ TEST_F(EngineProcessTest, kill_engine_ends_it_and_twice_is_harmless) {
 TEST_F(EngineProcessTest, a_restart_ends_the_engine_it_replaces) {
     ASSERT_TRUE(ensure_engine_running());
     const pid_t first = engine_pid().value();
-    // The engine stops answering (for instance it hangs): callers declare it dead.
+    // The engine stops answering (for instance it hangs): callers declare it dead, and it
+    // does not answer in the while it is given.
     ASSERT_EQ(::kill(first, SIGSTOP), 0);
     engine_ready().store(false);
+    set_engine_start_timing({480, 250ms, 1s});
     ASSERT_TRUE(ensure_engine_running());
     EXPECT_NE(engine_pid().value(), first);
     EXPECT_TRUE(wait_until_gone(first));
@@ -168,4 +170,49 @@ TEST_F(EngineProcessTest, killing_the_program_leaves_no_engine_behind) {
     ASSERT_EQ(::kill(child->pid(), SIGKILL), 0);
     (void)child->wait();
     EXPECT_TRUE(wait_until_gone(engine));
+}
+
+// An engine that still runs but misses the ping is waited for: the caller gets that engine,
+// with its job, and no second one starts beside it.
+TEST_F(EngineProcessTest, an_engine_that_still_runs_is_waited_for_instead_of_replaced) {
+    struct Case {
+        const char* scenario;
+        bool started;  // ready at the end of its own start
+    };
+    const Case cases[] = {
+        {"late_listen", false},  // still starting when the ready wait ended
+        {"busy_ping", true},     // working on a file and answering the ping late
+    };
+    home_.env().set("VOXLOOM_FAKE_ENGINE_DELAY_S", "3");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", c.scenario);
+        engine_ready().store(false);
+        std::optional<Json> job;
+        if (c.started) {
+            ASSERT_TRUE(ensure_engine_running());
+            job = send_to_engine(Json{{"command", "transcribe"}, {"file_path", "/a.wav"}}, 30);
+            ASSERT_TRUE(job && job->contains("task_id")) << (job ? job->dump() : "no reply");
+            engine_ready().store(false);  // a caller whose ping went unanswered declared it dead
+        } else {
+            set_engine_start_timing({2, 100ms});
+            EXPECT_FALSE(ensure_engine_running());
+        }
+        const pid_t first = engine_pid().value();
+
+        set_engine_start_timing({480, 250ms});
+        log::Capture capture;
+        EXPECT_TRUE(ensure_engine_running());
+        EXPECT_EQ(engine_pid(), first);
+        EXPECT_TRUE(pid_alive(first));
+        for (const auto& record : capture.records())
+            EXPECT_NE(record.message.rfind("[Voxloom] Engine spawned", 0), 0u) << record.message;
+        if (job) {
+            // The engine still has the job.
+            const auto poll = send_to_engine(Json{{"command", "poll"}, {"task_id", job->at("task_id")}}, 30);
+            ASSERT_TRUE(poll);
+            EXPECT_EQ(poll->value("progress", 0), 50) << poll->dump();
+        }
+        kill_engine();
+    }
 }

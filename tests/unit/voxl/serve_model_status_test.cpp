@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/config.h"
 #include "common/json.h"
 #include "support/eventually.h"
 #include "support/test_env.h"
@@ -88,6 +89,51 @@ TEST(serve_model_status, requests_that_come_together_share_one_check) {
         for (std::string word; std::getline(lines, word);) words.push_back(word);
         for (std::size_t i = 0; i < words.size(); ++i) EXPECT_EQ(words[i], i % 2 == 0 ? "start" : "end") << i;
         EXPECT_LE(words.size(), 4u) << "more than two checks for " << kClients << " requests at once";
+    }
+}
+
+// A model downloader that finds the main model installed when its models root holds a file
+// named after it.
+constexpr const char* kRootDownloader = R"(import json, os, sys
+there = os.path.exists(os.path.join(os.environ["VOXLOOM_MODELS_ROOT"], "x_asr_zh_en"))
+if sys.argv[1] == "check-all":
+    print(json.dumps({"results": {"x_asr_zh_en": {"all_exist": there}}}))
+else:
+    print(json.dumps({"all_exist": there, "files": {}}))
+)";
+
+TEST(serve_model_status, a_models_root_set_while_the_server_runs_is_asked_afresh) {
+    struct Case {
+        const char* route;
+        std::function<std::string(const voxl::serve::ServeSettings&)> body;
+        std::function<voxloom::Json(const voxloom::Json&)> installed;
+    };
+    const Case cases[] = {
+        {"/v1/models", voxl::serve::models_body, [](const voxloom::Json& body) { return body.at("data")[0].at("installed"); }},
+        {"/health", voxl::serve::health_body, [](const voxloom::Json& body) { return body.at("model_installed"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        vt::FakeHome home;
+        const fs::path engine = home.home() / "engine";
+        vt::write_file(engine / "model_downloader.py", kRootDownloader);
+        home.env().set("VOXLOOM_ENGINE_DIR", engine.string());
+        home.env().unset("VOXLOOM_MODELS_ROOT");  // the root is chosen as a user's is
+        vt::write_file(engine / "models" / "x_asr_zh_en", "");  // the engine folder's root has it
+        voxl::serve::ServeSettings settings;
+        const auto installed = [&] {
+            const std::string body = c.body(settings);
+            const auto parsed = voxloom::json::parse(body);
+            EXPECT_TRUE(parsed) << body;
+            return parsed ? c.installed(*parsed) : voxloom::Json();
+        };
+        EXPECT_EQ(installed(), true);
+        // What `voxl models path set` does from another process while the server runs.
+        fs::create_directories(home.home() / "other models");
+        ASSERT_TRUE(voxloom::config::save_models_root(home.home() / "other models"));
+        EXPECT_EQ(installed(), false);
+        ASSERT_TRUE(voxloom::config::clear_models_root());
+        EXPECT_EQ(installed(), true);
     }
 }
 
