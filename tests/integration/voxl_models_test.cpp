@@ -142,9 +142,12 @@ TEST(voxl_models, usage_errors_and_the_models_root_settings) {
     EXPECT_EQ(vt::read_file(old_root / "vad/v.bin"), "v");
     home.env().unset("VOXLOOM_MODELS_ROOT");
     EXPECT_NE(voxl({"models", "path"}).out.find("  source    : custom (set by you)\n"), std::string::npos);
-    auto reset = voxl({"models", "reset-path", "--json"});
-    EXPECT_TRUE(reset.out.starts_with("{\"default_path\":\"" + (config / "models").string() + "\",\"path\":"))
-        << reset.out;
+    // With no root named, the root is the engine folder's beside the program: a copy in a
+    // tree of the home, so the build's own models folder is neither probed nor written.
+    const fs::path tree = tree_with_downloader(home, "");
+    auto reset = voxl({"models", "reset-path", "--json"}, tree / "voxl");
+    EXPECT_EQ(reset.out, "{\"default_path\":\"" + (config / "models").string() + "\",\"path\":\"" +
+                             (tree / "engine/models").string() + "\"}\n");
 }
 
 TEST(voxl_models, rm_refuses_folders_outside_the_models_root) {
