@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -54,6 +55,10 @@ void LineServer::serve() {
         if (::poll(&p, 1, 100) <= 0) continue;
         const int client = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) continue;
+        // Another test's stray connection to this port (one it took for a free one) must
+        // not hold the one serving thread, and with it the client under test, for ever.
+        timeval read_limit{10, 0};
+        ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &read_limit, sizeof read_limit);
         std::string line;
         char c;
         while (::recv(client, &c, 1, 0) == 1 && c != '\n') line += c;
