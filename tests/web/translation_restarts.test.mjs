@@ -53,6 +53,8 @@ async function startBackend(home, relayBase) {
     HOME: home, XDG_CONFIG_HOME: path.join(home, 'config'), XDG_DATA_HOME: path.join(home, 'data'), TMPDIR: home,
     VOXLOOM_ENGINE_PORT: String(await freePort()), VOXLOOM_TRANSLATION_PORT: String(await freePort()),
     VOXLOOM_TEST_RELAY_BASE: relayBase,
+    // A models root of its own: the build's models folder is neither probed nor written.
+    VOXLOOM_MODELS_ROOT: path.join(home, 'models'),
   });
   const log = path.join(home, 'backend.log');
   const child = spawn(path.join(BUILD_DIR, 'voxloom-cmd'), [], { env, stdio: ['pipe', 'pipe', openSync(log, 'w')] });
