@@ -182,11 +182,11 @@ struct ModelsRootChoice {
     Source source;
 };
 
-ModelsRootChoice choose_models_root() {
+ModelsRootChoice choose_models_root(bool look_only = g_look_only) {
     if (auto value = env::get_nonblank("VOXLOOM_MODELS_ROOT")) return {fs::path(*value), Source::Env};
     if (auto stored = load_models_root()) return {*stored, Source::Custom};
     const fs::path install = engine::named_engine_dir() / "models";
-    if (g_look_only ? could_write_in(install) : is_dir_writable(install)) return {install, Source::Install};
+    if (look_only ? could_write_in(install) : is_dir_writable(install)) return {install, Source::Install};
     return {config_dir() / "models", Source::AppData};
 }
 
@@ -202,6 +202,8 @@ fs::path models_root() {
     }
     return choice.path;
 }
+
+fs::path models_root_at_a_look() { return choose_models_root(true).path; }
 
 std::string models_root_source() {
     switch (choose_models_root().source) {

@@ -57,6 +57,9 @@ Status clear_models_root();
 
 // The models root to use now; never fails.
 fs::path models_root();
+// The models root models_root() would choose, with the engine folder's judged by
+// could_write_in: nothing made, written or logged (for callers that ask often).
+fs::path models_root_at_a_look();
 // "env", "custom", "install" or "appdata".
 std::string models_root_source();
 bool has_custom_models_root();

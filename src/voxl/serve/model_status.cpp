@@ -15,9 +15,10 @@ using Clock = std::chrono::steady_clock;
 
 // Where a check looks: the engine folder whose downloader runs and the models root it is
 // given. Answers are kept per place, so that a models root moved while the server runs is
-// asked afresh instead of answered from the old one.
+// asked afresh instead of answered from the old one. Asked on every request: the root is
+// told by a look, with no write probe in it.
 std::string checked_place() {
-    return voxloom::engine::engine_dir().string() + '\n' + voxloom::config::models_root().string();
+    return voxloom::engine::engine_dir().string() + '\n' + voxloom::config::models_root_at_a_look().string();
 }
 
 // A model's key in the maps below: its place, then the model.
