@@ -19,7 +19,6 @@ import tempfile
 import time
 import unittest
 import urllib.request
-import uuid
 from pathlib import Path
 
 from tests.engine.support import word_error_rate
@@ -27,7 +26,7 @@ from tests.gui.support import APP_PAGE, BUILD_DIR, FakeHome, all_pids, descendan
 from tests.gui.webdriver import Driver
 from tests.support import update_server as us
 from tests.support.project_version import project_version
-from tests.support.voxl_server import start_voxl_serve
+from tests.support.voxl_server import start_voxl_serve, transcribe
 
 NEWER_BUILD, NEW = us.newer_build(BUILD_DIR)
 ROOT = Path(__file__).resolve().parents[2]
@@ -82,18 +81,9 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
 
     def transcribe_with(self, port):
         """The server's plain text of the sample, and its /health."""
-        boundary = uuid.uuid4().hex
-        body = (("--%s\r\nContent-Disposition: form-data; name=\"response_format\"\r\n\r\ntext\r\n"
-                 "--%s\r\nContent-Disposition: form-data; name=\"file\"; filename=\"sample.wav\"\r\n"
-                 "Content-Type: audio/wav\r\n\r\n") % (boundary, boundary)).encode() + SAMPLE.read_bytes() + \
-            ("\r\n--%s--\r\n" % boundary).encode()
-        request = urllib.request.Request("http://127.0.0.1:%d/v1/audio/transcriptions" % port, data=body,
-                                         headers={"Content-Type": "multipart/form-data; boundary=" + boundary})
-        try:
-            with urllib.request.urlopen(request, timeout=600) as reply:
-                text = reply.read().decode()
-        except urllib.error.HTTPError as e:
-            text = "HTTP %d: %s" % (e.code, e.read().decode(errors="replace"))
+        status, text = transcribe(port, SAMPLE)
+        if status != 200:
+            text = "HTTP %d: %s" % (status, text)
         with urllib.request.urlopen("http://127.0.0.1:%d/health" % port, timeout=60) as reply:
             return text, json.loads(reply.read())
 
