@@ -107,6 +107,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from voxloom_engine.model_catalog import (  # noqa: E402,F401 (ENV_MODELS_ROOT: for the callers of this module)
     CATALOG, ENV_MODELS_ROOT, file_path, model_dir, models_root)
+from voxloom_engine.folder_names import shown_path  # noqa: E402
 
 SCRIPT_DIR = os.path.dirname(os.path.abspath(__file__))
 
@@ -376,7 +377,7 @@ class LocalSource:
         self.folder = folder
 
     def describe(self):
-        return "the local folder %s" % self.folder
+        return "the local folder %s" % shown_path(self.folder)
 
     @contextlib.contextmanager
     def open(self, key, model_file, offset):
@@ -479,7 +480,7 @@ def sources_for(model):
     else:
         hint = "" if os.environ.get(ENV_LOCAL_SOURCE, "").strip() else \
             " (%s)" % LOCAL_SOURCES[model.local_source]["hint"]
-        problems.append("the local folder %s does not exist%s" % (local, hint))
+        problems.append("the local folder %s does not exist%s" % (shown_path(local), hint))
     mirror = os.environ.get(ENV_MIRROR, "").strip()
     if not mirror:
         problems.append("no mirror is set (%s)" % ENV_MIRROR)
