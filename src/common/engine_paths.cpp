@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <system_error>
 
 #include "common/cloud_settings.h"
@@ -109,6 +110,28 @@ fs::path engine_dir_beside(const std::optional<fs::path>& program_folder) {
     if (auto roaming = folders::roaming_data()) return *roaming / folders::kAppId / "engine";
     return fs::path("engine");
 }
+
+std::string with_shown_paths(std::string_view text) {
+    const auto held = held_program_dir();
+    const auto named = held ? program_dir() : std::nullopt;
+    if (!named) return std::string(text);
+    const std::string from = held->string();
+    const std::string to = named->string();
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t at; (at = text.find(from, pos)) != std::string_view::npos;) {
+        const std::size_t end = at + from.size();
+        // /proc/<pid>/fd/4 is not the start of /proc/<pid>/fd/45.
+        const bool whole = end == text.size() || !std::isdigit(static_cast<unsigned char>(text[end]));
+        out.append(text.substr(pos, at - pos));
+        out += whole ? to : from;
+        pos = end;
+    }
+    out.append(text.substr(pos));
+    return out;
+}
+
+std::string shown_path(const fs::path& path) { return with_shown_paths(path.string()); }
 
 fs::path embedded_python(const fs::path& engine_folder) {
     return engine_folder / "python_embedded" / "bin" / "python3";

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/process/child_command.h"
@@ -41,6 +42,15 @@ fs::path engine_dir();
 fs::path named_engine_dir();
 // The same rule for a given program folder (named_engine_dir passes program_dir()).
 fs::path engine_dir_beside(const std::optional<fs::path>& program_folder);
+
+// A path as a person reads it (messages, log lines, replies, the diagnostics bundle): a
+// path inside the held program folder with the folder's name (program_dir) in place of
+// /proc/<pid>/fd/<n>, which names nothing once this process has ended; any other path as
+// it is. The held form is for the children only.
+std::string shown_path(const fs::path& path);
+// The same for every held path inside a text: an error that quotes a path, or what a child
+// wrote (a Python traceback names its script by the path it was started with).
+std::string with_shown_paths(std::string_view text);
 
 // The embedded interpreter inside an engine folder: python_embedded/bin/python3.
 fs::path embedded_python(const fs::path& engine_folder);

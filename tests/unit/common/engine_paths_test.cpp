@@ -99,3 +99,31 @@ TEST(python_command, proxy_variables_follow_the_settings_at_each_call) {
     EXPECT_EQ(direct.effective_env("HTTPS_PROXY"), std::nullopt);
     EXPECT_EQ(direct.effective_env("no_proxy"), "*");
 }
+
+TEST(shown_paths, the_held_folder_is_named_by_its_name_in_any_text) {
+    const auto held = engine::held_program_dir();
+    const auto named = engine::program_dir();
+    ASSERT_TRUE(held && named);
+    const std::string h = held->string();
+    const std::string n = named->string();
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {h + "/engine/ocr_engine.py", n + "/engine/ocr_engine.py"},
+        {h, n},
+        {"File \"" + h + "/engine/x.py\", line 3 (cwd=" + h + "/engine)",
+         "File \"" + n + "/engine/x.py\", line 3 (cwd=" + n + "/engine)"},
+        {h + "5/engine", h + "5/engine"},  // another descriptor of this process
+        {"/proc/1/fd/3/engine", "/proc/1/fd/3/engine"},
+        {"/usr/bin/python3", "/usr/bin/python3"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(engine::with_shown_paths(c.text), c.shown);
+        EXPECT_EQ(engine::with_shown_paths(engine::with_shown_paths(c.text)), c.shown);
+    }
+    EXPECT_EQ(engine::shown_path(*held / "engine" / "yt-dlp"), (*named / "engine" / "yt-dlp").string());
+}
