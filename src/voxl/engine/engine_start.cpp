@@ -75,7 +75,8 @@ public:
         const fs::path script = folder / std::string(engine_script(kind_));
         std::error_code ec;
         if (fs::symlink_status(script, ec).type() == fs::file_type::not_found || ec)
-            return voxloom::make_error(std::string(engine_script(kind_)) + " not found at " + script.string() +
+            return voxloom::make_error(std::string(engine_script(kind_)) + " not found at " +
+                                       voxloom::engine::shown_path(script) +
                                        " — the installation looks incomplete");
         token_ = new_auth_token();
         install_interrupt_cleanup();

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "common/engine_paths.h"
 #include "common/text.h"
 #include "voxl/console/console_output.h"
 
@@ -28,7 +29,8 @@ void collect_engine_stderr(voxloom::UniqueFd pipe, SharedStderrTail tail) {
     std::string pending;
     const auto emit = [&] {
         if (!pending.empty() && pending.back() == '\r') pending.pop_back();
-        tail->append(voxloom::text::to_valid_utf8(pending));
+        // A traceback names the engine's files by the path the engine was started with.
+        tail->append(voxloom::engine::with_shown_paths(voxloom::text::to_valid_utf8(pending)));
         pending.clear();
     };
     char buffer[8192];

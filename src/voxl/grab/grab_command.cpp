@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "common/engine_paths.h"
 #include "common/json.h"
 #include "common/os_error.h"
 #include "common/process/child_runner.h"
@@ -212,7 +213,7 @@ private:
             append_links(args, {link});
             auto run = voxloom::run_child(options_.ytdlp.string(), args, false, &voxloom::process_job());
             if (!run) {
-                print_error(run.error());
+                print_error(voxloom::engine::with_shown_paths(run.error()));
                 return kExitFailure;
             }
             const std::size_t before = entries.size();

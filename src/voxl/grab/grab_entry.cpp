@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "common/download_errors.h"
+#include "common/engine_paths.h"
 #include "common/files.h"
 #include "common/json.h"
 #include "common/media_sites.h"
@@ -106,7 +107,7 @@ voxloom::Result<fs::path> fetch_audio(const fs::path& folder, const GrabOptions&
     settings_cookie_args(args, options.cookies);
     append_links(args, {url});
     auto run = voxloom::run_child(options.ytdlp.string(), args, false, &voxloom::process_job());
-    if (!run) return voxloom::make_error(run.error());
+    if (!run) return voxloom::make_error(voxloom::engine::with_shown_paths(run.error()));
     const auto& lines = run.value().stdout_lines;
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
         std::error_code ec;
@@ -161,7 +162,7 @@ private:
         settings_cookie_args(args, options_.cookies);
         append_links(args, {record_.url});
         auto run = voxloom::run_child(options_.ytdlp.string(), args, false, &voxloom::process_job());
-        if (!run) return internal("cannot run yt-dlp: " + run.error());
+        if (!run) return internal("cannot run yt-dlp: " + voxloom::engine::with_shown_paths(run.error()));
         for (const std::string& line : run.value().stdout_lines) read_metadata_line(line, key_, site_key_, meta_, printed_);
         if (meta_.site.empty() && site_key_) meta_.site = *site_key_;
 

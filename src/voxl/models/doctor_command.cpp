@@ -101,7 +101,7 @@ DoctorCheck models_root_check(const fs::path& root) {
 
 DoctorCheck ffmpeg_check(const std::optional<fs::path>& ffmpeg) {
     if (!ffmpeg) return {"ffmpeg", false, "not found: every recording is read through it (Debian package ffmpeg)"};
-    return {"ffmpeg", true, text_of(*ffmpeg)};
+    return {"ffmpeg", true, voxloom::text::to_valid_utf8(voxloom::engine::shown_path(*ffmpeg))};
 }
 
 std::vector<DoctorCheck> doctor_checks(const std::string& engine_folder, const std::string& models_root) {

@@ -98,7 +98,7 @@ voxloom::Result<Json> run_model_downloader(const std::vector<std::string>& args,
     const fs::path script = downloader_script();
     std::error_code ec;
     if (!fs::exists(script, ec) || ec)
-        return voxloom::make_error(std::string(kScriptName) + " not found at " + script.string() +
+        return voxloom::make_error(std::string(kScriptName) + " not found at " + voxloom::engine::shown_path(script) +
                                    " — the installation looks incomplete");
 
     const voxloom::ChildCommand command = downloader_command(args);
@@ -119,8 +119,9 @@ voxloom::Result<Json> run_model_downloader(const std::vector<std::string>& args,
     if (run.value().timed_out) return voxloom::make_error(std::string(kDownloaderTimedOut));
 
     if (!last)
-        return voxloom::make_error("model_downloader.py produced no JSON output.\nstdout: " + joined_lines(out_lines) +
-                                   "\nstderr: " + joined_lines(err_lines));
+        return voxloom::make_error(voxloom::engine::with_shown_paths(
+            "model_downloader.py produced no JSON output.\nstdout: " + joined_lines(out_lines) +
+            "\nstderr: " + joined_lines(err_lines)));
     return std::move(*last);
 }
 

@@ -133,7 +133,7 @@ int cmd_ocr(const std::vector<std::string>& args, const GlobalOptions& globals) 
     const fs::path script = voxloom::engine::engine_dir() / kScriptName;
     std::error_code ec;
     if (!fs::exists(script, ec)) {
-        print_error(script.string() + " not found — the installation looks incomplete");
+        print_error(voxloom::engine::shown_path(script) + " not found — the installation looks incomplete");
         return kExitDownloadRefused;
     }
 
@@ -156,7 +156,7 @@ int cmd_ocr(const std::vector<std::string>& args, const GlobalOptions& globals) 
         std::fflush(stdout);
     };
     options.on_stderr_line = [quiet = globals.quiet](std::string_view line) {
-        if (const auto shown = shown_ocr_stderr_line(line, quiet)) eprint_line(*shown);
+        if (const auto shown = shown_ocr_stderr_line(line, quiet)) eprint_line(voxloom::engine::with_shown_paths(*shown));
     };
     auto result = voxloom::run_process(command, options);
     if (!result) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/download_errors.h"
+#include "common/engine_paths.h"
 #include "common/process/child_runner.h"
 #include "common/text.h"
 #include "common/unicode_case.h"
@@ -217,7 +218,7 @@ int cmd_probe(const std::vector<std::string>& words, const GlobalOptions& global
                                   &voxloom::process_job(),
                                   [&](std::string_view line) { return error_lines.shown(line).value_or(""); });
     if (!run) {
-        print_error(run.error());
+        print_error(voxloom::engine::with_shown_paths(run.error()));
         return kExitFailure;
     }
     std::vector<ProbeEntry> entries;

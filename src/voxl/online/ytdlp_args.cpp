@@ -25,7 +25,7 @@ std::optional<fs::path> find_ytdlp() {
     const fs::path path = ytdlp_path();
     std::error_code ec;
     if (fs::exists(path, ec)) return path;
-    print_error("yt-dlp not found at " + path.string());
+    print_error("yt-dlp not found at " + voxloom::engine::shown_path(path));
     eprint_line("  engine/yt-dlp runs the system's yt-dlp (Debian package yt-dlp) — the install looks incomplete");
     return std::nullopt;
 }

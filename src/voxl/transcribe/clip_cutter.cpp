@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "common/engine_paths.h"
 #include "common/files.h"
 #include "common/os_error.h"
 #include "common/process/child_runner.h"
@@ -94,7 +95,8 @@ voxloom::Result<fs::path> ClipFolders::cut(const fs::path& input, std::uint32_t 
     interrupt_guards_.emplace_back(clip, folder.value());
 
     auto run = voxloom::run_child(ffmpeg, clip_arguments(input, seconds, clip), /*echo_stderr=*/false);
-    if (!run) return voxloom::make_error(run.error());
+    // The ffmpeg of the engine folder is named through the held folder.
+    if (!run) return voxloom::make_error(voxloom::engine::with_shown_paths(run.error()));
     std::error_code ec;
     if (!run.value().success || !fs::is_regular_file(clip, ec))
         return voxloom::make_error("ffmpeg could not cut the first " + std::to_string(seconds) + "s of " +
