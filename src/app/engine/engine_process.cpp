@@ -38,6 +38,7 @@ std::string bool_word(bool value) { return value ? "true" : "false"; }
 
 // Runs `candidate --version` and says whether it works, logging why not.
 bool probe_python(const std::string& candidate) {
+    const std::string shown = engine::shown_path(candidate);
     ChildCommand probe;
     probe.program = candidate;
     probe.args = {"--version"};
@@ -46,7 +47,7 @@ bool probe_python(const std::string& candidate) {
     options.stderr_mode = OutputMode::Pipe;
     auto started = spawn_child(probe, options);
     if (!started) {
-        log::warn(kAppTarget, "Python " + candidate + " not available: " + started.error());
+        log::warn(kAppTarget, "Python " + shown + " not available: " + engine::with_shown_paths(started.error()));
         return false;
     }
     auto child = started.value();
@@ -62,12 +63,12 @@ bool probe_python(const std::string& candidate) {
     }
     const ExitStatus status = child->wait();
     if (!status.success()) {
-        log::warn(kAppTarget, "Python " + candidate + " returned error: " +
-                                  std::string(text::trim(text::to_valid_utf8(captured))));
+        log::warn(kAppTarget, "Python " + shown + " returned error: " +
+                                  engine::with_shown_paths(text::trim(text::to_valid_utf8(captured))));
         return false;
     }
     // Standard output is discarded, so the version text shown here is empty.
-    log::info(kAppTarget, "Python " + candidate + " works: ");
+    log::info(kAppTarget, "Python " + shown + " works: ");
     return true;
 }
 
@@ -128,24 +129,25 @@ bool spawn_engine(const fs::path& engine_folder, const fs::path& engine_script) 
     const fs::path embedded_script = engine_folder / "python_embedded" / "_runtime.py";
     const std::string embedded_python = engine::embedded_python(engine_folder).string();
     for (const std::string& candidate : engine::python_candidates(engine_folder)) {
-        log::info(kAppTarget, "Trying Python at: " + candidate);
+        log::info(kAppTarget, "Trying Python at: " + engine::shown_path(candidate));
         const bool embedded = candidate == embedded_python;
         if (embedded && !fs::exists(embedded_script)) {
-            log::warn(kAppTarget, "Embedded _runtime.py not found at " + embedded_script.string());
+            log::warn(kAppTarget, "Embedded _runtime.py not found at " + engine::shown_path(embedded_script));
             continue;
         }
         if (!probe_python(candidate)) continue;
 
         const fs::path target = embedded ? embedded_script : engine_script;
-        log::info(kAppTarget, "[Voxloom] Spawning: python " + target.string() + " (cwd=" +
-                                  engine_folder.string() + ", embedded=" + bool_word(embedded) + ")");
+        log::info(kAppTarget, "[Voxloom] Spawning: python " + engine::shown_path(target) + " (cwd=" +
+                                  engine::shown_path(engine_folder) + ", embedded=" + bool_word(embedded) + ")");
         SpawnOptions options;
         options.stdout_mode = OutputMode::Null;
         options.stderr_mode = OutputMode::Inherit;
         options.job = &ensure_job_object();
         auto started = spawn_child(engine_command(candidate, engine_folder, target, embedded), options);
         if (!started) {
-            log::error(kAppTarget, "[Voxloom] Spawn FAILED with " + candidate + ": " + started.error());
+            log::error(kAppTarget, "[Voxloom] Spawn FAILED with " + engine::shown_path(candidate) + ": " +
+                                       engine::with_shown_paths(started.error()));
             continue;
         }
         log::info(kAppTarget, "[Voxloom] Engine spawned (PID: " + std::to_string(started.value()->pid()) + ")");
@@ -201,11 +203,11 @@ bool ensure_engine_running() {
     }
 
     const fs::path engine_folder = engine::engine_dir();
-    log::info(kAppTarget, "Engine dir: " + engine_folder.string());
+    log::info(kAppTarget, "Engine dir: " + engine::shown_path(engine_folder));
     const fs::path engine_script = engine_folder / "engine_server.py";
     std::error_code ec;
     if (!fs::exists(engine_script, ec)) {
-        log::error(kAppTarget, "Engine script not found: " + engine_script.string());
+        log::error(kAppTarget, "Engine script not found: " + engine::shown_path(engine_script));
         log::error(kAppTarget, "Failed to start engine server with any Python path");
         return false;
     }

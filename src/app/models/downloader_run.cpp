@@ -15,11 +15,11 @@ Result<DownloaderOutput> run_downloader_to_end(const fs::path& engine_dir, const
     RunOptions options;
     options.on_stdout_line = [&](std::string_view line) { output.stdout_lines.emplace_back(line); };
     options.on_stderr_line = [&](std::string_view line) {
-        output.stderr_text.append(line);
+        output.stderr_text.append(engine::with_shown_paths(line));
         output.stderr_text += '\n';
     };
     Result<RunResult> ran = run_process(command, options);
-    if (!ran) return make_error(ran.error());
+    if (!ran) return make_error(engine::with_shown_paths(ran.error()));
     output.status = ran.value().status;
     return output;
 }

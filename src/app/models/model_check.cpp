@@ -5,6 +5,7 @@
 #include "app/core/host.h"
 #include "app/models/downloader_run.h"
 #include "app/models/model_downloader_state.h"
+#include "common/engine_paths.h"
 #include "common/text.h"
 
 namespace voxloom::app {
@@ -13,7 +14,7 @@ std::optional<std::string> missing_script_error(const ModelDownloaderState& stat
     const fs::path script = downloader_script(state);
     std::error_code ec;
     if (fs::exists(fs::status(script, ec))) return std::nullopt;
-    return "找不到 model_downloader.py: " + text::to_valid_utf8(script.string());
+    return "找不到 model_downloader.py: " + text::to_valid_utf8(engine::shown_path(script));
 }
 
 CheckOutcome run_check_script(const fs::path& engine_dir, const fs::path& script, const std::string& model_key) {

@@ -35,7 +35,7 @@ std::optional<std::int32_t> exit_event_code(const ExitStatus& status) {
 
 bool run_sidecar(Host& host, const SidecarRun& run, DownloadSlot* slot) {
     log::info(kModelManagerTarget,
-              "[ModelMgr] Starting sidecar: " + run.script.string() + " " + quoted_list(run.args));
+              "[ModelMgr] Starting sidecar: " + engine::shown_path(run.script) + " " + quoted_list(run.args));
     ChildCommand command = engine::build_python_command(run.engine_dir, run.script);
     command.args.insert(command.args.end(), run.args.begin(), run.args.end());
 
@@ -56,16 +56,18 @@ bool run_sidecar(Host& host, const SidecarRun& run, DownloadSlot* slot) {
         }
         host.emit_event(run.event_prefix + "-event", *value);
     };
-    options.on_stderr_line = [&](std::string_view line) {
-        log::warn(kModelManagerTarget, "[Sidecar stderr] " + std::string(line));
+    options.on_stderr_line = [&](std::string_view raw) {
+        const std::string line = engine::with_shown_paths(raw);
+        log::warn(kModelManagerTarget, "[Sidecar stderr] " + line);
         host.emit_event(run.event_prefix + "-log", Json{{"level", "stderr"}, {"message", line}});
     };
 
     const Result<RunResult> ran = run_process(command, options);
     if (slot) slot->release();
     if (!ran) {
-        log::error(kModelManagerTarget, "[ModelMgr] Failed to start sidecar: " + ran.error());
-        host.emit_event(run.event_prefix + "-error", Json{{"message", "启动 Python 失败: " + ran.error()}});
+        const std::string error = engine::with_shown_paths(ran.error());
+        log::error(kModelManagerTarget, "[ModelMgr] Failed to start sidecar: " + error);
+        host.emit_event(run.event_prefix + "-error", Json{{"message", "启动 Python 失败: " + error}});
         return false;
     }
     const ExitStatus& status = ran.value().status;

@@ -8,6 +8,7 @@
 #include "app/models/downloader_run.h"
 #include "app/models/model_check.h"
 #include "app/models/model_downloader_state.h"
+#include "common/engine_paths.h"
 #include "common/logging.h"
 #include "common/text.h"
 
@@ -57,7 +58,7 @@ void auto_check_on_startup(Host& host, ModelDownloaderState& state, const std::s
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(script, ec))) {
         const std::string message =
-            "找不到模型下载器 model_downloader.py（安装包不完整）: " + text::to_valid_utf8(script.string());
+            "找不到模型下载器 model_downloader.py（安装包不完整）: " + text::to_valid_utf8(engine::shown_path(script));
         log::error(kModelManagerTarget, "[ModelMgr] auto_check_on_startup: " + message);
         host.emit_event(kModelCheckEvent, missing_script_result(message, model_key));
         return;

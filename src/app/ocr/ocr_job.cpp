@@ -107,7 +107,7 @@ Result<OcrEngineOutcome> run_ocr_engine(const ChildCommand& command, Host& host)
                                                  {"pct", progress->pct}});
             return;
         }
-        (outcome.stderr_text += trim_end(line)) += '\n';
+        (outcome.stderr_text += engine::with_shown_paths(trim_end(line))) += '\n';
     };
     auto result = run_process(command, options);
     if (!result) {
@@ -127,7 +127,8 @@ Result<Json> ocr_recognize(const std::vector<std::string>& paths, const std::opt
     if (paths.empty()) return make_error("没有选择图片或 PDF");
     const fs::path script = engine::engine_dir() / kScriptName;
     std::error_code ec;
-    if (!fs::exists(script, ec)) return make_error("OCR 引擎缺失：" + script.string() + " 不存在，安装似乎不完整");
+    if (!fs::exists(script, ec))
+        return make_error("OCR 引擎缺失：" + engine::shown_path(script) + " 不存在，安装似乎不完整");
     auto folder = prepare_output_folder(out_dir);
     if (!folder) return make_error(folder.error());
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "common/engine_paths.h"
 #include "common/env.h"
 #include "common/files.h"
 #include "common/known_folders.h"
@@ -136,7 +137,7 @@ Result<YtdlpOutput> run_ytdlp(const YtdlpCommand& command, std::uint64_t timeout
     options.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_secs);
     options.job = &process_job();
     auto run = run_process(command.command, options);
-    if (!run) return make_error("无法启动下载器：" + run.error());
+    if (!run) return make_error("无法启动下载器：" + engine::with_shown_paths(run.error()));
     if (run.value().timed_out) {
         log::error(log::kAppTarget, "[Voxloom] download timed out after " + std::to_string(timeout_secs) + "s, killed");
         return make_error(ytdlp_timeout_text(timeout_secs));

@@ -71,8 +71,8 @@ Result<std::string> ytdlp_version() {
     command.program = exe.string();
     command.args = {"--version"};
     auto run = capture(command);
-    if (!run) return make_error("cannot run yt-dlp: " + run.error());
-    if (!run.value().status.success()) return make_error(std::string(text::trim(run.value().err)));
+    if (!run) return make_error("cannot run yt-dlp: " + engine::with_shown_paths(run.error()));
+    if (!run.value().status.success()) return make_error(engine::with_shown_paths(text::trim(run.value().err)));
     return std::string(text::trim(run.value().out));
 }
 
@@ -84,10 +84,11 @@ Result<std::string> update_ytdlp() {
     ChildCommand command = engine::build_python_command(engine_folder, script);
     command.args.push_back("--force");
     auto run = capture(command);
-    if (!run) return make_error("cannot run yt-dlp updater: " + run.error());
+    if (!run) return make_error("cannot run yt-dlp updater: " + engine::with_shown_paths(run.error()));
     const Captured& c = run.value();
-    if (!c.status.success()) return make_error("yt-dlp update failed: " + c.out + "\n" + c.err);
-    return c.out + "\n" + c.err;
+    const std::string said = engine::with_shown_paths(c.out + "\n" + c.err);
+    if (!c.status.success()) return make_error("yt-dlp update failed: " + said);
+    return said;
 }
 
 void startup_ytdlp_update(const std::string& interpreter, const fs::path& script, const fs::path& engine_folder) {

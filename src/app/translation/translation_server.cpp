@@ -104,7 +104,7 @@ bool start_locked(AppState& state) {
     const fs::path script = folder / kScript;
     std::error_code ec;
     if (fs::status(script, ec).type() == fs::file_type::not_found || ec) {
-        log::error(kTarget, std::string(kScript) + " not found at " + script.string());
+        log::error(kTarget, std::string(kScript) + " not found at " + engine::shown_path(script));
         return false;
     }
 
@@ -129,7 +129,8 @@ bool start_locked(AppState& state) {
         if (name == "VOXLOOM_CLOUD_KEY" && !value.empty()) hidden.push_back(value);
 
     for (const std::string& candidate : engine::python_candidates(folder)) {
-        log::info(kTarget, "[translation_server] Trying Python: " + candidate + ", script: " + script.string());
+        log::info(kTarget, "[translation_server] Trying Python: " + engine::shown_path(candidate) +
+                               ", script: " + engine::shown_path(script));
         ChildCommand command = engine::build_python_command_for(candidate, folder, script);
         command.args.push_back("--port");
         command.args.push_back(port_text(port));
@@ -145,7 +146,8 @@ bool start_locked(AppState& state) {
         options.job = &ensure_job_object();
         auto started = spawn_child(command, options);
         if (!started) {
-            log::warn(kTarget, "[translation_server] Failed to spawn with " + candidate + ": " + started.error());
+            log::warn(kTarget, "[translation_server] Failed to spawn with " + engine::shown_path(candidate) + ": " +
+                                   engine::with_shown_paths(started.error()));
             continue;
         }
         std::shared_ptr<ChildProcess> child = started.value();
@@ -208,7 +210,9 @@ void drain_translation_server_stderr(UniqueFd pipe, std::vector<std::string> hid
     std::string pending;
     char buffer[kReadBufferBytes];
     auto emit = [&](std::string_view raw) {
-        const std::string line = cloud::hide_keys(std::string(text::trim_end(text::to_valid_utf8(raw))), hidden);
+        // A traceback names the server's files by the path it was started with.
+        const std::string line =
+            cloud::hide_keys(engine::with_shown_paths(text::trim_end(text::to_valid_utf8(raw))), hidden);
         if (log::enabled(log::Level::Info)) log::info(kTarget, "[translation_server stderr] " + line);
     };
     for (;;) {

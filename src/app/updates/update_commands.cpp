@@ -70,7 +70,7 @@ Json check_update_with_script(const fs::path& engine_folder, const UpdaterConfig
     const fs::path script = engine_folder / "update_check.py";
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(script, ec)))
-        return unavailable(current, "找不到 update_check.py: " + text::to_valid_utf8(script.string()));
+        return unavailable(current, "找不到 update_check.py: " + text::to_valid_utf8(engine::shown_path(script)));
     ChildCommand command = engine::build_python_command(engine_folder, script);
     // What the script asks and whom it trusts come from the program's own settings.
     command.set_env("VOXLOOM_UPDATE_ENDPOINTS", joined(config.endpoints, "\n"));
@@ -83,7 +83,7 @@ Json check_update_with_script(const fs::path& engine_folder, const UpdaterConfig
     };
     options.deadline = std::chrono::steady_clock::now() + deadline;
     auto run = run_process(command, options);
-    if (!run) return unavailable(current, "启动检查程序失败: " + run.error());
+    if (!run) return unavailable(current, "启动检查程序失败: " + engine::with_shown_paths(run.error()));
     if (run.value().timed_out && !answer) return unavailable(current, "检查程序超时");
     return check_update_reply(answer, current);
 }
