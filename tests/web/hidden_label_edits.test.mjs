@@ -165,3 +165,23 @@ test('edits with labels hidden stay through reselection, showing the labels and 
     dispose();
   }
 });
+
+test('a correction edited with labels hidden keeps its labels when the item is left and shown again', async () => {
+  const { page, byId, dispose } = await twoLabelledItems();
+  try {
+    const item = page.run('state.queue[0]');
+    // A correction as a finished correction run leaves it.
+    const pane = byId('restoreText');
+    item.restoreText = item.text.replace('good morning', 'good morning,');
+    pane.value = item.restoreText;
+    page.setSpeakerLabelsVisible(false);
+    pane.value = pane.value.replace('shore', 'SHORT');
+    page.selectQueueItem(1);
+    page.selectQueueItem(0);
+    page.setSpeakerLabelsVisible(true);
+    assert.ok(pane.value.includes('Ben: we walked along the SHORT'), pane.value);
+    assert.ok(pane.value.includes('Anna: good morning,'), pane.value);
+  } finally {
+    dispose();
+  }
+});
