@@ -1,8 +1,9 @@
 """The editor with real speech: a clip of two flite voices is transcribed by the real
 engine and labelled with its two speakers, the legend shows them, a rename reaches every
 pane and outlives a second labelling, every export format writes a file whose content matches the editor, dictation fed
-from a WAV file types its words into the editor and stops cleanly, and a failed job's text
-names no speaker in the legend.
+from a WAV file types its words into the editor and stops cleanly, a failed job's text
+names no speaker in the legend, and words typed while the labels are hidden stay on
+screen and in the exports through another item, the label switch and a second edit.
 
 The save dialog is answered by tests/gui/fake_portal.py (the program runs with
 GTK_USE_PORTAL=1). Screenshots of the editor and of the export menu are kept when
@@ -292,6 +293,92 @@ class EditorTest(unittest.TestCase):
         self.assertEqual([name for name, _ in labelled["chips"]], names)
         self.assertGreaterEqual(len(names), 2)
         self.assertTrue(self.legend_active())
+
+    def wait_blocks_show_editor(self):
+        """The source blocks are drawn a moment after the editor text changes: waits for them."""
+        self.driver.wait_for(
+            "const blocks = Array.from(document.querySelectorAll('#sourceBlocks .seg-block'))"
+            "  .map(b => b.textContent.replace(/\\s+/g, ' ').trim());"
+            "const lines = document.getElementById('editorText').value.split('\\n').filter(l => l.trim() !== '')"
+            "  .map(l => l.replace(/\\s+/g, ' ').trim());"
+            "return blocks.length === lines.length && blocks.every((b, i) => b === lines[i]);", 30.0)
+
+    def click_row_of(self, file_name):
+        """Clicks the queue row of `file_name`, as the user picks an item."""
+        at = self.driver.execute("return state.queue.findIndex(i => queueItemPath(i).endsWith('/' + arguments[0]));", file_name)
+        self.driver.click('#queueList .queue-item[data-queue-index="%d"] .queue-item-name' % at)
+        self.driver.wait_for("return queueItemPath(currentQueueItem()).endsWith('/' + arguments[0])", 30.0, file_name)
+
+    def click_speaker_switch(self, shown):
+        self.driver.click("#speakerToggle")
+        self.driver.wait_for("return document.getElementById('speakerToggle').classList.contains('on') === arguments[0]",
+                             30.0, shown)
+        self.wait_blocks_show_editor()
+
+    def type_over(self, word, replacement):
+        """Selects `word` in the source block that holds it and types `replacement` over it."""
+        self.wait_blocks_show_editor()
+        found = self.driver.execute(
+            "for (const el of document.querySelectorAll('#sourceBlocks .seg-block .seg-text')) {"
+            "  const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);"
+            "  for (let node = walker.nextNode(); node; node = walker.nextNode()) {"
+            "    const at = node.data.indexOf(arguments[0]);"
+            "    if (at < 0) continue;"
+            "    el.setAttribute('data-test-typing', '1'); el.focus();"
+            "    const range = document.createRange(); range.setStart(node, at); range.setEnd(node, at + arguments[0].length);"
+            "    getSelection().removeAllRanges(); getSelection().addRange(range);"
+            "    return true;"
+            "  }"
+            "}"
+            "return false;", word)
+        self.assertTrue(found, word)
+        self.driver.send_keys("[data-test-typing]", replacement)
+        self.driver.execute("const el = document.querySelector('[data-test-typing]'); if (el) el.removeAttribute('data-test-typing');")
+        self.driver.wait_for("return document.getElementById('editorText').value.includes(arguments[0])", 30.0, replacement)
+
+    def assert_edits_everywhere(self, step, edits, labels_shown):
+        """The screen and the TXT, SRT and JSON exports carry every edit; labels only when shown."""
+        self.wait_blocks_show_editor()
+        shown = self.editor()
+        texts = {"editor": shown["value"], "blocks": "\n".join(shown["blocks"])}
+        out = self.work / "hidden-label-edits"
+        out.mkdir(exist_ok=True)
+        for fmt in ("txt", "srt", "json"):
+            target = out / ("%s.%s" % (step.replace(" ", "-").replace(",", ""), fmt))
+            self.assertEqual(self.export_to(fmt, target), str(target), step)
+            content = target.read_text(encoding="utf-8")
+            if fmt == "json":
+                document = json.loads(content)
+                texts["json text"] = document["text"]
+                texts["json segments"] = "\n".join(segment["text"] for segment in document["segments"])
+            else:
+                texts[fmt] = content
+        for where, text in texts.items():
+            for edit in edits:
+                self.assertIn(edit, text, "%s: %s" % (step, where))
+        for where in ("editor", "txt", "json text"):
+            self.assertEqual("Alice: " in texts[where], labels_shown, "%s: labels in %s:\n%s" % (step, where, texts[where]))
+
+    def test_g_edits_made_with_the_labels_hidden_stay_everywhere(self):
+        self.click_row_of("garden talk.wav")
+        self.assertIn("] Alice: ", self.editor()["value"])
+        self.click_speaker_switch(False)
+        self.type_over("garden", "ORCHARD")
+        self.assert_edits_everywhere("labels off, first edit", ["ORCHARD"], False)
+        self.click_row_of("broken.wav")
+        self.click_row_of("garden talk.wav")
+        self.assert_edits_everywhere("another item and back", ["ORCHARD"], False)
+        self.click_speaker_switch(True)
+        self.assert_edits_everywhere("labels on", ["ORCHARD"], True)
+        self.click_speaker_switch(False)
+        self.type_over("fence", "HEDGE")
+        self.assert_edits_everywhere("labels off, second edit", ["ORCHARD", "HEDGE"], False)
+        self.click_row_of("broken.wav")
+        self.click_row_of("garden talk.wav")
+        self.assert_edits_everywhere("another item and back again", ["ORCHARD", "HEDGE"], False)
+        self.click_speaker_switch(True)
+        self.assert_edits_everywhere("labels on again", ["ORCHARD", "HEDGE"], True)
+        self.assertIn("] Alice: ", self.editor()["value"])  # the name the user gave stays
 
 
 if __name__ == "__main__":

@@ -113,6 +113,12 @@ class Driver:
         element_id = next(iter(element.values()))
         self._session("POST", "/element/%s/value" % element_id, {"text": text})
 
+    def click(self, css):
+        """Clicks the element `css` names with the pointer, as the user does."""
+        element = self._session("POST", "/element", {"using": "css selector", "value": css})
+        element_id = next(iter(element.values()))
+        self._session("POST", "/element/%s/click" % element_id, {})
+
     def mouse_drag(self, start, end, steps_ms=300):
         """Presses the primary mouse button at `start` (x, y in the viewport), moves to `end`
         and releases it there, as a user selecting text by dragging does."""

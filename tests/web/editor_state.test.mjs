@@ -32,7 +32,7 @@ function withCurrentItem(page, item) {
   return item;
 }
 
-test('the save-back tells a content-only edit from a mere redisplay', async () => {
+test('the save-back keeps one text: an edit in either view, a mere redisplay changes nothing', async () => {
   const { page } = await pageWithPanes();
   const cases = [
     {
@@ -40,7 +40,7 @@ test('the save-back tells a content-only edit from a mere redisplay', async () =
       item: { text: 'old' },
       editor: '[00:01] A: new',
       visible: true,
-      want: { text: '[00:01] A: new', __lastClean: '[00:01] new' },
+      want: { text: '[00:01] A: new' },
       transcribed: '[00:01] A: new',
     },
     {
@@ -48,24 +48,24 @@ test('the save-back tells a content-only edit from a mere redisplay', async () =
       item: { text: '[00:01] A: hi' },
       editor: '[00:01] hi',
       visible: false,
-      want: { text: '[00:01] A: hi', __lastClean: '[00:01] hi' },
+      want: { text: '[00:01] A: hi' },
       transcribed: null,
     },
     {
-      name: 'hidden, edited view: kept as textClean, labels kept',
-      item: { text: '[00:01] A: hi', __lastClean: '[00:01] hi' },
-      editor: '[00:01] hello',
+      name: 'hidden, edited view: carried into the labelled text',
+      item: { text: '[00:01] A: hi\n[00:02] B: yo' },
+      editor: '[00:01] hello\n[00:02] yo',
       visible: false,
-      want: { text: '[00:01] A: hi', __lastClean: '[00:01] hi', textClean: '[00:01] hello' },
-      transcribed: null,
+      want: { text: '[00:01] A: hello\n[00:02] B: yo' },
+      transcribed: '[00:01] A: hello\n[00:02] B: yo',
     },
     {
-      name: 'hidden, item without text: the baseline is the editor itself',
+      name: 'hidden, item without text: the editor is the text',
       item: { text: '' },
       editor: 'B: typed',
       visible: false,
-      want: { text: '', __lastClean: 'typed', textClean: 'B: typed' },
-      transcribed: null,
+      want: { text: 'B: typed' },
+      transcribed: 'B: typed',
     },
   ];
   for (const c of cases) {
@@ -120,7 +120,7 @@ test('hidden labels: the editor shows content only, a rename still changes the l
   assert.equal(elements.editorText.value, '[00:01] hi\n[00:04] yo');
   assert.equal(page.getLogicalText(), item.text);
   page.saveEditorToQueue(); // a redisplay is no edit
-  assert.equal(item.textClean, undefined);
+  assert.equal(item.text, '[00:01] A: hi\n[00:04] B: yo');
   page.applySpeakerRename('A', 'Ann');
   assert.equal(item.text, '[00:01] Ann: hi\n[00:04] B: yo');
   assert.equal(elements.editorText.value, '[00:01] hi\n[00:04] yo');
@@ -142,13 +142,12 @@ test('hiding labels leaves a result pane the user edited alone', async () => {
 
 test('the export takes the shown translation, else the source as the label switch says', async () => {
   const { page } = await pageWithPanes();
-  const base = { translationShown: false, translationText: '译文', labelsVisible: true, transcribedText: '[00:12] Speaker 1: hello', editorValue: 'editor', textClean: '' };
+  const base = { translationShown: false, translationText: '译文', labelsVisible: true, transcribedText: '[00:12] Speaker 1: hello', editorValue: 'editor' };
   const cases = [
     { name: 'translation shown', view: { translationShown: true }, want: '译文' },
     { name: 'labels shown', view: {}, want: '[00:12] Speaker 1: hello' },
     { name: 'labels shown, no transcript text', view: { transcribedText: '' }, want: 'editor' },
     { name: 'hidden, no content-only edit', view: { labelsVisible: false }, want: '[00:12] hello' },
-    { name: 'hidden, with a content-only edit', view: { labelsVisible: false, textClean: 'mine' }, want: 'mine' },
     { name: 'hidden, only the editor', view: { labelsVisible: false, transcribedText: '', editorValue: 'A: x' }, want: 'x' },
     { name: 'nothing', view: { transcribedText: '', editorValue: '' }, want: '' },
   ];

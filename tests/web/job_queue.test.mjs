@@ -176,7 +176,8 @@ test('what the editor shows for a selected item, by its status', async () => {
     { name: 'waiting dictation', item: { status: 'pending', file: { type: 'mic' }, text: '' }, want: (p) => p.t('editorMicPlaceholder') },
     { name: 'running job', item: { status: 'processing', progress: 30, file: { name: 'a.wav' } }, want: (p) => p.tf('editorProcessing', { name: 'a.wav', progress: 30 }) },
     { name: 'running recognition', item: { status: 'processing', type: 'image', file: { name: 'x.png' } }, want: (p) => p.t('ocrRunning') },
-    { name: 'failed with an engine text', item: { status: 'error', error: 'decoder broke\nsecond line\nthird', file: { name: 'a.wav' } }, want: (p) => p.tf('editorFailed', { error: 'decoder broke\nsecond line', name: 'a.wav' }) },
+    // The error was made readable when the job failed: shown again as it was, every line.
+    { name: 'failed with a readable text', item: { status: 'error', error: 'decoder broke\nsecond line\nthird', file: { name: 'a.wav' } }, want: (p) => p.tf('editorFailed', { error: 'decoder broke\nsecond line\nthird', name: 'a.wav' }) },
     { name: 'failed without a text', item: { status: 'error', error: null, file: { name: 'a.wav' } }, want: (p) => p.tf('editorFailed', { error: p.t('editorUnknownError'), name: 'a.wav' }) },
     { name: 'done with stamped text', item: { status: 'done', text: '[00:01] hi', segments: segs, file: { name: 'a' } }, want: () => '[00:01] hi' },
     // The composer writes four minute digits from 1000 minutes on: still a stamped text.

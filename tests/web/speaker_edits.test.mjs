@@ -134,7 +134,7 @@ test('"Identify speakers" on an edited item keeps the edit: carried into the lab
       if (c.again) reply = c.again;
       toasts.length = 0;
       await page.runDiarize(0, null, { auto: false });
-      const item = page.run('({ text: state.queue[0].text, clean: state.queue[0].textClean })');
+      const item = page.run('({ text: state.queue[0].text })');
       const told = toasts.map((toast) => toast.text);
       if (c.carried) {
         assert.ok(told.some((text) => text.startsWith('Tagged text with 2 speakers')), c.name + ': ' + told.join(' | '));
@@ -147,7 +147,7 @@ test('"Identify speakers" on an edited item keeps the edit: carried into the lab
         assert.equal(offer && offer.action.label, page.t('diarizeApplyLabels'), c.name + ': offered: ' + told.join(' | '));
       }
       assert.ok(editor.value.includes(c.kept), c.name + ': editor ' + editor.value);
-      assert.ok((c.hide ? item.clean : item.text).includes(c.kept), c.name + ': item ' + JSON.stringify(item));
+      assert.ok(item.text.includes(c.kept), c.name + ': item ' + JSON.stringify(item));
       // Joined paragraphs have no segments to go to: the timed formats say so (the export's rule).
       for (const format of c.carried ? ['txt', 'srt', 'json'] : ['txt']) {
         const content = await exported(format);

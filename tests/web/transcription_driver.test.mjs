@@ -295,3 +295,41 @@ test('without ffmpeg a WAV job fails saying what to install, and a retry asks ag
   await waitFor(() => page.run('state.queue[0].status') === 'done', 'ran after the retry');
   assert.equal(page.run('state.queue[0].textPlain'), 'go forward');
 });
+
+test('a failed row shows what the failure showed, hints with their steps included', async () => {
+  const NO_FFMPEG = { ffmpeg: { all_exist: false, files: { ffmpeg: { status: 'missing' } }, model_key: 'ffmpeg' } };
+  const hinted = "转码失败: Command '['ffmpeg', '-i', 'a.mp4']' returned non-zero exit status 1.\n提示：安装 ffmpeg。\n然后重新转写。";
+  const cases = [
+    { name: 'no ffmpeg before the start', language: 'en', file: '/m/bad.mp4', models: NO_FFMPEG, steps: ['1. ', '2. '] },
+    { name: 'no ffmpeg before the start, Chinese', language: 'zh', file: '/m/bad.mp4', models: NO_FFMPEG, steps: ['1. ', '2. '] },
+    { name: 'the engine finds no ffmpeg', language: 'en', file: '/m/bad.wav', poll: { done: true, error: 'no ffmpeg', error_code: 'ffmpeg_missing' }, steps: ['1. ', '2. '] },
+    { name: 'the engine cannot decode the file', language: 'en', file: '/m/bad.wav', poll: { done: true, error: 'x', error_code: 'decode_failed' }, steps: [] },
+    { name: 'an engine error with a hint', language: 'en', file: '/m/bad.wav', poll: { done: true, error: hinted }, steps: ['然后重新转写。'] },
+    { name: 'a start refused with several lines', language: 'en', file: '/m/bad.wav', start: new Error('Engine failed to start\nfirst try\nsecond try'), steps: ['second try'] },
+  ];
+  for (const c of cases) {
+    const models = structuredClone(c.models || {});
+    const host = fakeEngineHost({
+      script: (path) => (path === '/m/next.wav' ? [finalReply('next one')] : [{ progress: 10 }, c.poll]),
+      startReply: (path) => {
+        if (path !== '/m/next.wav' && c.start) throw c.start;
+        return undefined;
+      },
+      models,
+    });
+    const { editor, document } = editorOnlyDocument();
+    const page = await loadDriverPage(host, { document });
+    page.run("state.language = '" + c.language + "'");
+    page.startTranscriptionForFile(c.file);
+    await waitFor(() => page.run('state.queue[0].status') === 'error', c.name + ': failed');
+    const message = page.run('state.queue[0].error');
+    assert.ok(editor.value.endsWith(message), c.name + ': the failure shows the message: ' + editor.value);
+    for (const step of c.steps) assert.ok(message.includes(step), c.name + ': the failure lacks ' + step + ': ' + message);
+    delete models.ffmpeg;
+    page.queueManyFromPaths(['/m/next.wav']);
+    await waitFor(() => page.run('state.queue[1].status') === 'done', c.name + ': next job done');
+    page.selectQueueItem(1);
+    page.selectQueueItem(0);
+    assert.ok(editor.value.includes(message), c.name + ': the row shows\n' + editor.value + '\ninstead of\n' + message);
+  }
+});

@@ -6,6 +6,7 @@ import { currentQueueItem } from '../core/current_item.js';
 import { pageElement } from '../core/page_dom.js';
 import { state } from '../core/state.js';
 import { isOcrQueueItem } from '../queue/queue_items.js';
+import { withContentOnlyEdit } from '../speakers/content_only_edit.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
 // Whether speaker labels are shown; true at every start, not stored.
@@ -40,22 +41,21 @@ export function getDisplayText(logicalText) {
   return labelsShownFor(currentQueueItem()) ? text : stripSpeakerLabels(text);
 }
 
-// The save-back's effect on the item. Labels shown: the editor holds the logical text.
-// Hidden: it holds the content-only view, which becomes `textClean` only when it differs
-// from the stripped logical text (the baseline), so a mere redisplay is never taken for an
-// edit and showing the labels again brings them all back. Answers the page's new transcript
-// text, or null when it stays.
+// The save-back's effect on the item, whose `text` is the one text of its transcript.
+// Labels shown: the editor holds that text. Hidden: it holds the content-only view, and an
+// edit there is carried into the labelled text (a mere redisplay changes nothing), so the
+// edit stays when the item is shown again, in every export and in either view. Answers the
+// page's new transcript text, or null when it stays.
 export function saveBackToItem(item, editorValue, labelsVisible) {
   if (labelsVisible) {
     item.text = editorValue;
-    item.__lastClean = stripSpeakerLabels(editorValue);
     return editorValue;
   }
-  if (typeof item.__lastClean !== 'string') {
-    item.__lastClean = stripSpeakerLabels(typeof item.text === 'string' && item.text !== '' ? item.text : editorValue);
-  }
-  if (editorValue !== item.__lastClean) item.textClean = editorValue;
-  return null;
+  const logical = typeof item.text === 'string' ? item.text : '';
+  const edited = withContentOnlyEdit(logical, editorValue);
+  if (edited === logical) return null;
+  item.text = edited;
+  return edited;
 }
 
 export function saveEditorToQueue() {

@@ -51,12 +51,11 @@ function exportPrefTimecode() {
 }
 
 // The text to export. The translation while its pane is shown; otherwise the source
-// transcript: with labels, the page's transcript text (else the editor); without, the
-// content-only edit when there is one, else the stripped transcript text (else editor).
+// transcript (which carries the edits made in either view): with labels, the page's
+// transcript text (else the editor); without, its content-only view.
 export function exportSourceText(view) {
   if (view.translationShown) return view.translationText || '';
   if (view.labelsVisible) return view.transcribedText || view.editorValue || '';
-  if (typeof view.textClean === 'string' && view.textClean !== '') return view.textClean;
   return stripSpeakerLabels(view.transcribedText || view.editorValue || '');
 }
 
@@ -69,7 +68,6 @@ function currentExportView() {
     labelsVisible: labelsShownFor(item),
     transcribedText: state.transcribedText,
     editorValue: paneStoreText('source'),
-    textClean: item ? item.textClean : '',
     recognisedText: item && typeof item.textPlain === 'string' ? item.textPlain : '',
   };
 }

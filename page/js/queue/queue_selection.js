@@ -10,7 +10,6 @@ import { t, tf } from '../i18n/i18n.js';
 import { isMicQueueItem, isOcrQueueItem } from './queue_items.js';
 import { clampProgress } from './queue_status_text.js';
 import { renderQueue } from './queue_view.js';
-import { humanizeEngineErrorText } from '../transcription/engine_errors.js';
 import { updateFilePathDisplay, updateTranscribeButton } from '../transcription/status_displays.js';
 
 function editorTextValue() {
@@ -59,8 +58,9 @@ export function editorTextForItem(item) {
     }
     case 'error': {
       if (isOcrQueueItem(item)) return tf('editorOcrFailed', { error: item.error || t('editorUnknownError'), name });
-      const readable = humanizeEngineErrorText(item.error);
-      return tf('editorFailed', { error: readable || t('editorUnknownError'), name });
+      // The error was made readable when the job failed; the row shows it as the failure
+      // did (cleaning it again would cut a hint of several lines down to its heading).
+      return tf('editorFailed', { error: item.error ? String(item.error) : t('editorUnknownError'), name });
     }
     default:
       return displayTextOf(queueItemRawText(item));

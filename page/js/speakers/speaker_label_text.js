@@ -43,6 +43,14 @@ export function normalizeSpeakerDupes(text) {
     .join('\n');
 }
 
+// The label of a line as it stands there ("Speaker 1: ", whitespace after the colon
+// included), or '' when the line has none.
+export function lineSpeakerLabel(line) {
+  const text = textOrEmpty(line);
+  const m = LABEL_HEAD_PATTERN.exec(text);
+  return m ? text.slice(m[1].length, m[0].length) : '';
+}
+
 // "[00:12] Speaker 1: hello" -> "[00:12] hello"; only the first label of a line goes.
 export function stripSpeakerLabels(text) {
   const source = textOrEmpty(text);

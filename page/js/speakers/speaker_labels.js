@@ -35,10 +35,7 @@ function setLogicalText(text, options) {
   const opts = options || {};
   const logical = normalizeSpeakerDupes(text);
   const item = currentQueueItem();
-  if (item) {
-    item.text = logical;
-    item.__lastClean = stripSpeakerLabels(logical);
-  }
+  if (item) item.text = logical;
   state.transcribedText = logical;
   refillSourceEditor();
   if (!opts.skipLegend) renderSpeakerLegend();
@@ -47,11 +44,11 @@ function setLogicalText(text, options) {
 
 // What the user may have changed in an item's text; taken when a speaker run starts.
 export function itemTextSnapshot(item) {
-  return { text: item ? item.text : undefined, textClean: item ? item.textClean : undefined };
+  return { text: item ? item.text : undefined };
 }
 
 function textChangedSince(item, snapshot) {
-  return !!snapshot && (item.text !== snapshot.text || item.textClean !== snapshot.textClean);
+  return !!snapshot && item.text !== snapshot.text;
 }
 
 // The labels rebuild the text from the recognised segments: an item whose text was edited
@@ -70,12 +67,11 @@ function offerSpeakerLabels(item, message, segments = null) {
 }
 
 // The item's text as the user sees and exports it: the logical text while labels are shown,
-// else the content-only edit (or the stripped logical text).
+// else its content-only view.
 function itemShownText(item) {
   const text = typeof item.text === 'string' ? item.text : '';
   if (labelsShownFor(item)) return { text, labelsShown: true };
-  const clean = typeof item.textClean === 'string' && item.textClean !== '' ? item.textClean : stripSpeakerLabels(text);
-  return { text: clean, labelsShown: false };
+  return { text: stripSpeakerLabels(text), labelsShown: false };
 }
 
 // The segments to label: the recognised ones with the user's corrections of the item's text
@@ -131,9 +127,7 @@ export function applySpeakerLabels(queueIndex, identifiedSegments, numSpeakers, 
   }
   const logical = normalizeSpeakerDupes(turns.text);
   item.segments = turns.segments;
-  item.textClean = stripSpeakerLabels(turns.text);
   item.text = logical;
-  item.__lastClean = stripSpeakerLabels(logical);
   if (isCurrentQueueItem(item)) {
     state.transcribedSegments = turns.segments;
     state.transcribedText = logical;

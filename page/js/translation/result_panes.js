@@ -9,6 +9,7 @@ import { paneStoreText, setPaneStoreText } from '../editor/editor_panes.js';
 import { labelsShownFor } from '../editor/logical_text.js';
 import { alignResultToSourceText } from '../editor/result_alignment.js';
 import { buildRestoreMarks } from '../editor/text_diff.js';
+import { withContentOnlyEdit } from '../speakers/content_only_edit.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
 // The item whose correction the correction pane holds (null: none, or nothing yet).
@@ -115,7 +116,8 @@ export function showCorrectionOf(item) {
   const shown = paneStoreText('restore');
   if (owner !== null && state.queue.includes(owner)) {
     const stored = typeof owner.restoreText === 'string' ? owner.restoreText : '';
-    if (shown !== stored && shown !== stripSpeakerLabels(stored)) owner.restoreText = shown;
+    // An edit of the content-only view keeps the correction's labels.
+    if (shown !== stored && shown !== stripSpeakerLabels(stored)) owner.restoreText = labelsShownFor(owner) ? shown : withContentOnlyEdit(stored, shown);
   }
   const text = coming && typeof coming.restoreText === 'string' ? coming.restoreText : '';
   if (owner === null && text === '' && shown !== '') return;
