@@ -9,12 +9,12 @@ import shutil
 import stat
 import subprocess
 import tarfile
-import tempfile
 import unittest
 from pathlib import Path
 
 from tests.support import update_server as us
 from tests.support.project_version import project_version
+from tests.support.shared_folder import shared_temporary_directory
 
 ROOT = Path(__file__).resolve().parents[2]
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", ROOT / "build"))
@@ -26,7 +26,7 @@ NAME = "Voxloom-%s-linux-x86_64.tar.gz" % VERSION
 class MakeRelease(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory()
+        cls.tmp = shared_temporary_directory()  # another user runs the trees too
         cls.work = Path(cls.tmp.name) / "packager"
         (cls.work / "keys").mkdir(parents=True)
         cls.pubkey, secret = us.make_key(cls.work / "keys", "rel")
