@@ -247,8 +247,10 @@ class UpdateHarnessTest(unittest.TestCase):
                 self.assertEqual(oct(stat.S_IMODE(os.lstat(tree / name).st_mode)), oct(stat.S_IMODE(member.mode)))
         for kept in ("engine/models", "engine/models/asr"):
             self.assertEqual(oct(stat.S_IMODE((tree / kept).stat().st_mode)), oct(0o755), kept)
-        as_nobody = subprocess.run(NOBODY + [str(tree / "voxl"), "--version"], capture_output=True, text=True,
-                                   env={"PATH": "/usr/bin:/bin", "HOME": "/nonexistent"}, timeout=60)
+        # Started by a shell of that user: setpriv itself starts its program with root's powers.
+        as_nobody = subprocess.run(NOBODY + ["/bin/sh", "-c", 'exec "$0" --version', str(tree / "voxl")],
+                                   capture_output=True, text=True, env={"PATH": "/usr/bin:/bin", "HOME": "/nonexistent"},
+                                   timeout=60)
         self.assertEqual(as_nobody.returncode, 0, as_nobody.stderr)
         self.assertEqual(as_nobody.stdout.split()[:2], ["voxl", NEW], as_nobody.stdout)
 

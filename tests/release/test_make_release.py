@@ -80,8 +80,10 @@ class MakeRelease(unittest.TestCase):
             for folder in (Path(self.tmp.name), shared.parent):
                 folder.chmod(0o755)
             subprocess.run(["tar", "-xzf", str(package), "-C", str(shared)], check=True)
+            # Started by a shell of that user: setpriv itself starts its program with root's powers.
             as_nobody = subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                        str(shared / "voxl"), "--version"], capture_output=True, text=True,
+                                        "/bin/sh", "-c", 'exec "$0" --version', str(shared / "voxl")],
+                                       capture_output=True, text=True,
                                        env={"PATH": "/usr/bin:/bin", "HOME": "/nonexistent"}, timeout=60)
             self.assertEqual(as_nobody.returncode, 0, as_nobody.stderr)
             self.assertTrue(as_nobody.stdout.startswith("voxl "), as_nobody.stdout)
