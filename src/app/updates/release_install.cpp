@@ -279,6 +279,16 @@ fs::path package_download_path(const fs::path& tree) {
     return sibling(tree, ".download-" + std::to_string(::getpid()) + ".tar.gz");
 }
 
+bool install_leftovers_beside(const fs::path& tree_in) {
+    const fs::path tree = tree_in.lexically_normal().has_filename() ? tree_in.lexically_normal()
+                                                                   : tree_in.lexically_normal().parent_path();
+    const std::string prefix = "." + tree.filename().string() + ".";
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(tree.parent_path(), ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->path().filename().string().starts_with(prefix)) return true;
+    return false;
+}
+
 void remove_install_leftovers(const fs::path& tree) {
     const std::string base = "." + tree.filename().string();
     std::error_code ec;

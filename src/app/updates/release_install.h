@@ -48,6 +48,10 @@ Status install_release(const fs::path& tree, const fs::path& archive, const std:
 // it on the same file system).
 fs::path package_download_path(const fs::path& tree);
 
+// Whether anything an install leaves beside `tree` is there: an old tree, a download, a
+// staging folder or a lock file (all named ".<tree's name>.…").
+bool install_leftovers_beside(const fs::path& tree);
+
 // Removes what installs that ended without their clean-up (killed) left beside `tree`:
 // their downloads and staging folders, named with a process id that no longer runs, and
 // a lock file nobody holds.

@@ -215,6 +215,9 @@ void startup_update_check(Host& host, const std::optional<fs::path>& file, Start
 
 void remove_update_leftovers() {
     const UpdaterConfig config = active_updater_config();
+    // Most starts find nothing beside the tree: the tree is checked (the package manager's
+    // lists read) only when there is something to remove.
+    if (config.tree.empty() || !install_leftovers_beside(config.tree)) return;
     if (install_refusal(config)) return;  // not a tree this user updates
     remove_previous_tree(config.tree);
     remove_install_leftovers(config.tree);

@@ -540,7 +540,9 @@ TEST(release_install, leftovers_of_live_installs_stay) {
         {".Voxloom.download-" + live + ".tar.gz", false}, {".Voxloom.staging-" + live, false},
         {".Voxloom.update-lock", true}, {".Other.staging-" + gone, false}, {".Voxloom.staging-x" + gone, false},
     };
+    EXPECT_FALSE(install_leftovers_beside(tree));
     for (const Case& c : cases) vt::write_file(dir / c.name, "x");
+    EXPECT_TRUE(install_leftovers_beside(tree.string() + "/"));
     remove_install_leftovers(tree);
     for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
     EXPECT_EQ(vt::read_file(tree / "engine/models/asr/model.bin"), "model bytes");
