@@ -7,25 +7,29 @@ which makes minisign the second implementation our verifier is checked against."
 
 import json
 import os
+import stat
 import struct
 import subprocess
+import tarfile
 import tempfile
 import unittest
 from pathlib import Path
 
 from tests.support import update_server as us
 from tests.support.project_version import project_version
+from tests.support.shared_folder import shared_temporary_directory
 
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 HARNESS = BUILD_DIR / "voxloom-cmd"
 NEWER_BUILD, NEW = us.newer_build(BUILD_DIR)
 CURRENT = project_version()
+NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
 
 
 class UpdateHarnessTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory()
+        cls.tmp = shared_temporary_directory()  # some calls run as another user
         cls.dir = Path(cls.tmp.name)
         cls.ca, cert, key = us.make_ca(cls.dir / "tls", "trusted")
         _, other_cert, other_key = us.make_ca(cls.dir / "tls", "untrusted")
@@ -51,24 +55,30 @@ class UpdateHarnessTest(unittest.TestCase):
         cls.tmp.cleanup()
 
     def setUp(self):
-        self.work = Path(tempfile.mkdtemp(dir=self.dir))
+        self.work = Path(os.path.realpath(tempfile.mkdtemp(dir=self.dir)))
+        self.work.chmod(0o755)
         self.home = self.work / "home"
         self.home.mkdir()
         self.routes.set("/latest.json", 200, json.dumps(self.manifest).encode())
 
-    def config(self, endpoints=None, pubkey=None, ca=True):
+    def config(self, endpoints=None, pubkey=None, ca=True, **more):
         path = self.work / "updater.json"
         path.write_text(json.dumps({"endpoints": endpoints or [self.base + "/latest.json"],
-                                    "pubkey": pubkey or self.pubkey, "ca_file": str(self.ca) if ca else ""}))
+                                    "pubkey": pubkey or self.pubkey, "ca_file": str(self.ca) if ca else "", **more}))
+        path.chmod(0o644)
         return path
 
-    def call(self, command, config, harness=HARNESS):
+    def env(self, config):
         env = dict(os.environ, HOME=str(self.home), TMPDIR=str(self.home), XDG_CONFIG_HOME=str(self.home / "config"),
                    XDG_DATA_HOME=str(self.home / "data"), VOXLOOM_CMD_UPDATER=str(config),
                    VOXLOOM_MODELS_ROOT=str(self.home / "models"))
         if config is None:
             del env["VOXLOOM_CMD_UPDATER"]
-        proc = subprocess.run([str(harness), command, "{}"], env=env, capture_output=True, text=True, timeout=300)
+        return env
+
+    def call(self, command, config, harness=HARNESS, prefix=(), umask=-1):
+        proc = subprocess.run([*prefix, str(harness), command, "{}"], env=self.env(config), capture_output=True,
+                              text=True, timeout=300, umask=umask)
         lines = [json.loads(line) for line in proc.stdout.splitlines() if line.strip()]
         replies = [line for line in lines if "ok" in line or "err" in line]
         self.assertEqual(len(replies), 1, proc.stdout + proc.stderr)
@@ -219,6 +229,83 @@ class UpdateHarnessTest(unittest.TestCase):
                          sorted(["scalable"] + [f"{n}x{n}" for n in (16, 22, 24, 32, 48, 64, 128, 256, 512)]))
         self.assertTrue((theme / "scalable" / "apps" / "com.voxloom.app.svg").is_file())
         self.assertFalse((tree / "share" / "applications").exists())
+
+    @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
+    def test_an_install_under_a_strict_umask_leaves_the_tree_open_to_every_user(self):
+        """Root updates a tree in a folder open to all with umask 077: the new tree has the
+        package's modes, its own folder too, and another user runs voxl from it."""
+        tree = us.release_tree(BUILD_DIR, self.work / "opt" / "Voxloom")
+        for path in (self.work / "opt", tree, *tree.rglob("*")):
+            path.chmod(0o755 if path.is_dir() or path.name == "voxloom-cmd" else 0o644)
+        reply, _ = self.call("install_update", self.config(), tree / "voxloom-cmd", umask=0o077)
+        self.assertEqual(reply, {"ok": True, "status": "installed", "version": NEW})
+        with tarfile.open(self.tarball) as archive:
+            members = {os.path.normpath(m.name): m for m in archive.getmembers() if not m.issym()}
+        self.assertEqual(stat.S_IMODE(members["."].mode), 0o755)
+        for name, member in members.items():
+            with self.subTest(name):
+                self.assertEqual(oct(stat.S_IMODE(os.lstat(tree / name).st_mode)), oct(stat.S_IMODE(member.mode)))
+        for kept in ("engine/models", "engine/models/asr"):
+            self.assertEqual(oct(stat.S_IMODE((tree / kept).stat().st_mode)), oct(0o755), kept)
+        # Started by a shell of that user: setpriv itself starts its program with root's powers.
+        as_nobody = subprocess.run(NOBODY + ["/bin/sh", "-c", 'exec "$0" --version', str(tree / "voxl")],
+                                   capture_output=True, text=True, env={"PATH": "/usr/bin:/bin", "HOME": "/nonexistent"},
+                                   timeout=60)
+        self.assertEqual(as_nobody.returncode, 0, as_nobody.stderr)
+        self.assertEqual(as_nobody.stdout.split()[:2], ["voxl", NEW], as_nobody.stdout)
+
+    @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
+    def test_each_user_is_told_what_keeps_them_from_installing(self):
+        """The owner of a tree they made read-only is told the folder cannot be written (its
+        owner is they); another user of a tree is told its owner must install it; a tree the
+        package manager's lists name is the package manager's to update. None is offered the
+        install, and an install asked all the same changes nothing."""
+        own = us.release_tree(BUILD_DIR, self.work / "ann" / "apps" / "Voxloom")
+        shared = us.release_tree(BUILD_DIR, self.work / "opt" / "Voxloom")
+        listed = us.release_tree(BUILD_DIR, self.work / "lib" / "voxloom")
+        dpkg_info = self.work / "dpkg" / "info"
+        dpkg_info.mkdir(parents=True)
+        (dpkg_info / "voxloom.list").write_text("/.\n%s\n%s\n" % (listed.parent, listed))
+        for path in (self.work / "ann", self.work / "opt", self.work / "lib", self.work / "dpkg", dpkg_info,
+                     *dpkg_info.iterdir(), *[p for tree in (own, shared, listed) for p in (tree, *tree.rglob("*"))]):
+            path.chmod(0o755 if path.is_dir() or path.name == "voxloom-cmd" else 0o644)
+        subprocess.run(["chown", "-R", "65534:65534", str(self.work / "ann"), str(self.home)], check=True)
+        own.chmod(0o555)
+        config = self.config(dpkg_info=str(dpkg_info))
+        cases = [("the owner of a read-only tree", own, NOBODY, "folder", own),
+                 ("another user", shared, NOBODY, "owner", shared),
+                 ("a tree the package manager installed", listed, [], "package-manager", None)]
+        for name, tree, prefix, blocked, unwritable in cases:
+            with self.subTest(name):
+                before = us.snapshot(tree)
+                reply, _ = self.call("check_update_native", config, tree / "voxloom-cmd", prefix)
+                wanted = {"ok": True, "status": "update", "current": CURRENT, "latest": NEW,
+                          "install_blocked": blocked, "tree": str(tree)}
+                if unwritable:
+                    wanted["unwritable_folder"] = str(unwritable)
+                self.assertEqual(reply, wanted)
+                reply, lines = self.call("install_update", config, tree / "voxloom-cmd", prefix)
+                self.assertEqual((reply["ok"], reply["status"]), (False, "install-failed"), reply)
+                self.assertFalse([line for line in lines if line.get("event") == "update-progress"])
+                self.assertEqual(us.snapshot(tree), before)
+        self.assertIn("package manager", reply["error"])
+
+    @unittest.skipUnless(os.geteuid() == 0, "a private /usr/local needs root")
+    def test_a_tree_root_unpacked_into_usr_local_is_offered_and_installs(self):
+        """/usr/local is the administrator's: a tree root unpacked there (in a mount namespace
+        of the test's own, on a fresh /usr/local) is offered the update, and it installs."""
+        source = us.release_tree(BUILD_DIR, self.work / "tree")
+        calls = '{"cmd": "check_update_native"}\n{"cmd": "install_update"}\n'
+        script = ('mount -t tmpfs -o mode=0755 tmpfs /usr/local && cp -a "$0" /usr/local/Voxloom && '
+                  '/usr/local/Voxloom/voxloom-cmd && echo "VERSION $(cat /usr/local/Voxloom/VERSION)"')
+        proc = subprocess.run(["unshare", "-m", "--propagation", "private", "sh", "-c", script, str(source)],
+                              input=calls, env=self.env(self.config()), capture_output=True, text=True, timeout=300)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        lines = [json.loads(line) for line in proc.stdout.splitlines() if line.startswith("{")]
+        replies = [line["ok"] for line in lines if "ok" in line]
+        self.assertEqual(replies, [{"ok": True, "status": "update", "current": CURRENT, "latest": NEW},
+                                   {"ok": True, "status": "installed", "version": NEW}], proc.stderr)
+        self.assertEqual(proc.stdout.splitlines()[-1], "VERSION " + NEW)
 
     def test_progress_without_a_length(self):
         self.routes.set("/pkg/unsized.tar.gz", 200, self.package, announce_length=False)

@@ -9,12 +9,12 @@ import shutil
 import stat
 import subprocess
 import tarfile
-import tempfile
 import unittest
 from pathlib import Path
 
 from tests.support import update_server as us
 from tests.support.project_version import project_version
+from tests.support.shared_folder import shared_temporary_directory
 
 ROOT = Path(__file__).resolve().parents[2]
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", ROOT / "build"))
@@ -26,7 +26,7 @@ NAME = "Voxloom-%s-linux-x86_64.tar.gz" % VERSION
 class MakeRelease(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory()
+        cls.tmp = shared_temporary_directory()  # another user runs the trees too
         cls.work = Path(cls.tmp.name) / "packager"
         (cls.work / "keys").mkdir(parents=True)
         cls.pubkey, secret = us.make_key(cls.work / "keys", "rel")
@@ -80,8 +80,10 @@ class MakeRelease(unittest.TestCase):
             for folder in (Path(self.tmp.name), shared.parent):
                 folder.chmod(0o755)
             subprocess.run(["tar", "-xzf", str(package), "-C", str(shared)], check=True)
+            # Started by a shell of that user: setpriv itself starts its program with root's powers.
             as_nobody = subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                        str(shared / "voxl"), "--version"], capture_output=True, text=True,
+                                        "/bin/sh", "-c", 'exec "$0" --version', str(shared / "voxl")],
+                                       capture_output=True, text=True,
                                        env={"PATH": "/usr/bin:/bin", "HOME": "/nonexistent"}, timeout=60)
             self.assertEqual(as_nobody.returncode, 0, as_nobody.stderr)
             self.assertTrue(as_nobody.stdout.startswith("voxl "), as_nobody.stdout)

@@ -15,7 +15,6 @@ import shutil
 import signal
 import subprocess
 import tarfile
-import tempfile
 import unittest
 from pathlib import Path
 
@@ -23,6 +22,7 @@ from tests.engine.support import wait_until, word_error_rate
 from tests.fixtures import media_site
 from tests.support import update_server as us
 from tests.support.project_version import project_version
+from tests.support.shared_folder import shared_temporary_directory
 from tests.support.voxl_server import child_processes, start_voxl_serve, transcribe
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -45,7 +45,7 @@ def process_state(pid):
 class ReleaseTree(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory()
+        cls.tmp = shared_temporary_directory()  # another user runs the trees too
         root = Path(cls.tmp.name)
         cls.ca, cert, key = us.make_ca(root / "tls", "release")
         cls.routes = us.Routes()
@@ -183,10 +183,11 @@ class ReleaseTree(unittest.TestCase):
         calls = '{"cmd": "check_update_native"}\n{"startup_update_check": true}\n'
         nobody = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
         real = os.path.realpath
-        cases = [("the owner", shared, [], None, None),
-                 ("another user", shared, nobody, shared, real(shared) + " 须由其所有者更新"),
-                 ("the owner of a tree in root's folder", own, nobody, own.parent, "无法写入 " + real(own.parent))]
-        for name, tree, as_user, blocking, logged in cases:
+        cases = [("the owner", shared, [], None, None, None),
+                 ("another user", shared, nobody, "owner", shared, real(shared) + " 须由其所有者更新"),
+                 ("the owner of a tree in root's folder", own, nobody, "folder", own.parent,
+                  "无法写入 " + real(own.parent))]
+        for name, tree, as_user, blocked, blocking, logged in cases:
             with self.subTest(name):
                 home = Path(self.tmp.name) / ("home of " + name)
                 home.mkdir()
@@ -201,7 +202,7 @@ class ReleaseTree(unittest.TestCase):
                 self.assertIn({"startup_update_check": "done"}, lines, run.stderr)
                 offered = {"ok": True, "status": "update", "current": CURRENT, "latest": NEW}
                 if blocking:
-                    offered.update(owner_must_install=True, tree=real(tree), unwritable_folder=real(blocking))
+                    offered.update(install_blocked=blocked, tree=real(tree), unwritable_folder=real(blocking))
                 self.assertEqual([line["ok"] for line in lines if "ok" in line], [offered], run.stderr)
                 events = [line["payload"] for line in lines if line.get("event") == "update-available"]
                 self.assertEqual(events, [] if blocking else [{"version": NEW, "current": CURRENT}])

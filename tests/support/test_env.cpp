@@ -1,5 +1,7 @@
 #include "support/test_env.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -7,10 +9,35 @@
 
 namespace voxloom::testkit {
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "voxloom-test-XXXXXX").string();
+namespace {
+
+// Whether every user can pass through each folder from the root down to `folder`.
+bool every_user_passes(const fs::path& folder) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(folder, ec);
+    if (ec) return false;
+    for (fs::path step = real;; step = step.parent_path()) {
+        struct stat info {};
+        if (::stat(step.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & S_IXOTH) == 0) return false;
+        if (step == step.root_path()) return true;
+    }
+}
+
+fs::path base_for(Reach reach) {
+    const fs::path own = fs::temp_directory_path();
+    if (reach == Reach::owner) return own;
+    for (const fs::path& base : {own, fs::path("/tmp"), fs::path("/var/tmp")})
+        if (every_user_passes(base)) return base;
+    throw std::runtime_error("no temporary folder that every user can reach");
+}
+
+}  // namespace
+
+TempDir::TempDir(Reach reach) {
+    std::string pattern = (base_for(reach) / "voxloom-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
+    if (reach == Reach::everyone && ::chmod(path_.c_str(), 0755) != 0) throw std::runtime_error("chmod failed");
 }
 
 TempDir::~TempDir() {

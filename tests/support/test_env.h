@@ -10,10 +10,17 @@ namespace voxloom::testkit {
 
 namespace fs = std::filesystem;
 
+// Who must be able to reach a temporary folder: this user only, or every user (for a
+// test that acts as another user too).
+enum class Reach { owner, everyone };
+
 // A fresh folder under the system temporary folder, removed with its content at the end.
+// A folder every user reaches has mode 0755 and lies where every user can pass: in the
+// temporary folder when its whole path is open to them (TMPDIR may be a private one),
+// else in the system's own /tmp or /var/tmp.
 class TempDir {
 public:
-    TempDir();
+    explicit TempDir(Reach reach = Reach::owner);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

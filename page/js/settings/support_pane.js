@@ -86,6 +86,15 @@ export function progressText(payload, text = t) {
   return fillPlaceholders(text(key), params);
 }
 
+// Why an update is told but not offered (the reply's `install_blocked`), and the message
+// that says so: the package manager installed the program, the program's folder is
+// another user's, or a folder that this user cannot write (named).
+const BLOCKED_MESSAGES = Object.freeze({
+  'package-manager': 'updateByPackageManager',
+  owner: 'updateOwnerMustInstall',
+  folder: 'updateFolderNotWritable',
+});
+
 // What the check row shows for a reply: {key, v, folder} of the message, whether an update
 // can be installed, and the program's folder when this user cannot update it.
 // A build without an update server answers with the reason "config" (the scripted check).
@@ -93,16 +102,12 @@ export function checkOutcome(reply) {
   if (reply && reply.ok === true && reply.status === 'latest') {
     return { key: 'updateIsLatest', v: reply.latest || reply.current || '', found: false };
   }
-  if (reply && reply.ok === true && reply.status === 'update' && reply.owner_must_install === true) {
-    // Told, not offered; the program's folder goes to the row's tooltip. The message says
-    // what stands in the way: the program's folder, which only its owner can write, or
-    // the folder that holds it, named.
-    const tree = reply.tree || '';
-    const folder = typeof reply.unwritable_folder === 'string' ? reply.unwritable_folder : '';
-    if (folder && folder !== tree) {
-      return { key: 'updateFolderNotWritable', v: reply.latest || '', folder, found: false, tree };
-    }
-    return { key: 'updateOwnerMustInstall', v: reply.latest || '', found: false, tree };
+  if (reply && reply.ok === true && reply.status === 'update' && typeof reply.install_blocked === 'string') {
+    // Told, not offered; the program's folder goes to the row's tooltip.
+    const tree = typeof reply.tree === 'string' ? reply.tree : '';
+    const folder = typeof reply.unwritable_folder === 'string' ? reply.unwritable_folder : tree;
+    const key = Object.hasOwn(BLOCKED_MESSAGES, reply.install_blocked) ? BLOCKED_MESSAGES[reply.install_blocked] : 'updateFolderNotWritable';
+    return { key, v: reply.latest || '', folder, found: false, tree };
   }
   if (reply && reply.ok === true && reply.status === 'update') {
     return { key: 'updateAvailable', v: reply.latest || '', found: true };

@@ -89,6 +89,26 @@ Status write_member(struct archive* reader, const fs::path& target, mode_t mode,
     return Status::success();
 }
 
+// A folder's mode as the package gives it, whatever the umask of whoever installs; its
+// owner may always write in it while the tree is made.
+mode_t folder_mode(mode_t mode) { return (mode & 0777) | 0700; }
+
+// Makes the folders of `relative` below `into` that are missing, with the mode of a
+// release's folders (a package that lists a folder later gives it its own).
+Status make_folders(const fs::path& into, const fs::path& relative) {
+    fs::path folder = into;
+    for (const fs::path& part : relative) {
+        folder /= part;
+        if (::mkdir(folder.c_str(), 0700) == 0) {
+            if (::chmod(folder.c_str(), 0755) != 0)
+                return make_error("cannot create " + text_of(folder) + ": " + os_error_text(errno));
+        } else if (errno != EEXIST) {
+            return make_error("cannot create " + text_of(folder) + ": " + os_error_text(errno));
+        }
+    }
+    return Status::success();
+}
+
 Status unpack_entries(struct archive* reader, const fs::path& into, std::uint64_t budget) {
     std::set<fs::path> links;
     struct archive_entry* entry = nullptr;
@@ -99,7 +119,13 @@ Status unpack_entries(struct archive* reader, const fs::path& into, std::uint64_
         const char* raw_name = ::archive_entry_pathname(entry);
         auto relative = safe_member_path(raw_name ? raw_name : "");
         if (!relative) return make_error(relative.error());
-        if (relative.value().empty()) continue;  // "./"
+        if (relative.value().empty()) {
+            // "./": the mode of the tree's own folder.
+            if (::archive_entry_filetype(entry) == AE_IFDIR &&
+                ::chmod(into.c_str(), folder_mode(::archive_entry_mode(entry))) != 0)
+                return make_error("cannot set the mode of " + text_of(into) + ": " + os_error_text(errno));
+            continue;
+        }
         for (fs::path prefix; const fs::path& part : relative.value()) {
             prefix /= part;
             if (prefix != relative.value() && links.contains(prefix))
@@ -110,15 +136,15 @@ Status unpack_entries(struct archive* reader, const fs::path& into, std::uint64_
         if (::archive_entry_hardlink(entry)) return make_error("an archive member is a hard link: " + text_of(relative.value()));
         const fs::path target = into / relative.value();
         std::error_code ec;
-        fs::create_directories(target.parent_path(), ec);
-        if (ec) return make_error("cannot create " + text_of(target.parent_path()) + ": " + os_error_text(ec));
+        if (Status made = make_folders(into, relative.value().parent_path()); !made) return made;
         switch (::archive_entry_filetype(entry)) {
             case AE_IFDIR:
-                if (::mkdir(target.c_str(), 0755) != 0 && errno != EEXIST)
+                if (::mkdir(target.c_str(), 0700) != 0 && errno != EEXIST)
                     return make_error("cannot create " + text_of(target) + ": " + os_error_text(errno));
                 if (!fs::is_directory(fs::symlink_status(target, ec)))
                     return make_error("an archive folder clashes with another member: " + text_of(relative.value()));
-                ::chmod(target.c_str(), (mode & 0777) | 0700);
+                if (::chmod(target.c_str(), folder_mode(mode)) != 0)
+                    return make_error("cannot set the mode of " + text_of(target) + ": " + os_error_text(errno));
                 break;
             case AE_IFREG:
                 if (Status written = write_member(reader, target, mode, budget); !written) return written;
@@ -151,12 +177,22 @@ std::mutex& install_mutex() {
     return mutex;
 }
 
+// Makes the folder `to` with the mode of the folder `from`, whatever the umask.
+void make_folder_like(const fs::path& to, const fs::path& from, std::error_code& ec) {
+    struct stat info {};
+    if (::stat(from.c_str(), &info) != 0 || ::mkdir(to.c_str(), 0700) != 0 ||
+        ::chmod(to.c_str(), folder_mode(info.st_mode)) != 0)
+        ec = std::error_code(errno, std::generic_category());
+}
+
 // Gives `to` the same entries as the folder `from`, without touching `from`: folders made
-// anew, files hard-linked (copied where a link is refused), links made again.
-Status link_copy(const fs::path& from, const fs::path& to) {
+// anew with their modes, files hard-linked (copied where a link is refused), links made
+// again.
+Status link_copy(const fs::path& from, const fs::path& to, const fs::path& tree) {
+    if (Status made = make_folders(tree, to.parent_path().lexically_relative(tree)); !made) return made;
     std::error_code ec;
-    fs::create_directories(to.parent_path(), ec);
-    if (!fs::create_directory(to, from, ec) && ec) return make_error(os_error_text(ec));
+    make_folder_like(to, from, ec);
+    if (ec) return make_error(os_error_text(ec));
     for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         const fs::path target = to / it->path().lexically_relative(from);
@@ -165,7 +201,7 @@ Status link_copy(const fs::path& from, const fs::path& to) {
         if (fs::is_symlink(status)) {
             fs::create_symlink(fs::read_symlink(it->path(), ec), target, ec);
         } else if (fs::is_directory(status)) {
-            fs::create_directory(target, it->path(), ec);
+            make_folder_like(target, it->path(), ec);
         } else if (fs::is_regular_file(status) && ::link(it->path().c_str(), target.c_str()) != 0) {
             fs::copy_file(it->path(), target, ec);
         }
@@ -184,7 +220,7 @@ Status share_kept(const fs::path& from, const fs::path& to, const InstallStepHoo
         if (step) step(std::string("keep ") + kept);
         std::error_code ec;
         fs::remove_all(to / kept, ec);
-        Status shared = fs::is_directory(fs::symlink_status(source, ec)) ? link_copy(source, to / kept)
+        Status shared = fs::is_directory(fs::symlink_status(source, ec)) ? link_copy(source, to / kept, to)
                                                                         : make_error("not a folder");
         if (!shared) return make_error("cannot keep " + std::string(kept) + ": " + shared.error());
     }
@@ -208,12 +244,11 @@ std::optional<pid_t> scratch_owner(std::string_view name, std::string_view prefi
 
 }  // namespace
 
-std::optional<std::string> why_not_installable(const fs::path& tree) {
+std::optional<std::string> why_not_installable(const fs::path& tree, const fs::path& dpkg_info) {
     std::error_code ec;
     if (fs::exists(tree / "CMakeCache.txt", ec))
         return "the program runs from a build tree (" + text_of(tree) + "); updates install only into a release tree";
-    const std::string tree_text = tree.string();
-    if (tree_text.starts_with("/usr/") || tree_text.starts_with("/bin") || tree_text.starts_with("/sbin"))
+    if (package_manager_lists(tree, dpkg_info))
         return "the program was installed by the system's package manager (" + text_of(tree) +
                "); update it with the package manager";
     if (!fs::is_regular_file(tree / "VERSION", ec))
@@ -242,6 +277,16 @@ fs::path previous_tree_path(const fs::path& tree) { return sibling(tree, ".previ
 
 fs::path package_download_path(const fs::path& tree) {
     return sibling(tree, ".download-" + std::to_string(::getpid()) + ".tar.gz");
+}
+
+bool install_leftovers_beside(const fs::path& tree_in) {
+    const fs::path tree = tree_in.lexically_normal().has_filename() ? tree_in.lexically_normal()
+                                                                   : tree_in.lexically_normal().parent_path();
+    const std::string prefix = "." + tree.filename().string() + ".";
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(tree.parent_path(), ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->path().filename().string().starts_with(prefix)) return true;
+    return false;
 }
 
 void remove_install_leftovers(const fs::path& tree) {
@@ -332,11 +377,16 @@ Status install_release(const fs::path& tree_in, const fs::path& archive, const s
     std::error_code ec;
     fs::remove_all(stage, ec);
     if (step) step("unpack");
-    if (::mkdir(stage.c_str(), 0755) != 0) return make_error("cannot create " + text_of(stage) + ": " + os_error_text(errno));
+    if (::mkdir(stage.c_str(), 0700) != 0) return make_error("cannot create " + text_of(stage) + ": " + os_error_text(errno));
     auto give_up = [&](const std::string& why) {
         fs::remove_all(stage, ec);
         return make_error(why);
     };
+    // The new tree's folder opens to whom the old one did, whatever the umask; a package
+    // that gives its "./" a mode sets that instead.
+    struct stat old_tree {};
+    if (::stat(tree.c_str(), &old_tree) != 0 || ::chmod(stage.c_str(), folder_mode(old_tree.st_mode)) != 0)
+        return give_up("cannot set the mode of " + text_of(stage) + ": " + os_error_text(errno));
     if (Status unpacked = unpack_release(archive, stage, kMaxUnpackedBytes); !unpacked) return give_up(unpacked.error());
     const auto staged_version = files::read_all(stage / "VERSION");
     if (!staged_version || std::string(text::trim(*staged_version)) != version)

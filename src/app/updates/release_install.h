@@ -15,15 +15,17 @@
 #include <optional>
 #include <string>
 
+#include "app/updates/package_manager.h"
 #include "common/result.h"
 
 namespace voxloom::app {
 
 namespace fs = std::filesystem;
 
-// Nothing when `tree` can take an update; else why not: a build tree, a tree without
-// VERSION, a system package install, a tree the user cannot write.
-std::optional<std::string> why_not_installable(const fs::path& tree);
+// Nothing when `tree` can take an update; else why not: a build tree, a tree the package
+// manager installed (its lists in `dpkg_info` name it), a tree without VERSION, a tree the
+// user cannot write.
+std::optional<std::string> why_not_installable(const fs::path& tree, const fs::path& dpkg_info = kDpkgInfoDir);
 
 // The folder that keeps this user from replacing `tree`: the tree itself when they cannot
 // write it, else its parent folder (where the trees are swapped) when they cannot write
@@ -45,6 +47,10 @@ Status install_release(const fs::path& tree, const fs::path& archive, const std:
 // Where this process downloads a package for `tree` (beside it, so the install can find
 // it on the same file system).
 fs::path package_download_path(const fs::path& tree);
+
+// Whether anything an install leaves beside `tree` is there: an old tree, a download, a
+// staging folder or a lock file (all named ".<tree's name>.…").
+bool install_leftovers_beside(const fs::path& tree);
 
 // Removes what installs that ended without their clean-up (killed) left beside `tree`:
 // their downloads and staging folders, named with a process id that no longer runs, and

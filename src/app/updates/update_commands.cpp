@@ -38,6 +38,27 @@ Json unavailable(const std::string& current, const std::string& error) {
     return {{"ok", false}, {"status", "unavailable"}, {"current", current}, {"error", error}};
 }
 
+// How a reason not to offer an update goes to the page (`install_blocked`) and into the
+// start-up check's log (the folder that stands in the way between the two texts).
+struct BlockedOffer {
+    InstallBlock why;
+    const char* code;
+    const char* logged_before;
+    const char* logged_after;
+};
+
+constexpr BlockedOffer kBlockedOffers[] = {
+    {InstallBlock::package_manager, "package-manager", "", " 由系统的软件包管理器安装，须用它更新"},
+    {InstallBlock::other_owner, "owner", "", " 须由其所有者更新"},
+    {InstallBlock::unwritable, "folder", "无法写入 ", "，不能在此安装"},
+};
+
+const BlockedOffer& blocked_offer(InstallBlock why) {
+    for (const BlockedOffer& offer : kBlockedOffers)
+        if (offer.why == why) return offer;
+    return kBlockedOffers[0];
+}
+
 }  // namespace
 
 Json check_update_reply(const std::optional<Json>& answer, const std::string& current) {
@@ -99,13 +120,13 @@ Json check_update_native(const UpdaterConfig& config) {
                   {"status", "update"},
                   {"current", current},
                   {"latest", std::get<UpdateManifest>(outcome.value()).version}};
-    // Told, not offered: the install could only fail for this user. The reply names the
-    // folder that stands in the way: the tree (its owner must install) or the folder
-    // that holds it.
-    if (const auto blocking = folder_blocking_install(config)) {
-        reply["owner_must_install"] = true;
+    // Told, not offered: the install could only fail for this user. The reply says why,
+    // and names the folder this user cannot write.
+    if (const auto blocker = install_blocker(config)) {
+        reply["install_blocked"] = blocked_offer(blocker->why).code;
         reply["tree"] = text::to_valid_utf8(config.tree.string());
-        reply["unwritable_folder"] = text::to_valid_utf8(blocking->string());
+        if (blocker->why != InstallBlock::package_manager)
+            reply["unwritable_folder"] = text::to_valid_utf8(blocker->folder.string());
     }
     return reply;
 }
@@ -179,15 +200,13 @@ void startup_update_check(Host& host, const std::optional<fs::path>& file, Start
         fs::create_directories(file->parent_path(), ec);
         (void)files::write_atomic(*file, json::to_compact(Json{{"last_check_ms", now_ms()}}));
     }
-    const auto blocking = offered ? folder_blocking_install(config) : std::nullopt;
-    if (blocking && *blocking == config.tree) {
-        // Nobody is asked to install what only the tree's owner can.
-        log::info(log::kSupportTarget, "[update] 发现新版本 " + *offered + "（" +
-                                           text::to_valid_utf8(config.tree.string()) +
-                                           " 须由其所有者更新，不提示）");
-    } else if (blocking) {
-        log::info(log::kSupportTarget, "[update] 发现新版本 " + *offered + "（无法写入 " +
-                                           text::to_valid_utf8(blocking->string()) + "，不能在此安装，不提示）");
+    const auto blocker = offered ? install_blocker(config) : std::nullopt;
+    if (blocker) {
+        // Nobody is asked to install what would only fail for them.
+        const BlockedOffer& offer = blocked_offer(blocker->why);
+        log::info(log::kSupportTarget, "[update] 发现新版本 " + *offered + "（" + offer.logged_before +
+                                           text::to_valid_utf8(blocker->folder.string()) + offer.logged_after +
+                                           "，不提示）");
     } else if (offered) {
         log::info(log::kSupportTarget, "[update] 发现新版本 " + *offered + "（只提示，等用户确认）");
         host.emit_event("update-available", {{"version", *offered}, {"current", config.current_version}});
@@ -196,6 +215,9 @@ void startup_update_check(Host& host, const std::optional<fs::path>& file, Start
 
 void remove_update_leftovers() {
     const UpdaterConfig config = active_updater_config();
+    // Most starts find nothing beside the tree: the tree is checked (the package manager's
+    // lists read) only when there is something to remove.
+    if (config.tree.empty() || !install_leftovers_beside(config.tree)) return;
     if (install_refusal(config)) return;  // not a tree this user updates
     remove_previous_tree(config.tree);
     remove_install_leftovers(config.tree);

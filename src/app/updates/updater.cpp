@@ -1,5 +1,8 @@
 #include "app/updates/updater.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <mutex>
 
 #include "app/core/updater_settings.h"
@@ -63,6 +66,7 @@ Result<UpdaterConfig> updater_config_from_file(const fs::path& file) {
     if (auto pubkey = json::string_member(*document, "pubkey")) config.pubkey = *pubkey;
     if (auto ca_file = json::string_member(*document, "ca_file")) config.ca_file = *ca_file;
     if (auto tree = json::string_member(*document, "tree")) config.tree = *tree;
+    if (auto dpkg_info = json::string_member(*document, "dpkg_info")) config.dpkg_info = *dpkg_info;
     return config;
 }
 
@@ -97,13 +101,20 @@ Result<CheckOutcome> check_for_update(const UpdaterConfig& config) {
 
 std::optional<std::string> install_refusal(const UpdaterConfig& config) {
     if (config.tree.empty()) return "the program's own folder cannot be read";
-    return why_not_installable(config.tree);
+    return why_not_installable(config.tree, config.dpkg_info);
 }
 
-std::optional<fs::path> folder_blocking_install(const UpdaterConfig& config) {
+std::optional<InstallBlocker> install_blocker(const UpdaterConfig& config) {
+    if (config.tree.empty()) return std::nullopt;
+    if (package_manager_lists(config.tree, config.dpkg_info)) return InstallBlocker{InstallBlock::package_manager, config.tree};
     std::error_code ec;
-    if (config.tree.empty() || !fs::is_regular_file(config.tree / "VERSION", ec)) return std::nullopt;
-    return unwritable_folder(config.tree);
+    if (!fs::is_regular_file(config.tree / "VERSION", ec)) return std::nullopt;
+    const auto folder = unwritable_folder(config.tree);
+    if (!folder) return std::nullopt;
+    struct stat tree_info {};
+    const bool others_tree = *folder == config.tree && ::stat(config.tree.c_str(), &tree_info) == 0 &&
+                             tree_info.st_uid != ::geteuid();
+    return InstallBlocker{others_tree ? InstallBlock::other_owner : InstallBlock::unwritable, *folder};
 }
 
 Status download_and_install(const UpdaterConfig& config, const UpdateManifest& update, const PieceCallback& on_piece) {

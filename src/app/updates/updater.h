@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/updates/https_fetch.h"
+#include "app/updates/package_manager.h"
 #include "app/updates/update_manifest.h"
 #include "common/json.h"
 #include "common/result.h"
@@ -22,6 +23,7 @@ struct UpdaterConfig {
     std::string ca_file;     // empty: the system's CA store
     std::string current_version;
     std::filesystem::path tree;  // the release tree the program runs from
+    std::filesystem::path dpkg_info = kDpkgInfoDir;  // where the package manager lists what it installed
     FetchLimits manifest_limits{.total_timeout = std::chrono::seconds(30), .max_bytes = 1 << 20};
     FetchLimits package_limits{.total_timeout = std::chrono::seconds(1800), .stall_timeout = std::chrono::seconds(60),
                                .max_bytes = std::uint64_t{512} << 20};
@@ -37,7 +39,8 @@ UpdaterConfig active_updater_config();
 void set_updater_config(UpdaterConfig config);
 
 // A test harness's replacement, from a JSON file {"endpoints": [...], "pubkey": "...",
-// "ca_file": "...", "tree": "..."}; members left out keep their built-in values.
+// "ca_file": "...", "tree": "...", "dpkg_info": "..."}; members left out keep their
+// built-in values.
 Result<UpdaterConfig> updater_config_from_file(const std::filesystem::path& file);
 
 // Whether an updater can be built from the configuration: an error naming what is
@@ -59,9 +62,19 @@ Status download_and_install(const UpdaterConfig& config, const UpdateManifest& u
 // Whether the tree can take an update, as an error text (for a failure before the download).
 std::optional<std::string> install_refusal(const UpdaterConfig& config);
 
-// When the tree is a release tree this user cannot replace, the folder they cannot write:
-// the tree itself (one installed by another user, such as root, whose owner must install
-// updates) or the folder that holds it. No update is offered here then.
-std::optional<std::filesystem::path> folder_blocking_install(const UpdaterConfig& config);
+// Why an update of the tree is not offered to this user: the package manager installed it
+// (it updates it too), it belongs to another user who alone can write it (such as root:
+// its owner installs updates), or this user cannot write a folder the install changes
+// (their own tree made read-only, or the folder that holds the tree).
+enum class InstallBlock { package_manager, other_owner, unwritable };
+
+struct InstallBlocker {
+    InstallBlock why;
+    std::filesystem::path folder;  // the folder that stands in the way
+};
+
+// What keeps this user from installing an update into the tree; nothing when they can,
+// or when the tree is no release tree at all (the install says why then).
+std::optional<InstallBlocker> install_blocker(const UpdaterConfig& config);
 
 }  // namespace voxloom::app

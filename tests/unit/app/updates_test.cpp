@@ -6,13 +6,16 @@
 #include <archive_entry.h>
 #include <sodium.h>
 #include <grp.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -537,77 +540,242 @@ TEST(release_install, leftovers_of_live_installs_stay) {
         {".Voxloom.download-" + live + ".tar.gz", false}, {".Voxloom.staging-" + live, false},
         {".Voxloom.update-lock", true}, {".Other.staging-" + gone, false}, {".Voxloom.staging-x" + gone, false},
     };
+    EXPECT_FALSE(install_leftovers_beside(tree));
     for (const Case& c : cases) vt::write_file(dir / c.name, "x");
+    EXPECT_TRUE(install_leftovers_beside(tree.string() + "/"));
     remove_install_leftovers(tree);
     for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
     EXPECT_EQ(vt::read_file(tree / "engine/models/asr/model.bin"), "model bytes");
 }
 
-// What keeps a user from updating a release tree is a folder they cannot write: the tree
-// itself (its owner must install) or the folder that holds it, where the trees are
-// swapped; the check names that folder. Root, whom no folder keeps out, asks as nobody.
-TEST(release_install, the_folder_that_keeps_a_user_from_updating_is_named) {
-    constexpr uid_t kNobody = 65534;
-    const bool as_root = ::geteuid() == 0;
-    vt::TempDir dir;
-    fs::permissions(dir.path(), static_cast<fs::perms>(0755));
+constexpr uid_t kNobody = 65534;
+
+// Runs `body` in a child process as `uid` when this test runs as root (else as this user),
+// with the child's standard output into a pipe: what it wrote when it ended with 0, else
+// nothing. `body` may write to standard output or start a program.
+std::optional<std::string> output_in_child_as(uid_t uid, const std::function<void()>& body) {
+    int out[2];
+    if (::pipe(out) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        ::close(out[0]);
+        if (::dup2(out[1], STDOUT_FILENO) < 0) ::_exit(2);
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
+                                 ::setresuid(uid, uid, uid) != 0))
+            ::_exit(2);
+        body();
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+    ::close(out[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return text;
+}
+
+// Starts `program` with `args` in the child of output_in_child_as.
+std::function<void()> run_program(const fs::path& program, std::vector<std::string> args) {
+    return [program, args] {
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    };
+}
+
+// Gives every folder below `root` (and `root`) mode 0755 and every file 0644, as a release
+// unpacked by its README's command is.
+void open_to_all(const fs::path& root) {
+    fs::permissions(root, static_cast<fs::perms>(0755));
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (!entry.is_symlink()) fs::permissions(entry.path(), static_cast<fs::perms>(entry.is_directory() ? 0755 : 0644));
+}
+
+mode_t mode_of(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// An install made under a strict umask gives the new tree the package's modes (its top
+// folder too) and the kept models and runtime the old tree's: another user still runs the
+// program and reads the engine and the models afterwards.
+TEST(release_install, the_new_tree_keeps_its_modes_whatever_the_umask) {
+    vt::TempDir dir(vt::Reach::everyone);
+    const fs::path tree = make_release_tree(dir / "Voxloom");
+    open_to_all(tree);
+    fs::permissions(tree / "engine/python_embedded/bin/python3", static_cast<fs::perms>(0755));
+    const fs::path package = dir / "new.tar.gz";
+    // Members in the order a packer may give them: a file before its folder, and a folder
+    // the package never lists ("engine/").
+    write_tarball(package, {{"./", AE_IFDIR, "", 0755},
+                            {"VERSION", AE_IFREG, "0.2.0\n"},
+                            {"Voxloom", AE_IFREG, "#!/bin/sh\necho new program\n", 0755},
+                            {"engine/engine_server.py", AE_IFREG, "new engine"},
+                            {"share/icons/app.png", AE_IFREG, "png"},
+                            {"share/icons/", AE_IFDIR, "", 0755},
+                            {"share/", AE_IFDIR, "", 0755}});
+    const mode_t umask_before = ::umask(077);
+    const auto installed = install_release(tree, package, "0.2.0");
+    ::umask(umask_before);
+    ASSERT_TRUE(installed.ok()) << installed.error();
+
     struct Case {
-        const char* place;
-        bool parent_writable;
-        bool tree_writable;
-        bool release;
-        const char* blocking;  // relative to the test's folder; "" for none
+        const char* path;
+        mode_t mode;
     };
     const Case cases[] = {
-        {"open", true, true, true, ""},
-        {"closed", false, true, true, "closed"},
-        {"foreign", true, false, true, "foreign/Voxloom"},
-        {"both", false, false, true, "both/Voxloom"},
-        {"bare", false, true, false, ""},
-    };
-    const auto set_writable = [&](const fs::path& folder, bool writable) {
-        if (as_root && writable) {
-            ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
-        }
-        fs::permissions(folder, static_cast<fs::perms>(as_root || writable ? 0755 : 0555));
+        {"", 0755},
+        {"VERSION", 0644},
+        {"Voxloom", 0755},
+        {"engine", 0755},
+        {"engine/engine_server.py", 0644},
+        {"share", 0755},
+        {"share/icons", 0755},
+        {"share/icons/app.png", 0644},
+        {"engine/models", 0755},
+        {"engine/models/asr", 0755},
+        {"engine/models/asr/model.bin", 0644},
+        {"engine/python_embedded", 0755},
+        {"engine/python_embedded/bin", 0755},
+        {"engine/python_embedded/bin/python3", 0755},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(mode_of(tree / c.path), c.mode) << std::oct << mode_of(tree / c.path);
+    }
+    EXPECT_EQ(output_in_child_as(kNobody, run_program(tree / "Voxloom", {})), "new program\n");
+    EXPECT_EQ(output_in_child_as(kNobody, run_program("/bin/cat", {(tree / "engine/models/asr/model.bin").string(),
+                                                                    (tree / "engine/engine_server.py").string()})),
+              "model bytesnew engine");
+}
+
+// A package without a "./" member: the new tree's top folder takes the old tree's mode.
+TEST(release_install, without_a_top_member_the_new_tree_takes_the_old_trees_mode) {
+    vt::TempDir dir(vt::Reach::everyone);
+    const fs::path tree = make_release_tree(dir / "Voxloom");
+    open_to_all(tree);
+    fs::permissions(tree, static_cast<fs::perms>(0750));
+    const fs::path package = dir / "new.tar.gz";
+    write_tarball(package, {{"VERSION", AE_IFREG, "0.2.0\n"}, {"Voxloom", AE_IFREG, "new program", 0755}});
+    const mode_t umask_before = ::umask(077);
+    const auto installed = install_release(tree, package, "0.2.0");
+    ::umask(umask_before);
+    ASSERT_TRUE(installed.ok()) << installed.error();
+    EXPECT_EQ(mode_of(tree), 0750u) << std::oct << mode_of(tree);
+    EXPECT_EQ(mode_of(tree / "Voxloom"), 0755u);
+}
+
+// What keeps a user from updating a release tree, named for them: the package manager
+// installed it (its lists name the tree, by that path or by another one that leads
+// there), it is another user's (its owner must install), or a folder they cannot write
+// (their own tree made read-only, or the folder that holds the tree, where the trees are
+// swapped). Root, whom no folder keeps out, asks as nobody; the trees they own are
+// nobody's then.
+TEST(release_install, what_keeps_a_user_from_updating_is_named) {
+    const bool as_root = ::geteuid() == 0;
+    vt::TempDir dir(vt::Reach::everyone);
+    enum class Folder { writable, read_only, others };
+    struct Case {
+        const char* place;
+        Folder parent;
+        Folder tree;
+        bool release;
+        const char* blocked;  // "" for none, else the reason and the folder, relative to the test's
+    };
+    const Case cases[] = {
+        {"open", Folder::writable, Folder::writable, true, ""},
+        {"closed", Folder::read_only, Folder::writable, true, "folder closed"},
+        {"foreign", Folder::writable, Folder::others, true, "owner foreign/Voxloom"},
+        {"both", Folder::read_only, Folder::others, true, "owner both/Voxloom"},
+        {"own read-only", Folder::writable, Folder::read_only, true, "folder own read-only/Voxloom"},
+        {"bare", Folder::read_only, Folder::writable, false, ""},
+        {"listed", Folder::writable, Folder::writable, true, "package-manager listed/Voxloom"},
+        {"listed elsewhere", Folder::writable, Folder::writable, true, ""},
+        {"listed by another path", Folder::writable, Folder::writable, true, "package-manager listed by another path/Voxloom"},
+    };
+    // The package manager's lists: one names a tree and files in it, one a tree by a path
+    // through a link, and what only names a folder of the same name elsewhere, or names
+    // the tree outside a list, counts for nothing.
+    fs::create_directories(dir / "link-target");
+    fs::create_directory_symlink("../listed by another path", dir / "link-target/alias");
+    vt::write_file(dir / "dpkg/info/voxloom.list",
+                   "/.\n" + (dir / "listed").string() + "\n" + (dir / "listed/Voxloom").string() + "\n" +
+                       (dir / "listed/Voxloom/voxl").string() + "\n");
+    vt::write_file(dir / "dpkg/info/other.list", "/.\n" + (dir / "elsewhere/Voxloom").string() + "\n" +
+                                                     (dir / "link-target/alias/Voxloom").string());
+    vt::write_file(dir / "dpkg/info/voxloom.md5sums", "0  " + (dir / "listed elsewhere/Voxloom").string() + "\n");
+    open_to_all(dir / "dpkg");
+    const auto set_up = [&](const fs::path& folder, Folder kind) {
+        if (as_root && kind != Folder::others) {
+            ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+        }
+        fs::permissions(folder, static_cast<fs::perms>(kind == Folder::read_only ? 0555 : 0755));
+    };
+    std::vector<const Case*> asked;
+    for (const Case& c : cases) {
+        if (!as_root && (c.parent == Folder::others || c.tree == Folder::others)) continue;  // no other user
+        asked.push_back(&c);
         const fs::path tree = dir / c.place / "Voxloom";
         if (c.release) make_release_tree(tree);
         fs::create_directories(tree);
-        set_writable(tree, c.tree_writable);
-        set_writable(tree.parent_path(), c.parent_writable);
+        open_to_all(tree);
+        set_up(tree, c.tree);
+        set_up(tree.parent_path(), c.parent);
     }
-
-    int answers[2];
-    ASSERT_EQ(::pipe(answers), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(answers[0]);
-        if (as_root && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-                        ::setresuid(kNobody, kNobody, kNobody) != 0))
-            ::_exit(2);
+    const auto answers = output_in_child_as(kNobody, [&] {
         std::string text;
-        for (const Case& c : cases) {
+        for (const Case* c : asked) {
             UpdaterConfig config;
-            config.tree = dir / c.place / "Voxloom";
-            const auto blocking = folder_blocking_install(config);
-            text += (blocking ? blocking->lexically_relative(dir.path()).string() : "") + "\n";
+            config.tree = dir / c->place / "Voxloom";
+            config.dpkg_info = dir / "dpkg/info";
+            const auto blocker = install_blocker(config);
+            static const std::map<InstallBlock, std::string> kCodes = {{InstallBlock::package_manager, "package-manager"},
+                                                                       {InstallBlock::other_owner, "owner"},
+                                                                       {InstallBlock::unwritable, "folder"}};
+            text += (blocker ? kCodes.at(blocker->why) + " " + blocker->folder.lexically_relative(dir.path()).string() : "") + "\n";
         }
-        ::_exit(::write(answers[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1);
-    }
-    ::close(answers[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(answers[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
-    ::close(answers[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        (void)!::write(STDOUT_FILENO, text.data(), text.size());
+    });
     std::string wanted;
-    for (const Case& c : cases) wanted += std::string(c.blocking) + "\n";
-    EXPECT_EQ(text, wanted);
+    for (const Case* c : asked) wanted += std::string(c->blocked) + "\n";
+    EXPECT_EQ(answers, wanted);
+}
+
+// An administrator's tree under /usr/local (a place of their own, which no package
+// manager list names) takes an update like any other, and one the lists name does not, with
+// that reason. Run in a mount namespace of its own, with a fresh /usr/local.
+TEST(release_install, a_tree_in_usr_local_is_the_administrators) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a private /usr/local needs root";
+    vt::TempDir dir;
+    const fs::path package = dir / "new.tar.gz";
+    write_tarball(package, {{"./", AE_IFDIR, "", 0755}, {"VERSION", AE_IFREG, "0.2.0\n"}, {"Voxloom", AE_IFREG, "new program", 0755}});
+    vt::write_file(dir / "dpkg/info/voxloom.list", "/.\n/usr\n/usr/local\n/usr/local/Listed\n/usr/local/Listed/voxl\n");
+    const auto answer = output_in_child_as(0, [&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/usr/local", "tmpfs", 0, "mode=0755") != 0)
+            ::_exit(3);
+        std::string text;
+        for (const char* name : {"Voxloom", "Listed"}) {
+            UpdaterConfig config;
+            config.tree = fs::path("/usr/local") / name;
+            config.dpkg_info = dir / "dpkg/info";
+            make_release_tree(config.tree);
+            const auto blocker = install_blocker(config);
+            const auto refusal = install_refusal(config);
+            std::string installed = "not offered\n";
+            if (!blocker) installed = install_release(config.tree, package, "0.2.0").ok() ? vt::read_file(config.tree / "VERSION") : "failed\n";
+            text += std::string(name) + ": " + (blocker ? "blocked" : "offered") + "; " +
+                    (refusal ? refusal->substr(0, refusal->find(" (")) : std::string("installable")) + "; " + installed;
+        }
+        (void)!::write(STDOUT_FILENO, text.data(), text.size());
+    });
+    EXPECT_EQ(answer, "Voxloom: offered; installable; 0.2.0\n"
+                      "Listed: blocked; the program was installed by the system's package manager; not offered\n");
 }
 
 TEST(release_install, trees_that_take_no_update) {
@@ -616,8 +784,9 @@ TEST(release_install, trees_that_take_no_update) {
     EXPECT_NE(why_not_installable(dir / "build").value_or("").find("build tree"), std::string::npos);
     fs::create_directories(dir / "bare");
     EXPECT_NE(why_not_installable(dir / "bare").value_or("").find("VERSION"), std::string::npos);
-    EXPECT_NE(why_not_installable("/usr/lib/voxloom").value_or("").find("package manager"), std::string::npos);
     EXPECT_FALSE(why_not_installable(make_release_tree(dir / "rel")).has_value());
+    vt::write_file(dir / "dpkg/info/voxloom.list", "/.\n" + (dir / "rel").string() + "\n");
+    EXPECT_NE(why_not_installable(dir / "rel", dir / "dpkg/info").value_or("").find("package manager"), std::string::npos);
 }
 
 }  // namespace
