@@ -52,8 +52,11 @@ TEST(serve_model_status, requests_that_come_together_share_one_check) {
     home.env().set("VOXLOOM_ENGINE_DIR", engine.string());
     home.env().set("FAKE_DOWNLOADER_LOG", log.string());
     voxl::serve::ServeSettings settings;
-    settings.default_model = "x_asr_zh_en_160ms";  // not installed: that answer is not kept long
+    settings.default_model = "x_asr_zh_en_160ms";  // not installed: only shared, never kept as installed
     settings.model_check_limit = kAllTheTimeItNeeds;
+    // However slowly the machine lets the clients arrive, they come within the time an
+    // answer is shared.
+    settings.any_answer_kept = kAllTheTimeItNeeds;
 
     struct Case {
         const char* route;
