@@ -24,11 +24,13 @@
 #include <sstream>
 #include <thread>
 
+#include "common/env.h"
 #include "common/json.h"
 #include "common/os_error.h"
 #include "common/process/child_runner.h"
 #include "common/process/process.h"
 #include "common/process/unique_fd.h"
+#include "support/engine_folder.h"
 #include "support/eventually.h"
 #include "support/program_run.h"
 #include "support/speech.h"
@@ -143,11 +145,15 @@ Answer raw_request(std::uint16_t port, const std::string& bytes) {
 // A running `voxl serve --port 0`, its standard error collected.
 class Server {
 public:
-    explicit Server(std::vector<std::string> args) {
+    explicit Server(std::vector<std::string> args, const fs::path& program = built_voxl()) {
         voxloom::ChildCommand command;
-        command.program = built_voxl().string();
+        command.program = program.string();
         command.args = {"serve", "--port", "0"};
         command.args.insert(command.args.end(), args.begin(), args.end());
+        // A model check gets all the time it needs, however busy the machine: a test that
+        // wants a limit of its own names it in VOXL_TEST_TIMINGS (the later value counts).
+        const std::string timings = voxloom::env::get("VOXL_TEST_TIMINGS").value_or("");
+        command.set_env("VOXL_TEST_TIMINGS", "model_check_limit_ms=600000" + (timings.empty() ? "" : "," + timings));
         voxloom::SpawnOptions options;
         options.stdout_mode = voxloom::OutputMode::Null;
         auto child = voxloom::spawn_child(command, options);
@@ -1217,6 +1223,65 @@ TEST_F(VoxlServe, a_server_starting_removes_uploads_that_a_killed_one_left) {
         EXPECT_EQ(uploads().size(), 1u) << "SIGKILL runs no clean-up";
     }
     const Server next({});
+    EXPECT_EQ(uploads(), std::vector<std::string>{});
+}
+
+TEST_F(VoxlServe, a_model_check_that_runs_out_of_time_goes_by_the_last_answer_or_asks_to_come_back) {
+    // A copy of voxl whose engine folder holds the real speech engine beside a stand-in
+    // model downloader: it answers as the test's scenario says, or never.
+    const fs::path program = home_.home() / "bin" / "voxl";
+    fs::create_directories(program.parent_path());
+    fs::copy_file(built_voxl(), program);
+    const fs::path engine = home_.home() / "engine";
+    vt::make_fake_engine_folder(engine);
+    fs::copy_file(vt::built_engine_folder() / "engine_server.py", engine / "engine_server.py",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(vt::fixture("fake_model_downloader.py"), engine / "model_downloader.py");
+    home_.env().set("VOXLOOM_ENGINE_DIR", engine.string());
+    const std::string form = "--x\r\nContent-Disposition: form-data; name=\"file\"; filename=\"clip.wav\"\r\n"
+                             "Content-Type: audio/wav\r\n\r\n" +
+                             vt::read_file(clip()) +
+                             "\r\n--x\r\nContent-Disposition: form-data; name=\"response_format\"\r\n\r\ntext\r\n--x--\r\n";
+    const std::string upload = kUploadHead + "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
+    const auto installed = [](const Server& server) {
+        const auto health = voxloom::json::parse(curl({server.url("/health")}).body);
+        const auto models = voxloom::json::parse(curl({server.url("/v1/models")}).body);
+        if (!health || !models) return std::string("unreadable");
+        return "/health " + health->at("model_installed").dump() + ", /v1/models " + models->at("data")[0].at("installed").dump() +
+               " " + models->at("data")[1].at("installed").dump();
+    };
+
+    {
+        SCOPED_TRACE("no check ever answers");
+        home_.env().set("VOXLOOM_FAKE_DOWNLOADER_SCENARIO", "stalled");
+        home_.env().set("VOXLOOM_FAKE_DOWNLOADER_LOG", (home_.home() / "stalled.log").string());
+        home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300");
+        const Server server({}, program);
+        // The server cannot tell: the client is asked to come back.
+        const Answer refused = raw_request(server.port(), upload);
+        EXPECT_EQ(refused.status, 503) << refused.head << refused.body;
+        EXPECT_NE(refused.head.find("\r\nRetry-After: 10\r\n"), std::string::npos) << refused.head;
+        EXPECT_EQ(refused.body, envelope("could not check in time whether model 'x_asr_zh_en' is installed; try again later"));
+        EXPECT_EQ(installed(server), "/health false, /v1/models false false");
+    }
+    {
+        SCOPED_TRACE("a check answers once, then none does");
+        home_.env().set("VOXLOOM_FAKE_DOWNLOADER_SCENARIO", "installed_once");
+        const fs::path log = home_.home() / "installed_once.log";
+        home_.env().set("VOXLOOM_FAKE_DOWNLOADER_LOG", log.string());
+        // Every request checks again; a check that answers has all the time it needs.
+        home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=10000,installed_answer_kept_ms=0,any_model_answer_kept_ms=0");
+        const Server server({}, program);
+        const Answer first = transcribe(server, clip(), "text");
+        EXPECT_EQ(first.status, 200) << first.body;
+        // The answer found a moment ago stands for the checks that run out of time.
+        const Answer second = transcribe(server, clip(), "text");
+        EXPECT_EQ(second.status, 200) << second.body;
+        EXPECT_LE(vt::word_error_rate(kSpoken, second.body), 0.2) << second.body;
+        EXPECT_EQ(installed(server), "/health true, /v1/models true false");
+        const std::string runs = vt::read_file(log);
+        EXPECT_GE(std::count(runs.begin(), runs.end(), '\n'), 2) << "no check after the first ran:\n" << runs;
+    }
     EXPECT_EQ(uploads(), std::vector<std::string>{});
 }
 

@@ -26,6 +26,9 @@ constexpr TimingField kTimingFields[] = {
     {"poll_interval_ms", &VoxlTimings::poll_interval_ms},
     {"task_deadline_ms", &VoxlTimings::task_deadline_ms},
     {"stall_limit_ms", &VoxlTimings::stall_limit_ms},
+    {"model_check_limit_ms", &VoxlTimings::model_check_limit_ms},
+    {"installed_answer_kept_ms", &VoxlTimings::installed_answer_kept_ms},
+    {"any_model_answer_kept_ms", &VoxlTimings::any_model_answer_kept_ms},
     {"request_head_timeout_ms", &VoxlTimings::request_head_timeout_ms},
     {"request_body_timeout_ms", &VoxlTimings::request_body_timeout_ms},
 };

@@ -79,7 +79,7 @@ void print_bad_request(const std::string& reason) {
 
 std::string health_body(const ServeSettings& settings) {
     const Json body = {{"model", settings.default_model},
-                       {"model_installed", model_is_installed(settings.default_model, settings.model_check_limit)},
+                       {"model_installed", model_is_installed(settings.default_model, settings)},
                        {"service", "voxl"},
                        {"status", "ok"}};
     return voxloom::json::to_compact(body);
@@ -87,7 +87,7 @@ std::string health_body(const ServeSettings& settings) {
 
 std::string models_body(const ServeSettings& settings) {
     // One check of every model rather than one per model: a Python child each.
-    const auto installed = installed_models(settings.model_check_limit);
+    const auto installed = installed_models(settings);
     Json data = Json::array();
     // Only the models a transcription can run with; the speaker labels' parameter files are none.
     for (const auto& entry : MODEL_CATALOG)

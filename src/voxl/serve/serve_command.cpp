@@ -18,6 +18,7 @@
 #include "voxl/console/command_start.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
+#include "voxl/engine/voxl_timings.h"
 #include "voxl/serve/connection_table.h"
 #include "voxl/serve/http_head.h"
 #include "voxl/serve/routes.h"
@@ -127,6 +128,9 @@ int cmd_serve(const std::vector<std::string>& args, const GlobalOptions& globals
     settings.port = static_cast<std::uint16_t>(*port);
     settings.default_model = option_value(parsed, "model").value_or("x_asr_zh_en");
     settings.language = option_value(parsed, "language").value_or("zh");
+    settings.model_check_limit = voxl_timings().model_check_limit_ms;
+    settings.installed_answer_kept = voxl_timings().installed_answer_kept_ms;
+    settings.any_answer_kept = voxl_timings().any_model_answer_kept_ms;
     const auto given_key = option_value(parsed, "api-key");
     settings.api_key = given_key ? given_key : voxloom::env::get("VOXL_API_KEY");
     if (settings.api_key && settings.api_key->empty()) settings.api_key.reset();

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "voxl/engine/voxl_timings.h"
+
 namespace voxl::serve {
 
 struct ServeSettings {
@@ -17,9 +19,13 @@ struct ServeSettings {
     std::optional<std::string> api_key;
     // Where uploads are saved for the engine (removed after each request).
     std::filesystem::path upload_folder;
-    // How long one model check of "/health" or "/v1/models" may take; a check that takes
-    // longer counts as failed (the model as not installed).
-    std::chrono::milliseconds model_check_limit{5'000};
+    // How long one model check (a run of the model downloader) may take: one that takes
+    // longer is ended, and the last "installed" answer found for the model stands for it.
+    std::chrono::milliseconds model_check_limit = VoxlTimings{}.model_check_limit_ms;
+    // How long an "installed" answer is given without a new check, and any answer to the
+    // requests that come after it (they share the check).
+    std::chrono::milliseconds installed_answer_kept = VoxlTimings{}.installed_answer_kept_ms;
+    std::chrono::milliseconds any_answer_kept = VoxlTimings{}.any_model_answer_kept_ms;
 };
 
 }  // namespace voxl::serve

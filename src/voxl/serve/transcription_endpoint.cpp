@@ -116,7 +116,7 @@ std::size_t remove_abandoned_uploads(const fs::path& folder) {
     return removed;
 }
 
-std::optional<std::string> model_refusal(const std::string& model, std::chrono::milliseconds check_limit) {
+std::optional<std::string> model_refusal(const std::string& model, const ServeSettings& settings) {
     bool known = false;
     std::string keys;
     for (const auto& entry : MODEL_CATALOG) {
@@ -124,12 +124,15 @@ std::optional<std::string> model_refusal(const std::string& model, std::chrono::
         known = known || entry.key == model;
         keys += (keys.empty() ? "" : ", ") + std::string(entry.key);
     }
-    if (!known) return "unknown model '" + model + "'. Available: " + keys;
-    const auto check = checked_model(model, check_limit);
-    if (!check) return check.error();
+    if (!known) return api_error_response(500, "unknown model '" + model + "'. Available: " + keys);
+    const auto check = checked_model(model, settings);
+    if (ran_out_of_time(check))
+        return busy_response("could not check in time whether model '" + model + "' is installed; try again later");
+    if (!check) return api_error_response(500, check.error());
     if (!check.value().installed)
-        return "model '" + model + "' is not installed (" + std::to_string(check.value().missing.size()) +
-               " file(s) missing). Run: voxl models pull " + model;
+        return api_error_response(500, "model '" + model + "' is not installed (" +
+                                           std::to_string(check.value().missing.size()) +
+                                           " file(s) missing). Run: voxl models pull " + model);
     return std::nullopt;
 }
 
@@ -151,7 +154,7 @@ std::string handle_transcription_request(const HttpRequestHead& head, std::strin
     if (!saved) return api_error_response(400, saved.error());
     const UploadFile& upload = *saved.value();
 
-    if (auto refusal = model_refusal(model, settings.model_check_limit)) return api_error_response(500, *refusal);
+    if (auto refusal = model_refusal(model, settings)) return *refusal;
     std::error_code ec;
     const fs::path canonical = fs::canonical(upload.path(), ec);
     if (ec) return api_error_response(500, "cannot resolve uploaded file: " + voxloom::os_error_text(ec));

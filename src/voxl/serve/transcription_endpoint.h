@@ -57,9 +57,11 @@ std::size_t remove_abandoned_uploads(const std::filesystem::path& folder);
 // The process id in an upload's file name, when the name has the upload form.
 std::optional<pid_t> upload_owner(std::string_view file_name);
 
-// The model check of a transcription: nothing when `model` may be used, else the error
-// text ("unknown model '{}'. Available: {}", the check's error, "model '{}' is not
-// installed ({} file(s) missing). Run: voxl models pull {}"). The check may take `check_limit`.
-std::optional<std::string> model_refusal(const std::string& model, std::chrono::milliseconds check_limit);
+// The model check of a transcription: nothing when `model` may be used, else the response
+// that refuses it: 500 with "unknown model '{}'. Available: {}", the check's error or
+// "model '{}' is not installed ({} file(s) missing). Run: voxl models pull {}"; a check that
+// ran out of time with no earlier answer to stand for it gets a busy_response (503,
+// Retry-After) "could not check in time whether model '{}' is installed; try again later".
+std::optional<std::string> model_refusal(const std::string& model, const ServeSettings& settings);
 
 }  // namespace voxl::serve

@@ -65,8 +65,9 @@ before(async () => {
   // The transcription model comes into the models root the way a user gets it.
   execFileSync(path.join(BUILD_DIR, "voxl"), ["transcribe", "-y", "-q", clip], { env, cwd: home, stdio: "ignore" });
 
+  // A model check gets all the time it needs, however busy the machine.
   server = spawn(path.join(BUILD_DIR, "voxl"), ["serve", "--port", "0"], {
-    env: { ...env, VOXL_API_KEY: KEY },
+    env: { ...env, VOXL_API_KEY: KEY, VOXL_TEST_TIMINGS: "model_check_limit_ms=600000" },
     stdio: ["ignore", "ignore", "pipe"],
   });
   baseURL = await new Promise((resolve, reject) => {

@@ -1,6 +1,6 @@
-// The model checks of voxl serve's "/health" and "/v1/models": requests that come together
-// share one check instead of starting a Python each, and a check that never ends does not
-// hold them.
+// The model checks of voxl serve's "/health", "/v1/models" and uploads: requests that come
+// together share one check instead of starting a Python each, a check that never ends does
+// not hold them, and one that runs out of time goes by the last answer found.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -15,13 +15,18 @@
 #include "common/json.h"
 #include "support/eventually.h"
 #include "support/test_env.h"
+#include "voxl/serve/http_response.h"
 #include "voxl/serve/routes.h"
 #include "voxl/serve/serve_settings.h"
+#include "voxl/serve/transcription_endpoint.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace vt = voxloom::testkit;
+
+// The limit of a check that must answer, however busy the machine running the tests.
+constexpr std::chrono::milliseconds kAllTheTimeItNeeds = std::chrono::minutes(10);
 
 // A model downloader that writes "start" and "end" to its log around each run, and stays
 // a moment in between, so that runs at the same time would show as interleaved lines.
@@ -47,7 +52,11 @@ TEST(serve_model_status, requests_that_come_together_share_one_check) {
     home.env().set("VOXLOOM_ENGINE_DIR", engine.string());
     home.env().set("FAKE_DOWNLOADER_LOG", log.string());
     voxl::serve::ServeSettings settings;
-    settings.default_model = "x_asr_zh_en_160ms";  // not installed: that answer is not kept long
+    settings.default_model = "x_asr_zh_en_160ms";  // not installed: only shared, never kept as installed
+    settings.model_check_limit = kAllTheTimeItNeeds;
+    // However slowly the machine lets the clients arrive, they come within the time an
+    // answer is shared.
+    settings.any_answer_kept = kAllTheTimeItNeeds;
 
     struct Case {
         const char* route;
@@ -121,6 +130,7 @@ TEST(serve_model_status, a_models_root_set_while_the_server_runs_is_asked_afresh
         home.env().unset("VOXLOOM_MODELS_ROOT");  // the root is chosen as a user's is
         vt::write_file(engine / "models" / "x_asr_zh_en", "");  // the engine folder's root has it
         voxl::serve::ServeSettings settings;
+        settings.model_check_limit = kAllTheTimeItNeeds;
         const auto installed = [&] {
             const std::string body = c.body(settings);
             const auto parsed = voxloom::json::parse(body);
@@ -194,6 +204,88 @@ TEST(serve_model_status, a_check_that_never_ends_counts_as_failed_once_its_time_
         std::istringstream pids(vt::read_file(log));
         for (pid_t pid; pids >> pid;)
             EXPECT_TRUE(vt::eventually([pid] { return ::kill(pid, 0) != 0; }, std::chrono::seconds(20))) << pid;
+    }
+}
+
+// A model downloader whose runs answer in turn as FAKE_DOWNLOADER_ANSWERS lists them, one
+// word each: "installed", "missing", or "stall" (never ends); the last word stands for every
+// run after. It counts its runs in its log.
+constexpr const char* kScriptedDownloader = R"(import json, os, sys, time
+log = os.environ["FAKE_DOWNLOADER_LOG"]
+with open(log, "a") as f:
+    f.write(" ".join(sys.argv[1:]) + "\n")
+with open(log) as f:
+    run = sum(1 for _ in f)
+answers = os.environ["FAKE_DOWNLOADER_ANSWERS"].split(",")
+answer = answers[min(run, len(answers)) - 1]
+while answer == "stall":
+    time.sleep(60)
+there = answer == "installed"
+if sys.argv[1] == "check-all":
+    print(json.dumps({"results": {"x_asr_zh_en": {"all_exist": there}}}))
+else:
+    print(json.dumps({"all_exist": there, "files": {} if there else {"a.bin": {"status": "missing"}}}))
+)";
+
+TEST(serve_model_status, a_check_that_runs_out_of_time_goes_by_the_last_answer_found_there) {
+    // What a request meets: "/health" and "/v1/models" say whether the model is installed;
+    // an upload is let through ("transcribed") or refused with a response.
+    struct Route {
+        const char* name;
+        std::function<std::string(const voxl::serve::ServeSettings&)> ask;
+    };
+    const auto installed_in = [](const std::string& body, const char* member) {
+        const auto parsed = voxloom::json::parse(body);
+        if (!parsed) return "unreadable: " + body;
+        const voxloom::Json value = parsed->contains("data") ? parsed->at("data")[0].at(member) : parsed->at(member);
+        return std::string(value == true ? "installed" : "not installed");
+    };
+    const Route routes[] = {
+        {"/health", [&](const auto& settings) { return installed_in(voxl::serve::health_body(settings), "model_installed"); }},
+        {"/v1/models", [&](const auto& settings) { return installed_in(voxl::serve::models_body(settings), "installed"); }},
+        {"upload", [](const auto& settings) {
+             const auto refusal = voxl::serve::model_refusal("x_asr_zh_en", settings);
+             return refusal.value_or("transcribed");
+         }},
+    };
+    const std::string come_back_later =
+        voxl::serve::busy_response("could not check in time whether model 'x_asr_zh_en' is installed; try again later");
+    struct Case {
+        const char* answers;        // of the downloader's runs
+        int answered_runs;          // asked with all the time they need
+        const char* after_a_stall;  // /health and /v1/models once a check has run out of time
+        bool upload_let_through;
+    };
+    const Case cases[] = {
+        {"stall", 0, "not installed", false},                  // nothing known: the server cannot tell
+        {"installed,stall", 1, "installed", true},             // the answer found a moment ago stands
+        {"installed,installed,stall", 2, "installed", true},
+        {"installed,missing,stall", 2, "not installed", false},  // a later answer ended it
+    };
+    for (const Route& route : routes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(route.name) + " after " + c.answers);
+            vt::FakeHome home;  // a place of its own: nothing kept from another case
+            const fs::path engine = home.home() / "engine";
+            const fs::path log = home.home() / "downloader.log";
+            vt::write_file(engine / "model_downloader.py", kScriptedDownloader);
+            home.env().set("VOXLOOM_ENGINE_DIR", engine.string());
+            home.env().set("FAKE_DOWNLOADER_LOG", log.string());
+            home.env().set("FAKE_DOWNLOADER_ANSWERS", c.answers);
+            // Every request checks again: nothing is given from an earlier answer by its age.
+            voxl::serve::ServeSettings settings;
+            settings.installed_answer_kept = std::chrono::milliseconds(0);
+            settings.any_answer_kept = std::chrono::milliseconds(0);
+            settings.model_check_limit = kAllTheTimeItNeeds;
+            for (int run = 0; run < c.answered_runs; ++run) route.ask(settings);
+            // A machine so busy that no check answers in time.
+            settings.model_check_limit = std::chrono::milliseconds(300);
+            const std::string answer = route.ask(settings);
+            if (std::string(route.name) == "upload")
+                EXPECT_EQ(answer, c.upload_let_through ? "transcribed" : come_back_later);
+            else
+                EXPECT_EQ(answer, c.after_a_stall);
+        }
     }
 }
 
