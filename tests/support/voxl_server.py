@@ -3,6 +3,7 @@ transcriptions posted to it, and the processes it started."""
 
 import re
 import subprocess
+import time
 import urllib.error
 import urllib.request
 import uuid
@@ -26,7 +27,18 @@ def start_voxl_serve(command, env, cwd=None):
 
 def transcribe(port, path, timeout=600):
     """Posts the audio file at `path` to the server's transcription endpoint, asking for
-    plain text: (HTTP status, body text)."""
+    plain text: (HTTP status, body text). Like a well-behaved client it comes back after a
+    503 that names a Retry-After (a busy machine can keep the server from telling in time
+    whether the model is installed), until `timeout` has passed."""
+    deadline = time.monotonic() + timeout
+    while True:
+        status, text, retry_after = _post_transcription(port, path, timeout)
+        if status != 503 or retry_after is None or time.monotonic() + retry_after >= deadline:
+            return status, text
+        time.sleep(retry_after)
+
+
+def _post_transcription(port, path, timeout):
     boundary = uuid.uuid4().hex
     body = (("--%s\r\nContent-Disposition: form-data; name=\"response_format\"\r\n\r\ntext\r\n"
              "--%s\r\nContent-Disposition: form-data; name=\"file\"; filename=\"%s\"\r\n"
@@ -36,9 +48,11 @@ def transcribe(port, path, timeout=600):
                                      headers={"Content-Type": "multipart/form-data; boundary=" + boundary})
     try:
         with urllib.request.urlopen(request, timeout=timeout) as reply:
-            return reply.status, reply.read().decode()
+            return reply.status, reply.read().decode(), None
     except urllib.error.HTTPError as e:
-        return e.code, e.read().decode(errors="replace")
+        retry_after = e.headers.get("Retry-After")
+        return e.code, e.read().decode(errors="replace"), \
+            int(retry_after) if retry_after and retry_after.isdigit() else None
 
 
 def child_processes(pid):
