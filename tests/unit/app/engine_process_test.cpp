@@ -33,7 +33,7 @@ protected:
         engine_folder_ = home_.home() / "engine";
         vt::make_fake_engine_folder(engine_folder_);
         home_.env().set("VOXLOOM_ENGINE_DIR", engine_folder_.string());
-        home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(vt::unused_port()));
+        home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(engine_port_.port()));
         // A loaded machine may take long to start Python: a generous wait (a start that works ends it early).
         set_engine_start_timing({480, 250ms});
     }
@@ -41,6 +41,7 @@ protected:
 
     FakeHome home_;
     vt::FreshEngineState fresh_engine_;
+    vt::ReservedPort engine_port_;  // the engines started here listen there
     fs::path engine_folder_;
 };
 

@@ -119,7 +119,7 @@ protected:
     void SetUp() override {
         vt::make_fake_engine_folder(engine_folder_);
         home_.env().set("VOXLOOM_ENGINE_DIR", engine_folder_.string());
-        home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(vt::unused_port()));
+        home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(engine_port_.port()));
         home_.env().set("VOXLOOM_FAKE_ENGINE_LOG", request_log_.string());
         home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", "ok");
         set_engine_start_timing(kPatientStart);
@@ -138,7 +138,7 @@ protected:
     }
     // The scripted engine when there is one, else a port nothing listens on.
     void use_engine(const std::optional<ScriptedEngine>& engine) {
-        home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(engine ? engine->port() : vt::unused_port()));
+        home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(engine ? engine->port() : no_engine_port_.port()));
     }
 
     // The requests the fake engine received since the log was last cleared.
@@ -153,6 +153,8 @@ protected:
 
     vt::FakeHome home_;
     vt::FreshEngineState fresh_engine_;
+    vt::ReservedPort engine_port_;     // the engines started here listen there
+    vt::ReservedPort no_engine_port_;  // nothing ever listens there
     fs::path engine_folder_ = home_.home() / "engine";
     fs::path request_log_ = home_.home() / "requests.jsonl";
     AppState state_;

@@ -41,7 +41,8 @@ TEST(line_client, reply_framing_cases) {
 }
 
 TEST(line_client, nothing_listening_or_silent_peer_gives_no_reply) {
-    EXPECT_FALSE(line_client::exchange(testkit::unused_port(), Json::object(), {}));
+    const testkit::ReservedPort nobody;
+    EXPECT_FALSE(line_client::exchange(nobody.port(), Json::object(), {}));
 
     LineServer slow([](const std::string&) {
         std::this_thread::sleep_for(1500ms);
