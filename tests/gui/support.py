@@ -3,11 +3,12 @@ and its processes as /proc shows them."""
 
 import os
 import shutil
-import socket
 import subprocess
 import tempfile
 import time
 from pathlib import Path
+
+from tests.support.ports import ReservedPort
 
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 PROGRAM = BUILD_DIR / "Voxloom"
@@ -43,17 +44,12 @@ def open_page_past_welcome(driver, then="", *args):
                    "if (typeof welcomeCard !== 'undefined' && welcomeCard.el) welcomeCard.el.hidden = true;" + then, *args)
 
 
-def free_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 class FakeHome:
     """A temporary HOME with the XDG folders inside it, and the environment to run in it."""
 
     def __init__(self):
         self.path = Path(tempfile.mkdtemp(prefix="voxloom-gui-"))
+        self.engine_port = ReservedPort()  # kept until remove(): the program's engine listens there
         (self.path / "tmp").mkdir()
         self.env = dict(os.environ)
         for name in list(self.env):
@@ -64,7 +60,7 @@ class FakeHome:
             "TMPDIR": str(self.path / "tmp"),
             "GSETTINGS_BACKEND": "memory",
             "NO_AT_BRIDGE": "1",
-            "VOXLOOM_ENGINE_PORT": str(free_port()),
+            "VOXLOOM_ENGINE_PORT": str(self.engine_port.port),
             # The build's shipped models, named so that the program only reads them: without
             # the variable it would test the folder by writing into it. A test that installs,
             # damages or lacks models names a root of its own.
@@ -91,6 +87,7 @@ class FakeHome:
 
     def remove(self):
         shutil.rmtree(self.path, ignore_errors=True)
+        self.engine_port.close()
 
 
 def _read(path):

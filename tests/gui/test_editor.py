@@ -72,6 +72,7 @@ class EditorTest(unittest.TestCase):
         cls.answer_file, cls.portal_log = cls.portal.answer_file, cls.portal.log
         cls.home.env.update({"GTK_USE_PORTAL": "1", "VOXLOOM_MIC_WAV": str(cls.dictation)})
         cls.driver = Driver(PROGRAM, cls.home.env)
+        cls.addClassCleanup(cls.driver.quit)  # also when the rest of the set-up fails
         open_page_past_welcome(cls.driver, "overrideEditorTimings({modelRecheckMs: 300});")
         cls.shots = Path(os.environ["VOXLOOM_GUI_SCREENSHOT_DIR"]) if os.environ.get("VOXLOOM_GUI_SCREENSHOT_DIR") else None
         cls.transcribe_clip()

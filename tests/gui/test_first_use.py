@@ -236,6 +236,7 @@ class EditorIntakeExportTest(unittest.TestCase):
         cls.home = FakeHome()
         cls.home.env["GTK_USE_PORTAL"] = "1"
         cls.driver = Driver(PROGRAM, cls.home.env)
+        cls.addClassCleanup(cls.driver.quit)  # also when the rest of the set-up fails
         open_page_past_welcome(cls.driver, "document.getElementById('langEnBtn').click();")
 
     @classmethod

@@ -33,6 +33,7 @@ class PageTest(unittest.TestCase):
     def setUpClass(cls):
         cls.home = FakeHome()
         cls.driver = Driver(PROGRAM, cls.home.env)
+        cls.addClassCleanup(cls.driver.quit)  # also when the rest of the set-up fails
         cls.driver.navigate(APP_PAGE)
         # The page script has run its start-up once it has sent its ready signal.
         cls.driver.wait_for("return document.readyState === 'complete' && !!window.__VOXLOOM_HOST__")

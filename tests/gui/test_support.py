@@ -45,6 +45,7 @@ class SupportPaneWindowTest(unittest.TestCase):
         cls.home.env["PATH"] = str(cls.bin) + ":" + cls.home.env.get("PATH", "")
         cls.home.env["VOXLOOM_MODELS_ROOT"] = str(cls.home.path / "models")
         cls.driver = Driver(PROGRAM, cls.home.env, args=["--updater-config", str(config)])
+        cls.addClassCleanup(cls.driver.quit)  # also when the rest of the set-up fails
         cls.driver.navigate(APP_PAGE)
         cls.driver.wait_for("return document.readyState === 'complete' && typeof state === 'object'")
         cls.driver.execute("if (typeof welcomeCard !== 'undefined' && welcomeCard.el) welcomeCard.el.hidden = true;")

@@ -61,6 +61,7 @@ class TranslationWindowTest(unittest.TestCase):
         })
         run([SYSTEM_PYTHON, str(BUILD_DIR / "engine/model_downloader.py"), "download", "x_asr_zh_en"], env=cls.home.env)
         cls.driver = Driver(PROGRAM, cls.home.env)
+        cls.addClassCleanup(cls.driver.quit)  # also when the rest of the set-up fails
         open_page_past_welcome(cls.driver)
         cls.driver.execute("queueManyFromPaths([arguments[0]]);", str(cls.clip))
         cls.source = cls.driver.wait_for(

@@ -7,21 +7,35 @@ desktop program in its automation mode, and offers the handful of endpoints the 
 import json
 import os
 import re
-import socket
+import signal
 import subprocess
 import time
 import urllib.error
 import urllib.request
+
+from tests.gui.support import descendants, still_running
+from tests.support.ports import ReservedPort
 
 
 class WebDriverError(RuntimeError):
     pass
 
 
-def free_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+def end_processes(processes, grace_s):
+    """Ends what still runs of {pid: start time} (processes that are not our children):
+    each gets `grace_s` to end on its own, then SIGTERM, then SIGKILL 10 s later."""
+    for signal_number, wait_s in ((None, grace_s), (signal.SIGTERM, 10.0), (signal.SIGKILL, 10.0)):
+        if signal_number is not None:
+            for pid in still_running(processes):
+                try:
+                    os.kill(pid, signal_number)
+                except ProcessLookupError:
+                    pass
+        deadline = time.monotonic() + wait_s
+        while still_running(processes) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if not still_running(processes):
+            return
 
 
 def top_level_window(title, env):
@@ -43,18 +57,27 @@ class Driver:
     """One WebKitWebDriver process and one session of the program under test."""
 
     def __init__(self, binary, env, args=(), start_timeout_s=30.0):
-        self.port = free_port()
+        # Kept bound until the driver ends, so no other test's listener takes the port
+        # before WebKitWebDriver listens there.
+        self._port = ReservedPort()
+        self.port = self._port.port
         self.base = "http://127.0.0.1:%d" % self.port
         self.session = None
         self.env = env
+        self._ended = False
         self.process = subprocess.Popen(
             ["WebKitWebDriver", "--port=%d" % self.port],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self._wait_for_driver(start_timeout_s)
-        caps = {"capabilities": {"alwaysMatch": {
-            "webkitgtk:browserOptions": {"binary": str(binary), "args": ["--automation", *args]}}}}
-        reply = self._request("POST", "/session", caps, timeout_s=start_timeout_s)
-        self.session = reply["sessionId"]
+        try:
+            self._wait_for_driver(start_timeout_s)
+            caps = {"capabilities": {"alwaysMatch": {
+                "webkitgtk:browserOptions": {"binary": str(binary), "args": ["--automation", *args]}}}}
+            reply = self._request("POST", "/session", caps, timeout_s=start_timeout_s)
+            self.session = reply["sessionId"]
+        except BaseException:
+            # No session: nothing else will end the driver or a program it already started.
+            self._end(grace_s=0.0)
+            raise
 
     def _wait_for_driver(self, timeout_s):
         deadline = time.monotonic() + timeout_s
@@ -155,6 +178,8 @@ class Driver:
             env=self.env, check=True, timeout=30)
 
     def quit(self):
+        """Closes the session; the program it started gets 30 s to end on its own. Harmless
+        to repeat."""
         try:
             if self.session:
                 self._request("DELETE", "/session/%s" % self.session, timeout_s=20)
@@ -162,9 +187,20 @@ class Driver:
             pass
         finally:
             self.session = None
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+            self._end(grace_s=30.0)
+
+    def _end(self, grace_s):
+        """Ends WebKitWebDriver, then whatever it started that is still left (the program
+        under test and its children) once that has had `grace_s` to end on its own."""
+        if self._ended:
+            return
+        self._ended = True
+        started = descendants(self.process.pid) if self.process.poll() is None else {}
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        end_processes(started, grace_s)
+        self._port.close()

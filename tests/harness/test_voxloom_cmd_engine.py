@@ -5,7 +5,6 @@ that outlives its call."""
 
 import json
 import os
-import socket
 import subprocess
 import tempfile
 import time
@@ -13,18 +12,13 @@ import unittest
 from pathlib import Path
 
 from tests.engine import support
+from tests.support.ports import ReservedPort
 
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 HARNESS = BUILD_DIR / "voxloom-cmd"
 
 SPOKEN = ["The weather today is sunny with a light wind from the west.",
           "Please remember to bring the documents to the meeting on Monday morning."]
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 class Harness:
@@ -76,11 +70,12 @@ class VoxloomCmdEngineTest(unittest.TestCase):
     def setUpClass(cls):
         cls.home = tempfile.TemporaryDirectory()
         home = Path(cls.home.name)
+        cls.engine_port = ReservedPort()  # kept until the class ends: the engine listens there
         env = dict(os.environ)
         env.update({
             "HOME": str(home), "XDG_CONFIG_HOME": str(home / "config"), "XDG_DATA_HOME": str(home / "data"),
             "TMPDIR": str(home), "VOXLOOM_MODELS_ROOT": str(home / "models"),
-            "VOXLOOM_ENGINE_PORT": str(free_port()),
+            "VOXLOOM_ENGINE_PORT": str(cls.engine_port.port),
         })
         # the speaker labelling's parameter files, as the page's model download installs them
         support.install_models(home / "models", support.SPEAKER_KEYS)
@@ -93,6 +88,7 @@ class VoxloomCmdEngineTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.harness.close()
         cls.home.cleanup()
+        cls.engine_port.close()
 
     def test_transcription_polled_to_its_end(self):
         started = self.harness.ok("transcribe_audio", file_path=str(self.speech))

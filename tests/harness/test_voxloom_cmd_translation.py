@@ -17,6 +17,7 @@ from pathlib import Path
 
 from tests.support.build_settings import own_key_defaults
 from tests.support.fake_cloud_service import FakeCloudService
+from tests.support.ports import ReservedPort
 
 
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
@@ -29,12 +30,6 @@ POLL_MEMBERS = ["success", "task_id", "done", "progress", "chunks", "final", "er
                 "block_total", "partial_error", "detail", "models", "tail_truncated", "kept_blocks"]
 ENGLISH = "Good morning, everyone.\nSales grew by twelve percent."
 CHINESE = "大家早上好。\n销售额增长了百分之十二。"
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 class Harness:
@@ -111,12 +106,16 @@ class TranslationHarnessTest(unittest.TestCase):
         self.home = Path(self.tmp.name)
         self.cloud = FakeCloudService(slow_seconds=2.0).start()
         self.addCleanup(self.cloud.stop)
-        self.port = free_port()
+        # Both kept bound until the test ends: the servers listen there.
+        self.engine_port, self.translation_port = ReservedPort(), ReservedPort()
+        self.addCleanup(self.engine_port.close)
+        self.addCleanup(self.translation_port.close)
+        self.port = self.translation_port.port
         env = {k: v for k, v in os.environ.items() if k not in CLOUD_VARIABLES}
         env.update({
             "HOME": str(self.home), "XDG_CONFIG_HOME": str(self.home / "config"),
             "XDG_DATA_HOME": str(self.home / "data"), "TMPDIR": str(self.home),
-            "VOXLOOM_ENGINE_PORT": str(free_port()), "VOXLOOM_TRANSLATION_PORT": str(self.port),
+            "VOXLOOM_ENGINE_PORT": str(self.engine_port.port), "VOXLOOM_TRANSLATION_PORT": str(self.port),
             "VOXLOOM_TEST_RELAY_BASE": self.base("/relay"), "VOXLOOM_MODELS_ROOT": str(self.home / "models"),
         })
         self.env = env
@@ -258,6 +257,7 @@ class TranslationHarnessTest(unittest.TestCase):
     def test_one_server_for_concurrent_starts_and_restarts(self):
         # Something that is not our server holds the port: the server moves to another one.
         with socket.socket() as stranger:
+            stranger.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)  # shares the port with its reservation
             stranger.bind(("127.0.0.1", self.port))
             stranger.listen(1)
             calls = [self.harness.send("ensure_translation_server_cmd") for _ in range(3)]

@@ -16,6 +16,7 @@ import unittest
 from pathlib import Path
 
 from tests.support import update_server as us
+from tests.support.ports import ReservedPort
 from tests.support.project_version import project_version
 from tests.support.shared_folder import shared_temporary_directory
 
@@ -85,7 +86,9 @@ class UpdateHarnessTest(unittest.TestCase):
         return replies[0].get("ok", replies[0]), lines
 
     def test_checks(self):
-        closed = f"https://127.0.0.1:{us.closed_port()}/latest.json"
+        nobody = ReservedPort()  # bound, never listening: a connection is refused
+        self.addCleanup(nobody.close)
+        closed = f"https://127.0.0.1:{nobody.port}/latest.json"
         self.routes.set("/same.json", 200, json.dumps(dict(self.manifest, version=CURRENT)).encode())
         self.routes.set("/none.json", 204)
         cases = [

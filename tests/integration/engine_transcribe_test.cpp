@@ -44,7 +44,8 @@ Json poll_to_end(std::int64_t task_id, std::vector<std::string>* streamed) {
 TEST(engine_transcribe, real_engine_transcribes_flite_speech) {
     vt::FakeHome home;
     vt::FreshEngineState engine_state;  // no engine before, none left after
-    vt::use_built_engine(home);
+    const vt::ReservedPort engine_port;
+    vt::use_built_engine(home, engine_port);
     const auto wav = home.home() / "talk.wav";
     vt::make_speech(kSpoken, wav);
 

@@ -42,7 +42,7 @@ std::string chunk_texts(const Json& chunks) {
 class RealEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vt::use_built_engine(home_);
+        vt::use_built_engine(home_, engine_port_);
         // A loaded machine may take longer than the program's 10 s to bring the engine up.
         set_engine_start_timing({120, 500ms});
     }
@@ -68,6 +68,7 @@ protected:
 
     vt::FakeHome home_;
     vt::FreshEngineState engine_state_;  // each case starts and ends with no engine
+    vt::ReservedPort engine_port_;
     AppState state_;
     RecordingHost host_;
     CommandBodies bodies_ = recognition_command_bodies();  // the program's own timings

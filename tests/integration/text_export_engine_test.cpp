@@ -42,9 +42,10 @@ std::vector<std::string> document_lines(const std::string& format, const fs::pat
 
 class EngineExportTest : public ::testing::Test {
 protected:
-    void SetUp() override { vt::use_built_engine(home); }
+    void SetUp() override { vt::use_built_engine(home, engine_port); }
 
     vt::FakeHome home;
+    vt::ReservedPort engine_port;
     vt::FreshEngineState engine_state;
 };
 

@@ -33,8 +33,8 @@ protected:
     void SetUp() override {
         vt::use_test_relay(home_.env(), cloud_.base("/relay"));
         home_.env().set("VOXLOOM_CONFIG_DIR", (home_.home() / "config").string());
-        vt::use_built_engine(home_);  // with a models root of its own: the build's stays untouched
-        home_.env().set("VOXLOOM_TRANSLATION_PORT", std::to_string(vt::unused_port()));
+        vt::use_built_engine(home_, engine_port_);  // with a models root of its own: the build's stays untouched
+        home_.env().set("VOXLOOM_TRANSLATION_PORT", std::to_string(translation_port_.port()));
     }
     void store(const Json& document) {
         fs::create_directories(config::config_dir());
@@ -45,6 +45,8 @@ protected:
     // Its slow answers come long after any deadline under test here.
     vt::FakeCloud cloud_{600.0};
     vt::FakeHome home_;
+    vt::ReservedPort engine_port_;       // the servers started here listen there
+    vt::ReservedPort translation_port_;
     RecordingHost host_;
 };
 

@@ -14,9 +14,10 @@ import unittest
 from pathlib import Path
 
 from tests.engine import support
-from tests.harness.test_voxloom_cmd_engine import Harness, free_port
+from tests.harness.test_voxloom_cmd_engine import Harness
 from tests.online import media_server
 from tests.online.in_netns import ADDRESS, INSIDE
+from tests.support.ports import ReservedPort
 
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 HARNESS = BUILD_DIR / "voxloom-cmd"
@@ -35,11 +36,12 @@ class OnlineImportHarnessTest(unittest.TestCase):
         home = Path(cls.home.name)
         cls.save = home / "Downloads"
         cls.save.mkdir()
+        cls.engine_port = ReservedPort()  # kept until the class ends: the engine listens there
         cls.env = dict(os.environ)
         cls.env.update({
             "HOME": str(home), "XDG_CONFIG_HOME": str(home / "config"), "XDG_DATA_HOME": str(home / "data"),
             "TMPDIR": str(home), "VOXLOOM_MODELS_ROOT": str(home / "models"),
-            "VOXLOOM_ENGINE_PORT": str(free_port()),
+            "VOXLOOM_ENGINE_PORT": str(cls.engine_port.port),
         })
         cls.env.pop("VOXLOOM_COOKIES_FILE", None)
         cls.env.pop("VOXLOOM_COOKIES_FROM_BROWSER", None)
@@ -52,6 +54,7 @@ class OnlineImportHarnessTest(unittest.TestCase):
         cls.harness.close()
         cls.server.stop()
         cls.home.cleanup()
+        cls.engine_port.close()
 
     def start(self, url, audio_only=True, save_path=None):
         reply = self.harness.ok("download_url", url=url, save_path=str(save_path or self.save), audio_only=audio_only)

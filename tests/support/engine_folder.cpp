@@ -28,10 +28,10 @@ void make_fake_engine_folder(const fs::path& folder) {
 
 fs::path built_engine_folder() { return fs::path(VOXLOOM_BUILD_DIR) / "engine"; }
 
-void use_built_engine(FakeHome& home) {
+void use_built_engine(FakeHome& home, const ReservedPort& engine_port) {
     home.env().set("VOXLOOM_ENGINE_DIR", built_engine_folder().string());
     home.env().set("VOXLOOM_MODELS_ROOT", (home.home() / "models").string());
-    home.env().set("VOXLOOM_ENGINE_PORT", std::to_string(unused_port()));
+    home.env().set("VOXLOOM_ENGINE_PORT", std::to_string(engine_port.port()));
 }
 
 void install_built_models(std::initializer_list<const char*> keys) {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "support/line_server.h"
 #include "support/test_env.h"
 
 namespace voxloom::testkit {
@@ -18,9 +19,10 @@ void make_fake_engine_folder(const fs::path& folder);
 // build/engine: the real scripts and the python_embedded venv.
 fs::path built_engine_folder();
 
-// Points the program at built_engine_folder(), a models root inside `home` and a free
-// engine port, through `home`'s environment.
-void use_built_engine(FakeHome& home);
+// Points the program at built_engine_folder(), a models root inside `home` and the engine
+// port `engine_port` (kept by the caller while the engine may run), through `home`'s
+// environment.
+void use_built_engine(FakeHome& home, const ReservedPort& engine_port);
 
 // The model keys of the speaker labelling (its parameter files).
 inline constexpr std::initializer_list<const char*> kSpeakerModelKeys = {"segmentation", "wespeaker", "plda"};

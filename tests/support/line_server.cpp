@@ -12,22 +12,26 @@
 namespace voxloom::testkit {
 namespace {
 
-int listen_on_free_port(std::uint16_t* port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) throw std::runtime_error("socket failed");
+// A socket bound to a free port of 127.0.0.1 (SO_REUSEADDR set), and that port.
+UniqueFd bind_free_port(std::uint16_t* port) {
+    UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) throw std::runtime_error("socket failed");
     int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0) {
-        ::close(fd);
-        throw std::runtime_error("bind/listen failed");
-    }
+    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) throw std::runtime_error("bind failed");
     socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&addr), &len);
     *port = ntohs(addr.sin_port);
     return fd;
+}
+
+int listen_on_free_port(std::uint16_t* port) {
+    UniqueFd fd = bind_free_port(port);
+    if (::listen(fd.get(), 16) != 0) throw std::runtime_error("listen failed");
+    return fd.release();
 }
 
 }  // namespace
@@ -72,11 +76,6 @@ void LineServer::serve() {
     }
 }
 
-std::uint16_t unused_port() {
-    std::uint16_t port = 0;
-    const int fd = listen_on_free_port(&port);
-    ::close(fd);
-    return port;
-}
+ReservedPort::ReservedPort() { fd_ = bind_free_port(&port_); }
 
 }  // namespace voxloom::testkit

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/process/unique_fd.h"
+
 namespace voxloom::testkit {
 
 class LineServer {
@@ -37,7 +39,19 @@ private:
     std::thread thread_;
 };
 
-// A port on 127.0.0.1 that nothing listens on at the moment of the call.
-std::uint16_t unused_port();
+// A port on 127.0.0.1 kept bound, never listening, for as long as the object lives: a
+// connection to it is refused, and the system gives it to no other socket that asks for a
+// free port, so no other test's listener can take it. A program told to listen there can:
+// binding with SO_REUSEADDR (as the engines and the translation server do) shares the port
+// with a socket that does not listen.
+class ReservedPort {
+public:
+    ReservedPort();
+    std::uint16_t port() const { return port_; }
+
+private:
+    UniqueFd fd_;
+    std::uint16_t port_ = 0;
+};
 
 }  // namespace voxloom::testkit

@@ -9,7 +9,6 @@ import base64
 import http.server
 import json
 import shutil
-import socket
 import ssl
 import subprocess
 import threading
@@ -87,13 +86,6 @@ def serve_https(routes, cert, key):
     server.socket = context.wrap_socket(server.socket, server_side=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server, server.server_address[1]
-
-
-def closed_port():
-    """A loopback port nothing listens on."""
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def make_key(folder, name):

@@ -7,7 +7,6 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { mkdtempSync, openSync, readFileSync, rmSync } from 'node:fs';
-import net from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
@@ -25,16 +24,22 @@ const KEY = 'sk-restarts-4b8e1d7a0c3f5e9b2d6a';
 const BACKEND_COMMANDS = ['get_cloud_settings', 'set_cloud_settings', 'list_cloud_models', 'test_cloud_connection',
   'get_relay_quota', 'translation_status', 'ensure_translation_server_cmd', 'translate_text', 'restore_text', 'poll_translation'];
 
-async function freePort() {
-  const server = net.createServer();
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const { port } = server.address();
-  await new Promise((resolve) => server.close(resolve));
-  return port;
-}
-
 function firstLine(stream) {
   return new Promise((resolve) => createInterface({ input: stream }).once('line', resolve));
+}
+
+// `count` loopback ports kept bound, never listening, by tests/support/ports.py until
+// release() (so no other test's listener takes one before the backend's servers listen there).
+async function reservePorts(count) {
+  const child = spawn('python3', [path.join(ROOT, 'tests/support/ports.py'), String(count)],
+    { stdio: ['pipe', 'pipe', 'inherit'] });
+  const lines = createInterface({ input: child.stdout });
+  const ports = [];
+  for await (const line of lines) {
+    ports.push(Number(line));
+    if (ports.length === count) break;
+  }
+  return { ports, release: () => child.stdin.end() };
 }
 
 // The loopback chat service; "fake-slow" answers only after ten minutes.
@@ -49,9 +54,11 @@ async function startChatService() {
 // log (standard error) goes to `log`.
 async function startBackend(home, relayBase) {
   const env = Object.fromEntries(Object.entries(process.env).filter(([name]) => !CLOUD_VARIABLES.includes(name)));
+  const reserved = await reservePorts(2);
+  const [enginePort, translationPort] = reserved.ports;
   Object.assign(env, {
     HOME: home, XDG_CONFIG_HOME: path.join(home, 'config'), XDG_DATA_HOME: path.join(home, 'data'), TMPDIR: home,
-    VOXLOOM_ENGINE_PORT: String(await freePort()), VOXLOOM_TRANSLATION_PORT: String(await freePort()),
+    VOXLOOM_ENGINE_PORT: String(enginePort), VOXLOOM_TRANSLATION_PORT: String(translationPort),
     VOXLOOM_TEST_RELAY_BASE: relayBase,
     // A models root of its own: the build's models folder is neither probed nor written.
     VOXLOOM_MODELS_ROOT: path.join(home, 'models'),
@@ -77,7 +84,10 @@ async function startBackend(home, relayBase) {
     serverPid: () => Number([...logText().matchAll(/\[translation_server\] spawned PID (\d+)/g)].at(-1)[1]),
     port: Number(env.VOXLOOM_TRANSLATION_PORT),
     close: () => new Promise((resolve) => {
-      child.once('exit', resolve);
+      child.once('exit', () => {
+        reserved.release();
+        resolve();
+      });
       child.stdin.end();
     }),
   };

@@ -124,8 +124,8 @@ ChildCommand engine_command(const std::string& candidate, const fs::path& engine
     return command;
 }
 
-// Tries the candidates in order and stores the first engine that starts.
-bool spawn_engine(const fs::path& engine_folder, const fs::path& engine_script) {
+// Tries the candidates in order and stores the first engine that starts (nothing when none does).
+std::shared_ptr<ChildProcess> spawn_engine(const fs::path& engine_folder, const fs::path& engine_script) {
     const fs::path embedded_script = engine_folder / "python_embedded" / "_runtime.py";
     const std::string embedded_python = engine::embedded_python(engine_folder).string();
     for (const std::string& candidate : engine::python_candidates(engine_folder)) {
@@ -153,9 +153,46 @@ bool spawn_engine(const fs::path& engine_folder, const fs::path& engine_script) 
         log::info(kAppTarget, "[Voxloom] Engine spawned (PID: " + std::to_string(started.value()->pid()) + ")");
         log::info(kAppTarget, "[Voxloom] Engine child assigned to Job Object");
         *g_engine_child.lock() = started.value();
-        return true;
+        return started.value();
     }
-    return false;
+    return nullptr;
+}
+
+// A wait in words for the log: "30s", "0.3s".
+std::string seconds_text(std::chrono::milliseconds wait) {
+    std::string text = std::to_string(wait.count() / 1000);
+    if (const auto rest = wait.count() % 1000) {
+        std::string fraction = std::to_string(1000 + rest).substr(1);
+        fraction.erase(fraction.find_last_not_of('0') + 1);
+        text += "." + fraction;
+    }
+    return text + "s";
+}
+
+// The ready wait of a start: the fixed checks, then, while the engine still runs (a slow
+// start on a busy machine), more checks up to EngineStartTiming::running_engine_wait.
+// Gives the number of the check that found the engine answering, nothing when none did.
+std::optional<int> ready_wait(ChildProcess& engine, const EngineStartTiming& wait) {
+    int check = 0;
+    const auto answered = [&] {
+        std::this_thread::sleep_for(wait.check_pause);
+        ++check;
+        return reply_says_running(ping_engine());
+    };
+    while (check < wait.ready_checks)
+        if (answered()) return check;
+
+    const std::string pid = std::to_string(engine.pid());
+    if (!engine.try_wait()) {
+        log::warn(kAppTarget, "[Voxloom] Engine (PID: " + pid + ") has not answered yet but still runs; waiting up to " +
+                                  seconds_text(wait.running_engine_wait) + " more for it to start");
+        const auto deadline = std::chrono::steady_clock::now() + wait.running_engine_wait;
+        while (!engine.try_wait() && std::chrono::steady_clock::now() < deadline)
+            if (answered()) return check;
+    }
+    if (engine.try_wait()) log::error(kAppTarget, "[Voxloom] Engine (PID: " + pid + ") ended before it answered");
+    else log::error(kAppTarget, "[Voxloom] Engine (PID: " + pid + ") did not answer in time; it runs on until a later start replaces it");
+    return std::nullopt;
 }
 
 }  // namespace
@@ -225,19 +262,16 @@ bool ensure_engine_running() {
                                   " is held by another user; the engine starts on port " + std::to_string(moved.value()));
         move_engine_port(moved.value());
     }
-    if (!spawn_engine(engine_folder, engine_script)) {
+    const auto engine = spawn_engine(engine_folder, engine_script);
+    if (!engine) {
         log::error(kAppTarget, "Failed to start engine server with any Python path");
         return false;
     }
-
-    for (int check = 1; check <= wait.ready_checks; ++check) {
-        std::this_thread::sleep_for(wait.check_pause);
-        if (reply_says_running(ping_engine())) {
-            g_ready.store(true);
-            g_ping_failures.store(0);
-            log::info(kAppTarget, "Engine server started (after " + std::to_string(check) + " checks)");
-            return true;
-        }
+    if (const auto check = ready_wait(*engine, wait)) {
+        g_ready.store(true);
+        g_ping_failures.store(0);
+        log::info(kAppTarget, "Engine server started (after " + std::to_string(*check) + " checks)");
+        return true;
     }
     log::error(kAppTarget, "Engine server did not respond to ping within 10s");
     return false;

@@ -12,10 +12,11 @@
 
 namespace voxloom::app {
 
-// How long the ready wait of a start lasts: `ready_checks` pings, each after `check_pause`.
-// An engine started before that still runs but missed a ping (one starting or working on
-// a busy machine answers late) is pinged again, `check_pause` apart, for `running_engine_wait`
-// before it is replaced.
+// How long the ready wait of a start lasts: `ready_checks` pings, each after `check_pause`;
+// an engine that still runs after them (one starting on a busy machine answers late) is
+// pinged on, `check_pause` apart, for up to `running_engine_wait` more. An engine started
+// before that still runs but missed a ping (starting, or working on a busy machine) is
+// pinged again the same way for `running_engine_wait` before it is replaced.
 struct EngineStartTiming {
     int ready_checks = 20;
     std::chrono::milliseconds check_pause{500};
@@ -29,7 +30,8 @@ std::atomic<bool>& engine_ready();
 // Consecutive failed pings counted by the transcription poll; 0 after every start.
 std::atomic<std::uint8_t>& engine_ping_failures();
 
-// Blocks until an engine answers the ping (true) or a start attempt failed (false). One
+// Blocks until an engine answers the ping (true) or a start attempt failed (false): the
+// engine it started ended, or did not answer within the wait of EngineStartTiming. One
 // engine at a time: the engine started before is kept while it still runs and answers
 // within EngineStartTiming::running_engine_wait, and ended before another one starts.
 bool ensure_engine_running();

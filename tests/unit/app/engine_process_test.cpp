@@ -33,7 +33,7 @@ protected:
         engine_folder_ = home_.home() / "engine";
         vt::make_fake_engine_folder(engine_folder_);
         home_.env().set("VOXLOOM_ENGINE_DIR", engine_folder_.string());
-        home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(vt::unused_port()));
+        home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(engine_port_.port()));
         // A loaded machine may take long to start Python: a generous wait (a start that works ends it early).
         set_engine_start_timing({480, 250ms});
     }
@@ -41,6 +41,7 @@ protected:
 
     FakeHome home_;
     vt::FreshEngineState fresh_engine_;
+    vt::ReservedPort engine_port_;  // the engines started here listen there
     fs::path engine_folder_;
 };
 
@@ -120,7 +121,7 @@ TEST_F(EngineProcessTest, missing_script_or_silent_engine_gives_false) {
         SCOPED_TRACE("never answers");
         vt::make_fake_engine_folder(engine_folder_);
         home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", "never_ready");
-        set_engine_start_timing({4, 100ms});
+        set_engine_start_timing({4, 100ms, 300ms});
         log::Capture capture;
         EXPECT_FALSE(ensure_engine_running());
         EXPECT_EQ(capture.count(log::Level::Error, "Engine server did not respond to ping within 10s"), 1u);
@@ -195,7 +196,7 @@ TEST_F(EngineProcessTest, an_engine_that_still_runs_is_waited_for_instead_of_rep
             ASSERT_TRUE(job && job->contains("task_id")) << (job ? job->dump() : "no reply");
             engine_ready().store(false);  // a caller whose ping went unanswered declared it dead
         } else {
-            set_engine_start_timing({2, 100ms});
+            set_engine_start_timing({2, 100ms, 0ms});  // the start gives up right after its checks
             EXPECT_FALSE(ensure_engine_running());
         }
         const pid_t first = engine_pid().value();
@@ -213,6 +214,51 @@ TEST_F(EngineProcessTest, an_engine_that_still_runs_is_waited_for_instead_of_rep
             ASSERT_TRUE(poll);
             EXPECT_EQ(poll->value("progress", 0), 50) << poll->dump();
         }
+        kill_engine();
+    }
+}
+
+// A start whose engine has not answered by the end of the fixed checks waits on while that
+// engine runs, up to a bound said in the log: it fails only when the engine ended or the
+// bound ran out, and a slow engine then serves the caller.
+TEST_F(EngineProcessTest, a_start_waits_for_its_engine_while_it_runs) {
+    struct Case {
+        const char* scenario;
+        std::chrono::milliseconds further_wait;
+        bool answers;
+        const char* end_line;  // the error that says why, when the start fails
+        bool still_runs;
+    };
+    const Case cases[] = {
+        {"late_listen", 120s, true, "", true},  // listens long after the fixed checks
+        {"exit_early", 120s, false, ") ended before it answered", false},
+        {"never_bind", 300ms, false, ") did not answer in time; it runs on until a later start replaces it", true},
+    };
+    // Longer than the fixed checks below (2 x 50 ms) however fast the machine.
+    home_.env().set("VOXLOOM_FAKE_ENGINE_DELAY_S", "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", c.scenario);
+        engine_ready().store(false);
+        set_engine_start_timing({2, 50ms, c.further_wait});
+        log::Capture capture;
+        EXPECT_EQ(ensure_engine_running(), c.answers);
+        ASSERT_TRUE(engine_pid());
+        const std::string engine = "[Voxloom] Engine (PID: " + std::to_string(*engine_pid());
+        const std::string waiting = engine + ") has not answered yet but still runs; waiting up to " +
+                                    (c.further_wait == 120s ? "120s" : "0.3s") + " more for it to start";
+        // An engine that ended before the fixed checks were over is not waited for.
+        if (c.still_runs) {
+            EXPECT_EQ(capture.count(log::Level::Warn, waiting), 1u);
+        }
+        if (c.answers) {
+            EXPECT_TRUE(engine_ready().load());
+            EXPECT_TRUE(reply_says_running(ping_engine()));
+        } else {
+            EXPECT_EQ(capture.count(log::Level::Error, engine + c.end_line), 1u);
+            EXPECT_EQ(capture.count(log::Level::Error, "Engine server did not respond to ping within 10s"), 1u);
+        }
+        EXPECT_EQ(pid_alive(*engine_pid()), c.still_runs);
         kill_engine();
     }
 }

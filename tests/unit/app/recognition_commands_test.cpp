@@ -42,7 +42,10 @@ RecognitionTimings fast_timings() {
 // Generous for an engine that starts, as a loaded machine may be slow to bring it up.
 const EngineStartTiming kPatientStart{150, 100ms};
 // Enough to see that an engine that never listens does not come up.
-const EngineStartTiming kShortStart{5, 50ms};
+const EngineStartTiming kShortStart{5, 50ms, 300ms};
+// Fixed checks far shorter than the start of a slow engine, and a generous wait for an
+// engine that still runs after them.
+const EngineStartTiming kShortChecksPatientWait{5, 50ms, 120s};
 
 // A poll answer as the page reads it.
 Json expected_poll(Json chunks, bool done, Json progress, Json error, Json error_code, Json final_value = nullptr,
@@ -119,7 +122,7 @@ protected:
     void SetUp() override {
         vt::make_fake_engine_folder(engine_folder_);
         home_.env().set("VOXLOOM_ENGINE_DIR", engine_folder_.string());
-        home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(vt::unused_port()));
+        home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(engine_port_.port()));
         home_.env().set("VOXLOOM_FAKE_ENGINE_LOG", request_log_.string());
         home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", "ok");
         set_engine_start_timing(kPatientStart);
@@ -138,7 +141,7 @@ protected:
     }
     // The scripted engine when there is one, else a port nothing listens on.
     void use_engine(const std::optional<ScriptedEngine>& engine) {
-        home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(engine ? engine->port() : vt::unused_port()));
+        home_.env().set("VOXLOOM_ENGINE_PORT", std::to_string(engine ? engine->port() : no_engine_port_.port()));
     }
 
     // The requests the fake engine received since the log was last cleared.
@@ -153,6 +156,8 @@ protected:
 
     vt::FakeHome home_;
     vt::FreshEngineState fresh_engine_;
+    vt::ReservedPort engine_port_;     // the engines started here listen there
+    vt::ReservedPort no_engine_port_;  // nothing ever listens there
     fs::path engine_folder_ = home_.home() / "engine";
     fs::path request_log_ = home_.home() / "requests.jsonl";
     AppState state_;
@@ -251,11 +256,18 @@ TEST_F(RecognitionTest, a_dead_engine_is_restarted_once_and_asked_again) {
         bool ready_after;
         EngineStartTiming start;
     };
+    const Json restarted{{"_streaming", true}, {"_engine_restarted", true}, {"task_id", 1}};
     const Case cases[] = {
-        {"ok", Json{{"_streaming", true}, {"_engine_restarted", true}, {"task_id", 1}}, "", true, kPatientStart},
+        {"ok", restarted, "", true, kPatientStart},
         {"busy", std::nullopt, "Failed to start transcription after engine restart", true, kPatientStart},
+        // Still starting when the fixed checks end: the restart waits for it and keeps the job.
+        {"late_listen", restarted, "", true, kShortChecksPatientWait},
+        // Lost only when no engine comes up: one that ends, or never answers within the wait.
+        {"exit_early", std::nullopt, "Failed to restart engine", false, kShortChecksPatientWait},
         {"never_bind", std::nullopt, "Failed to restart engine", false, kShortStart},
     };
+    // Longer than the fixed checks of kShortChecksPatientWait (5 x 50 ms) whatever the machine.
+    home_.env().set("VOXLOOM_FAKE_ENGINE_DELAY_S", "1");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.replacement);
         home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", "ok");

@@ -287,7 +287,8 @@ TEST_F(TextExportTest, a_format_name_outside_the_table_goes_to_the_engine_unchan
 }
 
 TEST_F(TextExportTest, without_an_engine_the_dialog_still_comes_first_and_nothing_is_written) {
-    home.env().set("VOXLOOM_ENGINE_PORT", std::to_string(vt::unused_port()));
+    const vt::ReservedPort nobody;
+    home.env().set("VOXLOOM_ENGINE_PORT", std::to_string(nobody.port()));
     home.env().set("VOXLOOM_ENGINE_DIR", (home.home() / "no-engine").string());
     app::set_engine_start_timing({2, std::chrono::milliseconds(10)});
     app::RecordingHost host;

@@ -191,7 +191,8 @@ TEST_F(TranslationClientTest, exchange_outcomes) {
 }
 
 TEST_F(TranslationClientTest, nothing_listening_is_a_connect_failure) {
-    store_translation_port(vt::unused_port());
+    const vt::ReservedPort nobody;
+    store_translation_port(nobody.port());
     auto reply = send_to_translation_server("{}");
     ASSERT_FALSE(reply.ok());
     EXPECT_EQ(reply.error(), "connect failed: Connection refused (os error 111)");
@@ -229,7 +230,8 @@ TEST(ping_translation_server, only_json_true_counts) {
         ASSERT_EQ(server.requests().size(), 1u);
         EXPECT_EQ(server.requests()[0], R"({"auth_token":"tok","command":"ping"})");
     }
-    EXPECT_FALSE(ping_translation_server(vt::unused_port(), "tok"));
+    const vt::ReservedPort nobody;
+    EXPECT_FALSE(ping_translation_server(nobody.port(), "tok"));
 }
 
 TEST(drain_translation_server_stderr, every_line_is_logged_whatever_its_bytes) {

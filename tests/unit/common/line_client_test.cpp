@@ -1,7 +1,12 @@
 #include "common/line_client.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -41,7 +46,8 @@ TEST(line_client, reply_framing_cases) {
 }
 
 TEST(line_client, nothing_listening_or_silent_peer_gives_no_reply) {
-    EXPECT_FALSE(line_client::exchange(testkit::unused_port(), Json::object(), {}));
+    const testkit::ReservedPort nobody;
+    EXPECT_FALSE(line_client::exchange(nobody.port(), Json::object(), {}));
 
     LineServer slow([](const std::string&) {
         std::this_thread::sleep_for(1500ms);
@@ -53,4 +59,46 @@ TEST(line_client, nothing_listening_or_silent_peer_gives_no_reply) {
     line_client::Timeouts zero_read;
     zero_read.read = 0ms;
     EXPECT_FALSE(line_client::exchange(slow.port(), Json::object(), zero_read));
+}
+
+namespace {
+
+// A loopback TCP socket bound to `port`, with SO_REUSEADDR when `reuse`; the errno of a
+// failed bind, or 0.
+int bind_error(std::uint16_t port, bool reuse, UniqueFd* out = nullptr) {
+    UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const int yes = 1;
+    if (reuse) ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int error = ::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 ? 0 : errno;
+    if (out) *out = std::move(fd);
+    return error;
+}
+
+}  // namespace
+
+// The port a test is handed stays its own: nothing answers there, another listener cannot
+// take it, and the program the test tells to listen there (with SO_REUSEADDR) can.
+TEST(reserved_port, stays_taken_until_the_program_under_test_listens_there) {
+    const testkit::ReservedPort reserved;
+    ASSERT_NE(reserved.port(), 0);
+    EXPECT_FALSE(line_client::exchange(reserved.port(), Json::object(), {}));
+    EXPECT_EQ(bind_error(reserved.port(), false), EADDRINUSE);
+
+    UniqueFd program;
+    ASSERT_EQ(bind_error(reserved.port(), true, &program), 0);
+    ASSERT_EQ(::listen(program.get(), 4), 0);
+    std::thread answer([&] {
+        UniqueFd client(::accept4(program.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        char c;
+        while (::recv(client.get(), &c, 1, 0) == 1 && c != '\n') {
+        }
+        const std::string reply = "{\"running\":true}\n";
+        (void)::send(client.get(), reply.data(), reply.size(), MSG_NOSIGNAL);
+    });
+    EXPECT_EQ(line_client::exchange(reserved.port(), Json::object(), {}), (Json{{"running", true}}));
+    answer.join();
 }

@@ -91,7 +91,8 @@ TEST(socket_owner, our_own_listener_is_ours) {
     vt::LineServer server([](const std::string&) { return std::string("{}\n"); });
     EXPECT_EQ(socket_owner::listener_uids(server.port()), std::vector<uid_t>{::geteuid()});
     EXPECT_FALSE(socket_owner::held_by_another_user(server.port()));
-    EXPECT_FALSE(socket_owner::held_by_another_user(vt::unused_port()));
+    const vt::ReservedPort nobody;
+    EXPECT_FALSE(socket_owner::held_by_another_user(nobody.port()));
 }
 
 // Whether this system can listen on IPv6 at all (a kernel or container without it cannot).

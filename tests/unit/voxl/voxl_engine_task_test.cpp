@@ -115,7 +115,8 @@ TEST(voxl_engine_request, reply_and_failure_cases) {
 }
 
 TEST(voxl_engine_request, refused_connection_names_the_engine) {
-    const voxl::EngineEndpoint nobody{voxl::EngineKind::Translation, vt::unused_port(), kToken};
+    const vt::ReservedPort no_listener;
+    const voxl::EngineEndpoint nobody{voxl::EngineKind::Translation, no_listener.port(), kToken};
     auto reply = voxl::engine_request(nobody, Json{{"command", "ping"}});
     ASSERT_FALSE(reply.ok());
     EXPECT_EQ(reply.error().rfind("cannot connect to the translation engine: ", 0), 0u) << reply.error();
