@@ -23,6 +23,7 @@
 #include "common/text.h"
 #include "support/eventually.h"
 #include "support/foreign_listener.h"
+#include "support/line_server.h"
 #include "support/test_env.h"
 
 namespace voxloom::app {
@@ -258,12 +259,8 @@ TEST(daxo_exchange, failures_name_the_stage) {
         EXPECT_EQ(reply.error().rfind("read: ", 0), 0u) << reply.error();
         EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
     }
-    std::uint16_t closed_port;
-    {
-        ScriptedHttp gone("");
-        closed_port = gone.port();
-    }
-    auto refused = daxo_http_request(handshake_for(closed_port), "GET", "/v1/health", std::nullopt,
+    const testkit::ReservedPort nothing_listens;  // bound, never listening: connections are refused
+    auto refused = daxo_http_request(handshake_for(nothing_listens.port()), "GET", "/v1/health", std::nullopt,
                                      std::chrono::seconds(1));
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().rfind("connect: ", 0), 0u) << refused.error();
