@@ -124,7 +124,7 @@ std::optional<std::string> model_refusal(const std::string& model, std::chrono::
         known = known || entry.key == model;
         keys += (keys.empty() ? "" : ", ") + std::string(entry.key);
     }
-    if (!known) return "unknown model '" + model + "'. Available: " + keys;
+    if (!known) return "unknown model '" + echoed_text(model) + "'. Available: " + keys;
     const auto check = checked_model(model, check_limit);
     if (!check) return check.error();
     if (!check.value().installed)
