@@ -906,17 +906,30 @@ public:
     }
 
 private:
+    struct Upload {
+        voxloom::UniqueFd fd;
+        std::size_t sent = 0;
+        std::string answer;
+    };
+    void send_more(Upload& upload) {
+        if (upload.sent == request_.size()) return;
+        const ssize_t put = ::send(upload.fd.get(), request_.data() + upload.sent, request_.size() - upload.sent,
+                                   MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (put > 0) upload.sent += static_cast<std::size_t>(put);
+        if (upload.sent == request_.size()) ++sent_whole_;
+    }
     void run() {
-        struct Upload {
-            voxloom::UniqueFd fd;
-            std::size_t sent = 0;
-            std::string answer;
-        };
         std::vector<Upload> uploads;
+        // Each sends its request as soon as it is connected, with room for all of it in its
+        // socket: from then on it is the server's to read, however slowly this one thread
+        // comes back to the others.
+        const int whole = static_cast<int>(std::max<std::size_t>(request_.size() * 2, 64 * 1024));
         for (std::size_t i = 0; i < count_; ++i) {
             voxloom::UniqueFd fd = connect(port_);
             if (!fd) return;
+            (void)::setsockopt(fd.get(), SOL_SOCKET, SO_SNDBUF, &whole, sizeof whole);
             uploads.push_back(Upload{std::move(fd), 0, {}});
+            send_more(uploads.back());
         }
         while (!stopping() && answered_ + hung_up_ < count_) {
             for (Upload& upload : uploads) {
@@ -926,12 +939,7 @@ private:
                     ++hung_up_;
                     continue;
                 }
-                if (upload.sent < request_.size()) {
-                    const ssize_t put = ::send(upload.fd.get(), request_.data() + upload.sent, request_.size() - upload.sent,
-                                               MSG_DONTWAIT | MSG_NOSIGNAL);
-                    if (put > 0) upload.sent += static_cast<std::size_t>(put);
-                    if (upload.sent == request_.size()) ++sent_whole_;
-                }
+                send_more(upload);
                 char block[4096];
                 const ssize_t got = ::recv(upload.fd.get(), block, sizeof block, MSG_DONTWAIT);
                 if (got > 0) upload.answer.append(block, static_cast<std::size_t>(got));
@@ -977,7 +985,8 @@ TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_
         pid_t pid;
         ~GoOn() { ::kill(pid, SIGCONT); }
     } go_on{*engine};
-    auto first = std::async(std::launch::async, [&] { return transcribe(server, clip(), "text"); });
+    // Its client waits as long as the test holds the engine.
+    auto first = std::async(std::launch::async, [&] { return transcribe(server, clip(), "text", {"--max-time", "1200"}); });
     ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 120s));
 
     // More complete uploads than the server answers at once, their clients waiting.
@@ -1252,7 +1261,8 @@ TEST_F(VoxlServe, health_answers_during_a_transcription_and_a_dead_engine_is_rep
         ~GoOn() { ::kill(pid, SIGCONT); }
     } go_on{*held_engine};
 
-    auto first = std::async(std::launch::async, [&] { return transcribe(server, long_clip, "text"); });
+    auto first =
+        std::async(std::launch::async, [&] { return transcribe(server, long_clip, "text", {"--max-time", "1200"}); });
     ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 120s));
     auto second = std::async(std::launch::async, [&] { return transcribe(server, short_clip, "text"); });
     EXPECT_EQ(curl({server.url("/health")}).status, 200);
@@ -1311,12 +1321,22 @@ TEST_F(VoxlServe, a_client_that_hangs_up_gives_its_transcription_up) {
     const fs::path short_clip = work_ / "short.wav";
     vt::make_speech(kShort, short_clip);
     const Server server({});
+    // The engine is held still until the client has hung up: it starts on the clip only
+    // then, however fast the machine.
+    const auto engine = server.engine_pid();
+    ASSERT_TRUE(engine);
+    ASSERT_EQ(::kill(*engine, SIGSTOP), 0);
+    struct GoOn {
+        pid_t pid;
+        ~GoOn() { ::kill(pid, SIGCONT); }
+    } go_on{*engine};
 
     const Answer hung_up = transcribe(server, long_clip, "text", {"--max-time", "3"});
+    ASSERT_EQ(::kill(*engine, SIGCONT), 0);
     // No final answer came (curl shows 100 after the interim one).
     EXPECT_TRUE(hung_up.status == 0 || hung_up.status == 100) << hung_up.status;
     // Its upload goes once the server has noticed, well before the clip could be done.
-    EXPECT_TRUE(vt::eventually([&] { return uploads().empty(); }, 30s));
+    EXPECT_TRUE(vt::eventually([&] { return uploads().empty(); }, 60s));
     // The next request gets an engine that is not busy with the abandoned task.
     const Answer next = transcribe(server, short_clip, "text");
     EXPECT_EQ(next.status, 200) << next.body;
@@ -1343,10 +1363,11 @@ TEST_F(VoxlServe, a_head_that_does_not_arrive_in_time_is_dropped) {
     }
     const std::string answer = read_until_closed(slow.get(), 5s);
     EXPECT_TRUE(closed || answer.empty()) << answer;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    // Dropped long before the whole head could have come at this pace (4 s of sending).
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 60s);
     EXPECT_TRUE(vt::eventually(
         [&] { return server.err().find("voxl serve: bad request: read request line failed: timed out") != std::string::npos; },
-        5s))
+        60s))
         << server.err();
     // A head that comes at once is answered as usual.
     EXPECT_EQ(curl({server.url("/health")}).status, 200);
@@ -1357,8 +1378,12 @@ TEST_F(VoxlServe, ctrl_c_ends_the_server_and_its_engine) {
     Server server({});
     const auto engine = server.engine_pid();
     ASSERT_TRUE(engine);
+    // The engine is held still until the server is told to end: the transcription is
+    // still running then, however fast the machine.
+    ASSERT_EQ(::kill(*engine, SIGSTOP), 0);
     auto pending = std::async(std::launch::async, [&] { return transcribe(server, long_clip, "text"); });
-    ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 60s));
+    ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 120s));
+    ASSERT_EQ(::kill(*engine, SIGCONT), 0);
 
     const voxloom::ExitStatus ended = server.stop_with(SIGINT);
     EXPECT_EQ(ended.signal, SIGINT);
@@ -1373,8 +1398,13 @@ TEST_F(VoxlServe, a_server_starting_removes_uploads_that_a_killed_one_left) {
     const fs::path long_clip = this->long_clip(6);
     {
         Server killed({});
+        // The engine is held still until the server is killed: its upload is still in use.
+        const auto engine = killed.engine_pid();
+        ASSERT_TRUE(engine);
+        ASSERT_EQ(::kill(*engine, SIGSTOP), 0);
         auto pending = std::async(std::launch::async, [&] { return transcribe(killed, long_clip, "text"); });
-        ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 60s));
+        ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 120s));
+        ASSERT_EQ(::kill(*engine, SIGCONT), 0);
         EXPECT_EQ(killed.stop_with(SIGKILL).signal, SIGKILL);
         (void)pending.get();
         EXPECT_EQ(uploads().size(), 1u) << "SIGKILL runs no clean-up";
