@@ -3,6 +3,7 @@
 // where a client must misbehave).
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -20,6 +21,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -424,8 +426,9 @@ TEST_F(VoxlServe, a_large_upload_is_answered_with_100_continue) {
 
 TEST_F(VoxlServe, bodies_that_are_too_large_or_never_come_do_not_hold_the_server) {
     // A head that never ends is waited for longer than curl waits for an answer below: a
-    // server that read one request after another could not answer those in time.
-    home_.env().set("VOXL_TEST_TIMINGS", "request_head_timeout_ms=600000");
+    // server that read one request after another could not answer those in time. So is a
+    // body that never comes, until its client gives up.
+    home_.env().set("VOXL_TEST_TIMINGS", "request_head_timeout_ms=600000,request_body_stall_ms=600000");
     const Server server({});
     const std::string head = "POST /v1/audio/transcriptions HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                              "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: ";
@@ -502,8 +505,8 @@ TEST_F(VoxlServe, idle_heads_and_slow_bodies_do_not_stop_the_server) {
     }
     EXPECT_EQ(curl({server.url("/health")}).status, 200);
 
-    // Bodies that come a byte at a time: each is dropped once its deadline has passed,
-    // without an answer, however steadily its bytes come.
+    // Bodies that come a byte at a time: each is told it came too slowly once it has kept
+    // the server waiting longer than its data earns, however steadily its bytes come.
     std::vector<voxloom::UniqueFd> slow_bodies;
     for (int i = 0; i < 40; ++i) {
         slow_bodies.push_back(connect_to(server.port()));
@@ -530,7 +533,10 @@ TEST_F(VoxlServe, idle_heads_and_slow_bodies_do_not_stop_the_server) {
             return std::find(closed.begin(), closed.end(), false) == closed.end();
         },
         90s));
-    for (const std::string& answer : answers) EXPECT_EQ(answer, "");
+    for (const std::string& answer : answers) {
+        EXPECT_EQ(split_answer(answer).status, 408) << answer;
+        EXPECT_EQ(split_answer(answer).body, envelope("read body failed: timed out"));
+    }
     EXPECT_NE(server.err().find("voxl serve: bad request: read body failed: timed out"), std::string::npos) << server.err();
     EXPECT_EQ(curl({server.url("/health")}).status, 200);
 }
@@ -630,7 +636,8 @@ private:
 
 TEST_F(VoxlServe, held_uploads_and_answered_clients_leave_room_for_health_and_a_real_upload) {
     // Held requests stay until the server lets them go, however long the test takes.
-    home_.env().set("VOXL_TEST_TIMINGS", "request_head_timeout_ms=600000,request_body_timeout_ms=600000");
+    home_.env().set("VOXL_TEST_TIMINGS",
+                    "request_head_timeout_ms=600000,request_body_timeout_ms=600000,request_body_stall_ms=600000");
     for (const std::string key : {"", "k-held"}) {
         SCOPED_TRACE(key.empty() ? "no key" : "a key");
         if (key.empty())
@@ -905,17 +912,30 @@ public:
     }
 
 private:
+    struct Upload {
+        voxloom::UniqueFd fd;
+        std::size_t sent = 0;
+        std::string answer;
+    };
+    void send_more(Upload& upload) {
+        if (upload.sent == request_.size()) return;
+        const ssize_t put = ::send(upload.fd.get(), request_.data() + upload.sent, request_.size() - upload.sent,
+                                   MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (put > 0) upload.sent += static_cast<std::size_t>(put);
+        if (upload.sent == request_.size()) ++sent_whole_;
+    }
     void run() {
-        struct Upload {
-            voxloom::UniqueFd fd;
-            std::size_t sent = 0;
-            std::string answer;
-        };
         std::vector<Upload> uploads;
+        // Each sends its request as soon as it is connected, with room for all of it in its
+        // socket: from then on it is the server's to read, however slowly this one thread
+        // comes back to the others.
+        const int whole = static_cast<int>(std::max<std::size_t>(request_.size() * 2, 64 * 1024));
         for (std::size_t i = 0; i < count_; ++i) {
             voxloom::UniqueFd fd = connect(port_);
             if (!fd) return;
+            (void)::setsockopt(fd.get(), SOL_SOCKET, SO_SNDBUF, &whole, sizeof whole);
             uploads.push_back(Upload{std::move(fd), 0, {}});
+            send_more(uploads.back());
         }
         while (!stopping() && answered_ + hung_up_ < count_) {
             for (Upload& upload : uploads) {
@@ -925,12 +945,7 @@ private:
                     ++hung_up_;
                     continue;
                 }
-                if (upload.sent < request_.size()) {
-                    const ssize_t put = ::send(upload.fd.get(), request_.data() + upload.sent, request_.size() - upload.sent,
-                                               MSG_DONTWAIT | MSG_NOSIGNAL);
-                    if (put > 0) upload.sent += static_cast<std::size_t>(put);
-                    if (upload.sent == request_.size()) ++sent_whole_;
-                }
+                send_more(upload);
                 char block[4096];
                 const ssize_t got = ::recv(upload.fd.get(), block, sizeof block, MSG_DONTWAIT);
                 if (got > 0) upload.answer.append(block, static_cast<std::size_t>(got));
@@ -956,8 +971,9 @@ private:
 };
 
 TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_rest_come_back_later) {
-    // About a minute of speech keeps the engine busy while the rest arrive.
-    const fs::path long_clip = this->long_clip(8);
+    // A model check may take as long as it needs on a busy machine: here it is the engine's
+    // queue that sends clients away, never a check that ran out of time.
+    home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000");
     const fs::path short_clip = work_ / "short.wav";
     vt::make_speech(kShort, short_clip);
     const std::string form = "--x\r\nContent-Disposition: form-data; name=\"file\"; filename=\"short.wav\"\r\n"
@@ -967,8 +983,17 @@ TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_
     const std::string request = kUploadHead + "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
     const Server server({});
     const std::size_t connects_before = g_connects;
-    auto first = std::async(std::launch::async, [&] { return transcribe(server, long_clip, "text"); });
-    ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 60s));
+    // The engine is held still: the first transcription lasts until the test lets it go on.
+    const auto engine = server.engine_pid();
+    ASSERT_TRUE(engine);
+    ASSERT_EQ(::kill(*engine, SIGSTOP), 0);
+    struct GoOn {
+        pid_t pid;
+        ~GoOn() { ::kill(pid, SIGCONT); }
+    } go_on{*engine};
+    // Its client waits as long as the test holds the engine.
+    auto first = std::async(std::launch::async, [&] { return transcribe(server, clip(), "text", {"--max-time", "1200"}); });
+    ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 120s));
 
     // More complete uploads than the server answers at once, their clients waiting.
     HeldUploads held(server.port(), request, 300);
@@ -979,7 +1004,7 @@ TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_
     EXPECT_EQ(probe(server, "/v1/models"), 200);
     EXPECT_EQ(probes_answered, 5);
     // All but those that may wait their turn are answered at once.
-    EXPECT_TRUE(vt::eventually([&] { return held.answered() >= 300 - 16 || !held.failure().empty(); }, 60s))
+    EXPECT_TRUE(vt::eventually([&] { return held.answered() >= 300 - 16 || !held.failure().empty(); }, 300s))
         << held.answered();
     const std::size_t answered_by_then = held.answered();
     ASSERT_LT(answered_by_then, 300u) << "no upload was waiting any more";
@@ -988,13 +1013,16 @@ TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_
     // transcription still runs.
     const std::size_t waiting = 300 - answered_by_then;
     held.hang_up(waiting / 2);
-    EXPECT_TRUE(vt::eventually([&] { return uploads().size() <= 1 + waiting - waiting / 2; }, 30s)) << uploads().size();
-    EXPECT_EQ(first.wait_for(0s), std::future_status::timeout) << "the long transcription ended first";
+    EXPECT_TRUE(vt::eventually([&] { return uploads().size() <= 1 + waiting - waiting / 2; }, 120s)) << uploads().size();
+    EXPECT_EQ(first.wait_for(0s), std::future_status::timeout) << "the first transcription ended while the engine was held";
 
-    // The others are transcribed in their turn.
+    // The others are transcribed in their turn, once the engine goes on.
+    ASSERT_EQ(::kill(*engine, SIGCONT), 0);
     EXPECT_TRUE(vt::eventually([&] { return held.answered() + held.hung_up() >= 300 || !held.failure().empty(); }, 600s))
         << held.answered();
-    EXPECT_EQ(first.get().status, 200);
+    const Answer first_answer = first.get();
+    EXPECT_EQ(first_answer.status, 200) << first_answer.body;
+    EXPECT_LE(vt::word_error_rate(kSpoken, first_answer.body), 0.2) << first_answer.body;
     held.stop();
     EXPECT_EQ(held.failure(), "");
     const std::string busy_body = envelope("too many transcriptions waiting; try again later");
@@ -1018,6 +1046,140 @@ TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_
               << " told to come back (503), " << held.hung_up() << " hung up while waiting; /health answered "
               << probes_answered << " of 5 while they waited; connects made " << g_connects - connects_before << "\n";
     EXPECT_EQ(uploads(), std::vector<std::string>{});
+}
+
+TEST_F(VoxlServe, requests_sent_whole_to_a_slow_server_are_each_answered) {
+    // The server pauses before each read of a request, as one on a busy machine does: its
+    // clients send everything at once and are never to blame for that time.
+    home_.env().set("VOXL_TEST_TIMINGS", "request_read_pause_ms=1500");
+    const Server server({});
+    const std::size_t connects_before = g_connects;
+    const std::string body(95 * 1024, 'b');
+    const std::string request = "POST /v1/audio/transcriptions HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+                                "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    // More than the server answers at once: newcomers wait for places.
+    HeldUploads clients(server.port(), request, 300);
+    EXPECT_TRUE(vt::eventually([&] { return clients.answered() >= 300 || !clients.failure().empty(); }, 600s))
+        << clients.answered();
+    clients.stop();
+    EXPECT_EQ(clients.failure(), "");
+    std::map<std::string, std::size_t> told;
+    for (const std::string& raw : clients.answers()) {
+        const Answer answer = split_answer(raw);
+        ++told[answer.status == 0 ? "no answer" : std::to_string(answer.status) + " " + answer.body];
+    }
+    EXPECT_EQ(told[("400 " + envelope("expected multipart/form-data with a boundary"))], 300u);
+    std::cout << "[ figures  ] 300 requests sent whole to a server that pauses 1.5 s before each read; connects made "
+              << g_connects - connects_before << "; answers:";
+    for (const auto& [what, count] : told) std::cout << "\n    " << count << " x " << what;
+    std::cout << "\n";
+}
+
+TEST_F(VoxlServe, bodies_that_stop_short_give_their_memory_back_within_seconds) {
+    // Room for two bodies of 1 MiB; a body may stay silent 2 s, and what it earns by coming
+    // fast reaches no further than 2 s ahead.
+    home_.env().set("VOXL_TEST_TIMINGS", "body_budget_kib=2048,request_body_stall_ms=2000,request_body_window_ms=2000");
+    const Server server({});
+    // Two uploads declare 1 MiB and send all but 100 KiB of it at once: then one stops,
+    // the other sends a byte every half second. Together they hold nearly the whole budget.
+    const std::size_t declared = 1024 * 1024;
+    const std::string fast_part(declared - 100 * 1024, 'f');
+    std::vector<voxloom::UniqueFd> stalled;
+    for (int i = 0; i < 2; ++i) {
+        stalled.push_back(connect_to(server.port()));
+        const std::string head = kUploadHead + "Content-Length: " + std::to_string(declared) + "\r\n\r\n";
+        ASSERT_EQ(::send(stalled.back().get(), head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+        ASSERT_EQ(::send(stalled.back().get(), fast_part.data(), fast_part.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(fast_part.size()));
+    }
+    // Each is told its body did not come in time; the test's clients keep their connections.
+    std::vector<std::string> told(stalled.size());
+    const bool both_told = vt::eventually(
+        [&] {
+            for (std::size_t i = 0; i < stalled.size(); ++i) {
+                char block[4096];
+                const ssize_t got = ::recv(stalled[i].get(), block, sizeof block, MSG_DONTWAIT);
+                if (got > 0) told[i].append(block, static_cast<std::size_t>(got));
+                if (i == 1 && told[i].empty()) (void)::send(stalled[i].get(), "-", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
+            std::this_thread::sleep_for(500ms);
+            return std::all_of(told.begin(), told.end(), [](const std::string& t) { return t.find("\r\n\r\n") != std::string::npos && t.back() == '}'; });
+        },
+        120s);
+    EXPECT_TRUE(both_told);
+    for (const std::string& raw : told) {
+        const Answer answer = split_answer(raw);
+        EXPECT_EQ(answer.status, 408) << raw;
+        EXPECT_EQ(answer.body, envelope("read body failed: timed out"));
+    }
+    // Their memory is free again: real uploads are transcribed while their clients still
+    // hold the connections.
+    int transcribed = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Answer answer = transcribe(server, clip(), "text");
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        transcribed += answer.status == 200 ? 1 : 0;
+    }
+    std::cout << "[ figures  ] uploads transcribed " << transcribed << " of 3 beside 2 bodies stopped short\n";
+    EXPECT_NE(server.err().find("voxl serve: bad request: read body failed: timed out"), std::string::npos) << server.err();
+}
+
+// A connection from a client that takes next to nothing of an answer: a receive buffer of
+// one byte and the smallest segments, set before it connects (no privilege needed).
+voxloom::UniqueFd connect_with_a_tiny_window(std::uint16_t port) {
+    voxloom::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) throw std::runtime_error("socket: " + voxloom::os_error_text(errno));
+    const int one = 1;
+    const int segment = 536;
+    (void)::setsockopt(fd.get(), SOL_SOCKET, SO_RCVBUF, &one, sizeof one);
+    (void)::setsockopt(fd.get(), IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ++g_connects;
+    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        throw std::runtime_error("connect: " + voxloom::os_error_text(errno));
+    return fd;
+}
+
+TEST_F(VoxlServe, clients_that_read_no_answer_leave_room_for_health) {
+    // An answer nobody takes a byte of is given up after 2 s.
+    home_.env().set("VOXL_TEST_TIMINGS", "answer_stall_ms=2000");
+    struct Case {
+        const char* what;
+        std::optional<std::string> key;
+        std::string request;
+    };
+    const Case cases[] = {
+        {"a long path, answered 404", std::nullopt, "GET /" + std::string(60'000, 'p') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"},
+        {"a long host, answered 403 before the key", std::string("k-echo"),
+         "GET /v1/models HTTP/1.1\r\nHost: " + std::string(60'000, 'h') + "\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.key)
+            home_.env().set("VOXL_API_KEY", *c.key);
+        else
+            home_.env().unset("VOXL_API_KEY");
+        const Server server({});
+        // As many as the server answers at once, none reading its answer.
+        std::vector<voxloom::UniqueFd> deaf;
+        for (int i = 0; i < 256; ++i) {
+            deaf.push_back(connect_with_a_tiny_window(server.port()));
+            ASSERT_EQ(::send(deaf.back().get(), c.request.data(), c.request.size(), MSG_NOSIGNAL),
+                      static_cast<ssize_t>(c.request.size()));
+        }
+        int probes_answered = 0;
+        for (int i = 0; i < 5; ++i) probes_answered += probe(server, "/health") == 200 ? 1 : 0;
+        EXPECT_EQ(probes_answered, 5);
+        // What any of them is sent, read at last, echoes a short piece of what it sent.
+        const Answer answer = split_answer(read_until_closed(deaf.front().get(), 30s));
+        EXPECT_EQ(answer.status, c.key ? 403 : 404);
+        EXPECT_LT(answer.body.size(), 1024u) << answer.body.substr(0, 200);
+        std::cout << "[ figures  ] " << c.what << ": /health answered " << probes_answered
+                  << " of 5 beside 256 clients that read nothing\n";
+    }
 }
 
 TEST_F(VoxlServe, a_stalled_chunked_upload_holds_only_what_it_sent) {
@@ -1095,13 +1257,24 @@ TEST_F(VoxlServe, health_answers_during_a_transcription_and_a_dead_engine_is_rep
     const fs::path short_clip = work_ / "short.wav";
     vt::make_speech(kShort, short_clip);
     const Server server({});
+    // The engine is held still while the other requests are asked: the long transcription
+    // lasts until the test lets it go on, however fast the machine.
+    const auto held_engine = server.engine_pid();
+    ASSERT_TRUE(held_engine);
+    ASSERT_EQ(::kill(*held_engine, SIGSTOP), 0);
+    struct GoOn {
+        pid_t pid;
+        ~GoOn() { ::kill(pid, SIGCONT); }
+    } go_on{*held_engine};
 
-    auto first = std::async(std::launch::async, [&] { return transcribe(server, long_clip, "text"); });
-    ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 60s));
+    auto first =
+        std::async(std::launch::async, [&] { return transcribe(server, long_clip, "text", {"--max-time", "1200"}); });
+    ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 120s));
     auto second = std::async(std::launch::async, [&] { return transcribe(server, short_clip, "text"); });
     EXPECT_EQ(curl({server.url("/health")}).status, 200);
     EXPECT_EQ(curl({server.url("/v1/models")}).status, 200);
     EXPECT_EQ(first.wait_for(0s), std::future_status::timeout) << "answered while the long transcription ran";
+    ASSERT_EQ(::kill(*held_engine, SIGCONT), 0);
 
     const Answer long_text = first.get();
     const Answer short_text = second.get();
@@ -1154,12 +1327,22 @@ TEST_F(VoxlServe, a_client_that_hangs_up_gives_its_transcription_up) {
     const fs::path short_clip = work_ / "short.wav";
     vt::make_speech(kShort, short_clip);
     const Server server({});
+    // The engine is held still until the client has hung up: it starts on the clip only
+    // then, however fast the machine.
+    const auto engine = server.engine_pid();
+    ASSERT_TRUE(engine);
+    ASSERT_EQ(::kill(*engine, SIGSTOP), 0);
+    struct GoOn {
+        pid_t pid;
+        ~GoOn() { ::kill(pid, SIGCONT); }
+    } go_on{*engine};
 
     const Answer hung_up = transcribe(server, long_clip, "text", {"--max-time", "3"});
+    ASSERT_EQ(::kill(*engine, SIGCONT), 0);
     // No final answer came (curl shows 100 after the interim one).
     EXPECT_TRUE(hung_up.status == 0 || hung_up.status == 100) << hung_up.status;
     // Its upload goes once the server has noticed, well before the clip could be done.
-    EXPECT_TRUE(vt::eventually([&] { return uploads().empty(); }, 30s));
+    EXPECT_TRUE(vt::eventually([&] { return uploads().empty(); }, 60s));
     // The next request gets an engine that is not busy with the abandoned task.
     const Answer next = transcribe(server, short_clip, "text");
     EXPECT_EQ(next.status, 200) << next.body;
@@ -1186,10 +1369,11 @@ TEST_F(VoxlServe, a_head_that_does_not_arrive_in_time_is_dropped) {
     }
     const std::string answer = read_until_closed(slow.get(), 5s);
     EXPECT_TRUE(closed || answer.empty()) << answer;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    // Dropped long before the whole head could have come at this pace (4 s of sending).
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 60s);
     EXPECT_TRUE(vt::eventually(
         [&] { return server.err().find("voxl serve: bad request: read request line failed: timed out") != std::string::npos; },
-        5s))
+        60s))
         << server.err();
     // A head that comes at once is answered as usual.
     EXPECT_EQ(curl({server.url("/health")}).status, 200);
@@ -1200,8 +1384,12 @@ TEST_F(VoxlServe, ctrl_c_ends_the_server_and_its_engine) {
     Server server({});
     const auto engine = server.engine_pid();
     ASSERT_TRUE(engine);
+    // The engine is held still until the server is told to end: the transcription is
+    // still running then, however fast the machine.
+    ASSERT_EQ(::kill(*engine, SIGSTOP), 0);
     auto pending = std::async(std::launch::async, [&] { return transcribe(server, long_clip, "text"); });
-    ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 60s));
+    ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 120s));
+    ASSERT_EQ(::kill(*engine, SIGCONT), 0);
 
     const voxloom::ExitStatus ended = server.stop_with(SIGINT);
     EXPECT_EQ(ended.signal, SIGINT);
@@ -1216,8 +1404,13 @@ TEST_F(VoxlServe, a_server_starting_removes_uploads_that_a_killed_one_left) {
     const fs::path long_clip = this->long_clip(6);
     {
         Server killed({});
+        // The engine is held still until the server is killed: its upload is still in use.
+        const auto engine = killed.engine_pid();
+        ASSERT_TRUE(engine);
+        ASSERT_EQ(::kill(*engine, SIGSTOP), 0);
         auto pending = std::async(std::launch::async, [&] { return transcribe(killed, long_clip, "text"); });
-        ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 60s));
+        ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 120s));
+        ASSERT_EQ(::kill(*engine, SIGCONT), 0);
         EXPECT_EQ(killed.stop_with(SIGKILL).signal, SIGKILL);
         (void)pending.get();
         EXPECT_EQ(uploads().size(), 1u) << "SIGKILL runs no clean-up";

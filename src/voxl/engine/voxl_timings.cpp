@@ -31,6 +31,10 @@ constexpr TimingField kTimingFields[] = {
     {"any_model_answer_kept_ms", &VoxlTimings::any_model_answer_kept_ms},
     {"request_head_timeout_ms", &VoxlTimings::request_head_timeout_ms},
     {"request_body_timeout_ms", &VoxlTimings::request_body_timeout_ms},
+    {"request_body_stall_ms", &VoxlTimings::request_body_stall_ms},
+    {"answer_stall_ms", &VoxlTimings::answer_stall_ms},
+    {"request_body_window_ms", &VoxlTimings::request_body_window_ms},
+    {"request_read_pause_ms", &VoxlTimings::request_read_pause_ms},
 };
 
 std::optional<std::int64_t> whole_number(std::string_view text) {
@@ -49,6 +53,10 @@ void apply_pair(std::string_view pair, VoxlTimings& timings) {
     if (!value) return;
     if (name == "start_attempts") {
         if (*value >= 1 && *value <= 100) timings.start_attempts = static_cast<int>(*value);
+        return;
+    }
+    if (name == "body_budget_kib") {
+        timings.body_budget_kib = static_cast<std::uint64_t>(*value);
         return;
     }
     for (const auto& field : kTimingFields)

@@ -3,10 +3,11 @@
 //
 // The program uses the defaults. Tests shorten them through the environment variable
 // VOXL_TEST_TIMINGS, read once by voxl_timings(): comma-separated NAME=MILLISECONDS pairs
-// with the field names below (and "start_attempts=N"), for example
+// with the field names below (and "start_attempts=N", "body_budget_kib=N"), for example
 //   VOXL_TEST_TIMINGS=ready_timeout_ms=1500,stall_limit_ms=2000,poll_interval_ms=50
 // Unknown names and values that are not whole non-negative numbers are ignored.
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,17 @@ struct VoxlTimings {
     // slower than that is dropped).
     std::chrono::milliseconds request_head_timeout_ms{30'000};
     std::chrono::milliseconds request_body_timeout_ms{60'000};
+    // voxl serve: a body that receives nothing for this long ends; an answer whose client
+    // takes no byte for this long is given up; the credit a body earns by coming fast never
+    // reaches further ahead than this window.
+    std::chrono::milliseconds request_body_stall_ms{10'000};
+    std::chrono::milliseconds answer_stall_ms{10'000};
+    std::chrono::milliseconds request_body_window_ms{10'000};
+    // voxl serve, for tests only: a pause before each read of a request, as a server slowed
+    // down by a busy machine takes (0: none); and the memory all bodies may hold together
+    // ("body_budget_kib=N", 0: the default of ServeSettings).
+    std::chrono::milliseconds request_read_pause_ms{0};
+    std::uint64_t body_budget_kib = 0;
 };
 
 // `base` with the changes of `overrides` (the VOXL_TEST_TIMINGS syntax) applied.

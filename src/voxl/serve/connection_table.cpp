@@ -1,5 +1,6 @@
 #include "voxl/serve/connection_table.h"
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -11,11 +12,31 @@ namespace {
 // request falls behind its rate as time passes, without any event to say so.
 constexpr std::chrono::milliseconds kRecheck{100};
 
+// Bytes that have arrived in the socket and were not read yet.
+std::size_t unread_bytes(int fd) {
+    int count = 0;
+    return ::ioctl(fd, FIONREAD, &count) == 0 && count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
 }  // namespace
 
-bool ConnectionTable::behind_rate(const Entry& entry, Clock::time_point now) const {
-    if (!entry.reading_since) return false;
-    const auto judged = std::chrono::duration_cast<std::chrono::milliseconds>(now - *entry.reading_since) - limits_.grace;
+void ConnectionTable::wait_over(Entry& entry, Clock::time_point now) {
+    if (!entry.waiting_since) return;
+    entry.waited += entry.bytes_seen_at.value_or(now) - *entry.waiting_since;
+    entry.waiting_since.reset();
+    entry.bytes_seen_at.reset();
+}
+
+bool ConnectionTable::behind_rate(Entry& entry, Clock::time_point now) const {
+    if (entry.stage != Stage::Reading) return false;
+    // Bytes that wait for the server to read them: it is the server that is behind.
+    if (unread_bytes(entry.fd) > 0) {
+        if (entry.waiting_since && !entry.bytes_seen_at) entry.bytes_seen_at = now;
+        return false;
+    }
+    auto waited = entry.waited;
+    if (entry.waiting_since) waited += entry.bytes_seen_at.value_or(now) - *entry.waiting_since;
+    const auto judged = std::chrono::duration_cast<std::chrono::milliseconds>(waited) - limits_.grace;
     if (judged.count() <= 0) return false;
     const auto owed = static_cast<std::uint64_t>(judged.count()) * limits_.min_rate / 1000;
     return entry.received < owed;
@@ -29,7 +50,7 @@ ConnectionTable::Entry* ConnectionTable::spare_entry() {
         if (entry.shut_down) continue;
         if (entry.stage == Stage::Lingering && (!lingering || entry.last_event < lingering->last_event))
             lingering = &entry;
-        if (entry.stage == Stage::Reading && behind_rate(entry, now) && (!slow || entry.last_event < slow->last_event))
+        if (behind_rate(entry, now) && (!slow || entry.last_event < slow->last_event))
             slow = &entry;
     }
     return lingering ? lingering : slow;
@@ -62,14 +83,20 @@ std::uint64_t ConnectionTable::admit(int fd) {
     return next_id_++;
 }
 
-void ConnectionTable::reading_started(std::uint64_t id) {
+void ConnectionTable::waiting(std::uint64_t id) {
     std::lock_guard lock(mutex_);
-    if (Entry* entry = find(id)) entry->reading_since = now_();
+    if (Entry* entry = find(id)) {
+        const auto now = now_();
+        wait_over(*entry, now);
+        entry->waiting_since = now;
+    }
 }
 
 void ConnectionTable::progressed(std::uint64_t id, std::size_t bytes) {
     std::lock_guard lock(mutex_);
     if (Entry* entry = find(id)) {
+        wait_over(*entry, now_());
+        if (bytes == 0) return;  // bytes that count for nothing: only the wait is over
         entry->received += bytes;
         entry->last_event = next_stamp_++;
     }
@@ -79,6 +106,7 @@ bool ConnectionTable::reading_over(std::uint64_t id) {
     std::lock_guard lock(mutex_);
     Entry* entry = find(id);
     if (!entry) return false;
+    wait_over(*entry, now_());
     if (entry->stage == Stage::Reading) entry->stage = Stage::Answering;
     return entry->shut_down;
 }

@@ -1,23 +1,32 @@
 #pragma once
 // What a client of voxl serve can hold, what bounds it, and what takes it back from a
-// client that falls behind. The server is open to every local user when no key is set, so
-// nothing here may be held for long with little traffic.
+// client that stops moving. The server is open to every local user when no key is set, so
+// nothing here may be held for long with little traffic. A client is judged only by the
+// time it takes itself: the time the server waits on its empty socket. Bytes that have
+// arrived and the server has not read yet count for the client, and the time the server
+// takes between reads (a busy machine, a running transcription) counts for nothing.
 //   - A place in this table, with its socket and its thread: at most 256 at once (more
-//     wait in the listener's queue). A request must come at the minimum rate (64 KiB/s
-//     over its whole read, after a 2 s grace) or give its place to a newcomer, and its
-//     head must end within 30 s, its body within 60 s and one more second for each 64 KiB
-//     of body data. Only the head's bytes and the body's data count: the framing of a
-//     chunked body counts for nothing. After its answer a connection lingers at most 2 s
-//     (8 MiB dropped) and is the first to give its place. A connection being answered keeps
-//     its place, but those cannot fill the table, so the accept loop never waits on them
-//     for long: at most 17 wait for the engine (below), every other answer is ready
-//     within a model check's limit, and every answer is written within 120 s whatever
-//     the client reads.
+//     wait in the listener's queue). Taken back from a reader that falls behind the
+//     minimum rate (64 KiB a second of the time it kept the server waiting, after a 2 s
+//     grace) when a newcomer needs its place; from a head that kept the server waiting
+//     30 s in all; from a body that sent nothing for 10 s or fell behind (below); from an
+//     answer whose client takes no byte of it for 10 s (and from any answer after 120 s);
+//     and after an answer a connection lingers at most 2 s (8 MiB dropped) and is the first
+//     to give its place. Only the head's bytes and the body's data count: the framing of a
+//     chunked body counts for nothing. A connection being answered keeps its place, but
+//     those cannot fill the table for long: at most 17 wait for the engine (below), every
+//     other answer is ready within a model check's limit, and every answer is given up
+//     once its client stops taking it.
 //   - Memory of the head: at most 64 KiB. Of a chunked body's framing: a line of 4 KiB,
-//     the extensions of the whole body 4 KiB, the trailer 4 KiB; beyond each, a 400.
+//     the extensions of the whole body 4 KiB, the trailer 4 KiB; beyond each, a 400. Text a
+//     request sent is echoed in an answer 100 bytes at most, so that every error answer
+//     fits in the socket's buffers.
 //   - A share of the body budget (2 x 512 MiB, all requests together): only the body data
-//     that has arrived, whatever length the request declares; given back when the request
-//     ends. Beyond it a 503 with Retry-After.
+//     that has arrived, whatever length the request declares. Taken back at once when the
+//     body ends unread: when it receives nothing for 10 s, or when it keeps the server
+//     waiting longer than its data earns (a second for every 64 KiB, never more than 10 s
+//     ahead: a fast start buys no long silence), with a 408 where one can still be
+//     written. Beyond the budget a 503 with Retry-After.
 //   - A saved upload (a file in the upload folder): only for a complete body, which still
 //     holds its share; removed when its request ends. So the budget bounds them too.
 //   - A place in the transcription queue: at most 16 wait (TranscriptionWorker), beyond
@@ -34,13 +43,14 @@
 //   1. first one whose answer has been written and that only lingers before it closes
 //      (the one lingering longest);
 //   2. else one still reading its request (its head or its body) that has fallen behind
-//      the minimum rate: since its owner started reading it, fewer bytes than the minimum
-//      rate gives, once a grace period is taken off, have arrived (the one that has gone
-//      longest without receiving a byte).
-// A connection whose owner has not started reading it, one that keeps up with the minimum
-// rate, and one being answered keep their places; so does the newcomer itself. When no
-// connection can spare its place, the newcomer waits until one can (or one ends), and the
-// listener's queue holds those that come after it.
+//      the minimum rate: the time its owner has spent waiting on its empty socket, once a
+//      grace period is taken off, asks for more bytes at the minimum rate than have
+//      arrived, and none that arrived is waiting unread (the one that has gone longest
+//      without receiving a byte).
+// A connection whose owner has not waited on it, one with bytes the server has not read
+// yet, one that keeps up with the minimum rate, and one being answered keep their places;
+// so does the newcomer itself. When no connection can spare its place, the newcomer waits
+// until one can (or one ends), and the listener's queue holds those that come after it.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -58,9 +68,10 @@ public:
 
     struct Limits {
         std::size_t capacity;
-        // Bytes a second a request must keep up with, counted from its start...
+        // Bytes a second a request must keep up with, counted over the time its owner
+        // waited on its empty socket...
         std::uint64_t min_rate;
-        // ...once this much of its time has been taken off.
+        // ...once this much of that time has been taken off.
         std::chrono::milliseconds grace;
     };
 
@@ -72,9 +83,10 @@ public:
     // Enters the socket `fd` just accepted; the answer names it below. When the table is
     // full, waits until the connection fits, making room as said above.
     std::uint64_t admit(int fd);
-    // The connection's owner starts reading its request: from now on its rate counts.
-    void reading_started(std::uint64_t id);
-    // `bytes` of the request have arrived on the connection.
+    // The connection's owner found its socket empty and waits for its client: the time
+    // from now until bytes arrive is the client's.
+    void waiting(std::uint64_t id);
+    // `bytes` of the request have arrived on the connection (a wait has ended).
     void progressed(std::uint64_t id, std::size_t bytes);
     // Reading the request has ended, however it ended. True when the socket was shut down
     // to make room (the request is then dropped).
@@ -94,11 +106,18 @@ private:
         int fd;
         Stage stage = Stage::Reading;
         bool shut_down = false;  // to make room; it leaves once its owner sees the end
-        std::optional<Clock::time_point> reading_since;
+        // The time its owner has waited on it, the waits that ended...
+        Clock::duration waited{};
+        // ...and the one going on: since when, and when bytes were first seen waiting
+        // unread in its socket (the wait is the client's only until then).
+        std::optional<Clock::time_point> waiting_since;
+        std::optional<Clock::time_point> bytes_seen_at;
         std::uint64_t received = 0;
         std::uint64_t last_event = 0;  // a stamp of the order of events, not a time
     };
-    bool behind_rate(const Entry& entry, Clock::time_point now) const;
+    // Closes the wait going on, counting it up to `now` or to when bytes were seen.
+    static void wait_over(Entry& entry, Clock::time_point now);
+    bool behind_rate(Entry& entry, Clock::time_point now) const;
     // The connection that gives up its place now, or none.
     Entry* spare_entry();
     Entry* find(std::uint64_t id);

@@ -11,6 +11,7 @@ std::string_view reason_phrase(int status) {
         case 403: return "Forbidden";
         case 404: return "Not Found";
         case 405: return "Method Not Allowed";
+        case 408: return "Request Timeout";
         case 413: return "Payload Too Large";
         case 500: return "Internal Server Error";
         case 503: return "Service Unavailable";
@@ -27,6 +28,15 @@ std::string http_response(int status, std::string_view content_type, std::string
     out += "Connection: close\r\n\r\n";
     out += body;
     return out;
+}
+
+std::string echoed_text(std::string_view text) {
+    if (text.size() <= kMaxEchoBytes) return std::string(text);
+    std::size_t end = kMaxEchoBytes;
+    // Back to the start of the character that does not fit whole (UTF-8 continuation bytes
+    // are 10xxxxxx).
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "...";
 }
 
 std::string api_error_body(std::string_view message) {

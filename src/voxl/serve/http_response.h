@@ -7,7 +7,7 @@
 namespace voxl::serve {
 
 // "Bad Request", "Unauthorized", "Forbidden", "Not Found", "Method Not Allowed",
-// "Payload Too Large", "Internal Server Error", "Service Unavailable"; "OK" for any other
+// "Request Timeout", "Payload Too Large", "Internal Server Error", "Service Unavailable"; "OK" for any other
 // status.
 std::string_view reason_phrase(int status);
 
@@ -19,6 +19,12 @@ std::string http_response(int status, std::string_view content_type, std::string
 
 // The interim answer to "Expect: 100-continue".
 inline constexpr std::string_view kContinueResponse = "HTTP/1.1 100 Continue\r\n\r\n";
+
+// Text of a request repeated in an answer (a path, a host, a model name): at most
+// kMaxEchoBytes of it, cut where a character ends, with "..." after it when cut. So an
+// error answer stays short enough for the socket's buffers, whatever the request sent.
+inline constexpr std::size_t kMaxEchoBytes = 100;
+std::string echoed_text(std::string_view text);
 
 // The error body every failed request gets:
 // {"error":{"code":null,"message":"...","param":null,"type":"invalid_request_error"}}

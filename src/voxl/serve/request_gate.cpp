@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/text.h"
+#include "voxl/serve/http_response.h"
 
 namespace voxl::serve {
 namespace {
@@ -51,7 +52,7 @@ bool is_loopback_host(std::string_view host) {
 std::optional<std::string> foreign_caller_reason(const HttpRequestHead& head) {
     if (header_value(head.headers, "origin")) return "requests from web pages are not accepted";
     if (const auto host = header_value(head.headers, "host"); host && !is_loopback_host(*host))
-        return "host '" + *host + "' is not a loopback address";
+        return "host '" + echoed_text(*host) + "' is not a loopback address";
     return std::nullopt;
 }
 

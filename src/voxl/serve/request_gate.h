@@ -19,7 +19,8 @@ namespace voxl::serve {
 bool is_loopback_host(std::string_view host);
 
 // Why the request is refused, or nothing: "requests from web pages are not accepted" (an
-// Origin header), "host '{}' is not a loopback address" (a Host that is not loopback).
+// Origin header), "host '{}' is not a loopback address" (a Host that is not loopback, its
+// text cut by echoed_text).
 // A request without Host is let through.
 std::optional<std::string> foreign_caller_reason(const HttpRequestHead& head);
 

@@ -68,6 +68,12 @@ ReceivedBody read_request_body(const ByteSource& source, const BodyFraming& fram
         out.error = "body too large: " + std::to_string(size) + " bytes";
         return out;
     };
+    const auto read_failed = [&](const voxloom::Result<std::size_t>& got) {
+        out.body.clear();
+        out.timed_out = !got && got.error() == "timed out";
+        out.error = "read body failed: " + (got ? std::string("the connection closed early") : got.error());
+        return out;
+    };
     std::string block(kReadBlock, '\0');
     if (framing.kind == BodyFraming::Kind::None) return out;
     if (framing.kind == BodyFraming::Kind::Length) {
@@ -79,11 +85,7 @@ ReceivedBody read_request_body(const ByteSource& source, const BodyFraming& fram
             if (may_hold && !may_hold(out.body.size())) return refused();
             if (out.body.size() == length) return out;
             auto got = source(block.data(), std::min(block.size(), length - out.body.size()));
-            if (!got || got.value() == 0) {
-                out.body.clear();
-                out.error = "read body failed: " + (got ? std::string("the connection closed early") : got.error());
-                return out;
-            }
+            if (!got || got.value() == 0) return read_failed(got);
             out.body.append(block.data(), got.value());
         }
     }
@@ -102,52 +104,63 @@ ReceivedBody read_request_body(const ByteSource& source, const BodyFraming& fram
         if (may_hold && !may_hold(out.body.size())) return refused();
         if (decoder.done()) return out;
         auto got = source(block.data(), block.size());
-        if (!got || got.value() == 0) {
-            out.body.clear();
-            out.error = "read body failed: " + (got ? std::string("the connection closed early") : got.error());
-            return out;
-        }
+        if (!got || got.value() == 0) return read_failed(got);
         pending.assign(block.data(), got.value());
     }
 }
 
-voxloom::Result<std::size_t> SocketReader::operator()(char* buffer, std::size_t capacity) const {
+voxloom::Result<std::size_t> SocketReader::operator()(char* buffer, std::size_t capacity) {
+    bool waited = false;
     for (;;) {
+        // Bytes that have arrived are taken without waiting, whatever the budget says.
+        const ssize_t got = ::recv(fd_, buffer, capacity, MSG_DONTWAIT);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return voxloom::make_error(voxloom::os_error_text(errno));
+        if (waited) return voxloom::make_error("timed out");
         auto wait = per_read_;
-        if (deadline_) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - Clock::now());
-            if (left.count() <= 0) return voxloom::make_error("timed out");
-            wait = std::min(wait, left);
+        if (budget_) {
+            if (budget_->count() <= 0) return voxloom::make_error("timed out");
+            wait = std::min(wait, *budget_);
         }
+        if (waiting_) waiting_();
+        // The client's own time: from here until its bytes come (or the wait ends).
+        const auto since = Clock::now();
         pollfd entry{fd_, POLLIN, 0};
-        const int ready = ::poll(&entry, 1, poll_timeout_ms(wait));
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            return voxloom::make_error(voxloom::os_error_text(errno));
-        }
-        if (ready == 0) {
-            // The per-read limit passed, or the deadline did (checked again at the top).
-            if (!deadline_ || wait == per_read_) return voxloom::make_error("timed out");
-            continue;
-        }
-        const ssize_t got = ::recv(fd_, buffer, capacity, 0);
-        if (got < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            return voxloom::make_error(voxloom::os_error_text(errno));
-        }
-        return static_cast<std::size_t>(got);
+        int ready = 0;
+        do {
+            const auto left = wait - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since);
+            ready = ::poll(&entry, 1, poll_timeout_ms(left));
+        } while (ready < 0 && errno == EINTR);
+        if (budget_) *budget_ -= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since);
+        if (ready < 0) return voxloom::make_error(voxloom::os_error_text(errno));
+        // Nothing came within the wait: one more look, then "timed out".
+        waited = ready == 0;
     }
 }
 
-void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds limit) {
+std::chrono::milliseconds grown_wait_budget(std::chrono::milliseconds left, std::uint64_t arrived,
+                                            std::uint64_t min_rate, std::chrono::milliseconds window) {
+    const std::int64_t cap = std::max<std::int64_t>(window.count(), 0);
+    // Bytes beyond the cap's worth earn nothing more (and cannot overflow).
+    const std::uint64_t counted = std::min<std::uint64_t>(arrived, static_cast<std::uint64_t>(cap) * min_rate);
+    const std::int64_t earned = min_rate == 0 ? cap : static_cast<std::int64_t>(counted * 1000 / min_rate);
+    return std::chrono::milliseconds(std::min(std::max<std::int64_t>(left.count(), 0) + earned, cap));
+}
+
+void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds limit, std::chrono::milliseconds stall) {
     const auto end = Clock::now() + limit;
+    auto last_taken = Clock::now();
     while (!bytes.empty()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        const auto now = Clock::now();
+        const auto left = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(end - now),
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(last_taken + stall - now));
         if (left.count() <= 0) return;
         pollfd entry{fd, POLLOUT, 0};
         const int ready = ::poll(&entry, 1, poll_timeout_ms(left));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return;
+        if (ready < 0) return;
+        if (ready == 0) continue;  // the limit or the stall is looked at again above
         // Never more than the socket takes now: a blocking send would wait past the limit.
         const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0) {
@@ -155,6 +168,7 @@ void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds l
             return;
         }
         bytes.remove_prefix(static_cast<std::size_t>(sent));
+        if (sent > 0) last_taken = Clock::now();
     }
 }
 

@@ -48,6 +48,8 @@ struct ReceivedBody {
     bool malformed = false;
     // `may_hold` refused to let the body grow; nothing more of it is read.
     bool refused = false;
+    // The source ran out of time ("timed out"): the client is still there to be told.
+    bool timed_out = false;
 };
 
 // Asked each time the body's data has grown, with its size now (in bytes), whatever its
@@ -59,25 +61,40 @@ using BodyGrowth = std::function<bool(std::uint64_t size)>;
 ReceivedBody read_request_body(const ByteSource& source, const BodyFraming& framing, std::string rest,
                                std::uint64_t max_bytes = kMaxBodyBytes, const BodyGrowth& may_hold = {});
 
-// A socket as a ByteSource: each read waits at most `per_read`, and none goes past
-// `deadline` when one is set (then "timed out").
+// A socket as a ByteSource that judges its client only by the time the client takes: the
+// time a read spends waiting on an empty socket. Bytes that have arrived are read at once,
+// however late the server comes for them. Each wait lasts at most `per_read`, and the
+// waits together at most the wait budget when one is set (then "timed out").
 class SocketReader {
 public:
+    using Clock = std::chrono::steady_clock;
     SocketReader(int fd, std::chrono::milliseconds per_read) : fd_(fd), per_read_(per_read) {}
-    void set_deadline(std::optional<std::chrono::steady_clock::time_point> deadline) { deadline_ = deadline; }
-    voxloom::Result<std::size_t> operator()(char* buffer, std::size_t capacity) const;
-    ByteSource source() const { return [this](char* b, std::size_t c) { return (*this)(b, c); }; }
+    void set_per_read(std::chrono::milliseconds per_read) { per_read_ = per_read; }
+    void set_wait_budget(std::optional<std::chrono::milliseconds> budget) { budget_ = budget; }
+    std::optional<std::chrono::milliseconds> wait_budget() const { return budget_; }
+    // Called each time a read finds the socket empty and starts to wait for its client.
+    void on_wait(std::function<void()> waiting) { waiting_ = std::move(waiting); }
+    voxloom::Result<std::size_t> operator()(char* buffer, std::size_t capacity);
+    ByteSource source() { return [this](char* b, std::size_t c) { return (*this)(b, c); }; }
 
 private:
     int fd_;
     std::chrono::milliseconds per_read_;
-    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    std::optional<std::chrono::milliseconds> budget_;
+    std::function<void()> waiting_;
 };
 
-// Writes `bytes` to the socket, all of them within `limit` (a client that reads too slowly
-// gets what it has read by then); failures (a client that went away) are ignored, never a
-// signal.
-void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds limit);
+// A body's wait budget once `arrived` more bytes of it have come: what is left of it, plus
+// a second for every `min_rate` bytes, never more than `window`. So a client that keeps up
+// with the minimum rate keeps its budget, and one that sent fast and then slows down or
+// stops has `window` at most to go on, however much it sent.
+std::chrono::milliseconds grown_wait_budget(std::chrono::milliseconds left, std::uint64_t arrived,
+                                            std::uint64_t min_rate, std::chrono::milliseconds window);
+
+// Writes `bytes` to the socket, all of them within `limit`, giving up when the client takes
+// no byte for `stall` (a client that reads too slowly gets what it has read by then);
+// failures (a client that went away) are ignored, never a signal.
+void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds limit, std::chrono::milliseconds stall);
 
 // Whether the client has closed its side of the connection (its end of the stream has
 // arrived, or the connection was reset): a client that hung up while its request waits.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <thread>
 
 #include "common/json.h"
 #include "voxl/engine/voxl_timings.h"
@@ -22,16 +23,14 @@ using voxloom::Json;
 constexpr std::chrono::seconds kLinger{2};
 constexpr std::size_t kLingerBytes = 8 * 1024 * 1024;
 
-// The request bodies held in memory at once, all connections together: two of the
-// largest. Transcriptions run one at a time anyway; a client beyond it is asked to come
-// back rather than the machine's memory being promised many times over.
-constexpr std::uint64_t kBodyBudgetBytes = 2 * kMaxBodyBytes;
-
+// The request bodies held in memory at once, all connections together (ServeSettings::
+// body_budget_bytes). Transcriptions run one at a time anyway; a client beyond it is asked
+// to come back rather than the machine's memory being promised many times over.
 class BodyBudget {
 public:
-    bool take(std::uint64_t bytes) {
+    bool take(std::uint64_t bytes, std::uint64_t budget) {
         std::lock_guard lock(mutex_);
-        if (bytes > kBodyBudgetBytes - used_) return false;
+        if (used_ > budget || bytes > budget - used_) return false;
         used_ += bytes;
         return true;
     }
@@ -53,21 +52,27 @@ BodyBudget& body_budget() {
 // A request's share of the budget, grown as its body needs, given back when it ends.
 class BodyShare {
 public:
-    BodyShare() = default;
+    explicit BodyShare(std::uint64_t budget) : budget_(budget) {}
     ~BodyShare() {
         if (bytes_ > 0) body_budget().give_back(bytes_);
     }
     BodyShare(const BodyShare&) = delete;
     BodyShare& operator=(const BodyShare&) = delete;
+    // Gives the share back now (a body that will not be used).
+    void release() {
+        if (bytes_ > 0) body_budget().give_back(bytes_);
+        bytes_ = 0;
+    }
     // Holds at least `bytes`; false when the budget has no room for them.
     bool grow_to(std::uint64_t bytes) {
         if (bytes <= bytes_) return true;
-        if (!body_budget().take(bytes - bytes_)) return false;
+        if (!body_budget().take(bytes - bytes_, budget_)) return false;
         bytes_ = bytes;
         return true;
     }
 
 private:
+    std::uint64_t budget_;
     std::uint64_t bytes_ = 0;
 };
 
@@ -115,21 +120,27 @@ void serve_connection(voxloom::UniqueFd connection, const ServeSettings& setting
         ~Finally() { (void)run(); }  // the connection closes after this, whatever the path
     } finally{finish_reading};
     const auto respond = [&](const std::string& response) {
-        if (finish_reading()) write_to_socket(fd, response, kIoTimeout);
+        if (finish_reading()) write_to_socket(fd, response, kIoTimeout, settings.answer_stall_limit);
         if (hooks.lingering) hooks.lingering();
         close_gracefully(std::move(connection), kLinger, kLingerBytes, hooks.linger_over);
     };
 
-    SocketReader reader(fd, kIoTimeout);
+    // The head may keep the server waiting request_head_timeout_ms in all; the time the
+    // server takes between its reads is never the client's.
+    const auto head_limit = voxl_timings().request_head_timeout_ms;
+    SocketReader reader(fd, head_limit);
+    reader.set_wait_budget(head_limit);
+    if (hooks.waiting) reader.on_wait(hooks.waiting);
     // Progress is the bytes of the head (capped at kMaxHeadBytes), then the body's data
-    // alone: the framing of a chunked body (sizes, extensions, trailer) counts for nothing.
+    // alone: the framing of a chunked body (sizes, extensions, trailer) counts for nothing,
+    // though its arrival ends a wait all the same.
     bool reading_head = true;
     const ByteSource source = [&](char* buffer, std::size_t capacity) {
+        if (settings.read_pause.count() > 0) std::this_thread::sleep_for(settings.read_pause);
         auto got = reader(buffer, capacity);
-        if (reading_head && got && got.value() > 0 && hooks.progressed) hooks.progressed(got.value());
+        if (got && got.value() > 0 && hooks.progressed) hooks.progressed(reading_head ? got.value() : 0);
         return got;
     };
-    reader.set_deadline(std::chrono::steady_clock::now() + voxl_timings().request_head_timeout_ms);
     auto received = read_request_head(source);
     reading_head = false;
     if (!received) {
@@ -152,7 +163,7 @@ void serve_connection(voxloom::UniqueFd connection, const ServeSettings& setting
     if (path == "/v1/models" && head.method == "GET")
         return respond(http_response(200, "application/json", models_body(settings)));
     if (path != "/v1/audio/transcriptions")
-        return respond(api_error_response(404, "unknown endpoint: " + head.method + " " + path));
+        return respond(api_error_response(404, "unknown endpoint: " + echoed_text(head.method) + " " + echoed_text(path)));
     if (head.method != "POST") return respond(api_error_response(405, "use POST for /v1/audio/transcriptions"));
 
     const BodyFraming framing = body_framing(head);
@@ -164,30 +175,39 @@ void serve_connection(voxloom::UniqueFd connection, const ServeSettings& setting
         return too_large("body too large: " + std::to_string(framing.length) + " bytes");
     // The body holds its share of the budget as its data arrives, whatever length it
     // declares: a booking never runs ahead of the bytes that back it.
-    BodyShare share;
+    BodyShare share(settings.body_budget_bytes);
     const auto no_room = [&] { respond(busy_response("too many uploads at once; try again later")); };
-    if (expects_continue(head)) write_to_socket(fd, kContinueResponse, kIoTimeout);
+    if (expects_continue(head)) write_to_socket(fd, kContinueResponse, kIoTimeout, settings.answer_stall_limit);
     std::string rest = std::move(received.value().rest);
-    // The body's deadline: request_body_timeout_ms from the end of the head, one more second
-    // for every kMinBodyRate bytes of its data, never past what the largest body is given.
-    // The bytes read with the head have counted as progress already.
-    const auto body_start = std::chrono::steady_clock::now() + voxl_timings().request_body_timeout_ms;
+    // The body may keep the server waiting request_body_timeout_ms before its data comes;
+    // then its data earns a second of waiting for every min_rate bytes, never more than
+    // body_rate_window ahead, and no single wait lasts longer than body_stall_limit. The
+    // bytes read with the head have counted as progress already.
+    reader.set_per_read(settings.body_stall_limit);
+    reader.set_wait_budget(voxl_timings().request_body_timeout_ms);
     std::uint64_t counted = rest.size();
-    reader.set_deadline(body_start);
     const auto grown = [&](std::uint64_t size) {
-        if (size > counted && hooks.progressed) hooks.progressed(size - counted);
+        if (size > counted) {
+            if (hooks.progressed) hooks.progressed(size - counted);
+            reader.set_wait_budget(grown_wait_budget(reader.wait_budget().value_or(std::chrono::milliseconds(0)),
+                                                     size - counted, settings.min_rate, settings.body_rate_window));
+        }
         counted = std::max(counted, size);
-        reader.set_deadline(body_start +
-                            std::chrono::milliseconds(std::min<std::uint64_t>(size, kMaxBodyBytes) * 1000 / kMinBodyRate));
         return share.grow_to(size);
     };
     ReceivedBody body = read_request_body(source, framing, std::move(rest), kMaxBodyBytes, grown);
+    // A body that will not be used gives its memory back before anything else.
+    if (body.error) share.release();
     if (!finish_reading()) return;
     if (body.too_large) return too_large(*body.error);
     if (body.refused) return no_room();
     if (body.malformed) {
         print_bad_request(*body.error);
         return respond(api_error_response(400, *body.error));
+    }
+    if (body.timed_out) {
+        print_bad_request(*body.error);
+        return respond(api_error_response(408, *body.error));
     }
     if (body.error) return print_bad_request(*body.error);
     respond(handle_transcription_request(head, body.body, settings, worker, [fd] { return peer_has_closed(fd); }));

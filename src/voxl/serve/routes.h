@@ -1,8 +1,8 @@
 #pragma once
-// One connection of voxl serve, from its first byte to its close: the head (within the
-// request_head_timeout_ms of voxl_timings(), 30 s), the caller check, "/health", the key,
-// the routes, the body of a transcription (within request_body_timeout_ms, 60 s, and a
-// minimum rate), exactly one response.
+// One connection of voxl serve, from its first byte to its close: the head (keeping the
+// server waiting at most request_head_timeout_ms of voxl_timings(), 30 s), the caller
+// check, "/health", the key, the routes, the body of a transcription (at the pace that
+// ServeSettings asks), exactly one response.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -16,20 +16,18 @@
 namespace voxl::serve {
 
 // The whole response is written within this (a client that reads it slower is left with
-// what it has read), and each read of the body may wait this long within the body's deadline.
+// what it has read), however steadily its client takes it.
 inline constexpr std::chrono::seconds kIoTimeout{120};
 
-// A body slower than this (after its first request_body_timeout_ms) is dropped; a request
-// slower than this may give up its place to another (see ConnectionTable).
-inline constexpr std::uint64_t kMinBodyRate = 64 * 1024;  // bytes a second
-
-// What the connection table hears of a connection: `progressed` each time bytes of the
-// request arrive, with their count; `reading_over` once reading the request has ended,
+// What the connection table hears of a connection: `waiting` each time reading finds the
+// socket empty and waits for the client; `progressed` each time bytes of the request
+// arrive, with their count (0 for bytes that count for nothing); `reading_over` once reading the request has ended,
 // however it ended, and before the connection closes; it answers whether the connection
 // was shut down to make room for another (its request is then dropped without an answer).
 // Once the answer is written, `lingering` while the connection lingers before it closes,
 // and `linger_over` before it closes.
 struct ConnectionHooks {
+    std::function<void()> waiting;
     std::function<void(std::size_t bytes)> progressed;
     std::function<bool()> reading_over;
     std::function<void()> lingering;

@@ -60,7 +60,20 @@ constexpr std::array<std::string_view, 14> kHelpLines{
 // Connections answered at the same time; more wait in the listener's queue, except that a
 // new one takes the place of one that lingers after its answer, or of one still reading a
 // request that comes slower than a body may (see ConnectionTable).
-constexpr serve::ConnectionTable::Limits kConnectionLimits{256, serve::kMinBodyRate, std::chrono::seconds(2)};
+constexpr std::size_t kConnectionCapacity = 256;
+
+// The settings that tests may shorten (VOXL_TEST_TIMINGS), from the program's timings.
+void apply_timings(ServeSettings& settings) {
+    const VoxlTimings& timings = voxl_timings();
+    settings.model_check_limit = timings.model_check_limit_ms;
+    settings.installed_answer_kept = timings.installed_answer_kept_ms;
+    settings.any_answer_kept = timings.any_model_answer_kept_ms;
+    settings.body_stall_limit = timings.request_body_stall_ms;
+    settings.body_rate_window = timings.request_body_window_ms;
+    settings.answer_stall_limit = timings.answer_stall_ms;
+    settings.read_pause = timings.request_read_pause_ms;
+    if (timings.body_budget_kib > 0) settings.body_budget_bytes = timings.body_budget_kib * 1024;
+}
 
 voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16_t& bound_port) {
     voxloom::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -80,7 +93,7 @@ voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16
 
 // Accepts connections for ever, each answered on a thread of its own.
 [[noreturn]] void accept_loop(int listener, const ServeSettings& settings, serve::TranscriptionWorker& worker) {
-    static serve::ConnectionTable connections(kConnectionLimits);
+    static serve::ConnectionTable connections({kConnectionCapacity, settings.min_rate, settings.rate_grace});
     for (;;) {
         const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) {
@@ -92,11 +105,11 @@ voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16
         const std::uint64_t id = connections.admit(client);
         try {
             std::thread([client, id, &settings, &worker] {
-                serve::ConnectionHooks hooks{[id](std::size_t bytes) { connections.progressed(id, bytes); },
+                serve::ConnectionHooks hooks{[id] { connections.waiting(id); },
+                                             [id](std::size_t bytes) { connections.progressed(id, bytes); },
                                              [id] { return connections.reading_over(id); },
                                              [id] { connections.lingering(id); },
                                              [id] { connections.linger_over(id); }};
-                connections.reading_started(id);
                 serve::serve_connection(voxloom::UniqueFd(client), settings, worker, hooks);
                 connections.remove(id);
             }).detach();
@@ -128,12 +141,10 @@ int cmd_serve(const std::vector<std::string>& args, const GlobalOptions& globals
     settings.port = static_cast<std::uint16_t>(*port);
     settings.default_model = option_value(parsed, "model").value_or("x_asr_zh_en");
     settings.language = option_value(parsed, "language").value_or("zh");
-    settings.model_check_limit = voxl_timings().model_check_limit_ms;
-    settings.installed_answer_kept = voxl_timings().installed_answer_kept_ms;
-    settings.any_answer_kept = voxl_timings().any_model_answer_kept_ms;
     const auto given_key = option_value(parsed, "api-key");
     settings.api_key = given_key ? given_key : voxloom::env::get("VOXL_API_KEY");
     if (settings.api_key && settings.api_key->empty()) settings.api_key.reset();
+    apply_timings(settings);
     if (given_key && !given_key->empty())
         print_warning("--api-key can be read by other users of this machine in the process list; "
                       "prefer the environment variable VOXL_API_KEY");

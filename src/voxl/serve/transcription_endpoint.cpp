@@ -124,7 +124,7 @@ std::optional<std::string> model_refusal(const std::string& model, const ServeSe
         known = known || entry.key == model;
         keys += (keys.empty() ? "" : ", ") + std::string(entry.key);
     }
-    if (!known) return api_error_response(500, "unknown model '" + model + "'. Available: " + keys);
+    if (!known) return api_error_response(500, "unknown model '" + echoed_text(model) + "'. Available: " + keys);
     const auto check = checked_model(model, settings);
     if (ran_out_of_time(check))
         return busy_response("could not check in time whether model '" + model + "' is installed; try again later");

@@ -1,12 +1,15 @@
 // The connection table of voxl serve: which connection gives up its place when a new one
-// finds the table full, and that the newcomer waits when none can spare one; and that an
-// answer read too slowly does not keep its connection past the answer's limit.
+// finds the table full (judged by the time each client kept the server waiting, never by
+// the server's own), and that the newcomer waits when none can spare one; that an answer
+// read too slowly, or not at all, does not keep its connection; and how a body's waiting
+// budget grows with its data.
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <atomic>
 #include <sstream>
 #include <string>
@@ -44,15 +47,17 @@ bool was_shut_down(const Connection& c) {
 }
 
 // A table of three, with a clock the test moves: requests must keep up with 1000 bytes a
-// second once their first second is taken off.
+// second of the time their owners waited on them, once the first second is taken off.
 struct Fixture {
     std::atomic<std::int64_t> now_ms{1'000'000};
     ConnectionTable table{ConnectionTable::Limits{3, 1000, 1000ms},
                           [this] { return ConnectionTable::Clock::time_point(std::chrono::milliseconds(now_ms.load())); }};
     std::array<Connection, 3> older{open_connection(), open_connection(), open_connection()};
 
-    // "start N" (its owner starts reading), "bytes N COUNT", "answer N" (its request has
-    // been read), "linger N" (its answer has been written), "advance MS".
+    // "wait N" (its owner finds the socket empty and waits), "bytes N COUNT" (bytes read;
+    // the wait is over), "sent N COUNT" (its client sends bytes the owner has not read),
+    // "answer N" (its request has been read), "linger N" (its answer has been written),
+    // "advance MS".
     void apply(const std::string& event) {
         std::istringstream words(event);
         std::string verb;
@@ -64,9 +69,16 @@ struct Fixture {
             return;
         }
         const std::uint64_t id = older.at(static_cast<std::size_t>(a)).id;
-        if (verb == "start") table.reading_started(id);
+        if (verb == "wait") table.waiting(id);
+        if (verb == "sent") {
+            const std::string bytes(static_cast<std::size_t>(b), 's');
+            EXPECT_EQ(::send(older.at(static_cast<std::size_t>(a)).client.get(), bytes.data(), bytes.size(), 0),
+                      static_cast<ssize_t>(bytes.size()));
+        }
         if (verb == "bytes") table.progressed(id, static_cast<std::size_t>(b));
-        if (verb == "answer") EXPECT_FALSE(table.reading_over(id));
+        if (verb == "answer") {
+            EXPECT_FALSE(table.reading_over(id));
+        }
         if (verb == "linger") table.lingering(id);
     }
 };
@@ -79,18 +91,25 @@ TEST(serve_connections, a_newcomer_takes_the_place_of_one_that_can_spare_it) {
         int gives_way;                    // which of the three older ones goes
     };
     const Case cases[] = {
-        {"nothing received since reading started: the one idle longest",
-         {"start 0", "start 1", "start 2", "bytes 0 10", "advance 3000"}, {}, 1},
+        {"nothing received while its owner waited: the one idle longest",
+         {"wait 0", "wait 1", "wait 2", "bytes 0 10", "advance 3000"}, {}, 1},
         {"one that lingers after its answer goes before requests far behind",
-         {"start 0", "start 1", "start 2", "advance 3000", "answer 2", "linger 2"}, {}, 2},
+         {"wait 0", "wait 1", "wait 2", "advance 3000", "answer 2", "linger 2"}, {}, 2},
         {"of two that linger, the one lingering longest",
-         {"start 0", "start 1", "start 2", "answer 1", "answer 0", "linger 1", "linger 0"}, {}, 1},
-        {"one that keeps up with the minimum rate stays",
-         {"start 0", "start 1", "start 2", "bytes 0 3000", "bytes 1 2000", "advance 3000"}, {}, 2},
-        {"the rate counts from the start, not the last moment",
-         {"start 0", "start 1", "start 2", "bytes 0 5000", "advance 4000", "bytes 1 200", "bytes 2 200"}, {}, 1},
+         {"wait 0", "wait 1", "wait 2", "answer 1", "answer 0", "linger 1", "linger 0"}, {}, 1},
+        {"one that keeps up with the minimum rate over its waits stays",
+         {"wait 0", "wait 1", "advance 3000", "bytes 0 3000", "bytes 1 1000", "wait 0", "wait 1"}, {}, 1},
+        {"the rate counts over every wait, not the last one",
+         {"wait 0", "wait 1", "wait 2", "advance 2000", "bytes 0 5000", "bytes 1 200", "bytes 2 200", "wait 0", "wait 1",
+          "wait 2", "advance 2000"},
+         {},
+         1},
+        {"bytes that arrived and were not read yet count for their client",
+         {"wait 0", "wait 1", "advance 5000", "sent 0 10"}, {}, 1},
+        {"the time the server takes between reads is not its client's",
+         {"wait 0", "wait 1", "bytes 0 10", "bytes 1 10", "advance 60000", "wait 2"}, {"advance 3000"}, 2},
         {"none can spare a place yet: the newcomer waits until one falls behind",
-         {"start 1", "answer 2", "advance 500"}, {"advance 600", "advance 5000"}, 1},
+         {"wait 1", "answer 2", "advance 500"}, {"advance 600", "advance 5000"}, 1},
         {"none can spare a place yet: the newcomer waits until one lingers",
          {"answer 0", "answer 1", "answer 2"}, {"advance 60000", "linger 2"}, 2},
     };
@@ -133,28 +152,112 @@ TEST(serve_connections, a_newcomer_takes_the_place_of_one_that_can_spare_it) {
     }
 }
 
-// A client that takes an answer a little at a time, each piece well within any single
-// wait, has the connection ended once the answer's limit has passed, not when it is done.
-TEST(serve_connections, an_answer_read_slowly_ends_at_its_limit) {
+// How much of an answer a client gets that takes it `pace` apart, 1 KiB at a time (or
+// none at all: the client reads only once the server has given up).
+std::size_t answer_taken(std::size_t size, std::chrono::milliseconds limit, std::chrono::milliseconds stall,
+                         std::optional<std::chrono::milliseconds> pace) {
     Connection c = open_connection();
     const int small = 16 * 1024;
-    ASSERT_EQ(::setsockopt(c.server.get(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
-    const std::string answer(1024 * 1024, 'a');
+    EXPECT_EQ(::setsockopt(c.server.get(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+    const std::string answer(size, 'a');
+    std::atomic<bool> given_up{false};
     std::thread writer([&] {
-        voxl::serve::write_to_socket(c.server.get(), answer, 500ms);
+        voxl::serve::write_to_socket(c.server.get(), answer, limit, stall);
+        given_up = true;
         ::shutdown(c.server.get(), SHUT_WR);
     });
-    // 1 KiB every 20 ms: the whole answer would take 20 s.
+    if (!pace) {
+        EXPECT_TRUE(voxloom::testkit::eventually([&] { return given_up.load(); }, 60s));
+    }
     std::size_t got = 0;
     char block[1024];
     for (;;) {
         const ssize_t n = ::recv(c.client.get(), block, sizeof block, 0);
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
-        std::this_thread::sleep_for(20ms);
+        if (pace) std::this_thread::sleep_for(*pace);
     }
     writer.join();
-    EXPECT_LT(got, answer.size());
+    return got;
+}
+
+TEST(serve_connections, an_answer_is_given_up_by_a_client_that_stops_taking_it_or_takes_too_long) {
+    // 1 KiB every 20 ms: 1 MiB would take 20 s, past a limit of half a second.
+    EXPECT_LT(answer_taken(1024 * 1024, 500ms, 60s, 20ms), 1024u * 1024u);
+    // A client that takes nothing: given up after the stall, long before the limit of
+    // 10 minutes (the test would wait for it).
+    EXPECT_LT(answer_taken(1024 * 1024, 600s, 300ms, std::nullopt), 1024u * 1024u);
+    // A client that keeps taking it, each piece well within the stall, gets it whole.
+    EXPECT_EQ(answer_taken(128 * 1024, 600s, 5s, 5ms), 128u * 1024u);
+}
+
+TEST(serve_connections, a_body_earns_waiting_time_with_its_data_up_to_a_window) {
+    using voxl::serve::grown_wait_budget;
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds left;
+        std::uint64_t arrived;
+        std::chrono::milliseconds grown;
+    };
+    // 64 KiB a second, a window of 10 s.
+    const Case cases[] = {
+        {"a second for every 64 KiB", 3000ms, 2 * 65536, 5000ms},
+        {"a fast start buys no more than the window", 0ms, 512ull * 1024 * 1024, 10'000ms},
+        {"what was left beyond the window shrinks to it", 60'000ms, 1, 10'000ms},
+        {"a spent budget grows again from nothing", -200ms, 32768, 500ms},
+        {"a byte earns nothing worth a millisecond", 1000ms, 1, 1000ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(grown_wait_budget(c.left, c.arrived, 65536, 10'000ms), c.grown);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A reader judges its client by the time it waits on an empty socket only: bytes that
+// have arrived are read however late the server comes for them, and a wait ends at the
+// budget that is left.
+TEST(serve_connections, a_reader_counts_only_the_time_it_waits_for_its_client) {
+    Connection c = open_connection();
+    voxl::serve::SocketReader reader(c.server.get(), 60s);
+    int waits = 0;
+    reader.on_wait([&] { ++waits; });
+    reader.set_wait_budget(0ms);
+    ASSERT_EQ(::send(c.client.get(), "hello", 5, 0), 5);
+    char block[16];
+    // The budget is spent, but the bytes are there already.
+    auto got = reader(block, sizeof block);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got.value(), 5u);
+    EXPECT_EQ(waits, 0);
+    got = reader(block, sizeof block);
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error(), "timed out");
+    // A budget left: one wait, ended by it (well before the per-read limit of a minute).
+    reader.set_wait_budget(200ms);
+    got = reader(block, sizeof block);
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error(), "timed out");
+    EXPECT_EQ(waits, 1);
+    EXPECT_LE(reader.wait_budget()->count(), 0);
+    // No budget: bytes that come within a wait are read, and the per-read limit ends a wait.
+    reader.set_wait_budget(std::nullopt);
+    std::thread late([&] {
+        std::this_thread::sleep_for(50ms);
+        (void)::send(c.client.get(), "x", 1, 0);
+    });
+    got = reader(block, sizeof block);
+    late.join();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got.value(), 1u);
+    reader.set_per_read(200ms);
+    got = reader(block, sizeof block);
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error(), "timed out");
+    EXPECT_EQ(waits, 3);
 }
 
 }  // namespace

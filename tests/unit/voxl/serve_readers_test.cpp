@@ -394,6 +394,7 @@ TEST(envelope, error_bodies_and_responses_are_exact) {
     const Case cases[] = {{200, "HTTP/1.1 200 OK"},          {400, "HTTP/1.1 400 Bad Request"},
                           {401, "HTTP/1.1 401 Unauthorized"}, {403, "HTTP/1.1 403 Forbidden"},
                           {404, "HTTP/1.1 404 Not Found"},    {405, "HTTP/1.1 405 Method Not Allowed"},
+                          {408, "HTTP/1.1 408 Request Timeout"},
                           {413, "HTTP/1.1 413 Payload Too Large"}, {500, "HTTP/1.1 500 Internal Server Error"},
                           {503, "HTTP/1.1 503 Service Unavailable"},
                           {418, "HTTP/1.1 418 OK"}};
@@ -409,6 +410,31 @@ TEST(envelope, error_bodies_and_responses_are_exact) {
                   std::string(c.line) + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 6\r\n"
                                         "Connection: close\r\n\r\nhéllo");
     }
+}
+
+// Text a request sent comes back short, whole characters only.
+TEST(envelope, echoed_text_is_cut_short) {
+    struct Case {
+        std::string sent;
+        std::string echoed;
+    };
+    const std::string hundred(100, 'p');
+    const Case cases[] = {
+        {"/v1/nothing", "/v1/nothing"},
+        {hundred, hundred},
+        {hundred + "q", hundred + "..."},
+        {std::string(60'000, 'h'), std::string(100, 'h') + "..."},
+        // "é" is two bytes: one that would be cut in two is left out whole.
+        {std::string(99, 'p') + "\xc3\xa9", std::string(99, 'p') + "..."},
+        {std::string(98, 'p') + "\xc3\xa9x", std::string(98, 'p') + "\xc3\xa9..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent.substr(0, 20));
+        EXPECT_EQ(echoed_text(c.sent), c.echoed);
+    }
+    HttpRequestHead head;
+    head.headers = {{"Host", std::string(60'000, 'h')}};
+    EXPECT_EQ(foreign_caller_reason(head), "host '" + std::string(100, 'h') + "...' is not a loopback address");
 }
 
 TEST(request_gate, loopback_hosts_origins_and_keys) {
