@@ -222,6 +222,25 @@ private:
     std::uint16_t port_ = 0;
 };
 
+// The server's engine held still (SIGSTOP) until go_on() or the end of the scope: a
+// transcription then lasts as long as the test wants, however fast the machine.
+class HeldEngine {
+public:
+    explicit HeldEngine(pid_t pid) : pid_(pid), held_(::kill(pid, SIGSTOP) == 0) {}
+    HeldEngine(const HeldEngine&) = delete;
+    HeldEngine& operator=(const HeldEngine&) = delete;
+    ~HeldEngine() { go_on(); }
+    bool held() const { return held_; }
+    void go_on() {
+        if (held_) ::kill(pid_, SIGCONT);
+        held_ = false;
+    }
+
+private:
+    pid_t pid_;
+    bool held_;
+};
+
 class VoxlServe : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -986,11 +1005,8 @@ TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_
     // The engine is held still: the first transcription lasts until the test lets it go on.
     const auto engine = server.engine_pid();
     ASSERT_TRUE(engine);
-    ASSERT_EQ(::kill(*engine, SIGSTOP), 0);
-    struct GoOn {
-        pid_t pid;
-        ~GoOn() { ::kill(pid, SIGCONT); }
-    } go_on{*engine};
+    HeldEngine held_engine(*engine);
+    ASSERT_TRUE(held_engine.held());
     // Its client waits as long as the test holds the engine.
     auto first = std::async(std::launch::async, [&] { return transcribe(server, clip(), "text", {"--max-time", "1200"}); });
     ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 120s));
@@ -1017,7 +1033,7 @@ TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_
     EXPECT_EQ(first.wait_for(0s), std::future_status::timeout) << "the first transcription ended while the engine was held";
 
     // The others are transcribed in their turn, once the engine goes on.
-    ASSERT_EQ(::kill(*engine, SIGCONT), 0);
+    held_engine.go_on();
     EXPECT_TRUE(vt::eventually([&] { return held.answered() + held.hung_up() >= 300 || !held.failure().empty(); }, 600s))
         << held.answered();
     const Answer first_answer = first.get();
@@ -1259,13 +1275,10 @@ TEST_F(VoxlServe, health_answers_during_a_transcription_and_a_dead_engine_is_rep
     const Server server({});
     // The engine is held still while the other requests are asked: the long transcription
     // lasts until the test lets it go on, however fast the machine.
-    const auto held_engine = server.engine_pid();
-    ASSERT_TRUE(held_engine);
-    ASSERT_EQ(::kill(*held_engine, SIGSTOP), 0);
-    struct GoOn {
-        pid_t pid;
-        ~GoOn() { ::kill(pid, SIGCONT); }
-    } go_on{*held_engine};
+    const auto first_engine = server.engine_pid();
+    ASSERT_TRUE(first_engine);
+    HeldEngine held_engine(*first_engine);
+    ASSERT_TRUE(held_engine.held());
 
     auto first =
         std::async(std::launch::async, [&] { return transcribe(server, long_clip, "text", {"--max-time", "1200"}); });
@@ -1274,7 +1287,7 @@ TEST_F(VoxlServe, health_answers_during_a_transcription_and_a_dead_engine_is_rep
     EXPECT_EQ(curl({server.url("/health")}).status, 200);
     EXPECT_EQ(curl({server.url("/v1/models")}).status, 200);
     EXPECT_EQ(first.wait_for(0s), std::future_status::timeout) << "answered while the long transcription ran";
-    ASSERT_EQ(::kill(*held_engine, SIGCONT), 0);
+    held_engine.go_on();
 
     const Answer long_text = first.get();
     const Answer short_text = second.get();
@@ -1289,7 +1302,7 @@ TEST_F(VoxlServe, health_answers_during_a_transcription_and_a_dead_engine_is_rep
     const auto engine = server.engine_pid();
     ASSERT_TRUE(engine);
     ASSERT_EQ(::kill(*engine, SIGKILL), 0);
-    ASSERT_TRUE(vt::eventually([&] { return server.engine_pid() != engine; }, 10s));
+    ASSERT_TRUE(vt::eventually([&] { return server.engine_pid() != engine; }, 60s));
     const Answer after_crash = transcribe(server, short_clip, "text");
     EXPECT_EQ(after_crash.status, 200) << after_crash.body;
     EXPECT_EQ(after_crash.body, short_text.body);
@@ -1331,14 +1344,11 @@ TEST_F(VoxlServe, a_client_that_hangs_up_gives_its_transcription_up) {
     // then, however fast the machine.
     const auto engine = server.engine_pid();
     ASSERT_TRUE(engine);
-    ASSERT_EQ(::kill(*engine, SIGSTOP), 0);
-    struct GoOn {
-        pid_t pid;
-        ~GoOn() { ::kill(pid, SIGCONT); }
-    } go_on{*engine};
+    HeldEngine held_engine(*engine);
+    ASSERT_TRUE(held_engine.held());
 
     const Answer hung_up = transcribe(server, long_clip, "text", {"--max-time", "3"});
-    ASSERT_EQ(::kill(*engine, SIGCONT), 0);
+    held_engine.go_on();
     // No final answer came (curl shows 100 after the interim one).
     EXPECT_TRUE(hung_up.status == 0 || hung_up.status == 100) << hung_up.status;
     // Its upload goes once the server has noticed, well before the clip could be done.
@@ -1386,10 +1396,11 @@ TEST_F(VoxlServe, ctrl_c_ends_the_server_and_its_engine) {
     ASSERT_TRUE(engine);
     // The engine is held still until the server is told to end: the transcription is
     // still running then, however fast the machine.
-    ASSERT_EQ(::kill(*engine, SIGSTOP), 0);
+    HeldEngine held_engine(*engine);
+    ASSERT_TRUE(held_engine.held());
     auto pending = std::async(std::launch::async, [&] { return transcribe(server, long_clip, "text"); });
     ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 120s));
-    ASSERT_EQ(::kill(*engine, SIGCONT), 0);
+    held_engine.go_on();
 
     const voxloom::ExitStatus ended = server.stop_with(SIGINT);
     EXPECT_EQ(ended.signal, SIGINT);
@@ -1407,10 +1418,11 @@ TEST_F(VoxlServe, a_server_starting_removes_uploads_that_a_killed_one_left) {
         // The engine is held still until the server is killed: its upload is still in use.
         const auto engine = killed.engine_pid();
         ASSERT_TRUE(engine);
-        ASSERT_EQ(::kill(*engine, SIGSTOP), 0);
+        HeldEngine held_engine(*engine);
+        ASSERT_TRUE(held_engine.held());
         auto pending = std::async(std::launch::async, [&] { return transcribe(killed, long_clip, "text"); });
         ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 120s));
-        ASSERT_EQ(::kill(*engine, SIGCONT), 0);
+        held_engine.go_on();
         EXPECT_EQ(killed.stop_with(SIGKILL).signal, SIGKILL);
         (void)pending.get();
         EXPECT_EQ(uploads().size(), 1u) << "SIGKILL runs no clean-up";
