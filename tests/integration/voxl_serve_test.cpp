@@ -65,8 +65,9 @@ struct Answer {
 };
 
 // The status code in the last line of a `curl -w '\n%{http_code}'` run, and the body before it.
+// Its time limit only ends a run that hangs: a transcription on a busy core takes minutes.
 Answer curl(std::vector<std::string> args) {
-    args.insert(args.begin(), {"-sS", "--max-time", "120", "-w", "\n%{http_code}"});
+    args.insert(args.begin(), {"-sS", "--max-time", "600", "-w", "\n%{http_code}"});
     const ProgramRun done = vt::run_program("curl", args);
     Answer answer;
     std::string out = done.out;
@@ -1283,7 +1284,9 @@ TEST_F(VoxlServe, health_answers_during_a_transcription_and_a_dead_engine_is_rep
     auto first =
         std::async(std::launch::async, [&] { return transcribe(server, long_clip, "text", {"--max-time", "1200"}); });
     ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 120s));
-    auto second = std::async(std::launch::async, [&] { return transcribe(server, short_clip, "text"); });
+    // It waits behind the long transcription, however long that takes here.
+    auto second = std::async(std::launch::async,
+                             [&] { return transcribe(server, short_clip, "text", {"--max-time", "1200"}); });
     EXPECT_EQ(curl({server.url("/health")}).status, 200);
     EXPECT_EQ(curl({server.url("/v1/models")}).status, 200);
     EXPECT_EQ(first.wait_for(0s), std::future_status::timeout) << "answered while the long transcription ran";
