@@ -1475,6 +1475,33 @@ TEST_F(VoxlServe, a_model_check_that_runs_out_of_time_goes_by_the_last_answer_or
         const std::string runs = vt::read_file(log);
         EXPECT_GE(std::count(runs.begin(), runs.end(), '\n'), 2) << "no check after the first ran:\n" << runs;
     }
+    {
+        SCOPED_TRACE("every check answers, but only after the requests stopped waiting for it");
+        home_.env().set("VOXLOOM_FAKE_DOWNLOADER_SCENARIO", "slow");
+        home_.env().set("VOXLOOM_FAKE_DOWNLOADER_LOG", (home_.home() / "slow.log").string());
+        home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300");
+        const Server server({}, program);
+        const Answer refused = raw_request(server.port(), upload);
+        EXPECT_EQ(refused.status, 503) << refused.head << refused.body;
+        EXPECT_NE(refused.head.find("\r\nRetry-After: 10\r\n"), std::string::npos) << refused.head;
+        // The check goes on, and its answer lets the uploads after it through.
+        Answer served;
+        EXPECT_TRUE(vt::eventually(
+            [&] {
+                served = raw_request(server.port(), upload);
+                return served.status != 503;
+            },
+            std::chrono::seconds(60)));
+        EXPECT_EQ(served.status, 200) << served.head << served.body;
+        EXPECT_LE(vt::word_error_rate(kSpoken, served.body), 0.2) << served.body;
+        // The catalog's check goes the same way: the first request goes by the answer found
+        // for the main model, the later ones by the catalog's own.
+        EXPECT_EQ(installed(server), "/health true, /v1/models true false");
+        std::string seen;
+        EXPECT_TRUE(vt::eventually([&] { return (seen = installed(server)) == "/health true, /v1/models true true"; },
+                                   std::chrono::seconds(60)))
+            << seen;
+    }
     EXPECT_EQ(uploads(), std::vector<std::string>{});
 }
 
