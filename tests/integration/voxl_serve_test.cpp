@@ -972,8 +972,10 @@ private:
 
 TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_rest_come_back_later) {
     // A model check may take as long as it needs on a busy machine: here it is the engine's
-    // queue that sends clients away, never a check that ran out of time.
-    home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000");
+    // queue that sends clients away, never a check that ran out of time. Its answer stands
+    // for the whole test, so that no upload waits for a check, the first one least of all:
+    // it goes to the engine as soon as it is saved, before the others can queue.
+    home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000,installed_answer_kept_ms=3600000");
     const fs::path short_clip = work_ / "short.wav";
     vt::make_speech(kShort, short_clip);
     const std::string form = "--x\r\nContent-Disposition: form-data; name=\"file\"; filename=\"short.wav\"\r\n"
@@ -982,6 +984,8 @@ TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_
                              "\r\n--x\r\nContent-Disposition: form-data; name=\"response_format\"\r\n\r\ntext\r\n--x--\r\n";
     const std::string request = kUploadHead + "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
     const Server server({});
+    const auto health = voxloom::json::parse(curl({server.url("/health")}).body);
+    ASSERT_TRUE(health && health->at("model_installed") == true);
     const std::size_t connects_before = g_connects;
     // The engine is held still: the first transcription lasts until the test lets it go on.
     const auto engine = server.engine_pid();
