@@ -992,8 +992,10 @@ private:
 
 TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_rest_come_back_later) {
     // A model check may take as long as it needs on a busy machine: here it is the engine's
-    // queue that sends clients away, never a check that ran out of time.
-    home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000");
+    // queue that sends clients away, never a check that ran out of time. Its answer stands
+    // for the whole test, so that no upload waits for a check, the first one least of all:
+    // it goes to the engine as soon as it is saved, before the others can queue.
+    home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000,installed_answer_kept_ms=3600000");
     const fs::path short_clip = work_ / "short.wav";
     vt::make_speech(kShort, short_clip);
     const std::string form = "--x\r\nContent-Disposition: form-data; name=\"file\"; filename=\"short.wav\"\r\n"
@@ -1002,6 +1004,8 @@ TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_
                              "\r\n--x\r\nContent-Disposition: form-data; name=\"response_format\"\r\n\r\ntext\r\n--x--\r\n";
     const std::string request = kUploadHead + "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
     const Server server({});
+    const auto health = voxloom::json::parse(curl({server.url("/health")}).body);
+    ASSERT_TRUE(health && health->at("model_installed") == true);
     const std::size_t connects_before = g_connects;
     // The engine is held still: the first transcription lasts until the test lets it go on.
     const auto engine = server.engine_pid();
@@ -1489,6 +1493,33 @@ TEST_F(VoxlServe, a_model_check_that_runs_out_of_time_goes_by_the_last_answer_or
         EXPECT_EQ(installed(server), "/health true, /v1/models true false");
         const std::string runs = vt::read_file(log);
         EXPECT_GE(std::count(runs.begin(), runs.end(), '\n'), 2) << "no check after the first ran:\n" << runs;
+    }
+    {
+        SCOPED_TRACE("every check answers, but only after the requests stopped waiting for it");
+        home_.env().set("VOXLOOM_FAKE_DOWNLOADER_SCENARIO", "slow");
+        home_.env().set("VOXLOOM_FAKE_DOWNLOADER_LOG", (home_.home() / "slow.log").string());
+        home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300");
+        const Server server({}, program);
+        const Answer refused = raw_request(server.port(), upload);
+        EXPECT_EQ(refused.status, 503) << refused.head << refused.body;
+        EXPECT_NE(refused.head.find("\r\nRetry-After: 10\r\n"), std::string::npos) << refused.head;
+        // The check goes on, and its answer lets the uploads after it through.
+        Answer served;
+        EXPECT_TRUE(vt::eventually(
+            [&] {
+                served = raw_request(server.port(), upload);
+                return served.status != 503;
+            },
+            std::chrono::seconds(60)));
+        EXPECT_EQ(served.status, 200) << served.head << served.body;
+        EXPECT_LE(vt::word_error_rate(kSpoken, served.body), 0.2) << served.body;
+        // The catalog's check goes the same way: the first request goes by the answer found
+        // for the main model, the later ones by the catalog's own.
+        EXPECT_EQ(installed(server), "/health true, /v1/models true false");
+        std::string seen;
+        EXPECT_TRUE(vt::eventually([&] { return (seen = installed(server)) == "/health true, /v1/models true true"; },
+                                   std::chrono::seconds(60)))
+            << seen;
     }
     EXPECT_EQ(uploads(), std::vector<std::string>{});
 }

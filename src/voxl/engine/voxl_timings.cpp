@@ -27,6 +27,7 @@ constexpr TimingField kTimingFields[] = {
     {"task_deadline_ms", &VoxlTimings::task_deadline_ms},
     {"stall_limit_ms", &VoxlTimings::stall_limit_ms},
     {"model_check_limit_ms", &VoxlTimings::model_check_limit_ms},
+    {"model_check_cap_ms", &VoxlTimings::model_check_cap_ms},
     {"installed_answer_kept_ms", &VoxlTimings::installed_answer_kept_ms},
     {"any_model_answer_kept_ms", &VoxlTimings::any_model_answer_kept_ms},
     {"request_head_timeout_ms", &VoxlTimings::request_head_timeout_ms},

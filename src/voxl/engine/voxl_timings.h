@@ -33,10 +33,12 @@ struct VoxlTimings {
     std::chrono::milliseconds poll_interval_ms{500};
     std::chrono::milliseconds task_deadline_ms{std::chrono::hours(6)};
     std::chrono::milliseconds stall_limit_ms{std::chrono::minutes(10)};
-    // voxl serve's model check: how long one run of the model downloader may take, how long
-    // an "installed" answer stands before a request checks again, and how long any answer
-    // is shared with the requests that come after it.
+    // voxl serve's model check: how long a request waits for a run of the model downloader,
+    // how long the run may go on before it is ended, how long an "installed" answer stands
+    // before a request checks again, and how long any answer is shared with the requests
+    // that come after it.
     std::chrono::milliseconds model_check_limit_ms{5'000};
+    std::chrono::milliseconds model_check_cap_ms{120'000};
     std::chrono::milliseconds installed_answer_kept_ms{30'000};
     std::chrono::milliseconds any_model_answer_kept_ms{1'000};
     // voxl serve: the whole head of a request must arrive within this time, and its body

@@ -35,9 +35,12 @@
 //   - The engine's time: one task at a time, within the task's deadline, given up when
 //     its client hangs up.
 //   - A model check (a Python child) for "/health", "/v1/models" and each transcription:
-//     one at a time, answers shared, ended at ServeSettings::model_check_limit (5 s)
-//     whoever waits for it. A check that ran out of time goes by the last "installed"
-//     answer found for the model; with none, the upload gets a 503 with Retry-After.
+//     one at a time (one of a single model and one of the catalog), answers shared. A
+//     request waits for it at most ServeSettings::model_check_limit (5 s), then goes by
+//     the last "installed" answer found for the model; with none, the upload gets a 503
+//     with Retry-After. The check runs on, on its own thread, to keep its answer for the
+//     requests after it, and is ended at ServeSettings::model_check_cap (120 s) whoever
+//     waits for it; a client that hangs up does not stop it.
 //
 // The connections voxl serve is answering, at most a fixed number at once. When a newly
 // accepted connection finds the table full, one connection that can spare its place gives

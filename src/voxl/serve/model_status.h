@@ -6,12 +6,16 @@
 // requests neither pays for the check every time nor starts a Python each.
 // Answers are kept for the engine folder and models root they were found in: a check under
 // another root (one set while the server runs) is a check of its own.
-// A check gets the time the server allows it (ServeSettings::model_check_limit): one that
-// takes longer is ended, so requests waiting behind it wait no longer than that. A check
-// that ran out of time tells nothing about the files (a busy machine is slow, it does not
+// A request waits for the check at most ServeSettings::model_check_limit. A check that has
+// not answered by then tells nothing about the files (a busy machine is slow, it does not
 // remove models): the last "installed" answer found at the same place stands for it, however
 // old, until a check that answers finds the model not installed. With no such answer the
-// server cannot tell, and the check fails with kDownloaderTimedOut.
+// server cannot tell, and the request's check fails with kDownloaderTimedOut. The check
+// itself goes on, on a thread of its own, and its answer, when it comes, is kept for the
+// requests after it, so that a machine on which every check is slow still learns the
+// answer; one that runs for ServeSettings::model_check_cap is ended and counts as having
+// run out of time. The threads are never waited for: voxl serve ends by a signal, and the
+// downloader ends with it (its parent-death signal).
 #include <chrono>
 #include <map>
 #include <string>
@@ -34,7 +38,7 @@ bool model_is_installed(const std::string& key, const ServeSettings& settings);
 // Which of the catalog's models are installed, from one "check-all" of the model
 // downloader (a failed check counts as none installed, one that ran out of time as the
 // last "installed" answers found), or the answer of one that ended within
-// ServeSettings::any_answer_kept; its answers are kept as above.
+// ServeSettings::any_answer_kept; it runs and its answers are kept as above.
 std::map<std::string, bool> installed_models(const ServeSettings& settings);
 
 }  // namespace voxl::serve

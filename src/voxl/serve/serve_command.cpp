@@ -66,6 +66,7 @@ constexpr std::size_t kConnectionCapacity = 256;
 void apply_timings(ServeSettings& settings) {
     const VoxlTimings& timings = voxl_timings();
     settings.model_check_limit = timings.model_check_limit_ms;
+    settings.model_check_cap = timings.model_check_cap_ms;
     settings.installed_answer_kept = timings.installed_answer_kept_ms;
     settings.any_answer_kept = timings.any_model_answer_kept_ms;
     settings.body_stall_limit = timings.request_body_stall_ms;

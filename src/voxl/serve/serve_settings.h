@@ -19,9 +19,12 @@ struct ServeSettings {
     std::optional<std::string> api_key;
     // Where uploads are saved for the engine (removed after each request).
     std::filesystem::path upload_folder;
-    // How long one model check (a run of the model downloader) may take: one that takes
-    // longer is ended, and the last "installed" answer found for the model stands for it.
+    // How long a request waits for a model check (a run of the model downloader): past it,
+    // the last "installed" answer found for the model stands for the check. The check goes
+    // on, and its answer is kept for the requests after it, until it has run for
+    // model_check_cap; then it is ended.
     std::chrono::milliseconds model_check_limit = VoxlTimings{}.model_check_limit_ms;
+    std::chrono::milliseconds model_check_cap = VoxlTimings{}.model_check_cap_ms;
     // How long an "installed" answer is given without a new check, and any answer to the
     // requests that come after it (they share the check).
     std::chrono::milliseconds installed_answer_kept = VoxlTimings{}.installed_answer_kept_ms;

@@ -1,8 +1,10 @@
 // The model checks of voxl serve's "/health", "/v1/models" and uploads: requests that come
 // together share one check instead of starting a Python each, a check that never ends does
-// not hold them, and one that runs out of time goes by the last answer found.
+// not hold them, one that runs out of their time goes by the last answer found, and its own
+// answer, when it comes, is there for the requests after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <future>
 #include <latch>
@@ -155,7 +157,7 @@ while True:
     time.sleep(60)
 )";
 
-TEST(serve_model_status, a_check_that_never_ends_counts_as_failed_once_its_time_is_up) {
+TEST(serve_model_status, a_check_that_never_ends_counts_as_failed_and_is_ended_at_its_cap) {
     vt::FakeHome home;
     const fs::path engine = home.home() / "engine";
     const fs::path log = home.home() / "downloader.log";
@@ -165,6 +167,7 @@ TEST(serve_model_status, a_check_that_never_ends_counts_as_failed_once_its_time_
     voxl::serve::ServeSettings settings;
     settings.default_model = "x_asr_zh_en_160ms";
     settings.model_check_limit = std::chrono::milliseconds(300);
+    settings.model_check_cap = std::chrono::seconds(1);
 
     struct Case {
         const char* route;
@@ -200,7 +203,7 @@ TEST(serve_model_status, a_check_that_never_ends_counts_as_failed_once_its_time_
             ASSERT_TRUE(listed) << body;
             for (const auto& model : listed->at("data")) EXPECT_EQ(model.at("installed"), false) << model;
         }
-        // Every check that got as far as starting has been ended.
+        // Every check that got as far as starting has been ended, at its cap.
         std::istringstream pids(vt::read_file(log));
         for (pid_t pid; pids >> pid;)
             EXPECT_TRUE(vt::eventually([pid] { return ::kill(pid, 0) != 0; }, std::chrono::seconds(20))) << pid;
@@ -208,8 +211,9 @@ TEST(serve_model_status, a_check_that_never_ends_counts_as_failed_once_its_time_
 }
 
 // A model downloader whose runs answer in turn as FAKE_DOWNLOADER_ANSWERS lists them, one
-// word each: "installed", "missing", or "stall" (never ends); the last word stands for every
-// run after. It counts its runs in its log.
+// word each: "installed", "missing", "stall" (never ends), or "slow" (answers installed,
+// 2 s after it starts: longer than the tests let a request wait); the last word stands for
+// every run after. It counts its runs in its log.
 constexpr const char* kScriptedDownloader = R"(import json, os, sys, time
 log = os.environ["FAKE_DOWNLOADER_LOG"]
 with open(log, "a") as f:
@@ -220,6 +224,9 @@ answers = os.environ["FAKE_DOWNLOADER_ANSWERS"].split(",")
 answer = answers[min(run, len(answers)) - 1]
 while answer == "stall":
     time.sleep(60)
+if answer == "slow":
+    time.sleep(2)
+    answer = "installed"
 there = answer == "installed"
 if sys.argv[1] == "check-all":
     print(json.dumps({"results": {"x_asr_zh_en": {"all_exist": there}}}))
@@ -227,65 +234,101 @@ else:
     print(json.dumps({"all_exist": there, "files": {} if there else {"a.bin": {"status": "missing"}}}))
 )";
 
+// A place of its own (nothing kept from another case) whose downloader answers `answers`.
+struct ScriptedPlace {
+    explicit ScriptedPlace(const char* answers) {
+        vt::write_file(engine / "model_downloader.py", kScriptedDownloader);
+        home.env().set("VOXLOOM_ENGINE_DIR", engine.string());
+        home.env().set("FAKE_DOWNLOADER_LOG", log.string());
+        home.env().set("FAKE_DOWNLOADER_ANSWERS", answers);
+    }
+    std::size_t runs() const {
+        const std::string lines = vt::read_file(log);
+        return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
+    }
+    vt::FakeHome home;
+    fs::path engine = home.home() / "engine";
+    fs::path log = home.home() / "downloader.log";
+};
+
+// What a request meets: "/health" and "/v1/models" say whether the model is installed; an
+// upload is let through ("transcribed") or refused with a response, and asked to come back
+// when the server cannot tell.
+struct Route {
+    const char* name;
+    std::function<std::string(const voxl::serve::ServeSettings&)> ask;
+    std::string when_installed;
+    std::string when_not;
+};
+
+std::string installed_in(const std::string& body, const char* member) {
+    const auto parsed = voxloom::json::parse(body);
+    if (!parsed) return "unreadable: " + body;
+    const voxloom::Json value = parsed->contains("data") ? parsed->at("data")[0].at(member) : parsed->at(member);
+    return value == true ? "installed" : "not installed";
+}
+
+std::vector<Route> routes() {
+    return {
+        {"/health", [](const auto& settings) { return installed_in(voxl::serve::health_body(settings), "model_installed"); },
+         "installed", "not installed"},
+        {"/v1/models", [](const auto& settings) { return installed_in(voxl::serve::models_body(settings), "installed"); },
+         "installed", "not installed"},
+        {"upload",
+         [](const auto& settings) { return voxl::serve::model_refusal("x_asr_zh_en", settings).value_or("transcribed"); },
+         "transcribed",
+         voxl::serve::busy_response("could not check in time whether model 'x_asr_zh_en' is installed; try again later")},
+    };
+}
+
 TEST(serve_model_status, a_check_that_runs_out_of_time_goes_by_the_last_answer_found_there) {
-    // What a request meets: "/health" and "/v1/models" say whether the model is installed;
-    // an upload is let through ("transcribed") or refused with a response.
-    struct Route {
-        const char* name;
-        std::function<std::string(const voxl::serve::ServeSettings&)> ask;
-    };
-    const auto installed_in = [](const std::string& body, const char* member) {
-        const auto parsed = voxloom::json::parse(body);
-        if (!parsed) return "unreadable: " + body;
-        const voxloom::Json value = parsed->contains("data") ? parsed->at("data")[0].at(member) : parsed->at(member);
-        return std::string(value == true ? "installed" : "not installed");
-    };
-    const Route routes[] = {
-        {"/health", [&](const auto& settings) { return installed_in(voxl::serve::health_body(settings), "model_installed"); }},
-        {"/v1/models", [&](const auto& settings) { return installed_in(voxl::serve::models_body(settings), "installed"); }},
-        {"upload", [](const auto& settings) {
-             const auto refusal = voxl::serve::model_refusal("x_asr_zh_en", settings);
-             return refusal.value_or("transcribed");
-         }},
-    };
-    const std::string come_back_later =
-        voxl::serve::busy_response("could not check in time whether model 'x_asr_zh_en' is installed; try again later");
     struct Case {
-        const char* answers;        // of the downloader's runs
-        int answered_runs;          // asked with all the time they need
-        const char* after_a_stall;  // /health and /v1/models once a check has run out of time
-        bool upload_let_through;
+        const char* answers;    // of the downloader's runs
+        int answered_runs;      // asked with all the time they need
+        bool installed_after_a_stall;
     };
     const Case cases[] = {
-        {"stall", 0, "not installed", false},                  // nothing known: the server cannot tell
-        {"installed,stall", 1, "installed", true},             // the answer found a moment ago stands
-        {"installed,installed,stall", 2, "installed", true},
-        {"installed,missing,stall", 2, "not installed", false},  // a later answer ended it
+        {"stall", 0, false},                    // nothing known: the server cannot tell
+        {"installed,stall", 1, true},           // the answer found a moment ago stands
+        {"installed,installed,stall", 2, true},
+        {"installed,missing,stall", 2, false},  // a later answer ended it
     };
-    for (const Route& route : routes) {
+    for (const Route& route : routes()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(route.name) + " after " + c.answers);
-            vt::FakeHome home;  // a place of its own: nothing kept from another case
-            const fs::path engine = home.home() / "engine";
-            const fs::path log = home.home() / "downloader.log";
-            vt::write_file(engine / "model_downloader.py", kScriptedDownloader);
-            home.env().set("VOXLOOM_ENGINE_DIR", engine.string());
-            home.env().set("FAKE_DOWNLOADER_LOG", log.string());
-            home.env().set("FAKE_DOWNLOADER_ANSWERS", c.answers);
+            ScriptedPlace place(c.answers);
             // Every request checks again: nothing is given from an earlier answer by its age.
             voxl::serve::ServeSettings settings;
             settings.installed_answer_kept = std::chrono::milliseconds(0);
             settings.any_answer_kept = std::chrono::milliseconds(0);
             settings.model_check_limit = kAllTheTimeItNeeds;
             for (int run = 0; run < c.answered_runs; ++run) route.ask(settings);
-            // A machine so busy that no check answers in time.
+            // A machine so busy that no check answers in time. The check that stalls is
+            // ended soon, so that the next case does not wait for its turn long.
             settings.model_check_limit = std::chrono::milliseconds(300);
-            const std::string answer = route.ask(settings);
-            if (std::string(route.name) == "upload")
-                EXPECT_EQ(answer, c.upload_let_through ? "transcribed" : come_back_later);
-            else
-                EXPECT_EQ(answer, c.after_a_stall);
+            settings.model_check_cap = std::chrono::seconds(1);
+            EXPECT_EQ(route.ask(settings), c.installed_after_a_stall ? route.when_installed : route.when_not);
         }
+    }
+}
+
+TEST(serve_model_status, a_check_that_answers_after_its_requests_stopped_waiting_answers_the_next) {
+    for (const Route& route : routes()) {
+        SCOPED_TRACE(route.name);
+        ScriptedPlace place("slow");
+        voxl::serve::ServeSettings settings;
+        // Every check takes longer than a request waits for it, as on a machine busy for good.
+        settings.model_check_limit = std::chrono::milliseconds(300);
+        // However slowly the machine lets the test ask again, the answer is still there.
+        settings.any_answer_kept = kAllTheTimeItNeeds;
+        EXPECT_EQ(route.ask(settings), route.when_not);
+        // The check goes on, and once it answers the requests after it have their answer.
+        std::string answer;
+        EXPECT_TRUE(vt::eventually([&] { return (answer = route.ask(settings)) == route.when_installed; },
+                                   std::chrono::seconds(60)))
+            << answer;
+        // They all waited for the one check instead of starting their own.
+        EXPECT_EQ(place.runs(), 1u);
     }
 }
 
