@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeEngineHost, waitFor } from './support/fake_engine_host.mjs';
-import { FakeEvent } from './support/fake_dom.mjs';
+import { typeInto } from './support/fake_dom.mjs';
 import { loadWindowPage } from './support/window_page.mjs';
 
 const TIMINGS = { transcribePollMs: 1, autoDiarizeWaitMs: 20, crashRetryMs: 5, startGuardMs: 50, queueWatchdogMs: 20 };
@@ -28,11 +28,6 @@ async function pageWithEngine(extra = {}, replace = {}) {
     ...extra,
   }, { timings: TIMINGS, replace });
   return { ...window, release };
-}
-
-function typeInto(editor, value) {
-  editor.value = value;
-  editor.dispatchEvent(new FakeEvent('input'));
 }
 
 test('an edit of a finished item made while the next file transcribes is kept, exported and still there later', async () => {

@@ -5,8 +5,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage } from './support/page.mjs';
 import { fakeEngineHost, waitFor } from './support/fake_engine_host.mjs';
-import { FakeEvent } from './support/fake_dom.mjs';
-import { loadWindowPage } from './support/window_page.mjs';
+import { typeInto } from './support/fake_dom.mjs';
+import { exportsOf, loadWindowPage } from './support/window_page.mjs';
 
 test('an edit of the content-only view is carried into the labelled text', async () => {
   const page = await loadPage(['speakers/content_only_edit.js', 'speakers/speaker_label_text.js']);
@@ -97,16 +97,7 @@ async function twoLabelledItems() {
   await waitFor(() => page.run('state.queue.every((i) => i.status === "done" && Array.isArray(i.speakerSegments))'), 'transcribed and labelled');
   await waitFor(() => page.run('state.queue[0].text').includes('Ben: we walked'), 'talk labelled');
   page.selectQueueItem(0);
-  const exported = async (format) => {
-    await page.exportFile(format);
-    return saved.filter((s) => s.format_name === format).at(-1).content;
-  };
-  return { ...window, exported };
-}
-
-function typeInto(editor, value) {
-  editor.value = value;
-  editor.dispatchEvent(new FakeEvent('input'));
+  return { ...window, exported: exportsOf(page, saved) };
 }
 
 test('edits with labels hidden stay through reselection, showing the labels and a second edit, in every export and service', async () => {

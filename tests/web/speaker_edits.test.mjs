@@ -4,8 +4,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeEngineHost, waitFor } from './support/fake_engine_host.mjs';
-import { FakeEvent } from './support/fake_dom.mjs';
-import { loadWindowPage } from './support/window_page.mjs';
+import { typeInto } from './support/fake_dom.mjs';
+import { exportsOf, loadWindowPage } from './support/window_page.mjs';
 
 const TIMINGS = { transcribePollMs: 1, autoDiarizeWaitMs: 2000, crashRetryMs: 5, startGuardMs: 50, queueWatchdogMs: 20 };
 
@@ -58,17 +58,7 @@ async function labelledPage({ diarize = () => structuredClone(VOICES), autoDiari
   page.queueManyFromPaths(['/m/talk.wav']);
   await waitFor(() => page.run('state.queue[0].status') === 'done', 'transcribed');
   page.selectQueueItem(0);
-  // What a format's export wrote last.
-  const exported = async (format) => {
-    await page.exportFile(format);
-    return saved.filter((s) => s.format_name === format).at(-1).content;
-  };
-  return { ...window, exported };
-}
-
-function typeInto(editor, value) {
-  editor.value = value;
-  editor.dispatchEvent(new FakeEvent('input'));
+  return { ...window, exported: exportsOf(page, saved) };
 }
 
 test('a labelled item keeps its timed words in the JSON export through labels, renames and a corrected word', async () => {

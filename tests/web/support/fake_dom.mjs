@@ -120,6 +120,12 @@ class FakeNode {
   }
 }
 
+// Types `value` into a text field as a user would: the value, then its input event.
+export function typeInto(field, value) {
+  field.value = value;
+  field.dispatchEvent(new FakeEvent('input'));
+}
+
 export class FakeElement extends FakeNode {
   constructor(doc, tag, attrs = {}) {
     super(doc);

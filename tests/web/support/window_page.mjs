@@ -40,6 +40,14 @@ export async function loadWindowPage(answers = {}, { timings = {}, replace = {},
   return { page, doc, host, toasts, byId, globals, dispose: () => globals.timers.dispose() };
 }
 
+// What the page's export of `format` wrote, as the `save_file` answers recorded in `saved`.
+export function exportsOf(page, saved) {
+  return async (format) => {
+    await page.exportFile(format);
+    return saved.filter((s) => s.format_name === format).at(-1).content;
+  };
+}
+
 export async function settle(ms = 0) {
   await new Promise((resolve) => setTimeout(resolve, ms));
 }
