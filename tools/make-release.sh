@@ -83,8 +83,10 @@ mkdir -p "$stage/share"
 cp -R "$build/share/icons" "$stage/share/icons"
 printf '%s\n' "$version" > "$stage/VERSION"
 # Everyone may read the tree and run its programs, whoever unpacks it (mktemp made the
-# stage 0700; a tree unpacked by root keeps the modes of the package).
-chmod -R u+rwX,go+rX,go-w "$stage"
+# stage 0700; a tree unpacked by root keeps the modes of the package). Only the owner
+# writes, and no folder keeps a setgid bit it took from a shared scratch folder: an update
+# refuses both.
+chmod -R u+rwX,go+rX,go-w,ug-s "$stage"
 mkdir -p "$out"
 package="$out/$name"
 # The package appears under its name only when it is complete and, with a key, signed.

@@ -167,6 +167,14 @@ class UpdateHarnessTest(unittest.TestCase):
             manifest["platforms"]["linux-x86_64"].update(package)
             return manifest
 
+        def signed_with_top_mode(mode):
+            """The new release with its "./" given `mode`, signed with the release key."""
+            name = "%o" % mode
+            tarball, manifest = us.with_modes(self.tarball, self.work / name, NEW, self.secret,
+                                              self.base + f"/pkg/{name}.tar.gz", {".": mode})
+            self.routes.set(f"/pkg/{name}.tar.gz", 200, tarball.read_bytes())
+            return manifest
+
         cases = [
             ("wrong key", self.manifest, {"pubkey": self.other_pubkey}, "install-failed"),
             ("one flipped byte", manifest_with(url=self.base + "/pkg/flipped.tar.gz"), {}, "install-failed"),
@@ -176,16 +184,22 @@ class UpdateHarnessTest(unittest.TestCase):
              "check-failed"),
             ("untrusted certificate", self.manifest, {"endpoints": [self.untrusted_base + "/latest.json"]},
              "check-failed"),
+            ("a signed package whose top folder every user may write", signed_with_top_mode(0o777), {},
+             "install-failed"),
+            ("a signed package whose top folder is sticky and every user may write", signed_with_top_mode(0o1777), {},
+             "install-failed"),
         ]
         for name, manifest, config, status in cases:
             with self.subTest(name):
                 tree = us.release_tree(BUILD_DIR, self.work / name.replace(" ", "-"))
+                tree.chmod(0o755)
                 before = us.snapshot(tree)
                 self.routes.set("/latest.json", 200, json.dumps(manifest).encode())
                 reply, _ = self.call("install_update", self.config(**config), tree / "voxloom-cmd")
                 self.assertEqual(reply["status"], status, reply)
                 self.assertFalse(reply["ok"])
                 self.assertEqual(us.snapshot(tree), before)
+                self.assertEqual(oct(stat.S_IMODE(tree.stat().st_mode)), oct(0o755))
                 self.assertEqual(sorted(p.name for p in tree.parent.iterdir() if p.name.startswith(".")), [])
 
     def test_install_swaps_the_tree_keeps_the_models_and_restarts(self):

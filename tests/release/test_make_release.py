@@ -36,9 +36,9 @@ class MakeRelease(unittest.TestCase):
     def tearDownClass(cls):
         cls.tmp.cleanup()
 
-    def make(self, *args):
+    def make(self, *args, env=None):
         return subprocess.run([str(SCRIPT), "-b", str(self.build), *args], cwd=self.work,
-                              capture_output=True, text=True, timeout=300)
+                              capture_output=True, text=True, timeout=300, env=env)
 
     def test_relative_paths_are_the_callers_and_the_package_opens_to_everyone(self):
         shutil.rmtree(self.work / "out", ignore_errors=True)
@@ -87,6 +87,21 @@ class MakeRelease(unittest.TestCase):
                                        env={"PATH": "/usr/bin:/bin", "HOME": "/nonexistent"}, timeout=60)
             self.assertEqual(as_nobody.returncode, 0, as_nobody.stderr)
             self.assertTrue(as_nobody.stdout.startswith("voxl "), as_nobody.stdout)
+
+    def test_a_shared_scratch_folder_gives_the_package_no_special_bits(self):
+        """A packager whose temporary folder is a group's shared one (setgid, group-writable)
+        still makes a package whose members only their owner writes and that carry no
+        setgid bit: the update refuses anything else."""
+        scratch = self.work / "shared scratch"
+        scratch.mkdir(exist_ok=True)
+        scratch.chmod(0o2775)
+        shutil.rmtree(self.work / "from-shared", ignore_errors=True)
+        run = self.make("from-shared", env=dict(os.environ, TMPDIR=str(scratch)))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with tarfile.open(self.work / "from-shared" / NAME) as archive:
+            modes = {m.name: stat.S_IMODE(m.mode) for m in archive.getmembers() if not m.issym()}
+        self.assertEqual({name: oct(mode) for name, mode in modes.items() if mode & 0o7022}, {})
+        self.assertEqual(modes["."], 0o755)
 
     def test_the_release_is_of_the_version_its_programs_carry(self):
         """Name, manifest, VERSION and the programs agree; a -v the programs do not carry is

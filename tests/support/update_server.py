@@ -11,6 +11,7 @@ import json
 import shutil
 import ssl
 import subprocess
+import tarfile
 import threading
 from pathlib import Path
 
@@ -118,11 +119,33 @@ def make_release(build_dir, out, version, secret, url, legacy=False):
     tarball = Path(lines[0])
     manifest = json.loads("\n".join(lines[1:]))
     if legacy:
-        signature = Path(str(tarball) + ".minisig")
-        run("minisign", "-S", "-l", "-s", secret, "-m", tarball, "-x", signature,
-            "-t", f"version:{version} platform:linux-x86_64 file:{tarball.name}")
-        manifest["platforms"]["linux-x86_64"]["signature"] = signature.read_text()
+        manifest["platforms"]["linux-x86_64"]["signature"] = sign(tarball, version, secret, legacy=True)
     return tarball, manifest
+
+
+def sign(tarball, version, secret, legacy=False):
+    """Signs `tarball` with the trusted comment make-release.sh gives (the legacy kind of
+    signature with `legacy`): the signature's text."""
+    signature = Path(str(tarball) + ".minisig")
+    run("minisign", "-S", *(["-l"] if legacy else []), "-s", secret, "-m", tarball, "-x", signature,
+        "-t", f"version:{version} platform:linux-x86_64 file:{Path(tarball).name}")
+    return signature.read_text()
+
+
+def with_modes(tarball, out, version, secret, url, modes):
+    """The release `tarball` packed again into the folder `out` with the members `modes` names
+    (as tarfile names them: "." for the top folder) given those modes, and signed with
+    `secret` like a real release: (tarball path, manifest dict)."""
+    out = Path(out)
+    out.mkdir(parents=True, exist_ok=True)
+    changed = out / Path(tarball).name
+    with tarfile.open(tarball) as source, tarfile.open(changed, "w:gz", format=source.format) as target:
+        for member in source.getmembers():
+            member.mode = modes.get(member.name, member.mode)
+            target.addfile(member, source.extractfile(member) if member.isfile() else None)
+    signature = sign(changed, version, secret)
+    return changed, {"version": version, "notes": "", "pub_date": "",
+                     "platforms": {"linux-x86_64": {"url": url, "signature": signature}}}
 
 
 def release_tree(build_dir, folder, version="0.1.25"):

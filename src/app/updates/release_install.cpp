@@ -89,6 +89,18 @@ Status write_member(struct archive* reader, const fs::path& target, mode_t mode,
     return Status::success();
 }
 
+// Refuses a member whose mode would hand the tree to others: a setuid or setgid bit, or
+// write for its group or for every user (another user could then replace a program; a
+// release gives only its owner write). A link's own mode means nothing and is not looked at.
+Status check_member_mode(struct archive_entry* entry, const fs::path& relative) {
+    if (::archive_entry_filetype(entry) == AE_IFLNK) return Status::success();
+    const mode_t mode = ::archive_entry_mode(entry);
+    const std::string name = relative.empty() ? std::string("./") : text_of(relative);
+    if (mode & (S_ISUID | S_ISGID)) return make_error("an archive member carries a setuid or setgid bit: " + name);
+    if (mode & (S_IWGRP | S_IWOTH)) return make_error("an archive member is writable by its group or by every user: " + name);
+    return Status::success();
+}
+
 // A folder's mode as the package gives it, whatever the umask of whoever installs; its
 // owner may always write in it while the tree is made.
 mode_t folder_mode(mode_t mode) { return (mode & 0777) | 0700; }
@@ -119,6 +131,7 @@ Status unpack_entries(struct archive* reader, const fs::path& into, std::uint64_
         const char* raw_name = ::archive_entry_pathname(entry);
         auto relative = safe_member_path(raw_name ? raw_name : "");
         if (!relative) return make_error(relative.error());
+        if (Status safe = check_member_mode(entry, relative.value()); !safe) return safe;
         if (relative.value().empty()) {
             // "./": the mode of the tree's own folder.
             if (::archive_entry_filetype(entry) == AE_IFDIR &&
@@ -132,7 +145,6 @@ Status unpack_entries(struct archive* reader, const fs::path& into, std::uint64_
                 return make_error("an archive member lies below a link: " + text_of(relative.value()));
         }
         const mode_t mode = ::archive_entry_mode(entry);
-        if (mode & (S_ISUID | S_ISGID)) return make_error("an archive member carries a setuid or setgid bit: " + text_of(relative.value()));
         if (::archive_entry_hardlink(entry)) return make_error("an archive member is a hard link: " + text_of(relative.value()));
         const fs::path target = into / relative.value();
         std::error_code ec;

@@ -33,8 +33,9 @@ std::optional<std::string> why_not_installable(const fs::path& tree, const fs::p
 std::optional<fs::path> unwritable_folder(const fs::path& tree);
 
 // Unpacks the .tar.gz `archive` into the empty folder `into`. Refused, and nothing kept:
-// absolute paths, "..", devices, FIFOs, hard links, setuid/setgid bits, links whose
-// target is absolute or holds "..", members below a link, more than `max_bytes` unpacked.
+// absolute paths, "..", devices, FIFOs, hard links, setuid/setgid bits, members (the "./"
+// too) that their group or every user may write, links whose target is absolute or holds
+// "..", members below a link, more than `max_bytes` unpacked.
 Status unpack_release(const fs::path& archive, const fs::path& into, std::uint64_t max_bytes);
 
 // Called with the name of each step of an install just before it is taken.

@@ -272,6 +272,11 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
     return files;
 }
 
+mode_t mode_of(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
 TEST(release_install, unsafe_members_are_refused_and_nothing_is_kept) {
     vt::TempDir dir;
     struct Case {
@@ -284,6 +289,12 @@ TEST(release_install, unsafe_members_are_refused_and_nothing_is_kept) {
         {"device", {{"dev", AE_IFCHR, ""}}},
         {"fifo", {{"pipe", AE_IFIFO, ""}}},
         {"setuid", {{"Voxloom", AE_IFREG, "x", 04755}}},
+        {"setgid top folder", {{"./", AE_IFDIR, "", 02755}, {"VERSION", AE_IFREG, "x"}}},
+        {"world-writable top folder", {{"./", AE_IFDIR, "", 0777}, {"VERSION", AE_IFREG, "x"}}},
+        {"sticky world-writable top folder", {{"./", AE_IFDIR, "", 01777}, {"VERSION", AE_IFREG, "x"}}},
+        {"group-writable folder", {{"engine/", AE_IFDIR, "", 0775}, {"engine/a.py", AE_IFREG, "x"}}},
+        {"world-writable program", {{"Voxloom", AE_IFREG, "x", 0757}}},
+        {"group-writable file", {{"VERSION", AE_IFREG, "x", 0664}}},
         {"link out", {{"engine/out", AE_IFLNK, "../../etc"}}},
         {"absolute link", {{"out", AE_IFLNK, "/etc"}}},
         {"below a link", {{"inner", AE_IFLNK, "engine"}, {"engine/", AE_IFDIR, ""}, {"inner/x", AE_IFREG, "x"}}},
@@ -301,10 +312,12 @@ TEST(release_install, unsafe_members_are_refused_and_nothing_is_kept) {
         const auto status = unpack_release(archive, into, 1 << 20);
         EXPECT_FALSE(status.ok());
         EXPECT_FALSE(fs::exists(dir / "evil"));
+        EXPECT_EQ(mode_of(into) & 07022, 0u) << std::oct << mode_of(into);
     }
-    // A link that stays inside is fine; the cap holds.
+    // A link that stays inside is fine (its own mode, 0777, means nothing); the cap holds.
     const fs::path archive = dir / "ok.tar.gz";
-    write_tarball(archive, {{"engine/", AE_IFDIR, ""}, {"engine/a.py", AE_IFREG, "print(1)"}, {"a-link", AE_IFLNK, "engine/a.py"}});
+    write_tarball(archive, {{"engine/", AE_IFDIR, ""}, {"engine/a.py", AE_IFREG, "print(1)"},
+                            {"a-link", AE_IFLNK, "engine/a.py", 0777}});
     fs::remove_all(dir / "into");
     fs::create_directory(dir / "into");
     EXPECT_TRUE(unpack_release(archive, dir / "into", 1 << 20).ok());
@@ -594,11 +607,6 @@ void open_to_all(const fs::path& root) {
     fs::permissions(root, static_cast<fs::perms>(0755));
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (!entry.is_symlink()) fs::permissions(entry.path(), static_cast<fs::perms>(entry.is_directory() ? 0755 : 0644));
-}
-
-mode_t mode_of(const fs::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 // An install made under a strict umask gives the new tree the package's modes (its top
