@@ -5,6 +5,7 @@ and a successful install that swaps the tree, keeps the models and records the r
 The stand-in release is made by tools/make-release.sh and signed with Debian's minisign,
 which makes minisign the second implementation our verifier is checked against."""
 
+import grp
 import json
 import os
 import stat
@@ -248,28 +249,45 @@ class UpdateHarnessTest(unittest.TestCase):
         self.assertFalse((tree / "share" / "applications").exists())
 
     @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
-    def test_an_install_under_a_strict_umask_leaves_the_tree_open_to_every_user(self):
+    def test_an_install_under_a_strict_umask_keeps_the_trees_own_mode_and_group(self):
         """Root updates a tree in a folder open to all with umask 077: the new tree has the
-        package's modes, its own folder too, and another user runs voxl from it."""
-        tree = us.release_tree(BUILD_DIR, self.work / "opt" / "Voxloom")
-        for path in (self.work / "opt", tree, *tree.rglob("*")):
-            path.chmod(0o755 if path.is_dir() or path.name == "voxloom-cmd" else 0o644)
-        reply, _ = self.call("install_update", self.config(), tree / "voxloom-cmd", umask=0o077)
-        self.assertEqual(reply, {"ok": True, "status": "installed", "version": NEW})
+        package's modes, and its own folder the mode and group the administrator gave the
+        old one, whatever the package's "./" says. Another user runs voxl from a tree open
+        to all, only a member of its group from one made `chgrp -R staff; chmod 750`, and
+        nobody else from a private one."""
         with tarfile.open(self.tarball) as archive:
             members = {os.path.normpath(m.name): m for m in archive.getmembers() if not m.issym()}
         self.assertEqual(stat.S_IMODE(members["."].mode), 0o755)
-        for name, member in members.items():
+        staff = grp.getgrnam("staff").gr_gid
+        cases = [("open to all", 0o755, 0, True, True), ("staff's", 0o750, staff, False, True),
+                 ("private", 0o700, 0, False, False)]
+        for name, mode, group, others_run, group_runs in cases:
             with self.subTest(name):
-                self.assertEqual(oct(stat.S_IMODE(os.lstat(tree / name).st_mode)), oct(stat.S_IMODE(member.mode)))
-        for kept in ("engine/models", "engine/models/asr"):
-            self.assertEqual(oct(stat.S_IMODE((tree / kept).stat().st_mode)), oct(0o755), kept)
-        # Started by a shell of that user: setpriv itself starts its program with root's powers.
-        as_nobody = subprocess.run(NOBODY + ["/bin/sh", "-c", 'exec "$0" --version', str(tree / "voxl")],
-                                   capture_output=True, text=True, env={"PATH": "/usr/bin:/bin", "HOME": "/nonexistent"},
-                                   timeout=60)
-        self.assertEqual(as_nobody.returncode, 0, as_nobody.stderr)
-        self.assertEqual(as_nobody.stdout.split()[:2], ["voxl", NEW], as_nobody.stdout)
+                place = self.work / name
+                tree = us.release_tree(BUILD_DIR, place / "Voxloom")
+                for path in (place, tree, *tree.rglob("*")):
+                    path.chmod(0o755 if path.is_dir() or path.name == "voxloom-cmd" else 0o644)
+                    os.chown(path, -1, group)
+                tree.chmod(mode)
+                reply, _ = self.call("install_update", self.config(), tree / "voxloom-cmd", umask=0o077)
+                self.assertEqual(reply, {"ok": True, "status": "installed", "version": NEW})
+                for member, info in members.items():
+                    wanted = mode if member == "." else stat.S_IMODE(info.mode)
+                    self.assertEqual(oct(stat.S_IMODE(os.lstat(tree / member).st_mode)), oct(wanted), member)
+                for kept in (".", "engine/models", "engine/models/asr"):
+                    self.assertEqual(os.lstat(tree / kept).st_gid, group, kept)
+                for kept in ("engine/models", "engine/models/asr"):
+                    self.assertEqual(oct(stat.S_IMODE((tree / kept).stat().st_mode)), oct(0o755), kept)
+                for who, regid, runs in (("another user", 65534, others_run), ("a member", group, group_runs)):
+                    # Started by a shell of that user: setpriv itself starts its program with root's powers.
+                    as_user = subprocess.run(
+                        ["setpriv", "--reuid=65534", "--regid=%d" % regid, "--clear-groups",
+                         "/bin/sh", "-c", 'exec "$0" --version', str(tree / "voxl")],
+                        capture_output=True, text=True, env={"PATH": "/usr/bin:/bin", "HOME": "/nonexistent"},
+                        timeout=60)
+                    self.assertEqual(as_user.returncode == 0, runs, (who, as_user.stderr))
+                    if runs:
+                        self.assertEqual(as_user.stdout.split()[:2], ["voxl", NEW], as_user.stdout)
 
     @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
     def test_each_user_is_told_what_keeps_them_from_installing(self):

@@ -132,13 +132,8 @@ Status unpack_entries(struct archive* reader, const fs::path& into, std::uint64_
         auto relative = safe_member_path(raw_name ? raw_name : "");
         if (!relative) return make_error(relative.error());
         if (Status safe = check_member_mode(entry, relative.value()); !safe) return safe;
-        if (relative.value().empty()) {
-            // "./": the mode of the tree's own folder.
-            if (::archive_entry_filetype(entry) == AE_IFDIR &&
-                ::chmod(into.c_str(), folder_mode(::archive_entry_mode(entry))) != 0)
-                return make_error("cannot set the mode of " + text_of(into) + ": " + os_error_text(errno));
-            continue;
-        }
+        // "./" gives the mode of a first unpack; the folder unpacked into keeps its own.
+        if (relative.value().empty()) continue;
         for (fs::path prefix; const fs::path& part : relative.value()) {
             prefix /= part;
             if (prefix != relative.value() && links.contains(prefix))
@@ -189,11 +184,21 @@ std::mutex& install_mutex() {
     return mutex;
 }
 
-// Makes the folder `to` with the mode of the folder `from`, whatever the umask.
+// Gives the folder `folder` the group `like` has, then `mode` (in this order: a setgid bit
+// in `mode` holds only for a group the caller is in, which chmod checks against the
+// folder's group).
+int take_group_and_mode(const fs::path& folder, const struct stat& like, mode_t mode) {
+    struct stat now {};
+    if (::lstat(folder.c_str(), &now) != 0) return -1;
+    if (now.st_gid != like.st_gid && ::lchown(folder.c_str(), static_cast<uid_t>(-1), like.st_gid) != 0) return -1;
+    return ::chmod(folder.c_str(), mode);
+}
+
+// Makes the folder `to` with the group and mode of the folder `from`, whatever the umask.
 void make_folder_like(const fs::path& to, const fs::path& from, std::error_code& ec) {
     struct stat info {};
     if (::stat(from.c_str(), &info) != 0 || ::mkdir(to.c_str(), 0700) != 0 ||
-        ::chmod(to.c_str(), folder_mode(info.st_mode)) != 0)
+        take_group_and_mode(to, info, folder_mode(info.st_mode)) != 0)
         ec = std::error_code(errno, std::generic_category());
 }
 
@@ -394,11 +399,6 @@ Status install_release(const fs::path& tree_in, const fs::path& archive, const s
         fs::remove_all(stage, ec);
         return make_error(why);
     };
-    // The new tree's folder opens to whom the old one did, whatever the umask; a package
-    // that gives its "./" a mode sets that instead.
-    struct stat old_tree {};
-    if (::stat(tree.c_str(), &old_tree) != 0 || ::chmod(stage.c_str(), folder_mode(old_tree.st_mode)) != 0)
-        return give_up("cannot set the mode of " + text_of(stage) + ": " + os_error_text(errno));
     if (Status unpacked = unpack_release(archive, stage, kMaxUnpackedBytes); !unpacked) return give_up(unpacked.error());
     const auto staged_version = files::read_all(stage / "VERSION");
     if (!staged_version || std::string(text::trim(*staged_version)) != version)
@@ -407,6 +407,12 @@ Status install_release(const fs::path& tree_in, const fs::path& archive, const s
         return give_up("the package holds no Voxloom program");
 
     if (Status kept = share_kept(tree, stage, step); !kept) return give_up(kept.error());
+    // The new tree opens to whom the administrator opened the old one (its mode and group,
+    // whatever the umask and whatever the package's "./" says), from the moment it is in place.
+    struct stat old_tree {};
+    if (::stat(tree.c_str(), &old_tree) != 0 || take_group_and_mode(stage, old_tree, old_tree.st_mode & 07777) != 0)
+        return give_up("cannot give " + text_of(stage) + " the group and mode of " + text_of(tree) + ": " +
+                       os_error_text(errno));
     if (step) step("remove previous");
     if (Status cleared = clear_previous_place(tree); !cleared) return give_up(cleared.error());
     if (step) step("swap");

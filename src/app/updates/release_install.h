@@ -4,9 +4,10 @@
 // A release tree holds the programs, the engine folder and a VERSION file. An install
 // stages the new tree beside the old one (same file system), unpacks into it refusing
 // unsafe members, gives it the old tree's models and Python runtime as hard links (the old
-// tree keeps them too), swaps the two folders in one atomic step, and keeps the old tree
-// as "<tree>.previous" until nothing runs from it any more (a `voxl serve` started from the
-// old tree keeps running from there, with its own files), to be removed at a later start. Any failure before the swap
+// tree keeps them too) and the old tree's own mode and group, swaps the two folders in one
+// atomic step, and keeps the old tree as "<tree>.previous" until nothing runs from it any
+// more (a `voxl serve` started from the old tree keeps running from there, with its own
+// files), to be removed at a later start. Any failure before the swap
 // leaves the tree as it was; a failure after it swaps back; an install stopped at any
 // point (killed) leaves the old or the new tree, each with its models, and its scratch
 // files are removed at the next start. One install at a time.
@@ -32,10 +33,11 @@ std::optional<std::string> why_not_installable(const fs::path& tree, const fs::p
 // that; nothing when they can write both.
 std::optional<fs::path> unwritable_folder(const fs::path& tree);
 
-// Unpacks the .tar.gz `archive` into the empty folder `into`. Refused, and nothing kept:
-// absolute paths, "..", devices, FIFOs, hard links, setuid/setgid bits, members (the "./"
-// too) that their group or every user may write, links whose target is absolute or holds
-// "..", members below a link, more than `max_bytes` unpacked.
+// Unpacks the .tar.gz `archive` into the empty folder `into`, which keeps its own mode (the
+// package's "./" gives that of a first unpack). Refused, and nothing kept: absolute paths,
+// "..", devices, FIFOs, hard links, setuid/setgid bits, members (the "./" too) that their
+// group or every user may write, links whose target is absolute or holds "..", members
+// below a link, more than `max_bytes` unpacked.
 Status unpack_release(const fs::path& archive, const fs::path& into, std::uint64_t max_bytes);
 
 // Called with the name of each step of an install just before it is taken.

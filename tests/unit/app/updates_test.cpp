@@ -563,10 +563,13 @@ TEST(release_install, leftovers_of_live_installs_stay) {
 
 constexpr uid_t kNobody = 65534;
 
-// Runs `body` in a child process as `uid` when this test runs as root (else as this user),
-// with the child's standard output into a pipe: what it wrote when it ended with 0, else
-// nothing. `body` may write to standard output or start a program.
-std::optional<std::string> output_in_child_as(uid_t uid, const std::function<void()>& body) {
+// Runs `body` in a child process as `uid` with the group `gid` (by default the group of
+// that number) when this test runs as root (else as this user), with the child's standard
+// output into a pipe: what it wrote when it ended with 0, else nothing. `body` may write to
+// standard output or start a program.
+std::optional<std::string> output_in_child_as(uid_t uid, const std::function<void()>& body,
+                                              std::optional<gid_t> group = std::nullopt) {
+    const gid_t gid = group.value_or(uid);
     int out[2];
     if (::pipe(out) != 0) return std::nullopt;
     const pid_t child = ::fork();
@@ -574,7 +577,7 @@ std::optional<std::string> output_in_child_as(uid_t uid, const std::function<voi
     if (child == 0) {
         ::close(out[0]);
         if (::dup2(out[1], STDOUT_FILENO) < 0) ::_exit(2);
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
                                  ::setresuid(uid, uid, uid) != 0))
             ::_exit(2);
         body();
@@ -609,14 +612,46 @@ void open_to_all(const fs::path& root) {
         if (!entry.is_symlink()) fs::permissions(entry.path(), static_cast<fs::perms>(entry.is_directory() ? 0755 : 0644));
 }
 
-// An install made under a strict umask gives the new tree the package's modes (its top
-// folder too) and the kept models and runtime the old tree's: another user still runs the
-// program and reads the engine and the models afterwards.
+// A group other than the test's own that a tree may be given: staff for root (any group
+// will do), else another group of this user (their own when they have none).
+gid_t another_group() {
+    if (::geteuid() == 0) {
+        const struct group* staff = ::getgrnam("staff");
+        return staff != nullptr ? staff->gr_gid : 50;
+    }
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+    for (const gid_t g : groups)
+        if (g != ::getegid()) return g;
+    return ::getegid();
+}
+
+gid_t group_of(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_gid : static_cast<gid_t>(-1);
+}
+
+// An install made under a strict umask gives the new tree the package's modes and the kept
+// models and runtime the old tree's, and the tree's own folder the old one's mode and group
+// (the package's "./" is for a first unpack): a tree open to all stays open, and another
+// user still runs the program and reads the engine and the models; a tree its administrator
+// gave one group (`chgrp -R staff; chmod 750`) stays that group's, and one kept private
+// stays private.
 TEST(release_install, the_new_tree_keeps_its_modes_whatever_the_umask) {
     vt::TempDir dir(vt::Reach::everyone);
-    const fs::path tree = make_release_tree(dir / "Voxloom");
-    open_to_all(tree);
-    fs::permissions(tree / "engine/python_embedded/bin/python3", static_cast<fs::perms>(0755));
+    const bool as_root = ::geteuid() == 0;
+    struct Tree {
+        const char* name;
+        mode_t mode;
+        gid_t group;
+        bool others_enter;  // another user runs the program and reads the files
+        bool group_enters;  // another user of the tree's group does
+    };
+    const Tree trees[] = {
+        {"open to all", 0755, ::getegid(), true, true},
+        {"one group's", 0750, another_group(), false, true},
+        {"private", 0700, ::getegid(), false, false},
+    };
     const fs::path package = dir / "new.tar.gz";
     // Members in the order a packer may give them: a file before its folder, and a folder
     // the package never lists ("engine/").
@@ -627,39 +662,73 @@ TEST(release_install, the_new_tree_keeps_its_modes_whatever_the_umask) {
                             {"share/icons/app.png", AE_IFREG, "png"},
                             {"share/icons/", AE_IFDIR, "", 0755},
                             {"share/", AE_IFDIR, "", 0755}});
-    const mode_t umask_before = ::umask(077);
-    const auto installed = install_release(tree, package, "0.2.0");
-    ::umask(umask_before);
-    ASSERT_TRUE(installed.ok()) << installed.error();
+    for (const Tree& t : trees) {
+        SCOPED_TRACE(t.name);
+        const fs::path tree = make_release_tree(dir / t.name / "Voxloom");
+        fs::permissions(tree.parent_path(), static_cast<fs::perms>(0755));
+        open_to_all(tree);
+        fs::permissions(tree / "engine/python_embedded/bin/python3", static_cast<fs::perms>(0755));
+        ASSERT_EQ(::lchown(tree.c_str(), static_cast<uid_t>(-1), t.group), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(tree))
+            ASSERT_EQ(::lchown(entry.path().c_str(), static_cast<uid_t>(-1), t.group), 0) << entry.path();
+        fs::permissions(tree, static_cast<fs::perms>(t.mode));
 
-    struct Case {
-        const char* path;
-        mode_t mode;
-    };
-    const Case cases[] = {
-        {"", 0755},
-        {"VERSION", 0644},
-        {"Voxloom", 0755},
-        {"engine", 0755},
-        {"engine/engine_server.py", 0644},
-        {"share", 0755},
-        {"share/icons", 0755},
-        {"share/icons/app.png", 0644},
-        {"engine/models", 0755},
-        {"engine/models/asr", 0755},
-        {"engine/models/asr/model.bin", 0644},
-        {"engine/python_embedded", 0755},
-        {"engine/python_embedded/bin", 0755},
-        {"engine/python_embedded/bin/python3", 0755},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(mode_of(tree / c.path), c.mode) << std::oct << mode_of(tree / c.path);
+        const mode_t umask_before = ::umask(077);
+        const auto installed = install_release(tree, package, "0.2.0");
+        ::umask(umask_before);
+        ASSERT_TRUE(installed.ok()) << installed.error();
+
+        struct Case {
+            const char* path;
+            mode_t mode;
+        };
+        const Case cases[] = {
+            {"", t.mode},
+            {"VERSION", 0644},
+            {"Voxloom", 0755},
+            {"engine", 0755},
+            {"engine/engine_server.py", 0644},
+            {"share", 0755},
+            {"share/icons", 0755},
+            {"share/icons/app.png", 0644},
+            {"engine/models", 0755},
+            {"engine/models/asr", 0755},
+            {"engine/models/asr/model.bin", 0644},
+            {"engine/python_embedded", 0755},
+            {"engine/python_embedded/bin", 0755},
+            {"engine/python_embedded/bin/python3", 0755},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path);
+            EXPECT_EQ(mode_of(tree / c.path), c.mode) << std::oct << mode_of(tree / c.path);
+        }
+        // The tree and what it keeps stay the group's.
+        for (const char* kept : {"", "engine/models", "engine/models/asr", "engine/python_embedded/bin"}) {
+            SCOPED_TRACE(kept);
+            EXPECT_EQ(group_of(tree / kept), t.group);
+        }
+
+        // Root runs the program as nobody, alone and in the tree's group; another user runs
+        // it as this user, who owns the tree.
+        const auto runs = [&](bool enters, std::optional<gid_t> group) {
+            const bool allowed = enters || !as_root;
+            EXPECT_EQ(output_in_child_as(kNobody, run_program(tree / "Voxloom", {}), group),
+                      allowed ? std::optional<std::string>("new program\n") : std::nullopt);
+            EXPECT_EQ(output_in_child_as(kNobody,
+                                         run_program("/bin/cat", {(tree / "engine/models/asr/model.bin").string(),
+                                                                  (tree / "engine/engine_server.py").string()}),
+                                         group),
+                      allowed ? std::optional<std::string>("model bytesnew engine") : std::nullopt);
+        };
+        {
+            SCOPED_TRACE("another user");
+            runs(t.others_enter, std::nullopt);
+        }
+        {
+            SCOPED_TRACE("another user of the tree's group");
+            runs(t.group_enters, t.group);
+        }
     }
-    EXPECT_EQ(output_in_child_as(kNobody, run_program(tree / "Voxloom", {})), "new program\n");
-    EXPECT_EQ(output_in_child_as(kNobody, run_program("/bin/cat", {(tree / "engine/models/asr/model.bin").string(),
-                                                                    (tree / "engine/engine_server.py").string()})),
-              "model bytesnew engine");
 }
 
 // A package without a "./" member: the new tree's top folder takes the old tree's mode.
