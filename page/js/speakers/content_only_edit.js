@@ -1,8 +1,8 @@
 // An edit made in the content-only view (speaker labels hidden) carried into the labelled
 // text, so that an item keeps one text whichever way its labels are shown. Lines are
 // matched by a longest common subsequence of the view before and after the edit: a line the
-// user left alone keeps its label, an edited line keeps the label of the line it replaces,
-// a deleted line goes with its label and a new line gets none.
+// user left alone keeps its label, an edited or emptied line keeps the label of the line it
+// replaces, a deleted line goes with its label and a new line gets none.
 
 import { escapeRegExp, lineSpeakerLabel, stripSpeakerLabels } from './speaker_label_text.js';
 
@@ -17,16 +17,18 @@ function textOf(value) {
   return value === null || value === undefined ? '' : String(value);
 }
 
-// The edited line with the label of the labelled line it replaces. A line emptied of its
-// words loses the label; a line whose words start with that label already (the user typed
-// it) does not get it twice.
+// The edited line with the label of the labelled line it replaces; a line whose words start
+// with that label already (the user typed it) does not get it twice. A line emptied of its
+// words is still that line and keeps its label, behind its stamp, so words typed into it
+// again are the same speaker's.
 function relabelledLine(labelled, edited) {
   const label = lineSpeakerLabel(labelled);
   if (label === '') return edited;
   const head = LINE_HEAD_PATTERN.exec(edited)[0];
   const body = edited.slice(head.length);
   const name = label.slice(0, label.indexOf(':')).trim();
-  if (body.trim() === '' || new RegExp('^' + escapeRegExp(name) + '\\s*[:：]').test(body)) return edited;
+  if (new RegExp('^' + escapeRegExp(name) + '\\s*[:：]').test(body)) return edited;
+  if (body.trim() === '') return (head === '' || /\s$/.test(head) ? head : head + ' ') + label;
   return head + label + body;
 }
 
