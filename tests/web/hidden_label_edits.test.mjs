@@ -256,3 +256,42 @@ test('a line emptied and typed again keeps its speaker; an empty line gives no s
     }
   }
 });
+
+// A long meeting: 5,000 lines, three voices taking turns of one to four lines.
+function longMeeting() {
+  const names = ['Anna', 'Ben Ng', 'Chiara'];
+  return Array.from({ length: 5000 }, (_, i) => {
+    const s = i * 4;
+    const stamp = '[' + String(Math.floor(s / 60)).padStart(2, '0') + ':' + String(s % 60).padStart(2, '0') + ']';
+    return { stamp, name: names[(i * 7 + (i >> 2)) % 3], words: 'point ' + i + ' of the agenda, 第' + i + '项' };
+  });
+}
+const labelledLine = (line) => line.stamp + ' ' + (line.name ? line.name + ': ' : '') + line.words;
+const viewLine = (line) => line.stamp + ' ' + line.words;
+
+test('an edit of a long transcript with labels hidden gives every line its own label', async () => {
+  const page = await loadPage(['speakers/content_only_edit.js', 'speakers/speaker_label_text.js']);
+  const meeting = longMeeting();
+  const added = (words) => ({ stamp: '[99:00]', name: '', words });
+  // Each case edits the lines as the user sees them; a kept or edited line keeps its name.
+  const cases = [
+    { name: 'two places far apart changed and a line added between them', edit: (lines) => [
+      ...lines.slice(0, 10), { ...lines[10], words: 'CHANGED near the top' }, ...lines.slice(11, 2500), added('a note of mine'),
+      ...lines.slice(2500, 4990), { ...lines[4990], words: 'CHANGED near the end' }, ...lines.slice(4991)] },
+    { name: 'a line deleted near the top, one added near the end', edit: (lines) => [
+      ...lines.slice(0, 5), ...lines.slice(6, 4995), added('a late addition'), ...lines.slice(4995)] },
+    { name: 'lines added at the top, a block removed in the middle', edit: (lines) => [
+      added('title'), added('agenda'), ...lines.slice(0, 2000), ...lines.slice(2100)] },
+    { name: 'every line rewritten', edit: (lines) => lines.map((line) => ({ ...line, words: line.words.toUpperCase() + '.' })) },
+    { name: 'every other line rewritten, a line added at the end', edit: (lines) => [
+      ...lines.map((line, i) => (i % 2 ? { ...line, words: 'edited ' + i } : line)), added('the end')] },
+  ];
+  for (const c of cases) {
+    const after = c.edit(meeting);
+    const got = page.withContentOnlyEdit(meeting.map(labelledLine).join('\n'), after.map(viewLine).join('\n')).split('\n');
+    const want = after.map(labelledLine);
+    assert.equal(got.length, want.length, c.name + ': lines');
+    const wrong = want.findIndex((line, i) => got[i] !== line);
+    assert.equal(wrong, -1, c.name + ': line ' + wrong + '\n got: ' + got[wrong] + '\nwant: ' + want[wrong]);
+  }
+});
