@@ -22,13 +22,38 @@ test('SRT from segments numbers cues and gives a missing end 3 s', () => {
   const segments = [
     { start: 0.5, end: 2.25, text: 'A: one' },
     { start: 3725.5, end: 0, text: 'two' },
-    { start: 10, text: null },
+    { start: 10, text: 'three' },
   ];
   const want =
     '1\n00:00:00,500 --> 00:00:02,250\nA: one\n\n' +
     '2\n01:02:05,500 --> 01:02:08,500\ntwo\n\n' +
-    '3\n00:00:10,000 --> 00:00:13,000\n\n\n';
+    '3\n00:00:10,000 --> 00:00:13,000\nthree\n\n';
   assert.equal(page.buildExportContent({ format: 'srt', text: 'ignored', segments, keepTimecodes: true }), want);
+});
+
+test('subtitles and lyrics write no cue without words; JSON keeps every segment', () => {
+  const segments = [
+    { start: 1, end: 2, text: 'Anna: hello', speaker: 'Anna' },
+    { start: 3, end: 4, text: null },
+    { start: 5, end: 6, text: 'SPEAKER_01: ', speaker: 'SPEAKER_01' },
+    { start: 7, end: 8, text: ' \n ' },
+    { start: 9, end: 10, text: 'Note: check the totals' },
+    { start: 11, end: 12, text: 'SPEAKER_01: 再见', speaker: 'SPEAKER_01' },
+  ];
+  const build = (format, text, list) => page.buildExportContent({ format, text, segments: list, language: 'en', fileName: 'f', keepTimecodes: true });
+  const cases = [
+    { name: 'SRT from segments, numbered as written', format: 'srt', segments,
+      want: '1\n00:00:01,000 --> 00:00:02,000\nAnna: hello\n\n2\n00:00:09,000 --> 00:00:10,000\nNote: check the totals\n\n' +
+        '3\n00:00:11,000 --> 00:00:12,000\nSPEAKER_01: 再见\n\n' },
+    { name: 'LRC from segments', format: 'lrc', segments, want: '[00:01.00]Anna: hello\n[00:09.00]Note: check the totals\n[00:11.00]SPEAKER_01: 再见\n' },
+    { name: 'SRT from lines: a bare stamp or a blank line gives no cue, numbers follow line positions', format: 'srt',
+      text: 'one\n[00:14]\n  [01:00:02]  \n\ntwo', want: '1\n00:00:00,000 --> 00:00:02,000\none\n\n5\n00:00:12,000 --> 00:00:14,000\ntwo\n\n' },
+    { name: 'LRC from lines: a line without words keeps its second', format: 'lrc', text: 'one\n[00:14]\n\n[00:20] two', want: '[00:00]one\n[00:03][00:20] two' },
+    { name: 'nothing but empty lines', format: 'srt', text: '[00:01]\n\n', want: '' },
+  ];
+  for (const c of cases) assert.equal(build(c.format, c.text ?? 'ignored', c.segments ?? []), c.want, c.name);
+  const json = JSON.parse(build('json', 'x', segments));
+  assert.deepEqual(json.segments, segments, 'JSON');
 });
 
 test('SRT without segments numbers cues by line position, blank lines skipped', () => {
@@ -47,9 +72,9 @@ test('LRC from segments and from lines', () => {
   const lines = Array.from({ length: 61 }, (_, i) => 'l' + i);
   lines[1] = '';
   const fromLines = page.buildExportContent({ format: 'lrc', text: lines.join('\n'), segments: [], keepTimecodes: true }).split('\n');
-  assert.equal(fromLines.length, 61);
-  assert.equal(fromLines[1], '[00:01]');
-  assert.equal(fromLines[60], '[01:00]l60');
+  assert.equal(fromLines.length, 60);
+  assert.equal(fromLines[1], '[00:02]l2');
+  assert.equal(fromLines[59], '[01:00]l60');
 });
 
 test('JSON keeps its key order, the segments as they are and the interface language', () => {

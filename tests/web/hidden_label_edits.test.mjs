@@ -28,9 +28,16 @@ test('an edit of the content-only view is carried into the labelled text', async
     { name: 'a stamp corrected: the label follows it', labelled: TALK, edited: '[00:01] good morning\n[00:04] turn left now\n[00:06] yes please',
       want: '[00:01] Anna: good morning\n[00:04] Ben: turn left now\n[00:06] Anna: yes please' },
     { name: 'a label typed in front again is not doubled', labelled: TALK, edited: '[00:01] good morning\n[00:03] Ben: turn left now!\n[00:06] yes please',
-      want: '[00:01] Anna: good morning\n[00:03] Ben: turn left now!\n[00:06] Anna: yes please' },
-    { name: 'a line emptied loses its label', labelled: TALK, edited: '[00:01] good morning\n\n[00:06] yes please',
-      want: '[00:01] Anna: good morning\n\n[00:06] Anna: yes please' },
+      want: '[00:01] Anna: good morning\n[00:03] Ben: turn left now!\n[00:06] Anna: yes please',
+      view: '[00:01] good morning\n[00:03] turn left now!\n[00:06] yes please' },
+    { name: 'a line emptied keeps its label', labelled: TALK, edited: '[00:01] good morning\n\n[00:06] yes please',
+      want: '[00:01] Anna: good morning\nBen: \n[00:06] Anna: yes please' },
+    { name: 'a line emptied to its stamp keeps its label', labelled: TALK, edited: '[00:01] good morning\n[00:03] \n[00:06] yes please',
+      want: '[00:01] Anna: good morning\n[00:03] Ben: \n[00:06] Anna: yes please' },
+    { name: 'a line emptied to its bare stamp keeps its label', labelled: TALK, edited: '[00:01] good morning\n[00:03]\n[00:06] yes please',
+      want: '[00:01] Anna: good morning\n[00:03] Ben: \n[00:06] Anna: yes please', view: '[00:01] good morning\n[00:03] \n[00:06] yes please' },
+    { name: 'words typed into an emptied line are its speaker\'s', labelled: '[00:01] Anna: good morning\n[00:03] Ben: \n[00:06] Anna: yes please',
+      edited: '[00:01] good morning\n[00:03] we ran\n[00:06] yes please', want: '[00:01] Anna: good morning\n[00:03] Ben: we ran\n[00:06] Anna: yes please' },
     { name: 'paragraphs with blank lines between', labelled: '[00:01] Anna: one\n\n[00:05] Ben: two\n\n[00:09] Anna: three',
       edited: '[00:01] one\n\n[00:05] TWO\n\n[00:09] three', want: '[00:01] Anna: one\n\n[00:05] Ben: TWO\n\n[00:09] Anna: three' },
     { name: 'a text without labels becomes the edit', labelled: 'plain words here', edited: 'plain WORDS here', want: 'plain WORDS here' },
@@ -42,7 +49,7 @@ test('an edit of the content-only view is carried into the labelled text', async
     const got = page.withContentOnlyEdit(c.labelled, c.edited);
     assert.equal(got, c.want, c.name);
     // The content-only view of the result is what the user typed, and carrying it again changes nothing.
-    if (c.name !== 'a label typed in front again is not doubled') assert.equal(page.stripSpeakerLabels(got), c.edited, c.name + ': view');
+    assert.equal(page.stripSpeakerLabels(got), c.view ?? c.edited, c.name + ': view');
     assert.equal(page.withContentOnlyEdit(got, page.stripSpeakerLabels(got)), got, c.name + ': again');
   }
 });
@@ -174,5 +181,117 @@ test('a correction edited with labels hidden keeps its labels when the item is l
     assert.ok(pane.value.includes('Anna: good morning,'), pane.value);
   } finally {
     dispose();
+  }
+});
+
+// The cues of an SRT file: { number, time, text }.
+function srtCues(srt) {
+  return srt.split('\n\n').filter((block) => block.trim() !== '').map((block) => {
+    const [number, time, ...text] = block.split('\n');
+    return { number, time, text: text.join('\n') };
+  });
+}
+
+// Backspace from the end of `line` down to `to`, then type `more`, a key at a time.
+function keystrokes(line, to, more) {
+  const steps = [];
+  for (let n = line.length - 1; n >= to.length; n -= 1) steps.push(line.slice(0, n));
+  for (let n = 1; n <= more.length; n += 1) steps.push(to + more.slice(0, n));
+  return steps;
+}
+
+test('a line emptied and typed again keeps its speaker; an empty line gives no subtitle or lyrics cue', async () => {
+  const cases = [
+    { name: 'labels hidden: words deleted, the stamp and its blank left', shown: false, emptied: '[00:03] ', retyped: 'we ran home' },
+    { name: 'labels hidden: deleted back to the bare stamp', shown: false, emptied: '[00:03]', retyped: ' we ran home' },
+    // Without its stamp the line is no longer one of the timed lines: the subtitles keep the
+    // recognised words there (and say so), as for a removed paragraph.
+    { name: 'labels hidden: the whole line cleared', shown: false, emptied: '', retyped: '[00:03] we ran home', untimed: true },
+    { name: 'labels shown: words deleted after the label', shown: true, emptied: '[00:03] Ben: ', retyped: 'we ran home' },
+  ];
+  for (const c of cases) {
+    const { page, byId, exported, dispose } = await twoLabelledItems();
+    try {
+      const editor = byId('editorText');
+      page.setSpeakerLabelsVisible(c.shown);
+      const lines = editor.value.split('\n');
+      const at = lines.findIndex((line) => line.includes('we walked'));
+      const steps = keystrokes(lines[at], c.emptied, c.retyped);
+      const typeLine = (line) => typeInto(editor, [...lines.slice(0, at), line, ...lines.slice(at + 1)].join('\n'));
+      const emptiedAt = steps.indexOf(c.emptied);
+      steps.slice(0, emptiedAt + 1).forEach(typeLine);
+
+      // Emptied: the line stays as the user left it; subtitles and lyrics have no cue without
+      // words, numbered on; JSON keeps the segment with an empty text.
+      assert.equal(editor.value.split('\n')[at], c.emptied, c.name + ': screen');
+      assert.ok(!(await exported('txt')).includes('shore'), c.name + ': TXT');
+      if (!c.untimed) {
+        const cues = srtCues(await exported('srt'));
+        assert.deepEqual(cues.map((cue) => cue.number), ['1', '2'], c.name + ': SRT numbers\n' + JSON.stringify(cues));
+        assert.deepEqual(cues.map((cue) => cue.text), ['Anna: good morning all', 'Anna: yes please do that'], c.name + ': SRT cues');
+        const lrc = (await exported('lrc')).split('\n').filter((line) => line !== '');
+        assert.deepEqual(lrc.map((line) => line.replace(/^\[[^\]]*\]/, '')), ['Anna: good morning all', 'Anna: yes please do that'], c.name + ': LRC');
+        const json = JSON.parse(await exported('json'));
+        assert.deepEqual(json.segments.map((s) => s.text), ['Anna: good morning all', '', 'Anna: yes please do that'], c.name + ': JSON segments');
+      }
+
+      // Typed again in place: the same line, with its speaker, in every view and export.
+      steps.slice(emptiedAt + 1).forEach(typeLine);
+      const check = async (step) => {
+        const shown = page.run('speakerLabelsVisible');
+        const line = shown ? '[00:03] Ben: we ran home' : '[00:03] we ran home';
+        assert.ok(editor.value.split('\n').includes(line), step + ': screen\n' + editor.value);
+        assert.ok((await exported('txt')).split('\n').includes(line), step + ': TXT');
+        assert.equal(srtCues(await exported('srt'))[1].text, 'Ben: we ran home', step + ': SRT');
+        assert.match(await exported('lrc'), /\]Ben: we ran home\n/, step + ': LRC');
+        assert.equal(JSON.parse(await exported('json')).segments[1].text, 'Ben: we ran home', step + ': JSON');
+      };
+      await check(c.name + ', typed again');
+      page.selectQueueItem(1);
+      page.selectQueueItem(0);
+      page.setSpeakerLabelsVisible(!c.shown);
+      await check(c.name + ', shown again the other way');
+    } finally {
+      dispose();
+    }
+  }
+});
+
+// A long meeting: 5,000 lines, three voices taking turns of one to four lines.
+function longMeeting() {
+  const names = ['Anna', 'Ben Ng', 'Chiara'];
+  return Array.from({ length: 5000 }, (_, i) => {
+    const s = i * 4;
+    const stamp = '[' + String(Math.floor(s / 60)).padStart(2, '0') + ':' + String(s % 60).padStart(2, '0') + ']';
+    return { stamp, name: names[(i * 7 + (i >> 2)) % 3], words: 'point ' + i + ' of the agenda, 第' + i + '项' };
+  });
+}
+const labelledLine = (line) => line.stamp + ' ' + (line.name ? line.name + ': ' : '') + line.words;
+const viewLine = (line) => line.stamp + ' ' + line.words;
+
+test('an edit of a long transcript with labels hidden gives every line its own label', async () => {
+  const page = await loadPage(['speakers/content_only_edit.js', 'speakers/speaker_label_text.js']);
+  const meeting = longMeeting();
+  const added = (words) => ({ stamp: '[99:00]', name: '', words });
+  // Each case edits the lines as the user sees them; a kept or edited line keeps its name.
+  const cases = [
+    { name: 'two places far apart changed and a line added between them', edit: (lines) => [
+      ...lines.slice(0, 10), { ...lines[10], words: 'CHANGED near the top' }, ...lines.slice(11, 2500), added('a note of mine'),
+      ...lines.slice(2500, 4990), { ...lines[4990], words: 'CHANGED near the end' }, ...lines.slice(4991)] },
+    { name: 'a line deleted near the top, one added near the end', edit: (lines) => [
+      ...lines.slice(0, 5), ...lines.slice(6, 4995), added('a late addition'), ...lines.slice(4995)] },
+    { name: 'lines added at the top, a block removed in the middle', edit: (lines) => [
+      added('title'), added('agenda'), ...lines.slice(0, 2000), ...lines.slice(2100)] },
+    { name: 'every line rewritten', edit: (lines) => lines.map((line) => ({ ...line, words: line.words.toUpperCase() + '.' })) },
+    { name: 'every other line rewritten, a line added at the end', edit: (lines) => [
+      ...lines.map((line, i) => (i % 2 ? { ...line, words: 'edited ' + i } : line)), added('the end')] },
+  ];
+  for (const c of cases) {
+    const after = c.edit(meeting);
+    const got = page.withContentOnlyEdit(meeting.map(labelledLine).join('\n'), after.map(viewLine).join('\n')).split('\n');
+    const want = after.map(labelledLine);
+    assert.equal(got.length, want.length, c.name + ': lines');
+    const wrong = want.findIndex((line, i) => got[i] !== line);
+    assert.equal(wrong, -1, c.name + ': line ' + wrong + '\n got: ' + got[wrong] + '\nwant: ' + want[wrong]);
   }
 });

@@ -4,6 +4,7 @@
 import {
   TRANSCRIPT_STAMP_SOURCE, formatLrcTime, formatSrtTime, padTimePart,
 } from '../editor/time_formats.js';
+import { segmentSpeaker } from '../editor/transcript_compose.js';
 
 // Formats whose stamps the timecode preference may remove; subtitles, lyrics and JSON keep
 // their own timing.
@@ -30,6 +31,19 @@ function cueText(segment) {
   return segment && segment.text !== null && segment.text !== undefined ? String(segment.text) : '';
 }
 
+// A subtitle or lyrics cue is written only where there are words to show: not for a segment
+// whose text is empty or only its speaker's label, nor for a line that is only a stamp.
+function segmentHasWords(segment) {
+  const text = cueText(segment).trim();
+  const speaker = segmentSpeaker(segment);
+  const label = speaker + ':';
+  return (speaker !== '' && text.startsWith(label) ? text.slice(label.length) : text).trim() !== '';
+}
+
+function lineHasWords(line) {
+  return line.replace(STRIPPED_STAMP_PATTERN, '').trim() !== '';
+}
+
 function cueStart(segment) {
   const start = Number(segment && segment.start);
   return Number.isFinite(start) ? start : 0;
@@ -39,8 +53,10 @@ function srtCue(number, start, end, text) {
   return number + '\n' + formatSrtTime(start) + ' --> ' + formatSrtTime(end) + '\n' + text + '\n\n';
 }
 
+// The cues are numbered from 1 in the order they are written.
 function buildSrtFromSegments(segments) {
   return segments
+    .filter(segmentHasWords)
     .map((segment, i) => {
       const start = cueStart(segment);
       const end = Number(segment && segment.end);
@@ -49,25 +65,29 @@ function buildSrtFromSegments(segments) {
     .join('');
 }
 
-// Blank lines give no cue but keep their number, so cue numbers follow line positions.
+// Lines without words give no cue but keep their number, so cue numbers follow line positions.
 function buildSrtFromLines(text) {
   return String(text)
     .split('\n')
     .map((line, i) =>
-      line.trim() === '' ? '' : srtCue(i + 1, ESTIMATED_CUE_STEP_S * i, ESTIMATED_CUE_STEP_S * i + ESTIMATED_CUE_LENGTH_S, line),
+      lineHasWords(line) ? srtCue(i + 1, ESTIMATED_CUE_STEP_S * i, ESTIMATED_CUE_STEP_S * i + ESTIMATED_CUE_LENGTH_S, line) : '',
     )
     .join('');
 }
 
 function buildLrcFromSegments(segments) {
-  return segments.map((segment) => '[' + formatLrcTime(cueStart(segment)) + ']' + cueText(segment) + '\n').join('');
+  return segments
+    .filter(segmentHasWords)
+    .map((segment) => '[' + formatLrcTime(cueStart(segment)) + ']' + cueText(segment) + '\n')
+    .join('');
 }
 
-// One second per line, blank lines included.
+// One second per line; a line without words gives no lyrics line but keeps its second.
 function buildLrcFromLines(text) {
   return String(text)
     .split('\n')
-    .map((line, i) => '[' + padTimePart(Math.floor(i / 60), 2) + ':' + padTimePart(i % 60, 2) + ']' + line)
+    .map((line, i) => (lineHasWords(line) ? '[' + padTimePart(Math.floor(i / 60), 2) + ':' + padTimePart(i % 60, 2) + ']' + line : null))
+    .filter((line) => line !== null)
     .join('\n');
 }
 

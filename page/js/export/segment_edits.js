@@ -10,8 +10,9 @@ import { PARAGRAPH_BREAK_PATTERN } from '../editor/transcript_sentences.js';
 import { LEADING_STAMP_PATTERN, formatTimelineTime } from '../editor/time_formats.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
-// A label at the start of a unit's body: the composer's "Name: ".
-const BODY_LABEL_PATTERN = /^[^:[\]\n]{1,40}:\s+/;
+// A label at the start of a unit's body: the composer's "Name: ", or the label alone once
+// the words after it were deleted.
+const BODY_LABEL_PATTERN = /^[^:[\]\n]{1,40}:(?:\s+|$)/;
 
 function leadingStamp(unit) {
   const m = LEADING_STAMP_PATTERN.exec(unit);
@@ -52,10 +53,12 @@ function layouts(segments) {
 
 // A segment's new text from the bodies of its edited units. Labels written in front of
 // the units go; a segment whose own text starts with its speaker's label keeps one (as
-// edited, so a renamed speaker stays renamed).
+// edited, so a renamed speaker stays renamed). A segment whose words were all deleted has
+// an empty text: a label alone says nothing.
 function editedSegmentText(segment, bodies, originals) {
   const cleaned = bodies.map((body, k) => (BODY_LABEL_PATTERN.test(originals[k]) ? body.replace(BODY_LABEL_PATTERN, '') : body));
-  const joined = cleaned.join(/\s/.test(segmentText(segment).trim()) ? ' ' : '');
+  const joined = cleaned.filter((body) => body.trim() !== '').join(/\s/.test(segmentText(segment).trim()) ? ' ' : '');
+  if (joined === '') return '';
   const speaker = segmentSpeaker(segment);
   if (speaker === '' || !segmentText(segment).trimStart().startsWith(speaker + ':')) return joined;
   const own = BODY_LABEL_PATTERN.test(originals[0]) ? BODY_LABEL_PATTERN.exec(bodies[0]) : null;
