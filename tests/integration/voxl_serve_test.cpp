@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -232,12 +233,65 @@ public:
     HeldEngine& operator=(const HeldEngine&) = delete;
     ~HeldEngine() { go_on(); }
     bool held() const { return held_; }
+    // Whether a request waits in the held engine: a connection to its port with bytes it
+    // has not read. Held still, the engine accepts and reads nothing, so the request of a
+    // task stays in the kernel's queue where /proc shows it (a task's first request is
+    // "transcribe"; nothing else reaches an idle engine).
+    bool holds_a_request() const {
+        const auto port = listening_port();
+        if (!port) return false;
+        for (const TcpRow& row : tcp_rows())
+            if (row.state == kEstablished && row.local_port == *port && row.unread > 0) return true;
+        return false;
+    }
     void go_on() {
         if (held_) ::kill(pid_, SIGCONT);
         held_ = false;
     }
 
 private:
+    static constexpr unsigned kEstablished = 0x01;
+    static constexpr unsigned kListening = 0x0A;
+    // A line of /proc/PID/net/tcp: the local port, the state, the bytes received and not
+    // read, and the socket's inode (0 for one that no process has accepted yet).
+    struct TcpRow {
+        unsigned local_port = 0;
+        unsigned state = 0;
+        unsigned long unread = 0;
+        unsigned long inode = 0;
+    };
+    std::vector<TcpRow> tcp_rows() const {
+        std::vector<TcpRow> rows;
+        std::istringstream lines(vt::read_file("/proc/" + std::to_string(pid_) + "/net/tcp"));
+        std::string line;
+        std::getline(lines, line);  // the column names
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+            TcpRow row;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> row.inode;
+            const auto colon = local.find(':');
+            const auto queue_colon = queues.find(':');
+            if (!fields || colon == std::string::npos || queue_colon == std::string::npos) continue;
+            row.local_port = static_cast<unsigned>(std::stoul(local.substr(colon + 1), nullptr, 16));
+            row.state = static_cast<unsigned>(std::stoul(state, nullptr, 16));
+            row.unread = std::stoul(queues.substr(queue_colon + 1), nullptr, 16);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    // The port the engine listens on: the listening socket among its open files.
+    std::optional<unsigned> listening_port() const {
+        std::set<unsigned long> sockets;
+        std::error_code ec;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/fd", ec)) {
+            const std::string target = fs::read_symlink(fd.path(), ec).string();
+            if (target.rfind("socket:[", 0) == 0) sockets.insert(std::stoul(target.substr(8)));
+        }
+        for (const TcpRow& row : tcp_rows())
+            if (row.state == kListening && sockets.count(row.inode) > 0) return row.local_port;
+        return std::nullopt;
+    }
     pid_t pid_;
     bool held_;
 };
@@ -993,8 +1047,7 @@ private:
 TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_rest_come_back_later) {
     // A model check may take as long as it needs on a busy machine: here it is the engine's
     // queue that sends clients away, never a check that ran out of time. Its answer stands
-    // for the whole test, so that no upload waits for a check, the first one least of all:
-    // it goes to the engine as soon as it is saved, before the others can queue.
+    // for the whole test, so that no upload waits for a check.
     home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000,installed_answer_kept_ms=3600000");
     const fs::path short_clip = work_ / "short.wav";
     vt::make_speech(kShort, short_clip);
@@ -1014,7 +1067,9 @@ TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_
     ASSERT_TRUE(held_engine.held());
     // Its client waits as long as the test holds the engine.
     auto first = std::async(std::launch::async, [&] { return transcribe(server, clip(), "text", {"--max-time", "1200"}); });
-    ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 120s));
+    // Its task has reached the engine (its upload is saved before it queues): from here on
+    // every other upload waits behind it.
+    ASSERT_TRUE(vt::eventually([&] { return held_engine.holds_a_request(); }, 120s));
 
     // More complete uploads than the server answers at once, their clients waiting.
     HeldUploads held(server.port(), request, 300);
