@@ -321,6 +321,16 @@ protected:
         EXPECT_EQ(made.code, 0) << made.err;
         return path;
     }
+    // The clip followed by silence, at least `bytes` in all, as work/NAME: a recording of a
+    // given size (16 kHz, 16-bit mono: 32,000 bytes a second).
+    fs::path padded_clip(const std::string& name, std::uintmax_t bytes) const {
+        const fs::path path = work_ / name;
+        const std::uintmax_t have = fs::file_size(clip());
+        const std::string silence_s = std::to_string((bytes > have ? bytes - have : 0) / 32'000 + 1);
+        const ProgramRun made = vt::run_program("sox", {clip().string(), path.string(), "pad", "0", silence_s});
+        EXPECT_EQ(made.code, 0) << made.err;
+        return path;
+    }
     // The files left in the upload folder.
     std::vector<std::string> uploads() const {
         std::vector<std::string> names;
@@ -1155,10 +1165,7 @@ TEST_F(VoxlServe, bodies_that_stop_short_give_their_memory_back_within_seconds) 
     home_.env().set("VOXL_TEST_TIMINGS", "body_budget_kib=2048,request_body_stall_ms=2000,request_body_window_ms=2000");
     // A recording of 1.5 MiB (the clip, then silence): more than the budget has room for
     // beside one of the bodies below.
-    const fs::path recording = work_ / "one and a half.wav";
-    const std::string silence_s = std::to_string((1'572'864 - fs::file_size(clip())) / 32'000 + 1);
-    const ProgramRun padded = vt::run_program("sox", {clip().string(), recording.string(), "pad", "0", silence_s});
-    ASSERT_EQ(padded.code, 0) << padded.err;
+    const fs::path recording = padded_clip("one and a half.wav", 1'572'864);
     const Server server({});
     // Two uploads declare 1 MiB and send all but 100 KiB of it at once: then one stops,
     // the other sends a byte every half second. Together they hold nearly the whole budget.
@@ -1288,11 +1295,7 @@ private:
 TEST_F(VoxlServe, a_steady_slow_upload_finishes_on_an_idle_server_and_gives_way_when_a_newcomer_needs_its_place) {
     // 3 MB of a recording (the clip, then silence), sent at 32 KiB a second: the pace of
     // live 16 kHz speech, half the minimum rate.
-    const fs::path recording = work_ / "slow upload.wav";
-    const auto clip_bytes = fs::file_size(clip());
-    const std::string silence_s = std::to_string((3'000'000 - clip_bytes) / 32'000 + 1);
-    const ProgramRun padded = vt::run_program("sox", {clip().string(), recording.string(), "pad", "0", silence_s});
-    ASSERT_EQ(padded.code, 0) << padded.err;
+    const fs::path recording = padded_clip("slow upload.wav", 3'000'000);
     ASSERT_GE(fs::file_size(recording), 3'000'000u);
     const Server server({});
     // Alone on the server, it takes as long as it takes, and is transcribed.

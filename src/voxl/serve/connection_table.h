@@ -6,15 +6,15 @@
 // arrived and the server has not read yet count for the client, and the time the server
 // takes between reads (a busy machine, a running transcription) counts for nothing.
 //   - A place in this table, with its socket and its thread: at most 256 at once (more
-//     wait in the listener's queue). Taken back when a newcomer needs it: from a request
-//     that falls behind the minimum rate (below); otherwise kept while it reads, except
-//     from a head that kept the server waiting 30 s in all and from a body that sent
-//     nothing for 10 s (with a 408 where one can still be written); from an answer whose
-//     client takes no byte of it for 10 s (and from any answer after 120 s); and after an
-//     answer a connection lingers at most 2 s (8 MiB dropped) and is the first to give its
-//     place. A connection being answered keeps its place, but those cannot fill the table
-//     for long: at most 17 wait for the engine (below), every other answer is ready within
-//     a model check's limit, and every answer is given up once its client stops taking it.
+//     wait in the listener's queue). Taken back when a newcomer needs it: first from a
+//     connection that lingers after its answer (at most 2 s, 8 MiB dropped), then from a
+//     request that falls behind the minimum rate (below). Taken back in any case from a
+//     head that kept the server waiting 30 s in all, from a body that sent nothing for
+//     10 s (with a 408 where one can still be written), and from an answer whose client
+//     takes no byte of it for 10 s (and from any answer after 120 s). A connection being
+//     answered keeps its place, but those cannot fill the table for long: at most 17 wait
+//     for the engine (below), every other answer is ready within a model check's limit,
+//     and every answer is given up once its client stops taking it.
 //   - The minimum rate, asked of a request only when a newcomer needs its place or its
 //     share of the body budget: 64 KiB a second of the time its client kept the server
 //     waiting, after a 2 s grace. Only the head's bytes and the body's data count (the
