@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -232,12 +233,65 @@ public:
     HeldEngine& operator=(const HeldEngine&) = delete;
     ~HeldEngine() { go_on(); }
     bool held() const { return held_; }
+    // Whether a request waits in the held engine: a connection to its port with bytes it
+    // has not read. Held still, the engine accepts and reads nothing, so the request of a
+    // task stays in the kernel's queue where /proc shows it (a task's first request is
+    // "transcribe"; nothing else reaches an idle engine).
+    bool holds_a_request() const {
+        const auto port = listening_port();
+        if (!port) return false;
+        for (const TcpRow& row : tcp_rows())
+            if (row.state == kEstablished && row.local_port == *port && row.unread > 0) return true;
+        return false;
+    }
     void go_on() {
         if (held_) ::kill(pid_, SIGCONT);
         held_ = false;
     }
 
 private:
+    static constexpr unsigned kEstablished = 0x01;
+    static constexpr unsigned kListening = 0x0A;
+    // A line of /proc/PID/net/tcp: the local port, the state, the bytes received and not
+    // read, and the socket's inode (0 for one that no process has accepted yet).
+    struct TcpRow {
+        unsigned local_port = 0;
+        unsigned state = 0;
+        unsigned long unread = 0;
+        unsigned long inode = 0;
+    };
+    std::vector<TcpRow> tcp_rows() const {
+        std::vector<TcpRow> rows;
+        std::istringstream lines(vt::read_file("/proc/" + std::to_string(pid_) + "/net/tcp"));
+        std::string line;
+        std::getline(lines, line);  // the column names
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+            TcpRow row;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> row.inode;
+            const auto colon = local.find(':');
+            const auto queue_colon = queues.find(':');
+            if (!fields || colon == std::string::npos || queue_colon == std::string::npos) continue;
+            row.local_port = static_cast<unsigned>(std::stoul(local.substr(colon + 1), nullptr, 16));
+            row.state = static_cast<unsigned>(std::stoul(state, nullptr, 16));
+            row.unread = std::stoul(queues.substr(queue_colon + 1), nullptr, 16);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    // The port the engine listens on: the listening socket among its open files.
+    std::optional<unsigned> listening_port() const {
+        std::set<unsigned long> sockets;
+        std::error_code ec;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/fd", ec)) {
+            const std::string target = fs::read_symlink(fd.path(), ec).string();
+            if (target.rfind("socket:[", 0) == 0) sockets.insert(std::stoul(target.substr(8)));
+        }
+        for (const TcpRow& row : tcp_rows())
+            if (row.state == kListening && sockets.count(row.inode) > 0) return row.local_port;
+        return std::nullopt;
+    }
     pid_t pid_;
     bool held_;
 };
@@ -264,6 +318,16 @@ protected:
         std::vector<std::string> args(static_cast<std::size_t>(times), clip().string());
         args.push_back(path.string());
         const ProgramRun made = vt::run_program("sox", args);
+        EXPECT_EQ(made.code, 0) << made.err;
+        return path;
+    }
+    // The clip followed by silence, at least `bytes` in all, as work/NAME: a recording of a
+    // given size (16 kHz, 16-bit mono: 32,000 bytes a second).
+    fs::path padded_clip(const std::string& name, std::uintmax_t bytes) const {
+        const fs::path path = work_ / name;
+        const std::uintmax_t have = fs::file_size(clip());
+        const std::string silence_s = std::to_string((bytes > have ? bytes - have : 0) / 32'000 + 1);
+        const ProgramRun made = vt::run_program("sox", {clip().string(), path.string(), "pad", "0", silence_s});
         EXPECT_EQ(made.code, 0) << made.err;
         return path;
     }
@@ -513,8 +577,8 @@ const std::string kUploadHead = "POST /v1/audio/transcriptions HTTP/1.1\r\nHost:
                                 "Content-Type: multipart/form-data; boundary=x\r\n";
 
 TEST_F(VoxlServe, idle_heads_and_slow_bodies_do_not_stop_the_server) {
-    // Heads may take as long as they like here; bodies get a short deadline.
-    home_.env().set("VOXL_TEST_TIMINGS", "request_head_timeout_ms=600000,request_body_timeout_ms=1500");
+    // Heads may take as long as they like here; a body that stops is given up soon.
+    home_.env().set("VOXL_TEST_TIMINGS", "request_head_timeout_ms=600000,request_body_stall_ms=1500");
     const Server server({});
     // More unfinished heads than the server answers at once: the newest requests are still
     // answered.
@@ -525,12 +589,12 @@ TEST_F(VoxlServe, idle_heads_and_slow_bodies_do_not_stop_the_server) {
     }
     EXPECT_EQ(curl({server.url("/health")}).status, 200);
 
-    // Bodies that come a byte at a time: each is told it came too slowly once it has kept
-    // the server waiting longer than its data earns, however steadily its bytes come.
+    // Bodies that send a little and then stop: each is told so once it has sent nothing
+    // for the stall limit (bodies that keep coming, however slowly, are the test below's).
     std::vector<voxloom::UniqueFd> slow_bodies;
     for (int i = 0; i < 40; ++i) {
         slow_bodies.push_back(connect_to(server.port()));
-        const std::string head = kUploadHead + "Content-Length: 100000\r\n\r\n";
+        const std::string head = kUploadHead + "Content-Length: 100000\r\n\r\n--x\r\n";
         ASSERT_GT(::send(slow_bodies.back().get(), head.data(), head.size(), MSG_NOSIGNAL), 0);
     }
     std::vector<std::string> answers(slow_bodies.size());
@@ -545,8 +609,6 @@ TEST_F(VoxlServe, idle_heads_and_slow_bodies_do_not_stop_the_server) {
                     const ssize_t n = ::recv(slow_bodies[i].get(), block, sizeof block, MSG_DONTWAIT);
                     if (n > 0) answers[i].append(block, static_cast<std::size_t>(n));
                     closed[i] = n <= 0;
-                } else if (::send(slow_bodies[i].get(), "-", 1, MSG_NOSIGNAL) != 1) {
-                    closed[i] = true;
                 }
             }
             std::this_thread::sleep_for(200ms);
@@ -657,7 +719,7 @@ private:
 TEST_F(VoxlServe, held_uploads_and_answered_clients_leave_room_for_health_and_a_real_upload) {
     // Held requests stay until the server lets them go, however long the test takes.
     home_.env().set("VOXL_TEST_TIMINGS",
-                    "request_head_timeout_ms=600000,request_body_timeout_ms=600000,request_body_stall_ms=600000");
+                    "request_head_timeout_ms=600000,request_body_stall_ms=600000");
     for (const std::string key : {"", "k-held"}) {
         SCOPED_TRACE(key.empty() ? "no key" : "a key");
         if (key.empty())
@@ -993,8 +1055,7 @@ private:
 TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_rest_come_back_later) {
     // A model check may take as long as it needs on a busy machine: here it is the engine's
     // queue that sends clients away, never a check that ran out of time. Its answer stands
-    // for the whole test, so that no upload waits for a check, the first one least of all:
-    // it goes to the engine as soon as it is saved, before the others can queue.
+    // for the whole test, so that no upload waits for a check.
     home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000,installed_answer_kept_ms=3600000");
     const fs::path short_clip = work_ / "short.wav";
     vt::make_speech(kShort, short_clip);
@@ -1014,7 +1075,9 @@ TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_
     ASSERT_TRUE(held_engine.held());
     // Its client waits as long as the test holds the engine.
     auto first = std::async(std::launch::async, [&] { return transcribe(server, clip(), "text", {"--max-time", "1200"}); });
-    ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 120s));
+    // Its task has reached the engine (its upload is saved before it queues): from here on
+    // every other upload waits behind it.
+    ASSERT_TRUE(vt::eventually([&] { return held_engine.holds_a_request(); }, 120s));
 
     // More complete uploads than the server answers at once, their clients waiting.
     HeldUploads held(server.port(), request, 300);
@@ -1100,49 +1163,175 @@ TEST_F(VoxlServe, bodies_that_stop_short_give_their_memory_back_within_seconds) 
     // Room for two bodies of 1 MiB; a body may stay silent 2 s, and what it earns by coming
     // fast reaches no further than 2 s ahead.
     home_.env().set("VOXL_TEST_TIMINGS", "body_budget_kib=2048,request_body_stall_ms=2000,request_body_window_ms=2000");
+    // A recording of 1.5 MiB (the clip, then silence): more than the budget has room for
+    // beside one of the bodies below.
+    const fs::path recording = padded_clip("one and a half.wav", 1'572'864);
     const Server server({});
     // Two uploads declare 1 MiB and send all but 100 KiB of it at once: then one stops,
     // the other sends a byte every half second. Together they hold nearly the whole budget.
     const std::size_t declared = 1024 * 1024;
     const std::string fast_part(declared - 100 * 1024, 'f');
-    std::vector<voxloom::UniqueFd> stalled;
+    std::vector<voxloom::UniqueFd> sent;
     for (int i = 0; i < 2; ++i) {
-        stalled.push_back(connect_to(server.port()));
+        sent.push_back(connect_to(server.port()));
         const std::string head = kUploadHead + "Content-Length: " + std::to_string(declared) + "\r\n\r\n";
-        ASSERT_EQ(::send(stalled.back().get(), head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
-        ASSERT_EQ(::send(stalled.back().get(), fast_part.data(), fast_part.size(), MSG_NOSIGNAL),
+        ASSERT_EQ(::send(sent.back().get(), head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+        ASSERT_EQ(::send(sent.back().get(), fast_part.data(), fast_part.size(), MSG_NOSIGNAL),
                   static_cast<ssize_t>(fast_part.size()));
     }
-    // Each is told its body did not come in time; the test's clients keep their connections.
-    std::vector<std::string> told(stalled.size());
-    const bool both_told = vt::eventually(
-        [&] {
-            for (std::size_t i = 0; i < stalled.size(); ++i) {
-                char block[4096];
-                const ssize_t got = ::recv(stalled[i].get(), block, sizeof block, MSG_DONTWAIT);
-                if (got > 0) told[i].append(block, static_cast<std::size_t>(got));
-                if (i == 1 && told[i].empty()) (void)::send(stalled[i].get(), "-", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-            }
+    const voxloom::UniqueFd& stopped = sent[0];
+    const voxloom::UniqueFd& trickling = sent[1];
+    // The trickle goes on, on a thread of its own, until the server closes it or the test ends.
+    std::atomic<bool> test_over{false};
+    std::atomic<bool> trickle_closed{false};
+    std::string trickle_told;
+    std::thread trickle([&] {
+        while (!test_over && !trickle_closed) {
+            char block[4096];
+            ssize_t got = 0;
+            while ((got = ::recv(trickling.get(), block, sizeof block, MSG_DONTWAIT)) > 0)
+                trickle_told.append(block, static_cast<std::size_t>(got));
+            trickle_closed = got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) ||
+                             ::send(trickling.get(), "-", 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0;
             std::this_thread::sleep_for(500ms);
-            return std::all_of(told.begin(), told.end(), [](const std::string& t) { return t.find("\r\n\r\n") != std::string::npos && t.back() == '}'; });
+        }
+    });
+    // The one that stopped is told its body did not come in time; the test's client keeps
+    // its connection.
+    std::string told;
+    EXPECT_TRUE(vt::eventually(
+        [&] {
+            char block[4096];
+            const ssize_t got = ::recv(stopped.get(), block, sizeof block, MSG_DONTWAIT);
+            if (got > 0) told.append(block, static_cast<std::size_t>(got));
+            return told.find("\r\n\r\n") != std::string::npos && told.back() == '}';
         },
-        120s);
-    EXPECT_TRUE(both_told);
-    for (const std::string& raw : told) {
-        const Answer answer = split_answer(raw);
-        EXPECT_EQ(answer.status, 408) << raw;
-        EXPECT_EQ(answer.body, envelope("read body failed: timed out"));
-    }
-    // Their memory is free again: real uploads are transcribed while their clients still
-    // hold the connections.
+        120s));
+    EXPECT_EQ(split_answer(told).status, 408) << told;
+    EXPECT_EQ(split_answer(told).body, envelope("read body failed: timed out"));
+    // Its memory is free again: real uploads are transcribed while its client still holds
+    // the connection, and the trickle goes on beside them while there is room for both.
     int transcribed = 0;
     for (int i = 0; i < 3; ++i) {
         const Answer answer = transcribe(server, clip(), "text");
         EXPECT_EQ(answer.status, 200) << answer.body;
         transcribed += answer.status == 200 ? 1 : 0;
     }
-    std::cout << "[ figures  ] uploads transcribed " << transcribed << " of 3 beside 2 bodies stopped short\n";
+    EXPECT_FALSE(trickle_closed);
+    // An upload that needs the trickle's memory gets it: the trickle, far behind the
+    // minimum rate, is closed without an answer.
+    const Answer needing = transcribe(server, recording, "text");
+    EXPECT_EQ(needing.status, 200) << needing.body;
+    EXPECT_LE(vt::word_error_rate(kSpoken, needing.body), 0.2) << needing.body;
+    EXPECT_TRUE(vt::eventually([&] { return trickle_closed.load(); }, 60s));
+    test_over = true;
+    trickle.join();
+    EXPECT_EQ(trickle_told, "");
+    std::cout << "[ figures  ] uploads transcribed " << transcribed << " of 3 beside a body stopped short and a trickle\n";
     EXPECT_NE(server.err().find("voxl serve: bad request: read body failed: timed out"), std::string::npos) << server.err();
+}
+
+// Uploads whose clients each send `request` at `rate` bytes a second, steadily (a piece
+// every 100 ms), all from one thread, until stop(). What each was told and whether the
+// server closed it are kept.
+class PacedUploads : public Clients {
+public:
+    PacedUploads(std::uint16_t port, std::string request, std::size_t count, std::size_t rate)
+        : port_(port), request_(std::move(request)), count_(count), piece_(rate / 10) {
+        start([this] { run(); });
+    }
+    ~PacedUploads() { stop(); }
+    // Uploads connected and sending.
+    std::size_t sending() const { return sending_; }
+    // Uploads the server closed, and how many of those it answered before.
+    std::size_t closed() const { return closed_; }
+    std::size_t answered() const { return answered_; }
+
+private:
+    struct Upload {
+        voxloom::UniqueFd fd;
+        std::size_t sent = 0;
+        std::string told;
+    };
+    void run() {
+        std::vector<Upload> uploads;
+        for (std::size_t i = 0; i < count_ && !stopping(); ++i) {
+            voxloom::UniqueFd fd = connect(port_);
+            if (!fd) return;
+            uploads.push_back(Upload{std::move(fd), 0, {}});
+            ++sending_;
+        }
+        for (auto next = std::chrono::steady_clock::now(); !stopping(); next += 100ms) {
+            std::this_thread::sleep_until(next);
+            for (Upload& upload : uploads) {
+                if (!upload.fd) continue;
+                char block[4096];
+                ssize_t got = 0;
+                while ((got = ::recv(upload.fd.get(), block, sizeof block, MSG_DONTWAIT)) > 0)
+                    upload.told.append(block, static_cast<std::size_t>(got));
+                const bool gone = got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+                const std::size_t piece = std::min(piece_, request_.size() - upload.sent);
+                const ssize_t put = gone || piece == 0 ? 0
+                                                       : ::send(upload.fd.get(), request_.data() + upload.sent, piece,
+                                                                MSG_DONTWAIT | MSG_NOSIGNAL);
+                if (put > 0) upload.sent += static_cast<std::size_t>(put);
+                if (gone || (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                    answered_ += upload.told.empty() ? 0 : 1;
+                    ++closed_;
+                    upload.fd.reset();
+                }
+            }
+        }
+    }
+    std::uint16_t port_;
+    std::string request_;
+    std::size_t count_;
+    std::size_t piece_;
+    std::atomic<std::size_t> sending_{0};
+    std::atomic<std::size_t> closed_{0};
+    std::atomic<std::size_t> answered_{0};
+};
+
+TEST_F(VoxlServe, a_steady_slow_upload_finishes_on_an_idle_server_and_gives_way_when_a_newcomer_needs_its_place) {
+    // 3 MB of a recording (the clip, then silence), sent at 32 KiB a second: the pace of
+    // live 16 kHz speech, half the minimum rate.
+    const fs::path recording = padded_clip("slow upload.wav", 3'000'000);
+    ASSERT_GE(fs::file_size(recording), 3'000'000u);
+    const Server server({});
+    // Alone on the server, it takes as long as it takes, and is transcribed.
+    const auto started = std::chrono::steady_clock::now();
+    const Answer transcribed = transcribe(server, recording, "text", {"--limit-rate", "32K", "--max-time", "1200"});
+    const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    EXPECT_EQ(transcribed.status, 200) << transcribed.body;
+    EXPECT_LE(vt::word_error_rate(kSpoken, transcribed.body), 0.2) << transcribed.body;
+    EXPECT_EQ(server.err().find("bad request"), std::string::npos) << server.err();
+
+    // As many such uploads as the server answers at once: they go on while nobody needs
+    // their places. A newcomer waits until one of them has fallen behind the minimum rate,
+    // then takes its place: that one is closed without an answer, the others go on.
+    const std::string form = "--x\r\nContent-Disposition: form-data; name=\"file\"; filename=\"slow upload.wav\"\r\n"
+                             "Content-Type: audio/wav\r\n\r\n" +
+                             vt::read_file(recording) + "\r\n--x--\r\n";
+    const std::string request = kUploadHead + "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
+    const std::size_t connects_before = g_connects;
+    PacedUploads uploads(server.port(), request, 256, 32 * 1024);
+    ASSERT_TRUE(vt::eventually([&] { return uploads.sending() == 256 || !uploads.failure().empty(); }, 120s));
+    const int probes = 3;
+    int probes_answered = 0;
+    for (int i = 0; i < probes; ++i) probes_answered += curl({server.url("/health")}).status == 200 ? 1 : 0;
+    const std::size_t closed = uploads.closed();
+    const std::size_t answered = uploads.answered();
+    uploads.stop();
+    EXPECT_EQ(uploads.failure(), "");
+    EXPECT_EQ(probes_answered, probes);
+    // Each probe took the place of one upload at most (the place of a probe that lingers
+    // after its answer goes first).
+    EXPECT_GE(closed, 1u);
+    EXPECT_LE(closed, static_cast<std::size_t>(probes));
+    EXPECT_EQ(answered, 0u);
+    std::cout << "[ figures  ] a 3 MB upload at 32 KiB/s took " << took.count() << " s alone; beside 256 of them "
+              << probes_answered << " of " << probes << " probes answered, " << closed
+              << " uploads gave way; connects made " << g_connects - connects_before << "\n";
 }
 
 // A connection from a client that takes next to nothing of an answer: a receive buffer of

@@ -31,7 +31,6 @@ constexpr TimingField kTimingFields[] = {
     {"installed_answer_kept_ms", &VoxlTimings::installed_answer_kept_ms},
     {"any_model_answer_kept_ms", &VoxlTimings::any_model_answer_kept_ms},
     {"request_head_timeout_ms", &VoxlTimings::request_head_timeout_ms},
-    {"request_body_timeout_ms", &VoxlTimings::request_body_timeout_ms},
     {"request_body_stall_ms", &VoxlTimings::request_body_stall_ms},
     {"answer_stall_ms", &VoxlTimings::answer_stall_ms},
     {"request_body_window_ms", &VoxlTimings::request_body_window_ms},

@@ -41,14 +41,12 @@ struct VoxlTimings {
     std::chrono::milliseconds model_check_cap_ms{120'000};
     std::chrono::milliseconds installed_answer_kept_ms{30'000};
     std::chrono::milliseconds any_model_answer_kept_ms{1'000};
-    // voxl serve: the whole head of a request must arrive within this time, and its body
-    // within this second time plus one second for every 64 KiB of it that arrive (a body
-    // slower than that is dropped).
+    // voxl serve: the whole head of a request must arrive within this time.
     std::chrono::milliseconds request_head_timeout_ms{30'000};
-    std::chrono::milliseconds request_body_timeout_ms{60'000};
     // voxl serve: a body that receives nothing for this long ends; an answer whose client
-    // takes no byte for this long is given up; the credit a body earns by coming fast never
-    // reaches further ahead than this window.
+    // takes no byte for this long is given up; the credit a request earns by coming fast
+    // (judged when a newcomer needs its place or its memory) never reaches further ahead
+    // than this window.
     std::chrono::milliseconds request_body_stall_ms{10'000};
     std::chrono::milliseconds answer_stall_ms{10'000};
     std::chrono::milliseconds request_body_window_ms{10'000};

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace voxl::serve {
 namespace {
@@ -22,7 +23,7 @@ std::size_t unread_bytes(int fd) {
 
 void ConnectionTable::wait_over(Entry& entry, Clock::time_point now) {
     if (!entry.waiting_since) return;
-    entry.waited += entry.bytes_seen_at.value_or(now) - *entry.waiting_since;
+    entry.credit -= entry.bytes_seen_at.value_or(now) - *entry.waiting_since;
     entry.waiting_since.reset();
     entry.bytes_seen_at.reset();
 }
@@ -34,12 +35,9 @@ bool ConnectionTable::behind_rate(Entry& entry, Clock::time_point now) const {
         if (entry.waiting_since && !entry.bytes_seen_at) entry.bytes_seen_at = now;
         return false;
     }
-    auto waited = entry.waited;
-    if (entry.waiting_since) waited += entry.bytes_seen_at.value_or(now) - *entry.waiting_since;
-    const auto judged = std::chrono::duration_cast<std::chrono::milliseconds>(waited) - limits_.grace;
-    if (judged.count() <= 0) return false;
-    const auto owed = static_cast<std::uint64_t>(judged.count()) * limits_.min_rate / 1000;
-    return entry.received < owed;
+    auto credit = entry.credit;
+    if (entry.waiting_since) credit -= entry.bytes_seen_at.value_or(now) - *entry.waiting_since;
+    return credit < Clock::duration::zero();
 }
 
 ConnectionTable::Entry* ConnectionTable::spare_entry() {
@@ -56,6 +54,27 @@ ConnectionTable::Entry* ConnectionTable::spare_entry() {
     return lingering ? lingering : slow;
 }
 
+void ConnectionTable::take_back(Entry& entry) {
+    // Its owner cannot close the socket before it has said so here, under the lock.
+    ::shutdown(entry.fd, SHUT_RDWR);
+    entry.shut_down = true;
+}
+
+bool ConnectionTable::take_back_bodies(const Entry& asking, std::uint64_t more, Clock::time_point now) {
+    const std::uint64_t room = limits_.body_budget > body_held_ ? limits_.body_budget - body_held_ : 0;
+    std::vector<Entry*> behind;
+    for (Entry& entry : entries_)
+        if (&entry != &asking && !entry.shut_down && entry.body_held > 0 && behind_rate(entry, now))
+            behind.push_back(&entry);
+    std::sort(behind.begin(), behind.end(), [](const Entry* a, const Entry* b) { return a->last_event < b->last_event; });
+    std::uint64_t freed = 0;
+    std::size_t taken = 0;
+    while (taken < behind.size() && room + freed < more) freed += behind[taken++]->body_held;
+    if (room + freed < more) return false;  // not worth closing any of them
+    for (std::size_t i = 0; i < taken; ++i) take_back(*behind[i]);
+    return true;
+}
+
 ConnectionTable::Entry* ConnectionTable::find(std::uint64_t id) {
     for (Entry& entry : entries_)
         if (entry.id == id) return &entry;
@@ -68,16 +87,13 @@ std::uint64_t ConnectionTable::admit(int fd) {
         const auto staying = std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.shut_down; });
         // The newcomer is not in the table yet: it is never the one chosen.
         if (static_cast<std::size_t>(staying) >= limits_.capacity)
-            if (Entry* spare = spare_entry()) {
-                // Its owner cannot close the socket before it has said so here, under this lock.
-                ::shutdown(spare->fd, SHUT_RDWR);
-                spare->shut_down = true;
-            }
+            if (Entry* spare = spare_entry()) take_back(*spare);
         changed_.wait_for(lock, kRecheck);
     }
     Entry entry;
     entry.id = next_id_;
     entry.fd = fd;
+    entry.credit = limits_.grace;
     entry.last_event = next_stamp_++;
     entries_.push_back(entry);
     return next_id_++;
@@ -97,7 +113,12 @@ void ConnectionTable::progressed(std::uint64_t id, std::size_t bytes) {
     if (Entry* entry = find(id)) {
         wait_over(*entry, now_());
         if (bytes == 0) return;  // bytes that count for nothing: only the wait is over
-        entry->received += bytes;
+        // A second for every min_rate bytes, up to the window.
+        using Seconds = std::chrono::duration<double>;
+        const Seconds earned = limits_.min_rate == 0 ? Seconds(limits_.window)
+                                                     : Seconds(static_cast<double>(bytes) / static_cast<double>(limits_.min_rate));
+        entry->credit = std::chrono::duration_cast<Clock::duration>(
+            std::min(Seconds(entry->credit) + earned, Seconds(limits_.window)));
         entry->last_event = next_stamp_++;
     }
 }
@@ -124,9 +145,45 @@ void ConnectionTable::linger_over(std::uint64_t id) {
     if (Entry* entry = find(id)) entry->stage = Stage::Closing;
 }
 
+bool ConnectionTable::hold_body(std::uint64_t id, std::uint64_t bytes) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        Entry* entry = find(id);
+        if (!entry || entry->shut_down) return false;
+        if (bytes <= entry->body_held) return true;
+        const std::uint64_t more = bytes - entry->body_held;
+        if (body_held_ <= limits_.body_budget && more <= limits_.body_budget - body_held_) {
+            entry->body_held = bytes;
+            body_held_ += more;
+            return true;
+        }
+        // Shares of bodies shut down to make room (for this one or another) come back
+        // soon: look again then. Otherwise only a body that keeps up may ask for room.
+        const bool coming_back = std::any_of(entries_.begin(), entries_.end(),
+                                             [](const Entry& e) { return e.shut_down && e.body_held > 0; });
+        if (!coming_back) {
+            const auto now = now_();
+            if (behind_rate(*entry, now) || !take_back_bodies(*entry, more, now)) return false;
+        }
+        changed_.wait_for(lock, kRecheck);
+    }
+}
+
+void ConnectionTable::release_body(std::uint64_t id) {
+    {
+        std::lock_guard lock(mutex_);
+        if (Entry* entry = find(id)) {
+            body_held_ -= entry->body_held;
+            entry->body_held = 0;
+        }
+    }
+    changed_.notify_all();
+}
+
 void ConnectionTable::remove(std::uint64_t id) {
     {
         std::lock_guard lock(mutex_);
+        if (Entry* entry = find(id)) body_held_ -= entry->body_held;
         entries_.remove_if([id](const Entry& e) { return e.id == id; });
     }
     changed_.notify_all();

@@ -6,27 +6,31 @@
 // arrived and the server has not read yet count for the client, and the time the server
 // takes between reads (a busy machine, a running transcription) counts for nothing.
 //   - A place in this table, with its socket and its thread: at most 256 at once (more
-//     wait in the listener's queue). Taken back from a reader that falls behind the
-//     minimum rate (64 KiB a second of the time it kept the server waiting, after a 2 s
-//     grace) when a newcomer needs its place; from a head that kept the server waiting
-//     30 s in all; from a body that sent nothing for 10 s or fell behind (below); from an
-//     answer whose client takes no byte of it for 10 s (and from any answer after 120 s);
-//     and after an answer a connection lingers at most 2 s (8 MiB dropped) and is the first
-//     to give its place. Only the head's bytes and the body's data count: the framing of a
-//     chunked body counts for nothing. A connection being answered keeps its place, but
-//     those cannot fill the table for long: at most 17 wait for the engine (below), every
-//     other answer is ready within a model check's limit, and every answer is given up
-//     once its client stops taking it.
+//     wait in the listener's queue). Taken back when a newcomer needs it: first from a
+//     connection that lingers after its answer (at most 2 s, 8 MiB dropped), then from a
+//     request that falls behind the minimum rate (below). Taken back in any case from a
+//     head that kept the server waiting 30 s in all, from a body that sent nothing for
+//     10 s (with a 408 where one can still be written), and from an answer whose client
+//     takes no byte of it for 10 s (and from any answer after 120 s). A connection being
+//     answered keeps its place, but those cannot fill the table for long: at most 17 wait
+//     for the engine (below), every other answer is ready within a model check's limit,
+//     and every answer is given up once its client stops taking it.
+//   - The minimum rate, asked of a request only when a newcomer needs its place or its
+//     share of the body budget: 64 KiB a second of the time its client kept the server
+//     waiting, after a 2 s grace. Only the head's bytes and the body's data count (the
+//     framing of a chunked body counts for nothing), and what they earn by coming fast
+//     never reaches more than 10 s ahead: a fast start buys no long silence after it. A
+//     request that keeps up, however long it takes, is never asked to go.
 //   - Memory of the head: at most 64 KiB. Of a chunked body's framing: a line of 4 KiB,
 //     the extensions of the whole body 4 KiB, the trailer 4 KiB; beyond each, a 400. Text a
 //     request sent is echoed in an answer 100 bytes at most, so that every error answer
 //     fits in the socket's buffers.
 //   - A share of the body budget (2 x 512 MiB, all requests together): only the body data
-//     that has arrived, whatever length the request declares. Taken back at once when the
-//     body ends unread: when it receives nothing for 10 s, or when it keeps the server
-//     waiting longer than its data earns (a second for every 64 KiB, never more than 10 s
-//     ahead: a fast start buys no long silence), with a 408 where one can still be
-//     written. Beyond the budget a 503 with Retry-After.
+//     that has arrived, whatever length the request declares. Given back at once when the
+//     body ends unread (it sent nothing for 10 s, or its place was taken back). When a
+//     body that keeps up with the minimum rate finds the budget full, the bodies that
+//     fall behind it give their shares back (their connections are closed, as for a
+//     place); when they cannot free enough, it gets a 503 with Retry-After.
 //   - A saved upload (a file in the upload folder): only for a complete body, which still
 //     holds its share; removed when its request ends. So the budget bounds them too.
 //   - A place in the transcription queue: at most 16 wait (TranscriptionWorker), beyond
@@ -48,14 +52,16 @@
 //   1. first one whose answer has been written and that only lingers before it closes
 //      (the one lingering longest);
 //   2. else one still reading its request (its head or its body) that has fallen behind
-//      the minimum rate: the time its owner has spent waiting on its empty socket, once a
-//      grace period is taken off, asks for more bytes at the minimum rate than have
-//      arrived, and none that arrived is waiting unread (the one that has gone longest
-//      without receiving a byte).
+//      the minimum rate, and none of whose bytes that arrived is waiting unread (the one
+//      that has gone longest without receiving a byte).
+// A request falls behind when the time its owner has spent waiting on its empty socket
+// outgrows its credit: the grace, plus a second for every `min_rate` bytes received, the
+// credit never reaching beyond the window.
 // A connection whose owner has not waited on it, one with bytes the server has not read
 // yet, one that keeps up with the minimum rate, and one being answered keep their places;
 // so does the newcomer itself. When no connection can spare its place, the newcomer waits
 // until one can (or one ends), and the listener's queue holds those that come after it.
+// The table also keeps the body budget: the body data each connection holds.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -76,8 +82,12 @@ public:
         // Bytes a second a request must keep up with, counted over the time its owner
         // waited on its empty socket...
         std::uint64_t min_rate;
-        // ...once this much of that time has been taken off.
+        // ...once this much of that time has been taken off...
         std::chrono::milliseconds grace;
+        // ...and what received bytes earn never reaches further ahead than this.
+        std::chrono::milliseconds window;
+        // The body data all connections may hold together (bytes).
+        std::uint64_t body_budget;
     };
 
     explicit ConnectionTable(Limits limits, std::function<Clock::time_point()> now = Clock::now)
@@ -100,7 +110,16 @@ public:
     void lingering(std::uint64_t id);
     // The linger has ended: the socket is never shut down from here again.
     void linger_over(std::uint64_t id);
-    // The connection has ended. Its socket may be closed only after reading_over() (when
+    // The body data the connection holds grows to `bytes` (it never shrinks here). When the
+    // budget has no room and the connection keeps up with the minimum rate, bodies that
+    // fall behind it give their shares back (their sockets are shut down, as for a place)
+    // and this waits until theirs are given back. False when the room cannot be made, or
+    // when this connection's own socket has been shut down meanwhile.
+    bool hold_body(std::uint64_t id, std::uint64_t bytes);
+    // The connection holds no body data any more (its body will not be used, or its
+    // request has ended).
+    void release_body(std::uint64_t id);
+    // The connection has ended (what it held is given back). Its socket may be closed only after reading_over() (when
     // it never lingered), after linger_over(), or after this.
     void remove(std::uint64_t id);
 
@@ -111,13 +130,14 @@ private:
         int fd;
         Stage stage = Stage::Reading;
         bool shut_down = false;  // to make room; it leaves once its owner sees the end
-        // The time its owner has waited on it, the waits that ended...
-        Clock::duration waited{};
-        // ...and the one going on: since when, and when bytes were first seen waiting
+        // What it may still keep its owner waiting: the grace, less the waits that ended,
+        // plus what its bytes earned (never more than the window)...
+        Clock::duration credit{};
+        // ...less the wait going on: since when, and when bytes were first seen waiting
         // unread in its socket (the wait is the client's only until then).
         std::optional<Clock::time_point> waiting_since;
         std::optional<Clock::time_point> bytes_seen_at;
-        std::uint64_t received = 0;
+        std::uint64_t body_held = 0;  // its share of the body budget (bytes)
         std::uint64_t last_event = 0;  // a stamp of the order of events, not a time
     };
     // Closes the wait going on, counting it up to `now` or to when bytes were seen.
@@ -125,6 +145,11 @@ private:
     bool behind_rate(Entry& entry, Clock::time_point now) const;
     // The connection that gives up its place now, or none.
     Entry* spare_entry();
+    // Shuts the socket of `entry` down to make room; its owner sees the end of the stream.
+    static void take_back(Entry& entry);
+    // Makes room in the budget for `more` bytes of `asking`: shuts down bodies that fall
+    // behind the rate, oldest event first, when they hold enough together. Whether it did.
+    bool take_back_bodies(const Entry& asking, std::uint64_t more, Clock::time_point now);
     Entry* find(std::uint64_t id);
 
     Limits limits_;
@@ -132,6 +157,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::list<Entry> entries_;  // oldest first
+    std::uint64_t body_held_ = 0;  // all connections together
     std::uint64_t next_id_ = 1;
     std::uint64_t next_stamp_ = 1;
 };

@@ -139,15 +139,6 @@ voxloom::Result<std::size_t> SocketReader::operator()(char* buffer, std::size_t 
     }
 }
 
-std::chrono::milliseconds grown_wait_budget(std::chrono::milliseconds left, std::uint64_t arrived,
-                                            std::uint64_t min_rate, std::chrono::milliseconds window) {
-    const std::int64_t cap = std::max<std::int64_t>(window.count(), 0);
-    // Bytes beyond the cap's worth earn nothing more (and cannot overflow).
-    const std::uint64_t counted = std::min<std::uint64_t>(arrived, static_cast<std::uint64_t>(cap) * min_rate);
-    const std::int64_t earned = min_rate == 0 ? cap : static_cast<std::int64_t>(counted * 1000 / min_rate);
-    return std::chrono::milliseconds(std::min(std::max<std::int64_t>(left.count(), 0) + earned, cap));
-}
-
 void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds limit, std::chrono::milliseconds stall) {
     const auto end = Clock::now() + limit;
     auto last_taken = Clock::now();

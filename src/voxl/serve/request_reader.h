@@ -84,13 +84,6 @@ private:
     std::function<void()> waiting_;
 };
 
-// A body's wait budget once `arrived` more bytes of it have come: what is left of it, plus
-// a second for every `min_rate` bytes, never more than `window`. So a client that keeps up
-// with the minimum rate keeps its budget, and one that sent fast and then slows down or
-// stops has `window` at most to go on, however much it sent.
-std::chrono::milliseconds grown_wait_budget(std::chrono::milliseconds left, std::uint64_t arrived,
-                                            std::uint64_t min_rate, std::chrono::milliseconds window);
-
 // Writes `bytes` to the socket, all of them within `limit`, giving up when the client takes
 // no byte for `stall` (a client that reads too slowly gets what it has read by then);
 // failures (a client that went away) are ignored, never a signal.

@@ -1,7 +1,6 @@
 #include "voxl/serve/routes.h"
 
 #include <algorithm>
-#include <mutex>
 #include <thread>
 
 #include "common/json.h"
@@ -23,57 +22,22 @@ using voxloom::Json;
 constexpr std::chrono::seconds kLinger{2};
 constexpr std::size_t kLingerBytes = 8 * 1024 * 1024;
 
-// The request bodies held in memory at once, all connections together (ServeSettings::
-// body_budget_bytes). Transcriptions run one at a time anyway; a client beyond it is asked
-// to come back rather than the machine's memory being promised many times over.
-class BodyBudget {
-public:
-    bool take(std::uint64_t bytes, std::uint64_t budget) {
-        std::lock_guard lock(mutex_);
-        if (used_ > budget || bytes > budget - used_) return false;
-        used_ += bytes;
-        return true;
-    }
-    void give_back(std::uint64_t bytes) {
-        std::lock_guard lock(mutex_);
-        used_ -= bytes;
-    }
-
-private:
-    std::mutex mutex_;
-    std::uint64_t used_ = 0;
-};
-
-BodyBudget& body_budget() {
-    static BodyBudget budget;
-    return budget;
-}
-
-// A request's share of the budget, grown as its body needs, given back when it ends.
+// A request's share of the body budget, grown as its body needs, given back when it ends.
 class BodyShare {
 public:
-    explicit BodyShare(std::uint64_t budget) : budget_(budget) {}
-    ~BodyShare() {
-        if (bytes_ > 0) body_budget().give_back(bytes_);
-    }
+    explicit BodyShare(const ConnectionHooks& hooks) : hooks_(hooks) {}
+    ~BodyShare() { release(); }
     BodyShare(const BodyShare&) = delete;
     BodyShare& operator=(const BodyShare&) = delete;
     // Gives the share back now (a body that will not be used).
     void release() {
-        if (bytes_ > 0) body_budget().give_back(bytes_);
-        bytes_ = 0;
+        if (hooks_.release_body) hooks_.release_body();
     }
     // Holds at least `bytes`; false when the budget has no room for them.
-    bool grow_to(std::uint64_t bytes) {
-        if (bytes <= bytes_) return true;
-        if (!body_budget().take(bytes - bytes_, budget_)) return false;
-        bytes_ = bytes;
-        return true;
-    }
+    bool grow_to(std::uint64_t bytes) { return !hooks_.hold_body || hooks_.hold_body(bytes); }
 
 private:
-    std::uint64_t budget_;
-    std::uint64_t bytes_ = 0;
+    const ConnectionHooks& hooks_;
 };
 
 void print_bad_request(const std::string& reason) {
@@ -175,23 +139,19 @@ void serve_connection(voxloom::UniqueFd connection, const ServeSettings& setting
         return too_large("body too large: " + std::to_string(framing.length) + " bytes");
     // The body holds its share of the budget as its data arrives, whatever length it
     // declares: a booking never runs ahead of the bytes that back it.
-    BodyShare share(settings.body_budget_bytes);
+    BodyShare share(hooks);
     const auto no_room = [&] { respond(busy_response("too many uploads at once; try again later")); };
     if (expects_continue(head)) write_to_socket(fd, kContinueResponse, kIoTimeout, settings.answer_stall_limit);
     std::string rest = std::move(received.value().rest);
-    // The body may keep the server waiting request_body_timeout_ms before its data comes;
-    // then its data earns a second of waiting for every min_rate bytes, never more than
-    // body_rate_window ahead, and no single wait lasts longer than body_stall_limit. The
-    // bytes read with the head have counted as progress already.
+    // The body may come at any pace while nobody needs its place or its share (the
+    // connection table judges its rate then); only a body that sends nothing for
+    // body_stall_limit ends here. The bytes read with the head have counted as progress
+    // already.
     reader.set_per_read(settings.body_stall_limit);
-    reader.set_wait_budget(voxl_timings().request_body_timeout_ms);
+    reader.set_wait_budget(std::nullopt);
     std::uint64_t counted = rest.size();
     const auto grown = [&](std::uint64_t size) {
-        if (size > counted) {
-            if (hooks.progressed) hooks.progressed(size - counted);
-            reader.set_wait_budget(grown_wait_budget(reader.wait_budget().value_or(std::chrono::milliseconds(0)),
-                                                     size - counted, settings.min_rate, settings.body_rate_window));
-        }
+        if (size > counted && hooks.progressed) hooks.progressed(size - counted);
         counted = std::max(counted, size);
         return share.grow_to(size);
     };

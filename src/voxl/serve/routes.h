@@ -25,13 +25,17 @@ inline constexpr std::chrono::seconds kIoTimeout{120};
 // however it ended, and before the connection closes; it answers whether the connection
 // was shut down to make room for another (its request is then dropped without an answer).
 // Once the answer is written, `lingering` while the connection lingers before it closes,
-// and `linger_over` before it closes.
+// and `linger_over` before it closes. `hold_body` as the body's data grows, with its size
+// now: whether the body budget lets it hold that much (nothing: no budget); `release_body`
+// once it holds none (its body will not be used, or its request has ended).
 struct ConnectionHooks {
     std::function<void()> waiting;
     std::function<void(std::size_t bytes)> progressed;
     std::function<bool()> reading_over;
     std::function<void()> lingering;
     std::function<void()> linger_over;
+    std::function<bool(std::uint64_t bytes)> hold_body;
+    std::function<void()> release_body;
 };
 
 // Answers the connection and closes it. Messages go to standard error.

@@ -59,7 +59,7 @@ constexpr std::array<std::string_view, 14> kHelpLines{
 
 // Connections answered at the same time; more wait in the listener's queue, except that a
 // new one takes the place of one that lingers after its answer, or of one still reading a
-// request that comes slower than a body may (see ConnectionTable).
+// request that has fallen behind the minimum rate (see ConnectionTable).
 constexpr std::size_t kConnectionCapacity = 256;
 
 // The settings that tests may shorten (VOXL_TEST_TIMINGS), from the program's timings.
@@ -94,7 +94,8 @@ voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16
 
 // Accepts connections for ever, each answered on a thread of its own.
 [[noreturn]] void accept_loop(int listener, const ServeSettings& settings, serve::TranscriptionWorker& worker) {
-    static serve::ConnectionTable connections({kConnectionCapacity, settings.min_rate, settings.rate_grace});
+    static serve::ConnectionTable connections(
+        {kConnectionCapacity, settings.min_rate, settings.rate_grace, settings.body_rate_window, settings.body_budget_bytes});
     for (;;) {
         const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) {
@@ -110,7 +111,9 @@ voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16
                                              [id](std::size_t bytes) { connections.progressed(id, bytes); },
                                              [id] { return connections.reading_over(id); },
                                              [id] { connections.lingering(id); },
-                                             [id] { connections.linger_over(id); }};
+                                             [id] { connections.linger_over(id); },
+                                             [id](std::uint64_t bytes) { return connections.hold_body(id, bytes); },
+                                             [id] { connections.release_body(id); }};
                 serve::serve_connection(voxloom::UniqueFd(client), settings, worker, hooks);
                 connections.remove(id);
             }).detach();

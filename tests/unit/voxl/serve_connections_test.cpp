@@ -1,8 +1,8 @@
 // The connection table of voxl serve: which connection gives up its place when a new one
 // finds the table full (judged by the time each client kept the server waiting, never by
-// the server's own), and that the newcomer waits when none can spare one; that an answer
-// read too slowly, or not at all, does not keep its connection; and how a body's waiting
-// budget grows with its data.
+// the server's own), and that the newcomer waits when none can spare one; which bodies
+// give their share of the body budget back to one that needs it; and that an answer read
+// too slowly, or not at all, does not keep its connection.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,17 +47,18 @@ bool was_shut_down(const Connection& c) {
 }
 
 // A table of three, with a clock the test moves: requests must keep up with 1000 bytes a
-// second of the time their owners waited on them, once the first second is taken off.
+// second of the time their owners waited on them, once the first second is taken off, and
+// what bytes earn reaches at most 5 s ahead. Bodies may hold 10,000 bytes together.
 struct Fixture {
     std::atomic<std::int64_t> now_ms{1'000'000};
-    ConnectionTable table{ConnectionTable::Limits{3, 1000, 1000ms},
+    ConnectionTable table{ConnectionTable::Limits{3, 1000, 1000ms, 5000ms, 10'000},
                           [this] { return ConnectionTable::Clock::time_point(std::chrono::milliseconds(now_ms.load())); }};
     std::array<Connection, 3> older{open_connection(), open_connection(), open_connection()};
 
     // "wait N" (its owner finds the socket empty and waits), "bytes N COUNT" (bytes read;
     // the wait is over), "sent N COUNT" (its client sends bytes the owner has not read),
     // "answer N" (its request has been read), "linger N" (its answer has been written),
-    // "advance MS".
+    // "hold N BYTES" (its body holds that much of the budget, which has room), "advance MS".
     void apply(const std::string& event) {
         std::istringstream words(event);
         std::string verb;
@@ -80,6 +81,9 @@ struct Fixture {
             EXPECT_FALSE(table.reading_over(id));
         }
         if (verb == "linger") table.lingering(id);
+        if (verb == "hold") {
+            EXPECT_TRUE(table.hold_body(id, static_cast<std::uint64_t>(b)));
+        }
     }
 };
 
@@ -99,6 +103,11 @@ TEST(serve_connections, a_newcomer_takes_the_place_of_one_that_can_spare_it) {
          {"wait 0", "wait 1", "wait 2", "answer 1", "answer 0", "linger 1", "linger 0"}, {}, 1},
         {"one that keeps up with the minimum rate over its waits stays",
          {"wait 0", "wait 1", "advance 3000", "bytes 0 3000", "bytes 1 1000", "wait 0", "wait 1"}, {}, 1},
+        {"what bytes earn by coming fast reaches only the window ahead",
+         {"bytes 0 100000", "bytes 1 3500", "bytes 2 3500", "wait 0", "wait 1", "wait 2", "advance 3000", "bytes 1 1000",
+          "bytes 2 1000", "wait 1", "wait 2", "advance 2200"},
+         {},
+         0},
         {"the rate counts over every wait, not the last one",
          {"wait 0", "wait 1", "wait 2", "advance 2000", "bytes 0 5000", "bytes 1 200", "bytes 2 200", "wait 0", "wait 1",
           "wait 2", "advance 2000"},
@@ -191,25 +200,62 @@ TEST(serve_connections, an_answer_is_given_up_by_a_client_that_stops_taking_it_o
     EXPECT_EQ(answer_taken(128 * 1024, 600s, 5s, 5ms), 128u * 1024u);
 }
 
-TEST(serve_connections, a_body_earns_waiting_time_with_its_data_up_to_a_window) {
-    using voxl::serve::grown_wait_budget;
+TEST(serve_connections, a_body_that_keeps_up_takes_the_budget_back_only_from_bodies_behind) {
     struct Case {
         const char* what;
-        std::chrono::milliseconds left;
-        std::uint64_t arrived;
-        std::chrono::milliseconds grown;
+        std::vector<std::string> before;  // the first two connections; the third asks
+        std::uint64_t asked;              // what the third's body grows to
+        bool held;
+        std::vector<int> taken_back;  // whose sockets are shut down to make room
     };
-    // 64 KiB a second, a window of 10 s.
     const Case cases[] = {
-        {"a second for every 64 KiB", 3000ms, 2 * 65536, 5000ms},
-        {"a fast start buys no more than the window", 0ms, 512ull * 1024 * 1024, 10'000ms},
-        {"what was left beyond the window shrinks to it", 60'000ms, 1, 10'000ms},
-        {"a spent budget grows again from nothing", -200ms, 32768, 500ms},
-        {"a byte earns nothing worth a millisecond", 1000ms, 1, 1000ms},
+        {"room in the budget: held at once, whatever the others do",
+         {"hold 0 4000", "wait 0", "wait 2", "advance 9000"}, 6000, true, {}},
+        {"one behind gives its share back; one that keeps up keeps its own",
+         {"hold 0 4000", "hold 1 5000", "wait 0", "advance 3000", "bytes 1 4000"}, 3000, true, {0}},
+        {"several behind, as many as the room needs, the longest without a byte first",
+         {"hold 0 3000", "hold 1 3000", "bytes 1 1", "wait 0", "wait 1", "advance 4000"}, 5000, true, {0}},
+        {"several behind, all of them when it takes all",
+         {"hold 0 3000", "hold 1 3000", "wait 0", "wait 1", "advance 4000"}, 9000, true, {0, 1}},
+        {"none behind: refused, and nobody is closed",
+         {"hold 0 4000", "hold 1 5000"}, 3000, false, {}},
+        {"the asking body is behind itself: refused",
+         {"hold 0 4000", "hold 1 5000", "wait 0", "wait 2", "advance 3000"}, 3000, false, {}},
+        {"those behind cannot make room enough: none is closed",
+         {"hold 0 1000", "hold 1 8000", "wait 0", "advance 3000"}, 3000, false, {}},
+        {"a body being answered keeps its share",
+         {"hold 0 9000", "wait 0", "advance 3000", "answer 0"}, 3000, false, {}},
+        {"bytes unread in its socket count for a body",
+         {"hold 0 9000", "wait 0", "advance 3000", "sent 0 10"}, 3000, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(grown_wait_budget(c.left, c.arrived, 65536, 10'000ms), c.grown);
+        Fixture f;
+        for (Connection& connection : f.older) connection.id = f.table.admit(connection.server.get());
+        for (const std::string& event : c.before) f.apply(event);
+        std::atomic<bool> done{false};
+        bool held = false;
+        std::thread asking([&] {
+            held = f.table.hold_body(f.older[2].id, c.asked);
+            done = true;
+        });
+        // The asking body waits until those taken back have given their shares back (their
+        // owners see the end of the stream and let go), then it holds.
+        const auto shut = [&] {
+            std::vector<int> found;
+            for (int i = 0; i < 2; ++i)
+                if (was_shut_down(f.older[static_cast<std::size_t>(i)])) found.push_back(i);
+            return found;
+        };
+        if (!c.taken_back.empty()) {
+            EXPECT_TRUE(voxloom::testkit::eventually([&] { return shut() == c.taken_back; }, 60s)) << shut().size();
+            EXPECT_FALSE(done);
+            for (int i : c.taken_back) f.table.release_body(f.older[static_cast<std::size_t>(i)].id);
+        }
+        asking.join();
+        EXPECT_EQ(held, c.held);
+        EXPECT_EQ(shut(), c.taken_back);
+        EXPECT_FALSE(was_shut_down(f.older[2]));
     }
 }
 
