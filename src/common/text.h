@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/temporary_text.h"
+
 namespace voxloom::text {
 
 // True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, <= U+10FFFF).
@@ -48,10 +50,16 @@ std::string controls_as_spaces(std::string_view s);
 // "\x1b", "\u0085", "\u202e" or "\U000e0041"); ill-formed bytes stay as they are.
 std::string escape_controls(std::string_view s);
 
-// Trimming of Unicode White_Space at both ends (or one end).
+// Trimming of Unicode White_Space at both ends (or one end): a view into `s`.
 std::string_view trim(std::string_view s);
 std::string_view trim_start(std::string_view s);
 std::string_view trim_end(std::string_view s);
+template <TemporaryString S>
+std::string_view trim(S&& s) = delete;
+template <TemporaryString S>
+std::string_view trim_start(S&& s) = delete;
+template <TemporaryString S>
+std::string_view trim_end(S&& s) = delete;
 
 // Blank: nothing left after trimming white space from both ends.
 inline bool is_blank(std::string_view s) { return trim(s).empty(); }
@@ -75,6 +83,9 @@ void append_utf8(std::string& out, char32_t cp);
 bool is_white_space(char32_t cp);
 
 // The text's lines split at LF, one CR dropped from each; a final LF makes no last line.
+// The lines are views into `text`.
 std::vector<std::string_view> split_lines(std::string_view text);
+template <TemporaryString S>
+std::vector<std::string_view> split_lines(S&& text) = delete;
 
 }  // namespace voxloom::text

@@ -57,7 +57,8 @@ std::string file_name_from_title(std::string_view title) {
     const std::string_view stripped = text::trim(trim_dots(text::trim(mapped)));
     const std::string stem = halve_double_spaces(stripped);
     if (stem.empty()) return "untitled";
-    return std::string(text::trim(text::first_bytes(text::first_chars(stem, kMaxStemChars), kTitleNameMaxBytes)));
+    const std::string cut = text::first_bytes(text::first_chars(stem, kMaxStemChars), kTitleNameMaxBytes);
+    return std::string(text::trim(cut));
 }
 
 namespace {

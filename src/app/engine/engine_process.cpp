@@ -63,8 +63,8 @@ bool probe_python(const std::string& candidate) {
     }
     const ExitStatus status = child->wait();
     if (!status.success()) {
-        log::warn(kAppTarget, "Python " + shown + " returned error: " +
-                                  engine::with_shown_paths(text::trim(text::to_valid_utf8(captured))));
+        const std::string valid = text::to_valid_utf8(captured);
+        log::warn(kAppTarget, "Python " + shown + " returned error: " + engine::with_shown_paths(text::trim(valid)));
         return false;
     }
     // Standard output is discarded, so the version text shown here is empty.

@@ -13,7 +13,9 @@ namespace voxloom::app {
 namespace {
 
 bool has_supported_extension(const fs::path& path) {
-    const auto extension = file_extension(path.filename().native());
+    // The extension is a view into the caller's path, read while that path lives. (A view
+    // into `path.filename()` would point into a temporary gone before the view is read.)
+    const auto extension = file_extension(path.native());
     return extension && is_supported_input_extension(text::ascii_lower(*extension));
 }
 

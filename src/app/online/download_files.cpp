@@ -251,7 +251,8 @@ std::string title_to_folder_name(std::string_view title) {
         while (!s.empty() && s.back() == '.') s.remove_suffix(1);
         if (s == before) break;
     }
-    std::string name(text::trim(text::first_bytes(text::first_chars(s, 100), kTitleNameMaxBytes)));
+    const std::string cut = text::first_bytes(text::first_chars(s, 100), kTitleNameMaxBytes);
+    std::string name(text::trim(cut));
     if (name.find_first_not_of("_.") == std::string::npos) return "untitled";
     return name;
 }

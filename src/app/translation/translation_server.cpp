@@ -211,8 +211,8 @@ void drain_translation_server_stderr(UniqueFd pipe, std::vector<std::string> hid
     char buffer[kReadBufferBytes];
     auto emit = [&](std::string_view raw) {
         // A traceback names the server's files by the path it was started with.
-        const std::string line =
-            cloud::hide_keys(engine::with_shown_paths(text::trim_end(text::to_valid_utf8(raw))), hidden);
+        const std::string valid = text::to_valid_utf8(raw);
+        const std::string line = cloud::hide_keys(engine::with_shown_paths(text::trim_end(valid)), hidden);
         if (log::enabled(log::Level::Info)) log::info(kTarget, "[translation_server stderr] " + line);
     };
     for (;;) {

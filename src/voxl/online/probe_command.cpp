@@ -72,7 +72,7 @@ std::optional<std::uint32_t> parse_limit(const std::string& value) {
 std::string text_of(const Json& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_string()) return "";
-    return std::string(voxloom::text::trim(it->get<std::string>()));
+    return std::string(voxloom::text::trim(it->get_ref<const std::string&>()));
 }
 
 std::vector<std::string> track_keys(const Json& object, const char* key) {

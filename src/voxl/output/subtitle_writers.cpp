@@ -70,7 +70,8 @@ std::string write_subtitles(const SubtitleStyle& style, const std::vector<voxloo
     std::size_t number = 1;
     for (const voxloom::TranscriptSegment& segment : segments) {
         // A labelled segment says who speaks, as the labelled text does: "[SPEAKER_00] words".
-        std::string words(voxloom::text::trim(segment.text()));
+        const std::string spoken = segment.text();
+        std::string words(voxloom::text::trim(spoken));
         if (const auto speaker = voxloom::json::string_member(segment.fields, "speaker"); speaker && !speaker->empty())
             words = "[" + *speaker + "] " + words;
         const std::string body = cue_body(words);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/temporary_text.h"
+
 namespace voxl::serve {
 
 // The boundary of a Content-Type value: the first ";"-separated piece, trimmed, that is
@@ -24,6 +26,8 @@ struct FormPart {
 // begins with "Content-Disposition:" exactly is read, its ";"-separated pieces
 // `name=` and `filename=` giving the name and filename (later ones win).
 std::optional<FormPart> find_form_part(std::string_view body, std::string_view boundary, std::string_view field);
+template <voxloom::TemporaryString S>
+std::optional<FormPart> find_form_part(S&& body, std::string_view boundary, std::string_view field) = delete;
 
 // Every ASCII letter and digit kept, every other character (non-ASCII ones included)
 // replaced by one "_".

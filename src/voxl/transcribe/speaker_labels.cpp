@@ -194,7 +194,8 @@ std::string label_speakers(const std::string& text, const std::vector<voxloom::T
     std::string previous;
     bool any_line = false;
     for (const auto& segment : segments) {
-        const std::string words(voxloom::text::trim(segment.text()));
+        const std::string spoken = segment.text();
+        const std::string words(voxloom::text::trim(spoken));
         if (words.empty()) continue;
         const auto own = voxloom::json::string_member(segment.fields, "speaker");
         const std::string speaker = own ? *own : turn_speaker(turn_at(turns, segment.start_s()));

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/assembly/command_bodies.h"
 #include "app/core/recording_host.h"
 #include "app/export/export_commands.h"
@@ -79,6 +82,56 @@ TEST_F(IntakeCommandsTest, each_command_binds_its_keys_and_answers_its_shape) {
     auto refused = commands.call("delete_draft", Json{{"task_id", "a:b"}});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "invalid task_id");
+}
+
+// Names as users have them: every length from one byte to well past the size a string keeps
+// inside itself (16 to 18 bytes among them), spaces, Chinese and accented Latin, upper-case
+// extensions, folders within folders, and files that are not media beside them.
+TEST_F(IntakeCommandsTest, every_media_file_of_a_folder_or_a_list_comes_back_once) {
+    const fs::path folder = home.home() / "Recordings 2024";
+    std::vector<std::string> media;
+    std::vector<std::string> other;
+    auto add = [&](std::vector<std::string>& into, const std::string& relative) {
+        vt::write_file(folder / relative, "x");
+        into.push_back((folder / relative).string());
+    };
+    // One name of each length from 5 bytes to 48; "a.ts" has 4.
+    const std::string words = "interview with the mayor, part two and three";
+    for (std::size_t length = 5; length <= words.size() + 4; ++length) {
+        add(media, words.substr(0, length - 4) + (length % 2 ? ".wav" : ".MP3"));
+    }
+    add(media, "a.ts");
+    for (const char* name : {"interview-01.wav", "interview-0001.wav", "Interview 02.WAV", "采访.m4a",
+                             "会议录音 第一部分.mp3", "café crème.FLAC", "Ólafur – Živa.opus", "第二季/第01集.mp4",
+                             "season 1/episode 01.mkv", "season 1/Épisode spécial/Partie deux – fin.webm",
+                             "1/b.mp3", "1/2/3/scan of page.PDF"})
+        add(media, name);
+    for (const char* name : {"x", "ab", "abc", "notes.txt", "interview-01.docx", "会议纪要.txt", "season 1/cover art.txt"})
+        add(other, name);
+
+    struct Case {
+        const char* label;
+        std::vector<std::string> paths;
+    };
+    std::vector<std::string> all_files = media;
+    all_files.insert(all_files.end(), other.begin(), other.end());
+    std::vector<std::string> folder_and_files = {folder.string()};
+    folder_and_files.insert(folder_and_files.end(), media.begin(), media.end());
+    const Case cases[] = {
+        {"the folder", {folder.string()}},
+        {"each file named, media or not", all_files},
+        {"the folder and then each of its files again", folder_and_files},
+    };
+    std::vector<std::string> expected = media;
+    std::sort(expected.begin(), expected.end());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto reply = commands.call("expand_inputs", Json{{"paths", c.paths}});
+        ASSERT_TRUE(reply) << reply.error();
+        auto found = reply.value().get<std::vector<std::string>>();
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, expected);
+    }
 }
 
 TEST_F(IntakeCommandsTest, a_chunk_travels_as_a_byte_body_with_its_keys_in_headers) {

@@ -2,9 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "common/clock.h"
 
 using namespace voxloom;
+
+namespace {
+
+// The extension is a view into the path: a path text that dies with the call is refused at
+// compile time.
+template <class T>
+concept ExtensionTakes = requires(T&& t) { file_extension(std::forward<T>(t)); };
+static_assert(ExtensionTakes<const std::string&> && ExtensionTakes<std::string_view> && ExtensionTakes<const char*>);
+static_assert(!ExtensionTakes<std::string> && !ExtensionTakes<const std::string>);
+
+}  // namespace
 
 TEST(file_extension, last_dot_of_the_last_component) {
     struct Case {

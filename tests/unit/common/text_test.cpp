@@ -2,7 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 using namespace voxloom;
+
+namespace {
+
+// What each view-returning function takes: a string that dies with the call is refused at
+// compile time, as the view returned would point into freed memory.
+template <class T>
+concept TrimTakes = requires(T&& t) { text::trim(std::forward<T>(t)); };
+template <class T>
+concept TrimStartTakes = requires(T&& t) { text::trim_start(std::forward<T>(t)); };
+template <class T>
+concept TrimEndTakes = requires(T&& t) { text::trim_end(std::forward<T>(t)); };
+template <class T>
+concept SplitLinesTakes = requires(T&& t) { text::split_lines(std::forward<T>(t)); };
+
+static_assert(TrimTakes<const std::string&> && TrimTakes<std::string&> && TrimTakes<std::string_view> &&
+              TrimTakes<const char*>);
+static_assert(!TrimTakes<std::string> && !TrimTakes<const std::string>);
+static_assert(TrimStartTakes<const std::string&> && !TrimStartTakes<std::string>);
+static_assert(TrimEndTakes<const std::string&> && !TrimEndTakes<std::string>);
+static_assert(SplitLinesTakes<const std::string&> && SplitLinesTakes<std::string_view> &&
+              !SplitLinesTakes<std::string>);
+
+}  // namespace
 
 TEST(text, utf8_validity_and_lossy_repair) {
     struct Case { std::string input; bool valid; std::string repaired; };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/json.h"
@@ -39,6 +40,13 @@ std::string repeated(const std::string& text, int times) {
     for (int i = 0; i < times; ++i) out += text;
     return out;
 }
+
+// A part's content is a view into the body: a body that dies with the call is refused at
+// compile time.
+template <class T>
+concept FormPartReads = requires(T&& body) { find_form_part(std::forward<T>(body), "XyZ", "file"); };
+static_assert(FormPartReads<const std::string&> && FormPartReads<std::string_view>);
+static_assert(!FormPartReads<std::string>);
 
 ByteSource failing_after(std::string bytes) {
     auto sent = std::make_shared<bool>(false);
