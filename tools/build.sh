@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Configures and builds everything (programs, engine folder, tests) in ./build with all cores;
-# with clang installed also the libFuzzer targets (tools/fuzz.sh --build, in build/fuzz-build),
-# so that the test command only runs them.
+# Configures and builds everything the programs and the tests need, with all cores: the
+# normal build in ./build (the programs, the engine folder, the page), then the sanitized
+# build in ./build/sanitize (clang, cmake/SanitizedBuild.cmake): the GoogleTest programs, the
+# voxl and voxloom-cmd they and the harness tests run, and the libFuzzer targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_type="${VOXLOOM_BUILD_TYPE:-RelWithDebInfo}"
+command -v clang++ >/dev/null ||
+  { echo "build.sh: the sanitized build needs clang (tools/install-deps.sh installs it)" >&2; exit 1; }
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type"
 cmake --build build -j"$(nproc)"
-if command -v clang++ >/dev/null; then
-  VOXLOOM_FUZZ_BUILD_DIR="$PWD/build/fuzz-build" VOXLOOM_FUZZ_JOBS="$(nproc)" ./tools/fuzz.sh --build
-fi
+cmake -S . -B build/sanitize -G Ninja -C cmake/SanitizedBuild.cmake
+cmake --build build/sanitize -j"$(nproc)"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer target for a given time on its seed corpus (tests/fuzz/corpus/TARGET/).
-# The targets are built with clang in a build folder of their own (tools/build.sh makes it
-# when clang is installed); the normal g++ build is untouched.
+# The targets are built by the sanitized clang build (build/sanitize, which tools/build.sh
+# makes), from the objects its tests use; the normal g++ build is untouched.
 #
 #   tools/fuzz.sh TARGET SECONDS             build what changed, then run TARGET; prints
 #                                            libFuzzer's run count at the end
@@ -10,15 +10,14 @@
 #   tools/fuzz.sh --list                     name the targets
 #
 # The targets are the voxloom_add_fuzzer lines of tests/fuzz/CMakeLists.txt.
-# VOXLOOM_FUZZ_BUILD_DIR picks the build folder (default: build/fuzz-build in the checkout).
+# VOXLOOM_FUZZ_BUILD_DIR picks the build folder (default: build/sanitize in the checkout).
 # New inputs go to BUILD/work/TARGET, crashing ones to BUILD/artifacts/; add a crashing
 # input to the seed corpus once mended, so the test command keeps trying it.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${VOXLOOM_FUZZ_BUILD_DIR:-$root/build/fuzz-build}
+build=${VOXLOOM_FUZZ_BUILD_DIR:-$root/build/sanitize}
 mapfile -t targets < <(sed -n 's/^voxloom_add_fuzzer(\([A-Za-z0-9_]*\).*/\1/p' "$root/tests/fuzz/CMakeLists.txt")
-sanitizers="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined"
 
 usage() { echo "usage: tools/fuzz.sh [--no-build] TARGET SECONDS | --build | --list" >&2; exit 2; }
 
@@ -29,13 +28,10 @@ build_targets() {
   exec 9>"$build/.lock"
   flock 9
   if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DCMAKE_C_FLAGS="$sanitizers" -DCMAKE_CXX_FLAGS="$sanitizers" \
-      -DVOXLOOM_FUZZ=ON -DVOXLOOM_BUILD_TESTS=OFF >/dev/null
+    cmake -S "$root" -B "$build" -G Ninja -C "$root/cmake/SanitizedBuild.cmake" >/dev/null
   fi
-  cmake --build "$build" -j"${VOXLOOM_FUZZ_JOBS:-4}" --target "${targets[@]}" >"$build/build.log" 2>&1 ||
-    { tail -n 40 "$build/build.log" >&2; exit 1; }
+  cmake --build "$build" -j"${VOXLOOM_FUZZ_JOBS:-4}" --target "${targets[@]}" >"$build/fuzz-build.log" 2>&1 ||
+    { tail -n 40 "$build/fuzz-build.log" >&2; exit 1; }
   flock -u 9
 }
 

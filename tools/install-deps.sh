@@ -32,7 +32,8 @@ packages=(
   esbuild nodejs
   # tools the tests run: an HTTP client, and ip for the tests' own network namespace
   curl iproute2
-  # fuzzing (tools/fuzz.sh): clang and its libFuzzer and sanitizer runtimes
+  # the sanitized build and its fuzz targets (tools/build.sh, tools/fuzz.sh): clang and its
+  # libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
 )
 

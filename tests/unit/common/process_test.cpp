@@ -238,7 +238,9 @@ TEST(process, closing_the_job_ends_its_children_and_grandchildren) {
     ASSERT_TRUE(first->try_wait());
     EXPECT_EQ(first->try_wait()->signal, SIGKILL);
     EXPECT_EQ(second->wait().signal, SIGKILL);
-    EXPECT_TRUE(eventually([&] { return process_gone(first_grandchild) && process_gone(second_grandchild); }));
+    EXPECT_TRUE(eventually([first_grandchild = first_grandchild, second_grandchild = second_grandchild] {
+        return process_gone(first_grandchild) && process_gone(second_grandchild);
+    }));
 }
 
 TEST(process, the_job_takes_children_again_after_close) {
@@ -261,7 +263,7 @@ TEST(process, the_job_takes_children_again_after_close) {
     ASSERT_TRUE(after);
     job.close();
     EXPECT_EQ(after->wait().signal, SIGKILL);
-    EXPECT_TRUE(eventually([&] { return process_gone(after_grandchild); }));
+    EXPECT_TRUE(eventually([after_grandchild = after_grandchild] { return process_gone(after_grandchild); }));
 }
 
 TEST(process, children_in_the_job_die_when_their_parent_is_killed) {
@@ -279,8 +281,8 @@ TEST(process, children_in_the_job_die_when_their_parent_is_killed) {
     ASSERT_EQ(::kill(parent->pid(), SIGKILL), 0);
     EXPECT_EQ(parent->wait().signal, SIGKILL);
 
-    EXPECT_TRUE(eventually([&] { return process_gone(child); })) << "child " << child;
-    EXPECT_TRUE(eventually([&] { return process_gone(grandchild); })) << "grandchild " << grandchild;
+    EXPECT_TRUE(eventually([child = child] { return process_gone(child); })) << "child " << child;
+    EXPECT_TRUE(eventually([grandchild = grandchild] { return process_gone(grandchild); })) << "grandchild " << grandchild;
 }
 
 TEST(process, a_detached_start_runs_in_its_own_session_on_null_streams_and_is_not_our_child) {

@@ -1,0 +1,23 @@
+# The sanitized build's flags and the environment its tests run with. Every object is
+# compiled with AddressSanitizer, UndefinedBehaviorSanitizer (any finding ends the process)
+# and libFuzzer's coverage instrumentation, so that the test programs, voxl, voxloom-cmd and
+# the fuzz targets share them; only the fuzz targets link libFuzzer itself.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "VOXLOOM_SANITIZE needs clang: configure with -C cmake/SanitizedBuild.cmake")
+endif()
+add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer
+                    -fno-sanitize-recover=undefined)
+add_link_options(-fsanitize=address,undefined)
+
+# Sanitizer reports of every process the tests start (the test programs, and the programs
+# they and the harness tests start, whose exit status a test may not look at) are written
+# to files in this folder, named after the program and its process id, instead of to the
+# standard error; tools/test.sh empties it before a run and fails the run unless it is
+# empty after. A process with a report ends with exit status 23.
+set(VOXLOOM_SANITIZER_REPORTS ${CMAKE_BINARY_DIR}/sanitizer-reports)
+file(MAKE_DIRECTORY ${VOXLOOM_SANITIZER_REPORTS})
+set(common_options "print_stacktrace=1:halt_on_error=1:exitcode=23:log_exe_name=1")
+set(VOXLOOM_SANITIZER_ENV
+  "ASAN_OPTIONS=${common_options}:detect_leaks=1:log_path=${VOXLOOM_SANITIZER_REPORTS}/asan"
+  "UBSAN_OPTIONS=${common_options}:log_path=${VOXLOOM_SANITIZER_REPORTS}/ubsan"
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/leaks.supp:print_suppressions=0")
