@@ -5,7 +5,8 @@ set(CMAKE_C_COMPILER clang CACHE FILEPATH "")
 set(CMAKE_CXX_COMPILER clang++ CACHE FILEPATH "")
 set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "")
 set(VOXLOOM_SANITIZE ON CACHE BOOL "")
-# -O1 and line tables: what the sanitizers' reports need (whole stacks with file and line),
-# at about half the compile time of -O2 -g.
-set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -gline-tables-only -DNDEBUG" CACHE STRING "")
-set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -gline-tables-only -DNDEBUG" CACHE STRING "")
+# No optimisation and line tables: what the sanitizers' reports need (whole stacks with file
+# and line), at a third of the compile time of -O2 -g; the tests wait on conditions, never on
+# the programs' speed, so the slower code only makes them a little longer.
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O0 -gline-tables-only -DNDEBUG" CACHE STRING "")
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O0 -gline-tables-only -DNDEBUG" CACHE STRING "")
