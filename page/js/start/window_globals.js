@@ -55,7 +55,7 @@ import {
 } from '../transcription/status_displays.js';
 import { resetStreamDisplay, showStreamingStatus } from '../transcription/stream_display.js';
 import { startTranscription } from '../transcription/transcription_start.js';
-import { showCorrectionOf } from '../translation/result_panes.js';
+import { showCorrectionOf, showTranslationOf } from '../translation/result_panes.js';
 import { noteCloudSettingsChanged } from '../translation/settings_restarts.js';
 
 // Named by the page's contract: the shell delivers events through `__voxloomEvent`;
@@ -76,7 +76,7 @@ const HOOK_NAMES = {
   dropMicTypeQueue, recordFileHistory, startQueueItemAt, startTranscription,
   refreshActionButtons, refreshEmptyBlockViews, refreshWelcomeCard, renderFileHistory,
   renderQueue, renderSegBlocks, renderSpeakerLegend, resetStreamDisplay, runDiarize,
-  runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showCorrectionOf, noteCloudSettingsChanged, showStreamingStatus,
+  runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showCorrectionOf, showTranslationOf, noteCloudSettingsChanged, showStreamingStatus,
   stopMicRecording, updateFilePathDisplay, updateMicButton, updateSpeakerToggleUi,
   updateTranscribeButton, initCompanions, updateCairnButton, onExportCairn,
   refreshCloudTestResult,
