@@ -94,6 +94,7 @@ export function clearCurrentJob() {
   state.transcribedText = '';
   state.transcribedSegments = [];
   setEditorText('');
+  callPageHook('syncSourceEditorToJob');
   updateFilePathDisplay();
   updateTranscribeButton();
 }
