@@ -46,7 +46,7 @@ function storedAfterEdit(item, stored, shown) {
 export function showTranslationOf(item) {
   const text = item && typeof item.translatedText === 'string' ? item.translatedText : '';
   setPaneStoreText('target', labelsShownFor(item) ? text : stripSpeakerLabels(text));
-  renderPaneBlocks('target');
+  renderSegBlocks('target');
 }
 
 // An edit of the translation pane (every write-back of its blocks): kept in the current item.
