@@ -2,8 +2,11 @@
 engine and labelled with its two speakers, the legend shows them, a rename reaches every
 pane and outlives a second labelling, every export format writes a file whose content matches the editor, dictation fed
 from a WAV file types its words into the editor and stops cleanly, a failed job's text
-names no speaker in the legend, and words typed while the labels are hidden stay on
-screen and in the exports through another item, the label switch and a second edit.
+names no speaker in the legend, words typed while the labels are hidden stay on
+screen and in the exports through another item, the label switch and a second edit, words
+typed into the translation stay with their item through another item, the label switch and
+a rename, and a finished transcript edited while the queue starts further files keeps the
+editor and every word typed.
 
 The save dialog is answered by tests/gui/fake_portal.py (the program runs with
 GTK_USE_PORTAL=1). Screenshots of the editor and of the export menu are kept when
@@ -31,6 +34,8 @@ SECOND_VOICE = ("slt", "Thank you very much. I think we should plant tomatoes an
                        "and the roses can stay where they are now.")
 DICTATION = "Please write down the shopping list for the weekend market."
 STAMP = re.compile(r"^\[\d+:\d{2}\] ")
+# The editor panes the tests type into: their block containers and their stores.
+PANES = {"source": ("sourceBlocks", "editorText"), "target": ("targetBlocks", "editorTarget")}
 
 
 def run(command, **kwargs):
@@ -310,17 +315,36 @@ class EditorTest(unittest.TestCase):
         self.driver.click('#queueList .queue-item[data-queue-index="%d"] .queue-item-name' % at)
         self.driver.wait_for("return queueItemPath(currentQueueItem()).endsWith('/' + arguments[0])", 30.0, file_name)
 
-    def click_speaker_switch(self, shown):
+    def wait_blocks_show_pane(self, pane):
+        """The blocks of a result pane ("target") are drawn from its store: waits for them."""
+        blocks, store = PANES[pane]
+        self.driver.wait_for(
+            "const blocks = Array.from(document.querySelectorAll('#' + arguments[0] + ' .seg-block'))"
+            "  .map(b => b.textContent.replace(/\\s+/g, ' ').trim());"
+            "const lines = document.getElementById(arguments[1]).textContent.split('\\n').filter(l => l.trim() !== '')"
+            "  .map(l => l.replace(/\\s+/g, ' ').trim());"
+            "return blocks.length > 0 && blocks.length === lines.length && blocks.every((b, i) => b === lines[i]);",
+            30.0, blocks, store)
+
+    def click_speaker_switch(self, shown, pane="source"):
         self.driver.click("#speakerToggle")
         self.driver.wait_for("return document.getElementById('speakerToggle').classList.contains('on') === arguments[0]",
                              30.0, shown)
-        self.wait_blocks_show_editor()
+        if pane == "source":
+            self.wait_blocks_show_editor()
+        else:
+            self.wait_blocks_show_pane(pane)
 
-    def type_over(self, word, replacement):
-        """Selects `word` in the source block that holds it and types `replacement` over it."""
-        self.wait_blocks_show_editor()
+    def type_over(self, word, replacement, pane="source"):
+        """Selects `word` in the block of `pane` ("source" or "target") that holds it and
+        types `replacement` over it."""
+        blocks, store = PANES[pane]
+        if pane == "source":
+            self.wait_blocks_show_editor()
+        else:
+            self.wait_blocks_show_pane(pane)
         found = self.driver.execute(
-            "for (const el of document.querySelectorAll('#sourceBlocks .seg-block .seg-text')) {"
+            "for (const el of document.querySelectorAll('#' + arguments[1] + ' .seg-block .seg-text')) {"
             "  const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);"
             "  for (let node = walker.nextNode(); node; node = walker.nextNode()) {"
             "    const at = node.data.indexOf(arguments[0]);"
@@ -331,11 +355,13 @@ class EditorTest(unittest.TestCase):
             "    return true;"
             "  }"
             "}"
-            "return false;", word)
+            "return false;", word, blocks)
         self.assertTrue(found, word)
         self.driver.send_keys("[data-test-typing]", replacement)
         self.driver.execute("const el = document.querySelector('[data-test-typing]'); if (el) el.removeAttribute('data-test-typing');")
-        self.driver.wait_for("return document.getElementById('editorText').value.includes(arguments[0])", 30.0, replacement)
+        self.driver.wait_for("const store = document.getElementById(arguments[1]);"
+                             "return (store.value === undefined ? store.textContent : store.value).includes(arguments[0])",
+                             30.0, replacement, store)
 
     def assert_edits_everywhere(self, step, edits, labels_shown):
         """The screen and the TXT, SRT and JSON exports carry every edit; labels only when shown."""
@@ -380,6 +406,118 @@ class EditorTest(unittest.TestCase):
         self.click_speaker_switch(True)
         self.assert_edits_everywhere("labels on again", ["ORCHARD", "HEDGE"], True)
         self.assertIn("] Alice: ", self.editor()["value"])  # the name the user gave stays
+
+    def assert_translation_edits(self, step, edits, labels):
+        """The translation pane, its blocks and the TXT export made with it shown carry every
+        edit; `labels` maps each edit to the speaker its line names, None while the labels
+        are hidden."""
+        self.wait_blocks_show_pane("target")
+        shown = self.driver.execute(
+            "return {pane: document.getElementById('editorTarget').textContent,"
+            " blocks: Array.from(document.querySelectorAll('#targetBlocks .seg-block')).map(b => b.textContent).join('\\n'),"
+            " visible: document.getElementById('targetPane').classList.contains('visible')}")
+        self.assertTrue(shown["visible"], step)
+        out = self.work / "translation-edits"
+        out.mkdir(exist_ok=True)
+        target = out / (step.replace(" ", "-").replace(",", "") + ".txt")
+        self.assertEqual(self.export_to("txt", target), str(target), step)
+        texts = {"pane": shown["pane"], "blocks": shown["blocks"], "txt": target.read_text(encoding="utf-8")}
+        for where, text in texts.items():
+            for edit in edits:
+                line = next((line for line in text.split("\n") if edit in line), None)
+                self.assertIsNotNone(line, "%s: %s lacks %s:\n%s" % (step, where, edit, text))
+                spoken = STAMP.sub("", line)
+                if labels is None:
+                    self.assertNotRegex(spoken, r"^(Alice|Bob|SPEAKER_\d+): ", "%s: %s" % (step, where))
+                else:
+                    self.assertTrue(spoken.startswith(labels[edit] + ": "), "%s: %s: %r" % (step, where, line))
+
+    def test_h_a_translation_edit_stays_with_its_item(self):
+        self.click_row_of("garden talk.wav")
+        # A translation as a finished run leaves it in the item, shown when the item is.
+        self.driver.execute("const item = currentQueueItem(); item.translatedText = item.text.replace(/morning/g, 'Morgen');")
+        self.click_row_of("broken.wav")
+        self.click_row_of("garden talk.wav")
+        self.driver.execute("document.getElementById('tabTargetBtn').click();")
+        try:
+            self.type_over("tomatoes", "PUMPKINS", pane="target")
+            labels = {"PUMPKINS": "SPEAKER_01", "Morgen": "Alice"}
+            self.assert_translation_edits("first edit", ["PUMPKINS", "Morgen"], labels)
+            self.click_row_of("broken.wav")
+            self.click_row_of("garden talk.wav")
+            self.assert_translation_edits("another item and back", ["PUMPKINS"], labels)
+            self.click_speaker_switch(False, pane="target")
+            self.assert_translation_edits("labels off", ["PUMPKINS"], None)
+            self.type_over("weather", "CLIMATE", pane="target")
+            self.click_row_of("broken.wav")
+            self.click_row_of("garden talk.wav")
+            self.assert_translation_edits("labels off, second edit, back", ["PUMPKINS", "CLIMATE"], None)
+            self.click_speaker_switch(True, pane="target")
+            labels["CLIMATE"] = "Alice"
+            self.assert_translation_edits("labels on", ["PUMPKINS", "CLIMATE"], labels)
+            self.rename("SPEAKER_01", "Bob")
+            labels["PUMPKINS"] = "Bob"
+            self.click_row_of("broken.wav")
+            self.click_row_of("garden talk.wav")
+            self.assert_translation_edits("renamed, back", ["PUMPKINS", "CLIMATE"], labels)
+        finally:
+            self.driver.execute("document.getElementById('tabSourceBtn').click();")
+
+    def type_at_end_of_editor(self, text):
+        """Types `text` at the end of the source editor as it is shown: its last block, or
+        the text area while the blocks are off. Answers which of the two took it."""
+        where = self.driver.execute(
+            "if (document.getElementById('sourcePane').classList.contains('seg-on')) {"
+            "  const texts = document.querySelectorAll('#sourceBlocks .seg-block .seg-text');"
+            "  if (texts.length > 0) { texts[texts.length - 1].setAttribute('data-test-typing', '1'); return 'block'; }"
+            "}"
+            "document.getElementById('editorText').setAttribute('data-test-typing', '1'); return 'text area';")
+        try:
+            self.driver.send_keys("[data-test-typing]", text)
+        finally:
+            self.driver.execute("for (const el of document.querySelectorAll('[data-test-typing]')) el.removeAttribute('data-test-typing');")
+        return where
+
+    def test_i_a_finished_item_edited_while_the_queue_runs_on_keeps_every_word(self):
+        # Three files opened together: the first starts at once, the queue starts the others.
+        clips = [self.work / "queue 第一 one.wav",
+                 speak(self.work, "slt", "Plant the beans near the fence today.", "queue 第二 two"),
+                 speak(self.work, "rms", "The roses can stay where they are.", "queue 第三 three")]
+        shutil.copy(self.work / "first.wav", clips[0])
+        names = [clip.name for clip in clips]
+        self.answer_dialog("\n".join(str(clip) for clip in clips))
+        self.driver.click("#openFile")
+        self.driver.wait_for("return state.queue.some(i => queueItemPath(i).endsWith('/' + arguments[0]) && i.status === 'processing')",
+                             120.0, names[0])
+        # The user turns to the finished transcript and types into it while the queue runs on.
+        self.click_row_of("garden talk.wav")
+        typed, seen, took = [], [], set()
+        deadline = time.monotonic() + 600
+        while time.monotonic() < deadline:
+            statuses = self.driver.execute(
+                "return arguments[0].map(n => { const i = state.queue.find(q => queueItemPath(q).endsWith('/' + n));"
+                " return i ? i.status : null; });", names)
+            seen.append(statuses)
+            if all(status in ("done", "error") for status in statuses) and len(typed) >= 14:
+                break
+            word = "typed" + "abcdefghijklmnopqrstuvwxyz"[len(typed) % 26] + str(len(typed) // 26)
+            took.add(self.type_at_end_of_editor(" " + word))
+            typed.append(word)
+            time.sleep(0.3)
+        self.assertEqual(seen[-1], ["done"] * 3, seen)
+        # The two files the queue started began while the user was typing.
+        self.assertEqual([k for k in (1, 2) if seen[0][k] == "pending"], [1, 2], seen)
+        after = self.driver.execute(
+            "const garden = state.queue.find(i => queueItemPath(i).endsWith('/garden talk.wav'));"
+            "return {current: queueItemPath(currentQueueItem()), text: garden.text,"
+            " editor: document.getElementById('editorText').value,"
+            " typing: !!document.activeElement && document.activeElement.classList.contains('seg-text')}")
+        self.assertTrue(after["current"].endswith("/garden talk.wav"), after["current"])
+        self.assertEqual([word for word in typed if word not in after["text"]], [], after["text"])
+        self.assertIn(" ".join(typed), after["text"])
+        self.assertIn(" ".join(typed), after["editor"])
+        self.assertTrue(after["typing"], took)
+        self.assertEqual(took, {"block"})
 
 
 if __name__ == "__main__":

@@ -1,10 +1,12 @@
 // The page while jobs run for other items or in the background: what the user types into a
 // finished item is kept and exported, speaker labels landing after an edit never discard
-// it, and the source pane's block view comes back for the item on show when a job ends.
+// it, the source pane's block view comes back for the item on show when a job ends, a job
+// the queue starts by itself leaves the editor where the user is unless the user watched
+// the job before it (or nothing), and the view of a running job takes no typing.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeEngineHost, waitFor } from './support/fake_engine_host.mjs';
-import { typeInto } from './support/fake_dom.mjs';
+import { typeInto, typeIntoBlock } from './support/fake_dom.mjs';
 import { loadWindowPage } from './support/window_page.mjs';
 
 const TIMINGS = { transcribePollMs: 1, autoDiarizeWaitMs: 20, crashRetryMs: 5, startGuardMs: 50, queueWatchdogMs: 20 };
@@ -144,5 +146,101 @@ test('speaker labels that land after an edit keep the edit and are offered; an u
     } finally {
       dispose();
     }
+  }
+});
+
+test('a job the queue starts by itself takes the editor only from a user watching the job that just ended, or nothing', async () => {
+  const cases = [
+    { name: 'watching the job that ends', shown: 1, want: 2 },
+    { name: 'editing a finished item', shown: 0, want: 0, edit: true },
+    { name: 'looking at nothing', shown: null, want: 2 },
+  ];
+  for (const c of cases) {
+    const { page, byId, release, dispose } = await pageWithEngine();
+    try {
+      const editor = byId('editorText');
+      const pane = byId('sourcePane');
+      const current = () => page.run('state.currentQueueIndex');
+      page.queueManyFromPaths(['/m/first.wav', '/m/second.wav', '/m/third.wav']);
+      await waitFor(() => page.run('state.queue[1].status') === 'processing', c.name + ': second runs');
+      // The user watched the first job: the queue took the editor on to the second, whose
+      // streaming view takes no typing.
+      assert.equal(current(), 1, c.name);
+      assert.equal(editor.readOnly, true, c.name);
+      assert.equal(pane.classList.contains('seg-on'), false, c.name);
+      if (c.shown === null) page.clearCurrentJob();
+      else page.selectQueueItem(c.shown);
+      const block = () => byId('sourceBlocks').querySelectorAll('.seg-text')[0];
+      const typedInto = c.edit ? block() : null;
+      if (c.edit) {
+        assert.equal(editor.readOnly, false, c.name);
+        typeIntoBlock(typedInto, (text) => text + ' one');
+      }
+      release['/m/second.wav'] = finalReply('second file');
+      await waitFor(() => page.run('state.queue[2].status') === 'processing', c.name + ': third runs');
+      assert.equal(current(), c.want, c.name);
+      if (c.edit) typeIntoBlock(typedInto, (text) => text + ' two');
+      release['/m/third.wav'] = finalReply('third file');
+      await waitFor(() => page.run('state.queue[2].status') === 'done', c.name + ': third done');
+      assert.equal(current(), c.want, c.name);
+      assert.equal(editor.readOnly, false, c.name);
+      assert.equal(pane.classList.contains('seg-on'), true, c.name);
+      if (c.edit) {
+        assert.equal(block(), typedInto, c.name + ': the block under the user\'s hands is never rebuilt');
+        assert.match(page.run('state.queue[0].text'), /hello world one two$/, c.name);
+        assert.match(editor.value, /hello world one two$/, c.name);
+        assert.equal(page.run('state.queue[2].text'), '[00:00] third file', c.name + ': the job ran in its row');
+      }
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('the end of a model download starts the parked item: the editor follows a user waiting on it or on nothing', async () => {
+  const cases = [
+    { name: 'waiting on the parked item', shown: 1, want: 1 },
+    { name: 'editing a finished item', shown: 0, want: 0 },
+    { name: 'looking at nothing', shown: null, want: 1 },
+  ];
+  for (const c of cases) {
+    const { page, byId, dispose } = await pageWithEngine();
+    try {
+      const state = page.run('state');
+      state.queue.push(
+        { file: { name: 'done.wav', path: '/m/done.wav' }, filePath: '/m/done.wav', status: 'done', progress: 100, text: 'finished words', segments: [] },
+        { file: { name: 'first.wav', path: '/m/first.wav' }, filePath: '/m/first.wav', status: 'pending', progress: 0, text: '', segments: [], waitingFor: 'model' },
+      );
+      if (c.shown === null) page.clearCurrentJob();
+      else page.selectQueueItem(c.shown);
+      page.retryPendingTranscriptions();
+      await waitFor(() => state.queue[1].status === 'done', c.name + ': the parked item ran');
+      assert.equal(state.currentQueueIndex, c.want, c.name);
+      assert.match(byId('editorText').value, c.want === 0 ? /^finished words$/ : /hello world/, c.name);
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('a job the user starts takes the editor: the retry button and a file opened while another item is edited', async () => {
+  const { page, byId, release, dispose } = await pageWithEngine();
+  try {
+    release['/m/bad.wav'] = { done: true, error: 'ffmpeg said no', error_code: 'decode_failed' };
+    page.queueManyFromPaths(['/m/first.wav', '/m/bad.wav']);
+    await waitFor(() => page.run('state.queue[1].status') === 'error', 'the second failed');
+    page.selectQueueItem(0);
+    page.retryQueueItem(1);
+    assert.equal(page.run('state.currentQueueIndex'), 1, 'the retried item');
+    await waitFor(() => page.run('state.queue[1].status') === 'error', 'failed again');
+    page.selectQueueItem(0);
+    page.queueManyFromPaths(['/m/later.wav']);
+    assert.equal(page.run('queueItemPath(currentQueueItem())'), '/m/later.wav', 'the opened file');
+    assert.equal(byId('editorText').readOnly, true, 'its view takes no typing until its text is there');
+    release['/m/later.wav'] = finalReply('later file');
+    await waitFor(() => page.run('currentQueueItem().status') === 'done', 'the opened file transcribed');
+    assert.equal(byId('editorText').readOnly, false);
+  } finally {
+    dispose();
   }
 });

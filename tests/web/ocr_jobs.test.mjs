@@ -72,12 +72,15 @@ test('three paths become three items, recognised one at a time; the result reach
   host.pending[0].resolve({ ok: true, text: '---\nraw\n---\nHello', display_text: 'Hello world', files: [], out_dir: '/t' });
   await waitFor(() => host.pending.length === 2, 'second call');
   assert.deepEqual(items(page)[0], { name: 'a.png', status: 'done', progress: 100, text: 'Hello world', error: null });
-  assert.equal(editor.value, 'Hello world');
-  assert.equal(page.run('state.transcribedText'), 'Hello world');
   assert.deepEqual(toasts.at(-1), [page.tf('ocrDone', { n: 11 }), 'info']);
+  // The user watched the first item: the editor follows the queue to the second.
+  assert.equal(page.run('currentQueueItem().file.name'), 'b.pdf');
+  assert.equal(editor.value, page.t('ocrRunning'));
 
   // The user looks at the first item while the second finishes: the editor stays.
   page.selectQueueItem(0);
+  assert.equal(editor.value, 'Hello world');
+  assert.equal(page.run('state.transcribedText'), 'Hello world');
   host.pending[1].resolve({ ok: true, text: '第二页', display_text: '', files: [], out_dir: '/t' });
   await waitFor(() => host.pending.length === 3, 'third call');
   assert.equal(items(page)[1].text, '第二页');

@@ -7,6 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, plain } from './support/page.mjs';
 import { waitFor } from './support/fake_engine_host.mjs';
+import { typeIntoBlock } from './support/fake_dom.mjs';
 import { deferred } from './support/scripted_host.mjs';
 import { loadWindowPage, settle } from './support/window_page.mjs';
 
@@ -381,6 +382,73 @@ test('the correction pane follows the item on show and keeps an edit made there'
     assert.equal(other.restoreText, undefined);
     page.selectQueueItem(0);
     assert.equal(byId('restoreText').value, corrected + ' again');
+  } finally {
+    dispose();
+  }
+});
+
+test('an edit of the translation pane stays with its item: another item, the export, the label switch, a rename; a new run replaces it', async () => {
+  let runs = 0;
+  const server = translationServer({
+    translate: () => {
+      runs += 1;
+      return [{ done: true, progress: 100, final: { text: `Speaker 1: guten Morgen ${runs}\nSpeaker 2: danke\nSpeaker 1: bis bald` } }];
+    },
+  });
+  const saved = [];
+  const save_file = (args) => saved.push(args.content) && '/out/a.txt';
+  const { page, byId, item, toasts, dispose } = await pageWithTranscript({ ...server, save_file });
+  try {
+    const pane = byId('editorTarget');
+    const translate = async () => {
+      const before = toasts.length;
+      byId('translateStartBtn').click();
+      await waitFor(() => toasts.length > before || byId('translateStatus').textContent === 'Translation complete' && !byId('translateStartBtn').hidden, 'translated');
+    };
+    byId('tabTargetBtn').click();
+    await translate();
+    assert.equal(pane.textContent, '[00:01] Speaker 1: guten Morgen 1\n[00:04] Speaker 2: danke\n[00:07] Speaker 1: bis bald');
+    const block = (i) => byId('targetBlocks').querySelectorAll('.seg-text')[i];
+    const exported = async () => {
+      await page.exportFile('txt');
+      return saved.at(-1);
+    };
+    const back = () => {
+      page.selectQueueItem(1);
+      assert.equal(pane.textContent, '', 'the other item has no translation');
+      page.selectQueueItem(0);
+    };
+    addSecondItem(page, 'another text');
+
+    typeIntoBlock(block(1), (text) => text.replace('danke', 'vielen Dank'));
+    const first = '[00:01] Speaker 1: guten Morgen 1\n[00:04] Speaker 2: vielen Dank\n[00:07] Speaker 1: bis bald';
+    assert.equal(item.translatedText, first, 'kept in the item as typed');
+    back();
+    assert.equal(pane.textContent, first, 'another item and back');
+    assert.equal(block(1).textContent, 'Speaker 2: vielen Dank');
+    assert.equal(await exported(), first, 'the export with the translation shown');
+
+    page.setSpeakerLabelsVisible(false);
+    assert.equal(pane.textContent, '[00:01] guten Morgen 1\n[00:04] vielen Dank\n[00:07] bis bald');
+    typeIntoBlock(block(2), (text) => text.replace('bis bald', 'bis morgen'));
+    const second = '[00:01] Speaker 1: guten Morgen 1\n[00:04] Speaker 2: vielen Dank\n[00:07] Speaker 1: bis morgen';
+    assert.equal(item.translatedText, second, 'an edit of the content-only view keeps the labels');
+    back();
+    assert.equal(pane.textContent, '[00:01] guten Morgen 1\n[00:04] vielen Dank\n[00:07] bis morgen', 'back with the labels hidden');
+    assert.equal(await exported(), pane.textContent);
+    page.setSpeakerLabelsVisible(true);
+    assert.equal(pane.textContent, second, 'the labels shown again');
+
+    page.applySpeakerRename('Speaker 2', 'Ben');
+    const renamed = second.replace('Speaker 2', 'Ben');
+    assert.equal(item.translatedText, renamed);
+    back();
+    assert.equal(pane.textContent, renamed, 'renamed, another item and back');
+    assert.equal(await exported(), renamed);
+
+    await translate();
+    assert.equal(pane.textContent, '[00:01] Speaker 1: guten Morgen 2\n[00:04] Speaker 2: danke\n[00:07] Speaker 1: bis bald', 'a new run replaces the edit');
+    assert.equal(item.translatedText, pane.textContent);
   } finally {
     dispose();
   }

@@ -16,6 +16,7 @@ import { composeFinalTranscript } from '../editor/transcript_compose.js';
 import { t, tf } from '../i18n/i18n.js';
 import { pageDiag } from '../intake/drop_listeners.js';
 import { checkModelKey, missingModelFiles, waitUntilReady } from '../models/model_readiness.js';
+import { noteQueueJobStarted } from '../queue/queue_runner.js';
 import { selectQueueItem } from '../queue/queue_selection.js';
 import { addToQueue } from '../queue/queue_store.js';
 
@@ -153,6 +154,7 @@ async function startMicRecording() {
     if (item) {
       item.status = 'processing';
       item.isTranscribing = true;
+      noteQueueJobStarted(item);
       selectQueueItem(state.queue.indexOf(item));
       item.text = '';
     }

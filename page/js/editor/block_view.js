@@ -165,11 +165,13 @@ function _segWriteBack(page) {
   }
   // The blocks on screen already show the edit: they count as rendered.
   segRenderSignatures[key] = paneRenderState(key).signature;
-  if (key === 'source') {
-    const editor = paneStoreElement('source');
-    if (editor) editor.dispatchEvent(new Event('input', { bubbles: true }));
-    markDerivedPanesStale();
+  // The store's input event carries the edit on: the source's to its save-back and legend,
+  // the translation's into its item.
+  if (key === 'source' || key === 'target') {
+    const store = paneStoreElement(key);
+    if (store) store.dispatchEvent(new Event('input', { bubbles: true }));
   }
+  if (key === 'source') markDerivedPanesStale();
 }
 
 function focusInSegText() {

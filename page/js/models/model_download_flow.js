@@ -3,7 +3,6 @@
 // that waited for it.
 
 import { hostAvailable, hostInvoke } from '../bridge/bridge.js';
-import { makeQueueItemCurrent } from '../core/current_item.js';
 import { errorMessageOf, pageDocument } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { pageTimings } from '../core/page_timings.js';
@@ -20,8 +19,6 @@ import {
 import { setupModelDownloadListeners } from './model_download_events.js';
 import { requestModelDownload } from './model_download_requests.js';
 import { detectRegionAsync } from './model_region.js';
-import { renderQueue } from '../queue/queue_view.js';
-import { updateFilePathDisplay } from '../transcription/status_displays.js';
 import { missingModelFiles } from './model_readiness.js';
 
 export const BG_QUEUE = Object.freeze(['x_asr_zh_en_160ms', 'segmentation', 'wespeaker', 'plda']);
@@ -191,10 +188,7 @@ export function retryPendingTranscriptions() {
     q.waitingFor = null;
     q._starting = false;
   }
-  const item = parked[0];
-  makeQueueItemCurrent(item);
-  updateFilePathDisplay();
-  renderQueue();
   showToast(t('modelReady'), 'info');
-  callPageHook('startTranscription');
+  // A start by the queue: the editor follows only a user who was waiting on this item.
+  callPageHook('startQueueItemAt', state.queue.indexOf(parked[0]));
 }

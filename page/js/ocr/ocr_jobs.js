@@ -14,12 +14,13 @@ import { t, tf } from '../i18n/i18n.js';
 import { resolveDroppedFilePath } from '../intake/page_drop.js';
 import { uploadDroppedFile } from '../intake/upload_channel.js';
 import { queueItemPath } from '../queue/queue_items.js';
-import { processNextInQueue } from '../queue/queue_runner.js';
+import { noteQueueJobStarted, processNextInQueue } from '../queue/queue_runner.js';
 import { editorTextForItem } from '../queue/queue_selection.js';
 import { addToQueue } from '../queue/queue_store.js';
 import { renderQueue, updateQueueItemProgress } from '../queue/queue_view.js';
 import { updateTranscribeButton } from '../transcription/status_displays.js';
 import { showStreamingStatus } from '../transcription/stream_display.js';
+import { syncSourceEditorToJob } from '../transcription/transcription_start.js';
 import { isOcrFile, isOcrItem, isOcrPath } from './ocr_files.js';
 import { ocrFailureText } from './ocr_failure_text.js';
 
@@ -50,7 +51,7 @@ function enqueueEntries(entries) {
   renderQueue();
   updateTranscribeButton();
   showToast(t('addedFile') + first.file.name + (added > 1 ? ' (+' + (added - 1) + ')' : ''), 'info');
-  processNextInQueue();
+  processNextInQueue({ byUser: true });
   return state.queue.indexOf(first);
 }
 
@@ -111,6 +112,7 @@ function finishOcrItem(item, ok, result) {
     if (isCurrentQueueItem(item)) setEditorText(editorTextForItem(item));
     showToast(tf('ocrFailedWith', { error: error.slice(0, ERROR_SHOWN_CHARS) }), 'warning');
   }
+  syncSourceEditorToJob();
   renderQueue();
   updateTranscribeButton();
   processNextInQueue();
@@ -169,10 +171,12 @@ export function startOcrItem(index) {
     return Promise.resolve();
   }
   state.isOcrRunning = true;
+  noteQueueJobStarted(item);
   item.isOcr = true;
   item.status = 'processing';
   item.progress = PROGRESS_START;
   item.error = null;
+  if (isCurrentQueueItem(item)) setEditorText(editorTextForItem(item));
   renderQueue();
   showStreamingStatus(true, t('ocrRunning'));
   const path = queueItemPath(item);

@@ -30,6 +30,15 @@ export function isOcrQueueItem(item) {
   return !!item && item.type === 'image';
 }
 
+// Statuses of an item whose text a job is still to write: waiting, downloading or running.
+const QUEUE_TEXT_COMING_STATUSES = Object.freeze(['pending', 'downloading', 'processing']);
+
+// Whether a job is still to write the item's text, so that anything typed into its view
+// would be replaced. Dictation is not: the user types along while it writes.
+export function queueItemAwaitsText(item) {
+  return !!item && !isMicQueueItem(item) && QUEUE_TEXT_COMING_STATUSES.includes(item.status);
+}
+
 export function isWebLink(text) {
   return typeof text === 'string' && /^https?:\/\//i.test(text);
 }

@@ -67,11 +67,6 @@ export function editorTextForItem(item) {
   }
 }
 
-function showTranslationOf(item) {
-  const target = pageElement('editorTarget');
-  if (target) target.textContent = (item && item.translatedText) || '';
-}
-
 export function selectQueueItem(index) {
   const item = state.queue[index];
   if (!item) return;
@@ -79,7 +74,6 @@ export function selectQueueItem(index) {
   updateFilePathDisplay();
   state.transcribedText = item.text || '';
   state.transcribedSegments = Array.isArray(item.segments) ? item.segments : [];
-  showTranslationOf(item);
   if (isMicQueueItem(item) && item.status === 'processing') {
     callPageHook('dropMicTypeQueue'); // the dictation's waiting characters are already in the item's text
   }
@@ -100,6 +94,7 @@ export function clearCurrentJob() {
   state.transcribedText = '';
   state.transcribedSegments = [];
   setEditorText('');
+  callPageHook('syncSourceEditorToJob');
   updateFilePathDisplay();
   updateTranscribeButton();
 }

@@ -97,6 +97,6 @@ export function retryQueueItem(index) {
   item.isTranscribing = false;
   item.isOcr = false;
   renderQueue();
-  if (!state.isTranscribing && !state.isOcrRunning) callPageHook('startQueueItemAt', index);
+  if (!state.isTranscribing && !state.isOcrRunning) callPageHook('startQueueItemAt', index, { byUser: true });
   else showToast(t('queuePending'), 'info');
 }

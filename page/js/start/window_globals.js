@@ -54,8 +54,8 @@ import {
   updateFilePathDisplay, updateMicButton, updateTranscribeButton,
 } from '../transcription/status_displays.js';
 import { resetStreamDisplay, showStreamingStatus } from '../transcription/stream_display.js';
-import { startTranscription } from '../transcription/transcription_start.js';
-import { showCorrectionOf } from '../translation/result_panes.js';
+import { startTranscription, syncSourceEditorToJob } from '../transcription/transcription_start.js';
+import { showCorrectionOf, showTranslationOf } from '../translation/result_panes.js';
 import { noteCloudSettingsChanged } from '../translation/settings_restarts.js';
 
 // Named by the page's contract: the shell delivers events through `__voxloomEvent`;
@@ -73,10 +73,10 @@ const HOOK_NAMES = {
   enqueueOcrFiles, enqueueOcrPaths, initOcr, isOcrFile, isOcrPath, startOcrItem,
   handleFileDroppedEvent, handleFilesDroppedEvent, handleShellDragDrop, initEditorIdleGate,
   initFileHistory, initModelDownload, maybeAutoDiarize, maybeShowWelcome, processNextInQueue,
-  dropMicTypeQueue, recordFileHistory, startQueueItemAt, startTranscription,
+  dropMicTypeQueue, recordFileHistory, startQueueItemAt, startTranscription, syncSourceEditorToJob,
   refreshActionButtons, refreshEmptyBlockViews, refreshWelcomeCard, renderFileHistory,
   renderQueue, renderSegBlocks, renderSpeakerLegend, resetStreamDisplay, runDiarize,
-  runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showCorrectionOf, noteCloudSettingsChanged, showStreamingStatus,
+  runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showCorrectionOf, showTranslationOf, noteCloudSettingsChanged, showStreamingStatus,
   stopMicRecording, updateFilePathDisplay, updateMicButton, updateSpeakerToggleUi,
   updateTranscribeButton, initCompanions, updateCairnButton, onExportCairn,
   refreshCloudTestResult,

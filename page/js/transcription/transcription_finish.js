@@ -15,7 +15,7 @@ import { processNextInQueue } from '../queue/queue_runner.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { showStreamingStatus, stopStreamDisplay, stopWarmupDots } from './stream_display.js';
 import { releaseTranscriptionChannel } from './transcription_channel.js';
-import { refreshJobDisplays, restoreSourceBlockView } from './transcription_start.js';
+import { refreshJobDisplays, syncSourceEditorToJob } from './transcription_start.js';
 
 // The composition part makes the display text; without it the engine's text is shown as
 // it came.
@@ -74,7 +74,7 @@ export function finishTranscriptionJob(job, result) {
   } else if (isCurrentQueueItem(item)) {
     setEditorText(t('editorEmptyResult'));
   }
-  restoreSourceBlockView();
+  syncSourceEditorToJob();
   refreshJobDisplays();
   nextTurn(processNextInQueue);
   afterTranscription(item).catch((e) => console.warn('[Voxloom] after-transcription step failed:', e));

@@ -24,7 +24,7 @@ import {
   transcriptionJobIsLive, transcriptionStalled,
 } from './transcription_channel.js';
 import { finishTranscriptionJob } from './transcription_finish.js';
-import { failTranscriptionJob, refreshJobDisplays, restoreSourceBlockView } from './transcription_start.js';
+import { failTranscriptionJob, refreshJobDisplays, syncSourceEditorToJob } from './transcription_start.js';
 
 export function schedulePollPass(job, delayMs = pageTimings.transcribePollMs) {
   setTimeout(() => {
@@ -44,7 +44,7 @@ function crashRetry(job, attempt) {
   if (isCurrentQueueItem(item)) setEditorText(shown);
   stopStreamDisplay(item);
   releaseTranscriptionChannel(job);
-  restoreSourceBlockView();
+  syncSourceEditorToJob();
   refreshJobDisplays();
   setTimeout(() => {
     item.crashRetryPending = false;

@@ -1,5 +1,6 @@
-// `startTranscription()`: runs the current queue item's job — the preflight, the start
-// request and then the poll loop. It returns once the job has been started or refused.
+// `startTranscription(item)`: runs a queue item's job (the current item's unless another is
+// named) — the preflight, the start request and then the poll loop. It returns once the job
+// has been started or refused. The editor shows the job only while its item is current.
 
 import { hostAvailable, hostInvoke } from '../bridge/bridge.js';
 import { currentQueueItem, isCurrentQueueItem, setEditorText } from '../core/current_item.js';
@@ -8,8 +9,8 @@ import { callPageHook, pageHookExists } from '../core/page_hooks.js';
 import { pageTimings } from '../core/page_timings.js';
 import { state } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
-import { isOcrQueueItem, queueItemPath } from '../queue/queue_items.js';
-import { processNextInQueue } from '../queue/queue_runner.js';
+import { isOcrQueueItem, queueItemAwaitsText, queueItemPath } from '../queue/queue_items.js';
+import { noteQueueJobStarted, processNextInQueue } from '../queue/queue_runner.js';
 import { updateQueueItemStatus } from '../queue/queue_store.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { updateMicButton, updateTranscribeButton } from './status_displays.js';
@@ -46,12 +47,24 @@ export function setSourceBlockView(on) {
   if (pane) pane.classList.toggle('seg-on', on);
 }
 
-// The block view comes back for the item on show once a job no longer streams into the
-// editor, whichever item that is and however the job ended.
-export function restoreSourceBlockView() {
+function restoreSourceBlockView() {
   if (!pageHookExists('renderSegBlocks')) return;
   setSourceBlockView(true);
   callPageHook('renderSegBlocks', 'source');
+}
+
+// The source editor takes typing only for an item whose text no job is still to write: an
+// item waiting for or running its job is shown in the plain text area, read-only (the job's
+// text would replace what was typed), any other item in its blocks, whichever item a job
+// runs for. Follows the item on show and every start and end of a job.
+export function syncSourceEditorToJob() {
+  const locked = queueItemAwaitsText(currentQueueItem());
+  const editor = pageElement('editorText');
+  if (editor) editor.readOnly = locked;
+  const pane = pageElement('sourcePane');
+  if (locked) setSourceBlockView(false);
+  // Blocks already on screen stay under the user's hands.
+  else if (!pane || !pane.classList.contains('seg-on')) restoreSourceBlockView();
 }
 
 function startTranscriptionJob(item) {
@@ -59,13 +72,13 @@ function startTranscriptionJob(item) {
   takeTranscriptionChannel(job);
   item._starting = false;
   driverDiag('proceeding-to-transcribe');
-  setSourceBlockView(false);
   item.isTranscribing = true;
   item.status = 'processing';
   item.text = '';
   item.segments = [];
   item.error = null;
   item.progress = 0;
+  syncSourceEditorToJob();
   renderQueue();
   refreshJobDisplays();
   if (isCurrentQueueItem(item)) startWarmupDots();
@@ -83,7 +96,7 @@ export function failTranscriptionJob(job, message, editorPrefix) {
   if (isCurrentQueueItem(item)) setEditorText(editorPrefix + message);
   const index = state.queue.indexOf(item);
   if (index >= 0) updateQueueItemStatus(index, 'error', '', [], message);
-  restoreSourceBlockView();
+  syncSourceEditorToJob();
   refreshJobDisplays(); // after the status: a failed current item reads "failed"
   nextTurn(processNextInQueue);
 }
@@ -95,7 +108,7 @@ function handleBusyEngine(job) {
   releaseTranscriptionChannel(job);
   renderQueue();
   showWaitingItem(item);
-  restoreSourceBlockView();
+  syncSourceEditorToJob();
   refreshJobDisplays();
   setTimeout(processNextInQueue, pageTimings.busyRetryMs);
 }
@@ -136,9 +149,8 @@ function isTaskId(value) {
   return typeof value === 'number' && Number.isInteger(value);
 }
 
-export async function startTranscription() {
-  const item = currentQueueItem();
-  if (!state.currentFile || !item) {
+export async function startTranscription(item = currentQueueItem()) {
+  if (!item || !(isCurrentQueueItem(item) ? state.currentFile : item.file)) {
     driverDiag('early-return-no-currentFile');
     return;
   }
@@ -151,8 +163,12 @@ export async function startTranscription() {
     return;
   }
   item.waitingFor = null; // a start by hand asks again; the preflight parks it anew when needed
+  noteQueueJobStarted(item);
   guardItemStart(item);
-  if (hostAvailable() && !(await passPreflight(item))) return;
+  if (hostAvailable() && !(await passPreflight(item))) {
+    syncSourceEditorToJob(); // parked, or failed for want of the decoder
+    return;
+  }
   const job = startTranscriptionJob(item);
   const path = queueItemPath(item) || (isCurrentQueueItem(item) ? state.currentFilePath : '');
   let reply;

@@ -1,6 +1,7 @@
 // Where a run's result goes: into the queue item that started the run, and into the pane
 // only while that item is still the one in the editor. An item that has left the queue
-// gets nothing. The source text is never changed.
+// gets nothing. The source text is never changed. What the user types into the translation
+// pane is kept in the item shown, as a run's result is.
 
 import { currentQueueItem } from '../core/current_item.js';
 import { state } from '../core/state.js';
@@ -32,6 +33,29 @@ export function runTarget(run) {
 function clearStale(item, pane) {
   if (!item) return;
   item.stalePanes = Object.assign({ restore: false, target: false }, item.stalePanes || {}, { [pane]: false });
+}
+
+// The stored text of a result pane after the user edited the pane into `shown`: the text
+// as shown while the labels are, else the edit carried into the stored text's labels.
+function storedAfterEdit(item, stored, shown) {
+  return labelsShownFor(item) ? shown : withContentOnlyEdit(stored, shown);
+}
+
+// The translation pane shows the item's translation, with or without its labels as the
+// switch says. Called whenever an item becomes current.
+export function showTranslationOf(item) {
+  const text = item && typeof item.translatedText === 'string' ? item.translatedText : '';
+  setPaneStoreText('target', labelsShownFor(item) ? text : stripSpeakerLabels(text));
+  renderSegBlocks('target');
+}
+
+// An edit of the translation pane (every write-back of its blocks): kept in the current item.
+export function saveTranslationToItem() {
+  const item = currentQueueItem();
+  if (!item) return;
+  const shown = paneStoreText('target');
+  const stored = typeof item.translatedText === 'string' ? item.translatedText : '';
+  if (shown !== stored) item.translatedText = storedAfterEdit(item, stored, shown);
 }
 
 // A growing translation: the pane follows the chunks (realigned), the item keeps them as
@@ -117,7 +141,7 @@ export function showCorrectionOf(item) {
   if (owner !== null && state.queue.includes(owner)) {
     const stored = typeof owner.restoreText === 'string' ? owner.restoreText : '';
     // An edit of the content-only view keeps the correction's labels.
-    if (shown !== stored && shown !== stripSpeakerLabels(stored)) owner.restoreText = labelsShownFor(owner) ? shown : withContentOnlyEdit(stored, shown);
+    if (shown !== stored && shown !== stripSpeakerLabels(stored)) owner.restoreText = storedAfterEdit(owner, stored, shown);
   }
   const text = coming && typeof coming.restoreText === 'string' ? coming.restoreText : '';
   if (owner === null && text === '' && shown !== '') return;

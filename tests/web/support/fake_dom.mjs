@@ -126,6 +126,13 @@ export function typeInto(field, value) {
   field.dispatchEvent(new FakeEvent('input'));
 }
 
+// Types into an editable block (a `seg-text`) as a user would: `edit` turns its text into
+// the new one, then its input event rises to the block view.
+export function typeIntoBlock(block, edit) {
+  block.textContent = edit(block.textContent);
+  block.dispatchEvent(new FakeEvent('input'));
+}
+
 export class FakeElement extends FakeNode {
   constructor(doc, tag, attrs = {}) {
     super(doc);
@@ -492,6 +499,7 @@ export function browserGlobals(doc, extra = {}) {
     removeEventListener: (type, fn) => windowListeners.removeEventListener(type, fn),
     requestAnimationFrame: (f) => timers.setTimeout(f, 0),
     getComputedStyle: () => ({ getPropertyValue: () => '' }),
+    Event: FakeEvent,
     setTimeout: timers.setTimeout,
     clearTimeout: timers.clearTimeout,
     setInterval: timers.setInterval,
