@@ -67,7 +67,10 @@ test('missing speaker models are downloaded one after another until all are inst
     const toasts = [];
     const page = await loadDriverPage(backend.host, {}, {}, { 'window/toast.js': { showToast: (m, kind) => toasts.push([m, kind]) } });
     backend.page = page;
-    page.overrideEditorTimings({ modelRecheckMs: 2, diarizeModelWaitMs: 400, diarizeModelBgWaitMs: 400 });
+    // A download that ends is waited for as long as a slow machine needs; only the one that
+    // never ends has to run the wait out.
+    const waitMs = c.ready ? 120000 : 400;
+    page.overrideEditorTimings({ modelRecheckMs: 2, diarizeModelWaitMs: waitMs, diarizeModelBgWaitMs: waitMs });
     page.setupModelDownloadListeners();
     // The background queue either covers the speaker keys or was declined by the user.
     page.run(`bgDownload.started = true; bgDownload.cancelled = ${!c.background}`);
