@@ -5,11 +5,10 @@
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "VOXLOOM_SANITIZE needs clang: configure with -C cmake/SanitizedBuild.cmake")
 endif()
-# The vptr check alone may go on after a report, because only a check that can go on is
-# looked up in the suppression file (tests/sanitizer/undefined.supp, which says why each entry
-# is there); halt_on_error below still ends the process at any report it does not suppress.
+# tests/sanitizer/vptr_ignorelist.txt names the library code left out of the vptr check, and why.
 add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer
-                    -fno-sanitize-recover=undefined -fsanitize-recover=vptr)
+                    -fno-sanitize-recover=undefined
+                    -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/tests/sanitizer/vptr_ignorelist.txt)
 add_link_options(-fsanitize=address,undefined)
 
 # Sanitizer reports of every process the tests start (the test programs, and the programs
@@ -22,5 +21,5 @@ file(MAKE_DIRECTORY ${VOXLOOM_SANITIZER_REPORTS})
 set(common_options "print_stacktrace=1:halt_on_error=1:exitcode=23:log_exe_name=1")
 set(VOXLOOM_SANITIZER_ENV
   "ASAN_OPTIONS=${common_options}:detect_leaks=1:log_path=${VOXLOOM_SANITIZER_REPORTS}/asan"
-  "UBSAN_OPTIONS=${common_options}:log_path=${VOXLOOM_SANITIZER_REPORTS}/ubsan:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/undefined.supp"
+  "UBSAN_OPTIONS=${common_options}:log_path=${VOXLOOM_SANITIZER_REPORTS}/ubsan"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/leaks.supp:print_suppressions=0")

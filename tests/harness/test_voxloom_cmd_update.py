@@ -23,6 +23,8 @@ from tests.support.shared_folder import shared_temporary_directory
 
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 HARNESS = BUILD_DIR / "voxloom-cmd"
+# The build whose programs make the installed release (it must hold the window program).
+RELEASED_BUILD = Path(os.environ.get("VOXLOOM_RELEASED_BUILD_DIR", BUILD_DIR))
 NEWER_BUILD, NEW = us.newer_build(BUILD_DIR)
 CURRENT = project_version()
 NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
@@ -45,7 +47,7 @@ class UpdateHarnessTest(unittest.TestCase):
         url = cls.base + "/pkg/new.tar.gz"
         cls.tarball, cls.manifest = us.make_release(NEWER_BUILD, cls.dir / "out", NEW, cls.secret, url)
         cls.package = cls.tarball.read_bytes()
-        cls.old_tarball, cls.old_manifest = us.make_release(BUILD_DIR, cls.dir / "old", CURRENT, cls.secret,
+        cls.old_tarball, cls.old_manifest = us.make_release(RELEASED_BUILD, cls.dir / "old", CURRENT, cls.secret,
                                                              cls.base + "/pkg/old.tar.gz")
         cls.routes.set("/pkg/new.tar.gz", 200, cls.package)
         cls.routes.set("/pkg/old.tar.gz", 200, cls.old_tarball.read_bytes())
