@@ -5,9 +5,11 @@ and a successful install that swaps the tree, keeps the models and records the r
 The stand-in release is made by tools/make-release.sh and signed with Debian's minisign,
 which makes minisign the second implementation our verifier is checked against."""
 
+import errno
 import grp
 import json
 import os
+import shutil
 import stat
 import struct
 import subprocess
@@ -28,6 +30,16 @@ RELEASED_BUILD = Path(os.environ.get("VOXLOOM_RELEASED_BUILD_DIR", BUILD_DIR))
 NEWER_BUILD, NEW = us.newer_build(BUILD_DIR)
 CURRENT = project_version()
 NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+
+
+def access_acl(path):
+    """The POSIX access ACL of `path` as the kernel keeps it, or None when it has none."""
+    try:
+        return os.getxattr(path, "system.posix_acl_access")
+    except OSError as e:
+        if e.errno == errno.ENODATA:
+            return None
+        raise
 
 
 class UpdateHarnessTest(unittest.TestCase):
@@ -179,20 +191,21 @@ class UpdateHarnessTest(unittest.TestCase):
             return manifest
 
         cases = [
-            ("wrong key", self.manifest, {"pubkey": self.other_pubkey}, "install-failed"),
-            ("one flipped byte", manifest_with(url=self.base + "/pkg/flipped.tar.gz"), {}, "install-failed"),
-            ("altered trusted comment", manifest_with(signature=altered), {}, "install-failed"),
-            ("older package under a newer manifest", older, {}, "install-failed"),
+            ("wrong key", self.manifest, {"pubkey": self.other_pubkey}, "install-failed", "signature"),
+            ("one flipped byte", manifest_with(url=self.base + "/pkg/flipped.tar.gz"), {}, "install-failed",
+             "signature"),
+            ("altered trusted comment", manifest_with(signature=altered), {}, "install-failed", "signature"),
+            ("older package under a newer manifest", older, {}, "install-failed", "signature"),
             ("plain http package", manifest_with(url=self.base.replace("https", "http") + "/pkg/new.tar.gz"), {},
-             "check-failed"),
+             "check-failed", None),
             ("untrusted certificate", self.manifest, {"endpoints": [self.untrusted_base + "/latest.json"]},
-             "check-failed"),
+             "check-failed", None),
             ("a signed package whose top folder every user may write", signed_with_top_mode(0o777), {},
-             "install-failed"),
+             "install-failed", "package"),
             ("a signed package whose top folder is sticky and every user may write", signed_with_top_mode(0o1777), {},
-             "install-failed"),
+             "install-failed", "package"),
         ]
-        for name, manifest, config, status in cases:
+        for name, manifest, config, status, reason in cases:
             with self.subTest(name):
                 tree = us.release_tree(BUILD_DIR, self.work / name.replace(" ", "-"))
                 tree.chmod(0o755)
@@ -200,6 +213,7 @@ class UpdateHarnessTest(unittest.TestCase):
                 self.routes.set("/latest.json", 200, json.dumps(manifest).encode())
                 reply, _ = self.call("install_update", self.config(**config), tree / "voxloom-cmd")
                 self.assertEqual(reply["status"], status, reply)
+                self.assertEqual(reply.get("reason"), reason, reply)
                 self.assertFalse(reply["ok"])
                 self.assertEqual(us.snapshot(tree), before)
                 self.assertEqual(oct(stat.S_IMODE(tree.stat().st_mode)), oct(0o755))
@@ -326,6 +340,122 @@ class UpdateHarnessTest(unittest.TestCase):
                 self.assertFalse([line for line in lines if line.get("event") == "update-progress"])
                 self.assertEqual(us.snapshot(tree), before)
         self.assertIn("package manager", reply["error"])
+
+    def as_user(self, uid, gid, groups=()):
+        """The prefix that runs a program as `uid` with the groups `gid` and `groups`: numbers
+        that need no entry in the system's user lists, so the test holds on any machine."""
+        return ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid,
+                "--groups=" + ",".join(map(str, groups)) if groups else "--clear-groups"]
+
+    def tree_of(self, place, owner, group, top_mode, folder_mode=0o755):
+        """A release tree in `place`, every path of it `owner`:`group`, its folders `folder_mode`
+        (the top one `top_mode`), its files readable by all."""
+        tree = us.release_tree(BUILD_DIR, place / "Voxloom")
+        for path in (tree, *tree.rglob("*")):
+            path.chmod(folder_mode if path.is_dir() else 0o755 if path.name == "voxloom-cmd" else 0o644)
+            os.lchown(path, owner, group)
+        tree.chmod(top_mode)
+        return tree
+
+    @unittest.skipUnless(os.geteuid() == 0, "other users need root")
+    def test_the_new_tree_belongs_to_whom_the_old_one_belonged(self):
+        """Every path of the new tree takes the old tree's group, and its owner when root
+        installs; the kept models keep their own; folders keep the setgid bits and the ACL the
+        old tree's folders had. A user's own tree that root updated stays theirs: they update
+        it and remove it afterwards. A tree with an ACL (a named user given access, and the
+        mask that comes with it) keeps it, and its group gains nothing: where the file system
+        takes no ACL, that case is skipped."""
+        user, team, member = 4242, 4343, 4545
+        named_user_acl = struct.pack("<I", 2) + b"".join(struct.pack("<HHI", tag, perm, ident) for tag, perm, ident in (
+            (0x01, 7, 0xFFFFFFFF), (0x02, 7, 65534), (0x04, 5, 0xFFFFFFFF), (0x10, 7, 0xFFFFFFFF), (0x20, 0, 0xFFFFFFFF)))
+        cases = [
+            # name, installer (None: root), owner, group, place mode, tree mode, folder mode, models mode, ACL
+            ("a user's own tree, updated by root", None, user, user, 0o755, 0o755, 0o755, 0o755, None),
+            ("a tree in a setgid team folder, updated by its owner", (user, user, (team,)), user, team, 0o2775,
+             0o2755, 0o2755, 0o2775, None),
+            ("root's tree of a group", None, 0, team, 0o755, 0o750, 0o755, 0o755, None),
+            ("root's tree that an ACL opens to one more user", None, 0, team, 0o755, 0o750, 0o755, 0o755,
+             named_user_acl),
+        ]
+        home = self.home
+        for name, installer, owner, group, place_mode, tree_mode, folder_mode, models_mode, acl in cases:
+            with self.subTest(name):
+                place = self.work / name.replace(" ", "-").replace("'", "")
+                place.mkdir()
+                os.chown(place, owner if owner else 0, group)
+                place.chmod(place_mode)
+                tree = self.tree_of(place, owner, group, tree_mode, folder_mode)
+                (tree / "engine" / "models").chmod(models_mode)
+                if acl:
+                    try:
+                        os.setxattr(tree, "system.posix_acl_access", acl)
+                    except OSError as e:
+                        self.skipTest("the file system of %s takes no ACL: %s" % (tree, e))
+                    acl = os.getxattr(tree, "system.posix_acl_access")
+                old_top = os.stat(tree)
+                subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(home)], check=True)
+                prefix = self.as_user(*installer) if installer else ()
+                reply, _ = self.call("install_update", self.config(), tree / "voxloom-cmd", prefix, umask=0o077)
+                self.assertEqual(reply, {"ok": True, "status": "installed", "version": NEW})
+                if acl:
+                    self.assertEqual(access_acl(tree), acl)
+                    # The named user still comes in; a member of the group still only reads.
+                    listed = subprocess.run([*self.as_user(65534, 65534), "ls", str(tree)], capture_output=True)
+                    self.assertEqual(listed.returncode, 0, listed.stderr)
+                    written = subprocess.run([*self.as_user(member, team), "touch", str(tree / "planted")],
+                                             capture_output=True)
+                    self.assertNotEqual(written.returncode, 0, "a member of the group wrote into the tree")
+                    self.assertFalse((tree / "planted").exists())
+                paths = [tree, *tree.rglob("*")]
+                self.assertGreater(len(paths), 50)
+                for path in paths:
+                    info = os.lstat(path)
+                    self.assertEqual((info.st_uid, info.st_gid), (owner, group), path)
+                    if stat.S_ISDIR(info.st_mode):
+                        self.assertEqual(bool(info.st_mode & stat.S_ISGID), bool(folder_mode & stat.S_ISGID), path)
+                self.assertEqual(oct(stat.S_IMODE(os.stat(tree / "engine" / "models").st_mode)), oct(models_mode))
+                self.assertEqual(oct(stat.S_IMODE(os.stat(tree).st_mode)), oct(stat.S_IMODE(old_top.st_mode)))
+                if owner == user and installer is None:
+                    # The user updates the tree root updated (their harness, older than the
+                    # tree, names it) and then removes all of it as the README says.
+                    harness = place / "harness" / "voxloom-cmd"
+                    harness.parent.mkdir()
+                    shutil.copy2(HARNESS, harness)
+                    reply, _ = self.call("install_update", self.config(tree=str(tree)), harness,
+                                         self.as_user(user, user))
+                    self.assertEqual(reply, {"ok": True, "status": "installed", "version": NEW})
+                    removed = subprocess.run([*self.as_user(user, user), "sh", "-c", 'rm -rf "$0"/Voxloom "$0"/.Voxloom.*',
+                                              str(place)], capture_output=True, text=True)
+                    self.assertEqual(removed.returncode, 0, removed.stderr)
+                    self.assertEqual(sorted(p.name for p in place.iterdir()), ["harness"])
+
+    @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
+    def test_an_owner_outside_the_trees_group_is_told_and_not_offered(self):
+        """A user's own tree that root gave a group the user is not in (`chgrp -R GROUP;
+        chmod 750`): the check tells the update with the group named and offers no install;
+        an install asked all the same downloads nothing and changes nothing."""
+        user = 4242
+        staff = grp.getgrnam("staff").gr_gid
+        for name, group, shown in (("a group the system names", staff, "staff"),
+                                   ("a group known only by its number", 4444, "4444")):
+            with self.subTest(name):
+                place = self.work / name.replace(" ", "-")
+                place.mkdir()
+                os.chown(place, user, user)
+                tree = self.tree_of(place, user, group, 0o750, 0o750)
+                subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
+                before = us.snapshot(tree)
+                prefix = self.as_user(user, user)
+                reply, _ = self.call("check_update_native", self.config(), tree / "voxloom-cmd", prefix)
+                self.assertEqual(reply, {"ok": True, "status": "update", "current": CURRENT, "latest": NEW,
+                                         "install_blocked": "group", "tree": str(tree), "group": shown})
+                reply, lines = self.call("install_update", self.config(), tree / "voxloom-cmd", prefix)
+                self.assertEqual((reply["ok"], reply["status"], reply["reason"], reply["group"]),
+                                 (False, "install-failed", "group", shown), reply)
+                self.assertIn("group " + shown, reply["error"])
+                self.assertFalse([line for line in lines if line.get("event") == "update-progress"])
+                self.assertEqual(us.snapshot(tree), before)
+                self.assertEqual([p.name for p in place.iterdir()], ["Voxloom"])
 
     @unittest.skipUnless(os.geteuid() == 0, "a private /usr/local needs root")
     def test_a_tree_root_unpacked_into_usr_local_is_offered_and_installs(self):

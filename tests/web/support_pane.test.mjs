@@ -40,13 +40,14 @@ test('check: the native answer, the script as fallback, and failures', async () 
     { name: 'an update a folder above the program\'s own keeps out names that folder', native: { ok: true, status: 'update', current: '0.1.25', latest: '0.2.0', install_blocked: 'folder', tree: '/srv/ro/Voxloom', unwritable_folder: '/srv/ro' }, want: 'New version v0.2.0: it cannot be installed here, because the folder /srv/ro cannot be written', install: false, script: 0, title: '/srv/ro/Voxloom' },
     { name: 'the owner of a program\'s folder made read-only is told it cannot be written', native: { ok: true, status: 'update', current: '0.1.25', latest: '0.2.0', install_blocked: 'folder', tree: '/home/ann/apps/Voxloom', unwritable_folder: '/home/ann/apps/Voxloom' }, want: 'New version v0.2.0: it cannot be installed here, because the folder /home/ann/apps/Voxloom cannot be written', install: false, script: 0, title: '/home/ann/apps/Voxloom' },
     { name: 'a program the package manager installed is updated there', native: { ok: true, status: 'update', current: '0.1.25', latest: '0.2.0', install_blocked: 'package-manager', tree: '/usr/lib/voxloom' }, want: 'New version v0.2.0: the program was installed by the system\'s package manager; update it with the package manager', install: false, script: 0, title: '/usr/lib/voxloom' },
+    { name: 'an owner outside the group of the program\'s folder is told the group and what to do, in both languages', native: { ok: true, status: 'update', current: '0.1.25', latest: '0.2.0', install_blocked: 'group', tree: '/home/ann/apps/Voxloom', group: 'audio team' }, want: 'New version v0.2.0: it cannot be installed here, because the program\'s folder /home/ann/apps/Voxloom belongs to the group audio team, which you are not in; ask an administrator to add you to the group audio team, or to install the update', zh: '有新版本 v0.2.0：程序所在的文件夹 /home/ann/apps/Voxloom 属于组 audio team，你不在这个组里，不能在此安装。请管理员把你加入 audio team 组，或由管理员安装更新', install: false, script: 0, title: '/home/ann/apps/Voxloom' },
     { name: 'an administrator\'s tree in /usr/local is offered', native: { ok: true, status: 'update', current: '0.1.25', latest: '0.2.0' }, want: 'New version v0.2.0', install: true, script: 0 },
     { name: 'unavailable falls back to the script', native: { ok: false, status: 'unavailable', current: '0.1.25', error: 'x' }, scriptReply: { ok: true, status: 'update', latest: '0.3.0', download: 'https://d' }, want: 'New version v0.3.0', install: true, script: 1 },
     { name: 'a rejected script keeps the failure text', native: { ok: false, status: 'unavailable', current: '0.1.25' }, scriptReply: new Error('gone'), want: 'Cannot check for updates right now', install: false, script: 1 },
     { name: 'no update server in this build says so', native: { ok: false, status: 'unavailable', current: '0.1.25', error: 'no update server is configured in this build' }, scriptReply: { ok: false, status: 'unavailable', reason: 'config', error: 'no update address is configured' }, want: 'No update server is configured in this build, so updates are not checked', install: false, script: 1 },
   ];
   for (const c of cases) {
-    const { byId, host, dispose } = await loadWindowPage({
+    const { page, byId, host, dispose } = await loadWindowPage({
       check_update_native: () => c.native,
       check_update: () => {
         if (c.scriptReply instanceof Error) throw c.scriptReply;
@@ -60,6 +61,10 @@ test('check: the native answer, the script as fallback, and failures', async () 
       assert.equal(byId('installUpdateBtn').hidden, !c.install, c.name);
       assert.equal(byId('updateStatusText').title, c.title || '', c.name);
       assert.equal(host.named('check_update').length, c.script, c.name);
+      if (c.zh) {
+        page.setAppLanguage('zh');
+        assert.equal(byId('updateStatusText').textContent, c.zh, c.name + ' (zh)');
+      }
     } finally {
       dispose();
     }
@@ -99,7 +104,16 @@ test('install: progress, success, a withdrawn offer and failures with the update
     { name: 'a package signed with another key', answer: () => ({ ok: false, status: 'install-failed', error: signedElsewhere }),
       status: 'Update failed: ' + signedElsewhere, zh: '更新失败：' + signedElsewhere, toast: 'error', freed: true, installShown: true },
     { name: 'the check failed', answer: () => ({ ok: false, status: 'check-failed', error: 'could not reach the update server' }),
-      status: 'Update failed: could not reach the update server', toast: 'error', freed: true, installShown: true },
+      status: 'Update failed: could not reach the update server', zh: '更新失败：无法连接更新服务器', toast: 'error', freed: true, installShown: true },
+    // A failure the updater names the kind of is told in the page's language.
+    { name: 'a tree of a group the user is not in', answer: () => ({ ok: false, status: 'install-failed', reason: 'group', group: 'staff',
+      error: 'the program\'s folder /home/ann/Voxloom belongs to the group staff, which this user is not in' }),
+      status: 'Update failed: the program\'s folder belongs to the group staff, which you are not in; ask an administrator to add you to the group staff, or to install the update',
+      zh: '更新失败：程序所在的文件夹属于组 staff，你不在这个组里。请管理员把你加入 staff 组，或由管理员安装更新', toast: 'error', freed: true, installShown: true },
+    { name: 'the file system refused a step of the new tree', answer: () => ({ ok: false, status: 'install-failed', reason: 'files',
+      error: 'cannot give /opt/.Voxloom.staging-9/engine the owner and group staff of the program\'s folder: Operation not permitted (os error 1)' }),
+      status: 'Update failed: the new program folder could not be made or put in place; the program is unchanged',
+      zh: '更新失败：没能建立或换上新的程序文件夹，程序未改动', toast: 'error', freed: true, installShown: true },
     { name: 'a rejected call', answer: () => { throw new Error('the updater stopped'); },
       status: 'Update failed: the updater stopped', toast: 'error', freed: true, installShown: true },
     // The pane shows no paths or addresses: the reason keeps its words around them.
@@ -178,7 +192,7 @@ test('the start-up prompt: declined installs nothing, accepted installs', async 
         assert.equal(host.named('install_update').length, 0);
       } else {
         assert.equal(toasts[0].text, 'Update now…');
-        assert.deepEqual(toasts[1], { text: 'Update failed：offline', type: 'warning' });
+        assert.deepEqual(toasts[1], { text: 'Update failed：could not reach the update server', type: 'warning' });
       }
     } finally {
       dispose();

@@ -1,7 +1,8 @@
 // The support rows of the settings page: the hardware line, the update check and install,
 // the logs folder, the diagnostics export and the temporary files; and the question that
 // follows the backend's start-up "update-available". The rows show states only: paths go
-// to tooltips or the clipboard; a failed update shows the updater's reason in its words.
+// to tooltips or the clipboard; a failed update says why in the page's language where the
+// updater names the kind of failure, else in the updater's words.
 
 import { hostInvoke } from '../bridge/bridge.js';
 import { listenHost } from '../bridge/host_events.js';
@@ -88,14 +89,16 @@ export function progressText(payload, text = t) {
 
 // Why an update is told but not offered (the reply's `install_blocked`), and the message
 // that says so: the package manager installed the program, the program's folder is
-// another user's, or a folder that this user cannot write (named).
+// another user's, a folder that this user cannot write (named), or the program's folder
+// belongs to a group this user is not in (named, with what to do).
 const BLOCKED_MESSAGES = Object.freeze({
   'package-manager': 'updateByPackageManager',
   owner: 'updateOwnerMustInstall',
   folder: 'updateFolderNotWritable',
+  group: 'updateNotInTreeGroup',
 });
 
-// What the check row shows for a reply: {key, v, folder} of the message, whether an update
+// What the check row shows for a reply: {key, v, folder, group} of the message, whether an update
 // can be installed, and the program's folder when this user cannot update it.
 // A build without an update server answers with the reason "config" (the scripted check).
 export function checkOutcome(reply) {
@@ -107,7 +110,8 @@ export function checkOutcome(reply) {
     const tree = typeof reply.tree === 'string' ? reply.tree : '';
     const folder = typeof reply.unwritable_folder === 'string' ? reply.unwritable_folder : tree;
     const key = Object.hasOwn(BLOCKED_MESSAGES, reply.install_blocked) ? BLOCKED_MESSAGES[reply.install_blocked] : 'updateFolderNotWritable';
-    return { key, v: reply.latest || '', folder, found: false, tree };
+    const group = typeof reply.group === 'string' ? reply.group : '';
+    return { key, v: reply.latest || '', folder, group, found: false, tree };
   }
   if (reply && reply.ok === true && reply.status === 'update') {
     return { key: 'updateAvailable', v: reply.latest || '', found: true };
@@ -117,8 +121,16 @@ export function checkOutcome(reply) {
 }
 
 // The status line keeps its message rather than its text, so that it follows a change of
-// the page's language.
+// the page's language. A parameter may be a message {key, params} itself.
 let statusMessage = null;
+
+function messageText({ key, params }) {
+  const filled = {};
+  for (const [name, value] of Object.entries(params)) {
+    filled[name] = value !== null && typeof value === 'object' ? messageText(value) : value;
+  }
+  return tf(key, filled);
+}
 
 function setStatus(key, params = {}) {
   statusMessage = { key, params };
@@ -126,12 +138,12 @@ function setStatus(key, params = {}) {
 }
 
 function statusText() {
-  return statusMessage ? tf(statusMessage.key, statusMessage.params) : '';
+  return statusMessage ? messageText(statusMessage) : '';
 }
 
 export function refreshUpdateStatus() {
   const status = pageElement('updateStatusText');
-  if (status && statusMessage) status.textContent = tf(statusMessage.key, statusMessage.params);
+  if (status && statusMessage) status.textContent = messageText(statusMessage);
 }
 
 function setStatusTooltip(text) {
@@ -168,7 +180,7 @@ export async function checkForUpdates() {
       }
     }
     const outcome = checkOutcome(reply);
-    setStatus(outcome.key, { v: outcome.v, folder: outcome.folder || '' });
+    setStatus(outcome.key, { v: outcome.v, folder: outcome.folder || '', group: outcome.group || '' });
     setStatusTooltip(outcome.tree || '');
     if (outcome.found) {
       setInstallShown(true);
@@ -198,6 +210,34 @@ const HIDDEN_IN_REASON = new RegExp([
   String.raw`\b[a-z0-9-]+(?:\.[a-z0-9-]+)+:\d+\b`,
   String.raw`\blocalhost\b`,
 ].join('|'), 'gi');
+
+// The words of each kind of failed install the updater names (the reply's `reason`, or
+// its status where that says it all), with what they name; the updater's own text, in
+// English, goes to the console and the status line's tooltip.
+const FAILURE_MESSAGES = Object.freeze({
+  'not-release': 'updateFailNotRelease',
+  'package-manager': 'updateFailPackageManager',
+  owner: 'updateFailOwner',
+  folder: 'updateFailFolder',
+  group: 'updateFailGroup',
+  signature: 'updateFailSignature',
+  download: 'updateFailDownload',
+  busy: 'updateFailBusy',
+  package: 'updateFailPackage',
+  files: 'updateFailFiles',
+});
+const FAILED_STATUS_MESSAGES = Object.freeze({ 'check-failed': 'updateFailCheck', unavailable: 'updateFailUnavailable' });
+
+// The message {key, params} that tells why an install failed in the page's language, or
+// null when the reply names no kind the page knows.
+export function installFailureMessage(reply) {
+  if (!reply || reply.ok !== false) return null;
+  const key = typeof reply.reason === 'string' && Object.hasOwn(FAILURE_MESSAGES, reply.reason) ? FAILURE_MESSAGES[reply.reason]
+    : typeof reply.status === 'string' && Object.hasOwn(FAILED_STATUS_MESSAGES, reply.status) ? FAILED_STATUS_MESSAGES[reply.status]
+      : null;
+  if (!key) return null;
+  return { key, params: { folder: typeof reply.folder === 'string' ? reply.folder : '', group: typeof reply.group === 'string' ? reply.group : '' } };
+}
 
 // The reason the updater gives for a failed install ('' when it gives none).
 export function installFailureReason(reply, error) {
@@ -233,9 +273,12 @@ export async function installUpdate() {
     setInstallShown(false);
   } else {
     if (reply) console.warn('[Voxloom] install_update:', reply);
+    const told = installFailureMessage(reply);
     const reason = installFailureReason(reply, error);
-    if (reason) setStatus('updateInstallFailedReason', { reason });
+    if (told) setStatus('updateInstallFailedReason', { reason: told });
+    else if (reason) setStatus('updateInstallFailedReason', { reason });
     else setStatus('updateInstallFailed');
+    setStatusTooltip(reply && typeof reply.error === 'string' ? reply.error : '');
     showToast(statusText(), 'error');
   }
   setDisabled('installUpdateBtn', false);
@@ -258,7 +301,8 @@ export async function answerUpdateAvailable(payload, ask = hostAsk) {
   try {
     const reply = await hostInvoke('install_update');
     if (reply && reply.ok === false) {
-      showToast(t('updateFailed') + '：' + (reply.error || reply.status || ''), 'warning');
+      const told = installFailureMessage(reply);
+      showToast(t('updateFailed') + '：' + (told ? messageText(told) : reply.error || reply.status || ''), 'warning');
     }
   } catch (e) {
     showToast(t('updateFailed'), 'warning');

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/updates/tree_ownership.h"
 #include "common/files.h"
 #include "common/os_error.h"
 #include "common/process/running_programs.h"
@@ -184,32 +185,25 @@ std::mutex& install_mutex() {
     return mutex;
 }
 
-// Gives the folder `folder` the group `like` has, then `mode` (in this order: a setgid bit
-// in `mode` holds only for a group the caller is in, which chmod checks against the
-// folder's group).
-int take_group_and_mode(const fs::path& folder, const struct stat& like, mode_t mode) {
-    struct stat now {};
-    if (::lstat(folder.c_str(), &now) != 0) return -1;
-    if (now.st_gid != like.st_gid && ::lchown(folder.c_str(), static_cast<uid_t>(-1), like.st_gid) != 0) return -1;
-    return ::chmod(folder.c_str(), mode);
-}
-
-// Makes the folder `to` with the group and mode of the folder `from`, whatever the umask.
-void make_folder_like(const fs::path& to, const fs::path& from, std::error_code& ec) {
-    struct stat info {};
-    if (::stat(from.c_str(), &info) != 0 || ::mkdir(to.c_str(), 0700) != 0 ||
-        take_group_and_mode(to, info, folder_mode(info.st_mode)) != 0)
-        ec = std::error_code(errno, std::generic_category());
-}
-
-// Gives `to` the same entries as the folder `from`, without touching `from`: folders made
-// anew with their modes, files hard-linked (copied where a link is refused), links made
-// again.
+// Gives `to` the same entries as the folder `from`, without touching `from`: files
+// hard-linked (copied where a link is refused), links made again, folders made anew, and
+// each path keeps its owner (where this process may give paths away), group, mode and ACLs.
+// The folders take theirs once filled, deepest first, so that a folder its owner may not
+// write still takes what it holds.
 Status link_copy(const fs::path& from, const fs::path& to, const fs::path& tree) {
     if (Status made = make_folders(tree, to.parent_path().lexically_relative(tree)); !made) return made;
+    std::vector<std::pair<fs::path, fs::path>> folders;  // (made, like)
     std::error_code ec;
-    make_folder_like(to, from, ec);
-    if (ec) return make_error(os_error_text(ec));
+    auto make_folder = [&](const fs::path& made, const fs::path& like) {
+        if (::mkdir(made.c_str(), 0700) != 0) ec = std::error_code(errno, std::generic_category());
+        else folders.emplace_back(made, like);
+    };
+    auto keep_owner = [&](const fs::path& made, const fs::path& like) -> Status {
+        struct stat info {};
+        if (::lstat(like.c_str(), &info) != 0) return make_error(text_of(like) + ": " + os_error_text(errno));
+        return give_path(made, TreeOwner{info.st_uid, info.st_gid});
+    };
+    make_folder(to, from);
     for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         const fs::path target = to / it->path().lexically_relative(from);
@@ -217,14 +211,27 @@ Status link_copy(const fs::path& from, const fs::path& to, const fs::path& tree)
         if (ec) break;
         if (fs::is_symlink(status)) {
             fs::create_symlink(fs::read_symlink(it->path(), ec), target, ec);
+            if (!ec)
+                if (Status kept = keep_owner(target, it->path()); !kept) return kept;
         } else if (fs::is_directory(status)) {
-            make_folder_like(target, it->path(), ec);
+            make_folder(target, it->path());
         } else if (fs::is_regular_file(status) && ::link(it->path().c_str(), target.c_str()) != 0) {
             fs::copy_file(it->path(), target, ec);
+            if (!ec)
+                if (Status kept = keep_owner(target, it->path()); !kept) return kept;
         }
         if (ec) break;
     }
     if (ec) return make_error(os_error_text(ec));
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+        struct stat info {};
+        if (::stat(folder->second.c_str(), &info) != 0)
+            return make_error(text_of(folder->second) + ": " + os_error_text(errno));
+        if (Status given = give_folder(folder->first, TreeOwner{info.st_uid, info.st_gid},
+                                       folder_mode(info.st_mode) | (info.st_mode & 07000), folder->second);
+            !given)
+            return given;
+    }
     return Status::success();
 }
 
@@ -272,7 +279,17 @@ std::optional<std::string> why_not_installable(const fs::path& tree, const fs::p
         return "no VERSION file in " + text_of(tree) + ": not a release tree, nothing to update in place";
     if (const auto folder = unwritable_folder(tree))
         return "cannot write " + text_of(*folder) + ": " + os_error_text(errno);
+    if (const auto group = foreign_tree_group(tree))
+        return "the program's folder " + text_of(tree) + " belongs to the group " + group_name(*group) +
+               ", which this user is not in, and the new tree must belong to it too: an administrator adds this "
+               "user to the group " + group_name(*group) + " or installs the update";
     return std::nullopt;
+}
+
+std::optional<gid_t> foreign_tree_group(const fs::path& tree) {
+    struct stat info {};
+    if (::stat(tree.c_str(), &info) != 0 || may_take_group(info.st_gid)) return std::nullopt;
+    return info.st_gid;
 }
 
 std::optional<fs::path> unwritable_folder(const fs::path& tree) {
@@ -365,13 +382,14 @@ Status clear_previous_place(const fs::path& tree) {
 
 }  // namespace
 
-Status install_release(const fs::path& tree_in, const fs::path& archive, const std::string& version,
-                       const InstallStepHook& step) {
+InstallStatus install_release(const fs::path& tree_in, const fs::path& archive, const std::string& version,
+                              const InstallStepHook& step) {
+    using F = InstallFailure;
     const fs::path tree = tree_in.lexically_normal().has_filename() ? tree_in.lexically_normal()
                                                                    : tree_in.lexically_normal().parent_path();
-    if (auto refused = why_not_installable(tree)) return make_error(*refused);
+    if (auto refused = why_not_installable(tree)) return {F::refused, make_error(*refused)};
     std::unique_lock process_lock(install_mutex(), std::try_to_lock);
-    if (!process_lock) return make_error("another update is being installed");
+    if (!process_lock) return {F::busy, make_error("another update is being installed")};
     // One install at a time across processes too. The lock counts only while its file is
     // still the one at the path (a clean-up may have removed a free one meanwhile).
     const fs::path lock_path = sibling(tree, ".update-lock");
@@ -379,7 +397,7 @@ Status install_release(const fs::path& tree_in, const fs::path& archive, const s
     struct stat held {}, named {};
     if (!lock || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(lock.get(), &held) != 0 ||
         ::lstat(lock_path.c_str(), &named) != 0 || held.st_ino != named.st_ino || held.st_dev != named.st_dev)
-        return make_error("another update is being installed");
+        return {F::busy, make_error("another update is being installed")};
     struct LockRemoval {
         const fs::path& path;
         ~LockRemoval() { (void)::unlink(path.c_str()); }  // while still held
@@ -394,38 +412,46 @@ Status install_release(const fs::path& tree_in, const fs::path& archive, const s
     std::error_code ec;
     fs::remove_all(stage, ec);
     if (step) step("unpack");
-    if (::mkdir(stage.c_str(), 0700) != 0) return make_error("cannot create " + text_of(stage) + ": " + os_error_text(errno));
-    auto give_up = [&](const std::string& why) {
+    if (::mkdir(stage.c_str(), 0700) != 0)
+        return {F::files, make_error("cannot create " + text_of(stage) + ": " + os_error_text(errno))};
+    auto give_up = [&](InstallFailure kind, const std::string& why) {
         fs::remove_all(stage, ec);
-        return make_error(why);
+        return InstallStatus(kind, make_error(why));
     };
-    if (Status unpacked = unpack_release(archive, stage, kMaxUnpackedBytes); !unpacked) return give_up(unpacked.error());
+    if (Status unpacked = unpack_release(archive, stage, kMaxUnpackedBytes); !unpacked) return give_up(F::package, unpacked.error());
     const auto staged_version = files::read_all(stage / "VERSION");
     if (!staged_version || std::string(text::trim(*staged_version)) != version)
-        return give_up("the package's VERSION does not say " + version);
+        return give_up(F::package, "the package's VERSION does not say " + version);
     if (!fs::is_regular_file(fs::symlink_status(stage / "Voxloom", ec)))
-        return give_up("the package holds no Voxloom program");
+        return give_up(F::package, "the package holds no Voxloom program");
 
-    if (Status kept = share_kept(tree, stage, step); !kept) return give_up(kept.error());
-    // The new tree opens to whom the administrator opened the old one (its mode and group,
-    // whatever the umask and whatever the package's "./" says), from the moment it is in place.
+    if (Status kept = share_kept(tree, stage, step); !kept) return give_up(F::files, kept.error());
+    // The new tree belongs to whom the old one belonged (its owner where this process may
+    // give paths away, its group all through) and opens to whom the administrator opened
+    // the old one (its mode, setgid bits and ACLs, whatever the umask and whatever the
+    // package's "./" says), from the moment it is in place. Until then the staged tree's
+    // own folder lets nobody else in.
     struct stat old_tree {};
-    if (::stat(tree.c_str(), &old_tree) != 0 || take_group_and_mode(stage, old_tree, old_tree.st_mode & 07777) != 0)
-        return give_up("cannot give " + text_of(stage) + " the group and mode of " + text_of(tree) + ": " +
-                       os_error_text(errno));
+    if (::stat(tree.c_str(), &old_tree) != 0)
+        return give_up(F::files, "cannot read " + text_of(tree) + ": " + os_error_text(errno));
+    const TreeOwner owner{old_tree.st_uid, old_tree.st_gid};
+    const std::set<fs::path> kept(std::begin(kKeptEntries), std::end(kKeptEntries));
+    if (Status given = give_tree_below(stage, tree, owner, kept); !given) return give_up(F::files, given.error());
+    if (Status given = give_folder(stage, owner, old_tree.st_mode & 07777, tree); !given)
+        return give_up(F::files, given.error());
     if (step) step("remove previous");
-    if (Status cleared = clear_previous_place(tree); !cleared) return give_up(cleared.error());
+    if (Status cleared = clear_previous_place(tree); !cleared) return give_up(F::files, cleared.error());
     if (step) step("swap");
-    if (exchange(stage, tree) != 0) return give_up("cannot swap the new tree in: " + os_error_text(errno));
+    if (exchange(stage, tree) != 0) return give_up(F::files, "cannot swap the new tree in: " + os_error_text(errno));
     // `stage` now holds the old tree; it waits as the previous tree until the restarted
     // program is up.
     if (step) step("set aside");
     if (::rename(stage.c_str(), previous_tree_path(tree).c_str()) != 0) {
         const std::string why = "cannot keep the old tree: " + os_error_text(errno);
-        if (exchange(stage, tree) != 0) return make_error(why);  // roll back; the new tree stays in place otherwise
-        return give_up(why);
+        if (exchange(stage, tree) != 0) return {F::files, make_error(why)};  // roll back; the new tree stays in place otherwise
+        return give_up(F::files, why);
     }
-    return Status::success();
+    return InstallStatus::success();
 }
 
 }  // namespace voxloom::app

@@ -4,13 +4,16 @@
 // A release tree holds the programs, the engine folder and a VERSION file. An install
 // stages the new tree beside the old one (same file system), unpacks into it refusing
 // unsafe members, gives it the old tree's models and Python runtime as hard links (the old
-// tree keeps them too) and the old tree's own mode and group, swaps the two folders in one
+// tree keeps them too), the old tree's owner (when root installs) and group on every path,
+// and the old tree's mode, setgid bits and ACLs on its folders, swaps the two folders in one
 // atomic step, and keeps the old tree as "<tree>.previous" until nothing runs from it any
 // more (a `voxl serve` started from the old tree keeps running from there, with its own
 // files), to be removed at a later start. Any failure before the swap
 // leaves the tree as it was; a failure after it swaps back; an install stopped at any
 // point (killed) leaves the old or the new tree, each with its models, and its scratch
 // files are removed at the next start. One install at a time.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -25,13 +28,17 @@ namespace fs = std::filesystem;
 
 // Nothing when `tree` can take an update; else why not: a build tree, a tree the package
 // manager installed (its lists in `dpkg_info` name it), a tree without VERSION, a tree the
-// user cannot write.
+// user cannot write, a tree of a group this user is not in.
 std::optional<std::string> why_not_installable(const fs::path& tree, const fs::path& dpkg_info = kDpkgInfoDir);
 
 // The folder that keeps this user from replacing `tree`: the tree itself when they cannot
 // write it, else its parent folder (where the trees are swapped) when they cannot write
 // that; nothing when they can write both.
 std::optional<fs::path> unwritable_folder(const fs::path& tree);
+
+// The group of `tree` when this user may not give paths that group (not root and not a
+// member): the new tree could not belong to it.
+std::optional<gid_t> foreign_tree_group(const fs::path& tree);
 
 // Unpacks the .tar.gz `archive` into the empty folder `into`, which keeps its own mode (the
 // package's "./" gives that of a first unpack). Refused, and nothing kept: absolute paths,
@@ -43,9 +50,31 @@ Status unpack_release(const fs::path& archive, const fs::path& into, std::uint64
 // Called with the name of each step of an install just before it is taken.
 using InstallStepHook = std::function<void(std::string_view step)>;
 
+// What stopped an install, for a reader's own words (the error text says it in English):
+// the tree takes no update here (why_not_installable), another install runs, the package
+// could not be unpacked into a new tree, or the file system refused a step of making the
+// new tree or putting it in place.
+enum class InstallFailure { refused, busy, package, files };
+
+class [[nodiscard]] InstallStatus {
+public:
+    InstallStatus() = default;
+    InstallStatus(InstallFailure failure, Error error) : status_(std::move(error)), failure_(failure) {}
+
+    static InstallStatus success() { return {}; }
+    bool ok() const { return status_.ok(); }
+    explicit operator bool() const { return ok(); }
+    const std::string& error() const { return status_.error(); }
+    InstallFailure failure() const { return failure_; }
+
+private:
+    Status status_;
+    InstallFailure failure_ = InstallFailure::files;
+};
+
 // Installs the verified `archive` of `version` over `tree`.
-Status install_release(const fs::path& tree, const fs::path& archive, const std::string& version,
-                       const InstallStepHook& step = {});
+InstallStatus install_release(const fs::path& tree, const fs::path& archive, const std::string& version,
+                              const InstallStepHook& step = {});
 
 // Where this process downloads a package for `tree` (beside it, so the install can find
 // it on the same file system).

@@ -51,6 +51,7 @@ constexpr BlockedOffer kBlockedOffers[] = {
     {InstallBlock::package_manager, "package-manager", "", " 由系统的软件包管理器安装，须用它更新"},
     {InstallBlock::other_owner, "owner", "", " 须由其所有者更新"},
     {InstallBlock::unwritable, "folder", "无法写入 ", "，不能在此安装"},
+    {InstallBlock::foreign_group, "group", "", " 属于当前用户不在其中的组，须由管理员把用户加入该组或由管理员安装"},
 };
 
 const BlockedOffer& blocked_offer(InstallBlock why) {
@@ -125,7 +126,8 @@ Json check_update_native(const UpdaterConfig& config) {
     if (const auto blocker = install_blocker(config)) {
         reply["install_blocked"] = blocked_offer(blocker->why).code;
         reply["tree"] = text::to_valid_utf8(config.tree.string());
-        if (blocker->why != InstallBlock::package_manager)
+        if (blocker->why == InstallBlock::foreign_group) reply["group"] = blocker->group;
+        else if (blocker->why != InstallBlock::package_manager)
             reply["unwritable_folder"] = text::to_valid_utf8(blocker->folder.string());
     }
     return reply;
@@ -144,8 +146,12 @@ Json install_update(const UpdaterConfig& config, Host& host, std::chrono::millis
         host.emit_event("update-progress",
                         {{"downloaded", downloaded}, {"total", total ? Json(*total) : Json(nullptr)}});
     };
-    if (Status installed = download_and_install(config, update, on_piece); !installed)
-        return {{"ok", false}, {"status", "install-failed"}, {"error", installed.error()}};
+    if (const auto failure = download_and_install(config, update, on_piece)) {
+        Json reply = {{"ok", false}, {"status", "install-failed"}, {"reason", failure->reason}, {"error", failure->error}};
+        if (!failure->folder.empty()) reply["folder"] = failure->folder;
+        if (!failure->group.empty()) reply["group"] = failure->group;
+        return reply;
+    }
     log::info(log::kSupportTarget, "[Voxloom] 更新 " + update.version + " 已安装，准备重启以完成更新");
     // The program waits for this thread before the host goes, so the restart is never lost.
     background_threads().start(log::kSupportTarget, "[Voxloom] restart_after_update", [&host, restart_delay] {
@@ -206,7 +212,7 @@ void startup_update_check(Host& host, const std::optional<fs::path>& file, Start
         const BlockedOffer& offer = blocked_offer(blocker->why);
         log::info(log::kSupportTarget, "[update] 发现新版本 " + *offered + "（" + offer.logged_before +
                                            text::to_valid_utf8(blocker->folder.string()) + offer.logged_after +
-                                           "，不提示）");
+                                           (blocker->group.empty() ? "" : "（组 " + blocker->group + "）") + "，不提示）");
     } else if (offered) {
         log::info(log::kSupportTarget, "[update] 发现新版本 " + *offered + "（只提示，等用户确认）");
         host.emit_event("update-available", {{"version", *offered}, {"current", config.current_version}});

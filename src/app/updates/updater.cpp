@@ -8,9 +8,11 @@
 #include "app/core/updater_settings.h"
 #include "app/updates/minisign.h"
 #include "app/updates/release_install.h"
+#include "app/updates/tree_ownership.h"
 #include "app/updates/update_version.h"
 #include "common/engine_paths.h"
 #include "common/files.h"
+#include "common/text.h"
 #include "common/version.h"
 
 namespace voxloom::app {
@@ -106,30 +108,62 @@ std::optional<std::string> install_refusal(const UpdaterConfig& config) {
 
 std::optional<InstallBlocker> install_blocker(const UpdaterConfig& config) {
     if (config.tree.empty()) return std::nullopt;
-    if (package_manager_lists(config.tree, config.dpkg_info)) return InstallBlocker{InstallBlock::package_manager, config.tree};
+    if (package_manager_lists(config.tree, config.dpkg_info))
+        return InstallBlocker{InstallBlock::package_manager, config.tree, {}};
     std::error_code ec;
     if (!fs::is_regular_file(config.tree / "VERSION", ec)) return std::nullopt;
     const auto folder = unwritable_folder(config.tree);
-    if (!folder) return std::nullopt;
+    if (!folder) {
+        if (const auto group = foreign_tree_group(config.tree))
+            return InstallBlocker{InstallBlock::foreign_group, config.tree, group_name(*group)};
+        return std::nullopt;
+    }
     struct stat tree_info {};
     const bool others_tree = *folder == config.tree && ::stat(config.tree.c_str(), &tree_info) == 0 &&
                              tree_info.st_uid != ::geteuid();
-    return InstallBlocker{others_tree ? InstallBlock::other_owner : InstallBlock::unwritable, *folder};
+    return InstallBlocker{others_tree ? InstallBlock::other_owner : InstallBlock::unwritable, *folder, {}};
 }
 
-Status download_and_install(const UpdaterConfig& config, const UpdateManifest& update, const PieceCallback& on_piece) {
-    if (auto refused = install_refusal(config)) return make_error(*refused);
+namespace {
+
+// The install error for a tree that takes no update here, told by what keeps it.
+InstallError refused(const UpdaterConfig& config, std::string error) {
+    InstallError refusal{"not-release", std::move(error), {}, {}};
+    const auto blocker = install_blocker(config);
+    if (!blocker) return refusal;
+    switch (blocker->why) {
+    case InstallBlock::package_manager: refusal.reason = "package-manager"; break;
+    case InstallBlock::other_owner: refusal.reason = "owner"; break;
+    case InstallBlock::unwritable:
+        refusal.reason = "folder";
+        refusal.folder = text::to_valid_utf8(blocker->folder.string());
+        break;
+    case InstallBlock::foreign_group:
+        refusal.reason = "group";
+        refusal.group = blocker->group;
+        break;
+    }
+    return refusal;
+}
+
+InstallError failed(const char* reason, std::string error) { return {reason, std::move(error), {}, {}}; }
+
+}  // namespace
+
+std::optional<InstallError> download_and_install(const UpdaterConfig& config, const UpdateManifest& update,
+                                                 const PieceCallback& on_piece) {
+    if (auto refusal = install_refusal(config)) return refused(config, *refusal);
     auto key = parse_minisign_key(config.pubkey);
-    if (!key) return make_error(key.error());
+    if (!key) return failed("signature", key.error());
     auto signature = parse_minisign_signature(update.signature);
-    if (!signature) return make_error(signature.error());
+    if (!signature) return failed("signature", signature.error());
     // The trusted comment is covered by the global signature: a package signed for
     // another version or platform can never pass as this one.
     const std::string& comment = signature.value().trusted_comment;
     if (trusted_comment_field(comment, "version") != update.version ||
         trusted_comment_field(comment, "platform") != std::string(kUpdatePlatform))
-        return make_error("the signature's trusted comment does not name version " + update.version + " for " +
-                          std::string(kUpdatePlatform));
+        return failed("signature", "the signature's trusted comment does not name version " + update.version +
+                                       " for " + std::string(kUpdatePlatform));
 
     const fs::path package = package_download_path(config.tree.lexically_normal());
     struct Cleanup {
@@ -140,10 +174,18 @@ Status download_and_install(const UpdaterConfig& config, const UpdateManifest& u
         }
     } cleanup{package};
     auto fetched = https_download(update.url, package, config.package_limits, FetchTls{config.ca_file}, on_piece);
-    if (!fetched) return make_error(fetched.error());
+    if (!fetched) return failed("download", fetched.error());
     if (Status verified = verify_minisign_file(package, signature.value(), key.value()); !verified)
-        return make_error(verified.error());
-    return install_release(config.tree, package, update.version);
+        return failed("signature", verified.error());
+    const InstallStatus installed = install_release(config.tree, package, update.version);
+    if (installed) return std::nullopt;
+    switch (installed.failure()) {
+    case InstallFailure::refused: return refused(config, installed.error());
+    case InstallFailure::busy: return failed("busy", installed.error());
+    case InstallFailure::package: return failed("package", installed.error());
+    case InstallFailure::files: break;
+    }
+    return failed("files", installed.error());
 }
 
 }  // namespace voxloom::app

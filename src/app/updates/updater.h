@@ -54,10 +54,23 @@ using CheckOutcome = std::variant<NoUpdate, UpdateManifest>;
 // update when its version is newer. Both failing: an error with both reasons.
 Result<CheckOutcome> check_for_update(const UpdaterConfig& config);
 
+// Why an install failed: `reason` names the kind with a code the page has its own words
+// for ("not-release", "package-manager", "owner", "folder", "group", "signature",
+// "download", "busy", "package", "files"), `error` says it in English for the log, and
+// `folder` and `group` fill in what the words of "folder" and "group" name.
+struct InstallError {
+    std::string reason;
+    std::string error;
+    std::string folder;
+    std::string group;
+};
+
 // Downloads the manifest's package beside the tree, verifies its signature against the
 // key (the trusted comment must name the manifest's version and this platform), and
-// installs it. The error says what failed; the tree is unchanged then.
-Status download_and_install(const UpdaterConfig& config, const UpdateManifest& update, const PieceCallback& on_piece);
+// installs it. Nothing when it is installed; else what failed, and the tree is unchanged.
+[[nodiscard]] std::optional<InstallError> download_and_install(const UpdaterConfig& config,
+                                                               const UpdateManifest& update,
+                                                               const PieceCallback& on_piece);
 
 // Whether the tree can take an update, as an error text (for a failure before the download).
 std::optional<std::string> install_refusal(const UpdaterConfig& config);
@@ -65,12 +78,14 @@ std::optional<std::string> install_refusal(const UpdaterConfig& config);
 // Why an update of the tree is not offered to this user: the package manager installed it
 // (it updates it too), it belongs to another user who alone can write it (such as root:
 // its owner installs updates), or this user cannot write a folder the install changes
-// (their own tree made read-only, or the folder that holds the tree).
-enum class InstallBlock { package_manager, other_owner, unwritable };
+// (their own tree made read-only, or the folder that holds the tree), or the tree belongs
+// to a group this user is not in (the new tree could not belong to it).
+enum class InstallBlock { package_manager, other_owner, unwritable, foreign_group };
 
 struct InstallBlocker {
     InstallBlock why;
     std::filesystem::path folder;  // the folder that stands in the way
+    std::string group;             // foreign_group: the tree's group, by name or number
 };
 
 // What keeps this user from installing an update into the tree; nothing when they can,

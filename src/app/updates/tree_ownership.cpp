@@ -1,0 +1,158 @@
+#include "app/updates/tree_ownership.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "common/os_error.h"
+#include "common/text.h"
+
+namespace voxloom::app {
+namespace {
+
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+constexpr const char* kDefaultAcl = "system.posix_acl_default";
+
+std::string text_of(const fs::path& path) { return text::to_valid_utf8(path.string()); }
+
+bool no_such_attribute(int error) { return error == ENODATA || error == ENOTSUP || error == EOPNOTSUPP; }
+
+// The value of the extended attribute `name` of `path`; nothing when it has none (or its
+// file system keeps none).
+Result<std::optional<std::string>> attribute(const fs::path& path, const char* name) {
+    for (;;) {
+        const ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
+        if (size < 0) {
+            if (no_such_attribute(errno)) return std::optional<std::string>();
+            return make_error("cannot read the access control list of " + text_of(path) + ": " + os_error_text(errno));
+        }
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t read = ::getxattr(path.c_str(), name, value.data(), value.size());
+        if (read < 0 && errno == ERANGE) continue;  // it grew meanwhile
+        if (read < 0) {
+            if (no_such_attribute(errno)) return std::optional<std::string>();
+            return make_error("cannot read the access control list of " + text_of(path) + ": " + os_error_text(errno));
+        }
+        value.resize(static_cast<std::size_t>(read));
+        return std::optional<std::string>(std::move(value));
+    }
+}
+
+// Gives `to` the ACL `name` of `from`, or none when `from` has none. Whether `to` now has one.
+Result<bool> carry_acl(const fs::path& from, const fs::path& to, const char* name) {
+    auto value = attribute(from, name);
+    if (!value) return make_error(value.error());
+    if (!value.value()) {
+        if (::removexattr(to.c_str(), name) != 0 && !no_such_attribute(errno))
+            return make_error("cannot remove the access control list of " + text_of(to) + ": " + os_error_text(errno));
+        return false;
+    }
+    const std::string& acl = *value.value();
+    if (::setxattr(to.c_str(), name, acl.data(), acl.size(), 0) != 0)
+        return make_error("cannot give " + text_of(to) + " the access control list of " + text_of(from) + ": " +
+                          os_error_text(errno) + "; the update is not installed, as the new folder would be open to others");
+    return true;
+}
+
+Status chown_path(const fs::path& path, TreeOwner owner) {
+    struct stat now {};
+    if (::lstat(path.c_str(), &now) != 0)
+        return make_error("cannot read " + text_of(path) + ": " + os_error_text(errno));
+    const uid_t uid = may_give_paths_away() && now.st_uid != owner.uid ? owner.uid : static_cast<uid_t>(-1);
+    const gid_t gid = now.st_gid != owner.gid ? owner.gid : static_cast<gid_t>(-1);
+    if ((uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1)) && ::lchown(path.c_str(), uid, gid) != 0)
+        return make_error("cannot give " + text_of(path) + " the owner and group " + group_name(owner.gid) +
+                          " of the program's folder: " + os_error_text(errno));
+    return Status::success();
+}
+
+}  // namespace
+
+bool may_give_paths_away() { return ::geteuid() == 0; }
+
+bool may_take_group(gid_t gid) {
+    if (::geteuid() == 0 || ::getegid() == gid) return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    for (int i = 0; i < got; ++i)
+        if (groups[static_cast<std::size_t>(i)] == gid) return true;
+    return false;
+}
+
+std::string group_name(gid_t gid) {
+    std::vector<char> buffer(16384);
+    struct group entry {};
+    struct group* found = nullptr;
+    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr && found->gr_name)
+        return text::to_valid_utf8(found->gr_name);
+    return std::to_string(gid);
+}
+
+Status give_folder(const fs::path& folder, TreeOwner owner, mode_t mode, const fs::path& acl_from) {
+    if (Status owned = chown_path(folder, owner); !owned) return owned;
+    bool has_access_acl = false;
+    if (!acl_from.empty()) {
+        // The ACL first: written after a mode that holds its mask as group bits, it would
+        // leave the folder open to the whole group in between.
+        auto access = carry_acl(acl_from, folder, kAccessAcl);
+        if (!access) return make_error(access.error());
+        has_access_acl = access.value();
+        if (auto inherited = carry_acl(acl_from, folder, kDefaultAcl); !inherited) return make_error(inherited.error());
+    }
+    mode_t wanted = mode & 07777;
+    if (has_access_acl) {
+        struct stat now {};
+        if (::stat(folder.c_str(), &now) != 0)
+            return make_error("cannot read " + text_of(folder) + ": " + os_error_text(errno));
+        wanted = (now.st_mode & 0777) | (mode & 07000);
+    }
+    if (::chmod(folder.c_str(), wanted) != 0)
+        return make_error("cannot set the mode of " + text_of(folder) + ": " + os_error_text(errno));
+    return Status::success();
+}
+
+Status give_path(const fs::path& path, TreeOwner owner) { return chown_path(path, owner); }
+
+Status give_tree_below(const fs::path& stage, const fs::path& old_tree, TreeOwner owner,
+                       const std::set<fs::path>& kept) {
+    struct stat old_top {};
+    if (::stat(old_tree.c_str(), &old_top) != 0)
+        return make_error("cannot read " + text_of(old_tree) + ": " + os_error_text(errno));
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(stage, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path relative = it->path().lexically_relative(stage);
+        if (kept.contains(relative)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const fs::file_status status = it->symlink_status(ec);
+        if (ec) break;
+        if (!fs::is_directory(status)) {
+            if (Status given = give_path(it->path(), owner); !given) return given;
+            continue;
+        }
+        struct stat now {}, counterpart {};
+        if (::lstat(it->path().c_str(), &now) != 0)
+            return make_error("cannot read " + text_of(it->path()) + ": " + os_error_text(errno));
+        const fs::path old_folder = old_tree / relative;
+        const bool has_counterpart = ::lstat(old_folder.c_str(), &counterpart) == 0 && S_ISDIR(counterpart.st_mode);
+        const mode_t setgid = (has_counterpart ? counterpart.st_mode : old_top.st_mode) & S_ISGID;
+        if (Status given = give_folder(it->path(), owner, (now.st_mode & 0777) | setgid,
+                                       has_counterpart ? old_folder : fs::path());
+            !given)
+            return given;
+    }
+    if (ec) return make_error("cannot read " + text_of(stage) + ": " + os_error_text(ec));
+    return Status::success();
+}
+
+}  // namespace voxloom::app
