@@ -87,6 +87,25 @@ std::string to_valid_utf8(std::string_view s) {
     return out;
 }
 
+std::string with_invalid_bytes_shown(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 8);
+    for (std::size_t pos = 0; pos < s.size();) {
+        char32_t cp = 0;
+        const std::size_t len = valid_sequence_length(s, pos, &cp);
+        if (len > 0) {
+            out.append(s.substr(pos, len));
+            pos += len;
+            continue;
+        }
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(s[pos]));
+        out += escaped;
+        ++pos;
+    }
+    return out;
+}
+
 std::size_t char_count(std::string_view s) {
     std::size_t n = 0;
     for (std::size_t pos = 0; pos < s.size(); ++n) decode_at(s, pos);

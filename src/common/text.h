@@ -16,6 +16,10 @@ bool is_valid_utf8(std::string_view s);
 // Replaces every ill-formed sequence by U+FFFD, as a lossy conversion to Unicode does.
 std::string to_valid_utf8(std::string_view s);
 
+// The bytes as a reader tells them apart: well-formed sequences as they are, each byte of an
+// ill-formed one as "\xHH" (upper-case hex), so two texts that differ only there still differ.
+std::string with_invalid_bytes_shown(std::string_view s);
+
 // Number of Unicode scalar values (ill-formed bytes count one each).
 std::size_t char_count(std::string_view s);
 

@@ -11,6 +11,7 @@ import {
   updateLanguage,
 } from '../i18n/i18n.js';
 import { dropListenersStartedAt, markDropListenersStarted, setupAllDropListeners } from '../intake/drop_listeners.js';
+import { listenForUntakenNames } from '../intake/untaken_names.js';
 import { initHistoryDropdown, restoreSavePath } from '../window/save_path.js';
 import { setTheme } from '../window/theme.js';
 import { bindToolbar } from '../window/toolbar.js';
@@ -111,6 +112,7 @@ export function init() {
   initStep('speaker toggle', bindSpeakerToggle);
   initStep('welcome', () => callPageHook('maybeShowWelcome'));
   initStep('drop listeners', startDropListenerRetry);
+  initStep('files not taken', listenForUntakenNames);
   initStep('image recognition', () => callPageHook('initOcr'));
   initStep('link import', () => callPageHook('initLinkImport'));
   initStep('companions', () => callPageHook('initCompanions'));

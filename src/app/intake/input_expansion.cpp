@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "app/intake/input_kinds.h"
 #include "common/file_extension.h"
@@ -48,25 +48,38 @@ public:
 private:
     void walk(const fs::path& folder, int depth, std::vector<fs::path>& found) {
         if (depth > kMaxInputFolderDepth) return;
-        // A folder already walked (through a link loop or a second link) adds nothing new.
+        // A folder already walked (through a link loop or a second link) adds nothing new,
+        // unless it is met again nearer the top: it is walked again for the levels the first
+        // walk did not reach, and each file it gave then is not taken twice.
         std::error_code ec;
         const fs::path real = fs::canonical(folder, ec);
-        if (ec || !visited_.insert(real.native()).second) return;
-
-        fs::directory_iterator it(folder, ec);
         if (ec) return;
-        for (; it != fs::directory_iterator(); it.increment(ec)) {
-            if (ec) return;
-            const fs::path entry = it->path();
+        const auto [seen, first_time] = shallowest_.try_emplace(real.native(), depth);
+        if (!first_time) {
+            if (seen->second <= depth) return;
+            seen->second = depth;
+        }
+
+        // In byte order, whatever order the file system lists them in: which name a file
+        // reached by two roads comes back under is then the same on every machine.
+        std::vector<fs::path> entries;
+        for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+            entries.push_back(it->path());
+        std::sort(entries.begin(), entries.end(),
+                  [](const fs::path& a, const fs::path& b) { return bytes_less(a.native(), b.native()); });
+        for (const fs::path& entry : entries) {
             std::error_code kind_error;
             const fs::file_status status = fs::status(entry, kind_error);  // follows links
             if (kind_error) continue;
             if (fs::is_directory(status)) walk(entry, depth + 1, found);
-            else if (fs::is_regular_file(status) && has_supported_extension(entry)) found.push_back(entry);
+            else if (fs::is_regular_file(status) && has_supported_extension(entry) &&
+                     taken_.insert(real / entry.filename()).second)
+                found.push_back(entry);
         }
     }
 
-    std::unordered_set<std::string> visited_;
+    std::unordered_map<std::string, int> shallowest_;  // real folder -> the least depth it was walked at
+    std::set<fs::path> taken_;                         // files taken, by their folder's real path
 };
 
 }  // namespace
@@ -81,12 +94,14 @@ std::vector<fs::path> collect_media_files(const fs::path& folder, int depth) {
     return FolderWalk().collect(folder, depth);
 }
 
-std::vector<std::string> expand_inputs(const std::vector<std::string>& paths) {
-    std::vector<std::string> result;
-    std::set<std::string> taken;
+ExpandedInputs expand_inputs(const std::vector<std::string>& paths) {
+    ExpandedInputs result;
+    std::set<std::string> seen;
     auto add = [&](const fs::path& path) {
-        std::string item = text::to_valid_utf8(path.native());
-        if (taken.insert(item).second) result.push_back(std::move(item));
+        const std::string& bytes = path.native();
+        if (!seen.insert(bytes).second) return;
+        if (text::is_valid_utf8(bytes)) result.taken.push_back(bytes);
+        else result.not_taken.push_back(text::with_invalid_bytes_shown(bytes));
     };
     for (const std::string& entry : paths) {
         const fs::path path(entry);

@@ -20,13 +20,23 @@ inline constexpr int kMaxInputFolderDepth = 6;
 bool is_supported_input_extension(std::string_view lowered_extension);
 
 // The supported files inside `folder` at `depth` and in its subfolders down to
-// kMaxInputFolderDepth, in listing order. Links are followed, but a folder reached again
-// under another path (a link back up the tree, or a second link to it) is not walked
-// twice. Hidden files count like all others.
+// kMaxInputFolderDepth, each folder's entries in byte order. Links are followed, but a
+// folder reached again under another path (a link back up the tree, or a second link to it)
+// is not walked twice, unless it is reached again nearer the top: then it is walked again
+// for the levels the first walk did not reach, and each file comes back once, under the
+// path it was first found by. Hidden files count like all others.
 std::vector<fs::path> collect_media_files(const fs::path& folder, int depth = 0);
+
+struct ExpandedInputs {
+    std::vector<std::string> taken;
+    // Files whose names are not valid UTF-8, as with_invalid_bytes_shown shows them: the
+    // page holds paths as text, where such a name would come back as another file's or as
+    // none, so they are named to the user instead of taken.
+    std::vector<std::string> not_taken;
+};
 
 // The command `expand_inputs`: each entry in turn, a folder as its sorted media files, a
 // supported file as its own text; each text once, at its first place.
-std::vector<std::string> expand_inputs(const std::vector<std::string>& paths);
+ExpandedInputs expand_inputs(const std::vector<std::string>& paths);
 
 }  // namespace voxloom::app

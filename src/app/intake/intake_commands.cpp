@@ -1,12 +1,20 @@
 #include "app/intake/intake_commands.h"
 
+#include "app/core/host.h"
+
 #include "app/intake/dropped_files.h"
 #include "app/intake/input_expansion.h"
 
 namespace voxloom::app {
 namespace {
 
-Result<Json> run_expand_inputs(CommandCall& call) { return Json(expand_inputs(call.args.texts("paths"))); }
+// The files left out for their names are told to the page beside the reply, which keeps
+// its shape: the list of the files taken.
+Result<Json> run_expand_inputs(CommandCall& call) {
+    ExpandedInputs expanded = expand_inputs(call.args.texts("paths"));
+    if (!expanded.not_taken.empty()) call.host.emit_event("inputs-not-taken", {{"names", expanded.not_taken}});
+    return Json(std::move(expanded.taken));
+}
 
 Result<Json> run_save_dropped_file(CommandCall& call) {
     const auto path = save_dropped_file(call.args.text("file_name"), call.args.text("base64_data"));

@@ -71,15 +71,19 @@ TEST_F(InputExpansionTest, files_are_filtered_by_extension_and_kept_as_given) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(app::expand_inputs(c.paths), c.expected);
+        EXPECT_EQ(app::expand_inputs(c.paths).taken, c.expected);
     }
 }
 
 TEST_F(InputExpansionTest, folders_expand_sorted_by_component_and_deduplicated_by_text) {
     for (const char* name : {"order/b.wav", "order/A.wav", "order/c/d.mp4", "order/c/skip.txt", "order/.hidden.mp3",
-                             "x/a/1.mp3", "x/a b.mp3"})
+                             "x/a/1.mp3", "x/a b.mp3", "deep/x/top.wav", "deep/x/y/inner.wav"})
         touch(name);
     fs::create_directories(dir / "empty/inner");
+    // "q" lists before "x": the walk meets x first as q/b/c/d/e/lnk, six levels down, where
+    // x's subfolder lies past the depth limit.
+    fs::create_directories(dir / "deep/q/b/c/d/e");
+    fs::create_directory_symlink("../../../../../x", dir / "deep/q/b/c/d/e/lnk");
     struct Case {
         const char* label;
         std::vector<std::string> paths;
@@ -94,10 +98,13 @@ TEST_F(InputExpansionTest, folders_expand_sorted_by_component_and_deduplicated_b
          {at("order/b.wav"), at("order")},
          {at("order/b.wav"), at("order/.hidden.mp3"), at("order/A.wav"), at("order/c/d.mp4")}},
         {"nothing supported inside", {at("empty")}, {}},
+        {"a folder met first through a deep link is walked again where it lies nearer the top, each file once",
+         {at("deep")},
+         {at("deep/q/b/c/d/e/lnk/top.wav"), at("deep/x/y/inner.wav")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(app::expand_inputs(c.paths), c.expected);
+        EXPECT_EQ(app::expand_inputs(c.paths).taken, c.expected);
     }
 }
 
@@ -107,7 +114,7 @@ TEST_F(InputExpansionTest, files_six_folder_levels_down_are_found_and_seven_are_
         level += "/l" + std::to_string(depth);
         touch(level + "/at" + std::to_string(depth) + ".mp3");
     }
-    const auto found = app::expand_inputs({at("top")});
+    const auto found = app::expand_inputs({at("top")}).taken;
     ASSERT_EQ(found.size(), 6u);
     EXPECT_NE(found.back().find("/at6.mp3"), std::string::npos) << found.back();
     for (const auto& path : found) EXPECT_EQ(path.find("at7.mp3"), std::string::npos) << path;
@@ -122,7 +129,7 @@ TEST_F(InputExpansionTest, link_loops_end_and_each_folder_is_walked_once) {
     fs::create_directory_symlink(dir / "tree", dir / "tree/sub/again");
     fs::create_directory_symlink(dir / "tree", dir / "tree/up");
 
-    const auto found = app::expand_inputs({at("tree")});
+    const auto found = app::expand_inputs({at("tree")}).taken;
     std::set<fs::path> real;
     for (const auto& path : found) real.insert(fs::canonical(path));
     EXPECT_EQ(found.size(), 2u) << ::testing::PrintToString(found);
@@ -135,6 +142,6 @@ TEST_F(InputExpansionTest, links_to_files_and_folders_are_followed) {
     fs::create_symlink(dir / "real/song.flac", dir / "song-link.flac");
     fs::create_directory_symlink(dir / "media", dir / "real/media-link");
     fs::create_symlink(dir / "gone.mp3", dir / "dangling.mp3");
-    EXPECT_EQ(app::expand_inputs({at("song-link.flac"), at("real"), at("dangling.mp3")}),
+    EXPECT_EQ(app::expand_inputs({at("song-link.flac"), at("real"), at("dangling.mp3")}).taken,
               (std::vector<std::string>{at("song-link.flac"), at("real/media-link/clip.webm"), at("real/song.flac")}));
 }

@@ -108,29 +108,52 @@ TEST_F(IntakeCommandsTest, every_media_file_of_a_folder_or_a_list_comes_back_onc
         add(media, name);
     for (const char* name : {"x", "ab", "abc", "notes.txt", "interview-01.docx", "会议纪要.txt", "season 1/cover art.txt"})
         add(other, name);
+    // Names that are not UTF-8 (two that a lossy conversion makes one, and a Latin-1 one):
+    // the page could not name them, so the folder's reply leaves them out and the user is
+    // told each of them.
+    std::vector<std::string> not_utf8;
+    for (const char* name : {"bad\xff\xfe.wav", "bad\xfe\xff.wav", "season 1/\xe9t\xe9 1998.mp3"})
+        add(not_utf8, name);
+    const std::vector<std::string> named = {(folder / "bad\\xFE\\xFF.wav").string(),
+                                            (folder / "bad\\xFF\\xFE.wav").string(),
+                                            (folder / "season 1/\\xE9t\\xE9 1998.mp3").string()};
 
     struct Case {
         const char* label;
         std::vector<std::string> paths;
+        bool names_the_others;
     };
     std::vector<std::string> all_files = media;
     all_files.insert(all_files.end(), other.begin(), other.end());
     std::vector<std::string> folder_and_files = {folder.string()};
     folder_and_files.insert(folder_and_files.end(), media.begin(), media.end());
     const Case cases[] = {
-        {"the folder", {folder.string()}},
-        {"each file named, media or not", all_files},
-        {"the folder and then each of its files again", folder_and_files},
+        {"the folder", {folder.string()}, true},
+        {"each file named, media or not", all_files, false},
+        {"the folder and then each of its files again", folder_and_files, true},
     };
     std::vector<std::string> expected = media;
     std::sort(expected.begin(), expected.end());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        const std::size_t records_before = host.records().size();
         auto reply = commands.call("expand_inputs", Json{{"paths", c.paths}});
         ASSERT_TRUE(reply) << reply.error();
         auto found = reply.value().get<std::vector<std::string>>();
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, expected);
+        std::vector<Json> told;
+        const std::vector<Json> records = host.records();
+        for (std::size_t i = records_before; i < records.size(); ++i)
+            if (records[i].value("event", "") == "inputs-not-taken") told.push_back(records[i]["payload"]);
+        if (!c.names_the_others) {
+            EXPECT_TRUE(told.empty()) << ::testing::PrintToString(told);
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+        auto names = told[0]["names"].get<std::vector<std::string>>();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, named);
     }
 }
 
