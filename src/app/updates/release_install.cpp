@@ -198,12 +198,16 @@ Status link_copy(const fs::path& from, const fs::path& to, const fs::path& tree)
         if (::mkdir(made.c_str(), 0700) != 0) ec = std::error_code(errno, std::generic_category());
         else folders.emplace_back(made, like);
     };
+    // A copy this process may not give its original's group stays its own, as any copy
+    // the user makes would.
     auto keep_owner = [&](const fs::path& made, const fs::path& like) -> Status {
         struct stat info {};
         if (::lstat(like.c_str(), &info) != 0) return make_error(text_of(like) + ": " + os_error_text(errno));
+        if (!may_take_group(info.st_gid)) return Status::success();
         return give_path(made, TreeOwner{info.st_uid, info.st_gid});
     };
     make_folder(to, from);
+    if (ec) return make_error("cannot create " + text_of(to) + ": " + os_error_text(ec));
     for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         const fs::path target = to / it->path().lexically_relative(from);

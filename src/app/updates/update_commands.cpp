@@ -39,7 +39,8 @@ Json unavailable(const std::string& current, const std::string& error) {
 }
 
 // How a reason not to offer an update goes to the page (`install_blocked`) and into the
-// start-up check's log (the folder that stands in the way between the two texts).
+// start-up check's log (the folder that stands in the way between the two texts, and the
+// tree's group after them where that stands in the way).
 struct BlockedOffer {
     InstallBlock why;
     const char* code;
@@ -51,7 +52,7 @@ constexpr BlockedOffer kBlockedOffers[] = {
     {InstallBlock::package_manager, "package-manager", "", " 由系统的软件包管理器安装，须用它更新"},
     {InstallBlock::other_owner, "owner", "", " 须由其所有者更新"},
     {InstallBlock::unwritable, "folder", "无法写入 ", "，不能在此安装"},
-    {InstallBlock::foreign_group, "group", "", " 属于当前用户不在其中的组，须由管理员把用户加入该组或由管理员安装"},
+    {InstallBlock::foreign_group, "group", "", " 属于当前用户不在其中的组 "},
 };
 
 const BlockedOffer& blocked_offer(InstallBlock why) {
@@ -212,7 +213,7 @@ void startup_update_check(Host& host, const std::optional<fs::path>& file, Start
         const BlockedOffer& offer = blocked_offer(blocker->why);
         log::info(log::kSupportTarget, "[update] 发现新版本 " + *offered + "（" + offer.logged_before +
                                            text::to_valid_utf8(blocker->folder.string()) + offer.logged_after +
-                                           (blocker->group.empty() ? "" : "（组 " + blocker->group + "）") + "，不提示）");
+                                           blocker->group + "，不提示）");
     } else if (offered) {
         log::info(log::kSupportTarget, "[update] 发现新版本 " + *offered + "（只提示，等用户确认）");
         host.emit_event("update-available", {{"version", *offered}, {"current", config.current_version}});
