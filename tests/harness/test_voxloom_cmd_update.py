@@ -360,12 +360,13 @@ class UpdateHarnessTest(unittest.TestCase):
     @unittest.skipUnless(os.geteuid() == 0, "other users need root")
     def test_the_new_tree_belongs_to_whom_the_old_one_belonged(self):
         """Every path of the new tree takes the old tree's group, and its owner when root
-        installs; the kept models keep their own; folders keep the setgid bits and the ACL the
+        installs; the kept models keep their own (a models folder of another user's stays
+        theirs); folders keep the setgid bits and the ACL the
         old tree's folders had. A user's own tree that root updated stays theirs: they update
         it and remove it afterwards. A tree with an ACL (a named user given access, and the
         mask that comes with it) keeps it, and its group gains nothing: where the file system
         takes no ACL, that case is skipped."""
-        user, team, member = 4242, 4343, 4545
+        user, team, member, keeper = 4242, 4343, 4545, 4646
         named_user_acl = struct.pack("<I", 2) + b"".join(struct.pack("<HHI", tag, perm, ident) for tag, perm, ident in (
             (0x01, 7, 0xFFFFFFFF), (0x02, 7, 65534), (0x04, 5, 0xFFFFFFFF), (0x10, 7, 0xFFFFFFFF), (0x20, 0, 0xFFFFFFFF)))
         cases = [
@@ -386,6 +387,10 @@ class UpdateHarnessTest(unittest.TestCase):
                 place.chmod(place_mode)
                 tree = self.tree_of(place, owner, group, tree_mode, folder_mode)
                 (tree / "engine" / "models").chmod(models_mode)
+                # In root's trees a kept folder of another user's: root gives it its owner and group back.
+                kept_own = tree / "engine" / "models" / "asr" if owner == 0 else None
+                if kept_own:
+                    os.chown(kept_own, keeper, keeper)
                 if acl:
                     try:
                         os.setxattr(tree, "system.posix_acl_access", acl)
@@ -410,7 +415,9 @@ class UpdateHarnessTest(unittest.TestCase):
                 self.assertGreater(len(paths), 50)
                 for path in paths:
                     info = os.lstat(path)
-                    self.assertEqual((info.st_uid, info.st_gid), (owner, group), path)
+                    kept_as_it_was = path == kept_own
+                    self.assertEqual((info.st_uid, info.st_gid), (keeper, keeper) if kept_as_it_was else (owner, group),
+                                     path)
                     if stat.S_ISDIR(info.st_mode):
                         self.assertEqual(bool(info.st_mode & stat.S_ISGID), bool(folder_mode & stat.S_ISGID), path)
                 self.assertEqual(oct(stat.S_IMODE(os.stat(tree / "engine" / "models").st_mode)), oct(models_mode))
