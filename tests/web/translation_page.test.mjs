@@ -112,20 +112,40 @@ function addSecondItem(page, text) {
   return state.queue[state.queue.length - 1];
 }
 
-test('Start refuses during a transcription, with an empty editor and with only the placeholder', async () => {
+test('Start refuses only while the text of the item shown is still to come, naming the file that runs', async () => {
+  const running = { file: { name: 'long interview 第二.wav', path: '/m/long interview 第二.wav' }, filePath: '/m/long interview 第二.wav', status: 'processing', progress: 40, isTranscribing: true, text: '', segments: [] };
+  const waiting = { file: { name: 'c.wav', path: '/m/c.wav' }, filePath: '/m/c.wav', status: 'pending', progress: 0, text: '', segments: [] };
+  const cases = [
+    { name: 'a finished item while another file runs', shown: 0, translated: true, toasts: [] },
+    { name: 'the running item itself', shown: 1, translated: false, toasts: [{ text: '“long interview 第二.wav” is still being transcribed; it can be translated once it is done', type: 'warning' }] },
+    { name: 'an item waiting for its turn', shown: 2, translated: false, toasts: [{ text: 'Transcription in progress, cannot translate', type: 'warning' }] },
+  ];
+  for (const c of cases) {
+    const server = translationServer({ translate: () => [{ done: true, final: { text: 'translated' } }] });
+    const { page, host, toasts, dispose } = await pageWithTranscript(server);
+    try {
+      const state = page.run('state');
+      state.queue.push({ ...running }, { ...waiting });
+      state.isTranscribing = true;
+      page.selectQueueItem(c.shown);
+      await page.startTranslation();
+      assert.deepEqual(plain(toasts), c.toasts, c.name);
+      assert.deepEqual(host.named('translate_text').map((call) => call.args.text), c.translated ? [SOURCE] : [], c.name);
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('Start refuses with an empty editor and with only the placeholder', async () => {
   const server = translationServer({ translate: () => [] });
   const { page, byId, host, toasts, dispose } = await loadWindowPage(server, { timings: FAST });
   try {
-    page.run('state').isTranscribing = true;
-    byId('editorText').value = 'text';
-    await page.startTranslation();
-    page.run('state').isTranscribing = false;
     byId('editorText').value = '   ';
     await page.startTranslation();
     byId('editorText').value = page.t('editorTranscribing');
     await page.startTranslation();
     assert.deepEqual(plain(toasts), [
-      { text: 'Transcription in progress, cannot translate', type: 'warning' },
       { text: 'Editor is empty, please transcribe first', type: 'warning' },
       { text: 'Editor is empty, please transcribe first', type: 'warning' },
     ]);

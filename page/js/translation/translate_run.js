@@ -8,6 +8,7 @@ import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { modelDownloadState, state } from '../core/state.js';
 import { t, tf } from '../i18n/i18n.js';
+import { queueItemAwaitsText } from '../queue/queue_items.js';
 import { showToast } from '../window/toast.js';
 import {
   emptyTranslationPane, restoreEarlierTranslation, showTranslationChunks, showTranslationResult,
@@ -143,14 +144,23 @@ function startPolling(run, sourceText) {
   }, pageTimings.translatePollMs);
 }
 
+// Why the item shown cannot be translated yet, or '': only its own text still to come
+// (the rule that keeps the editor read-only) stops it; a job running for another file
+// does not.
+export function translationRefusal(item) {
+  if (queueItemAwaitsText(item)) {
+    if (item.status === 'pending') return t('translateWhileTranscribing');
+    return tf('translateWhileFileTranscribing', { name: item.file && item.file.name ? item.file.name : '' });
+  }
+  if (modelDownloadState.running && !modelDownloadState.done) return t('asrModelDownloadingHint');
+  return '';
+}
+
 export async function startTranslation() {
   if (translationRunning()) return;
-  if (state.isTranscribing) {
-    showToast(t('translateWhileTranscribing'), 'warning');
-    return;
-  }
-  if (modelDownloadState.running && !modelDownloadState.done) {
-    showToast(t('asrModelDownloadingHint'), 'warning');
+  const refusal = translationRefusal(currentQueueItem());
+  if (refusal !== '') {
+    showToast(refusal, 'warning');
     return;
   }
   const text = translationSourceText();
