@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, plain } from './support/page.mjs';
 import { waitFor } from './support/fake_engine_host.mjs';
-import { typeIntoBlock } from './support/fake_dom.mjs';
+import { typeInto, typeIntoBlock } from './support/fake_dom.mjs';
 import { deferred } from './support/scripted_host.mjs';
 import { loadWindowPage, settle } from './support/window_page.mjs';
 
@@ -396,7 +396,8 @@ test('the correction pane follows the item on show and keeps an edit made there'
     assert.equal(byId('restoreText').value, '', 'the other item has no correction');
     page.selectQueueItem(0);
     assert.equal(byId('restoreText').value, corrected);
-    byId('restoreText').value = corrected + ' again';
+    typeInto(byId('restoreText'), corrected + ' again');
+    assert.equal(item.restoreText, corrected + ' again', 'the edit is kept as it is typed');
     page.selectQueueItem(1);
     assert.equal(item.restoreText, corrected + ' again', 'the edit stays with its item');
     assert.equal(other.restoreText, undefined);

@@ -9,7 +9,7 @@ import { makeElement, nextTurn, pageDocument, pageElement } from '../core/page_d
 import { pageTimings } from '../core/page_timings.js';
 import { joinSegModel, segModelOfText, sourceSegModel } from './block_model.js';
 import {
-  SEG_PAGES, SEG_PAGE_EL, SEG_PAGE_TAB, currentEditorPane, paneStoreElement, paneStoreText,
+  SEG_PAGES, SEG_PAGE_EL, SEG_PAGE_TAB, currentEditorPane, paneStoreElement, paneStoreText, paneTakesInput,
   segPageKey, setPaneStoreText, switchEditorPane,
 } from './editor_panes.js';
 import { t } from '../i18n/i18n.js';
@@ -166,18 +166,23 @@ function _segWriteBack(page) {
   // The blocks on screen already show the edit: they count as rendered.
   segRenderSignatures[key] = paneRenderState(key).signature;
   // The store's input event carries the edit on: the source's to its save-back and legend,
-  // the translation's into its item.
-  if (key === 'source' || key === 'target') {
-    const store = paneStoreElement(key);
-    if (store) store.dispatchEvent(new Event('input', { bubbles: true }));
-  }
+  // the correction's and the translation's into their item.
+  const store = paneStoreElement(key);
+  if (store) store.dispatchEvent(new Event('input', { bubbles: true }));
   if (key === 'source') markDerivedPanesStale();
 }
 
+// Whether the user is at a block's text: it has the focus, or the caret is in it (the web
+// view types at the caret even while a button has the focus). A render then would move the
+// caret under the user's hands.
 function focusInSegText() {
   const doc = pageDocument();
   const active = doc ? doc.activeElement : null;
-  return !!(active && active.classList && active.classList.contains('seg-text'));
+  if (active && active.classList && active.classList.contains('seg-text')) return true;
+  const selection = doc && typeof doc.getSelection === 'function' ? doc.getSelection() : null;
+  let node = selection && selection.rangeCount > 0 ? selection.anchorNode : null;
+  if (node && node.nodeType !== 1) node = node.parentNode;
+  return !!(node && typeof node.closest === 'function' && node.closest('.seg-text'));
 }
 
 function pointerOverSegBlock() {
@@ -250,6 +255,7 @@ function bindBlockContainer(page, container) {
   container.addEventListener('paste', (event) => {
     if (!isSegText(event.target)) return;
     event.preventDefault();
+    if (!paneTakesInput(page)) return;
     const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
     if (text) pageDocument().execCommand('insertText', false, text);
   });
@@ -283,6 +289,10 @@ export function initBlockView() {
   for (const page of SEG_PAGES) {
     const pane = pageElement(SEG_PAGE_EL[page].pane);
     if (pane) pane.classList.add('seg-on');
+    // A pane not on screen takes no input: no key, paste or drop edits it.
+    if (pane) pane.addEventListener('beforeinput', (event) => {
+      if (!paneTakesInput(page)) event.preventDefault();
+    }, true);
     const container = pageElement(SEG_PAGE_EL[page].blocks);
     if (!container) continue;
     container.hidden = false; // the pane's seg-on class decides from now on

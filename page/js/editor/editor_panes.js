@@ -37,12 +37,36 @@ export function setPaneStoreText(page, text) {
   else store.textContent = value;
 }
 
+// Whether `node` lies inside `container`.
+function holds(container, node) {
+  return !!node && typeof container.contains === 'function' && container.contains(node);
+}
+
+// Takes the focus and the caret out of a pane that is being hidden, so that no key pressed
+// afterwards edits it: the web view types at its caret even once a button has the focus.
+function releasePaneInput(pane) {
+  const doc = pane.ownerDocument;
+  if (!doc) return;
+  const active = doc.activeElement;
+  if (active && active !== doc.body && holds(pane, active) && typeof active.blur === 'function') active.blur();
+  const selection = typeof doc.getSelection === 'function' ? doc.getSelection() : null;
+  if (selection && selection.rangeCount > 0 && holds(pane, selection.anchorNode)) selection.removeAllRanges();
+}
+
+// Whether a pane is the one shown and is on screen (not inside a hidden view).
+export function paneTakesInput(page) {
+  if (segPageKey(page) !== currentEditorPane) return false;
+  const pane = pageElement(SEG_PAGE_EL[segPageKey(page)].pane);
+  return !pane || typeof pane.getClientRects !== 'function' || pane.getClientRects().length > 0;
+}
+
 // The one place that changes which pane is visible; answers the pane shown.
 export function switchEditorPane(name) {
   const shown = segPageKey(name);
   currentEditorPane = shown;
   for (const page of SEG_PAGES) {
     const pane = pageElement(SEG_PAGE_EL[page].pane);
+    if (pane && page !== shown) releasePaneInput(pane);
     if (pane) pane.classList.toggle('pane-on', page === shown);
     const tab = pageElement(SEG_PAGE_TAB[page]);
     if (tab) tab.classList.toggle('active', page === shown);
