@@ -37,7 +37,7 @@ STAMP = re.compile(r"^\[\d+:\d{2}\] ")
 # The editor panes the tests type into: their block containers and their stores.
 PANES = {"source": ("sourceBlocks", "editorText"), "restore": ("restoreBlocks", "restoreText"),
          "target": ("targetBlocks", "editorTarget")}
-BACKSPACE, END = "\ue003", "\ue010"  # WebDriver's key codes
+BACKSPACE, END, CTRL = "\ue003", "\ue010", "\ue009"  # WebDriver's key codes
 LABEL = re.compile(r"^\[\d+:\d{2}\] ([^:\n]+): ")
 
 
@@ -571,7 +571,7 @@ class EditorTest(unittest.TestCase):
                 self.assertEqual(self.item_and_panes(), before, tab + ", back on the source")
         # Typed into the block shown, the words come out in their order.
         d.click("#sourceBlocks .seg-block:last-child .seg-text")
-        d.press_keys(END + " hello xyz", pause_ms=50)
+        d.press_keys(CTRL + END + CTRL + " hello xyz", pause_ms=50)
         last = d.wait_for("const lines = currentQueueItem().text.split('\\n'); const last = lines[lines.length - 1];"
                           "return last.endsWith(' hello xyz') && last;", 30)
         self.assertRegex(last, r"^\[\d+:\d{2}\] ")

@@ -172,17 +172,10 @@ function _segWriteBack(page) {
   if (key === 'source') markDerivedPanesStale();
 }
 
-// Whether the user is at a block's text: it has the focus, or the caret is in it (the web
-// view types at the caret even while a button has the focus). A render then would move the
-// caret under the user's hands.
 function focusInSegText() {
   const doc = pageDocument();
   const active = doc ? doc.activeElement : null;
-  if (active && active.classList && active.classList.contains('seg-text')) return true;
-  const selection = doc && typeof doc.getSelection === 'function' ? doc.getSelection() : null;
-  let node = selection && selection.rangeCount > 0 ? selection.anchorNode : null;
-  if (node && node.nodeType !== 1) node = node.parentNode;
-  return !!(node && typeof node.closest === 'function' && node.closest('.seg-text'));
+  return !!(active && active.classList && active.classList.contains('seg-text'));
 }
 
 function pointerOverSegBlock() {
