@@ -5,8 +5,10 @@ from a WAV file types its words into the editor and stops cleanly, a failed job'
 names no speaker in the legend, words typed while the labels are hidden stay on
 screen and in the exports through another item, the label switch and a second edit, words
 typed into the translation stay with their item through another item, the label switch and
-a rename, and a finished transcript edited while the queue starts further files keeps the
-editor and every word typed.
+a rename, a finished transcript edited while the queue starts further files keeps the
+editor and every word typed, keys pressed on the Translation or Restore tab change no pane
+(the block shown types in order), and a correction edited with the labels hidden keeps its
+labels once they are shown, through another item.
 
 The save dialog is answered by tests/gui/fake_portal.py (the program runs with
 GTK_USE_PORTAL=1). Screenshots of the editor and of the export menu are kept when

@@ -3,7 +3,8 @@ transcribed by the real engine, translated through the real translation server a
 loopback cloud service (the translation pane shows the service's text) and corrected (the
 changed characters are marked in the theme's colours, the source stays as it was); the settings page opens, its
 panes switch, and the cloud pane saves a mode change into config.json (0600, the key kept
-across a switch back and never written to the log).
+across a switch back and never written to the log); a key typed or pasted while the save of
+a changed base is under way is saved whole and reaches the service.
 
 Every cloud address the program may use is the loopback service: it stands in for the
 relay through VOXLOOM_TEST_RELAY_BASE (under which the engine scripts contact no address
