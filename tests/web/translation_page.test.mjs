@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, plain } from './support/page.mjs';
 import { waitFor } from './support/fake_engine_host.mjs';
-import { typeInto, typeIntoBlock } from './support/fake_dom.mjs';
+import { FakeEvent, typeInto, typeIntoBlock } from './support/fake_dom.mjs';
 import { deferred } from './support/scripted_host.mjs';
 import { loadWindowPage, settle } from './support/window_page.mjs';
 
@@ -380,6 +380,45 @@ test('a correction marks exactly the changed characters and leaves the source al
     assert.deepEqual(toasts.map((t) => t.type), ['info', 'info']);
   } finally {
     dispose();
+  }
+});
+
+test('a result pane takes no typing while its run writes into it for the item shown', async () => {
+  // Each run is held until `finish` resolves; meanwhile its pane shows the item's earlier
+  // text (the correction) or the growing translation.
+  const cases = [
+    { name: 'a translation', tab: 'tabTargetBtn', pane: 'targetBlocks', start: (byId) => byId('translateStartBtn').click(), kind: 'translate' },
+    { name: 'a correction', tab: 'tabRestoreBtn', pane: 'restoreBlocks', start: (byId) => byId('restoreRunBtn').click(), kind: 'restore' },
+  ];
+  for (const c of cases) {
+    const finish = deferred();
+    const result = SOURCE.replace('thank you', 'thanks');
+    const server = translationServer({ [c.kind]: () => [{ progress: 10, chunks: [result] }, () => finish.promise.then(() => ({ done: true, progress: 100, final: { text: result } }))] });
+    const { page, byId, item, dispose } = await pageWithTranscript(server);
+    try {
+      item.restoreText = SOURCE;
+      addSecondItem(page, SOURCE);
+      page.selectQueueItem(1);
+      page.selectQueueItem(0);
+      byId(c.tab).click();
+      const blocks = () => byId(c.pane).querySelectorAll('.seg-text');
+      const editable = () => blocks().map((b) => b.getAttribute('contenteditable'));
+      c.start(byId);
+      await waitFor(() => page.run(`state.queue[0].${c.kind === 'translate' ? 'translatedText' : 'restoreText'}`) !== '' && blocks().length === 3, c.name + ': the pane shows text');
+      await settle(20);
+      assert.deepEqual(editable(), ['false', 'false', 'false'], c.name + ': while the run goes');
+      const typed = new FakeEvent('beforeinput');
+      blocks()[0].dispatchEvent(typed);
+      assert.equal(typed.defaultPrevented, true, c.name + ': a key is refused');
+      page.selectQueueItem(1);
+      await settle(5);
+      if (blocks().length > 0) assert.ok(editable().every((e) => e === 'plaintext-only'), c.name + ': another item\'s pane takes typing');
+      page.selectQueueItem(0);
+      finish.resolve();
+      await waitFor(() => !byId('translateStartBtn').hidden && !byId('restoreRunBtn').disabled && editable().length === 3 && editable().every((e) => e === 'plaintext-only'), c.name + ': the pane takes typing once the run ended');
+    } finally {
+      dispose();
+    }
   }
 });
 

@@ -9,8 +9,8 @@ import { makeElement, nextTurn, pageDocument, pageElement } from '../core/page_d
 import { pageTimings } from '../core/page_timings.js';
 import { joinSegModel, segModelOfText, sourceSegModel } from './block_model.js';
 import {
-  SEG_PAGES, SEG_PAGE_EL, SEG_PAGE_TAB, currentEditorPane, paneStoreElement, paneStoreText, paneTakesInput,
-  segPageKey, setPaneStoreText, switchEditorPane,
+  SEG_PAGES, SEG_PAGE_EL, SEG_PAGE_TAB, currentEditorPane, paneAwaitsResult, paneStoreElement, paneStoreText,
+  paneTakesInput, segPageKey, setPaneStoreText, switchEditorPane,
 } from './editor_panes.js';
 import { t } from '../i18n/i18n.js';
 
@@ -52,7 +52,7 @@ function restoreMarkHtml(body) {
   return mark ? mark.html : '';
 }
 
-function makeSegBlock(page, block, index) {
+function makeSegBlock(page, block, index, awaitsResult) {
   const el = makeElement('div', 'seg-block' + (index === segSelectedIndex ? ' selected' : ''));
   el.setAttribute('data-page', page);
   el.setAttribute('data-index', String(index));
@@ -62,7 +62,7 @@ function makeSegBlock(page, block, index) {
     el.appendChild(time);
   }
   const text = makeElement('div', 'seg-text');
-  text.setAttribute('contenteditable', 'plaintext-only');
+  text.setAttribute('contenteditable', awaitsResult ? 'false' : 'plaintext-only');
   text.setAttribute('spellcheck', 'false');
   const marked = page === 'restore' ? restoreMarkHtml(block.body) : '';
   // Marked text is built by _segDiffHtml, which escapes every character of the body.
@@ -77,15 +77,17 @@ function paneRenderState(key) {
   const model = segModelOf(key);
   const stale = model.blocks.length > 0 && isPaneStale(key);
   const hint = model.blocks.length === 0 ? paneHintText(key) : '';
-  const signature = model.blocks.map((b) => b.time + '|' + b.body).join('\n') + '|stale=' + (stale ? 1 : 0) + '|hint=' + hint;
-  return { model, stale, hint, signature };
+  const awaitsResult = paneAwaitsResult(key);
+  const signature = model.blocks.map((b) => b.time + '|' + b.body).join('\n') + '|stale=' + (stale ? 1 : 0) + '|hint=' + hint +
+    '|awaits=' + (awaitsResult ? 1 : 0);
+  return { model, stale, hint, awaitsResult, signature };
 }
 
 export function renderPaneBlocks(page) {
   const key = segPageKey(page);
   const container = pageElement(SEG_PAGE_EL[key].blocks);
   if (!container) return;
-  const { model, stale, hint, signature } = paneRenderState(key);
+  const { model, stale, hint, awaitsResult, signature } = paneRenderState(key);
   if (signature === segRenderSignatures[key] && container.childNodes.length > 0) return;
   segRenderSignatures[key] = signature;
 
@@ -94,7 +96,7 @@ export function renderPaneBlocks(page) {
   const parts = [];
   if (stale && SEG_STALE_NOTICE_KEYS[key]) parts.push(makeElement('div', 'pane-stale-notice', t(SEG_STALE_NOTICE_KEYS[key])));
   if (model.blocks.length === 0) parts.push(makeElement('div', 'seg-empty', hint));
-  model.blocks.forEach((block, i) => parts.push(makeSegBlock(key, block, i)));
+  model.blocks.forEach((block, i) => parts.push(makeSegBlock(key, block, i, awaitsResult)));
   container.replaceChildren(...parts);
   applySegSelection();
   container.scrollTop = atBottom ? container.scrollHeight : scrollTop;

@@ -2,6 +2,7 @@
 // elements make each of them, where each keeps its text, and which one is shown. Showing a
 // pane with its blocks is the block view's (`showEditorPane` in block_view.js).
 
+import { currentQueueItem } from '../core/current_item.js';
 import { pageElement } from '../core/page_dom.js';
 
 export const SEG_PAGE_EL = Object.freeze({
@@ -53,9 +54,24 @@ function releasePaneInput(pane) {
   if (selection && selection.rangeCount > 0 && holds(pane, selection.anchorNode)) selection.removeAllRanges();
 }
 
-// Whether a pane is the one shown and is on screen (not inside a hidden view).
+// Per result pane, the queue item whose translation or correction is on its way into it,
+// or null. While the pane shows that item it takes no typing: the result would replace
+// what was typed.
+const resultsOnTheirWay = { restore: null, target: null };
+
+export function noteResultOnItsWay(page, item) {
+  if (Object.hasOwn(resultsOnTheirWay, page)) resultsOnTheirWay[page] = item || null;
+}
+
+export function paneAwaitsResult(page) {
+  const item = resultsOnTheirWay[segPageKey(page)] || null;
+  return item !== null && item === currentQueueItem();
+}
+
+// Whether a pane takes typing: it is the one shown, it is on screen (not inside a hidden
+// view) and no result is on its way into it.
 export function paneTakesInput(page) {
-  if (segPageKey(page) !== currentEditorPane) return false;
+  if (segPageKey(page) !== currentEditorPane || paneAwaitsResult(page)) return false;
   const pane = pageElement(SEG_PAGE_EL[segPageKey(page)].pane);
   return !pane || typeof pane.getClientRects !== 'function' || pane.getClientRects().length > 0;
 }

@@ -4,6 +4,8 @@
 
 import { hostInvoke } from '../bridge/bridge.js';
 import { currentQueueItem } from '../core/current_item.js';
+import { renderSegBlocks } from '../editor/block_view.js';
+import { noteResultOnItsWay } from '../editor/editor_panes.js';
 import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { modelDownloadState, state } from '../core/state.js';
@@ -51,6 +53,8 @@ function stopPolling() {
 function endRun(run) {
   if (!translationRuns.isLive(run)) return false;
   translationRuns.end(run);
+  noteResultOnItsWay('target', null);
+  renderSegBlocks('target'); // its blocks take typing again
   stopPolling();
   setTranslatingUi(false);
   hideProgress('translate');
@@ -169,6 +173,8 @@ export async function startTranslation() {
     return;
   }
   const run = translationRuns.begin(currentQueueItem());
+  noteResultOnItsWay('target', run.item);
+  renderSegBlocks('target');
   const { source, target } = chosenLanguages();
   setTranslatingUi(true);
   showTranslateStatus(t('translateServerStarting'), 'info');
