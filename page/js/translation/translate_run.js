@@ -151,7 +151,7 @@ function startPolling(run, sourceText) {
 // Why the item shown cannot be translated yet, or '': only its own text still to come
 // (the rule that keeps the editor read-only) stops it; a job running for another file
 // does not.
-export function translationRefusal(item) {
+function translationRefusal(item) {
   if (queueItemAwaitsText(item)) {
     if (item.status === 'pending') return t('translateWhileTranscribing');
     return tf('translateWhileFileTranscribing', { name: item.file && item.file.name ? item.file.name : '' });
