@@ -555,7 +555,7 @@ class EditorTest(unittest.TestCase):
                   "if (!item.translatedText) item.translatedText = item.text.replace(/morning/g, 'Morgen');")
         self.click_row_of("broken.wav")
         self.click_row_of("garden talk.wav")
-        for tab in ("tabTargetBtn", "tabRestoreBtn"):
+        for tab in ("tabRestoreBtn", "tabTargetBtn"):
             with self.subTest(tab=tab):
                 self.wait_blocks_show_editor()
                 # The caret in the last source line, then the other tab, then keys.
