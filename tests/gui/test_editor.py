@@ -5,8 +5,10 @@ from a WAV file types its words into the editor and stops cleanly, a failed job'
 names no speaker in the legend, words typed while the labels are hidden stay on
 screen and in the exports through another item, the label switch and a second edit, words
 typed into the translation stay with their item through another item, the label switch and
-a rename, and a finished transcript edited while the queue starts further files keeps the
-editor and every word typed.
+a rename, a finished transcript edited while the queue starts further files keeps the
+editor and every word typed, keys pressed on the Translation or Restore tab change no pane
+(the block shown types in order), and a correction edited with the labels hidden keeps its
+labels once they are shown, through another item.
 
 The save dialog is answered by tests/gui/fake_portal.py (the program runs with
 GTK_USE_PORTAL=1). Screenshots of the editor and of the export menu are kept when
@@ -35,7 +37,10 @@ SECOND_VOICE = ("slt", "Thank you very much. I think we should plant tomatoes an
 DICTATION = "Please write down the shopping list for the weekend market."
 STAMP = re.compile(r"^\[\d+:\d{2}\] ")
 # The editor panes the tests type into: their block containers and their stores.
-PANES = {"source": ("sourceBlocks", "editorText"), "target": ("targetBlocks", "editorTarget")}
+PANES = {"source": ("sourceBlocks", "editorText"), "restore": ("restoreBlocks", "restoreText"),
+         "target": ("targetBlocks", "editorTarget")}
+BACKSPACE, END, CTRL = "\ue003", "\ue010", "\ue009"  # WebDriver's key codes
+LABEL = re.compile(r"^\[\d+:\d{2}\] ([^:\n]+): ")
 
 
 def run(command, **kwargs):
@@ -316,12 +321,13 @@ class EditorTest(unittest.TestCase):
         self.driver.wait_for("return queueItemPath(currentQueueItem()).endsWith('/' + arguments[0])", 30.0, file_name)
 
     def wait_blocks_show_pane(self, pane):
-        """The blocks of a result pane ("target") are drawn from its store: waits for them."""
+        """The blocks of a result pane ("restore", "target") are drawn from its store: waits for them."""
         blocks, store = PANES[pane]
         self.driver.wait_for(
             "const blocks = Array.from(document.querySelectorAll('#' + arguments[0] + ' .seg-block'))"
             "  .map(b => b.textContent.replace(/\\s+/g, ' ').trim());"
-            "const lines = document.getElementById(arguments[1]).textContent.split('\\n').filter(l => l.trim() !== '')"
+            "const store = document.getElementById(arguments[1]);"
+            "const lines = (store.value === undefined ? store.textContent : store.value).split('\\n').filter(l => l.trim() !== '')"
             "  .map(l => l.replace(/\\s+/g, ' ').trim());"
             "return blocks.length > 0 && blocks.length === lines.length && blocks.every((b, i) => b === lines[i]);",
             30.0, blocks, store)
@@ -336,7 +342,7 @@ class EditorTest(unittest.TestCase):
             self.wait_blocks_show_pane(pane)
 
     def type_over(self, word, replacement, pane="source"):
-        """Selects `word` in the block of `pane` ("source" or "target") that holds it and
+        """Selects `word` in the block of `pane` ("source", "restore" or "target") that holds it and
         types `replacement` over it."""
         blocks, store = PANES[pane]
         if pane == "source":
@@ -518,6 +524,99 @@ class EditorTest(unittest.TestCase):
         self.assertIn(" ".join(typed), after["editor"])
         self.assertTrue(after["typing"], took)
         self.assertEqual(took, {"block"})
+
+    def item_and_panes(self):
+        return self.driver.execute(
+            "const item = currentQueueItem();"
+            "return {text: item.text, restore: item.restoreText, target: item.translatedText,"
+            " source: document.getElementById('editorText').value,"
+            " restorePane: document.getElementById('restoreText').value,"
+            " targetPane: document.getElementById('editorTarget').textContent};")
+
+    def click_when_uncovered(self, css):
+        """Clicks `css` once nothing (a toast) covers its middle, as a user waits to."""
+        self.driver.wait_for(
+            "const el = document.querySelector(arguments[0]); const r = el.getBoundingClientRect();"
+            "const at = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);"
+            "return !!at && (at === el || el.contains(at));", 30, css)
+        self.driver.click(css)
+
+    def let_the_page_settle(self):
+        """Gives the page's own timers (renders, write-backs) time to run after keys that
+        should have changed nothing: there is no condition to wait for."""
+        self.driver.execute_async("const done = arguments[0]; setTimeout(() => done(true), 800);")
+
+    def test_j_keys_pressed_on_another_tab_reach_no_hidden_pane(self):
+        d = self.driver
+        self.click_row_of("garden talk.wav")
+        # A correction and a translation, as finished runs leave them.
+        d.execute("const item = currentQueueItem();"
+                  "if (!item.restoreText) { item.restoreText = item.text; setPaneStoreText('restore', item.restoreText); }"
+                  "if (!item.translatedText) item.translatedText = item.text.replace(/morning/g, 'Morgen');")
+        self.click_row_of("broken.wav")
+        self.click_row_of("garden talk.wav")
+        for tab in ("tabRestoreBtn", "tabTargetBtn"):
+            with self.subTest(tab=tab):
+                self.wait_blocks_show_editor()
+                # The caret in the last source line, then the other tab, then keys.
+                d.click("#sourceBlocks .seg-block:last-child .seg-text")
+                before = self.item_and_panes()
+                self.click_when_uncovered("#" + tab)
+                try:
+                    self.assertFalse(d.execute("return document.getElementById('sourcePane').contains(document.activeElement);"), tab)
+                    d.press_keys(BACKSPACE * 3 + "xyz" + BACKSPACE + " hello")
+                    self.let_the_page_settle()
+                    self.assertEqual(self.item_and_panes(), before, tab)
+                finally:
+                    self.click_when_uncovered("#tabSourceBtn")
+                self.wait_blocks_show_editor()
+                self.assertEqual(self.item_and_panes(), before, tab + ", back on the source")
+        # Typed into the block shown, the words come out in their order.
+        d.click("#sourceBlocks .seg-block:last-child .seg-text")
+        d.press_keys(CTRL + END + CTRL + " hello xyz", pause_ms=50)
+        last = d.wait_for("const lines = currentQueueItem().text.split('\\n'); const last = lines[lines.length - 1];"
+                          "return last.endsWith(' hello xyz') && last;", 30)
+        self.assertRegex(last, r"^\[\d+:\d{2}\] ")
+        self.wait_blocks_show_editor()
+
+    def correction_labels(self, step, edit):
+        """The correction pane, its blocks and the item's correction carry `edit` and the
+        source's speaker label on every line."""
+        self.wait_blocks_show_pane("restore")
+        shown = self.driver.execute(
+            "return {pane: document.getElementById('restoreText').value, item: currentQueueItem().restoreText,"
+            " source: currentQueueItem().text,"
+            " blocks: Array.from(document.querySelectorAll('#restoreBlocks .seg-block')).map(b => b.textContent).join('\\n'),"
+            " switchOn: document.getElementById('speakerToggle').classList.contains('on')}")
+        self.assertTrue(shown["switchOn"], step)
+        labels = [LABEL.match(line).group(1) for line in shown["source"].split("\n") if LABEL.match(line)]
+        self.assertGreaterEqual(len(set(labels)), 2, shown["source"])
+        for where in ("pane", "item", "blocks"):
+            lines = shown[where].split("\n")
+            self.assertEqual([(LABEL.match(line) or [None, None])[1] for line in lines], labels,
+                             "%s: %s lost its labels:\n%s" % (step, where, shown[where]))
+            self.assertIn(edit, shown[where], "%s: %s" % (step, where))
+
+    def test_k_a_correction_edited_with_the_labels_hidden_keeps_its_labels(self):
+        d = self.driver
+        self.click_row_of("garden talk.wav")
+        # A correction, labelled as the source, as a finished run leaves it.
+        d.execute("const item = currentQueueItem(); item.restoreText = item.text; setPaneStoreText('restore', item.restoreText);")
+        self.click_row_of("broken.wav")
+        self.click_row_of("garden talk.wav")
+        self.click_when_uncovered("#tabRestoreBtn")
+        try:
+            if not d.execute("return document.getElementById('speakerToggle').classList.contains('on');"):
+                self.click_speaker_switch(True, pane="restore")
+            self.click_speaker_switch(False, pane="restore")
+            self.type_over("tomatoes", "PEAS", pane="restore")
+            self.click_speaker_switch(True, pane="restore")
+            self.correction_labels("labels shown again", "PEAS")
+            self.click_row_of("broken.wav")
+            self.click_row_of("garden talk.wav")
+            self.correction_labels("another item and back", "PEAS")
+        finally:
+            self.click_when_uncovered("#tabSourceBtn")
 
 
 if __name__ == "__main__":

@@ -3,7 +3,8 @@ transcribed by the real engine, translated through the real translation server a
 loopback cloud service (the translation pane shows the service's text) and corrected (the
 changed characters are marked in the theme's colours, the source stays as it was); the settings page opens, its
 panes switch, and the cloud pane saves a mode change into config.json (0600, the key kept
-across a switch back and never written to the log).
+across a switch back and never written to the log); a key typed or pasted while the save of
+a changed base is under way is saved whole and reaches the service.
 
 Every cloud address the program may use is the loopback service: it stands in for the
 relay through VOXLOOM_TEST_RELAY_BASE (under which the engine scripts contact no address
@@ -33,6 +34,7 @@ SPEECH = "Good morning everyone. Sales grew by twelve percent. We will meet agai
 CORRECTIONS = {"twelve": "12", "percent": "per cent", "next week": "next Week"}
 KEY = "sk-gui-test-key-7f3a9c"
 STAMP = re.compile(r"^\[\d+:\d{2}\] ")
+CTRL, TAB, BACKSPACE = "\ue009", "\ue004", "\ue003"  # WebDriver's key codes
 
 
 def run(command, **kwargs):
@@ -240,6 +242,62 @@ class TranslationWindowTest(unittest.TestCase):
                             180.0, kept)
         self.assertFalse([t for t in toasts if d.execute("return t('restoreDone');") in t], toasts)
         self.assertEqual(d.execute("return document.getElementById('restoreText').value;"), self.source)
+
+    def open_own_key_pane(self):
+        """The settings page's cloud pane in own-key mode, reached by clicks."""
+        d = self.driver
+        d.click("#settingsBtn")
+        d.wait_for("return document.body.getAttribute('data-view') === 'settings';", 30)
+        d.click('#settingsNav [data-pane="cloud"]')
+        if not d.execute("return document.getElementById('cloudModeByok').checked;"):
+            d.click('label[for="cloudModeByok"]')
+        d.wait_for("return !document.getElementById('cloudByokFields').hidden;", 60)
+
+    def test_e_a_key_typed_or_pasted_right_after_a_base_change_is_saved_whole(self):
+        # Leaving the base field saves it; the key is typed or pasted while that save is
+        # under way, and the save's answer must leave the key field alone.
+        d = self.driver
+        config = self.home.path / ".config/com.voxloom.app/config.json"
+        typed = "sk-live-abcdefghijklmnop0123456789"
+        pasted = "sk-paste-ZYXWVUTSRQPONMLK9876543210"
+        # The pasted key reaches the clipboard by the keyboard, through the link field.
+        d.click("#urlInput")
+        d.press_keys(pasted + CTRL + "a" + CTRL + CTRL + "c" + CTRL + BACKSPACE)
+        d.wait_for("return document.getElementById('urlInput').value === ''", 10)
+        self.open_own_key_pane()
+        port = int(self.base.rsplit(":", 1)[1].split("/")[0])
+        cases = [("typed at 120 ms a key", typed, "http://localhost:%d/v1" % port, lambda: d.press_keys(typed, pause_ms=120)),
+                 ("pasted", pasted, self.base, lambda: d.press_keys(CTRL + "v" + CTRL))]
+        try:
+            for name, key, base, enter_key in cases:
+                with self.subTest(name):
+                    # A connection test first: the save's answer empties its result line.
+                    d.click("#cloudTestBtn")
+                    d.wait_for("return /^[✓✗]/.test(document.getElementById('cloudTestResult').textContent);", 120)
+                    d.click("#byokBase")
+                    d.press_keys(CTRL + "a" + CTRL + base + TAB)
+                    self.assertEqual(d.execute("return document.activeElement.id;"), "byokKey", name)
+                    enter_key()
+                    # The user leaves the key field only after the base's save has answered.
+                    d.wait_for("return document.getElementById('cloudTestResult').textContent === '';", 120)
+                    d.press_keys(TAB)
+                    stored = wait_until(lambda: self.read_config(config).get("cloud_byok_base") == base and self.read_config(config),
+                                        120, "%s: the base saved" % name)
+                    # The save that carries the key answers by clearing the field (the key
+                    # is never shown again); whatever the config holds then is what stays.
+                    d.wait_for("return document.getElementById('byokKey').value === '' && document.activeElement.id !== 'byokKey';", 120)
+                    stored = wait_until(lambda: self.read_config(config).get("cloud_byok_key") == key and self.read_config(config),
+                                        60, "%s: the key saved whole (config holds %r)" % (name, self.read_config(config).get("cloud_byok_key")))
+                    self.assertEqual(stored["cloud_byok_base"], base)
+                    # The service is reached with the whole key.
+                    d.click("#cloudTestBtn")
+                    result = d.wait_for("const r = document.getElementById('cloudTestResult').textContent;"
+                                        "return /^[✓✗]/.test(r) && r;", 120)
+                    self.assertTrue(result.startswith("✓"), result)
+                    sent = [r["headers"].get("Authorization") for r in self._fetch_requests() if r.get("headers", {}).get("Authorization")]
+                    self.assertEqual(sent[-1], "Bearer " + key, name)
+        finally:
+            d.click("#backBtn")
 
     @staticmethod
     def read_config(path):

@@ -136,6 +136,26 @@ class Driver:
         element_id = next(iter(element.values()))
         self._session("POST", "/element/%s/value" % element_id, {"text": text})
 
+    def press_keys(self, keys, pause_ms=0):
+        """Presses and releases each key of `keys` (characters, or WebDriver's key codes such
+        as "\\ue003" for BackSpace) on whatever has the focus, as the user types, waiting
+        `pause_ms` after each key. A key wrapped in Control ("\\ue009") is pressed with it."""
+        actions = []
+        held = False
+        for key in keys:
+            if key == "\ue009":
+                actions.append({"type": "keyUp" if held else "keyDown", "value": key})
+                held = not held
+                continue
+            actions += [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]
+            if pause_ms:
+                actions.append({"type": "pause", "duration": int(pause_ms)})
+        if held:
+            actions.append({"type": "keyUp", "value": "\ue009"})
+        self._session("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": actions}]},
+                      timeout_s=60.0 + len(keys) * pause_ms / 1000.0)
+        self._session("DELETE", "/actions")
+
     def click(self, css):
         """Clicks the element `css` names with the pointer, as the user does."""
         element = self._session("POST", "/element", {"using": "css selector", "value": css})

@@ -286,6 +286,49 @@ test('saves go one at a time; a change made meanwhile is sent after, from the co
   }
 });
 
+test('a save\'s answer leaves alone a field the user focused or changed since it began', async () => {
+  // Leaving the base field starts a save; its answer arrives while the key is typed,
+  // pasted, only focused, or after the user left the field alone (then the key is emptied).
+  const cases = [
+    { name: 'a key being typed', act: (key) => { key.focus(); key.dispatchEvent(new FakeEvent('focus')); key.value = 'sk-live-abc'; key.dispatchEvent(new FakeEvent('input')); }, after: 'sk-live-abc', saved: 'sk-live-abc' },
+    { name: 'a key pasted, the focus moved on', act: (key) => { key.value = 'sk-pasted-0123456789'; key.dispatchEvent(new FakeEvent('input')); }, after: 'sk-pasted-0123456789', saved: 'sk-pasted-0123456789' },
+    { name: 'the field focused only', act: (key) => { key.focus(); key.dispatchEvent(new FakeEvent('focus')); }, after: '', saved: null },
+    { name: 'the field left alone', act: () => {}, after: '', saved: null },
+  ];
+  for (const c of cases) {
+    const answers = [];
+    const { byId, host, dispose } = await loadWindowPage({
+      get_cloud_settings: () => settingsView({ mode: 'byok', has_key: true, key_masked: 'sk**' }),
+      set_cloud_settings: (args) => {
+        const answer = deferred();
+        answers.push(answer);
+        return answer.promise.then(() => ({ ...settingsView({ mode: args.mode, has_key: true, key_masked: 'sk**' }), restarted: true }));
+      },
+    });
+    try {
+      await settle(10);
+      const key = byId('byokKey');
+      type(byId('byokBase'), 'https://own.example/v1');
+      await waitFor(() => answers.length === 1, c.name + ': the base saved');
+      c.act(key);
+      answers[0].resolve();
+      await settle(10);
+      assert.equal(key.value, c.after, c.name);
+      // Leaving the field sends the key whole.
+      key.blur();
+      if (key.value !== '') key.dispatchEvent(new FakeEvent('change'));
+      await settle(10);
+      const sent = host.named('set_cloud_settings').map((call) => call.args.key);
+      assert.deepEqual(sent, c.saved === null ? [null] : [null, c.saved], c.name);
+      for (const answer of answers) answer.resolve();
+      await settle(10);
+      assert.equal(key.value, '', c.name + ': emptied once its key is saved');
+    } finally {
+      dispose();
+    }
+  }
+});
+
 test('a refused save shows its reason and keeps what the user entered', async () => {
   const { byId, dispose } = await loadWindowPage({ set_cloud_settings: () => { throw new Error('cannot write /cfg/config.json: No space left on device'); } });
   try {

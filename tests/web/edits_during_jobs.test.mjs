@@ -6,8 +6,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeEngineHost, waitFor } from './support/fake_engine_host.mjs';
+import { deferred } from './support/scripted_host.mjs';
 import { typeInto, typeIntoBlock } from './support/fake_dom.mjs';
-import { loadWindowPage } from './support/window_page.mjs';
+import { loadWindowPage, settle } from './support/window_page.mjs';
 
 const TIMINGS = { transcribePollMs: 1, autoDiarizeWaitMs: 20, crashRetryMs: 5, startGuardMs: 50, queueWatchdogMs: 20 };
 
@@ -242,5 +243,33 @@ test('a job the user starts takes the editor: the retry button and a file opened
     assert.equal(byId('editorText').readOnly, false);
   } finally {
     dispose();
+  }
+});
+
+test('the warm-up dots stop when their item is removed, the job is cleared or another item is shown', async () => {
+  const cases = [
+    { name: 'the only item removed with its row\'s ×', files: ['/m/only one.wav'], act: (page, byId) => byId('queueList').querySelector('.queue-item-remove').click(), editor: '' },
+    { name: 'the job cleared', files: ['/m/only one.wav'], act: (page) => page.clearCurrentJob(), editor: '' },
+    { name: 'another item shown', files: ['/m/first.wav', '/m/only one.wav'], act: (page) => page.selectQueueItem(0), editor: 'hello world' },
+  ];
+  for (const c of cases) {
+    const engine = deferred(); // the model never finishes starting
+    const { page, byId, dispose } = await loadWindowPage({
+      transcribe_audio: (args) => (args.file_path === '/m/first.wav' ? { text: 'hello world', segments: [] } : engine.promise),
+      file_exists: () => false,
+    }, { timings: { ...TIMINGS, warmupDotsMs: 2 } });
+    try {
+      page.queueManyFromPaths(c.files);
+      const starting = page.t('asrWarmupStarting');
+      await waitFor(() => page.run('state.queue.some((i) => i.filePath === "/m/only one.wav" && i.status === "processing")'), c.name + ': the job runs');
+      await waitFor(() => byId('editorText').value.startsWith(starting) && byId('editorText').value !== starting + '...', c.name + ': the dots move');
+      c.act(page, byId);
+      await settle(30); // many ticks of the dots
+      const editor = byId('editorText').value;
+      assert.equal(editor.includes(starting), false, c.name + ': ' + JSON.stringify(editor));
+      assert.equal(editor.trim().replace(/^\[\d+:\d+\] /, ''), c.editor, c.name);
+    } finally {
+      dispose();
+    }
   }
 });

@@ -173,12 +173,23 @@ test('a correction edited with labels hidden keeps its labels when the item is l
     item.restoreText = item.text.replace('good morning', 'good morning,');
     pane.value = item.restoreText;
     page.setSpeakerLabelsVisible(false);
-    pane.value = pane.value.replace('shore', 'SHORT');
+    typeInto(pane, pane.value.replace('shore', 'SHORT'));
     page.selectQueueItem(1);
     page.selectQueueItem(0);
     page.setSpeakerLabelsVisible(true);
     assert.ok(pane.value.includes('Ben: we walked along the SHORT'), pane.value);
     assert.ok(pane.value.includes('Anna: good morning,'), pane.value);
+    // Edited with the labels hidden, then shown at once: the pane shows them, and the item
+    // keeps them through another item and back.
+    page.setSpeakerLabelsVisible(false);
+    typeInto(pane, pane.value.replace('please', 'SURELY'));
+    assert.ok(item.restoreText.includes('Anna: yes SURELY'), item.restoreText);
+    page.setSpeakerLabelsVisible(true);
+    assert.ok(pane.value.includes('Anna: yes SURELY'), pane.value);
+    page.selectQueueItem(1);
+    page.selectQueueItem(0);
+    assert.equal(pane.value, item.restoreText);
+    for (const line of item.restoreText.split('\n')) assert.match(line, /^\[\d+:\d{2}\] (Anna|Ben): /, item.restoreText);
   } finally {
     dispose();
   }

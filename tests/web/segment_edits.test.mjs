@@ -40,6 +40,33 @@ test('an edited line lands in its own segment, whatever wrote the transcript', (
   }
 });
 
+test('a text ending with a colon keeps its words; only the segment\'s own label is one', () => {
+  const agenda = [
+    { start: 0.5, end: 2, text: 'the agenda:' },
+    { start: 3.2, end: 5, text: 'turn left now' },
+  ];
+  const agendaTurns = [
+    { start: 0.5, end: 2, text: 'Anna: the agenda:', speaker: 'Anna' },
+    { start: 3.2, end: 5, text: 'Ben: turn left now', speaker: 'Ben' },
+  ];
+  const agendaTurnText = agendaTurns.map((s) => '[' + page.formatTimelineTime(s.start) + '] ' + s.text).join('\n');
+  // A speaker whose words end with a colon, composed as a paragraph under its label.
+  const agendaSpoken = [{ ...agenda[0], speaker: 'Anna' }, { ...agenda[1], speaker: 'Ben' }];
+  const cases = [
+    { name: 'no speakers', segments: agenda, text: composed(agenda).replace('the agenda:', 'the agenda: roof and garden'), shown: true, want: ['the agenda: roof and garden', 'turn left now'] },
+    { name: 'a speaker turn, labels shown', segments: agendaTurns, text: agendaTurnText.replace('the agenda:', 'the agenda: roof and garden'), shown: true, want: ['Anna: the agenda: roof and garden', 'Ben: turn left now'] },
+    { name: 'a speaker turn, labels hidden', segments: agendaTurns, text: page.stripSpeakerLabels(agendaTurnText).replace('the agenda:', 'the agenda: roof and garden'), shown: false, want: ['Anna: the agenda: roof and garden', 'Ben: turn left now'] },
+    { name: 'composed with speakers, labels hidden', segments: agendaSpoken, text: page.stripSpeakerLabels(composed(agendaSpoken)).replace('the agenda:', 'the agenda: roof and garden'), shown: false, want: ['the agenda: roof and garden', 'turn left now'] },
+    { name: 'a label emptied of its words', segments: turns, text: turnText.replace('Ben: turn left now', 'Ben:'), shown: true, want: ['Anna: go forward ten meters', ''] },
+    { name: 'another speaker\'s name is words', segments: turns, text: turnText.replace('Ben: turn left now', 'Ben: Anna:'), shown: true, want: ['Anna: go forward ten meters', 'Ben: Anna:'] },
+  ];
+  for (const c of cases) {
+    const out = page.segmentsWithEdits(c.segments, c.text, c.shown);
+    assert.equal(out.unplaced, false, c.name);
+    assert.deepEqual(plain(out.segments.map((s) => s.text)), c.want, c.name);
+  }
+});
+
 test('paragraphs joined, split or removed are not guessed', () => {
   const text = composed(spoken);
   const cases = [

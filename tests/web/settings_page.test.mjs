@@ -5,6 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, plain } from './support/page.mjs';
 import { waitFor } from './support/fake_engine_host.mjs';
+import { deferred } from './support/scripted_host.mjs';
 import { loadWindowPage, settle } from './support/window_page.mjs';
 
 const md = await loadPage(['settings/markdown_lite.js', 'settings/storage_rows.js', 'settings/about_rows.js']);
@@ -145,6 +146,46 @@ test('Browse stores the folder; the row changes only when the backend kept it', 
       assert.deepEqual(host.named('set_save_path')[0].args, { path: '/home/u/out' });
       assert.equal(page.run('state.savePath'), '/home/u/out');
       assert.equal(byId('savePathDisplay').textContent, fails ? 'Not set' : '/home/u/out', fails ? 'failed' : 'kept');
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('what the user sets while the stored settings are on their way stays as the user left it', async () => {
+  const cases = [
+    {
+      name: 'a folder chosen with Browse before the stored one arrives',
+      asked: 'get_save_path', stored: '/home/u/old',
+      act: (byId) => byId('browsePath2').click(),
+      shown: (page, byId) => [page.run('state.savePath'), byId('savePathDisplay').textContent],
+      want: ['/home/u/chosen', '/home/u/chosen'],
+    },
+    {
+      name: 'the login-state switch turned on before the stored state arrives',
+      asked: 'get_network_settings', stored: { ok: true, mode: 'system', url: '', browser_cookies: false },
+      act: (byId) => byId('browserCookiesToggle').click(),
+      shown: (page, byId) => [byId('browserCookiesToggle').checked],
+      want: [true],
+    },
+  ];
+  for (const c of cases) {
+    const answer = deferred();
+    const { page, byId, host, dispose } = await loadWindowPage({
+      [c.asked]: () => answer.promise,
+      select_folder: () => '/home/u/chosen',
+      set_save_path: () => null,
+      set_network_settings: () => null,
+    });
+    try {
+      await settle(10);
+      byId('browserCookiesToggle').checked = false;
+      c.act(byId);
+      await settle(10);
+      answer.resolve(c.stored);
+      await settle(10);
+      assert.deepEqual(c.shown(page, byId), c.want, c.name);
+      assert.ok(host.named(c.asked).length >= 1, c.name);
     } finally {
       dispose();
     }

@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, plain } from './support/page.mjs';
 import { waitFor } from './support/fake_engine_host.mjs';
-import { typeIntoBlock } from './support/fake_dom.mjs';
+import { FakeEvent, typeInto, typeIntoBlock } from './support/fake_dom.mjs';
 import { deferred } from './support/scripted_host.mjs';
 import { loadWindowPage, settle } from './support/window_page.mjs';
 
@@ -112,20 +112,40 @@ function addSecondItem(page, text) {
   return state.queue[state.queue.length - 1];
 }
 
-test('Start refuses during a transcription, with an empty editor and with only the placeholder', async () => {
+test('Start refuses only while the text of the item shown is still to come, naming the file that runs', async () => {
+  const running = { file: { name: 'long interview 第二.wav', path: '/m/long interview 第二.wav' }, filePath: '/m/long interview 第二.wav', status: 'processing', progress: 40, isTranscribing: true, text: '', segments: [] };
+  const waiting = { file: { name: 'c.wav', path: '/m/c.wav' }, filePath: '/m/c.wav', status: 'pending', progress: 0, text: '', segments: [] };
+  const cases = [
+    { name: 'a finished item while another file runs', shown: 0, translated: true, toasts: [] },
+    { name: 'the running item itself', shown: 1, translated: false, toasts: [{ text: '“long interview 第二.wav” is still being transcribed; it can be translated once it is done', type: 'warning' }] },
+    { name: 'an item waiting for its turn', shown: 2, translated: false, toasts: [{ text: 'Transcription in progress, cannot translate', type: 'warning' }] },
+  ];
+  for (const c of cases) {
+    const server = translationServer({ translate: () => [{ done: true, final: { text: 'translated' } }] });
+    const { page, host, toasts, dispose } = await pageWithTranscript(server);
+    try {
+      const state = page.run('state');
+      state.queue.push({ ...running }, { ...waiting });
+      state.isTranscribing = true;
+      page.selectQueueItem(c.shown);
+      await page.startTranslation();
+      assert.deepEqual(plain(toasts), c.toasts, c.name);
+      assert.deepEqual(host.named('translate_text').map((call) => call.args.text), c.translated ? [SOURCE] : [], c.name);
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('Start refuses with an empty editor and with only the placeholder', async () => {
   const server = translationServer({ translate: () => [] });
   const { page, byId, host, toasts, dispose } = await loadWindowPage(server, { timings: FAST });
   try {
-    page.run('state').isTranscribing = true;
-    byId('editorText').value = 'text';
-    await page.startTranslation();
-    page.run('state').isTranscribing = false;
     byId('editorText').value = '   ';
     await page.startTranslation();
     byId('editorText').value = page.t('editorTranscribing');
     await page.startTranslation();
     assert.deepEqual(plain(toasts), [
-      { text: 'Transcription in progress, cannot translate', type: 'warning' },
       { text: 'Editor is empty, please transcribe first', type: 'warning' },
       { text: 'Editor is empty, please transcribe first', type: 'warning' },
     ]);
@@ -363,6 +383,45 @@ test('a correction marks exactly the changed characters and leaves the source al
   }
 });
 
+test('a result pane takes no typing while its run writes into it for the item shown', async () => {
+  // Each run is held until `finish` resolves; meanwhile its pane shows the item's earlier
+  // text (the correction) or the growing translation.
+  const cases = [
+    { name: 'a translation', tab: 'tabTargetBtn', pane: 'targetBlocks', start: (byId) => byId('translateStartBtn').click(), kind: 'translate' },
+    { name: 'a correction', tab: 'tabRestoreBtn', pane: 'restoreBlocks', start: (byId) => byId('restoreRunBtn').click(), kind: 'restore' },
+  ];
+  for (const c of cases) {
+    const finish = deferred();
+    const result = SOURCE.replace('thank you', 'thanks');
+    const server = translationServer({ [c.kind]: () => [{ progress: 10, chunks: [result] }, () => finish.promise.then(() => ({ done: true, progress: 100, final: { text: result } }))] });
+    const { page, byId, item, dispose } = await pageWithTranscript(server);
+    try {
+      item.restoreText = SOURCE;
+      addSecondItem(page, SOURCE);
+      page.selectQueueItem(1);
+      page.selectQueueItem(0);
+      byId(c.tab).click();
+      const blocks = () => byId(c.pane).querySelectorAll('.seg-text');
+      const editable = () => blocks().map((b) => b.getAttribute('contenteditable'));
+      c.start(byId);
+      await waitFor(() => page.run(`state.queue[0].${c.kind === 'translate' ? 'translatedText' : 'restoreText'}`) !== '' && blocks().length === 3, c.name + ': the pane shows text');
+      await settle(20);
+      assert.deepEqual(editable(), ['false', 'false', 'false'], c.name + ': while the run goes');
+      const typed = new FakeEvent('beforeinput');
+      blocks()[0].dispatchEvent(typed);
+      assert.equal(typed.defaultPrevented, true, c.name + ': a key is refused');
+      page.selectQueueItem(1);
+      await settle(5);
+      if (blocks().length > 0) assert.ok(editable().every((e) => e === 'plaintext-only'), c.name + ': another item\'s pane takes typing');
+      page.selectQueueItem(0);
+      finish.resolve();
+      await waitFor(() => !byId('translateStartBtn').hidden && !byId('restoreRunBtn').disabled && editable().length === 3 && editable().every((e) => e === 'plaintext-only'), c.name + ': the pane takes typing once the run ended');
+    } finally {
+      dispose();
+    }
+  }
+});
+
 test('the correction pane follows the item on show and keeps an edit made there', async () => {
   const server = translationServer({ restore: () => [{ done: true, progress: 100, final: { text: 'Speaker 1: good morning\nSpeaker 2: thank you\nSpeaker 1: see you' } }] });
   const { page, byId, item, toasts, dispose } = await pageWithTranscript(server);
@@ -376,7 +435,8 @@ test('the correction pane follows the item on show and keeps an edit made there'
     assert.equal(byId('restoreText').value, '', 'the other item has no correction');
     page.selectQueueItem(0);
     assert.equal(byId('restoreText').value, corrected);
-    byId('restoreText').value = corrected + ' again';
+    typeInto(byId('restoreText'), corrected + ' again');
+    assert.equal(item.restoreText, corrected + ' again', 'the edit is kept as it is typed');
     page.selectQueueItem(1);
     assert.equal(item.restoreText, corrected + ' again', 'the edit stays with its item');
     assert.equal(other.restoreText, undefined);

@@ -9,8 +9,8 @@ import { makeElement, nextTurn, pageDocument, pageElement } from '../core/page_d
 import { pageTimings } from '../core/page_timings.js';
 import { joinSegModel, segModelOfText, sourceSegModel } from './block_model.js';
 import {
-  SEG_PAGES, SEG_PAGE_EL, SEG_PAGE_TAB, currentEditorPane, paneStoreElement, paneStoreText,
-  segPageKey, setPaneStoreText, switchEditorPane,
+  SEG_PAGES, SEG_PAGE_EL, SEG_PAGE_TAB, currentEditorPane, paneAwaitsResult, paneStoreElement, paneStoreText,
+  paneTakesInput, segPageKey, setPaneStoreText, switchEditorPane,
 } from './editor_panes.js';
 import { t } from '../i18n/i18n.js';
 
@@ -52,7 +52,7 @@ function restoreMarkHtml(body) {
   return mark ? mark.html : '';
 }
 
-function makeSegBlock(page, block, index) {
+function makeSegBlock(page, block, index, awaitsResult) {
   const el = makeElement('div', 'seg-block' + (index === segSelectedIndex ? ' selected' : ''));
   el.setAttribute('data-page', page);
   el.setAttribute('data-index', String(index));
@@ -62,7 +62,7 @@ function makeSegBlock(page, block, index) {
     el.appendChild(time);
   }
   const text = makeElement('div', 'seg-text');
-  text.setAttribute('contenteditable', 'plaintext-only');
+  text.setAttribute('contenteditable', awaitsResult ? 'false' : 'plaintext-only');
   text.setAttribute('spellcheck', 'false');
   const marked = page === 'restore' ? restoreMarkHtml(block.body) : '';
   // Marked text is built by _segDiffHtml, which escapes every character of the body.
@@ -77,15 +77,17 @@ function paneRenderState(key) {
   const model = segModelOf(key);
   const stale = model.blocks.length > 0 && isPaneStale(key);
   const hint = model.blocks.length === 0 ? paneHintText(key) : '';
-  const signature = model.blocks.map((b) => b.time + '|' + b.body).join('\n') + '|stale=' + (stale ? 1 : 0) + '|hint=' + hint;
-  return { model, stale, hint, signature };
+  const awaitsResult = paneAwaitsResult(key);
+  const signature = model.blocks.map((b) => b.time + '|' + b.body).join('\n') + '|stale=' + (stale ? 1 : 0) + '|hint=' + hint +
+    '|awaits=' + (awaitsResult ? 1 : 0);
+  return { model, stale, hint, awaitsResult, signature };
 }
 
 export function renderPaneBlocks(page) {
   const key = segPageKey(page);
   const container = pageElement(SEG_PAGE_EL[key].blocks);
   if (!container) return;
-  const { model, stale, hint, signature } = paneRenderState(key);
+  const { model, stale, hint, awaitsResult, signature } = paneRenderState(key);
   if (signature === segRenderSignatures[key] && container.childNodes.length > 0) return;
   segRenderSignatures[key] = signature;
 
@@ -94,7 +96,7 @@ export function renderPaneBlocks(page) {
   const parts = [];
   if (stale && SEG_STALE_NOTICE_KEYS[key]) parts.push(makeElement('div', 'pane-stale-notice', t(SEG_STALE_NOTICE_KEYS[key])));
   if (model.blocks.length === 0) parts.push(makeElement('div', 'seg-empty', hint));
-  model.blocks.forEach((block, i) => parts.push(makeSegBlock(key, block, i)));
+  model.blocks.forEach((block, i) => parts.push(makeSegBlock(key, block, i, awaitsResult)));
   container.replaceChildren(...parts);
   applySegSelection();
   container.scrollTop = atBottom ? container.scrollHeight : scrollTop;
@@ -166,11 +168,9 @@ function _segWriteBack(page) {
   // The blocks on screen already show the edit: they count as rendered.
   segRenderSignatures[key] = paneRenderState(key).signature;
   // The store's input event carries the edit on: the source's to its save-back and legend,
-  // the translation's into its item.
-  if (key === 'source' || key === 'target') {
-    const store = paneStoreElement(key);
-    if (store) store.dispatchEvent(new Event('input', { bubbles: true }));
-  }
+  // the correction's and the translation's into their item.
+  const store = paneStoreElement(key);
+  if (store) store.dispatchEvent(new Event('input', { bubbles: true }));
   if (key === 'source') markDerivedPanesStale();
 }
 
@@ -250,6 +250,7 @@ function bindBlockContainer(page, container) {
   container.addEventListener('paste', (event) => {
     if (!isSegText(event.target)) return;
     event.preventDefault();
+    if (!paneTakesInput(page)) return;
     const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
     if (text) pageDocument().execCommand('insertText', false, text);
   });
@@ -283,6 +284,10 @@ export function initBlockView() {
   for (const page of SEG_PAGES) {
     const pane = pageElement(SEG_PAGE_EL[page].pane);
     if (pane) pane.classList.add('seg-on');
+    // A pane not on screen takes no input: no key, paste or drop edits it.
+    if (pane) pane.addEventListener('beforeinput', (event) => {
+      if (!paneTakesInput(page)) event.preventDefault();
+    }, true);
     const container = pageElement(SEG_PAGE_EL[page].blocks);
     if (!container) continue;
     container.hidden = false; // the pane's seg-on class decides from now on

@@ -2,6 +2,7 @@
 // elements make each of them, where each keeps its text, and which one is shown. Showing a
 // pane with its blocks is the block view's (`showEditorPane` in block_view.js).
 
+import { currentQueueItem } from '../core/current_item.js';
 import { pageElement } from '../core/page_dom.js';
 
 export const SEG_PAGE_EL = Object.freeze({
@@ -37,12 +38,51 @@ export function setPaneStoreText(page, text) {
   else store.textContent = value;
 }
 
+// Whether `node` lies inside `container`.
+function holds(container, node) {
+  return !!node && typeof container.contains === 'function' && container.contains(node);
+}
+
+// Takes the focus and the caret out of a pane that is being hidden, so that no key pressed
+// afterwards edits it: the web view types at its caret even once a button has the focus.
+function releasePaneInput(pane) {
+  const doc = pane.ownerDocument;
+  if (!doc) return;
+  const active = doc.activeElement;
+  if (active && active !== doc.body && holds(pane, active) && typeof active.blur === 'function') active.blur();
+  const selection = typeof doc.getSelection === 'function' ? doc.getSelection() : null;
+  if (selection && selection.rangeCount > 0 && holds(pane, selection.anchorNode)) selection.removeAllRanges();
+}
+
+// Per result pane, the queue item whose translation or correction is on its way into it,
+// or null. While the pane shows that item it takes no typing: the result would replace
+// what was typed.
+const resultsOnTheirWay = { restore: null, target: null };
+
+export function noteResultOnItsWay(page, item) {
+  if (Object.hasOwn(resultsOnTheirWay, page)) resultsOnTheirWay[page] = item || null;
+}
+
+export function paneAwaitsResult(page) {
+  const item = resultsOnTheirWay[segPageKey(page)] || null;
+  return item !== null && item === currentQueueItem();
+}
+
+// Whether a pane takes typing: it is the one shown, it is on screen (not inside a hidden
+// view) and no result is on its way into it.
+export function paneTakesInput(page) {
+  if (segPageKey(page) !== currentEditorPane || paneAwaitsResult(page)) return false;
+  const pane = pageElement(SEG_PAGE_EL[segPageKey(page)].pane);
+  return !pane || typeof pane.getClientRects !== 'function' || pane.getClientRects().length > 0;
+}
+
 // The one place that changes which pane is visible; answers the pane shown.
 export function switchEditorPane(name) {
   const shown = segPageKey(name);
   currentEditorPane = shown;
   for (const page of SEG_PAGES) {
     const pane = pageElement(SEG_PAGE_EL[page].pane);
+    if (pane && page !== shown) releasePaneInput(pane);
     if (pane) pane.classList.toggle('pane-on', page === shown);
     const tab = pageElement(SEG_PAGE_TAB[page]);
     if (tab) tab.classList.toggle('active', page === shown);

@@ -10,9 +10,9 @@ import { PARAGRAPH_BREAK_PATTERN } from '../editor/transcript_sentences.js';
 import { LEADING_STAMP_PATTERN, formatTimelineTime } from '../editor/time_formats.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
-// A label at the start of a unit's body: the composer's "Name: ", or the label alone once
-// the words after it were deleted.
-const BODY_LABEL_PATTERN = /^[^:[\]\n]{1,40}:(?:\s+|$)/;
+// A label at the start of a unit's body: the composer's "Name: " (the name as edited, so a
+// renamed speaker is still a label).
+const BODY_LABEL_PATTERN = /^[^:[\]\n]{1,40}:\s+/;
 
 function leadingStamp(unit) {
   const m = LEADING_STAMP_PATTERN.exec(unit);
@@ -51,17 +51,35 @@ function layouts(segments) {
   ];
 }
 
+// Whether a unit's body as written began with the segment's own speaker label: its
+// speaker's name and a colon, then words or nothing (the label of a line emptied of its
+// words). A text that merely ends with a colon ("the agenda:") is no label.
+function startsWithOwnLabel(segment, body) {
+  const speaker = segmentSpeaker(segment);
+  if (speaker === '') return false;
+  const label = speaker + ':';
+  return body === label || (body.startsWith(label) && /^\s/.test(body.slice(label.length)));
+}
+
+// The body without the label written in front of it (renamed or not), where the unit as
+// written began with the segment's own label. A body that is exactly that label is empty.
+function bodyWithoutLabel(segment, body, original) {
+  if (!startsWithOwnLabel(segment, original)) return body;
+  if (body.trim() === segmentSpeaker(segment) + ':') return '';
+  return body.replace(BODY_LABEL_PATTERN, '');
+}
+
 // A segment's new text from the bodies of its edited units. Labels written in front of
 // the units go; a segment whose own text starts with its speaker's label keeps one (as
 // edited, so a renamed speaker stays renamed). A segment whose words were all deleted has
 // an empty text: a label alone says nothing.
 function editedSegmentText(segment, bodies, originals) {
-  const cleaned = bodies.map((body, k) => (BODY_LABEL_PATTERN.test(originals[k]) ? body.replace(BODY_LABEL_PATTERN, '') : body));
+  const cleaned = bodies.map((body, k) => bodyWithoutLabel(segment, body, originals[k]));
   const joined = cleaned.filter((body) => body.trim() !== '').join(/\s/.test(segmentText(segment).trim()) ? ' ' : '');
   if (joined === '') return '';
   const speaker = segmentSpeaker(segment);
   if (speaker === '' || !segmentText(segment).trimStart().startsWith(speaker + ':')) return joined;
-  const own = BODY_LABEL_PATTERN.test(originals[0]) ? BODY_LABEL_PATTERN.exec(bodies[0]) : null;
+  const own = startsWithOwnLabel(segment, originals[0]) ? BODY_LABEL_PATTERN.exec(bodies[0]) : null;
   return (own ? own[0].trim() : speaker + ':') + ' ' + joined;
 }
 

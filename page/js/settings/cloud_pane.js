@@ -7,6 +7,7 @@ import { hostAvailable, hostInvoke } from '../bridge/bridge.js';
 import { createDebounce, createLatestOnly } from '../core/debounce.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { pageTimings } from '../core/page_timings.js';
+import { fieldMark, untouchedSince, watchUserVisits } from '../core/field_edits.js';
 import { errorMessageOf, makeElement, pageElement } from '../core/page_dom.js';
 import { t, tf } from '../i18n/i18n.js';
 import { CUSTOM_MODEL, cloudModelEntries } from './cloud_models.js';
@@ -163,11 +164,14 @@ export function fillModelSelect(listed, selection) {
   showCustomField(showCustom);
 }
 
-function showKeyPlaceholder(view) {
+// The stored key, masked, as the key field's placeholder. The field is emptied (the key is
+// never shown again) only when the user has left it alone since `keyMark` was taken: a
+// key typed or pasted while the answer was on its way stays, to be saved in turn.
+function showKeyPlaceholder(view, keyMark) {
   const key = el('byokKey');
   if (!key) return;
   if (genericKeyPlaceholder === null) genericKeyPlaceholder = key.getAttribute('placeholder') || '';
-  key.value = '';
+  if (untouchedSince(keyMark)) key.value = '';
   key.setAttribute('placeholder', view && view.has_key === true && view.key_masked ? String(view.key_masked) : genericKeyPlaceholder);
 }
 
@@ -181,9 +185,6 @@ function noteStoredModel(view) {
 async function refreshModelList() {
   if (!ownKeyModeSelected()) return;
   const ticket = modelLists.next();
-  const select = el('byokModel');
-  const shownBefore = select && select.value !== CUSTOM_MODEL && !showsDefaultModel(select.value) ? select.value : '';
-  const keep = customChosen ? CUSTOM_MODEL : shownBefore;
   let reply = null;
   try {
     reply = await hostInvoke('list_cloud_models');
@@ -192,6 +193,11 @@ async function refreshModelList() {
     return;
   }
   if (!modelLists.isLatest(ticket) || !ownKeyModeSelected()) return;
+  // The choice shown when the list arrives, so that a model picked while it was on its way
+  // stays picked.
+  const select = el('byokModel');
+  const shownBefore = select && select.value !== CUSTOM_MODEL && !showsDefaultModel(select.value) ? select.value : '';
+  const keep = customChosen ? CUSTOM_MODEL : shownBefore;
   if (reply && reply.ok === true) fillModelSelect(reply.models, keep);
   else fillModelSelect([], keep === CUSTOM_MODEL ? keep : selectedModel() || keep);
   const shown = selectedModel();
@@ -217,6 +223,7 @@ let saveAgain = false;
 async function saveOnce() {
   const base = el('byokBase');
   const key = el('byokKey');
+  const keyMark = fieldMark(key);
   const args = {
     mode: ownKeyModeSelected() ? 'byok' : 'relay',
     base: base ? base.value : '',
@@ -243,7 +250,7 @@ async function saveOnce() {
   noteOwnKeyDefaults(view);
   noteStoredModel(view);
   noteRelayAvailability(view);
-  showKeyPlaceholder(view);
+  showKeyPlaceholder(view, keyMark);
   applyCloudMode(view.mode === 'byok' ? 'byok' : 'relay');
   setTestResult('', '');
   if (view.mode === 'byok') requestModelRefresh();
@@ -324,6 +331,9 @@ export async function fillRelayQuota() {
 }
 
 export async function loadCloudSettings() {
+  const base = el('byokBase');
+  const baseMark = fieldMark(base);
+  const keyMark = fieldMark(el('byokKey'));
   let view;
   try {
     view = await hostInvoke('get_cloud_settings');
@@ -334,11 +344,11 @@ export async function loadCloudSettings() {
   if (!view || typeof view !== 'object') return;
   noteRelayAvailability(view);
   noteOwnKeyDefaults(view);
-  const base = el('byokBase');
-  if (base) base.value = typeof view.byok_base === 'string' ? view.byok_base : '';
+  // A base typed while the settings were on their way stays (leaving the field saves it).
+  if (untouchedSince(baseMark)) base.value = typeof view.byok_base === 'string' ? view.byok_base : '';
   noteStoredModel(view);
   fillModelSelect([], storedModel);
-  showKeyPlaceholder(view);
+  showKeyPlaceholder(view, keyMark);
   applyCloudMode(view.mode === 'byok' ? 'byok' : 'relay');
   if (view.mode === 'byok') requestModelRefresh();
 }
@@ -356,6 +366,7 @@ export function bindCloudPane() {
   }
   for (const id of ['byokBase', 'byokKey', 'byokModelCustom']) {
     const field = el(id);
+    watchUserVisits(field); // counted before the save an edit starts
     if (field) field.addEventListener('change', () => void saveCloudSettings()); // left after an edit
   }
   const select = el('byokModel');

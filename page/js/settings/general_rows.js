@@ -4,12 +4,14 @@
 // to send them back unchanged.
 
 import { hostInvoke } from '../bridge/bridge.js';
+import { fieldMark, untouchedSince } from '../core/field_edits.js';
 import { pageElement } from '../core/page_dom.js';
 
 export const networkCopy = { mode: 'system', url: '' };
 
 export async function loadNetworkSettings() {
   const toggle = pageElement('browserCookiesToggle');
+  const toggleMark = fieldMark(toggle);
   let reply = null;
   try {
     reply = await hostInvoke('get_network_settings');
@@ -19,7 +21,9 @@ export async function loadNetworkSettings() {
   if (!reply || typeof reply !== 'object') return; // the switch stays off
   networkCopy.mode = typeof reply.mode === 'string' && reply.mode !== '' ? reply.mode : 'system';
   networkCopy.url = typeof reply.url === 'string' ? reply.url : '';
-  if (toggle) toggle.checked = reply.browser_cookies !== false;
+  // A switch flipped while the settings were on their way keeps the user's choice (its
+  // change was saved).
+  if (untouchedSince(toggleMark)) toggle.checked = reply.browser_cookies !== false;
 }
 
 export function bindBrowserCookiesToggle() {

@@ -4,8 +4,7 @@
 import { hostInvoke } from '../bridge/bridge.js';
 import { pageElement } from '../core/page_dom.js';
 import { coercePath } from '../core/paths.js';
-import { state } from '../core/state.js';
-import { showSavePath } from '../window/save_path.js';
+import { showSavePath, takeChosenSavePath } from '../window/save_path.js';
 
 const SIZE_UNITS = Object.freeze(['B', 'KB', 'MB', 'GB', 'TB']);
 
@@ -50,7 +49,7 @@ async function browseSaveFolder() {
     console.warn('[Voxloom] select_folder failed:', e);
   }
   if (!folder) return;
-  state.savePath = folder;
+  takeChosenSavePath(folder);
   try {
     await hostInvoke('set_save_path', { path: folder });
   } catch (e) {

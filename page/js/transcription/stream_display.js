@@ -3,10 +3,12 @@
 // every few milliseconds made the web view repaint and flicker), and the status hint in
 // the editor's tab row.
 
+import { currentQueueItem } from '../core/current_item.js';
 import { makeElement, pageDocument, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { state } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
+import { queueItemAwaitsText } from '../queue/queue_items.js';
 
 const STREAMING_STATUS_ID = 'streamingStatus';
 
@@ -32,17 +34,24 @@ export function stopWarmupDots() {
   _warmupDotsTimer = null;
 }
 
+// The dots belong to the item current when they start: they stop once another item (or
+// none) is shown, the item has left the queue or no job is to write its text any more.
+function warmupOwnerLeft(owner) {
+  return currentQueueItem() !== owner || !state.queue.includes(owner) || !queueItemAwaitsText(owner);
+}
+
 export function startWarmupDots() {
   stopWarmupDots();
   const editor = pageElement('editorText');
-  if (!editor) return;
+  const owner = currentQueueItem();
+  if (!editor || owner === null) return;
   const base = t('asrWarmupStarting');
   editor.value = base + '...';
   let dots = 3;
   _warmupDotsTimer = setInterval(() => {
     const el = pageElement('editorText');
-    if (!el || (el.value !== '' && !el.value.startsWith(base))) {
-      stopWarmupDots(); // text arrived or the user typed
+    if (!el || (el.value !== '' && !el.value.startsWith(base)) || warmupOwnerLeft(owner)) {
+      stopWarmupDots(); // text arrived, the user typed, or the item is gone
       return;
     }
     dots = (dots % 3) + 1;

@@ -5,6 +5,8 @@
 
 import { hostInvoke } from '../bridge/bridge.js';
 import { currentQueueItem } from '../core/current_item.js';
+import { renderSegBlocks } from '../editor/block_view.js';
+import { noteResultOnItsWay } from '../editor/editor_panes.js';
 import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { t, tf } from '../i18n/i18n.js';
@@ -36,6 +38,8 @@ function setRunEnabled(enabled) {
 function endRun(run) {
   if (!restoreRuns.isLive(run)) return false;
   restoreRuns.end(run);
+  noteResultOnItsWay('restore', null);
+  renderSegBlocks('restore'); // its blocks take typing again
   if (run.elapsedTimer) clearInterval(run.elapsedTimer);
   if (run.pollTimer) clearTimeout(run.pollTimer);
   setRunEnabled(true);
@@ -120,6 +124,8 @@ export async function runRestore() {
     return;
   }
   const run = restoreRuns.begin(currentQueueItem());
+  noteResultOnItsWay('restore', run.item);
+  renderSegBlocks('restore');
   run.startedAt = Date.now();
   run.polls = 0;
   setRunEnabled(false);

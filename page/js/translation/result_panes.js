@@ -1,7 +1,7 @@
 // Where a run's result goes: into the queue item that started the run, and into the pane
 // only while that item is still the one in the editor. An item that has left the queue
 // gets nothing. The source text is never changed. What the user types into the translation
-// pane is kept in the item shown, as a run's result is.
+// and correction panes is kept in the item shown, as a run's result is.
 
 import { currentQueueItem } from '../core/current_item.js';
 import { state } from '../core/state.js';
@@ -130,22 +130,26 @@ export function showRestoreResult(run, text, sourceText) {
 }
 
 // The correction pane follows the item on show, as the translation pane does: the item
-// left keeps what the pane holds when the user edited it there, and the item shown brings
-// its own correction, or an empty pane. Text typed into the pane before any item owned it
-// stays where it is.
+// shown brings its own correction (with or without its labels, as the switch says), or an
+// empty pane. Text typed into the pane before any item owned it stays where it is.
 export function showCorrectionOf(item) {
   const coming = item || null;
-  const owner = correctionPaneOwner;
-  if (owner === coming) return;
-  const shown = paneStoreText('restore');
-  if (owner !== null && state.queue.includes(owner)) {
-    const stored = typeof owner.restoreText === 'string' ? owner.restoreText : '';
-    // An edit of the content-only view keeps the correction's labels.
-    if (shown !== stored && shown !== stripSpeakerLabels(stored)) owner.restoreText = storedAfterEdit(owner, stored, shown);
-  }
+  if (correctionPaneOwner === coming) return;
   const text = coming && typeof coming.restoreText === 'string' ? coming.restoreText : '';
-  if (owner === null && text === '' && shown !== '') return;
+  if (correctionPaneOwner === null && text === '' && paneStoreText('restore') !== '') return;
   correctionPaneOwner = coming;
   setPaneStoreText('restore', labelsShownFor(coming) ? text : stripSpeakerLabels(text));
   renderSegBlocks('restore');
+}
+
+// An edit of the correction pane (every write-back of its blocks): kept in the current item
+// as it is typed, carried into the labelled correction while the labels are hidden. The
+// item owns what the pane shows from then on.
+export function saveCorrectionToItem() {
+  const item = currentQueueItem();
+  if (!item) return;
+  correctionPaneOwner = item;
+  const shown = paneStoreText('restore');
+  const stored = typeof item.restoreText === 'string' ? item.restoreText : '';
+  if (shown !== stored) item.restoreText = storedAfterEdit(item, stored, shown);
 }

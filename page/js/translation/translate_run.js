@@ -4,10 +4,13 @@
 
 import { hostInvoke } from '../bridge/bridge.js';
 import { currentQueueItem } from '../core/current_item.js';
+import { renderSegBlocks } from '../editor/block_view.js';
+import { noteResultOnItsWay } from '../editor/editor_panes.js';
 import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { modelDownloadState, state } from '../core/state.js';
 import { t, tf } from '../i18n/i18n.js';
+import { queueItemAwaitsText } from '../queue/queue_items.js';
 import { showToast } from '../window/toast.js';
 import {
   emptyTranslationPane, restoreEarlierTranslation, showTranslationChunks, showTranslationResult,
@@ -50,6 +53,8 @@ function stopPolling() {
 function endRun(run) {
   if (!translationRuns.isLive(run)) return false;
   translationRuns.end(run);
+  noteResultOnItsWay('target', null);
+  renderSegBlocks('target'); // its blocks take typing again
   stopPolling();
   setTranslatingUi(false);
   hideProgress('translate');
@@ -143,14 +148,23 @@ function startPolling(run, sourceText) {
   }, pageTimings.translatePollMs);
 }
 
+// Why the item shown cannot be translated yet, or '': only its own text still to come
+// (the rule that keeps the editor read-only) stops it; a job running for another file
+// does not.
+function translationRefusal(item) {
+  if (queueItemAwaitsText(item)) {
+    if (item.status === 'pending') return t('translateWhileTranscribing');
+    return tf('translateWhileFileTranscribing', { name: item.file && item.file.name ? item.file.name : '' });
+  }
+  if (modelDownloadState.running && !modelDownloadState.done) return t('asrModelDownloadingHint');
+  return '';
+}
+
 export async function startTranslation() {
   if (translationRunning()) return;
-  if (state.isTranscribing) {
-    showToast(t('translateWhileTranscribing'), 'warning');
-    return;
-  }
-  if (modelDownloadState.running && !modelDownloadState.done) {
-    showToast(t('asrModelDownloadingHint'), 'warning');
+  const refusal = translationRefusal(currentQueueItem());
+  if (refusal !== '') {
+    showToast(refusal, 'warning');
     return;
   }
   const text = translationSourceText();
@@ -159,6 +173,8 @@ export async function startTranslation() {
     return;
   }
   const run = translationRuns.begin(currentQueueItem());
+  noteResultOnItsWay('target', run.item);
+  renderSegBlocks('target');
   const { source, target } = chosenLanguages();
   setTranslatingUi(true);
   showTranslateStatus(t('translateServerStarting'), 'info');

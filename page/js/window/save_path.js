@@ -15,13 +15,25 @@ export function showSavePath(path) {
   display.title = text;
 }
 
+// Folders the user has chosen since the page started: a stored folder that arrives after
+// a choice would put the old folder back in its place.
+let savePathChoices = 0;
+
+// A folder the user chose becomes the page's save path.
+export function takeChosenSavePath(folder) {
+  savePathChoices += 1;
+  state.savePath = folder;
+}
+
 export async function restoreSavePath() {
+  const choicesBefore = savePathChoices;
   let answer = null;
   try {
     answer = await hostInvoke('get_save_path');
   } catch (e) {
     console.warn('[Voxloom] get_save_path failed:', e);
   }
+  if (savePathChoices !== choicesBefore) return; // the user's choice stands
   if (typeof answer === 'string' && answer !== '') {
     state.savePath = answer;
     showSavePath(answer);
@@ -44,7 +56,7 @@ export function initHistoryDropdown() {
       console.warn('[Voxloom] select_folder failed:', e);
     }
     if (!folder) return; // cancelled
-    state.savePath = folder;
+    takeChosenSavePath(folder);
     try {
       await hostInvoke('set_save_path', { path: folder });
     } catch (e) {
