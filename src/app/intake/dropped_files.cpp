@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "app/core/host.h"
+#include "app/intake/untaken_names.h"
 #include "common/base64.h"
 #include "common/files.h"
 #include "common/logging.h"
@@ -112,8 +113,9 @@ void on_drag_drop(Host& host, const DragDropEvent& event) {
         log::warn(log::kAppTarget, "[Voxloom][DnD] Drop with EMPTY paths");
         return;
     }
-    std::vector<std::string> texts;
-    for (const std::string& path : event.paths) texts.push_back(text::to_valid_utf8(path));
+    // A file whose name the page cannot hold is named to the user instead of passed on.
+    const std::vector<std::string> texts = paths_for_page(host, event.paths);
+    if (texts.empty()) return;
     log::info(log::kAppTarget, "[Voxloom][DnD] Drop " + std::to_string(texts.size()) + " path(s): " + quoted_list(texts));
     // The host queues events until the page listens, so an emit cannot fail here.
     host.emit_event("files-dropped", Json(texts));

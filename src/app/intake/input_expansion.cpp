@@ -1,5 +1,7 @@
 #include "app/intake/input_expansion.h"
 
+#include "app/intake/untaken_names.h"
+
 #include <algorithm>
 #include <array>
 #include <set>
@@ -100,7 +102,7 @@ ExpandedInputs expand_inputs(const std::vector<std::string>& paths) {
     auto add = [&](const fs::path& path) {
         const std::string& bytes = path.native();
         if (!seen.insert(bytes).second) return;
-        if (text::is_valid_utf8(bytes)) result.taken.push_back(bytes);
+        if (page_can_hold(bytes)) result.taken.push_back(bytes);
         else result.not_taken.push_back(text::with_invalid_bytes_shown(bytes));
     };
     for (const std::string& entry : paths) {

@@ -4,6 +4,7 @@
 
 #include "app/intake/dropped_files.h"
 #include "app/intake/input_expansion.h"
+#include "app/intake/untaken_names.h"
 
 namespace voxloom::app {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // its shape: the list of the files taken.
 Result<Json> run_expand_inputs(CommandCall& call) {
     ExpandedInputs expanded = expand_inputs(call.args.texts("paths"));
-    if (!expanded.not_taken.empty()) call.host.emit_event("inputs-not-taken", {{"names", expanded.not_taken}});
+    tell_not_taken(call.host, expanded.not_taken);
     return Json(std::move(expanded.taken));
 }
 

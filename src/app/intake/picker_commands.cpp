@@ -3,7 +3,9 @@
 #include <exception>
 #include <span>
 
+#include "app/core/host.h"
 #include "app/intake/input_kinds.h"
+#include "app/intake/untaken_names.h"
 #include "common/text.h"
 
 namespace voxloom::app {
@@ -24,8 +26,11 @@ Answer ask_or_cancel(Ask ask) {
     }
 }
 
-Json optional_path(const std::optional<std::string>& path) {
-    return path ? Json(text::to_valid_utf8(*path)) : Json();
+// A chosen path whose name the page cannot hold is named to the user and answered as none.
+Json optional_path(Host& host, const std::optional<std::string>& path) {
+    if (!path) return Json();
+    const std::vector<std::string> held = paths_for_page(host, {*path});
+    return held.empty() ? Json() : Json(held.front());
 }
 
 }  // namespace
@@ -45,21 +50,18 @@ CommandBodies picker_command_bodies() {
     return {
         {"open_file_dialog",
          [](CommandCall& call) -> Result<Json> {
-             return optional_path(ask_or_cancel<OneChoice>([&] { return call.host.pick_file(media_file_filters()); }));
+             return optional_path(call.host, ask_or_cancel<OneChoice>([&] { return call.host.pick_file(media_file_filters()); }));
          }},
         {"open_files_dialog",
          [](CommandCall& call) -> Result<Json> {
              const auto filters = call.args.opt_flag("all_files").value_or(false) ? all_files_filters()
                                                                                    : input_files_filters();
-             Json chosen = Json::array();
-             for (const std::string& path :
-                  ask_or_cancel<std::vector<std::string>>([&] { return call.host.pick_files(filters); }))
-                 chosen.push_back(text::to_valid_utf8(path));
-             return chosen;
+             return Json(paths_for_page(
+                 call.host, ask_or_cancel<std::vector<std::string>>([&] { return call.host.pick_files(filters); })));
          }},
         {"select_folder",
          [](CommandCall& call) -> Result<Json> {
-             return optional_path(ask_or_cancel<OneChoice>([&] { return call.host.pick_folder(); }));
+             return optional_path(call.host, ask_or_cancel<OneChoice>([&] { return call.host.pick_folder(); }));
          }},
     };
 }

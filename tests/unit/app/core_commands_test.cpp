@@ -39,6 +39,16 @@ public:
     std::optional<std::string> pick_folder() override { throw std::runtime_error("x"); }
 };
 
+// Dialogs that answer names no JSON answer can carry: bytes that are not UTF-8.
+class ByteNameDialogs : public RecordingHost {
+public:
+    std::optional<std::string> pick_file(const std::vector<FileFilter>&) override { return "/m/bad\xff\xfe.wav"; }
+    std::vector<std::string> pick_files(const std::vector<FileFilter>&) override {
+        return {"/m/bad\xff\xfe.wav", "/m/café 01.wav", "/m/bad\xfe\xff.wav"};
+    }
+    std::optional<std::string> pick_folder() override { return "/m/caf\xe9"; }
+};
+
 Json filter_names(const Json& dialog_record) {
     Json names = Json::array();
     for (const Json& filter : dialog_record.at("filters")) names.push_back(filter.at("name"));
@@ -166,6 +176,33 @@ TEST_F(CoreCommandsTest, a_failed_dialog_answers_like_a_cancelled_one) {
     EXPECT_EQ(commands.call("select_folder").value(), Json());
     EXPECT_EQ(commands.call("open_files_dialog").value(), Json::array());
     EXPECT_FALSE(commands.call("open_files_dialog", {{"all_files", "yes"}}).ok());
+}
+
+TEST_F(CoreCommandsTest, a_picked_name_the_page_cannot_hold_is_named_to_the_user_not_changed) {
+    ByteNameDialogs dialogs;
+    vt::CommandRunner commands(dialogs);
+    const Json not_taken = {{"event", "inputs-not-taken"}};
+    struct Case {
+        const char* command;
+        Json reply;
+        Json names;
+    };
+    const Case cases[] = {
+        {"open_files_dialog", {"/m/café 01.wav"}, {"/m/bad\\xFF\\xFE.wav", "/m/bad\\xFE\\xFF.wav"}},
+        {"open_file_dialog", nullptr, {"/m/bad\\xFF\\xFE.wav"}},
+        {"select_folder", nullptr, {"/m/caf\\xE9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        auto reply = commands.call(c.command);
+        ASSERT_TRUE(reply.ok()) << reply.error();
+        EXPECT_EQ(reply.value(), c.reply);
+        const std::vector<Json> records = dialogs.records();
+        ASSERT_FALSE(records.empty()) << "no file was named to the user";
+        const Json& last = records.back();
+        EXPECT_EQ(last.value("event", ""), "inputs-not-taken");
+        EXPECT_EQ(last.at("payload").at("names"), c.names);
+    }
 }
 
 TEST_F(CoreCommandsTest, every_registered_body_names_a_command_once) {

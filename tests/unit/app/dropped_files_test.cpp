@@ -102,6 +102,28 @@ TEST_F(DroppedFilesTest, a_drop_emits_all_paths_then_the_first) {
     EXPECT_EQ(lines, expected_lines);
 }
 
+TEST_F(DroppedFilesTest, a_dropped_name_the_page_cannot_hold_is_named_to_the_user_never_merged) {
+    struct Case {
+        std::vector<std::string> dropped;
+        Json events;
+    };
+    const Json kept_names = Json::array({"/m/bad\\xFF\\xFE.wav", "/m/bad\\xFE\\xFF.wav"});
+    const Case cases[] = {
+        {{"/m/bad\xff\xfe.wav", "/m/第二 季.wav", "/m/bad\xfe\xff.wav"},
+         Json::array({Json{{"event", "inputs-not-taken"}, {"payload", Json{{"names", kept_names}}}},
+                      Json{{"event", "files-dropped"}, {"payload", Json::array({"/m/第二 季.wav"})}},
+                      Json{{"event", "file-dropped"}, {"payload", "/m/第二 季.wav"}}})},
+        {{"/m/caf\xe9.flac"},
+         Json::array({Json{{"event", "inputs-not-taken"}, {"payload", Json{{"names", Json::array({"/m/caf\\xE9.flac"})}}}}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.events.dump());
+        app::RecordingHost host;
+        app::on_drag_drop(host, {app::DragDropEvent::Kind::Drop, c.dropped, 5, 6});
+        EXPECT_EQ(Json(host.records()), c.events);
+    }
+}
+
 TEST_F(DroppedFilesTest, save_dropped_file_stores_decoded_bytes_whole_or_not_at_all) {
     const std::string bytes("RIFF\0\x01\xff data", 12);
     const auto stored = app::save_dropped_file("../../voice.wav", base64::encode_standard(bytes));

@@ -1,0 +1,30 @@
+#include "app/intake/untaken_names.h"
+
+#include "app/core/host.h"
+#include "common/json.h"
+#include "common/text.h"
+
+namespace voxloom::app {
+
+bool page_can_hold(const std::string& path) { return text::is_valid_utf8(path); }
+
+SplitPaths split_by_name(const std::vector<std::string>& paths) {
+    SplitPaths split;
+    for (const std::string& path : paths) {
+        if (page_can_hold(path)) split.taken.push_back(path);
+        else split.not_taken.push_back(text::with_invalid_bytes_shown(path));
+    }
+    return split;
+}
+
+void tell_not_taken(Host& host, const std::vector<std::string>& not_taken) {
+    if (!not_taken.empty()) host.emit_event("inputs-not-taken", {{"names", not_taken}});
+}
+
+std::vector<std::string> paths_for_page(Host& host, const std::vector<std::string>& paths) {
+    SplitPaths split = split_by_name(paths);
+    tell_not_taken(host, split.not_taken);
+    return std::move(split.taken);
+}
+
+}  // namespace voxloom::app

@@ -1,0 +1,29 @@
+#pragma once
+// Paths the page can hold as text, and the files left out because it cannot: a name that
+// is not valid UTF-8 would come back from the page as another file's name, or as none.
+#include <string>
+#include <vector>
+
+namespace voxloom::app {
+
+class Host;
+
+struct SplitPaths {
+    std::vector<std::string> taken;
+    // The others, as text::with_invalid_bytes_shown shows them.
+    std::vector<std::string> not_taken;
+};
+
+// True when the page can hold `path` as text and hand it back unchanged.
+bool page_can_hold(const std::string& path);
+
+// Each path in order, into the list it belongs to.
+SplitPaths split_by_name(const std::vector<std::string>& paths);
+
+// Names the left-out files to the user ("inputs-not-taken"); nothing when there are none.
+void tell_not_taken(Host& host, const std::vector<std::string>& not_taken);
+
+// The paths the page can hold; the others are named to the user.
+std::vector<std::string> paths_for_page(Host& host, const std::vector<std::string>& paths);
+
+}  // namespace voxloom::app
