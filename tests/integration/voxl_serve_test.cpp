@@ -188,11 +188,15 @@ public:
     }
     ~Server() {
         ::kill(child_->pid(), SIGTERM);
-        if (!child_->wait_for(10s)) child_->kill_group(SIGKILL), child_->wait();
+        // A server that ended by its own exit (128 + SIGTERM) has had its leaks checked.
+        const auto ended = child_->wait_for(60s);
+        if (!ended) child_->kill_group(SIGKILL), child_->wait();
         reader_.join();
+        EXPECT_TRUE(!ended || ended->exit_code == 128 + SIGTERM || stopped_by_test_) << ended->describe();
     }
     // Sends `signal` to the server and waits for its end.
     voxloom::ExitStatus stop_with(int signal) {
+        stopped_by_test_ = true;
         ::kill(child_->pid(), signal);
         const auto status = child_->wait_for(20s);
         return status.value_or(voxloom::ExitStatus{});
@@ -222,6 +226,7 @@ private:
     mutable std::mutex mutex_;
     std::string err_;
     std::uint16_t port_ = 0;
+    bool stopped_by_test_ = false;
 };
 
 // The server's engine held still (SIGSTOP) until go_on() or the end of the scope: a
@@ -1598,8 +1603,10 @@ TEST_F(VoxlServe, ctrl_c_ends_the_server_and_its_engine) {
     ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 120s));
     held_engine.go_on();
 
+    // It ends by a normal exit, with the status a shell gives Ctrl+C: what runs at exit (the
+    // leak check of a sanitized build) has run.
     const voxloom::ExitStatus ended = server.stop_with(SIGINT);
-    EXPECT_EQ(ended.signal, SIGINT);
+    EXPECT_EQ(ended.exit_code, 130) << ended.describe();
     // The connection closed without a final answer (curl shows 100 after the interim one).
     const int status = pending.get().status;
     EXPECT_TRUE(status == 0 || status == 100) << status;
