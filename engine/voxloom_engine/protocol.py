@@ -19,6 +19,7 @@ import hmac
 import json
 import math
 import os
+import select
 import signal
 import socket
 import socketserver
@@ -36,10 +37,13 @@ DEFAULT_PORT = 9876
 # MAX_REQUEST_BYTES.
 MAX_UNAUTHENTICATED_BYTES = 1024 * 1024
 MAX_REQUEST_BYTES = 64 * 1024 * 1024
-# The time a client has for its whole request line, however slowly it trickles in.
+# The time a client may keep the server waiting on its empty socket for its whole request
+# line, however slowly it trickles in. Bytes that have arrived are always read first: the
+# time the server takes to come to them (a busy machine, a long job) is never the client's.
 REQUEST_LINE_DEADLINE_S = 10.0
-# Connections still sending their request line; past this, the oldest is closed. The
-# clients send their line at once, so theirs are never the oldest for long.
+# Connections still sending their request line; past this, the oldest of those with no
+# bytes waiting unread is answered "busy" and closed. The clients send their line at once:
+# a connection whose line has arrived is never refused, however late its thread runs.
 MAX_PENDING_CONNECTIONS = 32
 # The deepest nesting of arrays and objects in a request, the request object included.
 MAX_JSON_DEPTH = 128
@@ -48,6 +52,9 @@ ERROR_BAD_REQUEST = "bad_request"
 ERROR_UNAUTHORIZED = "unauthorized"
 ERROR_UNKNOWN_COMMAND = "unknown_command"
 ERROR_INTERNAL = "internal_error"
+# The engine cannot take the request now (too many connections wait for their line): nothing
+# of it was done, and the same request may be sent again later.
+ERROR_BUSY = "busy"
 
 
 # ---------------------------------------------------------------- logging
@@ -233,11 +240,23 @@ def _opens_with_token(data, token):
     return len(data) >= len(prefix) and hmac.compare_digest(bytes(data[:len(prefix)]), prefix)
 
 
+def _unread_bytes_waiting(sock):
+    """Whether bytes that arrived on the connection wait to be read (or its end has come)."""
+    try:
+        sock.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT)
+    except (BlockingIOError, InterruptedError):
+        return False
+    except OSError:
+        pass  # a reset: its reader sees it
+    return True
+
+
 def read_request_line(sock, token):
     """Bytes up to the first line feed (or the end of the stream), or None when
     the client sent nothing. Raises ValueError for a line over the bound and
-    socket.timeout when the line is not complete within REQUEST_LINE_DEADLINE_S."""
-    deadline = time.monotonic() + REQUEST_LINE_DEADLINE_S
+    socket.timeout when the client kept the server waiting on its empty socket
+    REQUEST_LINE_DEADLINE_S in all before the line was whole."""
+    waited = 0.0
     limit = MAX_UNAUTHENTICATED_BYTES
     data = bytearray()
     while True:
@@ -249,11 +268,16 @@ def read_request_line(sock, token):
                 limit = MAX_REQUEST_BYTES
                 continue
             raise ValueError("request line too long")
-        left = deadline - time.monotonic()
-        if left <= 0:
-            raise socket.timeout("no whole request line in %.1f s" % REQUEST_LINE_DEADLINE_S)
-        sock.settimeout(left)
-        chunk = sock.recv(min(1 << 16, limit + 1 - len(data)))
+        try:
+            chunk = sock.recv(min(1 << 16, limit + 1 - len(data)), socket.MSG_DONTWAIT)
+        except (BlockingIOError, InterruptedError):
+            left = REQUEST_LINE_DEADLINE_S - waited
+            if left <= 0:
+                raise socket.timeout("no whole request line in %.1f s" % REQUEST_LINE_DEADLINE_S)
+            started = time.monotonic()
+            select.select([sock], [], [], left)
+            waited += time.monotonic() - started
+            continue
         if not chunk:
             return bytes(data).rstrip(b"\r\n") if data else None
         data += chunk
@@ -267,13 +291,19 @@ class _Handler(socketserver.BaseRequestHandler):
                 line = read_request_line(self.request, server.token)
             except ValueError:
                 reply = error_reply("Bad request: line too long", ERROR_BAD_REQUEST)
+            except socket.timeout as exc:
+                reply = error_reply("Bad request: %s" % exc, ERROR_BAD_REQUEST)
             else:
-                if line is None or not line.strip() or not server.line_received(self.request):
+                if not server.line_received(self.request):
+                    reply = error_reply("Busy: too many connections are waiting to send their request; "
+                                        "send it again later", ERROR_BUSY)
+                elif line is None or not line.strip():
                     return
-                reply = handle_request_line(line, server.handlers, server.token)
+                else:
+                    reply = handle_request_line(line, server.handlers, server.token)
             self.request.settimeout(None)
             self.request.sendall(encode_reply(reply))
-        except (OSError, socket.timeout) as exc:
+        except OSError as exc:
             log("connection dropped: %s" % exc)
         except Exception as exc:  # never let one connection end the server
             log("connection failed: %r" % exc)
@@ -283,8 +313,8 @@ class _Handler(socketserver.BaseRequestHandler):
 
 class JsonLineServer(socketserver.ThreadingMixIn, socketserver.TCPServer):
     """Threaded loopback server: one request line and one reply line per connection.
-    At most MAX_PENDING_CONNECTIONS connections wait for their request line; a
-    newer one closes the oldest."""
+    At most MAX_PENDING_CONNECTIONS connections wait for their request line with
+    nothing of it unread; a newer one has the oldest of those answered "busy"."""
 
     daemon_threads = True
     allow_reuse_address = True
@@ -303,17 +333,23 @@ class JsonLineServer(socketserver.ThreadingMixIn, socketserver.TCPServer):
     def process_request(self, request, client_address):
         with self._pending_lock:
             self._pending[request] = None
-            while len(self._pending) > MAX_PENDING_CONNECTIONS:
-                oldest, _ = self._pending.popitem(last=False)
-                try:
-                    oldest.shutdown(socket.SHUT_RDWR)  # its reader sees the end and gives up
-                except OSError:
-                    pass
+            if len(self._pending) > MAX_PENDING_CONNECTIONS:
+                # The newcomer itself never goes, nor one whose bytes wait to be read: the
+                # thread of that one is merely late.
+                for waiting in list(self._pending)[:-1]:
+                    if not _unread_bytes_waiting(waiting):
+                        del self._pending[waiting]
+                        try:
+                            # Its reader sees the end of the stream and answers "busy".
+                            waiting.shutdown(socket.SHUT_RD)
+                        except OSError:
+                            pass
+                        break
         super().process_request(request, client_address)
 
     def line_received(self, request):
-        """Takes the connection off the waiting list; False when it was closed as
-        the oldest of too many (its partial line is then not served)."""
+        """Takes the connection off the waiting list; False when it was refused as
+        the oldest of too many (its line, whole or not, is then not served)."""
         with self._pending_lock:
             return self._pending.pop(request, False) is None
 

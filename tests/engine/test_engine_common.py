@@ -183,29 +183,70 @@ class ServerTest(unittest.TestCase):
         wrong = big.replace(TOKEN.encode(), b"e" * 64)
         self.assertEqual(self._ask(server, wrong + b"\n")["error"], "Bad request: line too long")
 
-    def test_a_connection_without_a_whole_line_is_closed_in_time(self):
+    def _answer_and_end(self, sock, timeout=60):
+        """Everything the server sends until it closes the connection (or the timeout)."""
+        sock.settimeout(timeout)
+        got = b""
+        try:
+            while True:
+                chunk = sock.recv(65536)
+                if not chunk:
+                    return got
+                got += chunk
+        except socket.timeout:
+            return None
+        except OSError:
+            return got
+
+    def test_a_connection_without_a_whole_line_is_answered_and_closed_in_time(self):
         with mock.patch.object(protocol, "REQUEST_LINE_DEADLINE_S", 0.5):
             server = self._serve()
             with socket.create_connection(("127.0.0.1", server.port), timeout=10) as sock:
                 sock.sendall(b'{"command":')
                 started = time.monotonic()
-                # A byte now and then does not keep the connection open: it closes once the
-                # whole line is overdue (a loaded machine gets a generous while to get there).
-                closed = False
+                # A byte now and then does not keep the connection open: it is told why and
+                # closed once the server has waited for the line long enough in all (a loaded
+                # machine gets a generous while to get there).
+                told = b""
                 while time.monotonic() - started < 60:
                     try:
                         sock.sendall(b" ")
-                        sock.settimeout(0.1)
-                        if sock.recv(1) == b"":
-                            closed = True
-                            break
+                    except OSError:
+                        break
+                    sock.settimeout(0.1)
+                    try:
+                        chunk = sock.recv(65536)
                     except socket.timeout:
                         continue
                     except OSError:
-                        closed = True
                         break
-                self.assertTrue(closed)
+                    if not chunk:
+                        break
+                    told += chunk
+                reply = json.loads(told)
+                self.assertEqual(reply["error_code"], "bad_request")
+                self.assertIn("no whole request line", reply["error"])
             self.assertIs(self._ping(server)["running"], True)
+
+    def test_a_line_that_arrived_is_read_however_starved_its_thread_is(self):
+        # Each look at the clock finds a second gone, as on a machine where the engine's
+        # thread waits its turn between any two steps: the line already in its socket is
+        # answered all the same.
+        class StarvedClock:
+            def __init__(self):
+                self.now = time.monotonic()
+
+            def monotonic(self):
+                self.now += 1.0
+                return self.now
+
+            def __getattr__(self, name):
+                return getattr(time, name)
+
+        with mock.patch.object(protocol, "REQUEST_LINE_DEADLINE_S", 0.5), \
+                mock.patch.object(protocol, "time", StarvedClock()):
+            server = self._serve()
+            self.assertIs(self._ping(server, timeout=30)["running"], True)
 
     def test_many_idle_connections_neither_pile_up_nor_block_a_ping(self):
         cap = protocol.MAX_PENDING_CONNECTIONS
@@ -220,21 +261,59 @@ class ServerTest(unittest.TestCase):
                     self.assertIs(self._ping(server)["running"], True)
             self.assertIs(self._ping(server)["running"], True)
 
-            def closed_by_server(sock):
-                sock.settimeout(0.01)
-                try:
-                    return sock.recv(1) == b""
-                except socket.timeout:
-                    return False
-                except OSError:
-                    return True
+            # Those refused are told so, in a reply line, and closed.
+            refused = []
 
-            support.wait_until(lambda: sum(closed_by_server(s) for s in idle) >= 2 * cap, timeout=5)
-            still_open = [s for s in idle if not closed_by_server(s)]
-            self.assertLessEqual(len(still_open), cap)
+            def count_refused():
+                for sock in idle:
+                    if sock in refused:
+                        continue
+                    sock.settimeout(0.01)
+                    try:
+                        peeked = sock.recv(65536, socket.MSG_PEEK)
+                    except (socket.timeout, BlockingIOError):
+                        continue
+                    if peeked.endswith(b"\n"):
+                        refused.append(sock)
+                return len(refused)
+
+            support.wait_until(lambda: count_refused() >= 2 * cap, timeout=30)
+            self.assertGreaterEqual(len(refused), 2 * cap)
+            for sock in refused:
+                answer = self._answer_and_end(sock)
+                reply = json.loads(answer)
+                self.assertEqual(reply["error_code"], "busy", reply)
+                self.assertIs(reply["success"], False)
         finally:
             for sock in idle:
                 sock.close()
+
+    def test_connections_whose_lines_wait_unread_are_never_refused(self):
+        # The engine's threads come late (a starved machine): far more connections than
+        # may wait have sent their whole line meanwhile, and every one is answered.
+        server = self._serve()
+        gate = threading.Event()
+        handle = protocol._Handler.handle
+        arrived = []
+
+        def handle_late(handler):
+            arrived.append(handler)
+            gate.wait(30)
+            handle(handler)
+
+        count = protocol.MAX_PENDING_CONNECTIONS * 3
+        with mock.patch.object(protocol._Handler, "handle", handle_late):
+            socks = []
+            for _ in range(count):
+                sock = socket.create_connection(("127.0.0.1", server.port), timeout=60)
+                self.addCleanup(sock.close)
+                sock.sendall(line({"auth_token": TOKEN, "command": "ping"}) + b"\n")
+                socks.append(sock)
+            # Every connection has been accepted and waits for its thread.
+            self.assertTrue(support.wait_until(lambda: len(arrived) == count, timeout=30))
+            gate.set()
+            replies = [json.loads(sock.makefile("rb").readline()) for sock in socks]
+        self.assertEqual([r.get("running") for r in replies], [True] * count)
 
     def test_nesting_past_the_bound_is_a_bad_request(self):
         server = self._serve()

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -139,21 +140,72 @@ Answer split_answer(const std::string& raw) {
     return answer;
 }
 
-// Sends `bytes` exactly as they are and reads the answer.
-Answer raw_request(std::uint16_t port, const std::string& bytes) {
+// Sends `bytes` exactly as they are and reads the answer (within `limit`).
+Answer raw_request(std::uint16_t port, const std::string& bytes, std::chrono::milliseconds limit = 30s) {
     const voxloom::UniqueFd fd = connect_to(port);
     (void)!::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    return split_answer(read_until_closed(fd.get(), 30s));
+    return split_answer(read_until_closed(fd.get(), limit));
 }
 
-// A running `voxl serve --port 0`, its standard error collected.
+// The first `count` processors this process may run on, as a list for taskset ("0,1").
+std::string first_cpus(int count) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return "0";
+    std::string list;
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            list += (list.empty() ? "" : ",") + std::to_string(cpu);
+            ++taken;
+        }
+    return list;
+}
+
+// `count` busy loops on the processors `cpus` until the end of the scope: other work that
+// takes the cores a server was given, so that the server is slower than its clients.
+class BusyCores {
+public:
+    BusyCores(const std::string& cpus, int count) {
+        for (int i = 0; i < count; ++i) {
+            voxloom::ChildCommand command;
+            command.program = "taskset";
+            command.args = {"-c", cpus, "sh", "-c", "while :; do :; done"};
+            voxloom::SpawnOptions options;
+            options.stdout_mode = voxloom::OutputMode::Null;
+            auto loop = voxloom::spawn_child(command, options);
+            if (!loop) throw std::runtime_error(loop.error());
+            loops_.push_back(loop.value());
+        }
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+    ~BusyCores() { stop(); }
+    void stop() {
+        for (const auto& loop : loops_) {
+            ::kill(loop->pid(), SIGKILL);
+            loop->wait();
+        }
+        loops_.clear();
+    }
+
+private:
+    std::vector<std::shared_ptr<voxloom::ChildProcess>> loops_;
+};
+
+// A running `voxl serve --port 0`, its standard error collected; on the processors `cpus`
+// alone when they are named (its engine inherits them).
 class Server {
 public:
-    explicit Server(std::vector<std::string> args, const fs::path& program = built_voxl()) {
+    explicit Server(std::vector<std::string> args, const fs::path& program = built_voxl(), const std::string& cpus = "") {
         voxloom::ChildCommand command;
         command.program = program.string();
         command.args = {"serve", "--port", "0"};
         command.args.insert(command.args.end(), args.begin(), args.end());
+        if (!cpus.empty()) {
+            // taskset runs the program in its own place: the process is the server itself.
+            command.args.insert(command.args.begin(), {"-c", cpus, command.program});
+            command.program = "taskset";
+        }
         // A model check gets all the time it needs, however busy the machine: a test that
         // wants a limit of its own names it in VOXL_TEST_TIMINGS (the later value counts).
         const std::string timings = voxloom::env::get("VOXL_TEST_TIMINGS").value_or("");
@@ -188,11 +240,15 @@ public:
     }
     ~Server() {
         ::kill(child_->pid(), SIGTERM);
-        if (!child_->wait_for(10s)) child_->kill_group(SIGKILL), child_->wait();
+        // A server that ended by its own exit (128 + SIGTERM) has had its leaks checked.
+        const auto ended = child_->wait_for(60s);
+        if (!ended) child_->kill_group(SIGKILL), child_->wait();
         reader_.join();
+        EXPECT_TRUE(!ended || ended->exit_code == 128 + SIGTERM || stopped_by_test_) << ended->describe();
     }
     // Sends `signal` to the server and waits for its end.
     voxloom::ExitStatus stop_with(int signal) {
+        stopped_by_test_ = true;
         ::kill(child_->pid(), signal);
         const auto status = child_->wait_for(20s);
         return status.value_or(voxloom::ExitStatus{});
@@ -222,6 +278,7 @@ private:
     mutable std::mutex mutex_;
     std::string err_;
     std::uint16_t port_ = 0;
+    bool stopped_by_test_ = false;
 };
 
 // The server's engine held still (SIGSTOP) until go_on() or the end of the scope: a
@@ -575,6 +632,14 @@ std::string send_and_read_head(const voxloom::UniqueFd& fd, const std::string& b
 
 const std::string kUploadHead = "POST /v1/audio/transcriptions HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                 "Content-Type: multipart/form-data; boundary=x\r\n";
+
+// An upload of `file`, to be answered as text, as one whole request.
+std::string whole_upload(const fs::path& file) {
+    const std::string form = "--x\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" +
+                             file.filename().string() + "\"\r\nContent-Type: audio/wav\r\n\r\n" + vt::read_file(file) +
+                             "\r\n--x\r\nContent-Disposition: form-data; name=\"response_format\"\r\n\r\ntext\r\n--x--\r\n";
+    return kUploadHead + "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
+}
 
 TEST_F(VoxlServe, idle_heads_and_slow_bodies_do_not_stop_the_server) {
     // Heads may take as long as they like here; a body that stops is given up soon.
@@ -1059,11 +1124,7 @@ TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_
     home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000,installed_answer_kept_ms=3600000");
     const fs::path short_clip = work_ / "short.wav";
     vt::make_speech(kShort, short_clip);
-    const std::string form = "--x\r\nContent-Disposition: form-data; name=\"file\"; filename=\"short.wav\"\r\n"
-                             "Content-Type: audio/wav\r\n\r\n" +
-                             vt::read_file(short_clip) +
-                             "\r\n--x\r\nContent-Disposition: form-data; name=\"response_format\"\r\n\r\ntext\r\n--x--\r\n";
-    const std::string request = kUploadHead + "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
+    const std::string request = whole_upload(short_clip);
     const Server server({});
     const auto health = voxloom::json::parse(curl({server.url("/health")}).body);
     ASSERT_TRUE(health && health->at("model_installed") == true);
@@ -1132,6 +1193,161 @@ TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_
     EXPECT_EQ(uploads(), std::vector<std::string>{});
 }
 
+// What each upload was told, by kind: "200", "503 with Retry-After", "no answer" (closed
+// without one) or the start of anything else.
+std::map<std::string, std::size_t> answers_by_kind(const std::vector<std::string>& answers) {
+    std::map<std::string, std::size_t> told;
+    for (const std::string& raw : answers) {
+        const Answer answer = split_answer(raw);
+        if (answer.status == 200)
+            ++told["200"];
+        else if (answer.status == 503 && answer.head.find("\r\nRetry-After: 10\r\n") != std::string::npos)
+            ++told["503 with Retry-After"];
+        else
+            ++told[raw.empty() ? "no answer" : raw.substr(0, 300)];
+    }
+    return told;
+}
+
+void print_answers(const std::map<std::string, std::size_t>& told) {
+    for (const auto& [what, count] : told) std::cout << "\n    " << count << " x " << what;
+    std::cout << "\n";
+}
+
+TEST_F(VoxlServe, uploads_sent_whole_to_a_server_slower_than_its_clients_are_each_answered_while_a_transcription_runs) {
+    // The server and its engine share two processors with four busy loops: they are slower
+    // than their clients, who send each upload whole at once and wait. A request whose
+    // bytes have arrived never gives its place up: each is answered.
+    home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000,installed_answer_kept_ms=3600000");
+    const fs::path short_clip = work_ / "short.wav";
+    vt::make_speech(kShort, short_clip);
+    const std::string cpus = first_cpus(2);
+    const Server server({}, built_voxl(), cpus);
+    const auto health = voxloom::json::parse(curl({server.url("/health")}).body);
+    ASSERT_TRUE(health && health->at("model_installed") == true);
+    const auto engine = server.engine_pid();
+    ASSERT_TRUE(engine);
+    std::optional<BusyCores> busy(std::in_place, cpus, 4);
+    // A transcription runs (its engine held still) while the clients come.
+    std::optional<HeldEngine> held_engine(std::in_place, *engine);
+    ASSERT_TRUE(held_engine->held());
+    auto first = std::async(std::launch::async, [&] { return transcribe(server, clip(), "text", {"--max-time", "1200"}); });
+    ASSERT_TRUE(vt::eventually([&] { return held_engine->holds_a_request(); }, 300s));
+    const std::size_t connects_before = g_connects;
+    HeldUploads clients(server.port(), whole_upload(short_clip), 300);
+    // All but those that may wait their turn are answered while it runs.
+    EXPECT_TRUE(vt::eventually([&] { return clients.answered() >= 300 - 16 || !clients.failure().empty(); }, 600s))
+        << clients.answered();
+    const auto told_while_busy = answers_by_kind(clients.answers());
+    // Then the machine has time again and the engine goes on: those waiting are transcribed.
+    busy.reset();
+    held_engine.reset();
+    EXPECT_TRUE(vt::eventually([&] { return clients.answered() >= 300 || !clients.failure().empty(); }, 600s))
+        << clients.answered();
+    clients.stop();
+    EXPECT_EQ(clients.failure(), "");
+    const Answer first_answer = first.get();
+    EXPECT_EQ(first_answer.status, 200) << first_answer.body;
+    auto told = answers_by_kind(clients.answers());
+    EXPECT_EQ(told["200"] + told["503 with Retry-After"], 300u) << "an upload was told something else, or nothing";
+    std::cout << "[ figures  ] 300 uploads sent whole to a server on processors " << cpus
+              << " beside four busy loops, while a transcription ran; connects made " << g_connects - connects_before
+              << "; answers while it ran:";
+    print_answers(told_while_busy);
+    std::cout << "  answers in all:";
+    print_answers(told);
+    EXPECT_EQ(uploads(), std::vector<std::string>{});
+}
+
+// Uploads that each declare a body of `declared` bytes, send all of it at once but the
+// last 100 KiB and then nothing; each one the server closes comes again at once, until
+// stop(). How many were sent is kept.
+class StalledGiants : public Clients {
+public:
+    StalledGiants(std::uint16_t port, std::size_t declared, std::size_t count)
+        : port_(port), request_(kUploadHead + "Content-Length: " + std::to_string(declared) + "\r\n\r\n" +
+                                std::string(declared - 100 * 1024, 'g')) {
+        for (std::size_t i = 0; i < count; ++i) start([this] { run(); });
+    }
+    ~StalledGiants() { stop(); }
+    std::size_t sent() const { return sent_; }
+
+private:
+    void run() {
+        while (!stopping()) {
+            voxloom::UniqueFd fd = connect(port_);
+            if (!fd) return;
+            ++sent_;
+            // All it sends, unless the server closes it first...
+            std::string_view rest = request_;
+            while (!stopping() && !rest.empty()) {
+                pollfd entry{fd.get(), POLLOUT, 0};
+                if (::poll(&entry, 1, 100) <= 0) continue;
+                const ssize_t put = ::send(fd.get(), rest.data(), rest.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
+                if (put > 0) rest.remove_prefix(static_cast<std::size_t>(put));
+            }
+            // ...then nothing, until the server closes it (what it says is dropped).
+            while (!stopping()) {
+                pollfd entry{fd.get(), POLLIN, 0};
+                if (::poll(&entry, 1, 100) <= 0) continue;
+                char block[4096];
+                if (::recv(fd.get(), block, sizeof block, 0) <= 0) break;
+            }
+        }
+    }
+    std::uint16_t port_;
+    std::string request_;
+    std::atomic<std::size_t> sent_{0};
+};
+
+TEST_F(VoxlServe, real_uploads_get_through_while_two_stalled_giant_bodies_come_again_and_again) {
+    // The upload memory scaled down to 4 MiB (and with it what two giant bodies hold), and
+    // bodies that may stay silent 3 s; the server and its engine share two processors
+    // with four busy loops.
+    home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000,installed_answer_kept_ms=3600000,"
+                                         "body_budget_kib=4096,request_body_stall_ms=3000");
+    // A recording larger than the room two giants leave.
+    const fs::path recording = padded_clip("a recording of 400 KiB.wav", 400 * 1024);
+    const std::string cpus = first_cpus(2);
+    const Server server({}, built_voxl(), cpus);
+    const auto health = voxloom::json::parse(curl({server.url("/health")}).body);
+    ASSERT_TRUE(health && health->at("model_installed") == true);
+    BusyCores busy(cpus, 4);
+    // Two giants, each half the memory, that stall and come again after every close.
+    StalledGiants giants(server.port(), 2 * 1024 * 1024, 2);
+    ASSERT_TRUE(vt::eventually([&] { return giants.sent() >= 4 || !giants.failure().empty(); }, 600s)) << giants.sent();
+    // Real uploads, each sent again when told to come back later (sooner than it is asked,
+    // to keep the test short), until it is transcribed or told anything else.
+    const std::string request = whole_upload(recording);
+    std::vector<std::string> last_answers;
+    std::size_t attempts = 0;
+    for (int i = 0; i < 3; ++i) {
+        const auto end = std::chrono::steady_clock::now() + 600s;
+        for (;;) {
+            ++attempts;
+            const Answer answer = raw_request(server.port(), request, 600s);
+            const bool come_back = answer.status == 503 && answer.head.find("\r\nRetry-After: 10\r\n") != std::string::npos;
+            if (!come_back || std::chrono::steady_clock::now() > end) {
+                last_answers.push_back(answer.head + answer.body);
+                if (answer.status == 200) EXPECT_LE(vt::word_error_rate(kSpoken, answer.body), 0.2) << answer.body;
+                break;
+            }
+            std::this_thread::sleep_for(500ms);
+        }
+    }
+    const std::size_t giants_sent = giants.sent();
+    giants.stop();
+    busy.stop();
+    EXPECT_EQ(giants.failure(), "");
+    auto told = answers_by_kind(last_answers);
+    EXPECT_EQ(told["200"], 3u);
+    std::cout << "[ figures  ] real uploads of 400 KiB on processors " << cpus << " beside four busy loops and two "
+              << "stalled giant bodies (sent " << giants_sent << " times): " << attempts << " attempts; last answers:";
+    print_answers(told);
+    EXPECT_EQ(curl({server.url("/health")}).status, 200);
+}
+
 TEST_F(VoxlServe, requests_sent_whole_to_a_slow_server_are_each_answered) {
     // The server pauses before each read of a request, as one on a busy machine does: its
     // clients send everything at once and are never to blame for that time.
@@ -1168,7 +1384,8 @@ TEST_F(VoxlServe, bodies_that_stop_short_give_their_memory_back_within_seconds) 
     const fs::path recording = padded_clip("one and a half.wav", 1'572'864);
     const Server server({});
     // Two uploads declare 1 MiB and send all but 100 KiB of it at once: then one stops,
-    // the other sends a byte every half second. Together they hold nearly the whole budget.
+    // the other sends a byte every half second. Together they hold nearly the whole budget
+    // (as two that send a byte every 9 s would hold the whole gibibyte of a real server).
     const std::size_t declared = 1024 * 1024;
     const std::string fast_part(declared - 100 * 1024, 'f');
     std::vector<voxloom::UniqueFd> sent;
@@ -1210,23 +1427,25 @@ TEST_F(VoxlServe, bodies_that_stop_short_give_their_memory_back_within_seconds) 
     EXPECT_EQ(split_answer(told).status, 408) << told;
     EXPECT_EQ(split_answer(told).body, envelope("read body failed: timed out"));
     // Its memory is free again: real uploads are transcribed while its client still holds
-    // the connection, and the trickle goes on beside them while there is room for both.
+    // the connection.
     int transcribed = 0;
     for (int i = 0; i < 3; ++i) {
         const Answer answer = transcribe(server, clip(), "text");
         EXPECT_EQ(answer.status, 200) << answer.body;
         transcribed += answer.status == 200 ? 1 : 0;
     }
-    EXPECT_FALSE(trickle_closed);
-    // An upload that needs the trickle's memory gets it: the trickle, far behind the
-    // minimum rate, is closed without an answer.
+    // The trickle, far behind the minimum rate, holds its memory only while less than half
+    // of it is held: it is told to come back later, and an upload that needs that memory
+    // gets it.
+    EXPECT_TRUE(vt::eventually([&] { return trickle_closed.load(); }, 60s));
     const Answer needing = transcribe(server, recording, "text");
     EXPECT_EQ(needing.status, 200) << needing.body;
     EXPECT_LE(vt::word_error_rate(kSpoken, needing.body), 0.2) << needing.body;
-    EXPECT_TRUE(vt::eventually([&] { return trickle_closed.load(); }, 60s));
     test_over = true;
     trickle.join();
-    EXPECT_EQ(trickle_told, "");
+    EXPECT_EQ(split_answer(trickle_told).status, 503) << trickle_told;
+    EXPECT_NE(split_answer(trickle_told).head.find("\r\nRetry-After: 10\r\n"), std::string::npos) << trickle_told;
+    EXPECT_EQ(split_answer(trickle_told).body, envelope("too many uploads at once; try again later"));
     std::cout << "[ figures  ] uploads transcribed " << transcribed << " of 3 beside a body stopped short and a trickle\n";
     EXPECT_NE(server.err().find("voxl serve: bad request: read body failed: timed out"), std::string::npos) << server.err();
 }
@@ -1598,8 +1817,10 @@ TEST_F(VoxlServe, ctrl_c_ends_the_server_and_its_engine) {
     ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 120s));
     held_engine.go_on();
 
+    // It ends by a normal exit, with the status a shell gives Ctrl+C: what runs at exit (the
+    // leak check of a sanitized build) has run.
     const voxloom::ExitStatus ended = server.stop_with(SIGINT);
-    EXPECT_EQ(ended.signal, SIGINT);
+    EXPECT_EQ(ended.exit_code, 130) << ended.describe();
     // The connection closed without a final answer (curl shows 100 after the interim one).
     const int status = pending.get().status;
     EXPECT_TRUE(status == 0 || status == 100) << status;

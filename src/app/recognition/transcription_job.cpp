@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/core/host.h"
+#include "app/engine/engine_client.h"
 #include "app/engine/engine_process.h"
 #include "app/recognition/poll_reply.h"
 #include "app/recognition/recognition_engine.h"
@@ -15,9 +16,11 @@ using log::kAppTarget;
 
 constexpr const char* kBusyMarkers[] = {"in progress", "Another transcription"};
 
-// The engine's error text when the reply says it is busy with another job.
+// The engine's error text when the reply says it is busy with another job, or has no room
+// for the request now.
 std::optional<std::string> busy_error(const Json& reply) {
     const std::string error = json::string_member(reply, "error").value_or("");
+    if (reply_says_busy(reply)) return error;
     for (const char* marker : kBusyMarkers)
         if (error.find(marker) != std::string::npos) return error;
     return std::nullopt;

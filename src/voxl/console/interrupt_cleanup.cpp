@@ -1,13 +1,16 @@
 #include "voxl/console/interrupt_cleanup.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace voxl {
@@ -35,6 +38,9 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 enum : int { kStopOff = 0, kStopArmed = 1, kStopRequested = 2 };
 std::atomic<int> g_stop{kStopOff};
 
+// exit_normally_on_interrupt(): the pipe whose reader ends the process (-1: none).
+std::atomic<int> g_exit_pipe{-1};
+
 extern "C" void on_interrupt(int signal_number) {
     const int saved_errno = errno;
     if (signal_number == SIGINT) {
@@ -50,6 +56,13 @@ extern "C" void on_interrupt(int signal_number) {
         if (clip.state.load() != kReady) continue;
         ::unlink(clip.file);
         ::rmdir(clip.folder);
+    }
+    if (const int exit_pipe = g_exit_pipe.load(); exit_pipe >= 0) {
+        const unsigned char number = static_cast<unsigned char>(signal_number);
+        if (::write(exit_pipe, &number, 1) == 1) {
+            errno = saved_errno;
+            return;
+        }
     }
     // End by the same signal: default action, raised again; it is delivered when this
     // handler returns (the signal is blocked while it runs).
@@ -76,6 +89,23 @@ void install_interrupt_cleanup() {
             if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
             ::sigaction(signal_number, &action, nullptr);
         }
+    });
+}
+
+void exit_normally_on_interrupt() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        install_interrupt_cleanup();
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) return;  // interrupts end the process by the signal
+        std::thread([read_end = ends[0]] {
+            unsigned char number = 0;
+            ssize_t got = 0;
+            do got = ::read(read_end, &number, 1);
+            while (got < 0 && errno == EINTR);
+            std::exit(got == 1 ? 128 + number : 128 + SIGTERM);
+        }).detach();
+        g_exit_pipe.store(ends[1]);
     });
 }
 

@@ -42,6 +42,13 @@ private:
     int slot_ = -1;
 };
 
+// From now on an interrupt (SIGINT, SIGTERM, SIGHUP) does the clean-up above and then, on a
+// thread of its own, ends the process by a normal exit with status 128 + the signal's
+// number (130 for Ctrl+C), instead of by the signal: what runs at exit (a leak check of a
+// sanitized build) runs for it too. For a command that runs until it is stopped; whatever
+// its other threads use must outlive the exit (objects the command never destroys).
+void exit_normally_on_interrupt();
+
 // While it lives, the first SIGINT (Ctrl+C) does not end the process: it only marks a
 // stop request, which the command reads with stop_requested() and answers by ending its
 // work in order. A second SIGINT, and SIGTERM or SIGHUP, end the run as above.

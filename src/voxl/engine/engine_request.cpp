@@ -10,7 +10,17 @@ namespace {
 namespace lc = voxloom::line_client;
 using voxloom::Json;
 
+constexpr std::string_view kBusyEnding = " is busy; try again later";
+
 }  // namespace
+
+bool reply_says_busy(const Json& reply) {
+    return reply.is_object() && reply.value("error_code", Json()) == Json("busy");
+}
+
+std::string engine_busy_error(EngineKind kind) { return std::string(engine_display_name(kind)) + std::string(kBusyEnding); }
+
+bool is_engine_busy_error(std::string_view error) { return error.ends_with(kBusyEnding); }
 
 voxloom::Result<EngineReply> engine_request(const EngineEndpoint& engine, const Json& request,
                                             const VoxlTimings& timings) {

@@ -40,6 +40,12 @@ bool ConnectionTable::behind_rate(Entry& entry, Clock::time_point now) const {
     return credit < Clock::duration::zero();
 }
 
+bool ConnectionTable::may_be_taken(Entry& entry, Clock::time_point now) const {
+    // Only while its owner waits on its empty socket: between two waits the owner holds
+    // what it has read, and the request may be whole by now.
+    return !entry.shut_down && entry.waiting_since && !entry.bytes_seen_at && behind_rate(entry, now);
+}
+
 ConnectionTable::Entry* ConnectionTable::spare_entry() {
     const auto now = now_();
     Entry* lingering = nullptr;
@@ -48,7 +54,7 @@ ConnectionTable::Entry* ConnectionTable::spare_entry() {
         if (entry.shut_down) continue;
         if (entry.stage == Stage::Lingering && (!lingering || entry.last_event < lingering->last_event))
             lingering = &entry;
-        if (behind_rate(entry, now) && (!slow || entry.last_event < slow->last_event))
+        if (may_be_taken(entry, now) && (!slow || entry.last_event < slow->last_event))
             slow = &entry;
     }
     return lingering ? lingering : slow;
@@ -64,7 +70,7 @@ bool ConnectionTable::take_back_bodies(const Entry& asking, std::uint64_t more, 
     const std::uint64_t room = limits_.body_budget > body_held_ ? limits_.body_budget - body_held_ : 0;
     std::vector<Entry*> behind;
     for (Entry& entry : entries_)
-        if (&entry != &asking && !entry.shut_down && entry.body_held > 0 && behind_rate(entry, now))
+        if (&entry != &asking && entry.body_held > 0 && may_be_taken(entry, now))
             behind.push_back(&entry);
     std::sort(behind.begin(), behind.end(), [](const Entry* a, const Entry* b) { return a->last_event < b->last_event; });
     std::uint64_t freed = 0;
@@ -152,6 +158,9 @@ bool ConnectionTable::hold_body(std::uint64_t id, std::uint64_t bytes) {
         if (!entry || entry->shut_down) return false;
         if (bytes <= entry->body_held) return true;
         const std::uint64_t more = bytes - entry->body_held;
+        // Once more than half the budget is held, a body holds memory only while it keeps
+        // up: one that falls behind is asked to come back later.
+        if (body_held_ + more > limits_.body_budget / 2 && behind_rate(*entry, now_())) return false;
         if (body_held_ <= limits_.body_budget && more <= limits_.body_budget - body_held_) {
             entry->body_held = bytes;
             body_held_ += more;

@@ -30,7 +30,9 @@
 //     body ends unread (it sent nothing for 10 s, or its place was taken back). When a
 //     body that keeps up with the minimum rate finds the budget full, the bodies that
 //     fall behind it give their shares back (their connections are closed, as for a
-//     place); when they cannot free enough, it gets a 503 with Retry-After.
+//     place); when they cannot free enough, it gets a 503 with Retry-After. Once more than
+//     half the budget is held, a body that falls behind may not grow: it gets a 503 with
+//     Retry-After, and its share comes back (so a trickle never keeps the budget for long).
 //   - A saved upload (a file in the upload folder): only for a complete body, which still
 //     holds its share; removed when its request ends. So the budget bounds them too.
 //   - A place in the transcription queue: at most 16 wait (TranscriptionWorker), beyond
@@ -51,14 +53,16 @@
 // it up, and its socket is shut down (its owner sees the end of the stream):
 //   1. first one whose answer has been written and that only lingers before it closes
 //      (the one lingering longest);
-//   2. else one still reading its request (its head or its body) that has fallen behind
-//      the minimum rate, and none of whose bytes that arrived is waiting unread (the one
-//      that has gone longest without receiving a byte).
+//   2. else one still reading its request (its head or its body) whose owner waits on its
+//      empty socket now, that has fallen behind the minimum rate, and none of whose bytes
+//      that arrived is waiting unread (the one that has gone longest without receiving a
+//      byte). A request whose bytes have all been read is never taken: it is answered.
 // A request falls behind when the time its owner has spent waiting on its empty socket
 // outgrows its credit: the grace, plus a second for every `min_rate` bytes received, the
 // credit never reaching beyond the window.
-// A connection whose owner has not waited on it, one with bytes the server has not read
-// yet, one that keeps up with the minimum rate, and one being answered keep their places;
+// A connection whose owner is not waiting on its empty socket (it reads, counts or holds
+// what it has read), one with bytes the server has not read yet, one that keeps up with
+// the minimum rate, and one being answered keep their places;
 // so does the newcomer itself. When no connection can spare its place, the newcomer waits
 // until one can (or one ends), and the listener's queue holds those that come after it.
 // The table also keeps the body budget: the body data each connection holds.
@@ -110,8 +114,9 @@ public:
     void lingering(std::uint64_t id);
     // The linger has ended: the socket is never shut down from here again.
     void linger_over(std::uint64_t id);
-    // The body data the connection holds grows to `bytes` (it never shrinks here). When the
-    // budget has no room and the connection keeps up with the minimum rate, bodies that
+    // The body data the connection holds grows to `bytes` (it never shrinks here). Once
+    // more than half the budget would be held, only while the connection keeps up with the
+    // minimum rate. When the budget has no room and the connection keeps up, bodies that
     // fall behind it give their shares back (their sockets are shut down, as for a place)
     // and this waits until theirs are given back. False when the room cannot be made, or
     // when this connection's own socket has been shut down meanwhile.
@@ -143,6 +148,8 @@ private:
     // Closes the wait going on, counting it up to `now` or to when bytes were seen.
     static void wait_over(Entry& entry, Clock::time_point now);
     bool behind_rate(Entry& entry, Clock::time_point now) const;
+    // Whether the connection may be made to give its place or its body's share up now.
+    bool may_be_taken(Entry& entry, Clock::time_point now) const;
     // The connection that gives up its place now, or none.
     Entry* spare_entry();
     // Shuts the socket of `entry` down to make room; its owner sees the end of the stream.

@@ -133,6 +133,7 @@ voxloom::Result<std::size_t> SocketReader::operator()(char* buffer, std::size_t 
             ready = ::poll(&entry, 1, poll_timeout_ms(left));
         } while (ready < 0 && errno == EINTR);
         if (budget_) *budget_ -= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since);
+        if (wait_over_) wait_over_();
         if (ready < 0) return voxloom::make_error(voxloom::os_error_text(errno));
         // Nothing came within the wait: one more look, then "timed out".
         waited = ready == 0;

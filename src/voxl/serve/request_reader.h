@@ -72,8 +72,12 @@ public:
     void set_per_read(std::chrono::milliseconds per_read) { per_read_ = per_read; }
     void set_wait_budget(std::optional<std::chrono::milliseconds> budget) { budget_ = budget; }
     std::optional<std::chrono::milliseconds> wait_budget() const { return budget_; }
-    // Called each time a read finds the socket empty and starts to wait for its client.
-    void on_wait(std::function<void()> waiting) { waiting_ = std::move(waiting); }
+    // Called each time a read finds the socket empty and starts to wait for its client, and
+    // each time that wait ends, before anything that arrived is read.
+    void on_wait(std::function<void()> waiting, std::function<void()> wait_over = {}) {
+        waiting_ = std::move(waiting);
+        wait_over_ = std::move(wait_over);
+    }
     voxloom::Result<std::size_t> operator()(char* buffer, std::size_t capacity);
     ByteSource source() { return [this](char* b, std::size_t c) { return (*this)(b, c); }; }
 
@@ -82,6 +86,7 @@ private:
     std::chrono::milliseconds per_read_;
     std::optional<std::chrono::milliseconds> budget_;
     std::function<void()> waiting_;
+    std::function<void()> wait_over_;
 };
 
 // Writes `bytes` to the socket, all of them within `limit`, giving up when the client takes

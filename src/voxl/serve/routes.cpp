@@ -94,7 +94,12 @@ void serve_connection(voxloom::UniqueFd connection, const ServeSettings& setting
     const auto head_limit = voxl_timings().request_head_timeout_ms;
     SocketReader reader(fd, head_limit);
     reader.set_wait_budget(head_limit);
-    if (hooks.waiting) reader.on_wait(hooks.waiting);
+    // A wait is closed before the bytes that ended it are taken from the socket: while they
+    // are read and counted, the connection is not waiting on its client.
+    if (hooks.waiting)
+        reader.on_wait(hooks.waiting, [&hooks] {
+            if (hooks.progressed) hooks.progressed(0);
+        });
     // Progress is the bytes of the head (capped at kMaxHeadBytes), then the body's data
     // alone: the framing of a chunked body (sizes, extensions, trailer) counts for nothing,
     // though its arrival ends a wait all the same.

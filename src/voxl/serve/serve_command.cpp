@@ -17,6 +17,7 @@
 #include "voxl/console/command_args.h"
 #include "voxl/console/command_start.h"
 #include "voxl/console/console_output.h"
+#include "voxl/console/interrupt_cleanup.h"
 #include "voxl/console/exit_code.h"
 #include "voxl/engine/voxl_timings.h"
 #include "voxl/serve/connection_table.h"
@@ -94,7 +95,8 @@ voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16
 
 // Accepts connections for ever, each answered on a thread of its own.
 [[noreturn]] void accept_loop(int listener, const ServeSettings& settings, serve::TranscriptionWorker& worker) {
-    static serve::ConnectionTable connections(
+    // Never destroyed: connection threads use it until the process ends.
+    static serve::ConnectionTable& connections = *new serve::ConnectionTable(
         {kConnectionCapacity, settings.min_rate, settings.rate_grace, settings.body_rate_window, settings.body_budget_bytes});
     for (;;) {
         const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -136,7 +138,9 @@ int cmd_serve(const std::vector<std::string>& args, const GlobalOptions& globals
     });
     if (!start.args) return start.exit_code;
     const ParsedArgs& parsed = *start.args;
-    static ServeSettings settings;
+    // What the threads of the server use is never destroyed: they run until the process
+    // ends, by a normal exit when it is asked to stop.
+    static ServeSettings& settings = *new ServeSettings;
     const auto port = serve::parse_decimal(option_value(parsed, "port").value_or("8790"));
     if (!port || *port > 65535) {
         print_error("--port must be a number");
@@ -154,7 +158,7 @@ int cmd_serve(const std::vector<std::string>& args, const GlobalOptions& globals
                       "prefer the environment variable VOXL_API_KEY");
 
     // The engine belongs to this thread, which runs the transcriptions from here on.
-    static serve::TranscriptionWorker worker;
+    static serve::TranscriptionWorker& worker = *new serve::TranscriptionWorker;
     if (auto started = worker.start(); !started) {
         print_error(started.error());
         return kExitFailure;
@@ -180,7 +184,10 @@ int cmd_serve(const std::vector<std::string>& args, const GlobalOptions& globals
         eprint_line("  try: curl http://127.0.0.1:" + std::to_string(bound_port) +
                     "/v1/audio/transcriptions -F file=@a.mp3");
     }
-    static voxloom::UniqueFd listening = std::move(listener).value();
+    static voxloom::UniqueFd& listening = *new voxloom::UniqueFd(std::move(listener).value());
+    // Ctrl+C or SIGTERM: the engine and the uploads in hand go (interrupt_cleanup.h), then
+    // the process exits.
+    exit_normally_on_interrupt();
     std::thread(accept_loop, listening.get(), std::cref(settings), std::ref(worker)).detach();
     worker.run();
 }

@@ -11,6 +11,7 @@
 #include "common/json.h"
 #include "common/os_error.h"
 #include "common/text.h"
+#include "voxl/engine/engine_request.h"
 #include "voxl/models/model_catalog.h"
 #include "voxl/output/subtitle_writers.h"
 #include "voxl/serve/http_response.h"
@@ -162,7 +163,9 @@ std::string handle_transcription_request(const HttpRequestHead& head, std::strin
     auto transcript = worker.transcribe(
         TranscriptionJob{voxloom::text::to_valid_utf8(canonical.string()), std::move(model), language}, caller_gone);
     if (!transcript) return busy_response("too many transcriptions waiting; try again later");
-    if (!*transcript) return api_error_response(500, transcript->error());
+    if (!*transcript)
+        return is_engine_busy_error(transcript->error()) ? busy_response(transcript->error())
+                                                         : api_error_response(500, transcript->error());
     return transcript_response(transcript->value(), format, language);
 }
 

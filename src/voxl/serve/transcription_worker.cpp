@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "voxl/console/console_output.h"
+#include "voxl/engine/engine_request.h"
 #include "voxl/transcribe/transcribe_job.h"
 
 namespace voxl::serve {
@@ -99,7 +100,8 @@ voxloom::Result<voxloom::Transcript> TranscriptionWorker::run_job(const Transcri
     options.quiet = true;
     options.give_up = [&given_up] { return given_up.load(); };
     auto transcript = transcribe_file(*engine_, job.file_path, options);
-    if (!transcript) restart_before_next_ = !engine_is_free(*engine_);
+    // An engine that said it was busy runs: it only had no room for the request.
+    if (!transcript && !is_engine_busy_error(transcript.error())) restart_before_next_ = !engine_is_free(*engine_);
     return transcript;
 }
 

@@ -305,10 +305,15 @@ protected:
     void SetUp() override {
         home_.env().unset("VOXLOOM_DAXO_EXE");
         home_.env().set("XDG_DATA_DIRS", (home_.home() / "no-system-data").string());
+        // Every fake this case starts lives only while this file does.
+        testkit::write_file(lifeline(), "");
+        home_.env().set("FAKE_DAXO_LIFELINE", lifeline().string());
     }
     void TearDown() override {
-        // Every fake started (detached, so not ours to reap) is ended here; one that
-        // starts later finds its home gone and ends by itself.
+        // Every fake started (detached, so not ours to reap) is ended here; one that starts
+        // later, or that this misses, finds its lifeline gone and ends by itself, even if a
+        // folder of its home's name is made again.
+        fs::remove(lifeline());
         std::ifstream starts(home_.config() / "com.daxo.desktop/starts.jsonl");
         std::string line;
         while (std::getline(starts, line)) {
@@ -331,6 +336,9 @@ protected:
         testkit::write_file(home_.config() / "com.daxo.desktop/scenario", name);
     }
 
+    fs::path lifeline() const { return lifeline_folder_.path() / "fake daxo lives"; }
+
+    testkit::TempDir lifeline_folder_;
     testkit::FakeHome home_;
 };
 

@@ -50,6 +50,9 @@ TEST(engine_client, running_means_json_true_only) {
     EXPECT_FALSE(reply_says_running(Json{{"running", "true"}}));
     EXPECT_FALSE(reply_says_running(Json{{"success", true}}));
     EXPECT_TRUE(reply_says_running(Json{{"running", true}}));
+    // An engine with no room for the ping now runs all the same.
+    EXPECT_TRUE(reply_says_running(Json{{"success", false}, {"error", "Busy"}, {"error_code", "busy"}}));
+    EXPECT_FALSE(reply_says_running(Json{{"success", false}, {"error_code", "internal_error"}}));
 }
 
 TEST(engine_client, poll_chunk_rule) {

@@ -115,6 +115,8 @@ TEST(serve_connections, a_newcomer_takes_the_place_of_one_that_can_spare_it) {
          1},
         {"bytes that arrived and were not read yet count for their client",
          {"wait 0", "wait 1", "advance 5000", "sent 0 10"}, {}, 1},
+        {"one whose owner is not waiting on it keeps its place, however far behind (its request may be whole)",
+         {"wait 0", "advance 5000", "bytes 0 10", "wait 1", "wait 2"}, {"advance 1500"}, 1},
         {"the time the server takes between reads is not its client's",
          {"wait 0", "wait 1", "bytes 0 10", "bytes 1 10", "advance 60000", "wait 2"}, {"advance 3000"}, 2},
         {"none can spare a place yet: the newcomer waits until one falls behind",
@@ -210,7 +212,7 @@ TEST(serve_connections, a_body_that_keeps_up_takes_the_budget_back_only_from_bod
     };
     const Case cases[] = {
         {"room in the budget: held at once, whatever the others do",
-         {"hold 0 4000", "wait 0", "wait 2", "advance 9000"}, 6000, true, {}},
+         {"hold 0 4000", "wait 0", "wait 1", "advance 9000"}, 6000, true, {}},
         {"one behind gives its share back; one that keeps up keeps its own",
          {"hold 0 4000", "hold 1 5000", "wait 0", "advance 3000", "bytes 1 4000"}, 3000, true, {0}},
         {"several behind, as many as the room needs, the longest without a byte first",
@@ -223,6 +225,10 @@ TEST(serve_connections, a_body_that_keeps_up_takes_the_budget_back_only_from_bod
          {"hold 0 4000", "hold 1 5000", "wait 0", "wait 2", "advance 3000"}, 3000, false, {}},
         {"those behind cannot make room enough: none is closed",
          {"hold 0 1000", "hold 1 8000", "wait 0", "advance 3000"}, 3000, false, {}},
+        {"more than half the budget held: a body behind may not grow, though there is room",
+         {"hold 0 5000", "wait 2", "advance 3000", "bytes 2 1"}, 1000, false, {}},
+        {"less than half held: a body behind grows all the same",
+         {"hold 0 1000", "wait 2", "advance 3000", "bytes 2 1"}, 3000, true, {}},
         {"a body being answered keeps its share",
          {"hold 0 9000", "wait 0", "advance 3000", "answer 0"}, 3000, false, {}},
         {"bytes unread in its socket count for a body",
@@ -270,7 +276,8 @@ TEST(serve_connections, a_reader_counts_only_the_time_it_waits_for_its_client) {
     Connection c = open_connection();
     voxl::serve::SocketReader reader(c.server.get(), 60s);
     int waits = 0;
-    reader.on_wait([&] { ++waits; });
+    int waits_over = 0;
+    reader.on_wait([&] { ++waits; }, [&] { ++waits_over; });
     reader.set_wait_budget(0ms);
     ASSERT_EQ(::send(c.client.get(), "hello", 5, 0), 5);
     char block[16];
@@ -304,6 +311,7 @@ TEST(serve_connections, a_reader_counts_only_the_time_it_waits_for_its_client) {
     ASSERT_FALSE(got);
     EXPECT_EQ(got.error(), "timed out");
     EXPECT_EQ(waits, 3);
+    EXPECT_EQ(waits_over, 3);
 }
 
 }  // namespace
