@@ -15,6 +15,16 @@ namespace voxloom::shell {
 // One pass of the main loop, blocking until something is ready (main thread only).
 void iterate_main_loop_once();
 
+// Every GTK, WebKit and JavaScriptCore call is made on the main thread: the places that make
+// them say so with this check. Called on any other thread (or before the main thread is
+// bound), it writes the place that was reached there to the log and the standard error and
+// aborts the program, so a window test that takes such a road fails at once instead of
+// corrupting the toolkit's state for a crash much later. Compiled to nothing when the build
+// sets VOXLOOM_MAIN_THREAD_CHECK off.
+// (The call site comes from the compiler's builtins: clang 14 has no std::source_location.)
+void assert_main_thread(const char* function = __builtin_FUNCTION(), const char* file = __builtin_FILE(),
+                        int line = __builtin_LINE());
+
 class UiThread;
 // The program's one main thread. It lives as long as the process: threads that outlive
 // the window (an upload in flight at exit) may still post to it, and are then ignored.
@@ -25,6 +35,7 @@ public:
     // Makes the calling thread the main thread (before the main loop runs).
     void bind_current();
     bool is_current() const;
+    bool is_bound() const;
 
     // Runs `work` on the main thread: at once when called there, else from the main loop.
     // Dropped after close().
