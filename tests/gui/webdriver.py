@@ -56,7 +56,9 @@ def top_level_window(title, env):
 class Driver:
     """One WebKitWebDriver process and one session of the program under test."""
 
-    def __init__(self, binary, env, args=(), start_timeout_s=30.0):
+    # The program's start under the driver (a web process, the page, the engine) is waited
+    # for as long as a starved machine needs: one core shared with busy work took over 30 s.
+    def __init__(self, binary, env, args=(), start_timeout_s=300.0):
         # Kept bound until the driver ends, so no other test's listener takes the port
         # before WebKitWebDriver listens there.
         self._port = ReservedPort()
