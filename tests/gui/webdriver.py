@@ -161,8 +161,16 @@ class Driver:
         deadline = time.monotonic() + timeout_s
         value = None
         while time.monotonic() < deadline:
-            value = self.execute(script, *args)
-            if value:
+            try:
+                value = self.execute(script, *args)
+            except WebDriverError as error:
+                # A web process starved of its core may drop one call of the automation
+                # channel ("unknown error" without a message); the next poll asks again, and
+                # a page that stays unreachable still fails at the deadline.
+                if '"unknown error","message":""' not in str(error):
+                    raise
+                value = error
+            if value and not isinstance(value, WebDriverError):
                 return value
             time.sleep(0.1)
         raise WebDriverError("condition not met within %.0f s: %s (last %r)" % (timeout_s, script, value))
