@@ -35,6 +35,9 @@ packages=(
   # the sanitized build and its fuzz targets (tools/build.sh, tools/fuzz.sh): clang and its
   # libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
+  # LLVM's linker, which both builds link with (much faster than the default on the large
+  # sanitized test programs)
+  lld
 )
 
 missing=()

@@ -39,8 +39,6 @@ std::optional<std::string> nonblank_string(const Json& document, const char* key
     return value;
 }
 
-std::string path_text(const fs::path& path) { return text::to_valid_utf8(path.string()); }
-
 Status write_document(const fs::path& file, const Json& document) {
     if (auto written = files::write_atomic(file, json::to_settings_text(document), kConfigMode); !written)
         return make_error("cannot write " + file.string() + ": " + written.error());
@@ -149,7 +147,7 @@ std::optional<fs::path> load_save_path() {
 }
 
 Status store_save_path(const fs::path& path) {
-    return modify_document([&](Json& document) { document["save_path"] = path_text(path); });
+    return modify_document([&](Json& document) { document["save_path"] = files::path_text(path); });
 }
 
 std::optional<fs::path> load_models_root() {
@@ -159,7 +157,7 @@ std::optional<fs::path> load_models_root() {
 }
 
 Status save_models_root(const fs::path& path) {
-    return modify_document([&](Json& document) { document["models_root"] = path_text(path); });
+    return modify_document([&](Json& document) { document["models_root"] = files::path_text(path); });
 }
 
 Status clear_models_root() {

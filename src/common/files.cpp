@@ -1,5 +1,7 @@
 #include "common/files.h"
 
+#include "common/text.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -133,5 +135,7 @@ std::mutex& lock_for(const fs::path& path) {
     if (!slot) slot = std::make_unique<std::mutex>();
     return *slot;
 }
+
+std::string path_text(const fs::path& path) { return text::to_valid_utf8(path.native()); }
 
 }  // namespace voxloom::files

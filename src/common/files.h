@@ -17,6 +17,9 @@ namespace voxloom::files {
 
 namespace fs = std::filesystem;
 
+// A path as messages and the page show it: its bytes, with ill-formed UTF-8 replaced.
+std::string path_text(const fs::path& path);
+
 // Whether `path` holds a NUL byte: the system would read it only up to there, so every
 // helper here refuses such a path (EINVAL) rather than open another file.
 bool has_nul(const fs::path& path);

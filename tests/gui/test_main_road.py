@@ -56,19 +56,20 @@ return {
 };"""
 
 
-def emit(driver, event, payload):
-    """Sends a backend event to the page through the shell, as the backend sends it."""
+def emit(driver, *events):
+    """Sends backend events, each an (event, payload) pair, to the page through the shell as
+    the backend sends them: one after another, without waiting for the page in between."""
     reply = driver.execute_async(
         "const done = arguments[arguments.length - 1];"
-        "window.__VOXLOOM_HOST__.invoke('plugin:event|emit', {event: arguments[0], payload: arguments[1]})"
-        ".then(v => done({ok: v}), e => done({error: e.message}));", event, payload)
-    assert reply == {"ok": None}, reply
+        "Promise.all(arguments[0].map(([event, payload]) =>"
+        "  window.__VOXLOOM_HOST__.invoke('plugin:event|emit', {event, payload})))"
+        ".then(v => done({ok: v}), e => done({error: e.message}));", [list(e) for e in events])
+    assert reply == {"ok": [None] * len(events)}, reply
 
 
 def drop_paths(driver, paths):
-    """A native drop of files: the backend sends every path, then the first one."""
-    emit(driver, "files-dropped", [str(p) for p in paths])
-    emit(driver, "file-dropped", str(paths[0]))
+    """A native drop of files: the backend sends every path, then the first one, in one go."""
+    emit(driver, ("files-dropped", [str(p) for p in paths]), ("file-dropped", str(paths[0])))
 
 
 def float_wav_prefix(clip, rate, total_bytes):

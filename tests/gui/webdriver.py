@@ -56,7 +56,9 @@ def top_level_window(title, env):
 class Driver:
     """One WebKitWebDriver process and one session of the program under test."""
 
-    def __init__(self, binary, env, args=(), start_timeout_s=30.0):
+    # The program's start under the driver (a web process, the page, the engine) is waited
+    # for as long as a starved machine needs: one core shared with busy work took over 30 s.
+    def __init__(self, binary, env, args=(), start_timeout_s=300.0):
         # Kept bound until the driver ends, so no other test's listener takes the port
         # before WebKitWebDriver listens there.
         self._port = ReservedPort()
@@ -179,8 +181,16 @@ class Driver:
         deadline = time.monotonic() + timeout_s
         value = None
         while time.monotonic() < deadline:
-            value = self.execute(script, *args)
-            if value:
+            try:
+                value = self.execute(script, *args)
+            except WebDriverError as error:
+                # A web process starved of its core may drop one call of the automation
+                # channel ("unknown error" without a message); the next poll asks again, and
+                # a page that stays unreachable still fails at the deadline.
+                if '"unknown error","message":""' not in str(error):
+                    raise
+                value = error
+            if value and not isinstance(value, WebDriverError):
                 return value
             time.sleep(0.1)
         raise WebDriverError("condition not met within %.0f s: %s (last %r)" % (timeout_s, script, value))

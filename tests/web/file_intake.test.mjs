@@ -77,11 +77,50 @@ test('one native drop reaches the page twice ("files-dropped", then "file-droppe
   page.handleFileDroppedEvent(drop[0]);
   await many;
   assert.deepEqual(plain(page.run('state.queue.map((i) => i.filePath)')), drop);
-  // The same file dropped again after the window is queued again.
-  page.overridePageTimings({ dropDedupMs: 0 });
+  // The same file dropped again, on its own channel only, is a drop of its own.
   page.handleFileDroppedEvent(drop[0]);
   assert.equal(page.run('state.queue.length'), 4);
   await waitFor(() => page.run('state.queue.every((i) => i.status === "done")'), 'all done');
+});
+
+// A native drop's two events are merged by what they carry: however long the page takes
+// between them, and however soon the same file is dropped again. Each step is an event as
+// the shell delivers it ("files-dropped" with every path, "file-dropped" with the first),
+// or a pause of the page's clock.
+test('each native drop queues each of its files once, whatever the time between its two events', async () => {
+  const cases = [
+    { name: 'one file', steps: [['files', ['/m/a.wav']], ['file', '/m/a.wav']], want: ['/m/a.wav'] },
+    { name: 'three files', steps: [['files', ['/m/a.wav', '/m/b b.wav', '/m/c.wav']], ['file', '/m/a.wav']],
+      want: ['/m/a.wav', '/m/b b.wav', '/m/c.wav'] },
+    { name: 'the first path 40 s after the list (a starved page)',
+      steps: [['files', ['/m/long talk.wav']], ['later', 40_000], ['file', '/m/long talk.wav']], want: ['/m/long talk.wav'] },
+    { name: 'two drops of the same file back to back',
+      steps: [['files', ['/m/a.wav']], ['file', '/m/a.wav'], ['files', ['/m/a.wav']], ['file', '/m/a.wav']],
+      want: ['/m/a.wav', '/m/a.wav'] },
+    { name: 'two drops of the same file a minute apart',
+      steps: [['files', ['/m/a.wav']], ['file', '/m/a.wav'], ['later', 60_000], ['files', ['/m/a.wav']], ['file', '/m/a.wav']],
+      want: ['/m/a.wav', '/m/a.wav'] },
+    { name: 'two drops whose events were kept while the page was busy',
+      steps: [['files', ['/m/a.wav']], ['files', ['/m/Встреча 会议.wav']], ['later', 10_000], ['file', '/m/a.wav'],
+        ['file', '/m/Встреча 会议.wav']],
+      want: ['/m/a.wav', '/m/Встреча 会议.wav'] },
+    { name: 'a backend that sends the first path only', steps: [['file', '/m/a.wav']], want: ['/m/a.wav'] },
+    { name: 'a lone first path, then a whole drop of the same file',
+      steps: [['file', '/m/a.wav'], ['files', ['/m/a.wav']], ['file', '/m/a.wav']], want: ['/m/a.wav', '/m/a.wav'] },
+  ];
+  for (const c of cases) {
+    const host = fakeEngineHost({ script: () => [{ done: true, progress: 100, final: { text: 'x', segments: [] } }] });
+    const page = await loadDriverPage(host);
+    page.run('(() => { const real = Date.now; window.__clockShift = 0; Date.now = () => real() + window.__clockShift; })()');
+    const expansions = [];
+    for (const [kind, value] of c.steps) {
+      if (kind === 'later') page.run(`window.__clockShift += ${value}`);
+      else if (kind === 'files') expansions.push(page.handleFilesDroppedEvent(value));
+      else page.handleFileDroppedEvent(value);
+    }
+    await Promise.all(expansions); // every list is queued once its expansion has answered
+    assert.deepEqual(plain(page.run('state.queue.map((i) => i.filePath)')), c.want, c.name);
+  }
 });
 
 test('a drop of a folder is expanded by the backend and queued in its order', async () => {

@@ -17,7 +17,7 @@ const PAGE_TIMING_DEFAULTS = Object.freeze({
   selectionButtonMaxAgeMs: 5000, // a drag-selection older than this gets no Ask button
   cairnSavedLabelMs: 2600, // the export button says "saved" this long
   dropRepeatMs: 500, // a second page drop this soon is ignored
-  dropDedupMs: 1500, // one file arriving on several drop channels this soon counts once
+  dropDedupMs: 1500, // the same file dropped onto the page again this soon counts once
   modelInitRetryMs: 300, // the model check waits for the shell
   modelCheckRetryMs: 500,
   modelListenRetryMs: 200,

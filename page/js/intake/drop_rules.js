@@ -49,32 +49,32 @@ export function createDropDedup(windowMs, now = () => Date.now()) {
 
 export const dropDedupHit = createDropDedup(() => pageTimings.dropDedupMs);
 
-// Paths taken from the path-carrying drop channels. The backend sends "files-dropped" and
-// then "file-dropped" for every native drop, and the shell may report the same drop too:
-// a path claimed by one channel is not queued again by another within the window.
-function createDropClaims(windowMs, now = () => Date.now()) {
-  const claimedAt = new Map(); // path -> time
-  function forget(at) {
-    for (const [path, when] of claimedAt) if (at - when >= windowMs()) claimedAt.delete(path);
-  }
+// One native drop reaches the page twice: the backend sends "files-dropped" with every path
+// and right after it "file-dropped" with the first one. The second event is told apart by
+// what it carries, never by the time between the two, so a page that is slow to take its
+// events still queues each drop once: a "file-dropped" path that is the first path of a
+// "files-dropped" still waiting for its partner is that drop's second channel. Both events
+// travel through one ordered event queue, so the partner comes after its list; several
+// drops waiting at once are matched oldest first. A "file-dropped" without such a list (a
+// backend that sends only the first path) is a drop of its own, and so is every later drop
+// of the same file.
+export function createDropPairing(limit = 200) {
+  const waiting = []; // first paths of "files-dropped" lists whose "file-dropped" has not come
   return Object.freeze({
-    // Claims every path; answers those that nobody had claimed.
-    claim(paths) {
-      const at = now();
-      forget(at);
-      const fresh = [];
-      for (const path of paths) {
-        if (typeof path !== 'string' || path === '') continue;
-        if (!claimedAt.has(path) && !fresh.includes(path)) fresh.push(path);
-        claimedAt.set(path, at);
-      }
-      return fresh;
+    // A "files-dropped" list arrived: its first path now waits for its partner.
+    listArrived(paths) {
+      if (!Array.isArray(paths) || paths.length === 0) return;
+      waiting.push(String(paths[0]));
+      if (waiting.length > limit) waiting.shift(); // a partner that never came is forgotten
     },
-    isClaimed(path) {
-      forget(now());
-      return claimedAt.has(path);
+    // A "file-dropped" path arrived: true when it is the partner of a waiting list.
+    isPartner(path) {
+      const at = waiting.indexOf(String(path));
+      if (at < 0) return false;
+      waiting.splice(at, 1);
+      return true;
     },
   });
 }
 
-export const dropClaims = createDropClaims(() => pageTimings.dropDedupMs);
+export const dropPairing = createDropPairing();

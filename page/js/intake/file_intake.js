@@ -12,7 +12,7 @@ import { showToast } from '../window/toast.js';
 import { micTaskId } from '../dictation/mic_dictation.js';
 import { t, updateLanguage } from '../i18n/i18n.js';
 import { pageDiag, setDropAreasDragover } from './drop_listeners.js';
-import { dropClaims, dropDedupHit, pathLooksLikeMedia } from './drop_rules.js';
+import { dropPairing, pathLooksLikeMedia } from './drop_rules.js';
 import { addToQueue, isRecognitionPath } from '../queue/queue_store.js';
 import { updateFilePathDisplay, updateTranscribeButton } from '../transcription/status_displays.js';
 import { startTranscription } from '../transcription/transcription_start.js';
@@ -146,11 +146,6 @@ export async function runOpenFileFlow() {
 // One path from the shell's drag-drop or the backend's "file-dropped" event.
 function queueOneDroppedPath(path, channel, withPath) {
   const name = fileNameFromPath(path) || t('unnamedFile');
-  if (dropClaims.isClaimed(path) || dropDedupHit(name)) {
-    pageDiag(channel + '-deduped', { file: name });
-    return;
-  }
-  dropClaims.claim([path]);
   stopRunningDictation();
   if (isRecognitionPath(path)) {
     queueRecognitionPaths([path]);
@@ -183,10 +178,9 @@ export function handleShellDragDrop(paths) {
 export async function handleFilesDroppedEvent(paths) {
   try {
     if (!Array.isArray(paths) || paths.length === 0) return;
-    // Claimed before the expansion is awaited: "file-dropped" for the same drop follows at once.
-    const fresh = dropClaims.claim(paths);
-    if (fresh.length === 0) return;
-    const list = await expandInputs(fresh);
+    // Noted before the expansion is awaited: "file-dropped" for the same drop follows at once.
+    dropPairing.listArrived(paths);
+    const list = await expandInputs(paths);
     stopRunningDictation();
     queueManyFromPaths(list);
   } catch (e) {
@@ -198,6 +192,10 @@ export function handleFileDroppedEvent(path) {
   try {
     if (typeof path !== 'string' || path === '') {
       console.warn('[Voxloom] file-dropped without a path:', path);
+      return;
+    }
+    if (dropPairing.isPartner(path)) {
+      pageDiag('file-dropped-deduped', { file: fileNameFromPath(path) || t('unnamedFile') });
       return;
     }
     queueOneDroppedPath(path, 'file-dropped', false);

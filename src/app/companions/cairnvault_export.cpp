@@ -9,6 +9,7 @@
 
 #include "app/companions/cairnvault_detect.h"
 #include "app/companions/daxo_status.h"
+#include "common/clock.h"
 #include "common/files.h"
 #include "common/os_error.h"
 #include "common/process/unique_fd.h"
@@ -43,12 +44,6 @@ std::string_view cut_to_bytes(std::string_view s, std::size_t bytes) {
         end = pos = next;
     }
     return s.substr(0, end);
-}
-
-std::uint64_t now_seconds() {
-    const auto since = std::chrono::system_clock::now().time_since_epoch();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
-    return seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds);
 }
 
 }  // namespace

@@ -19,10 +19,8 @@ constexpr const char* kOldServiceMessage = "Daxo 版本偏旧，不支持后台�
 constexpr const char* kOldHealthMessage = "Daxo 版本偏旧，升级后才能用「问 Daxo」";
 
 // Paths go into replies as text, anything that is not UTF-8 replaced by U+FFFD.
-std::string path_text(const std::filesystem::path& path) { return text::to_valid_utf8(path.string()); }
-
 Json exe_or_null(const std::optional<std::filesystem::path>& exe) {
-    return exe ? Json(path_text(*exe)) : Json(nullptr);
+    return exe ? Json(files::path_text(*exe)) : Json(nullptr);
 }
 
 Json base_status(bool installed, bool running, bool ready, const char* reason) {
@@ -72,7 +70,7 @@ Json daxo_status() {
         Json status = base_status(true, false, false, supported ? "not_running" : "old_version");
         status["service_supported"] = supported;
         status["message"] = supported ? "Daxo 装了但没打开，正在启动后台解释服务" : kOldServiceMessage;
-        status["exe"] = path_text(*exe);
+        status["exe"] = files::path_text(*exe);
         return status;
     }
     auto health = daxo_http_request(*handshake, "GET", "/v1/health", std::nullopt, std::chrono::seconds(2));
@@ -124,7 +122,7 @@ Json ensure_daxo_service(const DaxoTimings& timings) {
         Json status = base_status(true, false, false, "old_version");
         status["service_supported"] = false;
         status["message"] = kOldServiceMessage;
-        status["exe"] = path_text(*exe);
+        status["exe"] = files::path_text(*exe);
         return status;
     }
 
@@ -151,7 +149,7 @@ Json ensure_daxo_service(const DaxoTimings& timings) {
         if (last.value("ready", false)) break;
     }
     last["spawned"] = true;
-    last["exe"] = path_text(*exe);
+    last["exe"] = files::path_text(*exe);
     if (!last.value("ready", false)) {
         last["reason"] = "spawn_timeout";
         last["message"] = "Daxo 没能启动解释服务";

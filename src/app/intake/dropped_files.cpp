@@ -68,8 +68,6 @@ void log_first_chunk_headers(const std::map<std::string, std::string>& headers) 
     log::info(log::kAppTarget, "[Voxloom][DnD] save_dropped_chunk headers: " + quoted_list(items));
 }
 
-std::string path_text(const fs::path& path) { return text::to_valid_utf8(path.native()); }
-
 }  // namespace
 
 std::optional<std::string> sanitize_file_name(std::string_view name) {
@@ -143,7 +141,7 @@ std::optional<std::string> save_dropped_file(const std::string& file_name, const
     std::lock_guard guard(files::lock_for(path));
     // Written beside the final name and renamed over it: the file is whole or not there.
     if (!files::write_atomic(path, bytes.value(), 0600)) return std::nullopt;
-    return path_text(path);
+    return files::path_text(path);
 }
 
 Result<Json> save_dropped_chunk(const DroppedChunkCall& call, const UploadLimits& limits) {
@@ -161,7 +159,7 @@ Result<Json> save_dropped_chunk(const DroppedChunkCall& call, const UploadLimits
     const auto& stored = std::get<ChunkStored>(outcome);
     if (!stored.final_path)
         return Json{{"chunk", stored.chunk_bytes}, {"done", false}, {"written", stored.written}};
-    const std::string path = path_text(*stored.final_path);
+    const std::string path = files::path_text(*stored.final_path);
     log::info(log::kAppTarget, "[Voxloom][DnD] save_dropped_chunk done: " + path + " (" + std::to_string(stored.written) + " bytes)");
     return Json{{"done", true}, {"path", path}, {"size", stored.written}};
 }

@@ -14,7 +14,7 @@ namespace {
 using log::kModelManagerTarget;
 
 // ["download", "x_asr_zh_en"]: each argument quoted and escaped as a JSON string.
-std::string quoted_list(const std::vector<std::string>& args) {
+std::string quoted_args(const std::vector<std::string>& args) {
     std::string out = "[";
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (i > 0) out += ", ";
@@ -35,7 +35,7 @@ std::optional<std::int32_t> exit_event_code(const ExitStatus& status) {
 
 bool run_sidecar(Host& host, const SidecarRun& run, DownloadSlot* slot) {
     log::info(kModelManagerTarget,
-              "[ModelMgr] Starting sidecar: " + engine::shown_path(run.script) + " " + quoted_list(run.args));
+              "[ModelMgr] Starting sidecar: " + engine::shown_path(run.script) + " " + quoted_args(run.args));
     ChildCommand command = engine::build_python_command(run.engine_dir, run.script);
     command.args.insert(command.args.end(), run.args.begin(), run.args.end());
 

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/files.h"
 #include "common/folder_size.h"
 #include "common/logging.h"
 #include "common/os_error.h"
@@ -64,8 +65,8 @@ Status copy_tree(const fs::path& from, const fs::path& to, CopyWalk& walk) {
     const std::optional<DirId> id = dir_id(from);
     if (!id) return make_error(os_error_text(errno));
     // A link inside the source that leads into the destination.
-    if (*id == walk.destination) return make_error("cannot copy a folder into itself: " + path_text(to));
-    if (!walk.walking.insert(*id).second) return make_error("link loop at " + path_text(from));
+    if (*id == walk.destination) return make_error("cannot copy a folder into itself: " + files::path_text(to));
+    if (!walk.walking.insert(*id).second) return make_error("link loop at " + files::path_text(from));
 
     fs::directory_iterator it(from, ec);
     if (ec) return make_error(os_error_text(ec));
@@ -77,7 +78,7 @@ Status copy_tree(const fs::path& from, const fs::path& to, CopyWalk& walk) {
             if (Status copied = copy_tree(entry, target, walk); !copied) return copied;
         } else if (std::error_code copy_ec;
                    !fs::copy_file(entry, target, fs::copy_options::overwrite_existing, copy_ec) && copy_ec) {
-            return make_error(path_text(entry) + ": " + os_error_text(copy_ec));
+            return make_error(files::path_text(entry) + ": " + os_error_text(copy_ec));
         }
     }
     if (ec) return make_error(os_error_text(ec));
@@ -95,7 +96,7 @@ std::optional<std::string> move_one(std::string_view name, const fs::path& old_r
     if (entry_exists(destination)) return label + ": 目标已存在，跳过（不覆盖）";
     std::error_code ec;
     fs::create_directories(new_root, ec);
-    if (ec) return label + ": 无法创建目标目录 " + path_text(new_root) + ": " + os_error_text(ec);
+    if (ec) return label + ": 无法创建目标目录 " + files::path_text(new_root) + ": " + os_error_text(ec);
 
     const std::uint64_t bytes = dir_size(source);
     fs::rename(source, destination, ec);
@@ -110,7 +111,7 @@ std::optional<std::string> move_one(std::string_view name, const fs::path& old_r
         return label + ": 搬移失败 " + copied.error();
     fs::remove_all(source, ec);
     if (ec)
-        return label + ": 已复制到新位置但删除旧目录失败（请手动删 " + path_text(source) + "）: " + os_error_text(ec);
+        return label + ": 已复制到新位置但删除旧目录失败（请手动删 " + files::path_text(source) + "）: " + os_error_text(ec);
     ++report.moved_dirs;
     report.moved_bytes += bytes;
     log::info(log::kAppTarget, "[ModelsPath] copied+removed " + source.string() + " -> " + destination.string());
@@ -119,15 +120,13 @@ std::optional<std::string> move_one(std::string_view name, const fs::path& old_r
 
 }  // namespace
 
-std::string path_text(const fs::path& path) { return text::to_valid_utf8(path.string()); }
-
 bool same_path(const fs::path& a, const fs::path& b) { return components(a) == components(b); }
 
 std::uint64_t dir_size(const fs::path& path) { return files::dir_size(path); }
 
 Status copy_dir_recursive(const fs::path& from, const fs::path& to) {
     // A destination inside the source would be copied into itself again and again.
-    if (lies_within(to, from)) return make_error("cannot copy a folder into itself: " + path_text(to));
+    if (lies_within(to, from)) return make_error("cannot copy a folder into itself: " + files::path_text(to));
     std::error_code ec;
     fs::create_directories(to, ec);
     if (ec) return make_error(os_error_text(ec));

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kWriteProbe = ".voxloom_write_test";
 
-bool entry_exists(const fs::path& path) {
+bool root_entry_exists(const fs::path& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
 }
@@ -52,14 +52,14 @@ Json get_models_path_info() {
     const std::string root_text = path_text(root);
     Json present = Json::array();
     for (std::string_view name : kModelDirNames)
-        if (entry_exists(root / std::string(name))) present.push_back(name);
+        if (root_entry_exists(root / std::string(name))) present.push_back(name);
     return Json{{"path", root_text},
                 {"default_path", path_text(engine::named_engine_dir() / "models")},
                 {"is_custom", config::has_custom_models_root()},
                 {"source", config::models_root_source()},
                 {"on_c_drive", text::ascii_lower(root_text).starts_with("c:")},
                 {"size_bytes", dir_size(root)},
-                {"exists", entry_exists(root)},
+                {"exists", root_entry_exists(root)},
                 {"present_dirs", std::move(present)},
                 {"config_file", path_text(config::config_file_path())}};
 }
@@ -73,7 +73,7 @@ Result<Json> set_models_path(ModelDownloaderState& state, const std::string& pat
     const fs::path new_root(path);
     const fs::path old_root = config::models_root();
     ModelMoveReport report;
-    if (move_existing && !same_path(old_root, new_root) && entry_exists(old_root))
+    if (move_existing && !same_path(old_root, new_root) && root_entry_exists(old_root))
         report = move_model_dirs(old_root, new_root);
 
     if (Status saved = config::save_models_root(new_root); !saved) return make_error(saved.error());

@@ -69,11 +69,9 @@ bool key_word_char(char32_t c) {
     return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'-' || c == U'_';
 }
 
-std::string text_of(const fs::path& path) { return text::to_valid_utf8(path.string()); }
-
 std::string folder_line(const std::string& label, const fs::path& folder) {
     const files::FolderSize size = files::folder_size(folder);
-    return label + text_of(folder) + " (" + human_size(size.bytes) + " / " + std::to_string(size.files) + " 个文件)\n";
+    return label + files::path_text(folder) + " (" + human_size(size.bytes) + " / " + std::to_string(size.files) + " 个文件)\n";
 }
 
 // Newest entry of the engine's logs folder, or nothing.
@@ -243,7 +241,7 @@ BundleFacts gather_bundle_facts() {
     facts.now_seconds = now_seconds();
     facts.version = kVersion;
     const auto program_folder = engine::program_dir();
-    facts.install_dir = program_folder ? text_of(*program_folder) : ".";
+    facts.install_dir = program_folder ? files::path_text(*program_folder) : ".";
     facts.engine_dir = engine::named_engine_dir();
     facts.models_root = config::models_root();
     const auto temp = folders::private_temp();
@@ -267,7 +265,7 @@ std::string bundle_text(const BundleFacts& facts) {
     text += "应用版本: " + facts.version + "\n";
     text += "系统: linux x86_64\n";
     text += "安装目录: " + facts.install_dir + "\n";
-    text += "引擎目录: " + text_of(facts.engine_dir) + "\n";
+    text += "引擎目录: " + files::path_text(facts.engine_dir) + "\n";
     text += folder_line("模型根: ", facts.models_root);
     text += folder_line("临时工作目录: ", facts.temp_work_dir);
     text += "网络出口: " + facts.network_mode + "\n";
@@ -277,7 +275,7 @@ std::string bundle_text(const BundleFacts& facts) {
     text += tail_lines(facts.program_log, 150);
     text += "\n\n--- 引擎日志（最后 80 行）---\n";
     if (auto newest = newest_engine_log(facts.engine_logs)) {
-        text += "（" + text_of(newest->filename()) + "）\n" + tail_lines(*newest, 80) + "\n";
+        text += "（" + files::path_text(newest->filename()) + "）\n" + tail_lines(*newest, 80) + "\n";
     } else {
         text += "(没有引擎日志)\n";
     }
@@ -297,7 +295,7 @@ Result<Json> write_bundle(const BundleFacts& facts, const fs::path& folder) {
         return make_error("写入诊断包失败: " + written.error());
     struct stat info {};
     const std::uint64_t bytes = ::stat(file.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-    return Json{{"ok", true}, {"path", text_of(file)}, {"bytes", bytes}};
+    return Json{{"ok", true}, {"path", files::path_text(file)}, {"bytes", bytes}};
 }
 
 fs::path bundle_folder() {

@@ -30,8 +30,6 @@ namespace {
 constexpr const char* kKeptEntries[] = {"engine/models", "engine/python_embedded"};
 constexpr std::uint64_t kMaxUnpackedBytes = std::uint64_t{2} << 30;
 
-std::string text_of(const fs::path& path) { return text::to_valid_utf8(path.string()); }
-
 bool exists_no_follow(const fs::path& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
@@ -72,7 +70,7 @@ struct ArchiveCloser {
 
 Status write_member(struct archive* reader, const fs::path& target, mode_t mode, std::uint64_t& budget) {
     UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777));
-    if (!fd) return make_error("cannot write " + text_of(target) + ": " + os_error_text(errno));
+    if (!fd) return make_error("cannot write " + files::path_text(target) + ": " + os_error_text(errno));
     const void* block = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;
@@ -84,7 +82,7 @@ Status write_member(struct archive* reader, const fs::path& target, mode_t mode,
         budget -= size;
         if (::lseek(fd.get(), offset, SEEK_SET) < 0) return make_error(os_error_text(errno));
         if (Status w = files::write_all(fd.get(), std::string_view(static_cast<const char*>(block), size)); !w)
-            return make_error("cannot write " + text_of(target) + ": " + w.error());
+            return make_error("cannot write " + files::path_text(target) + ": " + w.error());
     }
     if (::fchmod(fd.get(), mode & 0777) != 0) return make_error(os_error_text(errno));
     return Status::success();
@@ -96,7 +94,7 @@ Status write_member(struct archive* reader, const fs::path& target, mode_t mode,
 Status check_member_mode(struct archive_entry* entry, const fs::path& relative) {
     if (::archive_entry_filetype(entry) == AE_IFLNK) return Status::success();
     const mode_t mode = ::archive_entry_mode(entry);
-    const std::string name = relative.empty() ? std::string("./") : text_of(relative);
+    const std::string name = relative.empty() ? std::string("./") : files::path_text(relative);
     if (mode & (S_ISUID | S_ISGID)) return make_error("an archive member carries a setuid or setgid bit: " + name);
     if (mode & (S_IWGRP | S_IWOTH)) return make_error("an archive member is writable by its group or by every user: " + name);
     return Status::success();
@@ -114,9 +112,9 @@ Status make_folders(const fs::path& into, const fs::path& relative) {
         folder /= part;
         if (::mkdir(folder.c_str(), 0700) == 0) {
             if (::chmod(folder.c_str(), 0755) != 0)
-                return make_error("cannot create " + text_of(folder) + ": " + os_error_text(errno));
+                return make_error("cannot create " + files::path_text(folder) + ": " + os_error_text(errno));
         } else if (errno != EEXIST) {
-            return make_error("cannot create " + text_of(folder) + ": " + os_error_text(errno));
+            return make_error("cannot create " + files::path_text(folder) + ": " + os_error_text(errno));
         }
     }
     return Status::success();
@@ -138,21 +136,21 @@ Status unpack_entries(struct archive* reader, const fs::path& into, std::uint64_
         for (fs::path prefix; const fs::path& part : relative.value()) {
             prefix /= part;
             if (prefix != relative.value() && links.contains(prefix))
-                return make_error("an archive member lies below a link: " + text_of(relative.value()));
+                return make_error("an archive member lies below a link: " + files::path_text(relative.value()));
         }
         const mode_t mode = ::archive_entry_mode(entry);
-        if (::archive_entry_hardlink(entry)) return make_error("an archive member is a hard link: " + text_of(relative.value()));
+        if (::archive_entry_hardlink(entry)) return make_error("an archive member is a hard link: " + files::path_text(relative.value()));
         const fs::path target = into / relative.value();
         std::error_code ec;
         if (Status made = make_folders(into, relative.value().parent_path()); !made) return made;
         switch (::archive_entry_filetype(entry)) {
             case AE_IFDIR:
                 if (::mkdir(target.c_str(), 0700) != 0 && errno != EEXIST)
-                    return make_error("cannot create " + text_of(target) + ": " + os_error_text(errno));
+                    return make_error("cannot create " + files::path_text(target) + ": " + os_error_text(errno));
                 if (!fs::is_directory(fs::symlink_status(target, ec)))
-                    return make_error("an archive folder clashes with another member: " + text_of(relative.value()));
+                    return make_error("an archive folder clashes with another member: " + files::path_text(relative.value()));
                 if (::chmod(target.c_str(), folder_mode(mode)) != 0)
-                    return make_error("cannot set the mode of " + text_of(target) + ": " + os_error_text(errno));
+                    return make_error("cannot set the mode of " + files::path_text(target) + ": " + os_error_text(errno));
                 break;
             case AE_IFREG:
                 if (Status written = write_member(reader, target, mode, budget); !written) return written;
@@ -160,14 +158,14 @@ Status unpack_entries(struct archive* reader, const fs::path& into, std::uint64_
             case AE_IFLNK: {
                 const char* link_target = ::archive_entry_symlink(entry);
                 if (!link_target || !link_stays_inside(link_target))
-                    return make_error("an archive link leaves the tree: " + text_of(relative.value()));
+                    return make_error("an archive link leaves the tree: " + files::path_text(relative.value()));
                 if (::symlink(link_target, target.c_str()) != 0)
-                    return make_error("cannot create " + text_of(target) + ": " + os_error_text(errno));
+                    return make_error("cannot create " + files::path_text(target) + ": " + os_error_text(errno));
                 links.insert(relative.value());
                 break;
             }
             default:
-                return make_error("an archive member is a device, FIFO or socket: " + text_of(relative.value()));
+                return make_error("an archive member is a device, FIFO or socket: " + files::path_text(relative.value()));
         }
     }
 }
@@ -202,12 +200,12 @@ Status link_copy(const fs::path& from, const fs::path& to, const fs::path& tree)
     // the user makes would.
     auto keep_owner = [&](const fs::path& made, const fs::path& like) -> Status {
         struct stat info {};
-        if (::lstat(like.c_str(), &info) != 0) return make_error(text_of(like) + ": " + os_error_text(errno));
+        if (::lstat(like.c_str(), &info) != 0) return make_error(files::path_text(like) + ": " + os_error_text(errno));
         if (!may_take_group(info.st_gid)) return Status::success();
         return give_path(made, TreeOwner{info.st_uid, info.st_gid});
     };
     make_folder(to, from);
-    if (ec) return make_error("cannot create " + text_of(to) + ": " + os_error_text(ec));
+    if (ec) return make_error("cannot create " + files::path_text(to) + ": " + os_error_text(ec));
     for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         const fs::path target = to / it->path().lexically_relative(from);
@@ -230,7 +228,7 @@ Status link_copy(const fs::path& from, const fs::path& to, const fs::path& tree)
     for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
         struct stat info {};
         if (::stat(folder->second.c_str(), &info) != 0)
-            return make_error(text_of(folder->second) + ": " + os_error_text(errno));
+            return make_error(files::path_text(folder->second) + ": " + os_error_text(errno));
         if (Status given = give_folder(folder->first, TreeOwner{info.st_uid, info.st_gid},
                                        folder_mode(info.st_mode) | (info.st_mode & 07000), folder->second);
             !given)
@@ -275,16 +273,16 @@ std::optional<pid_t> scratch_owner(std::string_view name, std::string_view prefi
 std::optional<std::string> why_not_installable(const fs::path& tree, const fs::path& dpkg_info) {
     std::error_code ec;
     if (fs::exists(tree / "CMakeCache.txt", ec))
-        return "the program runs from a build tree (" + text_of(tree) + "); updates install only into a release tree";
+        return "the program runs from a build tree (" + files::path_text(tree) + "); updates install only into a release tree";
     if (package_manager_lists(tree, dpkg_info))
-        return "the program was installed by the system's package manager (" + text_of(tree) +
+        return "the program was installed by the system's package manager (" + files::path_text(tree) +
                "); update it with the package manager";
     if (!fs::is_regular_file(tree / "VERSION", ec))
-        return "no VERSION file in " + text_of(tree) + ": not a release tree, nothing to update in place";
+        return "no VERSION file in " + files::path_text(tree) + ": not a release tree, nothing to update in place";
     if (const auto folder = unwritable_folder(tree))
-        return "cannot write " + text_of(*folder) + ": " + os_error_text(errno);
+        return "cannot write " + files::path_text(*folder) + ": " + os_error_text(errno);
     if (const auto group = foreign_tree_group(tree))
-        return "the program's folder " + text_of(tree) + " belongs to the group " + group_name(*group) +
+        return "the program's folder " + files::path_text(tree) + " belongs to the group " + group_name(*group) +
                ", which this user is not in, and the new tree must belong to it too: an administrator adds this "
                "user to the group " + group_name(*group) + " or installs the update";
     return std::nullopt;
@@ -379,9 +377,9 @@ Status clear_previous_place(const fs::path& tree) {
         const fs::path aside = previous.string() + "-" + std::to_string(number);
         if (rename_no_replace(previous, aside) == 0) return Status::success();
         if (errno != EEXIST && errno != ENOTEMPTY)
-            return make_error("cannot move the old tree " + text_of(previous) + " aside: " + os_error_text(errno));
+            return make_error("cannot move the old tree " + files::path_text(previous) + " aside: " + os_error_text(errno));
     }
-    return make_error("cannot move the old tree " + text_of(previous) + " aside: too many old trees in use");
+    return make_error("cannot move the old tree " + files::path_text(previous) + " aside: too many old trees in use");
 }
 
 }  // namespace
@@ -417,7 +415,7 @@ InstallStatus install_release(const fs::path& tree_in, const fs::path& archive, 
     fs::remove_all(stage, ec);
     if (step) step("unpack");
     if (::mkdir(stage.c_str(), 0700) != 0)
-        return {F::files, make_error("cannot create " + text_of(stage) + ": " + os_error_text(errno))};
+        return {F::files, make_error("cannot create " + files::path_text(stage) + ": " + os_error_text(errno))};
     auto give_up = [&](InstallFailure kind, const std::string& why) {
         fs::remove_all(stage, ec);
         return InstallStatus(kind, make_error(why));
@@ -437,7 +435,7 @@ InstallStatus install_release(const fs::path& tree_in, const fs::path& archive, 
     // own folder lets nobody else in.
     struct stat old_tree {};
     if (::stat(tree.c_str(), &old_tree) != 0)
-        return give_up(F::files, "cannot read " + text_of(tree) + ": " + os_error_text(errno));
+        return give_up(F::files, "cannot read " + files::path_text(tree) + ": " + os_error_text(errno));
     const TreeOwner owner{old_tree.st_uid, old_tree.st_gid};
     const std::set<fs::path> kept(std::begin(kKeptEntries), std::end(kKeptEntries));
     if (Status given = give_tree_below(stage, tree, owner, kept); !given) return give_up(F::files, given.error());

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/files.h"
 #include "common/os_error.h"
 #include "common/text.h"
 
@@ -18,8 +19,6 @@ namespace {
 
 constexpr const char* kAccessAcl = "system.posix_acl_access";
 constexpr const char* kDefaultAcl = "system.posix_acl_default";
-
-std::string text_of(const fs::path& path) { return text::to_valid_utf8(path.string()); }
 
 bool no_such_attribute(int error) { return error == ENODATA || error == ENOTSUP || error == EOPNOTSUPP; }
 
@@ -30,14 +29,14 @@ Result<std::optional<std::string>> attribute(const fs::path& path, const char* n
         const ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
         if (size < 0) {
             if (no_such_attribute(errno)) return std::optional<std::string>();
-            return make_error("cannot read the access control list of " + text_of(path) + ": " + os_error_text(errno));
+            return make_error("cannot read the access control list of " + files::path_text(path) + ": " + os_error_text(errno));
         }
         std::string value(static_cast<std::size_t>(size), '\0');
         const ssize_t read = ::getxattr(path.c_str(), name, value.data(), value.size());
         if (read < 0 && errno == ERANGE) continue;  // it grew meanwhile
         if (read < 0) {
             if (no_such_attribute(errno)) return std::optional<std::string>();
-            return make_error("cannot read the access control list of " + text_of(path) + ": " + os_error_text(errno));
+            return make_error("cannot read the access control list of " + files::path_text(path) + ": " + os_error_text(errno));
         }
         value.resize(static_cast<std::size_t>(read));
         return std::optional<std::string>(std::move(value));
@@ -50,12 +49,12 @@ Result<bool> carry_acl(const fs::path& from, const fs::path& to, const char* nam
     if (!value) return make_error(value.error());
     if (!value.value()) {
         if (::removexattr(to.c_str(), name) != 0 && !no_such_attribute(errno))
-            return make_error("cannot remove the access control list of " + text_of(to) + ": " + os_error_text(errno));
+            return make_error("cannot remove the access control list of " + files::path_text(to) + ": " + os_error_text(errno));
         return false;
     }
     const std::string& acl = *value.value();
     if (::setxattr(to.c_str(), name, acl.data(), acl.size(), 0) != 0)
-        return make_error("cannot give " + text_of(to) + " the access control list of " + text_of(from) + ": " +
+        return make_error("cannot give " + files::path_text(to) + " the access control list of " + files::path_text(from) + ": " +
                           os_error_text(errno) + "; the update is not installed, as the new folder would be open to others");
     return true;
 }
@@ -63,11 +62,11 @@ Result<bool> carry_acl(const fs::path& from, const fs::path& to, const char* nam
 Status chown_path(const fs::path& path, TreeOwner owner) {
     struct stat now {};
     if (::lstat(path.c_str(), &now) != 0)
-        return make_error("cannot read " + text_of(path) + ": " + os_error_text(errno));
+        return make_error("cannot read " + files::path_text(path) + ": " + os_error_text(errno));
     const uid_t uid = may_give_paths_away() && now.st_uid != owner.uid ? owner.uid : static_cast<uid_t>(-1);
     const gid_t gid = now.st_gid != owner.gid ? owner.gid : static_cast<gid_t>(-1);
     if ((uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1)) && ::lchown(path.c_str(), uid, gid) != 0)
-        return make_error("cannot give " + text_of(path) + " the owner and group " + group_name(owner.gid) +
+        return make_error("cannot give " + files::path_text(path) + " the owner and group " + group_name(owner.gid) +
                           " of the program's folder: " + os_error_text(errno));
     return Status::success();
 }
@@ -111,11 +110,11 @@ Status give_folder(const fs::path& folder, TreeOwner owner, mode_t mode, const f
     if (has_access_acl) {
         struct stat now {};
         if (::stat(folder.c_str(), &now) != 0)
-            return make_error("cannot read " + text_of(folder) + ": " + os_error_text(errno));
+            return make_error("cannot read " + files::path_text(folder) + ": " + os_error_text(errno));
         wanted = (now.st_mode & 0777) | (mode & 07000);
     }
     if (::chmod(folder.c_str(), wanted) != 0)
-        return make_error("cannot set the mode of " + text_of(folder) + ": " + os_error_text(errno));
+        return make_error("cannot set the mode of " + files::path_text(folder) + ": " + os_error_text(errno));
     return Status::success();
 }
 
@@ -125,7 +124,7 @@ Status give_tree_below(const fs::path& stage, const fs::path& old_tree, TreeOwne
                        const std::set<fs::path>& kept) {
     struct stat old_top {};
     if (::stat(old_tree.c_str(), &old_top) != 0)
-        return make_error("cannot read " + text_of(old_tree) + ": " + os_error_text(errno));
+        return make_error("cannot read " + files::path_text(old_tree) + ": " + os_error_text(errno));
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(stage, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
@@ -142,7 +141,7 @@ Status give_tree_below(const fs::path& stage, const fs::path& old_tree, TreeOwne
         }
         struct stat now {}, counterpart {};
         if (::lstat(it->path().c_str(), &now) != 0)
-            return make_error("cannot read " + text_of(it->path()) + ": " + os_error_text(errno));
+            return make_error("cannot read " + files::path_text(it->path()) + ": " + os_error_text(errno));
         const fs::path old_folder = old_tree / relative;
         const bool has_counterpart = ::lstat(old_folder.c_str(), &counterpart) == 0 && S_ISDIR(counterpart.st_mode);
         const mode_t setgid = (has_counterpart ? counterpart.st_mode : old_top.st_mode) & S_ISGID;
@@ -151,7 +150,7 @@ Status give_tree_below(const fs::path& stage, const fs::path& old_tree, TreeOwne
             !given)
             return given;
     }
-    if (ec) return make_error("cannot read " + text_of(stage) + ": " + os_error_text(ec));
+    if (ec) return make_error("cannot read " + files::path_text(stage) + ": " + os_error_text(ec));
     return Status::success();
 }
 

@@ -37,7 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionSpec kGrabOptions[] = {
     {"output", "dir", ""},       {"manifest", "file", ""}, {"lang", "codes", ""},   {"limit", "n", ""},
     {"max-duration", "sec", ""}, {"language", "code", ""}, {"cookies", "file", ""}, {"cookies-from-browser", "b", ""},
     {"sleep", "sec", ""},        {"retries", "n", ""},     {"retry-sleep", "sec", ""},
@@ -360,7 +360,7 @@ std::optional<ListedEntry> read_listing_line(const std::string& line) {
 }
 
 int cmd_grab(const std::vector<std::string>& words, const GlobalOptions& globals) {
-    const auto start = start_command(words, kOptions, [] { return std::string(kHelp); });
+    const auto start = start_command(words, kGrabOptions, [] { return std::string(kHelp); });
     if (!start.args) return start.exit_code;
     const ParsedArgs& args = *start.args;
     if (args.positionals.empty()) {

@@ -23,11 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kScriptName = "ocr_engine.py";
+constexpr const char* kOcrScript = "ocr_engine.py";
 constexpr const char* kDefaultOutput = "ocr_out";
 
 // The command's options; --lang and --max-side take a value that is not used.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionSpec kOcrOptions[] = {
     {"output", "dir", ""}, {"manifest", "file", ""}, {"model", "key", ""}, {"lang", "text", ""},
     {"max-side", "number", ""}, {"vertical", "", ""}, {"help", "", ""},
 };
@@ -121,7 +121,7 @@ std::string ocr_help_text() {
 }
 
 int cmd_ocr(const std::vector<std::string>& args, const GlobalOptions& globals) {
-    const auto start = start_command(args, kOptions, [] { return ocr_help_text(); });
+    const auto start = start_command(args, kOcrOptions, [] { return ocr_help_text(); });
     if (!start.args) return start.exit_code;
     const ParsedArgs& parsed = *start.args;
     if (parsed.positionals.empty()) {
@@ -130,7 +130,7 @@ int cmd_ocr(const std::vector<std::string>& args, const GlobalOptions& globals) 
         return kExitUsage;
     }
 
-    const fs::path script = voxloom::engine::engine_dir() / kScriptName;
+    const fs::path script = voxloom::engine::engine_dir() / kOcrScript;
     std::error_code ec;
     if (!fs::exists(script, ec)) {
         print_error(voxloom::engine::shown_path(script) + " not found — the installation looks incomplete");

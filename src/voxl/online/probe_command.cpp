@@ -24,7 +24,7 @@ namespace {
 
 using voxloom::Json;
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionSpec kProbeOptions[] = {
     {"limit", "n", "how many entries to inspect (default 10, 0 = all)"},
     {"cookies-from-browser", "b", "read cookies from a browser (edge/chrome/firefox/...)"},
     {"cookies", "file", "use a cookies.txt instead"},
@@ -34,11 +34,11 @@ constexpr OptionSpec kOptions[] = {
 // The real-time factor of local recognition the estimate assumes.
 constexpr double kAsrRealTimeFactor = 0.12;
 
-std::string help_text() {
+std::string probe_help_text() {
     std::string out = "voxl probe — look before you leap: how long, and are there subtitles?\n\n"
                       "USAGE\n  voxl probe <url>... [options]\n\nOPTIONS\n";
     char line[160];
-    for (const OptionSpec& o : kOptions) {
+    for (const OptionSpec& o : kProbeOptions) {
         const std::string head = "--" + std::string(o.name) + " <" + std::string(o.value_name) + ">";
         std::snprintf(line, sizeof line, "      %-28s%s\n", head.c_str(), std::string(o.help).c_str());
         out += line;
@@ -183,7 +183,7 @@ std::vector<std::string> probe_summary_lines(const std::vector<ProbeEntry>& entr
 }
 
 int cmd_probe(const std::vector<std::string>& words, const GlobalOptions& globals) {
-    const auto start = start_command(words, kOptions, [] { return help_text(); });
+    const auto start = start_command(words, kProbeOptions, [] { return probe_help_text(); });
     if (!start.args) return start.exit_code;
     const ParsedArgs& args = *start.args;
     if (args.positionals.empty()) {
