@@ -39,7 +39,4 @@ std::uint64_t dir_size(const fs::path& path);
 // The same path component by component: "/a/b/" and "/a/b" are, "/a/B" and "/a/b" not.
 bool same_path(const fs::path& a, const fs::path& b);
 
-// A path as text for replies and messages (ill-formed UTF-8 replaced).
-std::string path_text(const fs::path& path);
-
 }  // namespace voxloom::app

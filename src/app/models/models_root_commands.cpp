@@ -49,19 +49,19 @@ Json string_list(const std::vector<std::string>& texts) {
 
 Json get_models_path_info() {
     const fs::path root = config::models_root();
-    const std::string root_text = path_text(root);
+    const std::string root_text = files::path_text(root);
     Json present = Json::array();
     for (std::string_view name : kModelDirNames)
         if (root_entry_exists(root / std::string(name))) present.push_back(name);
     return Json{{"path", root_text},
-                {"default_path", path_text(engine::named_engine_dir() / "models")},
+                {"default_path", files::path_text(engine::named_engine_dir() / "models")},
                 {"is_custom", config::has_custom_models_root()},
                 {"source", config::models_root_source()},
                 {"on_c_drive", text::ascii_lower(root_text).starts_with("c:")},
                 {"size_bytes", dir_size(root)},
                 {"exists", root_entry_exists(root)},
                 {"present_dirs", std::move(present)},
-                {"config_file", path_text(config::config_file_path())}};
+                {"config_file", files::path_text(config::config_file_path())}};
 }
 
 Result<Json> set_models_path(ModelDownloaderState& state, const std::string& path, bool move_existing) {
@@ -82,7 +82,7 @@ Result<Json> set_models_path(ModelDownloaderState& state, const std::string& pat
                                    std::to_string(report.errors.size()) + " errors)");
     return Json{{"ok", true},
                 {"new_path", text::to_valid_utf8(path)},
-                {"old_path", path_text(old_root)},
+                {"old_path", files::path_text(old_root)},
                 {"moved_dirs", report.moved_dirs},
                 {"moved_bytes", report.moved_bytes},
                 {"errors", string_list(report.errors)}};
@@ -90,7 +90,7 @@ Result<Json> set_models_path(ModelDownloaderState& state, const std::string& pat
 
 Result<Json> reset_models_path() {
     if (Status cleared = config::clear_models_root(); !cleared) return make_error(cleared.error());
-    return Json(path_text(config::models_root()));
+    return Json(files::path_text(config::models_root()));
 }
 
 }  // namespace voxloom::app
