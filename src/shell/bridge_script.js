@@ -7,9 +7,9 @@
   if (!channel || window.__VOXLOOM_HOST__) return;
   const post = channel.postMessage.bind(channel);
   const host = {
-    // A Promise of the command's JSON answer; rejected with an Error whose message is
-    // the backend's text.
-    invoke: (name, args) => post({ cmd: String(name), args: args ?? {} }),
+    // A Promise of the command's JSON answer, which the program sends as JSON text;
+    // rejected with an Error whose message is the backend's text.
+    invoke: (name, args) => post({ cmd: String(name), args: args ?? {} }).then((text) => JSON.parse(text)),
     convertFileSrc: (path, protocol = 'voxloom') => protocol + '://localhost/' + encodeURIComponent(path),
   };
   Object.defineProperty(window, '__VOXLOOM_HOST__', { value: Object.freeze(host) });

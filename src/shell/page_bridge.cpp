@@ -16,12 +16,13 @@
 namespace voxloom::shell {
 
 // One call's way back to the page. Answered once, on the main thread, which also lets go
-// of the reply then. The answer's value is made in the bridge's own context, never in the
-// context WebKit made the message in: WebKit drops that one when it idles, and a call may be
-// answered minutes later, after the page reloaded or the window closed (the reply then goes
-// nowhere). A call dropped unanswered (a dialog that went with its window, work left when the
-// shell closed) is answered with an error from the main thread; once the main loop has ended
-// its objects are kept: they must not be let go of on another thread.
+// of the call's objects then. The answer's value is made in the context WebKit made the
+// message in (WebKit reads it in the context it holds, which is that one unless the call
+// waited long enough for WebKit to make a new one), and it is the answer's JSON text: a
+// string is all there is to read, never an object graph. A call dropped unanswered (a
+// dialog that went with its window, work left when the shell closed) is answered with an
+// error from the main thread; once the main loop has ended its objects are kept: they must
+// not be let go of on another thread.
 class PendingReply {
 public:
     PendingReply(WebKitScriptMessageReply* reply, JSCContext* values)
@@ -49,12 +50,9 @@ private:
         if (!result) {
             webkit_script_message_reply_return_error_message(reply, result.error().c_str());
         } else {
+            // The page's bridge script parses the text.
             const std::string text = json::to_compact(result.value());
-            JSCValue* value = jsc_value_new_from_json(values, text.c_str());
-            if (!value) {
-                jsc_context_clear_exception(values);
-                value = jsc_value_new_null(values);
-            }
+            JSCValue* value = jsc_value_new_string(values, text.c_str());
             webkit_script_message_reply_return_value(reply, value);
             g_object_unref(value);
         }
@@ -80,7 +78,7 @@ std::string message_text(JSCValue* message) {
 }  // namespace
 
 PageBridge::PageBridge(WebKitUserContentManager* content, GtkHost& host, UiThread& ui)
-    : content_(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content))), values_(jsc_context_new()), host_(host), ui_(ui) {
+    : content_(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content))), host_(host), ui_(ui) {
     assert_main_thread();
     const std::string signal = std::string("script-message-with-reply-received::") + kBridgeChannel;
     handler_id_ = g_signal_connect(content_, signal.c_str(), G_CALLBACK(on_message), this);
@@ -92,13 +90,12 @@ PageBridge::~PageBridge() {
     webkit_user_content_manager_unregister_script_message_handler(content_, kBridgeChannel);
     g_signal_handler_disconnect(content_, handler_id_);
     g_object_unref(content_);
-    g_object_unref(values_);  // calls still waiting hold their own reference
 }
 
 gboolean PageBridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                 gpointer self) {
     auto* bridge = static_cast<PageBridge*>(self);
-    auto pending = std::make_shared<PendingReply>(reply, bridge->values_);
+    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
     bool handled = false;
     guarded("bridge call", [&] {
         bridge->handle(message, pending);
