@@ -109,7 +109,9 @@ class Driver:
         return self._request(method, "/session/%s%s" % (self.session, path), body, timeout_s)
 
     def navigate(self, url):
-        self._session("POST", "/url", {"url": url})
+        # The driver answers once the page has loaded, which a starved machine may take
+        # minutes to do.
+        self._session("POST", "/url", {"url": url}, timeout_s=300.0)
 
     def current_url(self):
         return self._session("GET", "/url")
