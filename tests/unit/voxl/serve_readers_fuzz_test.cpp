@@ -1,10 +1,9 @@
 // A bounded random-mutation run over the readers of voxl serve: mutated heads, chunked
-// bodies and multipart bodies, fed in random pieces, never crash or hang, and what the
-// readers give back stays inside what they were given.
+// bodies and multipart bodies, fed in random pieces, never crash or hang (a hang runs into
+// the test's time limit), and what the readers give back stays inside what they were given.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,7 +67,6 @@ TEST(serve_readers_fuzz, mutated_requests_never_crash_or_escape_their_input) {
         "GET /health?x HTTP/1.1\r\nHost: [::1]:1\r\nAuthorization: Bearer k\r\n\r\n",
     };
     std::mt19937 rng(20261213);
-    const auto started = std::chrono::steady_clock::now();
     for (int round = 0; round < kRounds; ++round) {
         const std::string input = mutate(seeds[static_cast<std::size_t>(round) % seeds.size()], rng);
         SCOPED_TRACE(::testing::Message() << "round " << round);
@@ -112,8 +110,6 @@ TEST(serve_readers_fuzz, mutated_requests_never_crash_or_escape_their_input) {
         }
         (void)multipart_boundary(mutate("multipart/form-data; boundary=XyZ", rng));
     }
-    // A hang shows as a run far beyond this.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
 }
 
 }  // namespace
