@@ -1,0 +1,72 @@
+"""The program under test run under gdb in batch mode, and what its end says: the signal
+and the backtrace of every thread of a crash, the same backtraces of a hang (the program is
+stopped with SIGABRT), and the sanitizer reports a sanitized program wrote."""
+
+import os
+import re
+import signal
+import stat
+from pathlib import Path
+
+# Signals the program and its libraries use in their ordinary work: passed on silently.
+PASSED = ("SIGPIPE SIGUSR1 SIGUSR2 SIGCHLD SIGALRM SIGHUP SIGTERM SIGINT SIGWINCH SIGCONT SIGPROF SIGTTIN SIGTTOU SIGPWR SIGXCPU "
+          + " ".join("SIG%d" % n for n in range(32, 65)))
+STOP_LINE = re.compile(r"^(?:Thread \S+ \"[^\"]*\" received|Program received) signal (SIG\w+)", re.M)
+END_MARK = "=== soak: the program stopped ==="
+
+
+def gdb_wrapper(folder, program, sanitizer_dir=None):
+    """A script that runs `program` with its arguments under gdb, appending gdb's and the
+    program's output to gdb-<pid of the script>.log in `folder`."""
+    folder = Path(folder)
+    lines = ["#!/bin/sh"]
+    if sanitizer_dir:
+        options = "print_stacktrace=1:halt_on_error=1:exitcode=23:log_exe_name=1"
+        supp = Path(__file__).resolve().parents[2] / "tests/sanitizer/leaks.supp"
+        lines += ["export ASAN_OPTIONS='%s:detect_leaks=1:log_path=%s/asan'" % (options, sanitizer_dir),
+                  "export UBSAN_OPTIONS='%s:log_path=%s/ubsan'" % (options, sanitizer_dir),
+                  "export LSAN_OPTIONS='suppressions=%s:print_suppressions=0'" % supp]
+    gdb = ["exec gdb -q -nx -batch",
+           "-ex 'set pagination off'", "-ex 'set confirm off'", "-ex 'set print thread-events off'",
+           "-ex 'set print inferior-events off'", "-ex 'set width 0'",
+           "-ex 'handle %s nostop noprint pass'" % PASSED,
+           "-ex run",
+           "-ex 'echo \\n%s\\n'" % END_MARK,
+           "-ex 'info threads'", "-ex 'thread apply all bt'",
+           "--args '%s' \"$@\" >>'%s/gdb-'$$.log 2>&1" % (program, folder)]
+    lines.append(" ".join(gdb))
+    script = folder / "run-under-gdb.sh"
+    script.write_text("\n".join(lines) + "\n")
+    script.chmod(script.stat().st_mode | stat.S_IXUSR)
+    return script
+
+
+def logs(folder):
+    return sorted(Path(folder).glob("gdb-*.log"), key=lambda p: p.stat().st_mtime)
+
+
+def read_end(log_path):
+    """What gdb saw at the end of one run: {signal, exit, backtrace} (signal None when the
+    program ended on its own)."""
+    text = Path(log_path).read_text(errors="replace")
+    stop = None
+    for match in STOP_LINE.finditer(text):
+        stop = match
+    exited = re.findall(r"\[Inferior 1 \(process \d+\) exited (?:normally|with code (\d+))\]", text)
+    backtrace = text[text.index(END_MARK) + len(END_MARK):].strip() if END_MARK in text else ""
+    return {"log": str(log_path), "signal": stop.group(1) if stop else None,
+            "exit": (int(exited[-1] or 0) if exited else None),
+            "stop_context": text[max(0, (stop.start() if stop else len(text)) - 2000):(stop.end() + 400) if stop else len(text)],
+            "backtrace": backtrace if stop else ""}
+
+
+def stop_for_backtrace(pid):
+    """Stops a hung program so that gdb, which runs it, prints every thread's backtrace."""
+    try:
+        os.kill(pid, signal.SIGABRT)
+    except ProcessLookupError:
+        pass
+
+
+def sanitizer_reports(folder):
+    return sorted(str(p) for p in Path(folder).glob("*") if p.is_file() and p.stat().st_size > 0)
