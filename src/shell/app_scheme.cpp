@@ -9,6 +9,7 @@
 #include "shell/content_policy.h"
 #include "shell/embedded_assets.h"
 #include "shell/scheme_response.h"
+#include "shell/ui_thread.h"
 
 namespace voxloom::shell {
 namespace {
@@ -40,6 +41,7 @@ SchemeResponse answer(WebKitURISchemeRequest* request) {
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer) {
+    assert_main_thread();
     SchemeResponse response = plain(500, "internal error");
     guarded("app scheme request", [&] { response = answer(request); });
     finish_scheme_request(request, std::move(response));
@@ -48,6 +50,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer) {
 }  // namespace
 
 void register_app_scheme(WebKitWebContext* context) {
+    assert_main_thread();
     const std::string scheme(kAppScheme);
     webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_request, nullptr, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "common/logging.h"
 #include "common/version.h"
@@ -12,6 +13,7 @@
 #include "shell/file_dialogs.h"
 #include "shell/gtk_host.h"
 #include "shell/main_window.h"
+#include "shell/ui_thread.h"
 
 namespace voxloom::shell {
 namespace {
@@ -93,10 +95,13 @@ struct MessageKind {
 constexpr MessageKind kMessageKinds[] = {
     {"info", GTK_MESSAGE_INFO}, {"warning", GTK_MESSAGE_WARNING}, {"error", GTK_MESSAGE_ERROR}};
 
+// The reply is held by the signal's connection: a dialog destroyed with its window, never
+// answered, lets go of it (and the call behind it is answered with an error).
 void on_message_response(GtkDialog* dialog, gint response, gpointer data) {
-    std::unique_ptr<BuiltinReply> reply(static_cast<BuiltinReply*>(data));
+    assert_main_thread();
+    BuiltinReply reply = std::exchange(*static_cast<BuiltinReply*>(data), nullptr);
     gtk_widget_destroy(GTK_WIDGET(dialog));
-    guarded("message dialog answer", [&] { (*reply)(Json(response == GTK_RESPONSE_YES)); });
+    if (reply) guarded("message dialog answer", [&] { reply(Json(response == GTK_RESPONSE_YES)); });
 }
 
 // A yes/no question; true only when the user chose yes (closing the dialog is no).
@@ -116,7 +121,8 @@ void show_message(const Json& args, GtkHost& host, BuiltinReply& reply) {
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
     const std::string title = text_arg(args, "title");
     gtk_window_set_title(GTK_WINDOW(dialog), title.empty() ? "Voxloom" : title.c_str());
-    g_signal_connect(dialog, "response", G_CALLBACK(on_message_response), new BuiltinReply(std::move(reply)));
+    g_signal_connect_data(dialog, "response", G_CALLBACK(on_message_response), new BuiltinReply(std::move(reply)),
+                          [](gpointer data, GClosure*) { delete static_cast<BuiltinReply*>(data); }, GConnectFlags(0));
     gtk_widget_show(dialog);
 }
 
@@ -258,6 +264,7 @@ bool is_valid_event_name(const std::string& name) {
 }
 
 void run_builtin(const std::string& name, const Json& args, GtkHost& host, BuiltinReply reply) {
+    assert_main_thread();
     for (const BuiltinRow& row : kBuiltins) {
         if (row.name == name) {
             row.handler(args, host, reply);

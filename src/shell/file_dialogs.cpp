@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "shell/callback_guard.h"
+#include "shell/ui_thread.h"
 
 namespace voxloom::shell {
 namespace {
@@ -58,6 +59,7 @@ std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
 }
 
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+    assert_main_thread();
     std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
     std::vector<std::string> paths;
     guarded("file dialog", [&] {
@@ -92,6 +94,7 @@ std::string extension_glob(const std::string& extension) {
 
 void show_file_dialog(GtkWindow* owner, const FileDialogRequest& request,
                       std::function<void(std::vector<std::string>)> done) {
+    assert_main_thread();
     const DialogRow& row = row_of(request.kind);
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
         request.title.empty() ? nullptr : request.title.c_str(), owner, row.action, row.accept_label, "_Cancel");

@@ -18,15 +18,20 @@ using Kind = FileDialogRequest::Kind;
 
 GtkHost::GtkHost(UiThread& ui, EventQueueLimits limits) : ui_(ui), limits_(limits) {}
 
-void GtkHost::attach_window(MainWindow* window) { window_ = window; }
+void GtkHost::attach_window(MainWindow* window) {
+    assert_main_thread();
+    window_ = window;
+}
 
 void GtkHost::page_loading() {
+    assert_main_thread();
     // Events that wait are kept for the new page: they may have been sent before the
     // first page started loading at all.
     page_ready_ = false;
 }
 
 std::size_t GtkHost::page_ready() {
+    assert_main_thread();
     page_ready_ = true;
     std::size_t sent = 0;
     while (!waiting_.empty()) {
@@ -57,6 +62,7 @@ void GtkHost::emit_event(const std::string& name, const Json& payload) {
 }
 
 void GtkHost::deliver(const std::string& script) {
+    assert_main_thread();
     if (!window_ || !window_->view()) return;
     webkit_web_view_evaluate_javascript(window_->view(), script.data(), static_cast<gssize>(script.size()), nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
@@ -70,6 +76,7 @@ std::vector<std::string> GtkHost::ask(Kind kind, const std::vector<app::FileFilt
     request.suggested_name = suggested_name;
     request.title = title;
     auto answer = ui_.await<std::vector<std::string>>([this, request](auto finish) {
+        assert_main_thread();
         // Without the main window the dialog still opens, without an owner.
         show_file_dialog(window_ ? window_->window() : nullptr, request, std::move(finish));
     });
@@ -106,6 +113,7 @@ void GtkHost::close_main_window() {
             log::warn(kAppTarget, "[Voxloom] close_window: main window not found");
             return;
         }
+        assert_main_thread();
         // Destroyed rather than asked to close: a request to close is ignored while a
         // modal dialog of the window is open, and the program would stay without engine.
         gtk_widget_destroy(GTK_WIDGET(window_->window()));
@@ -118,6 +126,7 @@ void GtkHost::minimize_main_window() {
             log::warn(kAppTarget, "[Voxloom] minimize_window: main window not found");
             return;
         }
+        assert_main_thread();
         gtk_window_iconify(window_->window());
     });
 }

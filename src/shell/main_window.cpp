@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shell/callback_guard.h"
+#include "shell/ui_thread.h"
 
 namespace voxloom::shell {
 namespace {
@@ -29,6 +30,7 @@ bool kept(WebKitContextMenuAction action) {
 
 MainWindow::MainWindow(GtkApplication* application, WebKitWebContext* context, WebKitUserContentManager* content,
                        bool automation, const WindowOptions& options) {
+    assert_main_thread();
     GtkWidget* window = gtk_application_window_new(application);
     window_ = GTK_WINDOW(window);
     gtk_window_set_title(window_, options.title.c_str());
@@ -65,6 +67,7 @@ MainWindow::MainWindow(GtkApplication* application, WebKitWebContext* context, W
 }
 
 MainWindow::~MainWindow() {
+    assert_main_thread();
     if (window_) {
         g_signal_handlers_disconnect_by_data(window_, this);
         if (view_) g_signal_handlers_disconnect_by_data(view_, this);
@@ -119,11 +122,13 @@ gboolean MainWindow::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, Gd
 }
 
 PixelPair MainWindow::inner_size() const {
+    assert_main_thread();
     if (!view_) return {};
     return {gtk_widget_get_allocated_width(GTK_WIDGET(view_)), gtk_widget_get_allocated_height(GTK_WIDGET(view_))};
 }
 
 PixelPair MainWindow::outer_size() const {
+    assert_main_thread();
     if (!window_) return {};
     int width = 0;
     int height = 0;
@@ -132,6 +137,7 @@ PixelPair MainWindow::outer_size() const {
 }
 
 PixelPair MainWindow::outer_position() const {
+    assert_main_thread();
     if (!window_) return {};
     int x = 0;
     int y = 0;
@@ -139,9 +145,13 @@ PixelPair MainWindow::outer_position() const {
     return {x, y};
 }
 
-bool MainWindow::is_maximized() const { return window_ && (maximized_ || gtk_window_is_maximized(window_)); }
+bool MainWindow::is_maximized() const {
+    assert_main_thread();
+    return window_ && (maximized_ || gtk_window_is_maximized(window_));
+}
 
 void MainWindow::toggle_maximize() {
+    assert_main_thread();
     if (!window_) return;
     if (is_maximized())
         gtk_window_unmaximize(window_);
@@ -150,12 +160,14 @@ void MainWindow::toggle_maximize() {
 }
 
 void MainWindow::begin_move_drag() {
+    assert_main_thread();
     if (!window_ || !last_press_) return;
     gtk_window_begin_move_drag(window_, static_cast<gint>(last_press_->button), last_press_->x_root,
                                last_press_->y_root, last_press_->time);
 }
 
 void MainWindow::present() {
+    assert_main_thread();
     if (!window_) return;
     gtk_window_deiconify(window_);
     gtk_widget_show(GTK_WIDGET(window_));
@@ -163,6 +175,7 @@ void MainWindow::present() {
 }
 
 void MainWindow::set_inner_size(double width, double height) {
+    assert_main_thread();
     if (!window_) return;
     // Compared in the logical pixels the page reads and sends.
     const PixelPair current = inner_size();
@@ -171,6 +184,7 @@ void MainWindow::set_inner_size(double width, double height) {
 }
 
 void MainWindow::move_to(int x, int y) {
+    assert_main_thread();
     if (!window_) return;
     gtk_window_move(window_, x, y);
 }

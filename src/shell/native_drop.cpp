@@ -6,6 +6,7 @@
 
 #include "app/intake/dropped_files.h"
 #include "shell/callback_guard.h"
+#include "shell/ui_thread.h"
 
 namespace voxloom::shell {
 namespace {
@@ -57,6 +58,7 @@ std::vector<std::string> file_paths(GtkSelectionData* data) {
 }
 
 void report(DragState& state, Kind kind, std::vector<std::string> paths = {}, double x = 0, double y = 0) {
+    assert_main_thread();
     guarded("drag event", [&] {
         app::DragDropEvent event;
         event.kind = kind;
@@ -155,6 +157,7 @@ void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint x, g
 }  // namespace
 
 void attach_native_drop(WebKitWebView* view, app::Host& host) {
+    assert_main_thread();
     auto* state = new DragState;
     state->host = &host;
     g_object_set_data_full(G_OBJECT(view), kStateKey, state, [](gpointer p) { delete static_cast<DragState*>(p); });

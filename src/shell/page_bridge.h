@@ -34,6 +34,7 @@ private:
     void handle(JSCValue* message, const std::shared_ptr<PendingReply>& pending);
 
     WebKitUserContentManager* content_;
+    JSCContext* values_;  // where answers' values are made (main thread)
     gulong handler_id_ = 0;
     GtkHost& host_;
     UiThread& ui_;

@@ -7,6 +7,7 @@
 #include "shell/callback_guard.h"
 #include "shell/gtk_host.h"
 #include "shell/main_window.h"
+#include "shell/ui_thread.h"
 
 namespace voxloom::shell {
 namespace {
@@ -112,6 +113,7 @@ void on_close(WebKitWebView* view, gpointer) {
 }  // namespace
 
 void apply_page_policy(WebKitWebView* view, GtkHost& host, const PagePolicyOptions& options) {
+    assert_main_thread();
     auto* state = new PolicyState{&host, options};
     g_signal_connect_data(view, "decide-policy", G_CALLBACK(on_decide_policy), state,
                           [](gpointer data, GClosure*) { delete static_cast<PolicyState*>(data); }, GConnectFlags(0));

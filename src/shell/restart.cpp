@@ -8,6 +8,7 @@
 
 #include "common/engine_paths.h"
 #include "common/os_error.h"
+#include "shell/ui_thread.h"
 
 namespace voxloom::shell {
 namespace {
@@ -31,12 +32,10 @@ void note_program_path() { (void)program_path(); }
 
 void request_restart() {
     g_restart = true;
-    g_idle_add(
-        [](gpointer) -> gboolean {
-            if (GApplication* application = g_application_get_default()) g_application_quit(application);
-            return G_SOURCE_REMOVE;
-        },
-        nullptr);
+    // Asked from an update's command thread: the application quits from the main loop.
+    ui_thread().post([] {
+        if (GApplication* application = g_application_get_default()) g_application_quit(application);
+    });
 }
 
 bool restart_requested() { return g_restart; }

@@ -2,9 +2,12 @@
 
 #include <libsoup/soup.h>
 
+#include "shell/ui_thread.h"
+
 namespace voxloom::shell {
 
 void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse response) {
+    assert_main_thread();
     auto* owned = new std::string(std::move(response.body));
     GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
                                                [](gpointer data) { delete static_cast<std::string*>(data); }, owned);

@@ -60,6 +60,7 @@ app::CommandBodies command_bodies() {
 ShellApp::ShellApp(ShellOptions options) : options_(options) {}
 
 ShellApp::~ShellApp() {
+    assert_main_thread();
     // Commands still running are released from any wait on the window, then finished.
     ui_.close();
     dispatcher_.reset();
@@ -133,6 +134,7 @@ gboolean ShellApp::on_quit_signal(gpointer self) {
 }
 
 Status ShellApp::open_main_window() {
+    assert_main_thread();
     // The saved save path is in memory before any window exists.
     state_ = std::make_unique<app::AppState>();
     host_ = std::make_unique<GtkHost>(ui_);

@@ -2,6 +2,12 @@
 
 #include <glib.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/logging.h"
+
 namespace voxloom::shell {
 namespace {
 
@@ -15,7 +21,25 @@ void delete_posted(gpointer data) { delete static_cast<std::function<void()>*>(d
 
 }  // namespace
 
-void iterate_main_loop_once() { g_main_context_iteration(nullptr, TRUE); }
+void iterate_main_loop_once() {
+    assert_main_thread();
+    g_main_context_iteration(nullptr, TRUE);
+}
+
+void assert_main_thread(std::source_location where) {
+#if VOXLOOM_MAIN_THREAD_CHECK
+    if (ui_thread().is_current()) return;
+    const std::string line = std::string("[Voxloom] ") + where.function_name() + " (" + where.file_name() + ":" +
+                             std::to_string(where.line()) + ") was reached off the window's main thread" +
+                             (ui_thread().is_bound() ? "" : " (no main thread bound yet)");
+    log::error(log::kAppTarget, line);
+    std::fprintf(stderr, "Voxloom: %s\n", line.c_str());
+    std::fflush(stderr);
+    std::abort();
+#else
+    (void)where;
+#endif
+}
 
 UiThread& ui_thread() {
     static UiThread* const instance = new UiThread();  // never destroyed: see the header
@@ -30,6 +54,11 @@ void UiThread::bind_current() {
 bool UiThread::is_current() const {
     std::lock_guard guard(mutex_);
     return main_ == std::this_thread::get_id();
+}
+
+bool UiThread::is_bound() const {
+    std::lock_guard guard(mutex_);
+    return main_.has_value();
 }
 
 void UiThread::run(std::function<void()> work) {

@@ -8,12 +8,21 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <source_location>
 #include <thread>
 
 namespace voxloom::shell {
 
 // One pass of the main loop, blocking until something is ready (main thread only).
 void iterate_main_loop_once();
+
+// Every GTK, WebKit and JavaScriptCore call is made on the main thread: the places that make
+// them say so with this check. Called on any other thread (or before the main thread is
+// bound), it writes the place that was reached there to the log and the standard error and
+// aborts the program, so a window test that takes such a road fails at once instead of
+// corrupting the toolkit's state for a crash much later. Compiled to nothing when the build
+// sets VOXLOOM_MAIN_THREAD_CHECK off.
+void assert_main_thread(std::source_location where = std::source_location::current());
 
 class UiThread;
 // The program's one main thread. It lives as long as the process: threads that outlive
@@ -25,6 +34,7 @@ public:
     // Makes the calling thread the main thread (before the main loop runs).
     void bind_current();
     bool is_current() const;
+    bool is_bound() const;
 
     // Runs `work` on the main thread: at once when called there, else from the main loop.
     // Dropped after close().
@@ -67,6 +77,7 @@ std::optional<T> UiThread::await(std::function<void(std::function<void(T)> finis
         changed_.notify_all();
     };
     if (is_current()) {
+        assert_main_thread();
         start(finish);
         // A nested loop: the main thread must keep serving while it waits.
         auto pending = [&] {

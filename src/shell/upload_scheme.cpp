@@ -28,6 +28,7 @@ struct UploadCall {
 };
 
 void respond(std::unique_ptr<UploadCall> call, app::UploadResponse reply) {
+    assert_main_thread();
     SchemeResponse response;
     response.status = reply.status;
     for (auto& [name, value] : reply.headers) {
@@ -60,6 +61,7 @@ void handle_on_own_thread(std::unique_ptr<UploadCall> call) {
 void read_more(std::unique_ptr<UploadCall> call);
 
 void on_read(GObject* source, GAsyncResult* result, gpointer data) {
+    assert_main_thread();
     std::unique_ptr<UploadCall> call(static_cast<UploadCall*>(data));
     GError* error = nullptr;
     GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
@@ -83,6 +85,7 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 void read_more(std::unique_ptr<UploadCall> call) {
+    assert_main_thread();
     GInputStream* stream = call->body_stream;
     g_input_stream_read_bytes_async(stream, kReadStepBytes, G_PRIORITY_DEFAULT, nullptr, on_read, call.release());
 }
@@ -92,6 +95,7 @@ void collect_header(const char* name, const char* value, gpointer data) {
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
+    assert_main_thread();
     auto call = std::make_unique<UploadCall>();
     call->request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));
     call->ui = static_cast<UiThread*>(data);
@@ -119,6 +123,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
 }  // namespace
 
 void register_upload_scheme(WebKitWebContext* context, UiThread& ui) {
+    assert_main_thread();
     const std::string scheme(app::kUploadScheme);
     webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_request, &ui, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);

@@ -12,6 +12,7 @@
 #include "shell/app_scheme.h"
 #include "shell/callback_guard.h"
 #include "shell/main_window.h"
+#include "shell/ui_thread.h"
 #include "shell/upload_scheme.h"
 
 namespace voxloom::shell {
@@ -88,6 +89,7 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 }  // namespace
 
 WebKitWebContext* create_web_context(const WebContextOptions& options, UiThread& ui, MainWindow* const* window) {
+    assert_main_thread();
     WebKitWebsiteDataManager* manager = data_manager();
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
