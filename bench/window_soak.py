@@ -16,7 +16,8 @@ through WebKitWebDriver (tests/gui); `--input xdotool` starts it as a user does 
 every click, drag and key as X input (XTest), the spots measured once beforehand in an
 automation session of the same window.
 
-The program runs under gdb in batch mode: a crash is reported with its signal and the
+The program runs under gdb in batch mode (or, with `--catch core`, alone with core files
+on, which gdb reads after a crash): a crash is reported with its signal and the
 backtrace of every thread; a window that does not answer for two minutes is a hang, stopped
 with SIGABRT for the same backtraces. The program is then started again in the same home
 and the day goes on. With a sanitized program, its sanitizer reports are collected too.
@@ -46,6 +47,8 @@ def parse_args():
     parser.add_argument("--input", choices=("webdriver", "xdotool"), default="webdriver")
     parser.add_argument("--build", default=str(ROOT / "build"), help="the normal build (engine, models, tools)")
     parser.add_argument("--program", default=None, help="the window program to soak (default BUILD/Voxloom)")
+    parser.add_argument("--catch", choices=("gdb", "core"), default="gdb",
+                        help="run the program under gdb, or alone with core files read by gdb after a crash")
     parser.add_argument("--cores", default=None, help="pin the run to these cores, e.g. 0,1")
     parser.add_argument("--busy", type=int, default=2, help="endless loops beside the run on --cores")
     parser.add_argument("--out", default=None, help="folder for the report, gdb logs and exports")

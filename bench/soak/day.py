@@ -53,7 +53,8 @@ class Day:
         self.sanitizer_dir.mkdir(exist_ok=True)
         self.exports_dir = self.out / "exports"
         self.exports_dir.mkdir(exist_ok=True)
-        self.wrapper = gdb.gdb_wrapper(self.gdb_dir, self.program, self.sanitizer_dir if self.sanitized else None)
+        wrapper = gdb.gdb_wrapper if args.catch == "gdb" else gdb.core_wrapper
+        self.wrapper = wrapper(self.gdb_dir, self.program, self.sanitizer_dir if self.sanitized else None)
         self.counts = {"files opened": 0, "files dragged in": 0, "audio files": 0, "images and PDFs": 0,
                        "words typed": 0, "words lost": 0, "exports asked": 0, "exports written": 0,
                        "speaker switches": 0, "renames": 0, "speaker runs": 0, "translations": 0,
@@ -86,7 +87,7 @@ class Day:
         self.home.env.update({"VOXLOOM_TEST_RELAY_BASE": base, "GTK_USE_PORTAL": "1"})
         if self.args.input == "xdotool":
             log("measuring the window in an automation session")
-            driver = Driver(self.wrapper, self.home.env)
+            driver = Driver(self.wrapper, self.home.env, start_timeout_s=120.0)
             try:
                 self.spots = WebDriverHands(driver, self.portal, self.home.env).measure()
             finally:
@@ -432,7 +433,8 @@ class Day:
                 stop["during"] = "between checks"
                 self.crashes.append(stop)
         passed = not self.crashes and not self.hangs and not reports
-        report = {"program": str(self.program), "input": self.args.input, "minutes": self.args.minutes,
+        report = {"program": str(self.program), "input": self.args.input, "catch": self.args.catch,
+                  "minutes": self.args.minutes,
                   "cores": self.args.cores, "busy loops": self.args.busy if self.args.cores else 0,
                   "counts": self.counts, "crashes": self.crashes, "hangs": self.hangs,
                   "sanitizer reports": reports, "activity failures": self.failures, "pass": passed}
@@ -441,8 +443,8 @@ class Day:
         shutil_log.write_text(log, encoding="utf-8")
         self.service.terminate()
         self.portal.stop()
-        print("\n=== soak run: %s, %s input, %.0f minutes, cores %s ===" % (self.program, self.args.input,
-                                                                          self.args.minutes, self.args.cores or "all"))
+        print("\n=== soak run: %s, %s input, %s, %.0f minutes, cores %s ===" % (
+            self.program, self.args.input, self.args.catch, self.args.minutes, self.args.cores or "all"))
         for name, value in self.counts.items():
             print("  %-28s %s" % (name, value))
         for kind, found in (("crash", self.crashes), ("hang", self.hangs)):

@@ -15,17 +15,21 @@ STOP_LINE = re.compile(r"^(?:Thread \S+ \"[^\"]*\" received|Program received) si
 END_MARK = "=== soak: the program stopped ==="
 
 
+def _sanitizer_lines(sanitizer_dir):
+    if not sanitizer_dir:
+        return []
+    options = "print_stacktrace=1:halt_on_error=1:exitcode=23:log_exe_name=1"
+    supp = Path(__file__).resolve().parents[2] / "tests/sanitizer/leaks.supp"
+    return ["export ASAN_OPTIONS='%s:detect_leaks=1:log_path=%s/asan'" % (options, sanitizer_dir),
+            "export UBSAN_OPTIONS='%s:log_path=%s/ubsan'" % (options, sanitizer_dir),
+            "export LSAN_OPTIONS='suppressions=%s:print_suppressions=0'" % supp]
+
+
 def gdb_wrapper(folder, program, sanitizer_dir=None):
     """A script that runs `program` with its arguments under gdb, appending gdb's and the
     program's output to gdb-<pid of the script>.log in `folder`."""
     folder = Path(folder)
-    lines = ["#!/bin/sh"]
-    if sanitizer_dir:
-        options = "print_stacktrace=1:halt_on_error=1:exitcode=23:log_exe_name=1"
-        supp = Path(__file__).resolve().parents[2] / "tests/sanitizer/leaks.supp"
-        lines += ["export ASAN_OPTIONS='%s:detect_leaks=1:log_path=%s/asan'" % (options, sanitizer_dir),
-                  "export UBSAN_OPTIONS='%s:log_path=%s/ubsan'" % (options, sanitizer_dir),
-                  "export LSAN_OPTIONS='suppressions=%s:print_suppressions=0'" % supp]
+    lines = ["#!/bin/sh"] + _sanitizer_lines(sanitizer_dir)
     gdb = ["exec gdb -q -nx -batch",
            "-ex 'set pagination off'", "-ex 'set confirm off'", "-ex 'set print thread-events off'",
            "-ex 'set print inferior-events off'", "-ex 'set width 0'",
@@ -35,10 +39,35 @@ def gdb_wrapper(folder, program, sanitizer_dir=None):
            "-ex 'info threads'", "-ex 'thread apply all bt'",
            "--args '%s' \"$@\" >>'%s/gdb-'$$.log 2>&1" % (program, folder)]
     lines.append(" ".join(gdb))
-    script = folder / "run-under-gdb.sh"
-    script.write_text("\n".join(lines) + "\n")
-    script.chmod(script.stat().st_mode | stat.S_IXUSR)
-    return script
+    return _script(folder / "run-under-gdb.sh", lines)
+
+
+def core_wrapper(folder, program, sanitizer_dir=None):
+    """A script that runs `program` without a debugger, with core files on: a crash leaves
+    a core file in its own folder, which gdb reads afterwards (see read_core). The program's
+    output and how it ended go to gdb-<pid of the script>.log, named as gdb_wrapper's."""
+    folder = Path(folder)
+    lines = ["#!/bin/sh"] + _sanitizer_lines(sanitizer_dir) + [
+        "ulimit -c unlimited",
+        "dir='%s/core-'$$" % folder, "mkdir -p \"$dir\"", "cd \"$dir\"",
+        "'%s' \"$@\" >>'%s/gdb-'$$.log 2>&1" % (program, folder),
+        "status=$?",
+        "if [ $status -gt 128 ]; then",
+        "  core=$(ls \"$dir\"/core* 2>/dev/null | head -n 1)",
+        "  echo \"Program received signal $(kill -l $((status - 128)) | sed 's/^/SIG/')\" >>'%s/gdb-'$$.log" % folder,
+        "  echo '%s' >>'%s/gdb-'$$.log" % (END_MARK, folder),
+        "  [ -n \"$core\" ] && gdb -q -nx -batch -ex 'set pagination off' -ex 'set width 0' -ex 'info threads' "
+        "-ex 'thread apply all bt' '%s' \"$core\" >>'%s/gdb-'$$.log 2>&1" % (program, folder),
+        "  rm -f \"$core\"",
+        "fi",
+        "exit $status"]
+    return _script(folder / "run-with-cores.sh", lines)
+
+
+def _script(path, lines):
+    path.write_text("\n".join(lines) + "\n")
+    path.chmod(path.stat().st_mode | stat.S_IXUSR)
+    return path
 
 
 def logs(folder):
