@@ -49,6 +49,8 @@ def parse_args():
     parser.add_argument("--program", default=None, help="the window program to soak (default BUILD/Voxloom)")
     parser.add_argument("--catch", choices=("gdb", "core"), default="gdb",
                         help="run the program under gdb, or alone with core files read by gdb after a crash")
+    parser.add_argument("--program-env", action="append", default=[], metavar="NAME=VALUE",
+                        help="an environment variable for the program alone (repeatable)")
     parser.add_argument("--cores", default=None, help="pin the run to these cores, e.g. 0,1")
     parser.add_argument("--busy", type=int, default=2, help="endless loops beside the run on --cores")
     parser.add_argument("--out", default=None, help="folder for the report, gdb logs and exports")

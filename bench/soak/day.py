@@ -54,7 +54,8 @@ class Day:
         self.exports_dir = self.out / "exports"
         self.exports_dir.mkdir(exist_ok=True)
         wrapper = gdb.gdb_wrapper if args.catch == "gdb" else gdb.core_wrapper
-        self.wrapper = wrapper(self.gdb_dir, self.program, self.sanitizer_dir if self.sanitized else None)
+        self.wrapper = wrapper(self.gdb_dir, self.program, self.sanitizer_dir if self.sanitized else None,
+                               args.program_env)
         self.counts = {"files opened": 0, "files dragged in": 0, "audio files": 0, "images and PDFs": 0,
                        "words typed": 0, "words lost": 0, "exports asked": 0, "exports written": 0,
                        "speaker switches": 0, "renames": 0, "speaker runs": 0, "translations": 0,

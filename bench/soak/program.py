@@ -4,6 +4,7 @@ stopped with SIGABRT), and the sanitizer reports a sanitized program wrote."""
 
 import os
 import re
+import shlex
 import signal
 import stat
 from pathlib import Path
@@ -15,21 +16,22 @@ STOP_LINE = re.compile(r"^(?:Thread \S+ \"[^\"]*\" received|Program received) si
 END_MARK = "=== soak: the program stopped ==="
 
 
-def _sanitizer_lines(sanitizer_dir):
+def _environment_lines(sanitizer_dir, program_env):
+    lines = ["export %s" % shlex.quote(pair) for pair in program_env]
     if not sanitizer_dir:
-        return []
+        return lines
     options = "print_stacktrace=1:halt_on_error=1:exitcode=23:log_exe_name=1"
     supp = Path(__file__).resolve().parents[2] / "tests/sanitizer/leaks.supp"
-    return ["export ASAN_OPTIONS='%s:detect_leaks=1:log_path=%s/asan'" % (options, sanitizer_dir),
-            "export UBSAN_OPTIONS='%s:log_path=%s/ubsan'" % (options, sanitizer_dir),
-            "export LSAN_OPTIONS='suppressions=%s:print_suppressions=0'" % supp]
+    return lines + ["export ASAN_OPTIONS='%s:detect_leaks=1:log_path=%s/asan'" % (options, sanitizer_dir),
+                    "export UBSAN_OPTIONS='%s:log_path=%s/ubsan'" % (options, sanitizer_dir),
+                    "export LSAN_OPTIONS='suppressions=%s:print_suppressions=0'" % supp]
 
 
-def gdb_wrapper(folder, program, sanitizer_dir=None):
+def gdb_wrapper(folder, program, sanitizer_dir=None, program_env=()):
     """A script that runs `program` with its arguments under gdb, appending gdb's and the
     program's output to gdb-<pid of the script>.log in `folder`."""
     folder = Path(folder)
-    lines = ["#!/bin/sh"] + _sanitizer_lines(sanitizer_dir)
+    lines = ["#!/bin/sh"] + _environment_lines(sanitizer_dir, program_env)
     gdb = ["exec gdb -q -nx -batch",
            "-ex 'set pagination off'", "-ex 'set confirm off'", "-ex 'set print thread-events off'",
            "-ex 'set print inferior-events off'", "-ex 'set width 0'",
@@ -42,12 +44,12 @@ def gdb_wrapper(folder, program, sanitizer_dir=None):
     return _script(folder / "run-under-gdb.sh", lines)
 
 
-def core_wrapper(folder, program, sanitizer_dir=None):
+def core_wrapper(folder, program, sanitizer_dir=None, program_env=()):
     """A script that runs `program` without a debugger, with core files on: a crash leaves
     a core file in its own folder, which gdb reads afterwards (see read_core). The program's
     output and how it ended go to gdb-<pid of the script>.log, named as gdb_wrapper's."""
     folder = Path(folder)
-    lines = ["#!/bin/sh"] + _sanitizer_lines(sanitizer_dir) + [
+    lines = ["#!/bin/sh"] + _environment_lines(sanitizer_dir, program_env) + [
         "ulimit -c unlimited",
         "dir='%s/core-'$$" % folder, "mkdir -p \"$dir\"", "cd \"$dir\"",
         "'%s' \"$@\" >>'%s/gdb-'$$.log 2>&1" % (program, folder),
