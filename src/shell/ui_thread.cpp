@@ -26,18 +26,20 @@ void iterate_main_loop_once() {
     g_main_context_iteration(nullptr, TRUE);
 }
 
-void assert_main_thread(std::source_location where) {
+void assert_main_thread(const char* function, const char* file, int line) {
 #if VOXLOOM_MAIN_THREAD_CHECK
     if (ui_thread().is_current()) return;
-    const std::string line = std::string("[Voxloom] ") + where.function_name() + " (" + where.file_name() + ":" +
-                             std::to_string(where.line()) + ") was reached off the window's main thread" +
+    const std::string text = std::string("[Voxloom] ") + function + " (" + file + ":" + std::to_string(line) +
+                             ") was reached off the window's main thread" +
                              (ui_thread().is_bound() ? "" : " (no main thread bound yet)");
-    log::error(log::kAppTarget, line);
-    std::fprintf(stderr, "Voxloom: %s\n", line.c_str());
+    log::error(log::kAppTarget, text);
+    std::fprintf(stderr, "Voxloom: %s\n", text.c_str());
     std::fflush(stderr);
     std::abort();
 #else
-    (void)where;
+    (void)function;
+    (void)file;
+    (void)line;
 #endif
 }
 

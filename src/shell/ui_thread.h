@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <source_location>
 #include <thread>
 
 namespace voxloom::shell {
@@ -22,7 +21,9 @@ void iterate_main_loop_once();
 // aborts the program, so a window test that takes such a road fails at once instead of
 // corrupting the toolkit's state for a crash much later. Compiled to nothing when the build
 // sets VOXLOOM_MAIN_THREAD_CHECK off.
-void assert_main_thread(std::source_location where = std::source_location::current());
+// (The call site comes from the compiler's builtins: clang 14 has no std::source_location.)
+void assert_main_thread(const char* function = __builtin_FUNCTION(), const char* file = __builtin_FILE(),
+                        int line = __builtin_LINE());
 
 class UiThread;
 // The program's one main thread. It lives as long as the process: threads that outlive
@@ -77,7 +78,6 @@ std::optional<T> UiThread::await(std::function<void(std::function<void(T)> finis
         changed_.notify_all();
     };
     if (is_current()) {
-        assert_main_thread();
         start(finish);
         // A nested loop: the main thread must keep serving while it waits.
         auto pending = [&] {
