@@ -366,7 +366,7 @@ class Day:
         self.prepare()
         self.duration = self.args.minutes * 60
         self.began = time.monotonic()
-        self.start_program()
+        self.restart()
         turn = 0
         while self.elapsed() < self.duration:
             name = self.ACTIVITIES[turn % len(self.ACTIVITIES)]
@@ -408,7 +408,21 @@ class Day:
         self.tally_jobs()
         self.stop_program()
         if self.elapsed() < self.duration:
-            self.start_program()
+            self.restart()
+
+    def restart(self):
+        """Starts the program again; a start that fails (a slow machine, or the program
+        ending as it starts) is recorded and tried again, twice."""
+        for attempt in range(3):
+            try:
+                self.start_program()
+                return
+            except Exception as error:  # noqa: BLE001  recorded; the crash, if any, is in gdb's log
+                log("start %d failed: %s" % (attempt + 1, str(error)[:300]))
+                self.failures.append({"during": "program start", "error": str(error)[:2000],
+                                      "at_minute": round(self.elapsed() / 60, 1)})
+                self.stop_program()
+        raise RuntimeError("the program could not be started three times in a row")
 
     def tally_jobs(self):
         if self.args.input == "webdriver":

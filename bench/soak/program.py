@@ -22,7 +22,8 @@ def _environment_lines(sanitizer_dir, program_env):
         return lines
     options = "print_stacktrace=1:halt_on_error=1:exitcode=23:log_exe_name=1"
     supp = Path(__file__).resolve().parents[2] / "tests/sanitizer/leaks.supp"
-    return lines + ["export ASAN_OPTIONS='%s:detect_leaks=1:log_path=%s/asan'" % (options, sanitizer_dir),
+    # No leak check: GTK and WebKit keep much of what they allocate until the process ends.
+    return lines + ["export ASAN_OPTIONS='%s:detect_leaks=0:log_path=%s/asan'" % (options, sanitizer_dir),
                     "export UBSAN_OPTIONS='%s:log_path=%s/ubsan'" % (options, sanitizer_dir),
                     "export LSAN_OPTIONS='suppressions=%s:print_suppressions=0'" % supp]
 
