@@ -363,6 +363,15 @@ class Day:
     # --- the day --------------------------------------------------------------------------
 
     def run(self):
+        try:
+            return self.day()
+        finally:
+            for helper in ("service", "portal"):
+                if hasattr(self, helper):
+                    process = getattr(self, helper)
+                    (process.terminate if helper == "service" else process.stop)()
+
+    def day(self):
         self.prepare()
         self.duration = self.args.minutes * 60
         self.began = time.monotonic()
@@ -456,8 +465,6 @@ class Day:
         (self.out / "report.json").write_text(json.dumps(report, indent=2, ensure_ascii=False), encoding="utf-8")
         shutil_log = self.out / "Voxloom.log"
         shutil_log.write_text(log, encoding="utf-8")
-        self.service.terminate()
-        self.portal.stop()
         print("\n=== soak run: %s, %s input, %s, %.0f minutes, cores %s ===" % (
             self.program, self.args.input, self.args.catch, self.args.minutes, self.args.cores or "all"))
         for name, value in self.counts.items():
