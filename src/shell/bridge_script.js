@@ -8,9 +8,8 @@
   const post = channel.postMessage.bind(channel);
   const host = {
     // A Promise of the command's JSON answer; rejected with an Error whose message is
-    // the backend's text. Both ways the message is JSON text (see page_bridge.cpp).
-    invoke: (name, args) =>
-      post(JSON.stringify({ cmd: String(name), args: args ?? {} })).then((text) => JSON.parse(text)),
+    // the backend's text.
+    invoke: (name, args) => post({ cmd: String(name), args: args ?? {} }),
     convertFileSrc: (path, protocol = 'voxloom') => protocol + '://localhost/' + encodeURIComponent(path),
   };
   Object.defineProperty(window, '__VOXLOOM_HOST__', { value: Object.freeze(host) });

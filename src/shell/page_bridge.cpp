@@ -49,11 +49,12 @@ private:
         if (!result) {
             webkit_script_message_reply_return_error_message(reply, result.error().c_str());
         } else {
-            // The JSON text itself, which the page's script parses: WebKit copies a string
-            // answer as it is, where an object's member names would be walked in this
-            // context and handed over as strings that outlive it (see message_text).
             const std::string text = json::to_compact(result.value());
-            JSCValue* value = jsc_value_new_string(values, text.c_str());
+            JSCValue* value = jsc_value_new_from_json(values, text.c_str());
+            if (!value) {
+                jsc_context_clear_exception(values);
+                value = jsc_value_new_null(values);
+            }
             webkit_script_message_reply_return_value(reply, value);
             g_object_unref(value);
         }
@@ -69,17 +70,11 @@ namespace {
 
 using log::kAppTarget;
 
-// A message is the JSON text of the call (bridge_script.js), never an object. WebKit turns
-// an object posted by the page into one of this process's JavaScriptCore objects, whose
-// member names become that context's strings while WebKit's own copies of them are let go
-// of outside it; after a while of busy use the context's string table points at freed
-// memory and the program crashes inside JavaScriptCore. Strings take no such road.
 std::string message_text(JSCValue* message) {
-    if (!jsc_value_is_string(message)) return "";
-    char* text = jsc_value_to_string(message);
-    std::string copy = text ? text : "";
-    g_free(text);
-    return copy;
+    char* json = jsc_value_to_json(message, 0);
+    std::string text = json ? json : "";
+    g_free(json);
+    return text;
 }
 
 }  // namespace
