@@ -11,7 +11,7 @@ import time
 from pathlib import Path
 
 from bench.soak import program as gdb
-from bench.soak.hands import FORMATS, WebDriverHands, XInputHands
+from bench.soak.hands import FORMATS, START_S, WebDriverHands, XInputHands
 from bench.soak.material import Material
 from tests.gui.support import (BUILD_DIR, ENGINE_SPAWNED, FakeHome, FakePortal, parent_of, process_start, all_pids,
                                program_pids, wait_until)
@@ -88,7 +88,7 @@ class Day:
         self.home.env.update({"VOXLOOM_TEST_RELAY_BASE": base, "GTK_USE_PORTAL": "1"})
         if self.args.input == "xdotool":
             log("measuring the window in an automation session")
-            driver = Driver(self.wrapper, self.home.env, start_timeout_s=120.0)
+            driver = Driver(self.wrapper, self.home.env, start_timeout_s=START_S)
             try:
                 self.spots = WebDriverHands(driver, self.portal, self.home.env).measure()
             finally:
@@ -100,7 +100,7 @@ class Day:
         self.counts["program starts"] += 1
         started = self.home.log_text().count(PAGE_STARTED)
         if self.args.input == "webdriver":
-            self.driver = Driver(self.wrapper, self.home.env, start_timeout_s=120.0)
+            self.driver = Driver(self.wrapper, self.home.env, start_timeout_s=START_S)
             self.hands = WebDriverHands(self.driver, self.portal, self.home.env)
         else:
             self.plain = subprocess.Popen([str(self.wrapper)], env=self.home.env, stdout=subprocess.DEVNULL,

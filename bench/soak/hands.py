@@ -7,12 +7,13 @@ import subprocess
 import time
 from pathlib import Path
 
-from tests.gui.support import open_page_past_welcome
+from tests.gui.support import APP_PAGE
 from tests.gui.test_pickers import window_origin
 from tests.gui.webdriver import WebDriverError, top_level_window
 
 DRAG_SOURCE = Path(__file__).resolve().parents[2] / "tests/gui/drag_source.py"
-ENTER, SELECT_ALL, TO_THE_END = "\ue007", "\ue009a\ue000", "\ue009\ue010\ue000"
+ENTER, SELECT_ALL = "\ue007", "\ue009a\ue000"
+START_S = 300.0  # a start of the program on two cores shared with busy loops and a loaded machine
 FORMATS = ("txt", "md", "srt", "docx", "pdf", "json", "lrc")
 SETTINGS_PANES = ("general", "cloud", "storage", "export", "privacy", "about")
 # The elements the user reaches, by id: measured for the X input.
@@ -63,7 +64,12 @@ class WebDriverHands:
 
     def __init__(self, driver, portal, env):
         self.driver, self.portal, self.env = driver, portal, env
-        open_page_past_welcome(driver)
+        # As tests/gui's open_page_past_welcome, with the patience a loaded machine needs.
+        driver._session("POST", "/url", {"url": APP_PAGE}, timeout_s=START_S)
+        driver.wait_for("return document.readyState === 'complete' && !!window.__VOXLOOM_HOST__"
+                        " && typeof state === 'object'", START_S)
+        driver.execute("safeStorage.set(STORAGE_KEYS.welcomed, '1');"
+                       "if (typeof welcomeCard !== 'undefined' && welcomeCard.el) welcomeCard.el.hidden = true;")
 
     def queue(self):
         return self.driver.execute(QUEUE)
@@ -114,7 +120,7 @@ class WebDriverHands:
             "  if (texts.length > 0) { texts[texts.length - 1].setAttribute('data-soak-typing', '1'); return; }"
             "}"
             "document.getElementById('editorText').setAttribute('data-soak-typing', '1');")
-        self.driver.send_keys("[data-soak-typing]", TO_THE_END + "".join(" " + word for word in words))
+        self.driver.send_keys("[data-soak-typing]", "".join(" " + word for word in words))
         missing = list(words)
         deadline = time.monotonic() + 30
         while missing and time.monotonic() < deadline:
