@@ -4,9 +4,9 @@
 # then the few slow window tests one at a time on a quiet machine. Extra arguments go to a
 # single ctest run instead (for example: ./tools/test.sh -L unit). The run fails when a
 # sanitized program wrote a sanitizer report, whether or not its test looked at how it ended.
-# Most tests spend their time waiting for a child (the engine, a server, a program they
-# run), so the whole run's parallel part runs twice as many tests as there are cores
-# (VOXLOOM_TEST_JOBS sets another number); a run with arguments runs one per core.
+# The whole run's parallel part runs one test per core (VOXLOOM_TEST_JOBS sets another
+# number: several tests that wait on servers and the engine lose their pace beside twice
+# as many); a run with arguments runs one per core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 run_ctest() { ctest --test-dir build --output-on-failure --timeout 900 "$@"; }
@@ -18,7 +18,7 @@ reports=build/sanitize/sanitizer-reports
   { echo "test.sh: no sanitized build in build/sanitize (tools/build.sh makes it)" >&2; exit 1; }
 rm -rf "$reports"
 mkdir -p "$reports"
-jobs="${VOXLOOM_TEST_JOBS:-$(( $(nproc) * 2 ))}"
+jobs="${VOXLOOM_TEST_JOBS:-$(nproc)}"
 status=0
 if [ $# -gt 0 ]; then
   run_ctest -j"$(nproc)" "$@" || status=$?

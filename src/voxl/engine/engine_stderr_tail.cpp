@@ -25,6 +25,19 @@ std::vector<std::string> EngineStderrTail::last(std::size_t count) const {
     return {lines->begin() + static_cast<std::ptrdiff_t>(first), lines->end()};
 }
 
+void EngineStderrTail::mark_ended() {
+    {
+        std::lock_guard guard(end_mutex_);
+        ended_ = true;
+    }
+    end_changed_.notify_all();
+}
+
+void EngineStderrTail::wait_for_end(std::chrono::milliseconds limit) const {
+    std::unique_lock guard(end_mutex_);
+    end_changed_.wait_for(guard, limit, [this] { return ended_; });
+}
+
 void collect_engine_stderr(voxloom::UniqueFd pipe, SharedStderrTail tail) {
     std::string pending;
     const auto emit = [&] {
@@ -47,14 +60,17 @@ void collect_engine_stderr(voxloom::UniqueFd pipe, SharedStderrTail tail) {
         pending.append(bytes);
     }
     if (!pending.empty()) emit();
+    tail->mark_ended();
 }
 
 bool start_stderr_reader(voxloom::UniqueFd pipe, SharedStderrTail tail) {
+    SharedStderrTail held = tail;
     try {
         std::thread(collect_engine_stderr, std::move(pipe), std::move(tail)).detach();
         return true;
     } catch (const std::system_error&) {
-        return false;  // the moved-from arguments were destroyed with the failed start
+        held->mark_ended();  // nothing will be read; the moved-from pipe was closed with the failed start
+        return false;
     }
 }
 
@@ -65,6 +81,11 @@ void print_engine_log_tail(const EngineStderrTail& tail) {
     if (lines.empty()) return;
     eprint_line("--- engine log (last lines) ---");
     for (const auto& line : lines) eprint_line("  " + line);
+}
+
+void print_dead_engine_log_tail(const EngineStderrTail& tail) {
+    tail.wait_for_end(std::chrono::seconds(5));
+    print_engine_log_tail(tail);
 }
 
 }  // namespace voxl

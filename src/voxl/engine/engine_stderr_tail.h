@@ -4,8 +4,11 @@
 // One reader thread per engine child drains the pipe to its end (so the child never
 // blocks on a full pipe) and keeps the last kMaxLines lines; the command's thread reads
 // them after a failure.
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +27,17 @@ public:
     // The last `count` lines held (fewer when fewer are held), oldest first.
     std::vector<std::string> last(std::size_t count) const;
 
+    // Called by the reader once the pipe has ended: every line the engine wrote is held.
+    void mark_ended();
+    // Waits until the reader has reached the pipe's end, at most `limit`. An engine that
+    // has died may still have its last lines in the pipe when its death is noticed.
+    void wait_for_end(std::chrono::milliseconds limit) const;
+
 private:
     mutable voxloom::RecoveringMutex<std::deque<std::string>> lines_{voxloom::kSilentRecovery};
+    mutable std::mutex end_mutex_;
+    mutable std::condition_variable end_changed_;
+    bool ended_ = false;
 };
 
 using SharedStderrTail = std::shared_ptr<EngineStderrTail>;
@@ -35,7 +47,7 @@ inline constexpr std::size_t kEngineLogTailLines = 15;
 
 // Body of the reader thread: reads `pipe` line by line (LF ends a line, a CR before it is
 // dropped, a last line without LF counts) until its end or a read error, appending each
-// line to `tail`. Bytes that are not UTF-8 are replaced, never a reason to stop reading.
+// line to `tail`, then marks the tail ended. Bytes that are not UTF-8 are replaced, never a reason to stop reading.
 void collect_engine_stderr(voxloom::UniqueFd pipe, SharedStderrTail tail);
 
 // Starts collect_engine_stderr on a detached thread. False when no thread could be
@@ -48,5 +60,9 @@ std::vector<std::string> engine_log_tail(const EngineStderrTail& tail);
 // On standard error: "--- engine log (last lines) ---" and each line of engine_log_tail
 // indented by two spaces; nothing when the engine wrote nothing.
 void print_engine_log_tail(const EngineStderrTail& tail);
+
+// The same for an engine that has died: its last lines are first read to the pipe's end
+// (a few seconds at most).
+void print_dead_engine_log_tail(const EngineStderrTail& tail);
 
 }  // namespace voxl

@@ -253,7 +253,7 @@ private:
         auto transcript = recognise(item, input_count);
         if (!transcript) {
             // An engine that died on this input leaves its last words in the tail.
-            if (engine_died()) print_engine_log_tail(engine_->stderr_tail());
+            if (engine_died()) print_dead_engine_log_tail(engine_->stderr_tail());
             print_error(item.input.string() + ": " + with_hint(transcript.error()));
             if (const auto hint = ocr_hint(item.input)) eprint_line(*hint);
             failed_ = true;

@@ -14,6 +14,7 @@
 #include "support/line_server.h"
 #include "support/test_env.h"
 #include "voxl/engine/engine_request.h"
+#include "voxl/engine/engine_stderr_tail.h"
 #include "voxl/engine/engine_task.h"
 #include "voxl/engine/task_poll.h"
 
@@ -315,4 +316,24 @@ TEST(voxl_engine_task, blank_text_needs_no_engine) {
     EXPECT_EQ(missing.error(), "translation_server.py not found at " +
                                    (home.home() / "no-engine" / "translation_server.py").string() +
                                    " — the installation looks incomplete");
+}
+
+// An engine that died may still have its last words in the pipe when its death is seen:
+// they are read to the pipe's end before the tail is shown, whatever the reader's pace.
+TEST(engine_stderr_tail, the_last_words_of_a_dead_engine_are_read_before_they_are_shown) {
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        const std::string last_words = "fake engine: crashing during a poll — 第 " + std::to_string(round) + " 次";
+        const std::string written = "listening\n" + last_words + "\n";
+        ASSERT_EQ(::write(ends[1], written.data(), written.size()), static_cast<ssize_t>(written.size()));
+        ::close(ends[1]);
+        auto tail = std::make_shared<voxl::EngineStderrTail>();
+        ASSERT_TRUE(voxl::start_stderr_reader(voxloom::UniqueFd(ends[0]), tail));
+        tail->wait_for_end(std::chrono::minutes(1));
+        const auto lines = voxl::engine_log_tail(*tail);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines.back(), last_words);
+    }
 }
