@@ -12,7 +12,8 @@ from tests.gui.test_pickers import window_origin
 from tests.gui.webdriver import WebDriverError, top_level_window
 
 DRAG_SOURCE = Path(__file__).resolve().parents[2] / "tests/gui/drag_source.py"
-ENTER, SELECT_ALL = "\ue007", "\ue009a\ue000"
+ENTER = "\ue007"
+SPEAKER_NAME_MAX_CHARS = 40  # the rename field's length; a longer name is cut there
 START_S = 300.0  # a start of the program on two cores shared with busy loops and a loaded machine
 FORMATS = ("txt", "md", "srt", "docx", "pdf", "json", "lrc")
 SETTINGS_PANES = ("general", "cloud", "storage", "export", "privacy", "about")
@@ -82,8 +83,9 @@ class WebDriverHands:
                 self.driver.click(css)
                 return
             except WebDriverError as error:
-                # A notice over it, or a menu still sliding open: the user waits and clicks again.
-                if not ("intercepted" in str(error) or "not interactable" in str(error)) or attempt == 3:
+                # A notice over it, a menu still sliding open or redrawn: the user waits and clicks again.
+                if not any(why in str(error) for why in ("intercepted", "not interactable", "stale element")) \
+                        or attempt == 3:
                     raise
             if self.driver.execute("return !!document.querySelector('.toast-close')"):
                 try:
@@ -145,9 +147,12 @@ class WebDriverHands:
         if not chip:
             return False
         self.click('#speakerChips .speaker-chip[data-speaker="%s"]' % chip)
-        self.driver.send_keys("#speakerChips input.speaker-chip-input", SELECT_ALL + name + ENTER)
+        # The click opens the field with the old name selected; the keys go where the focus
+        # is, as the user's do (sending them to the element would refocus it, and the blur
+        # settles the rename before the first key).
+        self.driver.press_keys(name + ENTER, 20)
         self.driver.wait_for("return Array.from(document.querySelectorAll('#speakerChips .speaker-chip-name'))"
-                             ".some(c => c.textContent === arguments[0])", 30.0, name)
+                             ".some(c => c.textContent === arguments[0])", 30.0, name[:SPEAKER_NAME_MAX_CHARS])
         return True
 
     def identify_speakers(self, index):
