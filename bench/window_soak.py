@@ -92,6 +92,12 @@ def main():
         if missing:
             print("the soak run needs %s" % ", ".join(missing), file=sys.stderr)
             return 1
+        # The program finds its engine folder beside itself: without it no job ever runs.
+        program = Path(args.program or Path(args.build) / "Voxloom").resolve()
+        if not (program.parent / "engine" / "engine_server.py").is_file():
+            print("the soak run needs the engine folder beside the program (%s)" % (program.parent / "engine"),
+                  file=sys.stderr)
+            return 1
         return outer(args)
     os.environ["VOXLOOM_BUILD_DIR"] = str(Path(args.build).resolve())
     sys.path.insert(0, str(ROOT))
