@@ -18,14 +18,16 @@ automation session of the same window.
 
 The program runs under gdb in batch mode (or, with `--catch core`, alone with core files
 on, which gdb reads after a crash): a crash is reported with its signal and the
-backtrace of every thread; a window that does not answer for two minutes is a hang, stopped
-with SIGABRT for the same backtraces. The program is then started again in the same home
+backtrace of every thread; a window that does not answer for two minutes (a WebDriver script,
+or without automation a D-Bus call its main loop answers) is a hang, stopped with SIGABRT for
+the same backtraces. The program is then started again in the same home
 and the day goes on. With a sanitized program, its sanitizer reports are collected too.
 
 `--cores A,B` pins the run (and everything it starts) to those cores, beside `--busy`
 endless loops pinned to the same cores. The run passes with zero crashes, zero hangs and
 zero sanitizer reports; it prints what it did and writes report.json in the output folder.
-It needs what the window tests need (tests/gui/run_gui_test.py) and gdb; it is not a test.
+It needs what the window tests need (tests/gui/run_gui_test.py), gdb and gdbus
+(tools/install-deps.sh installs them); it is not a test.
 """
 
 import argparse
@@ -87,7 +89,7 @@ def outer(args):
 def main():
     args = parse_args()
     if os.environ.get(INSIDE) != "1":
-        missing = [t for t in ("xvfb-run", "dbus-run-session", "WebKitWebDriver", "xwininfo", "xdotool", "gdb", "flite",
+        missing = [t for t in ("xvfb-run", "dbus-run-session", "WebKitWebDriver", "xwininfo", "xdotool", "gdb", "gdbus", "flite",
                                "sox", "ffmpeg", "taskset") if shutil.which(t) is None]
         if missing:
             print("the soak run needs %s" % ", ".join(missing), file=sys.stderr)

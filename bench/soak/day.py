@@ -24,7 +24,7 @@ CLOUD_SERVICE = ROOT / "tests/support/fake_cloud_service.py"
 PAIRS = ROOT / "tests/fixtures/cloud_sentence_pairs.json"
 HANG_S = 120.0
 TRANSCRIBE_REQUEST = "Transcribe request: "
-SECOND_LAUNCH = "本次启动不建窗"
+APPLICATION_ID = "com.voxloom.app"  # the window program's name on the session bus
 PAGE_STARTED = "[FrontendDiag][dnd-listeners-registered]"
 WORDS = ("budget", "deadline", "Thursday", "warehouse", "invoice", "shipment", "客户", "会议", "下周三", "预算",
          "naïve", "café", "O'Neil", "twelve", "roadmap", "follow-up")
@@ -140,14 +140,17 @@ class Day:
                 return True
             except (OSError, WebDriverError):
                 return False
-        seen = self.home.log_text().count(SECOND_LAUNCH)
+        # The window's main loop answers a D-Bus call to its application (the list of its
+        # actions); a main thread that is stuck does not. (A second launch of the program
+        # would ask the same, but a new process that loads GTK and WebKit on two starved
+        # cores can itself take longer than the bound.)
         try:
-            # The normal build's program: a second launch only hands its arguments over.
-            subprocess.run([str(BUILD_DIR / "Voxloom"), "--from", "soak ping"], env=self.home.env, timeout=HANG_S,
+            subprocess.run(["gdbus", "call", "--session", "--dest", APPLICATION_ID, "--object-path",
+                            "/" + APPLICATION_ID.replace(".", "/"), "--method", "org.gtk.Actions.List",
+                            "--timeout", str(int(HANG_S))], env=self.home.env, timeout=HANG_S + 30, check=True,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            wait_until(lambda: self.home.log_text().count(SECOND_LAUNCH) > seen, HANG_S, "the running window answers")
             return True
-        except (subprocess.TimeoutExpired, AssertionError):
+        except (subprocess.TimeoutExpired, subprocess.CalledProcessError):
             return False
 
     def check(self, during):
