@@ -1318,15 +1318,18 @@ TEST_F(VoxlServe, real_uploads_get_through_while_two_stalled_giant_bodies_come_a
     StalledGiants giants(server.port(), 2 * 1024 * 1024, 2);
     ASSERT_TRUE(vt::eventually([&] { return giants.sent() >= 4 || !giants.failure().empty(); }, 600s)) << giants.sent();
     // Real uploads, each sent again when told to come back later (sooner than it is asked,
-    // to keep the test short), until it is transcribed or told anything else.
+    // to keep the test short), until it is transcribed or told anything else. Every attempt
+    // is sent whole, so every one is answered: what each was told is kept.
     const std::string request = whole_upload(recording);
     std::vector<std::string> last_answers;
+    std::vector<std::string> every_answer;
     std::size_t attempts = 0;
     for (int i = 0; i < 3; ++i) {
         const auto end = std::chrono::steady_clock::now() + 600s;
         for (;;) {
             ++attempts;
             const Answer answer = raw_request(server.port(), request, 600s);
+            every_answer.push_back(answer.head + answer.body);
             const bool come_back = answer.status == 503 && answer.head.find("\r\nRetry-After: 10\r\n") != std::string::npos;
             if (!come_back || std::chrono::steady_clock::now() > end) {
                 last_answers.push_back(answer.head + answer.body);
@@ -1342,9 +1345,14 @@ TEST_F(VoxlServe, real_uploads_get_through_while_two_stalled_giant_bodies_come_a
     EXPECT_EQ(giants.failure(), "");
     auto told = answers_by_kind(last_answers);
     EXPECT_EQ(told["200"], 3u);
+    auto told_each_time = answers_by_kind(every_answer);
+    EXPECT_EQ(told_each_time["200"] + told_each_time["503 with Retry-After"], attempts)
+        << "an attempt was told something else, or nothing";
     std::cout << "[ figures  ] real uploads of 400 KiB on processors " << cpus << " beside four busy loops and two "
               << "stalled giant bodies (sent " << giants_sent << " times): " << attempts << " attempts; last answers:";
     print_answers(told);
+    std::cout << "  answers to every attempt:";
+    print_answers(told_each_time);
     EXPECT_EQ(curl({server.url("/health")}).status, 200);
 }
 
