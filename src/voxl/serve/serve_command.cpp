@@ -86,7 +86,9 @@ voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd.get(), 128) != 0)
+    // The listener's queue holds the clients that wait for a place (see ConnectionTable) as
+    // long as the system allows: one the kernel finds full drops a newcomer unanswered.
+    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd.get(), SOMAXCONN) != 0)
         return voxloom::make_error(voxloom::os_error_text(errno));
     socklen_t length = sizeof addr;
     bound_port = ::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&addr), &length) == 0 ? ntohs(addr.sin_port) : port;
