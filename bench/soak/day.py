@@ -198,7 +198,8 @@ class Day:
         rows = self.hands.queue()
         for row in rows:
             if row["status"] in ("done", "error"):
-                self.jobs_seen[(row["index"], row["name"])] = row["status"]
+                # By name (each file of the day has its own): a row's index moves as rows go.
+                self.jobs_seen[row["name"]] = row["status"]
         return rows
 
     def running_engines(self):
