@@ -254,6 +254,7 @@ public:
         return status.value_or(voxloom::ExitStatus{});
     }
     std::uint16_t port() const { return port_; }
+    pid_t pid() const { return child_->pid(); }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     std::string err() const {
         std::lock_guard lock(mutex_);
@@ -1255,6 +1256,52 @@ TEST_F(VoxlServe, uploads_sent_whole_to_a_server_slower_than_its_clients_are_eac
               << "; answers while it ran:";
     print_answers(told_while_busy);
     std::cout << "  answers in all:";
+    print_answers(told);
+    EXPECT_EQ(uploads(), std::vector<std::string>{});
+}
+
+// The threads of process `pid`.
+std::size_t thread_count(pid_t pid) {
+    std::error_code ec;
+    std::size_t count = 0;
+    for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/task", ec), end; !ec && it != end; it.increment(ec))
+        ++count;
+    return count;
+}
+
+TEST_F(VoxlServe, uploads_sent_whole_while_the_server_stood_still_are_each_answered) {
+    // Every place is taken by a client that has sent nothing yet; then the server stands
+    // still (as on a machine that stops it for seconds), and meanwhile those clients and a
+    // hundred newcomers send their whole uploads. The time the server stood still is not
+    // the clients': when it goes on, the newcomers wait for places, and no upload that came
+    // whole is closed to make room.
+    home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000,installed_answer_kept_ms=3600000");
+    const fs::path short_clip = work_ / "short.wav";
+    vt::make_speech(kShort, short_clip);
+    const std::string request = whole_upload(short_clip);
+    const Server server({});
+    constexpr std::size_t kPlaces = 256;  // the connections the server answers at once
+    const std::size_t threads_before = thread_count(server.pid());
+    std::vector<voxloom::UniqueFd> clients;
+    for (std::size_t i = 0; i < kPlaces; ++i) clients.push_back(connect_to(server.port()));
+    // Each place's thread waits on its empty socket.
+    ASSERT_TRUE(vt::eventually([&] { return thread_count(server.pid()) >= threads_before + kPlaces; }, 300s))
+        << thread_count(server.pid()) - threads_before;
+    ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
+    constexpr std::size_t kNewcomers = 100;  // fewer than any listener's queue holds
+    for (std::size_t i = 0; i < kNewcomers; ++i) clients.push_back(connect_to(server.port()));
+    const int whole = static_cast<int>(request.size() * 2);
+    for (auto& client : clients) {
+        (void)::setsockopt(client.get(), SOL_SOCKET, SO_SNDBUF, &whole, sizeof whole);
+        ASSERT_EQ(::send(client.get(), request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    }
+    std::this_thread::sleep_for(10s);  // more than any upload's credit of patience
+    ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
+    std::vector<std::string> answers;
+    for (auto& client : clients) answers.push_back(read_until_closed(client.get(), 600s));
+    auto told = answers_by_kind(answers);
+    EXPECT_EQ(told["200"] + told["503 with Retry-After"], kPlaces + kNewcomers) << "an upload was told something else, or nothing";
+    std::cout << "[ figures  ] " << kPlaces + kNewcomers << " uploads sent whole while the server stood still for 10 s:";
     print_answers(told);
     EXPECT_EQ(uploads(), std::vector<std::string>{});
 }
