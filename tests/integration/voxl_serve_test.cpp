@@ -240,6 +240,7 @@ public:
     }
     ~Server() {
         ::kill(child_->pid(), SIGTERM);
+        ::kill(child_->pid(), SIGCONT);  // a server a failed test left standing still ends too
         // A server that ended by its own exit (128 + SIGTERM) has had its leaks checked.
         const auto ended = child_->wait_for(60s);
         if (!ended) child_->kill_group(SIGKILL), child_->wait();
@@ -1349,11 +1350,12 @@ private:
 };
 
 TEST_F(VoxlServe, real_uploads_get_through_while_two_stalled_giant_bodies_come_again_and_again) {
-    // The upload memory scaled down to 4 MiB (and with it what two giant bodies hold), and
-    // bodies that may stay silent 3 s; the server and its engine share two processors
-    // with four busy loops.
+    // The upload memory scaled down to 4 MiB (and with it what two giant bodies hold); a
+    // body may stay silent a minute, so a giant gives its memory up only once it falls
+    // behind the rate, to a body that keeps up. The server and its engine share two
+    // processors with four busy loops.
     home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000,installed_answer_kept_ms=3600000,"
-                                         "body_budget_kib=4096,request_body_stall_ms=3000");
+                                         "body_budget_kib=4096,request_body_stall_ms=60000");
     // A recording larger than the room two giants leave.
     const fs::path recording = padded_clip("a recording of 400 KiB.wav", 400 * 1024);
     const std::string cpus = first_cpus(2);
@@ -1386,6 +1388,32 @@ TEST_F(VoxlServe, real_uploads_get_through_while_two_stalled_giant_bodies_come_a
             std::this_thread::sleep_for(500ms);
         }
     }
+    // Then the server stands still while more uploads arrive whole, each from a client it
+    // was already waiting for. When it goes on, they crowd the memory beside the giants and
+    // take it from one another; none that came whole may be closed to make room.
+    constexpr std::size_t kStillUploads = 16;
+    const std::string still_request = whole_upload(padded_clip("a recording of 300 KiB.wav", 300 * 1024));
+    const std::size_t threads_before = thread_count(server.pid());
+    std::vector<voxloom::UniqueFd> still_clients;
+    for (std::size_t i = 0; i < kStillUploads; ++i) still_clients.push_back(connect_to(server.port()));
+    ASSERT_TRUE(vt::eventually([&] { return thread_count(server.pid()) >= threads_before + kStillUploads; }, 300s));
+    // A moment for each thread to reach its empty socket (one that has not yet is only
+    // spared the wait being charged to its client).
+    std::this_thread::sleep_for(1s);
+    ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
+    const int whole = static_cast<int>(still_request.size() * 2);
+    for (auto& client : still_clients) {
+        (void)::setsockopt(client.get(), SOL_SOCKET, SO_SNDBUF, &whole, sizeof whole);
+        ASSERT_EQ(::send(client.get(), still_request.data(), still_request.size(), MSG_NOSIGNAL | MSG_DONTWAIT),
+                  static_cast<ssize_t>(still_request.size()))
+            << "the socket's buffers do not hold a whole upload";
+    }
+    std::this_thread::sleep_for(12s);  // more than any upload's credit of patience
+    ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
+    for (auto& client : still_clients) {
+        every_answer.push_back(read_until_closed(client.get(), 600s));
+        ++attempts;
+    }
     const std::size_t giants_sent = giants.sent();
     giants.stop();
     busy.stop();
@@ -1396,7 +1424,8 @@ TEST_F(VoxlServe, real_uploads_get_through_while_two_stalled_giant_bodies_come_a
     EXPECT_EQ(told_each_time["200"] + told_each_time["503 with Retry-After"], attempts)
         << "an attempt was told something else, or nothing";
     std::cout << "[ figures  ] real uploads of 400 KiB on processors " << cpus << " beside four busy loops and two "
-              << "stalled giant bodies (sent " << giants_sent << " times): " << attempts << " attempts; last answers:";
+              << "stalled giant bodies (sent " << giants_sent << " times), then " << kStillUploads
+              << " of 300 KiB sent whole while the server stood still: " << attempts << " attempts; last answers of the first:";
     print_answers(told);
     std::cout << "  answers to every attempt:";
     print_answers(told_each_time);
