@@ -380,6 +380,10 @@ protected:
         EXPECT_EQ(made.code, 0) << made.err;
         return path;
     }
+    // Model checks that may take as long as they need on a busy machine, with an answer that
+    // stands for the whole test (no upload waits for a check), and the whole upload of a
+    // short spoken clip.
+    std::string patient_short_upload();
     // The clip followed by silence, at least `bytes` in all, as work/NAME: a recording of a
     // given size (16 kHz, 16-bit mono: 32,000 bytes a second).
     fs::path padded_clip(const std::string& name, std::uintmax_t bytes) const {
@@ -641,6 +645,13 @@ std::string whole_upload(const fs::path& file) {
                              file.filename().string() + "\"\r\nContent-Type: audio/wav\r\n\r\n" + vt::read_file(file) +
                              "\r\n--x\r\nContent-Disposition: form-data; name=\"response_format\"\r\n\r\ntext\r\n--x--\r\n";
     return kUploadHead + "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
+}
+
+std::string VoxlServe::patient_short_upload() {
+    home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000,installed_answer_kept_ms=3600000");
+    const fs::path short_clip = work_ / "short.wav";
+    vt::make_speech(kShort, short_clip);
+    return whole_upload(short_clip);
 }
 
 TEST_F(VoxlServe, idle_heads_and_slow_bodies_do_not_stop_the_server) {
@@ -1123,10 +1134,7 @@ TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_
     // A model check may take as long as it needs on a busy machine: here it is the engine's
     // queue that sends clients away, never a check that ran out of time. Its answer stands
     // for the whole test, so that no upload waits for a check.
-    home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000,installed_answer_kept_ms=3600000");
-    const fs::path short_clip = work_ / "short.wav";
-    vt::make_speech(kShort, short_clip);
-    const std::string request = whole_upload(short_clip);
+    const std::string request = patient_short_upload();
     const Server server({});
     const auto health = voxloom::json::parse(curl({server.url("/health")}).body);
     ASSERT_TRUE(health && health->at("model_installed") == true);
@@ -1211,6 +1219,18 @@ std::map<std::string, std::size_t> answers_by_kind(const std::vector<std::string
     return told;
 }
 
+// Sends `request` whole on each of `clients`, with room for all of it in the socket: it
+// arrives whether or not the server reads (it may be standing still).
+void send_whole_to_each(std::vector<voxloom::UniqueFd>& clients, const std::string& request) {
+    const int whole = static_cast<int>(request.size() * 2);
+    for (auto& client : clients) {
+        (void)::setsockopt(client.get(), SOL_SOCKET, SO_SNDBUF, &whole, sizeof whole);
+        ASSERT_EQ(::send(client.get(), request.data(), request.size(), MSG_NOSIGNAL | MSG_DONTWAIT),
+                  static_cast<ssize_t>(request.size()))
+            << "the socket's buffers do not hold a whole upload";
+    }
+}
+
 void print_answers(const std::map<std::string, std::size_t>& told) {
     for (const auto& [what, count] : told) std::cout << "\n    " << count << " x " << what;
     std::cout << "\n";
@@ -1220,9 +1240,7 @@ TEST_F(VoxlServe, uploads_sent_whole_to_a_server_slower_than_its_clients_are_eac
     // The server and its engine share two processors with four busy loops: they are slower
     // than their clients, who send each upload whole at once and wait. A request whose
     // bytes have arrived never gives its place up: each is answered.
-    home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000,installed_answer_kept_ms=3600000");
-    const fs::path short_clip = work_ / "short.wav";
-    vt::make_speech(kShort, short_clip);
+    const std::string request = patient_short_upload();
     const std::string cpus = first_cpus(2);
     const Server server({}, built_voxl(), cpus);
     const auto health = voxloom::json::parse(curl({server.url("/health")}).body);
@@ -1236,7 +1254,7 @@ TEST_F(VoxlServe, uploads_sent_whole_to_a_server_slower_than_its_clients_are_eac
     auto first = std::async(std::launch::async, [&] { return transcribe(server, clip(), "text", {"--max-time", "1200"}); });
     ASSERT_TRUE(vt::eventually([&] { return held_engine->holds_a_request(); }, 300s));
     const std::size_t connects_before = g_connects;
-    HeldUploads clients(server.port(), whole_upload(short_clip), 300);
+    HeldUploads clients(server.port(), request, 300);
     // All but those that may wait their turn are answered while it runs.
     EXPECT_TRUE(vt::eventually([&] { return clients.answered() >= 300 - 16 || !clients.failure().empty(); }, 600s))
         << clients.answered();
@@ -1276,10 +1294,7 @@ TEST_F(VoxlServe, uploads_sent_whole_while_the_server_stood_still_are_each_answe
     // hundred newcomers send their whole uploads. The time the server stood still is not
     // the clients': when it goes on, the newcomers wait for places, and no upload that came
     // whole is closed to make room.
-    home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000,installed_answer_kept_ms=3600000");
-    const fs::path short_clip = work_ / "short.wav";
-    vt::make_speech(kShort, short_clip);
-    const std::string request = whole_upload(short_clip);
+    const std::string request = patient_short_upload();
     const Server server({});
     constexpr std::size_t kPlaces = 256;  // the connections the server answers at once
     const std::size_t threads_before = thread_count(server.pid());
@@ -1291,11 +1306,8 @@ TEST_F(VoxlServe, uploads_sent_whole_while_the_server_stood_still_are_each_answe
     ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
     constexpr std::size_t kNewcomers = 100;  // fewer than any listener's queue holds
     for (std::size_t i = 0; i < kNewcomers; ++i) clients.push_back(connect_to(server.port()));
-    const int whole = static_cast<int>(request.size() * 2);
-    for (auto& client : clients) {
-        (void)::setsockopt(client.get(), SOL_SOCKET, SO_SNDBUF, &whole, sizeof whole);
-        ASSERT_EQ(::send(client.get(), request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
-    }
+    send_whole_to_each(clients, request);
+    ASSERT_FALSE(HasFatalFailure());
     std::this_thread::sleep_for(10s);  // more than any upload's credit of patience
     ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
     std::vector<std::string> answers;
@@ -1401,13 +1413,8 @@ TEST_F(VoxlServe, real_uploads_get_through_while_two_stalled_giant_bodies_come_a
     // spared the wait being charged to its client).
     std::this_thread::sleep_for(1s);
     ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
-    const int whole = static_cast<int>(still_request.size() * 2);
-    for (auto& client : still_clients) {
-        (void)::setsockopt(client.get(), SOL_SOCKET, SO_SNDBUF, &whole, sizeof whole);
-        ASSERT_EQ(::send(client.get(), still_request.data(), still_request.size(), MSG_NOSIGNAL | MSG_DONTWAIT),
-                  static_cast<ssize_t>(still_request.size()))
-            << "the socket's buffers do not hold a whole upload";
-    }
+    send_whole_to_each(still_clients, still_request);
+    ASSERT_FALSE(HasFatalFailure());
     std::this_thread::sleep_for(12s);  // more than any upload's credit of patience
     ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
     for (auto& client : still_clients) {
