@@ -10,7 +10,7 @@ import { pageTimings } from '../core/page_timings.js';
 import { joinSegModel, segModelOfText, sourceSegModel } from './block_model.js';
 import {
   SEG_PAGES, SEG_PAGE_EL, SEG_PAGE_TAB, currentEditorPane, paneAwaitsResult, paneStoreElement, paneStoreText,
-  paneTakesInput, segPageKey, setPaneStoreText, switchEditorPane,
+  paneTakesInput, releaseEditorInput, segPageKey, setPaneStoreText, switchEditorPane, watchEditorCovers,
 } from './editor_panes.js';
 import { t } from '../i18n/i18n.js';
 
@@ -284,9 +284,13 @@ export function initBlockView() {
   for (const page of SEG_PAGES) {
     const pane = pageElement(SEG_PAGE_EL[page].pane);
     if (pane) pane.classList.add('seg-on');
-    // A pane not on screen takes no input: no key, paste or drop edits it.
+    // A pane not on screen takes no input: no key, paste or drop edits it, and an input
+    // method that starts composing in it loses the caret.
     if (pane) pane.addEventListener('beforeinput', (event) => {
       if (!paneTakesInput(page)) event.preventDefault();
+    }, true);
+    if (pane) pane.addEventListener('compositionstart', () => {
+      if (!paneTakesInput(page)) releaseEditorInput();
     }, true);
     const container = pageElement(SEG_PAGE_EL[page].blocks);
     if (!container) continue;
@@ -301,5 +305,6 @@ export function initBlockView() {
     true,
   );
   bindEditorTabs();
+  watchEditorCovers();
   showEditorPane('source');
 }
