@@ -8,8 +8,9 @@ typed into the translation stay with their item through another item, the label 
 a rename, a finished transcript edited while the queue starts further files keeps the
 editor and every word typed, keys pressed on the Translation or Restore tab change no pane
 (the block shown types in order), a correction edited with the labels hidden keeps its
-labels once they are shown, through another item, and keys and pastes made while the
-settings, a dialog, a menu or a panel is open change no pane.
+labels once they are shown, through another item, keys and pastes made while the settings,
+a dialog, a menu or a panel is open change no pane, and a rename made while the pointer
+rests on the transcript holds when the user then types into it.
 
 The save dialog is answered by tests/gui/fake_portal.py (the program runs with
 GTK_USE_PORTAL=1). Screenshots of the editor and of the export menu are kept when
@@ -727,6 +728,48 @@ class EditorTest(unittest.TestCase):
         self.click_into_last_line()
         d.press_keys(CTRL + END + CTRL + " typed here", pause_ms=50)
         d.wait_for("return currentQueueItem().text.endsWith(' typed here')", 30)
+
+    def test_m_a_rename_made_with_the_pointer_on_the_transcript_holds_when_typing_there(self):
+        d = self.driver
+        self.click_row_of("garden talk.wav")
+        if not d.execute("return document.getElementById('speakerToggle').classList.contains('on')"):
+            self.click_speaker_switch(True)
+        self.wait_blocks_show_editor()
+        names = d.execute("return extractSpeakerNames(currentQueueItem().text)")
+        old = names[-1]
+        new = "Bob Ray" if old != "Bob Ray" else "Ray Bob"
+        line = d.execute("return currentQueueItem().text.split('\\n').findIndex(l => l.includes('] ' + arguments[0] + ': '))", old)
+        self.assertGreaterEqual(line, 0, old)
+        block = '#sourceBlocks .seg-block[data-index="%d"]' % line
+        # The chip clicked, its name replaced, the pointer moved onto the line, Return.
+        self.click_when_uncovered('#speakerChips .speaker-chip[data-speaker="%s"] .speaker-chip-name' % old)
+        d.wait_for("return document.activeElement.classList.contains('speaker-chip-input')", 30)
+        d.press_keys(CTRL + "a" + CTRL + new)
+        middle = d.execute("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                           "return [r.left + r.width / 2, r.top + r.height / 2];", block)
+        d.move_pointer(middle)
+        d.press_keys(ENTER)
+        d.wait_for("return extractSpeakerNames(currentQueueItem().text).includes(arguments[0])", 30, new)
+        # The blocks wait while the pointer rests on them.
+        self.let_the_page_settle()
+        self.assertTrue(d.execute("return document.querySelector(arguments[0]).textContent.includes(arguments[1] + ': ')", block, old))
+        # A click into the line, Ctrl+End, and words typed there.
+        d.click(block + " .seg-text")
+        d.press_keys(CTRL + END + CTRL + " more", pause_ms=50)
+        shown = d.wait_for(
+            "const item = currentQueueItem();"
+            "return item.text.includes(' more') && {text: item.text, editor: document.getElementById('editorText').value,"
+            " chips: Array.from(document.querySelectorAll('#speakerChips .speaker-chip-name')).map(c => c.textContent)};", 30)
+        self.assertNotIn(old + ":", shown["text"])
+        self.assertRegex(shown["text"].split("\n")[line], r"^\[\d+:\d{2}\] %s: .* more$" % re.escape(new))
+        self.assertEqual(shown["editor"], shown["text"])
+        self.assertIn(new, shown["chips"])
+        self.assertNotIn(old, shown["chips"])
+        # The blocks show the text as it is now, the words typed in their place.
+        self.wait_blocks_show_editor()
+        d.press_keys(" again", pause_ms=50)
+        d.wait_for("return currentQueueItem().text.split('\\n')[arguments[0]].endsWith(' more again')", 30, line)
+        self.assertNotIn(old + ":", d.execute("return currentQueueItem().text"))
 
 
 if __name__ == "__main__":
