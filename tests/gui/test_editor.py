@@ -7,8 +7,10 @@ screen and in the exports through another item, the label switch and a second ed
 typed into the translation stay with their item through another item, the label switch and
 a rename, a finished transcript edited while the queue starts further files keeps the
 editor and every word typed, keys pressed on the Translation or Restore tab change no pane
-(the block shown types in order), and a correction edited with the labels hidden keeps its
-labels once they are shown, through another item.
+(the block shown types in order), a correction edited with the labels hidden keeps its
+labels once they are shown, through another item, keys and pastes made while the settings,
+a dialog, a menu or a panel is open change no pane, and a rename made while the pointer
+rests on the transcript holds when the user then types into it.
 
 The save dialog is answered by tests/gui/fake_portal.py (the program runs with
 GTK_USE_PORTAL=1). Screenshots of the editor and of the export menu are kept when
@@ -39,7 +41,7 @@ STAMP = re.compile(r"^\[\d+:\d{2}\] ")
 # The editor panes the tests type into: their block containers and their stores.
 PANES = {"source": ("sourceBlocks", "editorText"), "restore": ("restoreBlocks", "restoreText"),
          "target": ("targetBlocks", "editorTarget")}
-BACKSPACE, END, CTRL = "\ue003", "\ue010", "\ue009"  # WebDriver's key codes
+BACKSPACE, END, CTRL, ENTER, ESCAPE = "\ue003", "\ue010", "\ue009", "\ue007", "\ue00c"  # WebDriver's key codes
 LABEL = re.compile(r"^\[\d+:\d{2}\] ([^:\n]+): ")
 
 
@@ -617,6 +619,157 @@ class EditorTest(unittest.TestCase):
             self.correction_labels("another item and back", "PEAS")
         finally:
             self.click_when_uncovered("#tabSourceBtn")
+
+    def caret_in_editor(self):
+        return self.driver.execute(
+            "const panes = ['sourcePane', 'restorePane', 'targetPane'].map(id => document.getElementById(id));"
+            "const sel = getSelection(); const anchor = sel.rangeCount > 0 ? sel.anchorNode : null;"
+            "return panes.some(p => p.contains(document.activeElement) || (!!anchor && p.contains(anchor)));")
+
+    def click_into_last_line(self):
+        """A real click into the last source line: the caret is in the transcript."""
+        self.wait_blocks_show_editor()
+        self.click_when_uncovered("#sourceBlocks .seg-block:last-child .seg-text")
+        self.driver.wait_for("return document.activeElement.classList.contains('seg-text')", 30)
+
+    def assert_keys_change_nothing(self, what, keys):
+        """`keys` typed under `what` change no pane, and the caret is out of the editor."""
+        before = self.item_and_panes()
+        self.driver.press_keys(keys)
+        self.let_the_page_settle()
+        self.assertEqual(self.item_and_panes(), before, what)
+        self.assertFalse(self.caret_in_editor(), what + ": the caret stayed in the transcript")
+
+    def test_l_keys_and_pastes_under_another_view_or_an_overlay_reach_no_pane(self):
+        d = self.driver
+        self.click_row_of("garden talk.wav")
+        # A key copied from somewhere, as a user copies one to paste it into the settings.
+        secret = "sk-SECRET-KEY-12345"
+        d.click("#urlInput")
+        d.press_keys(secret + CTRL + "a" + CTRL + CTRL + "c" + CTRL + BACKSPACE)
+        keys = BACKSPACE * 3 + "zz" + CTRL + "v" + CTRL
+        # Whatever the test leaves open is closed for the tests after it.
+        self.addCleanup(d.execute, "hideSettingsView();"
+                        "for (const o of document.querySelectorAll('.license-overlay.open')) o.classList.remove('open');")
+
+        # The settings view, on each of its panes, and the notices it opens over itself.
+        self.click_into_last_line()
+        d.click("#settingsBtn")
+        d.click('#settingsNav [data-pane="cloud"]')
+        with self.subTest(view="Settings > Translation & Restore"):
+            self.assert_keys_change_nothing("Settings > Translation & Restore", keys)
+            self.assertEqual(d.execute("return document.getElementById('byokKey').value"), "")
+        for pane in ("general", "storage", "export", "cloud", "about", "privacy"):
+            with self.subTest(view="Settings pane " + pane):
+                d.click('#settingsNav [data-pane="%s"]' % pane)
+                self.assert_keys_change_nothing("Settings pane " + pane, BACKSPACE + "q" + CTRL + "v" + CTRL)
+        for opener, overlay, back in (("showLicenseBtn", "licenseOverlay", "licenseClose"),
+                                      ("showTermsBtn", "legalOverlay", "legalClose")):
+            with self.subTest(view=overlay):
+                pane = d.execute("return document.getElementById(arguments[0]).closest('[data-pane]').getAttribute('data-pane')", opener)
+                d.click('#settingsNav [data-pane="%s"]' % pane)
+                d.click("#" + opener)
+                d.wait_for("return document.getElementById(arguments[0]).classList.contains('open')", 30, overlay)
+                try:
+                    self.assert_keys_change_nothing(overlay, keys)
+                finally:
+                    d.click("#" + back)
+        d.click("#backBtn")
+
+        # What opens over the main view: each with the caret in the transcript first.
+        def open_by_class(overlay):
+            return lambda: d.execute("document.getElementById(arguments[0]).classList.add('open');", overlay)
+
+        def click(css):
+            return lambda: self.click_when_uncovered(css)
+
+        def show_welcome():
+            d.execute("safeStorage.set(STORAGE_KEYS.welcomed, '0'); maybeShowWelcome();")
+
+        def close_welcome():
+            d.click(".welcome-overlay .welcome-btn")
+            d.execute("safeStorage.set(STORAGE_KEYS.welcomed, '1');")
+
+        covers = [
+            # (what, how it opens, whether it is open, how it closes)
+            ("the recent-files popover", click("#fileHistoryBtn"), "!document.getElementById('fileHistoryPopover').hidden",
+             click("#fileHistoryBtn")),
+            ("the export menu", click("#exportBtn"), "document.getElementById('exportDropdown').classList.contains('open')",
+             click("#exportBtn")),
+            ("the Ask-Daxo panel (Ctrl+Enter in the line)", lambda: d.press_keys(CTRL + ENTER + CTRL),
+             "!!document.getElementById('daxoPanel') && !document.getElementById('daxoPanel').hidden",
+             lambda: d.press_keys(ESCAPE)),
+            ("the Cairnvault install dialog", lambda: (d.wait_for("return document.getElementById('exportCairnBtn').classList.contains('visible')", 30),
+                                                       d.click("#exportCairnBtn")),
+             "document.getElementById('cairnInstallOverlay').classList.contains('open')", click("#cairnInstallClose")),
+            # The backend's word that the speech model is missing brings the download offer.
+            ("the model download offer", lambda: d.execute(
+                "__voxloomEvent('model-check-result', {model_key: 'x_asr_zh_en', all_exist: false, files: {'a.bin': {status: 'missing'}}});"),
+             "!!document.getElementById('modelDownloadOverlay') && !document.getElementById('modelDownloadOverlay').hidden",
+             click("#modelDownloadOverlay .model-dl-actions button:last-child")),
+            ("the welcome card", show_welcome, "!document.querySelector('.welcome-overlay').hidden", close_welcome),
+            ("the link download's login dialog", open_by_class("dlLoginOverlay"),
+             "document.getElementById('dlLoginOverlay').classList.contains('open')", click("#dlLoginOk")),
+            ("the link download's error dialog", open_by_class("dlErrorOverlay"),
+             "document.getElementById('dlErrorOverlay').classList.contains('open')", click("#dlErrorOk")),
+        ]
+        for what, open_it, is_open, close_it in covers:
+            with self.subTest(cover=what):
+                self.click_into_last_line()
+                self.assertTrue(self.caret_in_editor(), what)
+                open_it()
+                d.wait_for("return " + is_open, 30)
+                try:
+                    self.assert_keys_change_nothing(what, keys)
+                finally:
+                    close_it()
+                    d.wait_for("return !(" + is_open + ")", 30)
+        # Back on the transcript, the user's click puts the caret there again and keys type.
+        self.click_into_last_line()
+        d.press_keys(CTRL + END + CTRL + " typed here", pause_ms=50)
+        d.wait_for("return currentQueueItem().text.endsWith(' typed here')", 30)
+
+    def test_m_a_rename_made_with_the_pointer_on_the_transcript_holds_when_typing_there(self):
+        d = self.driver
+        self.click_row_of("garden talk.wav")
+        if not d.execute("return document.getElementById('speakerToggle').classList.contains('on')"):
+            self.click_speaker_switch(True)
+        self.wait_blocks_show_editor()
+        names = d.execute("return extractSpeakerNames(currentQueueItem().text)")
+        old = names[-1]
+        new = "Bob Ray" if old != "Bob Ray" else "Ray Bob"
+        line = d.execute("return currentQueueItem().text.split('\\n').findIndex(l => l.includes('] ' + arguments[0] + ': '))", old)
+        self.assertGreaterEqual(line, 0, old)
+        block = '#sourceBlocks .seg-block[data-index="%d"]' % line
+        # The chip clicked, its name replaced, the pointer moved onto the line, Return.
+        self.click_when_uncovered('#speakerChips .speaker-chip[data-speaker="%s"] .speaker-chip-name' % old)
+        d.wait_for("return document.activeElement.classList.contains('speaker-chip-input')", 30)
+        d.press_keys(CTRL + "a" + CTRL + new)
+        middle = d.execute("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                           "return [r.left + r.width / 2, r.top + r.height / 2];", block)
+        d.move_pointer(middle)
+        d.press_keys(ENTER)
+        d.wait_for("return extractSpeakerNames(currentQueueItem().text).includes(arguments[0])", 30, new)
+        # The blocks wait while the pointer rests on them.
+        self.let_the_page_settle()
+        self.assertTrue(d.execute("return document.querySelector(arguments[0]).textContent.includes(arguments[1] + ': ')", block, old))
+        # A click into the line, Ctrl+End, and words typed there.
+        d.click(block + " .seg-text")
+        d.press_keys(CTRL + END + CTRL + " more", pause_ms=50)
+        shown = d.wait_for(
+            "const item = currentQueueItem();"
+            "return item.text.includes(' more') && {text: item.text, editor: document.getElementById('editorText').value,"
+            " chips: Array.from(document.querySelectorAll('#speakerChips .speaker-chip-name')).map(c => c.textContent)};", 30)
+        self.assertNotIn(old + ":", shown["text"])
+        self.assertRegex(shown["text"].split("\n")[line], r"^\[\d+:\d{2}\] %s: .* more$" % re.escape(new))
+        self.assertEqual(shown["editor"], shown["text"])
+        self.assertIn(new, shown["chips"])
+        self.assertNotIn(old, shown["chips"])
+        # The blocks show the text as it is now, the words typed in their place.
+        self.wait_blocks_show_editor()
+        d.press_keys(" again", pause_ms=50)
+        d.wait_for("return currentQueueItem().text.split('\\n')[arguments[0]].endsWith(' more again')", 30, line)
+        self.assertNotIn(old + ":", d.execute("return currentQueueItem().text"))
 
 
 if __name__ == "__main__":

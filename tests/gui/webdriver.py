@@ -166,6 +166,13 @@ class Driver:
         element_id = next(iter(element.values()))
         self._session("POST", "/element/%s/click" % element_id, {})
 
+    def move_pointer(self, at, steps_ms=200):
+        """Moves the mouse pointer to `at` (x, y in the viewport) and leaves it resting there."""
+        pointer = {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": [
+            {"type": "pointerMove", "duration": int(steps_ms), "x": int(at[0]), "y": int(at[1]), "origin": "viewport"},
+        ]}
+        self._session("POST", "/actions", {"actions": [pointer]})
+
     def mouse_drag(self, start, end, steps_ms=300):
         """Presses the primary mouse button at `start` (x, y in the viewport), moves to `end`
         and releases it there, as a user selecting text by dragging does."""

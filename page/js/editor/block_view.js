@@ -7,10 +7,11 @@
 import { currentQueueItem } from '../core/current_item.js';
 import { makeElement, nextTurn, pageDocument, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
+import { carriedOffset, mergeTypedBlocks } from './block_merge.js';
 import { joinSegModel, segModelOfText, sourceSegModel } from './block_model.js';
 import {
   SEG_PAGES, SEG_PAGE_EL, SEG_PAGE_TAB, currentEditorPane, paneAwaitsResult, paneStoreElement, paneStoreText,
-  paneTakesInput, segPageKey, setPaneStoreText, switchEditorPane,
+  paneTakesInput, releaseEditorInput, segPageKey, setPaneStoreText, switchEditorPane, watchEditorCovers,
 } from './editor_panes.js';
 import { t } from '../i18n/i18n.js';
 
@@ -24,6 +25,9 @@ let segRenderTimer = null;
 let segRenderPending = false;
 let segWritingBack = false;
 const segRenderSignatures = { source: null, restore: null, target: null };
+// Per pane, what its blocks show: the pane's text they were drawn from or last wrote back,
+// and its model ({ text, model }), or null before the first render.
+const segShown = { source: null, restore: null, target: null };
 
 function sourceBlockCount() {
   return sourceSegModel(paneStoreText('source')).blocks.length;
@@ -88,6 +92,7 @@ export function renderPaneBlocks(page) {
   const container = pageElement(SEG_PAGE_EL[key].blocks);
   if (!container) return;
   const { model, stale, hint, awaitsResult, signature } = paneRenderState(key);
+  segShown[key] = { text: paneStoreText(key), model };
   if (signature === segRenderSignatures[key] && container.childNodes.length > 0) return;
   segRenderSignatures[key] = signature;
 
@@ -141,23 +146,85 @@ function markDerivedPanesStale() {
   item.stalePanes = stale;
 }
 
-function _segWriteBack(page) {
-  const key = segPageKey(page);
-  const container = pageElement(SEG_PAGE_EL[key].blocks);
-  if (!container) return;
-  const model = segModelOf(key);
-  const elements = Array.from(container.querySelectorAll('.seg-block'));
-  const blocks = elements.map((el, i) => {
+// The blocks on screen, as typed, in the model they were drawn in.
+function blocksOnScreen(elements, drawn) {
+  return elements.map((el, i) => {
     const timeEl = el.querySelector('.seg-time');
-    const known = model.blocks[i];
+    const known = drawn.blocks[i];
     return {
       time: timeEl ? timeEl.textContent.replace(/\s+$/, '') : '',
       body: segTextBody(el.querySelector('.seg-text')),
       sep: known ? known.sep : i < elements.length - 1 ? '\n\n' : '',
     };
   });
-  const text = joinSegModel({ mode: model.mode, pre: model.pre, blocks });
-  if (text !== paneStoreText(key)) {
+}
+
+// Where the caret is in a pane's blocks: the block's index and the offset in its text, or null.
+function caretInBlocks(container) {
+  const doc = pageDocument();
+  const selection = doc && typeof doc.getSelection === 'function' ? doc.getSelection() : null;
+  if (!selection || selection.rangeCount === 0 || !container.contains(selection.focusNode)) return null;
+  const node = selection.focusNode;
+  const textEl = (node.nodeType === 1 ? node : node.parentElement).closest('.seg-text');
+  if (!textEl) return null;
+  const before = doc.createRange();
+  before.selectNodeContents(textEl);
+  before.setEnd(node, selection.focusOffset);
+  return { index: blockIndexOf(textEl), offset: before.toString().length };
+}
+
+// Puts the focus in `textEl` and the caret `offset` characters into its text.
+function placeCaret(textEl, offset) {
+  const doc = pageDocument();
+  textEl.focus();
+  const selection = doc.getSelection();
+  const walker = doc.createTreeWalker(textEl, 4 /* NodeFilter.SHOW_TEXT */);
+  let left = offset;
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (left <= node.data.length) {
+      selection.collapse(node, left);
+      return;
+    }
+    left -= node.data.length;
+  }
+  selection.collapse(textEl, textEl.childNodes.length);
+}
+
+// Draws the pane's blocks again from its text, with the caret where the typing put it: in
+// the block the typed one became, behind the same characters.
+function redrawUnderCaret(key, container, typed, placed) {
+  const caret = caretInBlocks(container);
+  renderPaneBlocks(key);
+  if (!caret || !(placed[caret.index] >= 0)) return;
+  const textEl = container.querySelector('.seg-block[data-index="' + placed[caret.index] + '"] .seg-text');
+  if (!textEl) return;
+  placeCaret(textEl, carriedOffset(typed[caret.index].body, segTextBody(textEl), caret.offset));
+}
+
+// Writes the blocks back into the pane's store. When the page changed the store since the
+// blocks were drawn (a rename, a speaker run, labels shown or hidden, words added), the
+// typing goes into the store's text as it is now and the blocks are drawn again: a
+// write-back never brings back what that change replaced. While an input method composes,
+// the blocks are drawn once it ends.
+function _segWriteBack(page, composing = false) {
+  const key = segPageKey(page);
+  const container = pageElement(SEG_PAGE_EL[key].blocks);
+  if (!container) return;
+  const storeText = paneStoreText(key);
+  const elements = Array.from(container.querySelectorAll('.seg-block'));
+  const shown = segShown[key];
+  const outdated = !!shown && shown.text !== storeText && shown.model.blocks.length === elements.length;
+  const drawn = shown && (outdated || shown.text === storeText) ? shown.model : segModelOf(key);
+  const typed = blocksOnScreen(elements, drawn);
+  const onScreen = { mode: drawn.mode, pre: drawn.pre, blocks: typed };
+  let text = joinSegModel(onScreen);
+  let placed = null;
+  if (outdated) {
+    const merged = mergeTypedBlocks(drawn, typed.map((b) => b.body), segModelOf(key));
+    text = joinSegModel(merged.model);
+    placed = merged.placed;
+  }
+  if (text !== storeText) {
     segWritingBack = true;
     try {
       setPaneStoreText(key, text);
@@ -165,13 +232,21 @@ function _segWriteBack(page) {
       segWritingBack = false;
     }
   }
-  // The blocks on screen already show the edit: they count as rendered.
-  segRenderSignatures[key] = paneRenderState(key).signature;
+  if (!outdated) {
+    // The blocks on screen already show the edit: they count as rendered.
+    segShown[key] = { text, model: onScreen };
+    segRenderSignatures[key] = paneRenderState(key).signature;
+  } else {
+    // What the blocks show now, until they are drawn again.
+    segShown[key] = { text: joinSegModel(onScreen), model: onScreen };
+    segRenderSignatures[key] = null;
+  }
   // The store's input event carries the edit on: the source's to its save-back and legend,
   // the correction's and the translation's into their item.
   const store = paneStoreElement(key);
   if (store) store.dispatchEvent(new Event('input', { bubbles: true }));
   if (key === 'source') markDerivedPanesStale();
+  if (outdated && !composing) redrawUnderCaret(key, container, typed, placed);
 }
 
 function focusInSegText() {
@@ -242,7 +317,14 @@ function bindBlockContainer(page, container) {
   container.addEventListener('mousedown', select);
   container.addEventListener('focusin', select);
   container.addEventListener('input', (event) => {
-    if (isSegText(event.target)) _segWriteBack(page);
+    if (isSegText(event.target)) _segWriteBack(page, event.isComposing === true);
+  });
+  // A composition written back into a changed text: its blocks are drawn once it ends.
+  container.addEventListener('compositionend', (event) => {
+    if (isSegText(event.target)) nextTurn(() => {
+      const shown = segShown[segPageKey(page)];
+      if (shown && shown.text !== paneStoreText(page)) _segWriteBack(page);
+    });
   });
   container.addEventListener('focusout', (event) => {
     if (!isSegText(event.relatedTarget)) nextTurn(flushPendingSegRender);
@@ -284,9 +366,13 @@ export function initBlockView() {
   for (const page of SEG_PAGES) {
     const pane = pageElement(SEG_PAGE_EL[page].pane);
     if (pane) pane.classList.add('seg-on');
-    // A pane not on screen takes no input: no key, paste or drop edits it.
+    // A pane not on screen takes no input: no key, paste or drop edits it, and an input
+    // method that starts composing in it loses the caret.
     if (pane) pane.addEventListener('beforeinput', (event) => {
       if (!paneTakesInput(page)) event.preventDefault();
+    }, true);
+    if (pane) pane.addEventListener('compositionstart', () => {
+      if (!paneTakesInput(page)) releaseEditorInput();
     }, true);
     const container = pageElement(SEG_PAGE_EL[page].blocks);
     if (!container) continue;
@@ -301,5 +387,6 @@ export function initBlockView() {
     true,
   );
   bindEditorTabs();
+  watchEditorCovers();
   showEditorPane('source');
 }

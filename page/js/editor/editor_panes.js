@@ -3,7 +3,7 @@
 // pane with its blocks is the block view's (`showEditorPane` in block_view.js).
 
 import { currentQueueItem } from '../core/current_item.js';
-import { pageElement } from '../core/page_dom.js';
+import { pageDocument, pageElement } from '../core/page_dom.js';
 
 export const SEG_PAGE_EL = Object.freeze({
   source: Object.freeze({ pane: 'sourcePane', blocks: 'sourceBlocks', store: 'editorText', storeIsField: true }),
@@ -43,8 +43,8 @@ function holds(container, node) {
   return !!node && typeof container.contains === 'function' && container.contains(node);
 }
 
-// Takes the focus and the caret out of a pane that is being hidden, so that no key pressed
-// afterwards edits it: the web view types at its caret even once a button has the focus.
+// Takes the focus and the caret out of a pane, so that no key pressed afterwards edits it:
+// the web view types at its caret even once a button has the focus.
 function releasePaneInput(pane) {
   const doc = pane.ownerDocument;
   if (!doc) return;
@@ -52,6 +52,68 @@ function releasePaneInput(pane) {
   if (active && active !== doc.body && holds(pane, active) && typeof active.blur === 'function') active.blur();
   const selection = typeof doc.getSelection === 'function' ? doc.getSelection() : null;
   if (selection && selection.rangeCount > 0 && holds(pane, selection.anchorNode)) selection.removeAllRanges();
+}
+
+function editorPanes() {
+  return SEG_PAGES.map((page) => pageElement(SEG_PAGE_EL[page].pane)).filter(Boolean);
+}
+
+// Whether the focus or the caret is in one of the editor panes.
+function inputInEditor(doc) {
+  const selection = typeof doc.getSelection === 'function' ? doc.getSelection() : null;
+  const anchor = selection && selection.rangeCount > 0 ? selection.anchorNode : null;
+  return editorPanes().some((pane) => holds(pane, doc.activeElement) || holds(pane, anchor));
+}
+
+// What the page shows over the editor: its dialogs and menus, modal or not (a key typed while
+// one shows is meant for it, never for the transcript under it). A dialog counts while it is
+// drawn (an open overlay, card, panel or popover); a menu while it or what holds it is
+// marked `open`, from the moment it starts to fade in until it has started to fade out.
+const EDITOR_COVER_SELECTOR = '[role="dialog"], [role="menu"]';
+
+function coverOpen(el) {
+  if (el.getAttribute('role') === 'menu') return !!el.closest('.open') && !el.closest('[hidden]');
+  // Without layout (the page script outside a window) no dialog is drawn.
+  return typeof el.getClientRects === 'function' && el.getClientRects().length > 0;
+}
+
+// Whether the editor is out of the user's sight: another view than the main one (the
+// settings) is shown, or a dialog or menu is open over the page.
+export function editorCovered() {
+  const doc = pageDocument();
+  if (!doc || !doc.body) return false;
+  const view = doc.body.getAttribute('data-view');
+  if (view !== null && view !== 'main') return true;
+  return Array.from(doc.querySelectorAll(EDITOR_COVER_SELECTOR)).some(coverOpen);
+}
+
+// Takes the caret and the focus out of every pane.
+export function releaseEditorInput() {
+  for (const pane of editorPanes()) releasePaneInput(pane);
+}
+
+// Whether a change of the page may have opened a view or a cover: the view marker, or an
+// element that is, holds or lies in a dialog or menu.
+function mayOpenCover(record, body) {
+  const el = record.target;
+  if (el === body) return true;
+  if (typeof el.matches !== 'function') return false;
+  if (el.matches(EDITOR_COVER_SELECTOR) || el.closest(EDITOR_COVER_SELECTOR) || el.querySelector(EDITOR_COVER_SELECTOR)) return true;
+  return Array.from(record.addedNodes || []).some((node) => typeof node.matches === 'function' &&
+    (node.matches(EDITOR_COVER_SELECTOR) || node.querySelector(EDITOR_COVER_SELECTOR)));
+}
+
+// Opening any view or cover, whichever way the page opens it, takes the caret and the focus
+// out of the editor: no key, paste or composition typed under it reaches the transcript.
+export function watchEditorCovers() {
+  const doc = pageDocument();
+  const Observer = doc && doc.defaultView ? doc.defaultView.MutationObserver : undefined;
+  if (!doc || !doc.body || typeof Observer !== 'function') return;
+  const observer = new Observer((records) => {
+    if (!inputInEditor(doc) || !records.some((record) => mayOpenCover(record, doc.body))) return;
+    if (editorCovered()) releaseEditorInput();
+  });
+  observer.observe(doc.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['class', 'hidden', 'data-view'] });
 }
 
 // Per result pane, the queue item whose translation or correction is on its way into it,
@@ -68,10 +130,11 @@ export function paneAwaitsResult(page) {
   return item !== null && item === currentQueueItem();
 }
 
-// Whether a pane takes typing: it is the one shown, it is on screen (not inside a hidden
-// view) and no result is on its way into it.
+// Whether a pane takes typing: it is the one shown, it is on screen (on the main view, with
+// no dialog or menu over the page, not inside a hidden element) and no result is on its way
+// into it.
 export function paneTakesInput(page) {
-  if (segPageKey(page) !== currentEditorPane || paneAwaitsResult(page)) return false;
+  if (segPageKey(page) !== currentEditorPane || paneAwaitsResult(page) || editorCovered()) return false;
   const pane = pageElement(SEG_PAGE_EL[segPageKey(page)].pane);
   return !pane || typeof pane.getClientRects !== 'function' || pane.getClientRects().length > 0;
 }

@@ -1,0 +1,153 @@
+// Typing into blocks drawn before the page changed their pane's text (a rename, a speaker
+// run, the labels hidden, words added): the typing goes into the text as it is now, so that
+// the write-back never brings back what the change replaced, and no key the user pressed
+// is lost.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { fakeEngineHost, waitFor } from './support/fake_engine_host.mjs';
+import { typeIntoBlock } from './support/fake_dom.mjs';
+import { loadPage } from './support/page.mjs';
+import { loadWindowPage, settle } from './support/window_page.mjs';
+
+const merge = await loadPage(['editor/block_merge.js', 'editor/block_model.js']);
+
+// The text `drawn` was drawn as blocks, the user turned block `at` into `typed`, and the
+// pane's text became `current` meanwhile: the text written back.
+function writtenBack(drawn, at, typed, current) {
+  const model = merge.sourceSegModel(drawn);
+  const bodies = model.blocks.map((b, i) => (i === at ? typed : b.body));
+  return merge.joinSegModel(merge.mergeTypedBlocks(model, bodies, merge.sourceSegModel(current)).model);
+}
+
+test('typing into blocks drawn from an older text goes into the text as it is now', () => {
+  const cases = [
+    { name: 'a speaker renamed, words typed at the end of one of his lines',
+      drawn: '[00:00] Ann: good morning\n[00:03] SPEAKER_01: turn left now\n[00:06] SPEAKER_01: yes',
+      at: 1, typed: 'SPEAKER_01: turn left now more',
+      current: '[00:00] Ann: good morning\n[00:03] Bob Ray: turn left now\n[00:06] Bob Ray: yes',
+      want: '[00:00] Ann: good morning\n[00:03] Bob Ray: turn left now more\n[00:06] Bob Ray: yes' },
+    { name: 'renamed in another script, a word typed in the middle',
+      drawn: '[00:00] SPEAKER_00: 今天 天气 很好\n[00:04] SPEAKER_01: 是的',
+      at: 0, typed: 'SPEAKER_00: 今天 的 天气 很好',
+      current: '[00:00] 王小明: 今天 天气 很好\n[00:04] SPEAKER_01: 是的',
+      want: '[00:00] 王小明: 今天 的 天气 很好\n[00:04] SPEAKER_01: 是的' },
+    { name: 'a speaker run labelled the lines',
+      drawn: '[00:00] good morning\n[00:03] turn left now',
+      at: 1, typed: 'turn right now',
+      current: '[00:00] SPEAKER_00: good morning\n[00:03] SPEAKER_01: turn left now',
+      want: '[00:00] SPEAKER_00: good morning\n[00:03] SPEAKER_01: turn right now' },
+    { name: 'a speaker run joined two lines into one turn',
+      drawn: '[00:00] good morning\n[00:02] to all of you\n[00:05] turn left now',
+      at: 1, typed: 'to all of you here',
+      current: '[00:00] SPEAKER_00: good morning to all of you\n[00:05] SPEAKER_01: turn left now',
+      want: '[00:00] SPEAKER_00: good morning to all of you here\n[00:05] SPEAKER_01: turn left now' },
+    { name: 'words typed at the start where the run put a label',
+      drawn: '[00:00] turn left now', at: 0, typed: 'please turn left now',
+      current: '[00:00] SPEAKER_01: turn left now', want: '[00:00] SPEAKER_01: please turn left now' },
+    { name: 'the labels hidden meanwhile',
+      drawn: '[00:00] Ann: good morning\n[00:03] Ben: turn left now',
+      at: 0, typed: 'Ann: good morning all',
+      current: '[00:00] good morning\n[00:03] turn left now',
+      want: '[00:00] good morning all\n[00:03] turn left now' },
+    { name: 'a line added at the end meanwhile',
+      drawn: '[00:00] one two\n[00:02] three', at: 0, typed: 'one two 1/2',
+      current: '[00:00] one two\n[00:02] three\n[00:04] four five', want: '[00:00] one two 1/2\n[00:02] three\n[00:04] four five' },
+    { name: 'the paragraph typed into is gone meanwhile: it comes back with the typing',
+      drawn: 'first part\n\nsecond part\n\nthird part', at: 1, typed: 'second part, kept',
+      current: 'first part\n\nthird part', want: 'first part\n\nsecond part, kept\n\nthird part' },
+    { name: 'the last paragraph typed into is gone meanwhile',
+      drawn: 'first part\n\nsecond part', at: 1, typed: 'second part 😀',
+      current: 'first part', want: 'first part\n\nsecond part 😀' },
+    { name: 'the user typed over the very label that was renamed: the typing stands',
+      drawn: '[00:03] SPEAKER_01: turn', at: 0, typed: 'SPEAKER_07: turn',
+      current: '[00:03] Bob Ray: turn', want: '[00:03] SPEAKER_07: turn' },
+    { name: 'an emoji typed beside an emoji, the label renamed',
+      drawn: '[00:01] SPEAKER_01: ok 😀 then', at: 0, typed: 'SPEAKER_01: ok 😀😁 then',
+      current: '[00:01] Zoë: ok 😀 then', want: '[00:01] Zoë: ok 😀😁 then' },
+  ];
+  for (const c of cases) {
+    assert.equal(writtenBack(c.drawn, c.at, c.typed, c.current), c.want, c.name);
+  }
+});
+
+test('the caret stays behind the characters it was behind', () => {
+  const cases = [
+    ['SPEAKER_01: turn left now more', 'Bob Ray: turn left now more', 30, 27],
+    ['SPEAKER_01: turn left now more', 'Bob Ray: turn left now more', 11, 8],
+    ['turn right', 'SPEAKER_01: turn right', 4, 16],
+    ['abc', 'abc', 2, 2],
+    ['SPEAKER_07: turn', 'SPEAKER_07: turn', 10, 10],
+  ];
+  for (const [before, after, offset, want] of cases) {
+    assert.equal(merge.carriedOffset(before, after, offset), want, `${before} -> ${after} at ${offset}`);
+  }
+});
+
+const TIMINGS = { transcribePollMs: 1, autoDiarizeWaitMs: 20, crashRetryMs: 5, startGuardMs: 50, queueWatchdogMs: 20, blockRenderDelayMs: 5 };
+const RECOGNISED = [
+  { start: 0.5, end: 1.6, text: 'good morning all' },
+  { start: 3.2, end: 4.3, text: 'turn left now' },
+  { start: 6, end: 8.3, text: 'yes please do that' },
+];
+const VOICES = { success: true, num_speakers: 2, segments: [
+  { start: 0.3, end: 1.8, label: 'Anna' }, { start: 3, end: 4.5, label: 'Ben' }, { start: 5.8, end: 8.5, label: 'Anna' }] };
+
+// A transcript of three lines labelled Anna, Ben, Anna, shown in its blocks; `diarize`
+// answers each speaker run.
+async function labelledBlocks(diarize) {
+  const host = fakeEngineHost({
+    script: () => [{ done: true, progress: 100, final: { text: RECOGNISED.map((s) => s.text).join(' '), segments: structuredClone(RECOGNISED) } }],
+  });
+  const engine = (name) => (args) => host.invoke(name, args);
+  const window = await loadWindowPage({
+    transcribe_audio: engine('transcribe_audio'),
+    poll_transcribe_chunks: engine('poll_transcribe_chunks'),
+    file_exists: () => true,
+    diarize_audio: diarize,
+  }, { timings: TIMINGS });
+  const { page, byId } = window;
+  page.queueManyFromPaths(['/m/talk.wav']);
+  await waitFor(() => page.run('state.queue[0].text').includes('Ben: turn left now'), 'labelled');
+  page.selectQueueItem(0);
+  const blocks = () => byId('sourceBlocks').querySelectorAll('.seg-text');
+  await waitFor(() => blocks().map((b) => b.textContent).join('\n').includes('Ben: turn left now'), 'blocks drawn');
+  return { ...window, blocks };
+}
+
+test('a change that lands while the user is in a block is kept when the user types there', async () => {
+  const cases = [
+    { name: 'a rename', change: (page) => page.applySpeakerRename('Ben', 'Bob Ray'),
+      item: /^\[00:03\] Bob Ray: turn left now more$/m, gone: /Ben/ },
+    { name: 'a speaker run', change: async (page, run) => {
+      run.reply = { ...VOICES, segments: VOICES.segments.map((s) => ({ ...s, label: s.label === 'Ben' ? 'SPEAKER_09' : s.label })) };
+      await page.runDiarize(0, null, { auto: false });
+    }, item: /^\[00:03\] SPEAKER_09: turn left now more$/m, gone: /Ben/ },
+    { name: 'the labels hidden', change: (page) => page.setSpeakerLabelsVisible(false),
+      item: /^\[00:03\] Ben: turn left now more$/m, shown: /^\[00:03\] turn left now more$/m },
+  ];
+  for (const c of cases) {
+    const run = { reply: VOICES };
+    const { page, byId, blocks, dispose } = await labelledBlocks(() => structuredClone(run.reply));
+    try {
+      // The user is in Ben's line when the change lands: its blocks wait for the user.
+      const line = () => blocks().find((b) => b.textContent.includes('turn left now'));
+      line().focus();
+      await c.change(page, run);
+      await settle(30);
+      assert.match(line().textContent, /Ben: turn left now$/, c.name + ': the blocks waited');
+      typeIntoBlock(line(), (text) => text + ' more');
+      const text = page.run('state.queue[0].text');
+      assert.match(text, c.item, c.name + ': the item');
+      if (c.gone) assert.doesNotMatch(text, c.gone, c.name + ': the item');
+      const editor = byId('editorText').value;
+      assert.match(editor, c.shown || c.item, c.name + ': the editor');
+      // The blocks are drawn again from the text as it is now.
+      assert.equal(blocks().map((b) => b.parentNode.textContent).join('\n'), editor, c.name + ': the blocks');
+      // More typing goes on from there.
+      typeIntoBlock(blocks().find((b) => b.textContent.includes('more')), (t) => t + ' again');
+      assert.match(page.run('state.queue[0].text'), /turn left now more again$/m, c.name + ': typed on');
+    } finally {
+      dispose();
+    }
+  }
+});
