@@ -106,12 +106,22 @@ function reportExportFailure(error) {
   return null;
 }
 
+// The source transcript the segments are corrected from. The segments carry their labels
+// whichever pane is shown and whatever the label switch says, so they take the item's one
+// labelled text (which holds the edits made in either view); only text typed with no
+// transcript behind it is read from the editor, as it shows it.
+function segmentSourceText(view) {
+  if (view.transcribedText) return { text: view.transcribedText, labelsShown: true };
+  return { text: view.editorValue || '', labelsShown: view.labelsVisible };
+}
+
 // The segments to write: with the user's corrections of the source transcript in them.
-function exportSegments(format, view, text) {
+function exportSegments(format, view) {
   const segments = Array.isArray(state.transcribedSegments) ? state.transcribedSegments : [];
-  if (view.translationShown || !SEGMENT_FORMATS.includes(format)) return segments;
-  const placed = segmentsWithEdits(segments, text, view.labelsVisible);
-  if (placed.unplaced && text !== view.recognisedText) {
+  if (!SEGMENT_FORMATS.includes(format)) return segments;
+  const source = segmentSourceText(view);
+  const placed = segmentsWithEdits(segments, source.text, source.labelsShown);
+  if (placed.unplaced && source.text !== view.recognisedText) {
     showToast(exportResultText('exportEditsNotPlaced', { format: format.toUpperCase() }), 'warning');
   }
   return placed.segments;
@@ -127,7 +137,7 @@ export function exportFile(format) {
   const content = buildExportContent({
     format,
     text,
-    segments: exportSegments(format, view, text),
+    segments: exportSegments(format, view),
     language: exportLanguage(view),
     fileName,
     keepTimecodes: exportPrefTimecode(),
