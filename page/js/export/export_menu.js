@@ -14,6 +14,7 @@ import { paneStoreText } from '../editor/editor_panes.js';
 import { labelsShownFor } from '../editor/logical_text.js';
 import { buildExportContent, exportFileBaseName } from './export_builders.js';
 import { segmentsWithEdits } from './segment_edits.js';
+import { exportRefusal } from './unfinished_items.js';
 import { fillPlaceholders, lookupMessage, t } from '../i18n/i18n.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
@@ -52,7 +53,10 @@ function exportPrefTimecode() {
 
 // The text to export. The translation while its pane is shown; otherwise the source
 // transcript (which carries the edits made in either view): with labels, the page's
-// transcript text (else the editor); without, its content-only view.
+// transcript text (else the editor); without, its content-only view. The editor is read
+// only for text typed with no queue item behind it (`editorValue` is empty otherwise): for
+// an item it may show a word of the page instead ("Transcription failed: ...", "Transcription
+// completed but no result"), which is no transcript.
 export function exportSourceText(view) {
   if (view.translationShown) return view.translationText || '';
   if (view.labelsVisible) return view.transcribedText || view.editorValue || '';
@@ -67,7 +71,7 @@ function currentExportView() {
     translationText: paneStoreText('target'),
     labelsVisible: labelsShownFor(item),
     transcribedText: state.transcribedText,
-    editorValue: paneStoreText('source'),
+    editorValue: item ? '' : paneStoreText('source'),
     recognisedText: item && typeof item.textPlain === 'string' ? item.textPlain : '',
   };
 }
@@ -128,8 +132,14 @@ function exportSegments(format, view) {
 }
 
 // Resolves to the written path, or null. An empty text ends the export silently and leaves
-// the menu as it was; a text of blanks is text and is exported.
+// the menu as it was; a text of blanks is text and is exported. An item whose transcript is
+// still to come is not exported: the user is told which file it waits for.
 export function exportFile(format) {
+  const refusal = exportRefusal(currentQueueItem());
+  if (refusal !== '') {
+    showToast(refusal, 'warning');
+    return Promise.resolve(null);
+  }
   const view = currentExportView();
   const text = exportSourceText(view);
   if (text === '') return Promise.resolve(null);
