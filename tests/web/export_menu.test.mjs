@@ -85,6 +85,7 @@ test('an item whose text is still to come is exported in no format; each export 
     { name: 'running, in Chinese', language: 'zh', item: { name: '访谈 第二部分.m4a', status: 'processing', progress: 10 }, shows: '正在转写，请稍候...',
       told: (n) => '“' + n + '”还在转写，转写完成后才能导出' },
     { name: 'an image being read', item: { name: 'scan page 1.png', status: 'processing', type: 'image' }, shows: 'Recognizing image…', told: en },
+    { name: 'a dictation before its first words', item: { name: 'Dictation 09-40', status: 'processing', type: 'mic' }, shows: 'Microphone recording... please speak', told: en },
     { name: 'a dictation still recording', item: { name: 'Dictation 09-41', status: 'processing', type: 'mic', text: 'so far I said this' },
       shows: 'so far I said this', told: en },
   ];
