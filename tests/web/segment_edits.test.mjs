@@ -4,7 +4,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, plain } from './support/page.mjs';
-import { loadWindowPage, settle } from './support/window_page.mjs';
+import { fakeEngineHost, waitFor } from './support/fake_engine_host.mjs';
+import { typeIntoBlock } from './support/fake_dom.mjs';
+import { exportsOf, loadWindowPage, settle } from './support/window_page.mjs';
 
 const page = await loadPage(['export/segment_edits.js', 'editor/transcript_compose.js', 'editor/time_formats.js', 'speakers/speaker_label_text.js']);
 
@@ -155,5 +157,113 @@ test('the JSON export of an edited transcript holds no word the text no longer h
     assert.doesNotMatch(JSON.stringify(doc), /morning/);
   } finally {
     dispose();
+  }
+});
+
+// Speaker turns as labelling writes them, with names of more than one word.
+const namedTurns = [
+  { start: 0.2, end: 2, text: 'Ann Lee: this is morning final numbers', speaker: 'Ann Lee' },
+  { start: 3, end: 5, text: 'Ben Ng: we walked home', speaker: 'Ben Ng' },
+];
+const namedTurnText = namedTurns.map((s) => '[' + page.formatTimelineTime(s.start) + '] ' + s.text).join('\n');
+
+test('a label removed, renamed or typed in the editor is the label of the segment\'s cue', () => {
+  const firstLine = (line) => namedTurnText.replace('[00:00] Ann Lee: this is morning final numbers', line);
+  const cases = [
+    { name: 'the label removed', text: firstLine('[00:00] this is morning final numbers'), want: 'this is morning final numbers' },
+    { name: 'the label removed, a word corrected', text: firstLine('[00:00] this is the morning final numbers'), want: 'this is the morning final numbers' },
+    { name: 'the label removed from words that hold a colon', text: firstLine('[00:00] note: this is morning final numbers'), want: 'note: this is morning final numbers' },
+    { name: 'the label renamed in this line only', text: firstLine('[00:00] Anne Li: this is morning final numbers'), want: 'Anne Li: this is morning final numbers' },
+    { name: 'the label renamed in another script', text: firstLine('[00:00] 李安: this is morning final numbers'), want: '李安: this is morning final numbers' },
+    { name: 'the label removed and the line emptied', text: firstLine('[00:00] '), want: '' },
+    { name: 'labels hidden: the label the user cannot see stays', text: page.stripSpeakerLabels(namedTurnText).replace('final', 'FINAL'), shown: false, want: 'Ann Lee: this is morning FINAL numbers' },
+    { name: 'no speakers: a label typed in front is words', segments: spoken, text: composed(spoken).replace('[00:00] go', '[00:00] Ann Lee: go'), want: 'Ann Lee: go forward ten meters' },
+  ];
+  for (const c of cases) {
+    const segments = c.segments || namedTurns;
+    const out = page.segmentsWithEdits(segments, c.text, c.shown ?? true);
+    assert.equal(out.unplaced, false, c.name);
+    assert.equal(out.segments[0].text, c.want, c.name);
+    assert.equal(out.segments[1], segments[1], c.name + ': the other segment untouched');
+  }
+});
+
+// A recording of two voices, transcribed and labelled by the page as the user meets it; the
+// source blocks show "Ann Lee: ..." and "Ben Ng: ...".
+async function labelledRecording() {
+  const saved = [];
+  const recognised = [
+    { start: 0.2, end: 2, text: 'this is morning final numbers' },
+    { start: 3, end: 5, text: 'we walked home' },
+  ];
+  const host = fakeEngineHost({
+    script: () => [{ done: true, progress: 100, final: { text: recognised.map((s) => s.text).join(' '), segments: structuredClone(recognised) } }],
+  });
+  const engine = (name) => (args) => host.invoke(name, args);
+  const window = await loadWindowPage({
+    transcribe_audio: engine('transcribe_audio'),
+    poll_transcribe_chunks: engine('poll_transcribe_chunks'),
+    file_exists: () => true,
+    diarize_audio: () => ({ success: true, num_speakers: 2, segments: [{ start: 0, end: 2.5, label: 'Ann Lee' }, { start: 2.8, end: 5.5, label: 'Ben Ng' }] }),
+    save_file: (args) => {
+      saved.push(args);
+      return '/out/morning numbers.' + args.format_name;
+    },
+  }, { timings: { transcribePollMs: 1, autoDiarizeWaitMs: 2000, crashRetryMs: 5, startGuardMs: 50, queueWatchdogMs: 20 } });
+  const { page } = window;
+  page.queueManyFromPaths(['/m/morning numbers.wav']);
+  await waitFor(() => page.run('state.queue[0].status') === 'done' && page.run('state.queue[0].text').includes('Ben Ng: we walked'), 'transcribed and labelled');
+  page.selectQueueItem(0);
+  return { ...window, exported: exportsOf(page, saved) };
+}
+
+test('a label removed or changed in a block is gone or changed in TXT, SRT, LRC and JSON alike', async () => {
+  const line1 = 'Ann Lee: this is morning final numbers';
+  const cases = [
+    { name: 'the label removed (Home, Delete x9)', edit: (t) => t.slice('Ann Lee: '.length), want: 'this is morning final numbers' },
+    { name: 'the label removed, then the labels hidden', edit: (t) => t.slice('Ann Lee: '.length), hide: true, want: 'this is morning final numbers' },
+    { name: 'the label removed, the item left and shown again', edit: (t) => t.slice('Ann Lee: '.length), reselect: true, want: 'this is morning final numbers' },
+    { name: 'the label removed, exported from the Translation tab', edit: (t) => t.slice('Ann Lee: '.length), translation: true, want: 'this is morning final numbers' },
+    { name: 'the label removed and a word corrected', edit: (t) => t.slice('Ann Lee: '.length).replace('is morning', 'is the morning'), want: 'this is the morning final numbers' },
+    { name: 'the label renamed in this line', edit: (t) => t.replace('Ann Lee:', 'Anne Li-Wong:'), want: 'Anne Li-Wong: this is morning final numbers' },
+    { name: 'the label renamed in another script', edit: (t) => t.replace('Ann Lee:', '李安:'), want: '李安: this is morning final numbers' },
+    { name: 'the label renamed, then the labels hidden', edit: (t) => t.replace('Ann Lee:', '李安:'), hide: true, want: '李安: this is morning final numbers' },
+  ];
+  for (const c of cases) {
+    const { page, byId, exported, dispose } = await labelledRecording();
+    try {
+      const block = byId('sourceBlocks').querySelectorAll('.seg-text')[0];
+      assert.equal(block.textContent, line1, c.name + ': the block as labelled');
+      typeIntoBlock(block, c.edit);
+      assert.equal(byId('editorText').value.split('\n')[0], '[00:00] ' + c.want, c.name + ': the editor');
+      if (c.reselect) {
+        page.run("state.queue.push(Object.assign(createQueueItem({ name: 'other.wav' }, '/m/other.wav'), { status: 'done', text: 'other words' }))");
+        page.selectQueueItem(1);
+        page.selectQueueItem(0);
+      }
+      if (c.hide) page.setSpeakerLabelsVisible(false);
+      if (c.translation) {
+        page.run('state.queue[0].translatedText = ' + JSON.stringify('[00:00] c’est le matin\n[00:03] nous sommes rentrés'));
+        page.selectQueueItem(0);
+        byId('tabTargetBtn').click();
+      }
+      // Subtitles, lyrics and JSON segments are built from the segments whatever is shown;
+      // each carries the line as the user left it, labels included.
+      const srt = (await exported('srt')).split('\n\n').filter((b) => b.trim() !== '').map((b) => b.split('\n').slice(2).join('\n'));
+      const lrc = (await exported('lrc')).split('\n').filter((l) => l !== '').map((l) => l.replace(/^\[[^\]]*\]/, ''));
+      const json = JSON.parse(await exported('json'));
+      const files = { SRT: srt, LRC: lrc, 'JSON segments': json.segments.map((s) => s.text) };
+      for (const [format, cues] of Object.entries(files)) {
+        assert.deepEqual(cues, [c.want, 'Ben Ng: we walked home'], c.name + ': ' + format);
+      }
+      if (!c.translation) {
+        // The text formats show the line as the editor does (labels as the switch says).
+        const shownLine = '[00:00] ' + (c.hide ? page.stripSpeakerLabels(c.want) : c.want);
+        assert.equal((await exported('txt')).split('\n')[0], shownLine, c.name + ': TXT');
+        assert.equal(json.text.split('\n')[0], shownLine, c.name + ': JSON text');
+      }
+    } finally {
+      dispose();
+    }
   }
 });

@@ -8,6 +8,7 @@ import { currentQueueItem } from '../core/current_item.js';
 import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { state } from '../core/state.js';
+import { exportRefusal } from '../export/unfinished_items.js';
 import { t, tf } from '../i18n/i18n.js';
 import { showToast } from '../window/toast.js';
 import { actionGate, applyGate } from './action_gate.js';
@@ -64,13 +65,26 @@ export function hideCairnModal() {
   if (overlay) overlay.classList.remove('open');
 }
 
+// The transcript to send: the item's text; the editor only for text typed with no queue
+// item behind it (for an item it may show a word of the page, which is no transcript).
+function cairnText(item) {
+  if (item) return String(state.transcribedText || '').trim();
+  const editor = pageElement('editorText');
+  return String(state.transcribedText || (editor ? editor.value : '') || '').trim();
+}
+
 export async function onExportCairn() {
   const button = pageElement('exportCairnBtn');
   if (exporting) return;
-  const editor = pageElement('editorText');
-  const text = String(state.transcribedText || (editor ? editor.value : '') || '').trim();
-  if (!text) return;
   const item = currentQueueItem();
+  // Reached from the modal's recheck too, whatever the button's gate says by then.
+  const refusal = exportRefusal(item);
+  if (refusal !== '') {
+    showToast(refusal, 'warning');
+    return;
+  }
+  const text = cairnText(item);
+  if (!text) return;
   const title = cairnTitle(item, state.currentFile);
   const source = cairnSource(item, state.currentFilePath);
   exporting = true;

@@ -14,6 +14,7 @@ import { paneStoreText } from '../editor/editor_panes.js';
 import { labelsShownFor } from '../editor/logical_text.js';
 import { buildExportContent, exportFileBaseName } from './export_builders.js';
 import { segmentsWithEdits } from './segment_edits.js';
+import { exportRefusal } from './unfinished_items.js';
 import { fillPlaceholders, lookupMessage, t } from '../i18n/i18n.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
@@ -52,7 +53,10 @@ function exportPrefTimecode() {
 
 // The text to export. The translation while its pane is shown; otherwise the source
 // transcript (which carries the edits made in either view): with labels, the page's
-// transcript text (else the editor); without, its content-only view.
+// transcript text (else the editor); without, its content-only view. The editor is read
+// only for text typed with no queue item behind it (`editorValue` is empty otherwise): for
+// an item it may show a word of the page instead ("Transcription failed: ...", "Transcription
+// completed but no result"), which is no transcript.
 export function exportSourceText(view) {
   if (view.translationShown) return view.translationText || '';
   if (view.labelsVisible) return view.transcribedText || view.editorValue || '';
@@ -67,7 +71,7 @@ function currentExportView() {
     translationText: paneStoreText('target'),
     labelsVisible: labelsShownFor(item),
     transcribedText: state.transcribedText,
-    editorValue: paneStoreText('source'),
+    editorValue: item ? '' : paneStoreText('source'),
     recognisedText: item && typeof item.textPlain === 'string' ? item.textPlain : '',
   };
 }
@@ -106,20 +110,36 @@ function reportExportFailure(error) {
   return null;
 }
 
+// The source transcript the segments are corrected from. The segments carry their labels
+// whichever pane is shown and whatever the label switch says, so they take the item's one
+// labelled text (which holds the edits made in either view); only text typed with no
+// transcript behind it is read from the editor, as it shows it.
+function segmentSourceText(view) {
+  if (view.transcribedText) return { text: view.transcribedText, labelsShown: true };
+  return { text: view.editorValue || '', labelsShown: view.labelsVisible };
+}
+
 // The segments to write: with the user's corrections of the source transcript in them.
-function exportSegments(format, view, text) {
+function exportSegments(format, view) {
   const segments = Array.isArray(state.transcribedSegments) ? state.transcribedSegments : [];
-  if (view.translationShown || !SEGMENT_FORMATS.includes(format)) return segments;
-  const placed = segmentsWithEdits(segments, text, view.labelsVisible);
-  if (placed.unplaced && text !== view.recognisedText) {
+  if (!SEGMENT_FORMATS.includes(format)) return segments;
+  const source = segmentSourceText(view);
+  const placed = segmentsWithEdits(segments, source.text, source.labelsShown);
+  if (placed.unplaced && source.text !== view.recognisedText) {
     showToast(exportResultText('exportEditsNotPlaced', { format: format.toUpperCase() }), 'warning');
   }
   return placed.segments;
 }
 
 // Resolves to the written path, or null. An empty text ends the export silently and leaves
-// the menu as it was; a text of blanks is text and is exported.
+// the menu as it was; a text of blanks is text and is exported. An item whose transcript is
+// still to come is not exported: the user is told which file it waits for.
 export function exportFile(format) {
+  const refusal = exportRefusal(currentQueueItem());
+  if (refusal !== '') {
+    showToast(refusal, 'warning');
+    return Promise.resolve(null);
+  }
   const view = currentExportView();
   const text = exportSourceText(view);
   if (text === '') return Promise.resolve(null);
@@ -127,7 +147,7 @@ export function exportFile(format) {
   const content = buildExportContent({
     format,
     text,
-    segments: exportSegments(format, view, text),
+    segments: exportSegments(format, view),
     language: exportLanguage(view),
     fileName,
     keepTimecodes: exportPrefTimecode(),

@@ -69,18 +69,21 @@ function bodyWithoutLabel(segment, body, original) {
   return body.replace(BODY_LABEL_PATTERN, '');
 }
 
-// A segment's new text from the bodies of its edited units. Labels written in front of
-// the units go; a segment whose own text starts with its speaker's label keeps one (as
-// edited, so a renamed speaker stays renamed). A segment whose words were all deleted has
-// an empty text: a label alone says nothing.
+// A segment's new text from the bodies of its edited units, as { label, words }. Labels
+// written in front of the units go from the words. A segment whose own text starts with its
+// speaker's label keeps the label the user left in front of its first unit: as edited (a
+// renamed speaker stays renamed), or none when they removed it. Where they could not see it
+// (labels hidden), the label stays as it was. A segment whose words were all deleted has an
+// empty text: a label alone says nothing.
 function editedSegmentText(segment, bodies, originals) {
   const cleaned = bodies.map((body, k) => bodyWithoutLabel(segment, body, originals[k]));
-  const joined = cleaned.filter((body) => body.trim() !== '').join(/\s/.test(segmentText(segment).trim()) ? ' ' : '');
-  if (joined === '') return '';
+  const words = cleaned.filter((body) => body.trim() !== '').join(/\s/.test(segmentText(segment).trim()) ? ' ' : '');
+  if (words === '') return { label: '', words };
   const speaker = segmentSpeaker(segment);
-  if (speaker === '' || !segmentText(segment).trimStart().startsWith(speaker + ':')) return joined;
-  const own = startsWithOwnLabel(segment, originals[0]) ? BODY_LABEL_PATTERN.exec(bodies[0]) : null;
-  return (own ? own[0].trim() : speaker + ':') + ' ' + joined;
+  if (speaker === '' || !segmentText(segment).trimStart().startsWith(speaker + ':')) return { label: '', words };
+  if (!startsWithOwnLabel(segment, originals[0])) return { label: speaker + ':', words };
+  const left = BODY_LABEL_PATTERN.exec(bodies[0]);
+  return { label: left ? left[0].trim() : '', words };
 }
 
 // The spoken words of a segment's text: the speaker label in front (when the segment's
@@ -89,7 +92,11 @@ function spokenTokens(segment, text) {
   const speaker = segmentSpeaker(segment);
   let body = String(text).trim();
   if (speaker !== '' && segmentText(segment).trimStart().startsWith(speaker + ':')) body = body.replace(BODY_LABEL_PATTERN, '');
-  return body.split(/\s+/).filter((w) => w !== '');
+  return wordTokens(body);
+}
+
+function wordTokens(text) {
+  return String(text).trim().split(/\s+/).filter((w) => w !== '');
 }
 
 const WORD_EDGE_MARKS = /^[\p{P}\p{S}]+|[\p{P}\p{S}]+$/gu;
@@ -97,11 +104,12 @@ const WORD_EDGE_MARKS = /^[\p{P}\p{S}]+|[\p{P}\p{S}]+$/gu;
 // The segment with its new text. Its timed words follow the edit where the words still
 // line up one for one (a word replaced by another keeps its times); otherwise the old words
 // would contradict the text, so the edited segment carries none.
-function withEditedText(segment, text) {
+function withEditedText(segment, edited) {
+  const text = edited.label !== '' ? edited.label + ' ' + edited.words : edited.words;
   const out = { ...segment, text };
   if (!Array.isArray(segment.words)) return out;
   const before = spokenTokens(segment, segmentText(segment));
-  const after = spokenTokens(segment, text);
+  const after = wordTokens(edited.words);
   const count = segment.words.length;
   if (before.length !== count || after.length !== count) {
     delete out.words;

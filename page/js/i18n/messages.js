@@ -213,6 +213,8 @@ export const i18n = Object.freeze({
     exportPdf: "PDF 文档",
     exportJson: "JSON 数据",
     exportLrc: "歌词文件",
+    exportWhileWaiting: "“{name}”还在排队等待转写，转写完成后才能导出",
+    exportWhileTranscribing: "“{name}”还在转写，转写完成后才能导出",
     // Image and PDF recognition
     ocrRunning: "正在识别图片…",
     ocrDone: "图片识别完成，字数：{n}",
@@ -829,6 +831,8 @@ export const i18n = Object.freeze({
     exportPdf: "PDF Document",
     exportJson: "JSON Data",
     exportLrc: "Lyrics File",
+    exportWhileWaiting: "“{name}” is waiting to be transcribed; it can be exported once it is done",
+    exportWhileTranscribing: "“{name}” is still being transcribed; it can be exported once it is done",
     // Image and PDF recognition
     ocrRunning: "Recognizing image…",
     ocrDone: "OCR finished, characters: {n}",

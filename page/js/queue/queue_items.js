@@ -36,7 +36,14 @@ const QUEUE_TEXT_COMING_STATUSES = Object.freeze(['pending', 'downloading', 'pro
 // Whether a job is still to write the item's text, so that anything typed into its view
 // would be replaced. Dictation is not: the user types along while it writes.
 export function queueItemAwaitsText(item) {
-  return !!item && !isMicQueueItem(item) && QUEUE_TEXT_COMING_STATUSES.includes(item.status);
+  return queueItemTranscriptToCome(item) && !isMicQueueItem(item);
+}
+
+// Whether the item's transcript is still to come: it waits, downloads or runs, a dictation
+// still recording included. Its view meanwhile shows the page's word on the job (or the
+// words so far), which is no transcript yet.
+export function queueItemTranscriptToCome(item) {
+  return !!item && QUEUE_TEXT_COMING_STATUSES.includes(item.status);
 }
 
 export function isWebLink(text) {
