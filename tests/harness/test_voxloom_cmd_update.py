@@ -36,10 +36,10 @@ NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
 # The user's side of a race with root's install, run as that user: watches the folder that
 # holds the tree (inotify) and, as soon as root's staging folder appears there, exchanges it
 # (renameat2 with RENAME_EXCHANGE) for a link to the victim folder ("staging"), or for a
-# folder of the user's own, whose first folders made inside are then exchanged for such
-# links ("inside"). Says "ready" once it watches, and "swapped" on its standard error per swap.
+# folder of the user's own, whose first folder made inside is then exchanged for such a
+# link once root has looked at it ("inside"). Says "ready" once it watches, and "swapped" on its standard error per swap.
 SWAPPER = r"""
-import ctypes, os, struct, sys
+import ctypes, os, struct, sys, time
 libc = ctypes.CDLL(None, use_errno=True)
 IN_CREATE, IN_ISDIR, RENAME_EXCHANGE, AT_FDCWD = 0x100, 0x40000000, 2, -100
 place, victim, mode = sys.argv[1:4]
@@ -48,13 +48,15 @@ def exchange(a, b):
         print("exchange failed:", os.strerror(ctypes.get_errno()), file=sys.stderr, flush=True)
     else:
         print("swapped", a, file=sys.stderr, flush=True)
-links = []
-for n in range(4):
-    links.append(os.path.join(place, "link-%d" % n))
-    os.symlink(victim, links[-1])
+# The links wait in the folder the exchange takes place in: a folder of root's cannot be
+# moved to another folder by the user (its ".." would change), only swapped in its own.
 mine = os.path.join(place, "mine")
 os.mkdir(mine)
 os.chmod(mine, 0o777)
+links = ["link-%d" % n for n in range(4)]
+for link in links:
+    os.symlink(victim, os.path.join(place, link))
+    os.symlink(victim, os.path.join(mine, link))
 fd = libc.inotify_init1(0)
 watch_place = libc.inotify_add_watch(fd, place.encode(), IN_CREATE)
 watch_mine = libc.inotify_add_watch(fd, mine.encode(), IN_CREATE)
@@ -68,9 +70,11 @@ while True:
         data = data[16 + length:]
         if wd == watch_place and name.startswith(".Voxloom.staging-") and stage is None:
             stage = os.path.join(place, name)
-            exchange(stage, links.pop() if mode == "staging" else mine)
+            exchange(stage, os.path.join(place, links.pop()) if mode == "staging" else mine)
         elif wd == watch_mine and mask & IN_ISDIR and mode == "inside" and stage and links:
-            exchange(os.path.join(stage, name), links.pop())
+            # After root has looked at the new folder, before it writes what goes inside.
+            time.sleep(0.3)
+            exchange(os.path.join(stage, name), os.path.join(stage, links.pop()))
 """
 
 
@@ -134,6 +138,8 @@ class UpdateHarnessTest(unittest.TestCase):
         self.work.chmod(0o755)
         self.home = self.work / "home"
         self.home.mkdir()
+        self.root_tmp = self.work / "root's temporary folder"
+        self.root_tmp.mkdir(mode=0o700)
         self.routes.set("/latest.json", 200, json.dumps(self.manifest).encode())
 
     def config(self, endpoints=None, pubkey=None, ca=True, **more):
@@ -143,8 +149,11 @@ class UpdateHarnessTest(unittest.TestCase):
         path.chmod(0o644)
         return path
 
-    def env(self, config):
-        env = dict(os.environ, HOME=str(self.home), TMPDIR=str(self.home), XDG_CONFIG_HOME=str(self.home / "config"),
+    def env(self, config, as_root=False):
+        # Root keeps its temporary folder (where it downloads) out of the home that tests
+        # give to another user.
+        tmpdir = self.root_tmp if as_root and os.geteuid() == 0 else self.home
+        env = dict(os.environ, HOME=str(self.home), TMPDIR=str(tmpdir), XDG_CONFIG_HOME=str(self.home / "config"),
                    XDG_DATA_HOME=str(self.home / "data"), VOXLOOM_CMD_UPDATER=str(config),
                    VOXLOOM_MODELS_ROOT=str(self.home / "models"))
         if config is None:
@@ -152,11 +161,14 @@ class UpdateHarnessTest(unittest.TestCase):
         return env
 
     def call(self, command, config, harness=HARNESS, prefix=(), umask=-1):
-        proc = subprocess.run([*prefix, str(harness), command, "{}"], env=self.env(config), capture_output=True,
+        proc = subprocess.run([*prefix, str(harness), command, "{}"], env=self.env(config, as_root=not prefix),
+                              capture_output=True,
                               text=True, timeout=300, umask=umask)
         lines = [json.loads(line) for line in proc.stdout.splitlines() if line.strip()]
         replies = [line for line in lines if "ok" in line or "err" in line]
         self.assertEqual(len(replies), 1, proc.stdout + proc.stderr)
+        # A resolved call ends the harness with 0, a rejected one with 1.
+        self.assertEqual(proc.returncode, 0 if "ok" in replies[0] else 1, proc.stderr)
         return replies[0].get("ok", replies[0]), lines
 
     def test_checks(self):
@@ -535,13 +547,14 @@ class UpdateHarnessTest(unittest.TestCase):
                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
                 self.addCleanup(lambda proc=attacker: proc.kill() or proc.communicate())
                 self.assertEqual(attacker.stdout.readline(), "ready\n", attacker.stderr.read() if attacker.poll() else "")
-                # Each folder root makes gives the user a tenth of a second. Under strace the
-                # leak check cannot stop the program's threads, so it is left out there.
-                env = self.env(self.config())
+                # Each of the first folders made waits 0.15 s, which gives the user each race.
+                # Under strace the leak check cannot stop the program's threads, so it is left
+                # out there.
+                env = self.env(self.config(), as_root=True)
                 env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
                 proc = subprocess.run(
                     ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=mkdir,mkdirat",
-                     "-e", "inject=mkdir,mkdirat:delay_exit=100000", str(tree / "voxloom-cmd"), "install_update", "{}"],
+                     "-e", "inject=mkdir,mkdirat:delay_exit=150000:when=1..40", str(tree / "voxloom-cmd"), "install_update", "{}"],
                     env=env, capture_output=True, text=True, timeout=600)
                 self.assertEqual(proc.returncode, 0, proc.stderr)
                 replies = [json.loads(line) for line in proc.stdout.splitlines() if '"ok"' in line]
@@ -588,6 +601,8 @@ class UpdateHarnessTest(unittest.TestCase):
                     models.chmod(models_mode)
                 subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
                 before = us.snapshot(tree)
+                kept_files = {path.relative_to(tree): (os.lstat(path).st_uid, os.lstat(path).st_gid)
+                              for path in models.rglob("*") if not path.is_dir()}
                 prefix = self.as_user(user, user)
                 reply, _ = self.call("check_update_native", self.config(), tree / "voxloom-cmd", prefix)
                 wanted = {"ok": True, "status": "update", "current": CURRENT, "latest": NEW}
@@ -598,8 +613,10 @@ class UpdateHarnessTest(unittest.TestCase):
                 if not blocked:
                     self.assertEqual(reply, {"ok": True, "status": "installed", "version": NEW})
                     self.assertEqual((tree / "VERSION").read_text(), NEW + "\n")
+                    # The kept models are the same files, with their own owner and group.
                     for path in (tree, *tree.rglob("*")):
-                        self.assertEqual((os.lstat(path).st_uid, os.lstat(path).st_gid), (user, user), path)
+                        self.assertEqual((os.lstat(path).st_uid, os.lstat(path).st_gid),
+                                         kept_files.get(path.relative_to(tree), (user, user)), path)
                     self.assertEqual((models / "asr" / "model.bin").read_bytes(), b"model bytes")
                     if models_mode is not None:
                         self.assertEqual(oct(stat.S_IMODE(os.stat(models).st_mode)), oct(models_mode))
@@ -622,7 +639,7 @@ class UpdateHarnessTest(unittest.TestCase):
         script = ('mount -t tmpfs -o mode=0755 tmpfs /usr/local && cp -a "$0" /usr/local/Voxloom && '
                   '/usr/local/Voxloom/voxloom-cmd && echo "VERSION $(cat /usr/local/Voxloom/VERSION)"')
         proc = subprocess.run(["unshare", "-m", "--propagation", "private", "sh", "-c", script, str(source)],
-                              input=calls, env=self.env(self.config()), capture_output=True, text=True, timeout=300)
+                              input=calls, env=self.env(self.config(), as_root=True), capture_output=True, text=True, timeout=300)
         self.assertEqual(proc.returncode, 0, proc.stderr)
         lines = [json.loads(line) for line in proc.stdout.splitlines() if line.startswith("{")]
         replies = [line["ok"] for line in lines if "ok" in line]

@@ -35,6 +35,11 @@ namespace {
 constexpr const char* kKeptEntries[] = {"engine/models", "engine/python_embedded"};
 constexpr std::uint64_t kMaxUnpackedBytes = std::uint64_t{2} << 30;
 
+// "{what} {path}: {the system's error}", with the error read before the text is built.
+Status path_error(const std::string& what, const fs::path& path, int error) {
+    return make_error(what + " " + files::path_text(path) + ": " + os_error_text(error));
+}
+
 bool exists_no_follow(const fs::path& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
@@ -75,7 +80,7 @@ struct ArchiveCloser {
 
 Status write_member(struct archive* reader, const fs::path& target, mode_t mode, std::uint64_t& budget) {
     UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777));
-    if (!fd) return make_error("cannot write " + files::path_text(target) + ": " + os_error_text(errno));
+    if (!fd) return path_error("cannot write", target, errno);
     const void* block = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;
@@ -117,9 +122,9 @@ Status make_folders(const fs::path& into, const fs::path& relative) {
         folder /= part;
         if (::mkdir(folder.c_str(), 0700) == 0) {
             if (::chmod(folder.c_str(), 0755) != 0)
-                return make_error("cannot create " + files::path_text(folder) + ": " + os_error_text(errno));
+                return path_error("cannot create", folder, errno);
         } else if (errno != EEXIST) {
-            return make_error("cannot create " + files::path_text(folder) + ": " + os_error_text(errno));
+            return path_error("cannot create", folder, errno);
         }
     }
     return Status::success();
@@ -151,11 +156,11 @@ Status unpack_entries(struct archive* reader, const fs::path& into, std::uint64_
         switch (::archive_entry_filetype(entry)) {
             case AE_IFDIR:
                 if (::mkdir(target.c_str(), 0700) != 0 && errno != EEXIST)
-                    return make_error("cannot create " + files::path_text(target) + ": " + os_error_text(errno));
+                    return path_error("cannot create", target, errno);
                 if (!fs::is_directory(fs::symlink_status(target, ec)))
                     return make_error("an archive folder clashes with another member: " + files::path_text(relative.value()));
                 if (::chmod(target.c_str(), folder_mode(mode)) != 0)
-                    return make_error("cannot set the mode of " + files::path_text(target) + ": " + os_error_text(errno));
+                    return path_error("cannot set the mode of", target, errno);
                 break;
             case AE_IFREG:
                 if (Status written = write_member(reader, target, mode, budget); !written) return written;
@@ -165,7 +170,7 @@ Status unpack_entries(struct archive* reader, const fs::path& into, std::uint64_
                 if (!link_target || !link_stays_inside(link_target))
                     return make_error("an archive link leaves the tree: " + files::path_text(relative.value()));
                 if (::symlink(link_target, target.c_str()) != 0)
-                    return make_error("cannot create " + files::path_text(target) + ": " + os_error_text(errno));
+                    return path_error("cannot create", target, errno);
                 links.insert(relative.value());
                 break;
             }
@@ -204,25 +209,21 @@ TreeOwner owner_for_copy(const struct stat& original) {
     return TreeOwner{original.st_uid, may_take_group(original.st_gid) ? original.st_gid : kKeepGroup};
 }
 
-Status copy_error(const std::string& what, const fs::path& path, int error) {
-    return make_error(what + " " + files::path_text(path) + ": " + os_error_text(error));
-}
-
 // Copies the regular file `name` of the folder `from` into the folder `to`, both open, with
 // its mode (and its owner and group, as owner_for_copy says).
 Status copy_file_at(int from, int to, const char* name, const fs::path& shown) {
     UniqueFd source(::openat(from, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!source) return copy_error("cannot read", shown, errno);
+    if (!source) return path_error("cannot read", shown, errno);
     struct stat info {};
-    if (::fstat(source.get(), &info) != 0) return copy_error("cannot read", shown, errno);
+    if (::fstat(source.get(), &info) != 0) return path_error("cannot read", shown, errno);
     if (!S_ISREG(info.st_mode)) return make_error(files::path_text(shown) + " changed while it was kept");
     UniqueFd copy(::openat(to, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!copy) return copy_error("cannot create the copy of", shown, errno);
+    if (!copy) return path_error("cannot create the copy of", shown, errno);
     char block[1 << 16];
     for (;;) {
         const ssize_t got = ::read(source.get(), block, sizeof block);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return copy_error("cannot read", shown, errno);
+        if (got < 0) return path_error("cannot read", shown, errno);
         if (got == 0) break;
         if (Status w = files::write_all(copy.get(), std::string_view(block, static_cast<std::size_t>(got))); !w)
             return make_error("cannot copy " + files::path_text(shown) + ": " + w.error());
@@ -230,8 +231,8 @@ Status copy_file_at(int from, int to, const char* name, const fs::path& shown) {
     const TreeOwner owner = owner_for_copy(info);
     const uid_t uid = may_give_paths_away() ? owner.uid : static_cast<uid_t>(-1);
     if ((uid != static_cast<uid_t>(-1) || owner.gid != kKeepGroup) && ::fchown(copy.get(), uid, owner.gid) != 0)
-        return copy_error("cannot give the owner of", shown, errno);
-    if (::fchmod(copy.get(), info.st_mode & 07777) != 0) return copy_error("cannot set the mode of", shown, errno);
+        return path_error("cannot give the owner of", shown, errno);
+    if (::fchmod(copy.get(), info.st_mode & 07777) != 0) return path_error("cannot set the mode of", shown, errno);
     return Status::success();
 }
 
@@ -246,20 +247,20 @@ Status copy_file_at(int from, int to, const char* name, const fs::path& shown) {
 Status link_copy_at(int from, int to, const char* name, const fs::path& shown, int depth) {
     if (depth > 256) return make_error(files::path_text(shown) + " lies too deep");
     struct stat info {};
-    if (::fstat(from, &info) != 0) return copy_error("cannot read", shown, errno);
-    if (::mkdirat(to, name, 0700) != 0) return copy_error("cannot create the copy of", shown, errno);
+    if (::fstat(from, &info) != 0) return path_error("cannot read", shown, errno);
+    if (::mkdirat(to, name, 0700) != 0) return path_error("cannot create the copy of", shown, errno);
     UniqueFd made(::openat(to, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!made) return copy_error("cannot open the copy of", shown, errno);
+    if (!made) return path_error("cannot open the copy of", shown, errno);
     UniqueFd listed(::openat(from, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!listed) return copy_error("cannot read", shown, errno);
+    if (!listed) return path_error("cannot read", shown, errno);
     std::unique_ptr<DIR, int (*)(DIR*)> folder(::fdopendir(listed.get()), ::closedir);
-    if (!folder) return copy_error("cannot read", shown, errno);
+    if (!folder) return path_error("cannot read", shown, errno);
     (void)listed.release();  // the DIR owns it now
     for (;;) {
         errno = 0;
         const struct dirent* entry = ::readdir(folder.get());
         if (entry == nullptr) {
-            if (errno != 0) return copy_error("cannot read", shown, errno);
+            if (errno != 0) return path_error("cannot read", shown, errno);
             break;
         }
         const char* entry_name = entry->d_name;
@@ -267,24 +268,24 @@ Status link_copy_at(int from, int to, const char* name, const fs::path& shown, i
         const fs::path entry_shown = shown / entry_name;
         struct stat entry_info {};
         if (::fstatat(from, entry_name, &entry_info, AT_SYMLINK_NOFOLLOW) != 0)
-            return copy_error("cannot read", entry_shown, errno);
+            return path_error("cannot read", entry_shown, errno);
         if (S_ISDIR(entry_info.st_mode)) {
             UniqueFd sub(::openat(from, entry_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (!sub) return copy_error("cannot read", entry_shown, errno);
+            if (!sub) return path_error("cannot read", entry_shown, errno);
             if (Status copied = link_copy_at(sub.get(), made.get(), entry_name, entry_shown, depth + 1); !copied)
                 return copied;
         } else if (S_ISLNK(entry_info.st_mode)) {
             std::string target(4096, '\0');
             const ssize_t length = ::readlinkat(from, entry_name, target.data(), target.size());
-            if (length < 0) return copy_error("cannot read", entry_shown, errno);
+            if (length < 0) return path_error("cannot read", entry_shown, errno);
             target.resize(static_cast<std::size_t>(length));
             if (::symlinkat(target.c_str(), made.get(), entry_name) != 0)
-                return copy_error("cannot create the copy of", entry_shown, errno);
+                return path_error("cannot create the copy of", entry_shown, errno);
             const TreeOwner owner = owner_for_copy(entry_info);
             const uid_t uid = may_give_paths_away() ? owner.uid : static_cast<uid_t>(-1);
             if ((uid != static_cast<uid_t>(-1) || owner.gid != kKeepGroup) &&
                 ::fchownat(made.get(), entry_name, uid, owner.gid, AT_SYMLINK_NOFOLLOW) != 0)
-                return copy_error("cannot give the owner of", entry_shown, errno);
+                return path_error("cannot give the owner of", entry_shown, errno);
         } else if (S_ISREG(entry_info.st_mode)) {
             // The name itself is linked (linkat follows no link at it).
             if (::linkat(from, entry_name, made.get(), entry_name, 0) != 0)
@@ -309,7 +310,7 @@ UniqueFd open_folder_below(int base, const fs::path& relative) {
 // `from` keeps its own: a tree that stops half-way still has them.
 Status share_kept(const fs::path& from, const fs::path& to, const InstallStepHook& step) {
     UniqueFd old_tree(::open(from.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!old_tree) return copy_error("cannot read", from, errno);
+    if (!old_tree) return path_error("cannot read", from, errno);
     for (const char* kept : kKeptEntries) {
         const fs::path relative(kept);
         // A tree without the folders above a kept entry has nothing to keep there.
