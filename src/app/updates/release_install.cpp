@@ -293,7 +293,7 @@ Status link_copy_at(int from, int to, const char* name, const fs::path& shown, i
         }
     }
     return give_open_folder(made.get(), shown, owner_for_copy(info), folder_mode(info.st_mode) | (info.st_mode & 07000),
-                            from);
+                            from, shown);
 }
 
 // Opens the folder `relative` of the open folder `base` a name at a time, following no link.
