@@ -30,6 +30,7 @@ HARNESS = BUILD_DIR / "voxloom-cmd"
 RELEASED_BUILD = Path(os.environ.get("VOXLOOM_RELEASED_BUILD_DIR", BUILD_DIR))
 NEWER_BUILD, NEW = us.newer_build(BUILD_DIR)
 CURRENT = project_version()
+NOBODY_UID = 65534  # nobody, of the group nogroup (65534), in every Debian system's lists
 NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
 
 
@@ -576,34 +577,42 @@ class UpdateHarnessTest(unittest.TestCase):
         nothing beyond what every user has binds nothing: the tree left by `sudo tar -x` and
         `sudo chown -R USER` (group root, 0755) is offered the update and installs, the new
         tree taking the owner's group. A kept models folder of a group the owner is not in
-        keeps the owner's group in the new tree, as kept files do, and the update installs."""
+        keeps the owner's group in the new tree, as kept files do, and the update installs.
+        Root updates a user's tree as its owner, with the owner's groups: it is told the
+        same, and installs the same."""
         user = 4242
         staff = grp.getgrnam("staff").gr_gid
         root_group = grp.getgrgid(0).gr_name
         # name, the tree's group and folders' mode, the models folder's group and mode,
-        # what the check tells (None: the update is offered and installs), the group shown
+        # what the check tells (None: the update is offered and installs), the group shown,
+        # and whether root asks
         cases = [
             ("a group the system names", staff, 0o750, None, None, "group", "staff"),
+            ("a group the system names, root asking", staff, 0o750, None, None, "group", "staff"),
             ("a group known only by its number", 4444, 0o750, None, None, "group", "4444"),
             ("root's group, giving its members more than all users have", 0, 0o750, None, None, "root-group", root_group),
             ("root's group, giving its members what all users have", 0, 0o755, None, None, None, None),
             ("a kept models folder of a group the owner is not in", user, 0o755, staff, 0o2775, None, None),
+            ("root's group, giving its members what all users have, root asking", 0, 0o755, None, None, None, None),
         ]
         for name, group, mode, models_group, models_mode, blocked, shown in cases:
             with self.subTest(name):
+                # Root asks about a user the system lists (nobody, of the group nogroup), whose
+                # groups it can tell.
+                owner = NOBODY_UID if "root asking" in name else user
                 place = self.work / name.replace(" ", "-").replace("'", "")
                 place.mkdir()
-                os.chown(place, user, user)
-                tree = self.tree_of(place, user, group, mode, mode)
+                os.chown(place, owner, owner)
+                tree = self.tree_of(place, owner, group, mode, mode)
                 models = tree / "engine" / "models"
                 if models_group is not None:
-                    os.chown(models, user, models_group)
+                    os.chown(models, owner, models_group)
                     models.chmod(models_mode)
                 subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
                 before = us.snapshot(tree)
                 kept_files = {path.relative_to(tree): (os.lstat(path).st_uid, os.lstat(path).st_gid)
                               for path in models.rglob("*") if not path.is_dir()}
-                prefix = self.as_user(user, user)
+                prefix = () if "root asking" in name else self.as_user(user, user)
                 reply, _ = self.call("check_update_native", self.config(), tree / "voxloom-cmd", prefix)
                 wanted = {"ok": True, "status": "update", "current": CURRENT, "latest": NEW}
                 if blocked:
@@ -616,7 +625,7 @@ class UpdateHarnessTest(unittest.TestCase):
                     # The kept models are the same files, with their own owner and group.
                     for path in (tree, *tree.rglob("*")):
                         self.assertEqual((os.lstat(path).st_uid, os.lstat(path).st_gid),
-                                         kept_files.get(path.relative_to(tree), (user, user)), path)
+                                         kept_files.get(path.relative_to(tree), (owner, owner)), path)
                     self.assertEqual((models / "asr" / "model.bin").read_bytes(), b"model bytes")
                     if models_mode is not None:
                         self.assertEqual(oct(stat.S_IMODE(os.stat(models).st_mode)), oct(models_mode))

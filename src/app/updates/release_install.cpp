@@ -470,14 +470,25 @@ std::optional<std::string> why_not_installable(const fs::path& tree, const fs::p
         return why_this_user_cannot_install(where).value_or(std::string());
     });
     if (!answer) return answer.error();
-    if (!answer.value().empty()) return answer.value();
-    return std::nullopt;
+    if (answer.value().empty()) return std::nullopt;
+    // Only a tree root updates as its owner gives root a reason: what keeps the owner.
+    if (may_give_paths_away()) return "root updates a user's tree as its owner, who cannot: " + answer.value();
+    return answer.value();
 }
 
 std::optional<gid_t> foreign_tree_group(const fs::path& tree) {
     struct stat info {};
     if (::stat(tree.c_str(), &info) != 0 || may_take_group(info.st_gid) || !group_binds(info, tree)) return std::nullopt;
     return info.st_gid;
+}
+
+std::optional<gid_t> installers_foreign_tree_group(const fs::path& tree) {
+    auto answer = on_behalf_of_owner(tree, [](const fs::path& where) {
+        const auto group = foreign_tree_group(where);
+        return group ? std::to_string(*group) : std::string();
+    });
+    if (!answer || answer.value().empty()) return std::nullopt;
+    return static_cast<gid_t>(std::stoul(answer.value()));
 }
 
 std::optional<fs::path> unwritable_folder(const fs::path& tree) {

@@ -55,6 +55,9 @@ std::optional<fs::path> folder_root_may_not_use(const fs::path& tree);
 // tree takes this user's own group instead).
 std::optional<gid_t> foreign_tree_group(const fs::path& tree);
 
+// foreign_tree_group for whoever installs into `tree`: root asks as the owner of a user's tree.
+std::optional<gid_t> installers_foreign_tree_group(const fs::path& tree);
+
 // Unpacks the .tar.gz `archive` into the empty folder `into`, which keeps its own mode (the
 // package's "./" gives that of a first unpack). Refused, and nothing kept: absolute paths,
 // "..", devices, FIFOs, hard links, setuid/setgid bits, members (the "./" too) that their

@@ -116,7 +116,7 @@ std::optional<InstallBlocker> install_blocker(const UpdaterConfig& config) {
         return InstallBlocker{InstallBlock::others_folder, *open, {}};
     const auto folder = unwritable_folder(config.tree);
     if (!folder) {
-        if (const auto group = foreign_tree_group(config.tree))
+        if (const auto group = installers_foreign_tree_group(config.tree))
             return InstallBlocker{*group == 0 ? InstallBlock::administrators_group : InstallBlock::foreign_group,
                                   config.tree, group_name(*group)};
         return std::nullopt;
