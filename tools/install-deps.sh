@@ -33,8 +33,9 @@ packages=(
   minisign
   # the page: bundler and tests (npm: see below)
   esbuild nodejs
-  # tools the tests run: an HTTP client, and ip for the tests' own network namespace
-  curl iproute2
+  # tools the tests run: an HTTP client, ip for the tests' own network namespace, and strace,
+  # whose injected delays slow a program's own steps so that a race with it shows each time
+  curl iproute2 strace
   # the sanitized build and its fuzz targets (tools/build.sh, tools/fuzz.sh): clang and its
   # libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev

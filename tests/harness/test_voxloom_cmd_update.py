@@ -13,6 +13,7 @@ import shutil
 import stat
 import struct
 import subprocess
+import sys
 import tarfile
 import tempfile
 import unittest
@@ -29,7 +30,70 @@ HARNESS = BUILD_DIR / "voxloom-cmd"
 RELEASED_BUILD = Path(os.environ.get("VOXLOOM_RELEASED_BUILD_DIR", BUILD_DIR))
 NEWER_BUILD, NEW = us.newer_build(BUILD_DIR)
 CURRENT = project_version()
+NOBODY_UID = 65534  # nobody, of the group nogroup (65534), in every Debian system's lists
 NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+
+
+# The user's side of a race with root's install, run as that user: watches the folder that
+# holds the tree (inotify) and, as soon as root's staging folder appears there, exchanges it
+# (renameat2 with RENAME_EXCHANGE) for a link to the victim folder ("staging"), or for a
+# folder of the user's own, whose first folder made inside is then exchanged for such a
+# link once root has looked at it ("inside"). Says "ready" once it watches, and "swapped" on its standard error per swap.
+SWAPPER = r"""
+import ctypes, os, struct, sys, time
+libc = ctypes.CDLL(None, use_errno=True)
+IN_CREATE, IN_ISDIR, RENAME_EXCHANGE, AT_FDCWD = 0x100, 0x40000000, 2, -100
+place, victim, mode = sys.argv[1:4]
+def exchange(a, b):
+    if libc.renameat2(AT_FDCWD, a.encode(), AT_FDCWD, b.encode(), RENAME_EXCHANGE) != 0:
+        print("exchange failed:", os.strerror(ctypes.get_errno()), file=sys.stderr, flush=True)
+    else:
+        print("swapped", a, file=sys.stderr, flush=True)
+# The links wait in the folder the exchange takes place in: a folder of root's cannot be
+# moved to another folder by the user (its ".." would change), only swapped in its own.
+mine = os.path.join(place, "mine")
+os.mkdir(mine)
+os.chmod(mine, 0o777)
+links = ["link-%d" % n for n in range(4)]
+for link in links:
+    os.symlink(victim, os.path.join(place, link))
+    os.symlink(victim, os.path.join(mine, link))
+fd = libc.inotify_init1(0)
+watch_place = libc.inotify_add_watch(fd, place.encode(), IN_CREATE)
+watch_mine = libc.inotify_add_watch(fd, mine.encode(), IN_CREATE)
+print("ready", flush=True)
+stage = None
+while True:
+    data = os.read(fd, 65536)
+    while data:
+        wd, mask, cookie, length = struct.unpack("iIII", data[:16])
+        name = data[16:16 + length].rstrip(b"\0").decode()
+        data = data[16 + length:]
+        if wd == watch_place and name.startswith(".Voxloom.staging-") and stage is None:
+            stage = os.path.join(place, name)
+            exchange(stage, os.path.join(place, links.pop()) if mode == "staging" else mine)
+        elif wd == watch_mine and mask & IN_ISDIR and mode == "inside" and stage and links:
+            # After root has looked at the new folder, before it writes what goes inside.
+            time.sleep(0.3)
+            exchange(os.path.join(stage, name), os.path.join(stage, links.pop()))
+"""
+
+
+def victim_state(folder, file):
+    """What the race must leave as it was: the folder's and the file's owner, group, mode,
+    both ACLs and the folder's entries, and the file's bytes."""
+    def of(path):
+        info = os.lstat(path)
+        acls = []
+        for name in ("system.posix_acl_access", "system.posix_acl_default"):
+            try:
+                acls.append(os.getxattr(path, name, follow_symlinks=False))
+            except OSError as e:
+                if e.errno not in (errno.ENODATA, errno.ENOTSUP):
+                    raise
+                acls.append(None)
+        return info.st_uid, info.st_gid, oct(info.st_mode), acls
+    return of(folder), sorted(os.listdir(folder)), of(file), Path(file).read_bytes()
 
 
 def access_acl(path):
@@ -75,6 +139,8 @@ class UpdateHarnessTest(unittest.TestCase):
         self.work.chmod(0o755)
         self.home = self.work / "home"
         self.home.mkdir()
+        self.root_tmp = self.work / "root's temporary folder"
+        self.root_tmp.mkdir(mode=0o700)
         self.routes.set("/latest.json", 200, json.dumps(self.manifest).encode())
 
     def config(self, endpoints=None, pubkey=None, ca=True, **more):
@@ -84,8 +150,11 @@ class UpdateHarnessTest(unittest.TestCase):
         path.chmod(0o644)
         return path
 
-    def env(self, config):
-        env = dict(os.environ, HOME=str(self.home), TMPDIR=str(self.home), XDG_CONFIG_HOME=str(self.home / "config"),
+    def env(self, config, as_root=False):
+        # Root keeps its temporary folder (where it downloads) out of the home that tests
+        # give to another user.
+        tmpdir = self.root_tmp if as_root and os.geteuid() == 0 else self.home
+        env = dict(os.environ, HOME=str(self.home), TMPDIR=str(tmpdir), XDG_CONFIG_HOME=str(self.home / "config"),
                    XDG_DATA_HOME=str(self.home / "data"), VOXLOOM_CMD_UPDATER=str(config),
                    VOXLOOM_MODELS_ROOT=str(self.home / "models"))
         if config is None:
@@ -93,11 +162,14 @@ class UpdateHarnessTest(unittest.TestCase):
         return env
 
     def call(self, command, config, harness=HARNESS, prefix=(), umask=-1):
-        proc = subprocess.run([*prefix, str(harness), command, "{}"], env=self.env(config), capture_output=True,
+        proc = subprocess.run([*prefix, str(harness), command, "{}"], env=self.env(config, as_root=not prefix),
+                              capture_output=True,
                               text=True, timeout=300, umask=umask)
         lines = [json.loads(line) for line in proc.stdout.splitlines() if line.strip()]
         replies = [line for line in lines if "ok" in line or "err" in line]
         self.assertEqual(len(replies), 1, proc.stdout + proc.stderr)
+        # A resolved call ends the harness with 0, a rejected one with 1.
+        self.assertEqual(proc.returncode, 0 if "ok" in replies[0] else 1, proc.stderr)
         return replies[0].get("ok", replies[0]), lines
 
     def test_checks(self):
@@ -309,23 +381,29 @@ class UpdateHarnessTest(unittest.TestCase):
     def test_each_user_is_told_what_keeps_them_from_installing(self):
         """The owner of a tree they made read-only is told the folder cannot be written (its
         owner is they); another user of a tree is told its owner must install it; a tree the
-        package manager's lists name is the package manager's to update. None is offered the
-        install, and an install asked all the same changes nothing."""
+        package manager's lists name is the package manager's to update; root is told it
+        installs nothing into its own tree where another user may change the folder that
+        holds it. None is offered the install, and an install asked all the same changes
+        nothing."""
         own = us.release_tree(BUILD_DIR, self.work / "ann" / "apps" / "Voxloom")
         shared = us.release_tree(BUILD_DIR, self.work / "opt" / "Voxloom")
         listed = us.release_tree(BUILD_DIR, self.work / "lib" / "voxloom")
+        in_users_folder = us.release_tree(BUILD_DIR, self.work / "bob" / "Voxloom")
         dpkg_info = self.work / "dpkg" / "info"
         dpkg_info.mkdir(parents=True)
         (dpkg_info / "voxloom.list").write_text("/.\n%s\n%s\n" % (listed.parent, listed))
         for path in (self.work / "ann", self.work / "opt", self.work / "lib", self.work / "dpkg", dpkg_info,
-                     *dpkg_info.iterdir(), *[p for tree in (own, shared, listed) for p in (tree, *tree.rglob("*"))]):
+                     *dpkg_info.iterdir(), *[p for tree in (own, shared, listed, in_users_folder) for p in (tree, *tree.rglob("*"))]):
             path.chmod(0o755 if path.is_dir() or path.name == "voxloom-cmd" else 0o644)
         subprocess.run(["chown", "-R", "65534:65534", str(self.work / "ann"), str(self.home)], check=True)
+        os.chown(self.work / "bob", 65534, 65534)
+        (self.work / "bob").chmod(0o755)
         own.chmod(0o555)
         config = self.config(dpkg_info=str(dpkg_info))
         cases = [("the owner of a read-only tree", own, NOBODY, "folder", own),
                  ("another user", shared, NOBODY, "owner", shared),
-                 ("a tree the package manager installed", listed, [], "package-manager", None)]
+                 ("a tree the package manager installed", listed, [], "package-manager", None),
+                 ("root's tree in a folder of another user", in_users_folder, [], "others-folder", self.work / "bob")]
         for name, tree, prefix, blocked, unwritable in cases:
             with self.subTest(name):
                 before = us.snapshot(tree)
@@ -339,7 +417,11 @@ class UpdateHarnessTest(unittest.TestCase):
                 self.assertEqual((reply["ok"], reply["status"]), (False, "install-failed"), reply)
                 self.assertFalse([line for line in lines if line.get("event") == "update-progress"])
                 self.assertEqual(us.snapshot(tree), before)
-        self.assertIn("package manager", reply["error"])
+                if blocked == "package-manager":
+                    self.assertIn("package manager", reply["error"])
+                if blocked == "others-folder":
+                    self.assertEqual((reply["reason"], reply["folder"]), (blocked, str(unwritable)), reply)
+                    self.assertEqual(sorted(p.name for p in unwritable.iterdir()), ["Voxloom"])
 
     def as_user(self, uid, gid, groups=()):
         """The prefix that runs a program as `uid` with the groups `gid` and `groups`: numbers
@@ -437,29 +519,122 @@ class UpdateHarnessTest(unittest.TestCase):
                     self.assertEqual(sorted(p.name for p in place.iterdir()), ["harness"])
 
     @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
+    def test_roots_install_of_a_users_tree_reaches_nothing_the_user_swaps_in(self):
+        """Root updates a tree its user owns, in a folder of the user's, while the user swaps
+        root's staging folder, or a folder made inside it, for a link to a folder of root's
+        (inotify and an atomic exchange of the two names). Root's own steps are slowed under
+        strace so that the user wins each race. Whatever the install answers, the victim
+        folder, its file and their ACLs are as they were."""
+        if shutil.which("strace") is None:
+            self.fail("strace is not installed (tools/install-deps.sh installs it)")
+        user = 4242
+        subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
+        for swapped in ("the staging folder", "a folder inside it"):
+            with self.subTest(swapped):
+                name = swapped.replace(" ", "-")
+                victim = self.work / ("victim of " + name)
+                victim.mkdir(mode=0o700)
+                secret = victim / "secret key"
+                secret.write_text("root's own\n")
+                secret.chmod(0o600)
+                before = victim_state(victim, secret)
+                place = self.work / ("place of " + name)
+                place.mkdir()
+                os.chown(place, user, user)
+                tree = self.tree_of(place, user, user, 0o755)
+                attacker = subprocess.Popen(
+                    [*self.as_user(user, user), sys.executable, "-c", SWAPPER, str(place), str(victim),
+                     "inside" if "inside" in swapped else "staging"],
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                self.addCleanup(lambda proc=attacker: proc.kill() or proc.communicate())
+                self.assertEqual(attacker.stdout.readline(), "ready\n", attacker.stderr.read() if attacker.poll() else "")
+                # Each of the first folders made waits 0.15 s, which gives the user each race.
+                # Under strace the leak check cannot stop the program's threads, so it is left
+                # out there.
+                env = self.env(self.config(), as_root=True)
+                env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+                proc = subprocess.run(
+                    ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=mkdir,mkdirat",
+                     "-e", "inject=mkdir,mkdirat:delay_exit=150000:when=1..40", str(tree / "voxloom-cmd"), "install_update", "{}"],
+                    env=env, capture_output=True, text=True, timeout=600)
+                self.assertEqual(proc.returncode, 0, proc.stderr)
+                replies = [json.loads(line) for line in proc.stdout.splitlines() if '"ok"' in line]
+                self.assertEqual(len(replies), 1, proc.stdout + proc.stderr)
+                attacker.kill()
+                _, swaps = attacker.communicate()
+                self.assertIn("swapped", swaps, "the user's swap never came")
+                self.assertEqual(victim_state(victim, secret), before, (replies[0], swaps))
+                # What the install made is the user's: nothing of root's is left beside the tree.
+                for path in (place, *place.rglob("*")):
+                    self.assertEqual(os.lstat(path).st_uid, user, path)
+
+    @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
     def test_an_owner_outside_the_trees_group_is_told_and_not_offered(self):
         """A user's own tree that root gave a group the user is not in (`chgrp -R GROUP;
         chmod 750`): the check tells the update with the group named and offers no install;
-        an install asked all the same downloads nothing and changes nothing."""
+        an install asked all the same downloads nothing and changes nothing. Root's group is
+        the administrators': nobody is told to join it. A group whose bits give its members
+        nothing beyond what every user has binds nothing: the tree left by `sudo tar -x` and
+        `sudo chown -R USER` (group root, 0755) is offered the update and installs, the new
+        tree taking the owner's group. A kept models folder of a group the owner is not in
+        keeps the owner's group in the new tree, as kept files do, and the update installs.
+        Root updates a user's tree as its owner, with the owner's groups: it is told the
+        same, and installs the same."""
         user = 4242
         staff = grp.getgrnam("staff").gr_gid
-        for name, group, shown in (("a group the system names", staff, "staff"),
-                                   ("a group known only by its number", 4444, "4444")):
+        root_group = grp.getgrgid(0).gr_name
+        # name, the tree's group and folders' mode, the models folder's group and mode,
+        # what the check tells (None: the update is offered and installs), the group shown,
+        # and whether root asks
+        cases = [
+            ("a group the system names", staff, 0o750, None, None, "group", "staff"),
+            ("a group the system names, root asking", staff, 0o750, None, None, "group", "staff"),
+            ("a group known only by its number", 4444, 0o750, None, None, "group", "4444"),
+            ("root's group, giving its members more than all users have", 0, 0o750, None, None, "root-group", root_group),
+            ("root's group, giving its members what all users have", 0, 0o755, None, None, None, None),
+            ("a kept models folder of a group the owner is not in", user, 0o755, staff, 0o2775, None, None),
+            ("root's group, giving its members what all users have, root asking", 0, 0o755, None, None, None, None),
+        ]
+        for name, group, mode, models_group, models_mode, blocked, shown in cases:
             with self.subTest(name):
-                place = self.work / name.replace(" ", "-")
+                # Root asks about a user the system lists (nobody, of the group nogroup), whose
+                # groups it can tell.
+                owner = NOBODY_UID if "root asking" in name else user
+                place = self.work / name.replace(" ", "-").replace("'", "")
                 place.mkdir()
-                os.chown(place, user, user)
-                tree = self.tree_of(place, user, group, 0o750, 0o750)
+                os.chown(place, owner, owner)
+                tree = self.tree_of(place, owner, group, mode, mode)
+                models = tree / "engine" / "models"
+                if models_group is not None:
+                    os.chown(models, owner, models_group)
+                    models.chmod(models_mode)
                 subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
                 before = us.snapshot(tree)
-                prefix = self.as_user(user, user)
+                kept_files = {path.relative_to(tree): (os.lstat(path).st_uid, os.lstat(path).st_gid)
+                              for path in models.rglob("*") if not path.is_dir()}
+                prefix = () if "root asking" in name else self.as_user(user, user)
                 reply, _ = self.call("check_update_native", self.config(), tree / "voxloom-cmd", prefix)
-                self.assertEqual(reply, {"ok": True, "status": "update", "current": CURRENT, "latest": NEW,
-                                         "install_blocked": "group", "tree": str(tree), "group": shown})
+                wanted = {"ok": True, "status": "update", "current": CURRENT, "latest": NEW}
+                if blocked:
+                    wanted.update(install_blocked=blocked, tree=str(tree), group=shown)
+                self.assertEqual(reply, wanted)
                 reply, lines = self.call("install_update", self.config(), tree / "voxloom-cmd", prefix)
+                if not blocked:
+                    self.assertEqual(reply, {"ok": True, "status": "installed", "version": NEW})
+                    self.assertEqual((tree / "VERSION").read_text(), NEW + "\n")
+                    # The kept models are the same files, with their own owner and group.
+                    for path in (tree, *tree.rglob("*")):
+                        self.assertEqual((os.lstat(path).st_uid, os.lstat(path).st_gid),
+                                         kept_files.get(path.relative_to(tree), (owner, owner)), path)
+                    self.assertEqual((models / "asr" / "model.bin").read_bytes(), b"model bytes")
+                    if models_mode is not None:
+                        self.assertEqual(oct(stat.S_IMODE(os.stat(models).st_mode)), oct(models_mode))
+                    continue
                 self.assertEqual((reply["ok"], reply["status"], reply["reason"], reply["group"]),
-                                 (False, "install-failed", "group", shown), reply)
+                                 (False, "install-failed", blocked, shown), reply)
                 self.assertIn("group " + shown, reply["error"])
+                if blocked == "root-group":
+                    self.assertNotIn("adds this user", reply["error"])
                 self.assertFalse([line for line in lines if line.get("event") == "update-progress"])
                 self.assertEqual(us.snapshot(tree), before)
                 self.assertEqual([p.name for p in place.iterdir()], ["Voxloom"])
@@ -473,7 +648,7 @@ class UpdateHarnessTest(unittest.TestCase):
         script = ('mount -t tmpfs -o mode=0755 tmpfs /usr/local && cp -a "$0" /usr/local/Voxloom && '
                   '/usr/local/Voxloom/voxloom-cmd && echo "VERSION $(cat /usr/local/Voxloom/VERSION)"')
         proc = subprocess.run(["unshare", "-m", "--propagation", "private", "sh", "-c", script, str(source)],
-                              input=calls, env=self.env(self.config()), capture_output=True, text=True, timeout=300)
+                              input=calls, env=self.env(self.config(), as_root=True), capture_output=True, text=True, timeout=300)
         self.assertEqual(proc.returncode, 0, proc.stderr)
         lines = [json.loads(line) for line in proc.stdout.splitlines() if line.startswith("{")]
         replies = [line["ok"] for line in lines if "ok" in line]

@@ -90,12 +90,15 @@ export function progressText(payload, text = t) {
 // Why an update is told but not offered (the reply's `install_blocked`), and the message
 // that says so: the package manager installed the program, the program's folder is
 // another user's, a folder that this user cannot write (named), or the program's folder
-// belongs to a group this user is not in (named, with what to do).
+// belongs to a group this user is not in (named, with what to do; root's group, the
+// administrators', is not one to join).
 const BLOCKED_MESSAGES = Object.freeze({
   'package-manager': 'updateByPackageManager',
   owner: 'updateOwnerMustInstall',
   folder: 'updateFolderNotWritable',
   group: 'updateNotInTreeGroup',
+  'root-group': 'updateInAdminGroup',
+  'others-folder': 'updateOthersFolder',
 });
 
 // What the check row shows for a reply: {key, v, folder, group} of the message, whether an update
@@ -220,6 +223,8 @@ const FAILURE_MESSAGES = Object.freeze({
   owner: 'updateFailOwner',
   folder: 'updateFailFolder',
   group: 'updateFailGroup',
+  'root-group': 'updateFailAdminGroup',
+  'others-folder': 'updateFailOthersFolder',
   signature: 'updateFailSignature',
   download: 'updateFailDownload',
   busy: 'updateFailBusy',

@@ -3,21 +3,26 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <dirent.h>
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <system_error>
 #include <vector>
 
+#include "app/updates/owner_process.h"
 #include "app/updates/tree_ownership.h"
 #include "common/files.h"
+#include "common/known_folders.h"
 #include "common/os_error.h"
 #include "common/process/running_programs.h"
 #include "common/process/unique_fd.h"
@@ -29,6 +34,11 @@ namespace {
 // What an update never replaces: the downloaded models and the Python runtime.
 constexpr const char* kKeptEntries[] = {"engine/models", "engine/python_embedded"};
 constexpr std::uint64_t kMaxUnpackedBytes = std::uint64_t{2} << 30;
+
+// "{what} {path}: {the system's error}", with the error read before the text is built.
+Status path_error(const std::string& what, const fs::path& path, int error) {
+    return make_error(what + " " + files::path_text(path) + ": " + os_error_text(error));
+}
 
 bool exists_no_follow(const fs::path& path) {
     std::error_code ec;
@@ -70,7 +80,7 @@ struct ArchiveCloser {
 
 Status write_member(struct archive* reader, const fs::path& target, mode_t mode, std::uint64_t& budget) {
     UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777));
-    if (!fd) return make_error("cannot write " + files::path_text(target) + ": " + os_error_text(errno));
+    if (!fd) return path_error("cannot write", target, errno);
     const void* block = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;
@@ -112,9 +122,9 @@ Status make_folders(const fs::path& into, const fs::path& relative) {
         folder /= part;
         if (::mkdir(folder.c_str(), 0700) == 0) {
             if (::chmod(folder.c_str(), 0755) != 0)
-                return make_error("cannot create " + files::path_text(folder) + ": " + os_error_text(errno));
+                return path_error("cannot create", folder, errno);
         } else if (errno != EEXIST) {
-            return make_error("cannot create " + files::path_text(folder) + ": " + os_error_text(errno));
+            return path_error("cannot create", folder, errno);
         }
     }
     return Status::success();
@@ -146,11 +156,11 @@ Status unpack_entries(struct archive* reader, const fs::path& into, std::uint64_
         switch (::archive_entry_filetype(entry)) {
             case AE_IFDIR:
                 if (::mkdir(target.c_str(), 0700) != 0 && errno != EEXIST)
-                    return make_error("cannot create " + files::path_text(target) + ": " + os_error_text(errno));
+                    return path_error("cannot create", target, errno);
                 if (!fs::is_directory(fs::symlink_status(target, ec)))
                     return make_error("an archive folder clashes with another member: " + files::path_text(relative.value()));
                 if (::chmod(target.c_str(), folder_mode(mode)) != 0)
-                    return make_error("cannot set the mode of " + files::path_text(target) + ": " + os_error_text(errno));
+                    return path_error("cannot set the mode of", target, errno);
                 break;
             case AE_IFREG:
                 if (Status written = write_member(reader, target, mode, budget); !written) return written;
@@ -160,7 +170,7 @@ Status unpack_entries(struct archive* reader, const fs::path& into, std::uint64_
                 if (!link_target || !link_stays_inside(link_target))
                     return make_error("an archive link leaves the tree: " + files::path_text(relative.value()));
                 if (::symlink(link_target, target.c_str()) != 0)
-                    return make_error("cannot create " + files::path_text(target) + ": " + os_error_text(errno));
+                    return path_error("cannot create", target, errno);
                 links.insert(relative.value());
                 break;
             }
@@ -168,6 +178,16 @@ Status unpack_entries(struct archive* reader, const fs::path& into, std::uint64_
                 return make_error("an archive member is a device, FIFO or socket: " + files::path_text(relative.value()));
         }
     }
+}
+
+// unpack_release for the package open as `package`, read from where it stands.
+Status unpack_open_release(int package, const fs::path& into, std::uint64_t max_bytes) {
+    std::unique_ptr<struct archive, ArchiveCloser> reader(::archive_read_new());
+    ::archive_read_support_filter_gzip(reader.get());
+    ::archive_read_support_format_tar(reader.get());
+    if (::archive_read_open_fd(reader.get(), package, 1 << 16) != ARCHIVE_OK)
+        return make_error("cannot open the package: " + archive_error_text(reader.get()));
+    return unpack_entries(reader.get(), into, max_bytes);
 }
 
 int exchange(const fs::path& a, const fs::path& b) {
@@ -183,72 +203,140 @@ std::mutex& install_mutex() {
     return mutex;
 }
 
-// Gives `to` the same entries as the folder `from`, without touching `from`: files
-// hard-linked (copied where a link is refused), links made again, folders made anew, and
-// each path keeps its owner (where this process may give paths away), group, mode and ACLs.
-// The folders take theirs once filled, deepest first, so that a folder its owner may not
-// write still takes what it holds.
-Status link_copy(const fs::path& from, const fs::path& to, const fs::path& tree) {
-    if (Status made = make_folders(tree, to.parent_path().lexically_relative(tree)); !made) return made;
-    std::vector<std::pair<fs::path, fs::path>> folders;  // (made, like)
-    std::error_code ec;
-    auto make_folder = [&](const fs::path& made, const fs::path& like) {
-        if (::mkdir(made.c_str(), 0700) != 0) ec = std::error_code(errno, std::generic_category());
-        else folders.emplace_back(made, like);
-    };
-    // A copy this process may not give its original's group stays its own, as any copy
-    // the user makes would.
-    auto keep_owner = [&](const fs::path& made, const fs::path& like) -> Status {
-        struct stat info {};
-        if (::lstat(like.c_str(), &info) != 0) return make_error(files::path_text(like) + ": " + os_error_text(errno));
-        if (!may_take_group(info.st_gid)) return Status::success();
-        return give_path(made, TreeOwner{info.st_uid, info.st_gid});
-    };
-    make_folder(to, from);
-    if (ec) return make_error("cannot create " + files::path_text(to) + ": " + os_error_text(ec));
-    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        const fs::path target = to / it->path().lexically_relative(from);
-        const fs::file_status status = it->symlink_status(ec);
-        if (ec) break;
-        if (fs::is_symlink(status)) {
-            fs::create_symlink(fs::read_symlink(it->path(), ec), target, ec);
-            if (!ec)
-                if (Status kept = keep_owner(target, it->path()); !kept) return kept;
-        } else if (fs::is_directory(status)) {
-            make_folder(target, it->path());
-        } else if (fs::is_regular_file(status) && ::link(it->path().c_str(), target.c_str()) != 0) {
-            fs::copy_file(it->path(), target, ec);
-            if (!ec)
-                if (Status kept = keep_owner(target, it->path()); !kept) return kept;
-        }
-        if (ec) break;
+// A copy this process may not give its original's group keeps its own, as any copy the
+// user makes would; its owner it gives where it may give paths away.
+TreeOwner owner_for_copy(const struct stat& original) {
+    return TreeOwner{original.st_uid, may_take_group(original.st_gid) ? original.st_gid : kKeepGroup};
+}
+
+// Copies the regular file `name` of the folder `from` into the folder `to`, both open, with
+// its mode (and its owner and group, as owner_for_copy says).
+Status copy_file_at(int from, int to, const char* name, const fs::path& shown) {
+    UniqueFd source(::openat(from, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!source) return path_error("cannot read", shown, errno);
+    struct stat info {};
+    if (::fstat(source.get(), &info) != 0) return path_error("cannot read", shown, errno);
+    if (!S_ISREG(info.st_mode)) return make_error(files::path_text(shown) + " changed while it was kept");
+    UniqueFd copy(::openat(to, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!copy) return path_error("cannot create the copy of", shown, errno);
+    char block[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(source.get(), block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return path_error("cannot read", shown, errno);
+        if (got == 0) break;
+        if (Status w = files::write_all(copy.get(), std::string_view(block, static_cast<std::size_t>(got))); !w)
+            return make_error("cannot copy " + files::path_text(shown) + ": " + w.error());
     }
-    if (ec) return make_error(os_error_text(ec));
-    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
-        struct stat info {};
-        if (::stat(folder->second.c_str(), &info) != 0)
-            return make_error(files::path_text(folder->second) + ": " + os_error_text(errno));
-        if (Status given = give_folder(folder->first, TreeOwner{info.st_uid, info.st_gid},
-                                       folder_mode(info.st_mode) | (info.st_mode & 07000), folder->second);
-            !given)
-            return given;
-    }
+    const TreeOwner owner = owner_for_copy(info);
+    const uid_t uid = may_give_paths_away() ? owner.uid : static_cast<uid_t>(-1);
+    if ((uid != static_cast<uid_t>(-1) || owner.gid != kKeepGroup) && ::fchown(copy.get(), uid, owner.gid) != 0)
+        return path_error("cannot give the owner of", shown, errno);
+    if (::fchmod(copy.get(), info.st_mode & 07777) != 0) return path_error("cannot set the mode of", shown, errno);
     return Status::success();
+}
+
+// Makes the folder `name` in the open folder `to` with the same entries as the open folder
+// `from` (`shown` names it in messages), without touching `from`: files hard-linked (copied
+// where a link is refused), links made again, folders made anew, and each path keeps its
+// owner (where this process may give paths away), group (where it may give that group),
+// mode and ACLs. A folder takes them once filled, so that a folder its owner may not write
+// still takes what it holds. Every step acts on a name in a folder this process holds
+// open, never on a path: whoever may change `from` meanwhile (a kept folder may be another
+// user's) turns none of them elsewhere.
+Status link_copy_at(int from, int to, const char* name, const fs::path& shown, int depth) {
+    if (depth > 256) return make_error(files::path_text(shown) + " lies too deep");
+    struct stat info {};
+    if (::fstat(from, &info) != 0) return path_error("cannot read", shown, errno);
+    if (::mkdirat(to, name, 0700) != 0) return path_error("cannot create the copy of", shown, errno);
+    UniqueFd made(::openat(to, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!made) return path_error("cannot open the copy of", shown, errno);
+    UniqueFd listed(::openat(from, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listed) return path_error("cannot read", shown, errno);
+    std::unique_ptr<DIR, int (*)(DIR*)> folder(::fdopendir(listed.get()), ::closedir);
+    if (!folder) return path_error("cannot read", shown, errno);
+    (void)listed.release();  // the DIR owns it now
+    for (;;) {
+        errno = 0;
+        const struct dirent* entry = ::readdir(folder.get());
+        if (entry == nullptr) {
+            if (errno != 0) return path_error("cannot read", shown, errno);
+            break;
+        }
+        const char* entry_name = entry->d_name;
+        if (std::string_view(entry_name) == "." || std::string_view(entry_name) == "..") continue;
+        const fs::path entry_shown = shown / entry_name;
+        struct stat entry_info {};
+        if (::fstatat(from, entry_name, &entry_info, AT_SYMLINK_NOFOLLOW) != 0)
+            return path_error("cannot read", entry_shown, errno);
+        if (S_ISDIR(entry_info.st_mode)) {
+            UniqueFd sub(::openat(from, entry_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!sub) return path_error("cannot read", entry_shown, errno);
+            if (Status copied = link_copy_at(sub.get(), made.get(), entry_name, entry_shown, depth + 1); !copied)
+                return copied;
+        } else if (S_ISLNK(entry_info.st_mode)) {
+            std::string target(4096, '\0');
+            const ssize_t length = ::readlinkat(from, entry_name, target.data(), target.size());
+            if (length < 0) return path_error("cannot read", entry_shown, errno);
+            target.resize(static_cast<std::size_t>(length));
+            if (::symlinkat(target.c_str(), made.get(), entry_name) != 0)
+                return path_error("cannot create the copy of", entry_shown, errno);
+            const TreeOwner owner = owner_for_copy(entry_info);
+            const uid_t uid = may_give_paths_away() ? owner.uid : static_cast<uid_t>(-1);
+            if ((uid != static_cast<uid_t>(-1) || owner.gid != kKeepGroup) &&
+                ::fchownat(made.get(), entry_name, uid, owner.gid, AT_SYMLINK_NOFOLLOW) != 0)
+                return path_error("cannot give the owner of", entry_shown, errno);
+        } else if (S_ISREG(entry_info.st_mode)) {
+            // The name itself is linked (linkat follows no link at it).
+            if (::linkat(from, entry_name, made.get(), entry_name, 0) != 0)
+                if (Status copied = copy_file_at(from, made.get(), entry_name, entry_shown); !copied) return copied;
+        }
+    }
+    return give_open_folder(made.get(), shown, owner_for_copy(info), folder_mode(info.st_mode) | (info.st_mode & 07000),
+                            from, shown);
+}
+
+// Opens the folder `relative` of the open folder `base` a name at a time, following no link.
+UniqueFd open_folder_below(int base, const fs::path& relative) {
+    UniqueFd folder(::openat(base, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (const fs::path& part : relative) {
+        if (!folder) break;
+        folder = UniqueFd(::openat(folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return folder;
 }
 
 // The kept entries of `from` given to `to` (anything a package put there is replaced).
 // `from` keeps its own: a tree that stops half-way still has them.
 Status share_kept(const fs::path& from, const fs::path& to, const InstallStepHook& step) {
+    UniqueFd old_tree(::open(from.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!old_tree) return path_error("cannot read", from, errno);
     for (const char* kept : kKeptEntries) {
-        const fs::path source = from / kept;
-        if (!exists_no_follow(source)) continue;
+        const fs::path relative(kept);
+        // A tree without the folders above a kept entry has nothing to keep there.
+        UniqueFd holder = open_folder_below(old_tree.get(), relative.parent_path());
+        if (!holder) continue;
+        UniqueFd source(::openat(holder.get(), relative.filename().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!source) {
+            const int error = errno;
+            if (error == ENOENT) continue;
+            if (error == ENOTDIR || error == ELOOP)
+                return make_error("cannot keep " + std::string(kept) + ": not a folder");
+            return make_error("cannot keep " + std::string(kept) + ": " + os_error_text(error));
+        }
         if (step) step(std::string("keep ") + kept);
         std::error_code ec;
         fs::remove_all(to / kept, ec);
-        Status shared = fs::is_directory(fs::symlink_status(source, ec)) ? link_copy(source, to / kept, to)
-                                                                        : make_error("not a folder");
-        if (!shared) return make_error("cannot keep " + std::string(kept) + ": " + shared.error());
+        if (Status made = make_folders(to, relative.parent_path()); !made)
+            return make_error("cannot keep " + std::string(kept) + ": " + made.error());
+        UniqueFd stage(::open(to.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        UniqueFd parent = stage ? open_folder_below(stage.get(), relative.parent_path()) : UniqueFd();
+        if (!parent) {
+            const int error = errno;
+            return make_error("cannot keep " + std::string(kept) + ": " + os_error_text(error));
+        }
+        if (Status shared = link_copy_at(source.get(), parent.get(), relative.filename().c_str(), from / kept, 0); !shared)
+            return make_error("cannot keep " + std::string(kept) + ": " + shared.error());
     }
     return Status::success();
 }
@@ -268,6 +356,105 @@ std::optional<pid_t> scratch_owner(std::string_view name, std::string_view prefi
     return static_cast<pid_t>(pid);
 }
 
+// Whether the bits of a path's group give its members nothing beyond what every user has:
+// such a group binds nothing, and a new tree may take another one. A path with an access
+// ACL holds its mask in the group bits, not the group's rights: its group always binds.
+bool group_binds(const struct stat& info, const fs::path& path) {
+    const mode_t group = (info.st_mode >> 3) & 07, others = info.st_mode & 07;
+    if ((group & ~others) != 0) return true;
+    const ssize_t acl = ::getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0);
+    return acl >= 0 || (errno != ENODATA && errno != ENOTSUP && errno != EOPNOTSUPP);
+}
+
+// The folder that keeps this user from replacing `tree`, with the error of the try.
+std::optional<std::pair<fs::path, int>> unwritable_folder_why(const fs::path& tree) {
+    for (const fs::path& folder : {tree, tree.parent_path()})
+        if (::access(folder.c_str(), W_OK) != 0) {
+            const int error = errno;
+            return std::pair(folder, error);
+        }
+    return std::nullopt;
+}
+
+// The first folder on the way to root's own `tree` (an absolute path without links) that a
+// user other than root may change: its own folder where the trees are swapped (owned by
+// another user, or open to a group or to all for writing), or a folder above that another
+// user could empty or swap (a sticky one keeps others from what root owns in it).
+std::optional<fs::path> folder_others_may_change(const fs::path& tree) {
+    struct stat below {};
+    if (::lstat(tree.c_str(), &below) != 0) return tree;
+    bool beside_the_tree = true;
+    for (fs::path folder = tree.parent_path();; folder = folder.parent_path()) {
+        struct stat info {};
+        if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != 0) return folder;
+        const bool sticky_keeps = !beside_the_tree && (info.st_mode & S_ISVTX) && below.st_uid == 0;
+        if ((info.st_mode & (S_IWGRP | S_IWOTH)) && !sticky_keeps) return folder;
+        if (!folder.has_relative_path()) return std::nullopt;
+        below = info;
+        beside_the_tree = false;
+    }
+}
+
+}  // namespace
+
+std::optional<fs::path> folder_root_may_not_use(const fs::path& tree) {
+    if (!may_give_paths_away()) return std::nullopt;
+    std::error_code ec;
+    const fs::path real = fs::canonical(tree, ec);
+    struct stat info {};
+    if (ec || ::lstat(real.c_str(), &info) != 0 || info.st_uid != 0) return std::nullopt;
+    return folder_others_may_change(real);
+}
+
+namespace {
+
+// Does `work` on `tree` for this process, and gives back what it returned. A process that
+// is not root does it itself. Root takes no step a user could turn elsewhere: a tree a user
+// owns is changed as that user (in a child holding the owner's credentials, so that
+// whatever the owner swaps in the way reaches only what the owner reaches); root's own
+// tree only where no other user may change a folder on the way to it, and then by its
+// path without links. Else an error says why root does nothing there.
+Result<std::string> on_behalf_of_owner(const fs::path& tree, const std::function<std::string(const fs::path&)>& work) {
+    if (!may_give_paths_away()) return work(tree);
+    std::error_code ec;
+    const fs::path real = fs::canonical(tree, ec);
+    if (ec) return make_error("cannot read " + files::path_text(tree) + ": " + os_error_text(ec));
+    struct stat info {};
+    if (::lstat(real.c_str(), &info) != 0) {
+        const int error = errno;
+        return make_error("cannot read " + files::path_text(real) + ": " + os_error_text(error));
+    }
+    if (info.st_uid != 0) {
+        auto who = credentials_of(info.st_uid, info.st_gid);
+        if (!who) return make_error(who.error());
+        return run_as(who.value(), [&] { return work(tree); });
+    }
+    if (const auto folder = folder_others_may_change(real))
+        return make_error("a user other than root may change the folder " + files::path_text(*folder) +
+                          " on the way to the program's folder " + files::path_text(real) +
+                          ", so root installs no update there: the administrator makes that folder writable by "
+                          "root alone, or gives the program's folder to the user who updates it");
+    return work(real);
+}
+
+// why_not_installable for whoever acts on the tree, after the checks anyone may make.
+std::optional<std::string> why_this_user_cannot_install(const fs::path& tree) {
+    if (const auto folder = unwritable_folder_why(tree))
+        return "cannot write " + files::path_text(folder->first) + ": " + os_error_text(folder->second);
+    if (const auto group = foreign_tree_group(tree)) {
+        const std::string name = group_name(*group);
+        // Root's group is the administrators': nobody is sent to join it.
+        if (*group == 0)
+            return "the program's folder " + files::path_text(tree) + " belongs to the group " + name +
+                   ", which this user is not in, and the new tree must belong to it too: an administrator installs "
+                   "the update";
+        return "the program's folder " + files::path_text(tree) + " belongs to the group " + name +
+               ", which this user is not in, and the new tree must belong to it too: an administrator adds this "
+               "user to the group " + name + " or installs the update";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> why_not_installable(const fs::path& tree, const fs::path& dpkg_info) {
@@ -279,40 +466,55 @@ std::optional<std::string> why_not_installable(const fs::path& tree, const fs::p
                "); update it with the package manager";
     if (!fs::is_regular_file(tree / "VERSION", ec))
         return "no VERSION file in " + files::path_text(tree) + ": not a release tree, nothing to update in place";
-    if (const auto folder = unwritable_folder(tree))
-        return "cannot write " + files::path_text(*folder) + ": " + os_error_text(errno);
-    if (const auto group = foreign_tree_group(tree))
-        return "the program's folder " + files::path_text(tree) + " belongs to the group " + group_name(*group) +
-               ", which this user is not in, and the new tree must belong to it too: an administrator adds this "
-               "user to the group " + group_name(*group) + " or installs the update";
-    return std::nullopt;
+    auto answer = on_behalf_of_owner(tree, [](const fs::path& where) {
+        return why_this_user_cannot_install(where).value_or(std::string());
+    });
+    if (!answer) return answer.error();
+    if (answer.value().empty()) return std::nullopt;
+    // Only a tree root updates as its owner gives root a reason: what keeps the owner.
+    if (may_give_paths_away()) return "root updates a user's tree as its owner, who cannot: " + answer.value();
+    return answer.value();
 }
 
 std::optional<gid_t> foreign_tree_group(const fs::path& tree) {
     struct stat info {};
-    if (::stat(tree.c_str(), &info) != 0 || may_take_group(info.st_gid)) return std::nullopt;
+    if (::stat(tree.c_str(), &info) != 0 || may_take_group(info.st_gid) || !group_binds(info, tree)) return std::nullopt;
     return info.st_gid;
 }
 
+std::optional<gid_t> installers_foreign_tree_group(const fs::path& tree) {
+    auto answer = on_behalf_of_owner(tree, [](const fs::path& where) {
+        const auto group = foreign_tree_group(where);
+        return group ? std::to_string(*group) : std::string();
+    });
+    if (!answer || answer.value().empty()) return std::nullopt;
+    return static_cast<gid_t>(std::stoul(answer.value()));
+}
+
 std::optional<fs::path> unwritable_folder(const fs::path& tree) {
-    for (const fs::path& folder : {tree, tree.parent_path()})
-        if (::access(folder.c_str(), W_OK) != 0) return folder;
+    if (auto folder = unwritable_folder_why(tree)) return folder->first;
     return std::nullopt;
 }
 
 Status unpack_release(const fs::path& archive, const fs::path& into, std::uint64_t max_bytes) {
-    std::unique_ptr<struct archive, ArchiveCloser> reader(::archive_read_new());
-    ::archive_read_support_filter_gzip(reader.get());
-    ::archive_read_support_format_tar(reader.get());
-    if (::archive_read_open_filename(reader.get(), archive.c_str(), 1 << 16) != ARCHIVE_OK)
-        return make_error("cannot open the package: " + archive_error_text(reader.get()));
-    return unpack_entries(reader.get(), into, max_bytes);
+    UniqueFd package(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!package) {
+        const int error = errno;
+        return make_error("cannot open the package: " + os_error_text(error));
+    }
+    return unpack_open_release(package.get(), into, max_bytes);
 }
 
 fs::path previous_tree_path(const fs::path& tree) { return sibling(tree, ".previous"); }
 
-fs::path package_download_path(const fs::path& tree) {
-    return sibling(tree, ".download-" + std::to_string(::getpid()) + ".tar.gz");
+Result<fs::path> package_download_path(const fs::path& tree) {
+    const std::string pid = std::to_string(::getpid());
+    if (!may_give_paths_away()) return sibling(tree, ".download-" + pid + ".tar.gz");
+    // Root writes nothing by name where another user may swap a name: the package waits in
+    // root's own folder, and the install reads it through the file it opened there.
+    auto folder = folders::private_temp();
+    if (!folder) return make_error(folder.error());
+    return folder.value() / ("update-" + pid + ".tar.gz");
 }
 
 bool install_leftovers_beside(const fs::path& tree_in) {
@@ -325,7 +527,9 @@ bool install_leftovers_beside(const fs::path& tree_in) {
     return false;
 }
 
-void remove_install_leftovers(const fs::path& tree) {
+namespace {
+
+void remove_install_leftovers_here(const fs::path& tree) {
     const std::string base = "." + tree.filename().string();
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(tree.parent_path(), ec)) {
@@ -342,6 +546,15 @@ void remove_install_leftovers(const fs::path& tree) {
     if (lock && ::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) (void)::unlink(lock_path.c_str());
 }
 
+}  // namespace
+
+void remove_install_leftovers(const fs::path& tree) {
+    (void)on_behalf_of_owner(tree, [](const fs::path& where) {
+        remove_install_leftovers_here(where);
+        return std::string();
+    });  // where root may not act, what is there stays
+}
+
 bool programs_run_from(const fs::path& folder) {
     std::error_code ec;
     const fs::path real = fs::weakly_canonical(folder, ec);
@@ -350,7 +563,9 @@ bool programs_run_from(const fs::path& folder) {
            any_process_runs([&](const fs::path& exe) { return exe.string().starts_with(prefix); });
 }
 
-void remove_previous_tree(const fs::path& tree) {
+namespace {
+
+void remove_previous_tree_here(const fs::path& tree) {
     // A program started from an old tree finds its own files there until it ends (Linux
     // would let the tree go while it runs, and the program would find nothing).
     const std::string base = previous_tree_path(tree).filename().string();
@@ -365,33 +580,45 @@ void remove_previous_tree(const fs::path& tree) {
     }
 }
 
+}  // namespace
+
+void remove_previous_tree(const fs::path& tree) {
+    (void)on_behalf_of_owner(tree, [](const fs::path& where) {
+        remove_previous_tree_here(where);
+        return std::string();
+    });  // where root may not act, what is there stays
+}
+
 namespace {
 
 // Makes room for a new previous tree: the old one goes, or, while a program still runs
 // from it, waits under a numbered name.
 Status clear_previous_place(const fs::path& tree) {
-    remove_previous_tree(tree);
+    remove_previous_tree_here(tree);
     const fs::path previous = previous_tree_path(tree);
     if (!exists_no_follow(previous)) return Status::success();
     for (int number = 1; number < 1000; ++number) {
         const fs::path aside = previous.string() + "-" + std::to_string(number);
         if (rename_no_replace(previous, aside) == 0) return Status::success();
-        if (errno != EEXIST && errno != ENOTEMPTY)
-            return make_error("cannot move the old tree " + files::path_text(previous) + " aside: " + os_error_text(errno));
+        const int error = errno;
+        if (error != EEXIST && error != ENOTEMPTY)
+            return make_error("cannot move the old tree " + files::path_text(previous) + " aside: " + os_error_text(error));
     }
     return make_error("cannot move the old tree " + files::path_text(previous) + " aside: too many old trees in use");
 }
 
-}  // namespace
+// The new tree's group: the old tree's where this process may give it; else, where that
+// group binds nothing (its bits give no more than every user has), this process's own.
+gid_t new_tree_group(const struct stat& old_tree, const fs::path& tree) {
+    if (may_take_group(old_tree.st_gid) || group_binds(old_tree, tree)) return old_tree.st_gid;
+    return ::getegid();
+}
 
-InstallStatus install_release(const fs::path& tree_in, const fs::path& archive, const std::string& version,
-                              const InstallStepHook& step) {
+// The install itself, by whoever acts on the tree (see on_behalf_of_owner), from the
+// package open as `package`.
+InstallStatus install_here(const fs::path& tree, int package, const std::string& version, const InstallStepHook& step) {
     using F = InstallFailure;
-    const fs::path tree = tree_in.lexically_normal().has_filename() ? tree_in.lexically_normal()
-                                                                   : tree_in.lexically_normal().parent_path();
     if (auto refused = why_not_installable(tree)) return {F::refused, make_error(*refused)};
-    std::unique_lock process_lock(install_mutex(), std::try_to_lock);
-    if (!process_lock) return {F::busy, make_error("another update is being installed")};
     // One install at a time across processes too. The lock counts only while its file is
     // still the one at the path (a clean-up may have removed a free one meanwhile).
     const fs::path lock_path = sibling(tree, ".update-lock");
@@ -404,7 +631,7 @@ InstallStatus install_release(const fs::path& tree_in, const fs::path& archive, 
         const fs::path& path;
         ~LockRemoval() { (void)::unlink(path.c_str()); }  // while still held
     } lock_removal{lock_path};
-    remove_install_leftovers(tree);
+    remove_install_leftovers_here(tree);
 
     // Every step below leaves a tree that runs, with its models: until the swap the old
     // tree is untouched, the swap is one atomic exchange, and the staged tree shares the
@@ -414,13 +641,16 @@ InstallStatus install_release(const fs::path& tree_in, const fs::path& archive, 
     std::error_code ec;
     fs::remove_all(stage, ec);
     if (step) step("unpack");
-    if (::mkdir(stage.c_str(), 0700) != 0)
-        return {F::files, make_error("cannot create " + files::path_text(stage) + ": " + os_error_text(errno))};
+    if (::mkdir(stage.c_str(), 0700) != 0) {
+        const int error = errno;
+        return {F::files, make_error("cannot create " + files::path_text(stage) + ": " + os_error_text(error))};
+    }
     auto give_up = [&](InstallFailure kind, const std::string& why) {
         fs::remove_all(stage, ec);
         return InstallStatus(kind, make_error(why));
     };
-    if (Status unpacked = unpack_release(archive, stage, kMaxUnpackedBytes); !unpacked) return give_up(F::package, unpacked.error());
+    if (Status unpacked = unpack_open_release(package, stage, kMaxUnpackedBytes); !unpacked)
+        return give_up(F::package, unpacked.error());
     const auto staged_version = files::read_all(stage / "VERSION");
     if (!staged_version || std::string(text::trim(*staged_version)) != version)
         return give_up(F::package, "the package's VERSION does not say " + version);
@@ -429,14 +659,16 @@ InstallStatus install_release(const fs::path& tree_in, const fs::path& archive, 
 
     if (Status kept = share_kept(tree, stage, step); !kept) return give_up(F::files, kept.error());
     // The new tree belongs to whom the old one belonged (its owner where this process may
-    // give paths away, its group all through) and opens to whom the administrator opened
-    // the old one (its mode, setgid bits and ACLs, whatever the umask and whatever the
-    // package's "./" says), from the moment it is in place. Until then the staged tree's
-    // own folder lets nobody else in.
+    // give paths away, its group all through where it binds) and opens to whom the
+    // administrator opened the old one (its mode, setgid bits and ACLs, whatever the umask
+    // and whatever the package's "./" says), from the moment it is in place. Until then the
+    // staged tree's own folder lets nobody else in.
     struct stat old_tree {};
-    if (::stat(tree.c_str(), &old_tree) != 0)
-        return give_up(F::files, "cannot read " + files::path_text(tree) + ": " + os_error_text(errno));
-    const TreeOwner owner{old_tree.st_uid, old_tree.st_gid};
+    if (::stat(tree.c_str(), &old_tree) != 0) {
+        const int error = errno;
+        return give_up(F::files, "cannot read " + files::path_text(tree) + ": " + os_error_text(error));
+    }
+    const TreeOwner owner{old_tree.st_uid, new_tree_group(old_tree, tree)};
     const std::set<fs::path> kept(std::begin(kKeptEntries), std::end(kKeptEntries));
     if (Status given = give_tree_below(stage, tree, owner, kept); !given) return give_up(F::files, given.error());
     if (Status given = give_folder(stage, owner, old_tree.st_mode & 07777, tree); !given)
@@ -444,16 +676,50 @@ InstallStatus install_release(const fs::path& tree_in, const fs::path& archive, 
     if (step) step("remove previous");
     if (Status cleared = clear_previous_place(tree); !cleared) return give_up(F::files, cleared.error());
     if (step) step("swap");
-    if (exchange(stage, tree) != 0) return give_up(F::files, "cannot swap the new tree in: " + os_error_text(errno));
+    if (exchange(stage, tree) != 0) {
+        const int error = errno;
+        return give_up(F::files, "cannot swap the new tree in: " + os_error_text(error));
+    }
     // `stage` now holds the old tree; it waits as the previous tree until the restarted
     // program is up.
     if (step) step("set aside");
     if (::rename(stage.c_str(), previous_tree_path(tree).c_str()) != 0) {
-        const std::string why = "cannot keep the old tree: " + os_error_text(errno);
+        const int error = errno;
+        const std::string why = "cannot keep the old tree: " + os_error_text(error);
         if (exchange(stage, tree) != 0) return {F::files, make_error(why)};  // roll back; the new tree stays in place otherwise
         return give_up(F::files, why);
     }
     return InstallStatus::success();
+}
+
+}  // namespace
+
+InstallStatus install_release(const fs::path& tree_in, const fs::path& archive, const std::string& version,
+                              const InstallStepHook& step) {
+    using F = InstallFailure;
+    const fs::path tree = tree_in.lexically_normal().has_filename() ? tree_in.lexically_normal()
+                                                                   : tree_in.lexically_normal().parent_path();
+    if (auto refused = why_not_installable(tree)) return {F::refused, make_error(*refused)};
+    std::unique_lock process_lock(install_mutex(), std::try_to_lock);
+    if (!process_lock) return {F::busy, make_error("another update is being installed")};
+    // Opened by this process, so that whoever installs reads it wherever it waits.
+    UniqueFd package(::open(archive.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!package) {
+        const int error = errno;
+        return {F::package, make_error("cannot open the package: " + os_error_text(error))};
+    }
+    // The failure travels from a child as its kind's number and its text.
+    auto answer = on_behalf_of_owner(tree, [&](const fs::path& where) {
+        const InstallStatus installed = install_here(where, package.get(), version, step);
+        return installed ? std::string() : std::to_string(static_cast<int>(installed.failure())) + installed.error();
+    });
+    if (!answer) return {F::refused, make_error(answer.error())};
+    const std::string& text = answer.value();
+    if (text.empty()) return InstallStatus::success();
+    const int kind = text[0] - '0';
+    if (kind < static_cast<int>(F::refused) || kind > static_cast<int>(F::files))
+        return {F::files, make_error("the install gave an unreadable answer")};
+    return {static_cast<F>(kind), make_error(text.substr(1))};
 }
 
 }  // namespace voxloom::app

@@ -12,6 +12,12 @@
 // leaves the tree as it was; a failure after it swaps back; an install stopped at any
 // point (killed) leaves the old or the new tree, each with its models, and its scratch
 // files are removed at the next start. One install at a time.
+//
+// Root takes no step there that a user could turn elsewhere by swapping a name: a tree a
+// user owns is installed (and its leftovers removed) as that user, in a child process with
+// the owner's credentials; root's own tree only where no other user may change a folder on
+// the way to it (else the install is refused with the folder named), and the kept folders
+// (which may be other users') are copied through open folders, never by path.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -28,7 +34,9 @@ namespace fs = std::filesystem;
 
 // Nothing when `tree` can take an update; else why not: a build tree, a tree the package
 // manager installed (its lists in `dpkg_info` name it), a tree without VERSION, a tree the
-// user cannot write, a tree of a group this user is not in.
+// user cannot write, a tree of a group this user is not in (one whose bits give no more than
+// every user has binds nothing). Root asks as the tree's owner, and is refused a tree of its
+// own that another user may reach (see install_release).
 std::optional<std::string> why_not_installable(const fs::path& tree, const fs::path& dpkg_info = kDpkgInfoDir);
 
 // The folder that keeps this user from replacing `tree`: the tree itself when they cannot
@@ -36,9 +44,19 @@ std::optional<std::string> why_not_installable(const fs::path& tree, const fs::p
 // that; nothing when they can write both.
 std::optional<fs::path> unwritable_folder(const fs::path& tree);
 
+// For root and root's own `tree`: the first folder on the way to it that another user may
+// change (owns, or may write: where the trees are swapped, or above it, unless sticky);
+// root installs nothing there. Nothing for other users and other trees.
+std::optional<fs::path> folder_root_may_not_use(const fs::path& tree);
+
 // The group of `tree` when this user may not give paths that group (not root and not a
-// member): the new tree could not belong to it.
+// member) and it binds: its bits give its members more than every user has, or an ACL
+// stands in them. The new tree could not belong to it (one that binds nothing, the new
+// tree takes this user's own group instead).
 std::optional<gid_t> foreign_tree_group(const fs::path& tree);
+
+// foreign_tree_group for whoever installs into `tree`: root asks as the owner of a user's tree.
+std::optional<gid_t> installers_foreign_tree_group(const fs::path& tree);
 
 // Unpacks the .tar.gz `archive` into the empty folder `into`, which keeps its own mode (the
 // package's "./" gives that of a first unpack). Refused, and nothing kept: absolute paths,
@@ -76,9 +94,9 @@ private:
 InstallStatus install_release(const fs::path& tree, const fs::path& archive, const std::string& version,
                               const InstallStepHook& step = {});
 
-// Where this process downloads a package for `tree` (beside it, so the install can find
-// it on the same file system).
-fs::path package_download_path(const fs::path& tree);
+// Where this process downloads a package for `tree`: beside it, or, for root, in root's
+// own temporary folder.
+Result<fs::path> package_download_path(const fs::path& tree);
 
 // Whether anything an install leaves beside `tree` is there: an old tree, a download, a
 // staging folder or a lock file (all named ".<tree's name>.…").

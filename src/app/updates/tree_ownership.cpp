@@ -1,5 +1,6 @@
 #include "app/updates/tree_ownership.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -12,6 +13,7 @@
 
 #include "common/files.h"
 #include "common/os_error.h"
+#include "common/process/unique_fd.h"
 #include "common/text.h"
 
 namespace voxloom::app {
@@ -22,52 +24,73 @@ constexpr const char* kDefaultAcl = "system.posix_acl_default";
 
 bool no_such_attribute(int error) { return error == ENODATA || error == ENOTSUP || error == EOPNOTSUPP; }
 
-// The value of the extended attribute `name` of `path`; nothing when it has none (or its
-// file system keeps none).
-Result<std::optional<std::string>> attribute(const fs::path& path, const char* name) {
+// The value of the extended attribute `name` of the open file `fd` (of `path`, which names it
+// in messages), or of `path` itself when `fd` is -1; nothing when it has none (or its file
+// system keeps none).
+Result<std::optional<std::string>> attribute(int fd, const fs::path& path, const char* name) {
+    const auto get = [&](void* value, std::size_t size) {
+        return fd >= 0 ? ::fgetxattr(fd, name, value, size) : ::getxattr(path.c_str(), name, value, size);
+    };
+    const auto failed = [&](int error) -> Result<std::optional<std::string>> {
+        if (no_such_attribute(error)) return std::optional<std::string>();
+        return make_error("cannot read the access control list of " + files::path_text(path) + ": " + os_error_text(error));
+    };
     for (;;) {
-        const ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
-        if (size < 0) {
-            if (no_such_attribute(errno)) return std::optional<std::string>();
-            return make_error("cannot read the access control list of " + files::path_text(path) + ": " + os_error_text(errno));
-        }
+        const ssize_t size = get(nullptr, 0);
+        if (size < 0) return failed(errno);
         std::string value(static_cast<std::size_t>(size), '\0');
-        const ssize_t read = ::getxattr(path.c_str(), name, value.data(), value.size());
+        const ssize_t read = get(value.data(), value.size());
         if (read < 0 && errno == ERANGE) continue;  // it grew meanwhile
-        if (read < 0) {
-            if (no_such_attribute(errno)) return std::optional<std::string>();
-            return make_error("cannot read the access control list of " + files::path_text(path) + ": " + os_error_text(errno));
-        }
+        if (read < 0) return failed(errno);
         value.resize(static_cast<std::size_t>(read));
         return std::optional<std::string>(std::move(value));
     }
 }
 
-// Gives `to` the ACL `name` of `from`, or none when `from` has none. Whether `to` now has one.
-Result<bool> carry_acl(const fs::path& from, const fs::path& to, const char* name) {
-    auto value = attribute(from, name);
+// Gives the open folder `to` (named `shown` in messages) the ACL `name` of `from` (open as
+// `from_fd`, or by its path when that is -1), or none when `from` has none. Whether `to`
+// now has one.
+Result<bool> carry_acl(int from_fd, const fs::path& from, int to, const fs::path& shown, const char* name) {
+    auto value = attribute(from_fd, from, name);
     if (!value) return make_error(value.error());
     if (!value.value()) {
-        if (::removexattr(to.c_str(), name) != 0 && !no_such_attribute(errno))
-            return make_error("cannot remove the access control list of " + files::path_text(to) + ": " + os_error_text(errno));
+        if (::fremovexattr(to, name) != 0 && !no_such_attribute(errno)) {
+            const int error = errno;
+            return make_error("cannot remove the access control list of " + files::path_text(shown) + ": " + os_error_text(error));
+        }
         return false;
     }
     const std::string& acl = *value.value();
-    if (::setxattr(to.c_str(), name, acl.data(), acl.size(), 0) != 0)
-        return make_error("cannot give " + files::path_text(to) + " the access control list of " + files::path_text(from) + ": " +
-                          os_error_text(errno) + "; the update is not installed, as the new folder would be open to others");
+    if (::fsetxattr(to, name, acl.data(), acl.size(), 0) != 0) {
+        const int error = errno;
+        return make_error("cannot give " + files::path_text(shown) + " the access control list of " + files::path_text(from) + ": " +
+                          os_error_text(error) + "; the update is not installed, as the new folder would be open to others");
+    }
     return true;
+}
+
+// The owner and group `owner` asks of a path that now has `now`: -1 for what stays (the
+// owner where this process may not give paths away, a group of kKeepGroup).
+std::pair<uid_t, gid_t> wanted_owner(const struct stat& now, TreeOwner owner) {
+    const uid_t uid = may_give_paths_away() && now.st_uid != owner.uid ? owner.uid : static_cast<uid_t>(-1);
+    const gid_t gid = owner.gid != kKeepGroup && now.st_gid != owner.gid ? owner.gid : static_cast<gid_t>(-1);
+    return {uid, gid};
+}
+
+std::string chown_error(const fs::path& path, TreeOwner owner, int error) {
+    return "cannot give " + files::path_text(path) + " the owner and group " + group_name(owner.gid) +
+           " of the program's folder: " + os_error_text(error);
 }
 
 Status chown_path(const fs::path& path, TreeOwner owner) {
     struct stat now {};
-    if (::lstat(path.c_str(), &now) != 0)
-        return make_error("cannot read " + files::path_text(path) + ": " + os_error_text(errno));
-    const uid_t uid = may_give_paths_away() && now.st_uid != owner.uid ? owner.uid : static_cast<uid_t>(-1);
-    const gid_t gid = now.st_gid != owner.gid ? owner.gid : static_cast<gid_t>(-1);
+    if (::lstat(path.c_str(), &now) != 0) {
+        const int error = errno;
+        return make_error("cannot read " + files::path_text(path) + ": " + os_error_text(error));
+    }
+    const auto [uid, gid] = wanted_owner(now, owner);
     if ((uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1)) && ::lchown(path.c_str(), uid, gid) != 0)
-        return make_error("cannot give " + files::path_text(path) + " the owner and group " + group_name(owner.gid) +
-                          " of the program's folder: " + os_error_text(errno));
+        return make_error(chown_error(path, owner, errno));
     return Status::success();
 }
 
@@ -95,27 +118,49 @@ std::string group_name(gid_t gid) {
     return std::to_string(gid);
 }
 
-Status give_folder(const fs::path& folder, TreeOwner owner, mode_t mode, const fs::path& acl_from) {
-    if (Status owned = chown_path(folder, owner); !owned) return owned;
+Status give_open_folder(int folder, const fs::path& shown, TreeOwner owner, mode_t mode, int acl_from_fd,
+                        const fs::path& acl_from) {
+    struct stat now {};
+    if (::fstat(folder, &now) != 0) {
+        const int error = errno;
+        return make_error("cannot read " + files::path_text(shown) + ": " + os_error_text(error));
+    }
+    if (const auto [uid, gid] = wanted_owner(now, owner);
+        (uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1)) && ::fchown(folder, uid, gid) != 0)
+        return make_error(chown_error(shown, owner, errno));
     bool has_access_acl = false;
-    if (!acl_from.empty()) {
+    if (acl_from_fd >= 0 || !acl_from.empty()) {
         // The ACL first: written after a mode that holds its mask as group bits, it would
         // leave the folder open to the whole group in between.
-        auto access = carry_acl(acl_from, folder, kAccessAcl);
+        auto access = carry_acl(acl_from_fd, acl_from, folder, shown, kAccessAcl);
         if (!access) return make_error(access.error());
         has_access_acl = access.value();
-        if (auto inherited = carry_acl(acl_from, folder, kDefaultAcl); !inherited) return make_error(inherited.error());
+        if (auto inherited = carry_acl(acl_from_fd, acl_from, folder, shown, kDefaultAcl); !inherited)
+            return make_error(inherited.error());
     }
     mode_t wanted = mode & 07777;
     if (has_access_acl) {
-        struct stat now {};
-        if (::stat(folder.c_str(), &now) != 0)
-            return make_error("cannot read " + files::path_text(folder) + ": " + os_error_text(errno));
+        if (::fstat(folder, &now) != 0) {
+            const int error = errno;
+            return make_error("cannot read " + files::path_text(shown) + ": " + os_error_text(error));
+        }
         wanted = (now.st_mode & 0777) | (mode & 07000);
     }
-    if (::chmod(folder.c_str(), wanted) != 0)
-        return make_error("cannot set the mode of " + files::path_text(folder) + ": " + os_error_text(errno));
+    if (::fchmod(folder, wanted) != 0) {
+        const int error = errno;
+        return make_error("cannot set the mode of " + files::path_text(shown) + ": " + os_error_text(error));
+    }
     return Status::success();
+}
+
+Status give_folder(const fs::path& folder, TreeOwner owner, mode_t mode, const fs::path& acl_from) {
+    // Opened, never followed: what is given is the folder found at that name.
+    UniqueFd open(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!open) {
+        const int error = errno;
+        return make_error("cannot open " + files::path_text(folder) + ": " + os_error_text(error));
+    }
+    return give_open_folder(open.get(), folder, owner, mode, -1, acl_from);
 }
 
 Status give_path(const fs::path& path, TreeOwner owner) { return chown_path(path, owner); }
@@ -123,8 +168,10 @@ Status give_path(const fs::path& path, TreeOwner owner) { return chown_path(path
 Status give_tree_below(const fs::path& stage, const fs::path& old_tree, TreeOwner owner,
                        const std::set<fs::path>& kept) {
     struct stat old_top {};
-    if (::stat(old_tree.c_str(), &old_top) != 0)
-        return make_error("cannot read " + files::path_text(old_tree) + ": " + os_error_text(errno));
+    if (::stat(old_tree.c_str(), &old_top) != 0) {
+        const int error = errno;
+        return make_error("cannot read " + files::path_text(old_tree) + ": " + os_error_text(error));
+    }
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(stage, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
@@ -140,8 +187,10 @@ Status give_tree_below(const fs::path& stage, const fs::path& old_tree, TreeOwne
             continue;
         }
         struct stat now {}, counterpart {};
-        if (::lstat(it->path().c_str(), &now) != 0)
-            return make_error("cannot read " + files::path_text(it->path()) + ": " + os_error_text(errno));
+        if (::lstat(it->path().c_str(), &now) != 0) {
+            const int error = errno;
+            return make_error("cannot read " + files::path_text(it->path()) + ": " + os_error_text(error));
+        }
         const fs::path old_folder = old_tree / relative;
         const bool has_counterpart = ::lstat(old_folder.c_str(), &counterpart) == 0 && S_ISDIR(counterpart.st_mode);
         const mode_t setgid = (has_counterpart ? counterpart.st_mode : old_top.st_mode) & S_ISGID;

@@ -18,8 +18,10 @@ namespace fs = std::filesystem;
 
 struct TreeOwner {
     uid_t uid;
-    gid_t gid;
+    gid_t gid;  // kKeepGroup: the path keeps its own
 };
+
+inline constexpr gid_t kKeepGroup = static_cast<gid_t>(-1);
 
 // Whether this process may give paths it makes to another owner (root may).
 bool may_give_paths_away();
@@ -35,7 +37,13 @@ std::string group_name(gid_t gid);
 // `acl_from` has an access ACL, the permission bits are those it sets (an ACL's mask
 // stands in the group bits; written as the mode it would open the folder to the group),
 // and `mode` gives only the setgid and sticky bits. An empty `acl_from` leaves the ACLs be.
+// The folder is opened without following a link at its name.
 Status give_folder(const fs::path& folder, TreeOwner owner, mode_t mode, const fs::path& acl_from = {});
+
+// give_folder for the folder open as `folder` (`shown` names it in messages), the ACLs
+// taken from the folder open as `acl_from_fd`, or else from the path `acl_from`.
+Status give_open_folder(int folder, const fs::path& shown, TreeOwner owner, mode_t mode, int acl_from_fd,
+                        const fs::path& acl_from = {});
 
 // Gives a path that is not a folder (a file or a link itself) the owner of `owner` where
 // this process may, and its group.

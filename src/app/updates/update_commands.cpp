@@ -53,6 +53,8 @@ constexpr BlockedOffer kBlockedOffers[] = {
     {InstallBlock::other_owner, "owner", "", " 须由其所有者更新"},
     {InstallBlock::unwritable, "folder", "无法写入 ", "，不能在此安装"},
     {InstallBlock::foreign_group, "group", "", " 属于当前用户不在其中的组 "},
+    {InstallBlock::administrators_group, "root-group", "", " 属于管理员的组 "},
+    {InstallBlock::others_folder, "others-folder", "其他用户可以改动 ", "，root 不在此安装"},
 };
 
 const BlockedOffer& blocked_offer(InstallBlock why) {
@@ -127,7 +129,8 @@ Json check_update_native(const UpdaterConfig& config) {
     if (const auto blocker = install_blocker(config)) {
         reply["install_blocked"] = blocked_offer(blocker->why).code;
         reply["tree"] = text::to_valid_utf8(config.tree.string());
-        if (blocker->why == InstallBlock::foreign_group) reply["group"] = blocker->group;
+        if (blocker->why == InstallBlock::foreign_group || blocker->why == InstallBlock::administrators_group)
+            reply["group"] = blocker->group;
         else if (blocker->why != InstallBlock::package_manager)
             reply["unwritable_folder"] = text::to_valid_utf8(blocker->folder.string());
     }

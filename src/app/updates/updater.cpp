@@ -112,10 +112,13 @@ std::optional<InstallBlocker> install_blocker(const UpdaterConfig& config) {
         return InstallBlocker{InstallBlock::package_manager, config.tree, {}};
     std::error_code ec;
     if (!fs::is_regular_file(config.tree / "VERSION", ec)) return std::nullopt;
+    if (const auto open = folder_root_may_not_use(config.tree))
+        return InstallBlocker{InstallBlock::others_folder, *open, {}};
     const auto folder = unwritable_folder(config.tree);
     if (!folder) {
-        if (const auto group = foreign_tree_group(config.tree))
-            return InstallBlocker{InstallBlock::foreign_group, config.tree, group_name(*group)};
+        if (const auto group = installers_foreign_tree_group(config.tree))
+            return InstallBlocker{*group == 0 ? InstallBlock::administrators_group : InstallBlock::foreign_group,
+                                  config.tree, group_name(*group)};
         return std::nullopt;
     }
     struct stat tree_info {};
@@ -142,6 +145,14 @@ InstallError refused(const UpdaterConfig& config, std::string error) {
         refusal.reason = "group";
         refusal.group = blocker->group;
         break;
+    case InstallBlock::others_folder:
+        refusal.reason = "others-folder";
+        refusal.folder = text::to_valid_utf8(blocker->folder.string());
+        break;
+    case InstallBlock::administrators_group:
+        refusal.reason = "root-group";
+        refusal.group = blocker->group;
+        break;
     }
     return refusal;
 }
@@ -165,7 +176,9 @@ std::optional<InstallError> download_and_install(const UpdaterConfig& config, co
         return failed("signature", "the signature's trusted comment does not name version " + update.version +
                                        " for " + std::string(kUpdatePlatform));
 
-    const fs::path package = package_download_path(config.tree.lexically_normal());
+    const auto download_path = package_download_path(config.tree.lexically_normal());
+    if (!download_path) return failed("files", download_path.error());
+    const fs::path& package = download_path.value();
     struct Cleanup {
         fs::path path;
         ~Cleanup() {

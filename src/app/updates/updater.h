@@ -80,12 +80,15 @@ std::optional<std::string> install_refusal(const UpdaterConfig& config);
 // its owner installs updates), or this user cannot write a folder the install changes
 // (their own tree made read-only, or the folder that holds the tree), or the tree belongs
 // to a group this user is not in (the new tree could not belong to it).
-enum class InstallBlock { package_manager, other_owner, unwritable, foreign_group };
+// administrators_group: the tree's group is root's (the administrators'), which nobody
+// is sent to join: an administrator installs.
+// others_folder: root's own tree where another user may change a folder on the way to it.
+enum class InstallBlock { package_manager, other_owner, unwritable, foreign_group, administrators_group, others_folder };
 
 struct InstallBlocker {
     InstallBlock why;
     std::filesystem::path folder;  // the folder that stands in the way
-    std::string group;             // foreign_group: the tree's group, by name or number
+    std::string group;             // foreign_group, administrators_group: the tree's group, by name or number
 };
 
 // What keeps this user from installing an update into the tree; nothing when they can,

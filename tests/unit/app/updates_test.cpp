@@ -855,6 +855,55 @@ TEST(release_install, a_tree_in_usr_local_is_the_administrators) {
                       "Listed: blocked; the program was installed by the system's package manager; not offered\n");
 }
 
+// Root installs into its own tree only where no other user may change a folder on the way
+// to it: the folder that holds the tree (where the trees are swapped) is root's and open
+// to nobody else for writing, even sticky; a folder above may be sticky and open to all,
+// as /tmp is, when what root keeps in it is root's. Root's trees are refused otherwise,
+// with that folder named, before anything is fetched.
+TEST(release_install, root_installs_only_where_no_other_user_reaches) {
+    if (::geteuid() != 0) GTEST_SKIP() << "root's own rule";
+    vt::TempDir dir(vt::Reach::everyone);
+    struct Case {
+        const char* name;
+        mode_t above_mode;   // the folder that holds the tree's folder
+        uid_t above_owner;
+        mode_t holder_mode;  // the folder that holds the tree
+        uid_t holder_owner;
+        const char* refused;  // the folder named, relative to the case's own, or ""
+    };
+    const Case cases[] = {
+        {"root's alone", 0755, 0, 0755, 0, ""},
+        {"below a sticky folder open to all", 01777, 0, 0755, 0, ""},
+        {"in another user's folder", 0755, 0, 0755, kNobody, "above/holder"},
+        {"in a folder its group may write", 0755, 0, 0775, 0, "above/holder"},
+        {"in a sticky folder open to all", 0755, 0, 01777, 0, "above/holder"},
+        {"below a folder open to all", 0777, 0, 0755, 0, "above"},
+        {"below another user's folder", 0755, kNobody, 0755, 0, "above"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path base = dir / c.name;
+        const fs::path tree = make_release_tree(base / "above/holder/Voxloom");
+        fs::permissions(base, static_cast<fs::perms>(0755));
+        ASSERT_EQ(::chown((base / "above").c_str(), c.above_owner, 0), 0);
+        ASSERT_EQ(::chmod((base / "above").c_str(), c.above_mode), 0);
+        ASSERT_EQ(::chown((base / "above/holder").c_str(), c.holder_owner, 0), 0);
+        ASSERT_EQ(::chmod((base / "above/holder").c_str(), c.holder_mode), 0);
+        const auto folder = folder_root_may_not_use(tree);
+        EXPECT_EQ(folder ? folder->lexically_relative(base).string() : "", c.refused);
+        const auto refusal = why_not_installable(tree);
+        if (*c.refused) {
+            ASSERT_TRUE(refusal);
+            EXPECT_NE(refusal->find("may change the folder " + (base / c.refused).string()), std::string::npos) << *refusal;
+            const fs::path package = dir / "none.tar.gz";
+            const auto installed = install_release(tree, package, "0.2.0");
+            EXPECT_EQ(installed.failure(), InstallFailure::refused);
+        } else {
+            EXPECT_FALSE(refusal) << *refusal;
+        }
+    }
+}
+
 TEST(release_install, trees_that_take_no_update) {
     vt::TempDir dir;
     vt::write_file(dir / "build/CMakeCache.txt", "");
