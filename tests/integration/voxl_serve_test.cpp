@@ -1868,6 +1868,51 @@ TEST_F(VoxlServe, a_client_that_hangs_up_gives_its_transcription_up) {
         << server.err();
 }
 
+// The final answer among what the server sent: the interim (1xx) answers before it are
+// read past, as an HTTP/1.1 client does.
+Answer final_answer(std::string raw) {
+    while (raw.rfind("HTTP/1.1 1", 0) == 0) {
+        const auto end = raw.find("\r\n\r\n");
+        if (end == std::string::npos) break;
+        raw.erase(0, end + 4);
+    }
+    return split_answer(raw);
+}
+
+TEST_F(VoxlServe, a_client_that_shuts_its_writing_side_after_the_whole_upload_gets_its_answer) {
+    const std::string upload = patient_short_upload();
+    std::string upload_1_0 = upload;
+    upload_1_0.replace(upload_1_0.find("HTTP/1.1"), 8, "HTTP/1.0");
+    const Server server({});
+    struct Case {
+        const char* label;
+        std::string request;
+    };
+    // Each sends its whole request, then shuts down its writing side and reads on.
+    const Case cases[] = {{"HTTP/1.1", upload}, {"HTTP/1.0", upload_1_0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // The engine is held still until the request has waited for it a while: the server
+        // looks at its client meanwhile, however fast the machine.
+        const auto engine = server.engine_pid();
+        ASSERT_TRUE(engine);
+        HeldEngine held_engine(*engine);
+        ASSERT_TRUE(held_engine.held());
+        const voxloom::UniqueFd fd = connect_to(server.port());
+        ASSERT_EQ(::send(fd.get(), c.request.data(), c.request.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(c.request.size()));
+        ASSERT_EQ(::shutdown(fd.get(), SHUT_WR), 0);
+        ASSERT_TRUE(vt::eventually([&] { return held_engine.holds_a_request(); }, 300s));
+        std::this_thread::sleep_for(2s);
+        held_engine.go_on();
+        const Answer answer = final_answer(read_until_closed(fd.get(), 600s));
+        EXPECT_EQ(answer.status, 200) << answer.head << answer.body;
+        EXPECT_LE(vt::word_error_rate(kShort, answer.body), 0.2) << answer.body;
+    }
+    EXPECT_EQ(server.err().find("voxl serve: restarting the speech engine"), std::string::npos) << server.err();
+    EXPECT_EQ(uploads(), std::vector<std::string>{});
+}
+
 TEST_F(VoxlServe, a_head_that_does_not_arrive_in_time_is_dropped) {
     home_.env().set("VOXL_TEST_TIMINGS", "request_head_timeout_ms=800");
     const Server server({});
