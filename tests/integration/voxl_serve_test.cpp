@@ -1913,6 +1913,51 @@ TEST_F(VoxlServe, a_client_that_shuts_its_writing_side_after_the_whole_upload_ge
     EXPECT_EQ(uploads(), std::vector<std::string>{});
 }
 
+TEST_F(VoxlServe, a_request_line_the_engine_did_not_get_whole_is_sent_once_more) {
+    // A copy of voxl whose engine folder holds the stand-in engine: it answers the first
+    // transcribe requests as the engine answers a request line that did not come whole in
+    // time (as when voxl is held off the processor between its connect and its write on a
+    // starved machine), starting nothing.
+    const fs::path program = home_.home() / "bin" / "voxl";
+    fs::create_directories(program.parent_path());
+    fs::copy_file(built_voxl(), program);
+    const fs::path engine = home_.home() / "engine";
+    vt::make_fake_engine_folder(engine);
+    fs::copy_file(vt::fixture("fake_model_downloader.py"), engine / "model_downloader.py");
+    home_.env().set("VOXLOOM_ENGINE_DIR", engine.string());
+    home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", "line_incomplete");
+    struct Case {
+        std::string incomplete_lines;
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        // Nothing of it was done: sent once more, it is answered.
+        {"1", 200, "hello world"},
+        // Not whole the second time either: the client is asked to come back later.
+        {"2", 503, envelope("speech engine is busy; try again later")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("incomplete lines: " + c.incomplete_lines);
+        const fs::path log = home_.home() / ("engine-" + c.incomplete_lines + ".log");
+        home_.env().set("VOXLOOM_FAKE_ENGINE_INCOMPLETE_LINES", c.incomplete_lines);
+        home_.env().set("VOXLOOM_FAKE_ENGINE_LOG", log.string());
+        const Server server({}, program);
+        const Answer answer = raw_request(server.port(), whole_upload(clip()));
+        EXPECT_EQ(answer.status, c.status) << answer.head << answer.body;
+        EXPECT_EQ(answer.body, c.body);
+        if (c.status == 503) EXPECT_NE(answer.head.find("\r\nRetry-After: 10\r\n"), std::string::npos) << answer.head;
+        // The request went twice, never a third time.
+        std::istringstream requests(vt::read_file(log));
+        int transcribe_requests = 0;
+        for (std::string line; std::getline(requests, line);)
+            if (const auto request = voxloom::json::parse(line); request && request->value("command", "") == "transcribe")
+                ++transcribe_requests;
+        EXPECT_EQ(transcribe_requests, 2);
+    }
+    EXPECT_EQ(uploads(), std::vector<std::string>{});
+}
+
 TEST_F(VoxlServe, a_head_that_does_not_arrive_in_time_is_dropped) {
     home_.env().set("VOXL_TEST_TIMINGS", "request_head_timeout_ms=800");
     const Server server({});
