@@ -55,9 +55,8 @@ bool system_takes(const fs::path& path) { return path.native().size() < PATH_MAX
 // The names in the folder open as `dir` ("." and ".." left out), in byte order.
 std::vector<std::string> folder_names(int dir) {
     std::vector<std::string> names;
-    const int listing = ::dup(dir);  // the listing owns (and closes) a descriptor of its own
+    const int listing = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);  // the listing owns (and closes) a descriptor of its own
     if (listing < 0) return names;
-    ::fcntl(listing, F_SETFD, FD_CLOEXEC);
     DIR* stream = ::fdopendir(listing);
     if (!stream) {
         ::close(listing);
