@@ -55,6 +55,11 @@ ERROR_INTERNAL = "internal_error"
 # The engine cannot take the request now (too many connections wait for their line): nothing
 # of it was done, and the same request may be sent again later.
 ERROR_BUSY = "busy"
+# The request line did not come whole within REQUEST_LINE_DEADLINE_S: nothing of it was
+# done, and the same request may be sent again at once on a fresh connection (a client held
+# off the processor between its connect and its write, on a starved machine, sends it whole
+# the next time).
+ERROR_LINE_INCOMPLETE = "line_incomplete"
 
 
 # ---------------------------------------------------------------- logging
@@ -202,6 +207,12 @@ def nests_deeper_than(value, bound):
     return False
 
 
+def incomplete_line_reply():
+    """The reply to a connection whose request line did not come whole in time."""
+    return error_reply("Bad request: no whole request line in %.1f s" % REQUEST_LINE_DEADLINE_S,
+                       ERROR_LINE_INCOMPLETE)
+
+
 def handle_request_line(line, handlers, token):
     """Turn one request line (bytes, without its line feed) into a reply object."""
     try:
@@ -291,8 +302,8 @@ class _Handler(socketserver.BaseRequestHandler):
                 line = read_request_line(self.request, server.token)
             except ValueError:
                 reply = error_reply("Bad request: line too long", ERROR_BAD_REQUEST)
-            except socket.timeout as exc:
-                reply = error_reply("Bad request: %s" % exc, ERROR_BAD_REQUEST)
+            except socket.timeout:
+                reply = incomplete_line_reply()
             else:
                 if not server.line_received(self.request):
                     reply = error_reply("Busy: too many connections are waiting to send their request; "

@@ -22,10 +22,20 @@ std::optional<std::string> exchange_raw(std::uint16_t port, const std::string& l
     return std::nullopt;
 }
 
+bool reply_says_line_incomplete(const Json& reply) {
+    return reply.is_object() && json::string_member(reply, "error_code") == std::optional<std::string>("line_incomplete");
+}
+
 std::optional<Json> exchange(std::uint16_t port, const Json& request, const Timeouts& timeouts) {
-    auto line = exchange_raw(port, json::to_compact(request), timeouts);
-    if (!line) return std::nullopt;
-    return parse_reply_line(std::move(*line));
+    const std::string line = json::to_compact(request);
+    const auto once = [&]() -> std::optional<Json> {
+        auto reply_line = exchange_raw(port, line, timeouts);
+        if (!reply_line) return std::nullopt;
+        return parse_reply_line(std::move(*reply_line));
+    };
+    auto reply = once();
+    if (reply && reply_says_line_incomplete(*reply)) reply = once();  // nothing of it was done
+    return reply;
 }
 
 }  // namespace voxloom::line_client

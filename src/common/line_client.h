@@ -22,8 +22,15 @@ struct Timeouts {
 // JSON value of the reply line, or nothing on any failure: refused or timed-out connect,
 // a write or read failure before any byte, an empty line, text that is not exactly one
 // JSON value. A read that fails after some bytes came uses those bytes. A read time-out
-// of zero is refused (no reply).
+// of zero is refused (no reply). A reply that says the line did not come whole in time
+// (reply_says_line_incomplete) has the request sent once more, on a fresh connection.
 std::optional<Json> exchange(std::uint16_t port, const Json& request, const Timeouts& timeouts);
+
+// Whether a reply says the server did not get the request line whole in time (its
+// `error_code` is "line_incomplete": a client held off the processor between its connect
+// and its write, on a starved machine): nothing of the request was done, and it may be sent
+// again at once.
+bool reply_says_line_incomplete(const Json& reply);
 
 // The reply's text as read, for tests and tools: bytes up to the first line feed (or the
 // end of the stream) without the line feed.

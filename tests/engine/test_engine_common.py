@@ -224,8 +224,9 @@ class ServerTest(unittest.TestCase):
                         break
                     told += chunk
                 reply = json.loads(told)
-                self.assertEqual(reply["error_code"], "bad_request")
-                self.assertIn("no whole request line", reply["error"])
+                # Nothing of it was done: a client may send it again at once.
+                self.assertEqual(reply["error_code"], "line_incomplete")
+                self.assertEqual(reply["error"], "Bad request: no whole request line in 0.5 s")
             self.assertIs(self._ping(server)["running"], True)
 
     def test_a_line_that_arrived_is_read_however_starved_its_thread_is(self):

@@ -1868,6 +1868,96 @@ TEST_F(VoxlServe, a_client_that_hangs_up_gives_its_transcription_up) {
         << server.err();
 }
 
+// The final answer among what the server sent: the interim (1xx) answers before it are
+// read past, as an HTTP/1.1 client does.
+Answer final_answer(std::string raw) {
+    while (raw.rfind("HTTP/1.1 1", 0) == 0) {
+        const auto end = raw.find("\r\n\r\n");
+        if (end == std::string::npos) break;
+        raw.erase(0, end + 4);
+    }
+    return split_answer(raw);
+}
+
+TEST_F(VoxlServe, a_client_that_shuts_its_writing_side_after_the_whole_upload_gets_its_answer) {
+    const std::string upload = patient_short_upload();
+    std::string upload_1_0 = upload;
+    upload_1_0.replace(upload_1_0.find("HTTP/1.1"), 8, "HTTP/1.0");
+    const Server server({});
+    struct Case {
+        const char* label;
+        std::string request;
+    };
+    // Each sends its whole request, then shuts down its writing side and reads on.
+    const Case cases[] = {{"HTTP/1.1", upload}, {"HTTP/1.0", upload_1_0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // The engine is held still until the request has waited for it a while: the server
+        // looks at its client meanwhile, however fast the machine.
+        const auto engine = server.engine_pid();
+        ASSERT_TRUE(engine);
+        HeldEngine held_engine(*engine);
+        ASSERT_TRUE(held_engine.held());
+        const voxloom::UniqueFd fd = connect_to(server.port());
+        ASSERT_EQ(::send(fd.get(), c.request.data(), c.request.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(c.request.size()));
+        ASSERT_EQ(::shutdown(fd.get(), SHUT_WR), 0);
+        ASSERT_TRUE(vt::eventually([&] { return held_engine.holds_a_request(); }, 300s));
+        std::this_thread::sleep_for(2s);
+        held_engine.go_on();
+        const Answer answer = final_answer(read_until_closed(fd.get(), 600s));
+        EXPECT_EQ(answer.status, 200) << answer.head << answer.body;
+        EXPECT_LE(vt::word_error_rate(kShort, answer.body), 0.2) << answer.body;
+    }
+    EXPECT_EQ(server.err().find("voxl serve: restarting the speech engine"), std::string::npos) << server.err();
+    EXPECT_EQ(uploads(), std::vector<std::string>{});
+}
+
+TEST_F(VoxlServe, a_request_line_the_engine_did_not_get_whole_is_sent_once_more) {
+    // A copy of voxl whose engine folder holds the stand-in engine: it answers the first
+    // transcribe requests as the engine answers a request line that did not come whole in
+    // time (as when voxl is held off the processor between its connect and its write on a
+    // starved machine), starting nothing.
+    const fs::path program = home_.home() / "bin" / "voxl";
+    fs::create_directories(program.parent_path());
+    fs::copy_file(built_voxl(), program);
+    const fs::path engine = home_.home() / "engine";
+    vt::make_fake_engine_folder(engine);
+    fs::copy_file(vt::fixture("fake_model_downloader.py"), engine / "model_downloader.py");
+    home_.env().set("VOXLOOM_ENGINE_DIR", engine.string());
+    home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", "line_incomplete");
+    struct Case {
+        std::string incomplete_lines;
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        // Nothing of it was done: sent once more, it is answered.
+        {"1", 200, "hello world"},
+        // Not whole the second time either: the client is asked to come back later.
+        {"2", 503, envelope("speech engine is busy; try again later")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("incomplete lines: " + c.incomplete_lines);
+        const fs::path log = home_.home() / ("engine-" + c.incomplete_lines + ".log");
+        home_.env().set("VOXLOOM_FAKE_ENGINE_INCOMPLETE_LINES", c.incomplete_lines);
+        home_.env().set("VOXLOOM_FAKE_ENGINE_LOG", log.string());
+        const Server server({}, program);
+        const Answer answer = raw_request(server.port(), whole_upload(clip()));
+        EXPECT_EQ(answer.status, c.status) << answer.head << answer.body;
+        EXPECT_EQ(answer.body, c.body);
+        if (c.status == 503) EXPECT_NE(answer.head.find("\r\nRetry-After: 10\r\n"), std::string::npos) << answer.head;
+        // The request went twice, never a third time.
+        std::istringstream requests(vt::read_file(log));
+        int transcribe_requests = 0;
+        for (std::string line; std::getline(requests, line);)
+            if (const auto request = voxloom::json::parse(line); request && request->value("command", "") == "transcribe")
+                ++transcribe_requests;
+        EXPECT_EQ(transcribe_requests, 2);
+    }
+    EXPECT_EQ(uploads(), std::vector<std::string>{});
+}
+
 TEST_F(VoxlServe, a_head_that_does_not_arrive_in_time_is_dropped) {
     home_.env().set("VOXL_TEST_TIMINGS", "request_head_timeout_ms=800");
     const Server server({});

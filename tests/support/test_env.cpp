@@ -1,15 +1,46 @@
 #include "support/test_env.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+
+#include "common/process/unique_fd.h"
 
 namespace voxloom::testkit {
 
 namespace {
+
+// Removes `name` in the folder open as `parent`, with all it holds, reaching each entry from
+// its folder's descriptor (links are removed, never followed): a tree deeper than the
+// system's path limit goes too.
+void remove_below(int parent, const char* name) {
+    const int dir = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) {
+        (void)::unlinkat(parent, name, 0);
+        return;
+    }
+    (void)::fchmod(dir, S_IRWXU);  // a test may have made it read-only
+    DIR* listing = ::fdopendir(dir);
+    if (!listing) {
+        ::close(dir);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing))
+        if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
+            names.emplace_back(entry->d_name);
+    for (const std::string& entry : names) remove_below(::dirfd(listing), entry.c_str());
+    ::closedir(listing);
+    (void)::unlinkat(parent, name, AT_REMOVEDIR);
+}
 
 // Whether every user can pass through each folder from the root down to `folder`.
 bool every_user_passes(const fs::path& folder) {
@@ -48,6 +79,7 @@ TempDir::~TempDir() {
     }
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(path_, ec);
+    if (ec) remove_below(AT_FDCWD, path_.c_str());  // a tree past the path limit stops remove_all
 }
 
 EnvGuard::~EnvGuard() {
@@ -97,6 +129,22 @@ std::string read_file(const fs::path& path) {
     std::ostringstream buffer;
     buffer << in.rdbuf();
     return buffer.str();
+}
+
+fs::path write_file_below(const fs::path& start, const std::vector<std::string>& folders, const std::string& name,
+                          const std::string& content) {
+    UniqueFd at(::open(start.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    fs::path path = start;
+    for (const std::string& folder : folders) {
+        if (::mkdirat(at.get(), folder.c_str(), 0700) != 0 && errno != EEXIST)
+            throw std::runtime_error("cannot make the folder " + folder);
+        at = UniqueFd(::openat(at.get(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        path /= folder;
+    }
+    const UniqueFd file(::openat(at.get(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!file || ::write(file.get(), content.data(), content.size()) != static_cast<ssize_t>(content.size()))
+        throw std::runtime_error("cannot write the file " + name);
+    return path / name;
 }
 
 }  // namespace voxloom::testkit

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace voxloom::testkit {
 
@@ -14,7 +15,8 @@ namespace fs = std::filesystem;
 // test that acts as another user too).
 enum class Reach { owner, everyone };
 
-// A fresh folder under the system temporary folder, removed with its content at the end.
+// A fresh folder under the system temporary folder, removed with its content at the end
+// (however deep: a tree past the system's path limit too).
 // A folder every user reaches has mode 0755 and lies where every user can pass: in the
 // temporary folder when its whole path is open to them (TMPDIR may be a private one),
 // else in the system's own /tmp or /var/tmp.
@@ -68,6 +70,12 @@ private:
 
 // Writes a file, creating its folder.
 void write_file(const fs::path& path, const std::string& content);
+// Writes the file `name` in the folder `folders` (one inside the other, made when missing)
+// below the existing folder `start`, each reached from the descriptor of the one above it:
+// a path longer than the system takes (PATH_MAX) cannot be made by name. Answers the
+// file's whole path.
+fs::path write_file_below(const fs::path& start, const std::vector<std::string>& folders, const std::string& name,
+                          const std::string& content);
 // Reads a whole file ("" when missing).
 std::string read_file(const fs::path& path);
 

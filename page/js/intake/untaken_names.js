@@ -1,6 +1,7 @@
 // Files a folder held that the program cannot take: the backend's "inputs-not-taken" names
 // those whose names are not valid UTF-8 (the page could not hand them back), each with its
-// odd bytes written \xHH; the user is told which they are, to rename them.
+// odd bytes written \xHH, and, with `reason` "path_too_long", those whose paths are longer
+// than the system takes; the user is told which they are, to rename or move them.
 
 import { listenHost } from '../bridge/host_events.js';
 import { tf } from '../i18n/i18n.js';
@@ -10,7 +11,8 @@ import { showToast } from '../window/toast.js';
 export function untakenNamesText(payload, text = tf) {
   const names = payload && Array.isArray(payload.names) ? payload.names.filter((n) => typeof n === 'string' && n) : [];
   if (names.length === 0) return '';
-  return text('inputsNotTaken', { n: String(names.length), names: names.join('\n') });
+  const key = payload.reason === 'path_too_long' ? 'inputsPathTooLong' : 'inputsNotTaken';
+  return text(key, { n: String(names.length), names: names.join('\n') });
 }
 
 let listening = false;

@@ -2,13 +2,21 @@
 
 #include "app/intake/untaken_names.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <map>
 #include <set>
-#include <unordered_map>
+#include <utility>
 
 #include "app/intake/input_kinds.h"
 #include "common/file_extension.h"
+#include "common/process/unique_fd.h"
 #include "common/text.h"
 
 namespace voxloom::app {
@@ -39,24 +47,58 @@ bool component_less(const fs::path& a, const fs::path& b) {
     return ia == a.end() && ib != b.end();
 }
 
+// Whether the system takes `path` whole: a longer one (PATH_MAX with its closing NUL) is
+// refused by every call that takes a path, so such a file could be listed but never opened
+// by its name.
+bool system_takes(const fs::path& path) { return path.native().size() < PATH_MAX; }
+
+// The names in the folder open as `dir` ("." and ".." left out), in byte order.
+std::vector<std::string> folder_names(int dir) {
+    std::vector<std::string> names;
+    const int listing = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);  // the listing owns (and closes) a descriptor of its own
+    if (listing < 0) return names;
+    DIR* stream = ::fdopendir(listing);
+    if (!stream) {
+        ::close(listing);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(stream)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(stream);
+    std::sort(names.begin(), names.end(), bytes_less);
+    return names;
+}
+
+// Each folder is opened from its parent's descriptor, never by its whole path: a folder whose
+// path is longer than the system takes is walked all the same, so that the files below it
+// are named to the user rather than lost without a word.
 class FolderWalk {
 public:
-    std::vector<fs::path> collect(const fs::path& folder, int depth) {
-        std::vector<fs::path> found;
-        walk(folder, depth, found);
+    MediaFiles collect(const fs::path& folder, int depth) {
+        MediaFiles found;
+        walk(AT_FDCWD, folder.c_str(), folder, depth, found);
         return found;
     }
 
 private:
-    void walk(const fs::path& folder, int depth, std::vector<fs::path>& found) {
+    struct FolderId {
+        dev_t device;
+        ino_t inode;
+        auto operator<=>(const FolderId&) const = default;
+    };
+
+    void walk(int parent, const char* name, const fs::path& folder, int depth, MediaFiles& found) {
         if (depth > kMaxInputFolderDepth) return;
+        const voxloom::UniqueFd dir(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));  // follows links
+        struct stat info {};
+        if (!dir || ::fstat(dir.get(), &info) != 0) return;
         // A folder already walked (through a link loop or a second link) adds nothing new,
         // unless it is met again nearer the top: it is walked again for the levels the first
         // walk did not reach, and each file it gave then is not taken twice.
-        std::error_code ec;
-        const fs::path real = fs::canonical(folder, ec);
-        if (ec) return;
-        const auto [seen, first_time] = shallowest_.try_emplace(real.native(), depth);
+        const FolderId id{info.st_dev, info.st_ino};
+        const auto [seen, first_time] = shallowest_.try_emplace(id, depth);
         if (!first_time) {
             if (seen->second <= depth) return;
             seen->second = depth;
@@ -64,24 +106,21 @@ private:
 
         // In byte order, whatever order the file system lists them in: which name a file
         // reached by two roads comes back under is then the same on every machine.
-        std::vector<fs::path> entries;
-        for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-            entries.push_back(it->path());
-        std::sort(entries.begin(), entries.end(),
-                  [](const fs::path& a, const fs::path& b) { return bytes_less(a.native(), b.native()); });
-        for (const fs::path& entry : entries) {
-            std::error_code kind_error;
-            const fs::file_status status = fs::status(entry, kind_error);  // follows links
-            if (kind_error) continue;
-            if (fs::is_directory(status)) walk(entry, depth + 1, found);
-            else if (fs::is_regular_file(status) && has_supported_extension(entry) &&
-                     taken_.insert(real / entry.filename()).second)
-                found.push_back(entry);
+        for (const std::string& entry_name : folder_names(dir.get())) {
+            struct stat entry {};
+            if (::fstatat(dir.get(), entry_name.c_str(), &entry, 0) != 0) continue;  // follows links
+            const fs::path entry_path = folder / entry_name;
+            if (S_ISDIR(entry.st_mode)) {
+                walk(dir.get(), entry_name.c_str(), entry_path, depth + 1, found);
+            } else if (S_ISREG(entry.st_mode) && has_supported_extension(entry_path) &&
+                       taken_.insert({id, entry_name}).second) {
+                (system_takes(entry_path) ? found.files : found.too_long).push_back(entry_path);
+            }
         }
     }
 
-    std::unordered_map<std::string, int> shallowest_;  // real folder -> the least depth it was walked at
-    std::set<fs::path> taken_;                         // files taken, by their folder's real path
+    std::map<FolderId, int> shallowest_;                  // folder -> the least depth it was walked at
+    std::set<std::pair<FolderId, std::string>> taken_;  // files taken, by their folder and name
 };
 
 }  // namespace
@@ -92,9 +131,7 @@ bool is_supported_input_extension(std::string_view lowered_extension) {
            lowered_extension == kRecognitionDocumentExtension;
 }
 
-std::vector<fs::path> collect_media_files(const fs::path& folder, int depth) {
-    return FolderWalk().collect(folder, depth);
-}
+MediaFiles collect_media_files(const fs::path& folder, int depth) { return FolderWalk().collect(folder, depth); }
 
 ExpandedInputs expand_inputs(const std::vector<std::string>& paths) {
     ExpandedInputs result;
@@ -105,15 +142,24 @@ ExpandedInputs expand_inputs(const std::vector<std::string>& paths) {
         if (page_can_hold(bytes)) result.taken.push_back(bytes);
         else result.not_taken.push_back(text::with_invalid_bytes_shown(bytes));
     };
+    auto add_too_long = [&](const fs::path& path) {
+        if (seen.insert(path.native()).second) result.too_long.push_back(text::with_invalid_bytes_shown(path.native()));
+    };
     for (const std::string& entry : paths) {
         const fs::path path(entry);
         std::error_code ec;
         const fs::file_status status = fs::status(path, ec);  // follows links
+        if (ec == std::errc::filename_too_long) {
+            add_too_long(path);  // given, but no program could open it by this name
+            continue;
+        }
         if (ec) continue;
         if (fs::is_directory(status)) {
-            std::vector<fs::path> files = collect_media_files(path);
-            std::stable_sort(files.begin(), files.end(), component_less);
-            for (const fs::path& file : files) add(file);
+            MediaFiles found = collect_media_files(path);
+            std::stable_sort(found.files.begin(), found.files.end(), component_less);
+            std::stable_sort(found.too_long.begin(), found.too_long.end(), component_less);
+            for (const fs::path& file : found.files) add(file);
+            for (const fs::path& file : found.too_long) add_too_long(file);
         } else if (fs::is_regular_file(status) && has_supported_extension(path)) {
             add(path);
         }

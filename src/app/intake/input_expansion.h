@@ -2,7 +2,8 @@
 // Turns the paths the user picked or dropped into the media files the program works on:
 // folders are replaced by the supported files beneath them, unsupported and missing
 // entries fall away, and duplicates are removed. Nothing here fails; problems only shorten
-// the list.
+// the list, and a supported file left out for its name or its path's length is listed
+// for the user to be told.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,13 +20,21 @@ inline constexpr int kMaxInputFolderDepth = 6;
 // (input_kinds.h).
 bool is_supported_input_extension(std::string_view lowered_extension);
 
+struct MediaFiles {
+    std::vector<fs::path> files;
+    // Files whose paths are longer than the system takes (PATH_MAX, 4096 bytes with the
+    // closing NUL): found, but no program could open them by name.
+    std::vector<fs::path> too_long;
+};
+
 // The supported files inside `folder` at `depth` and in its subfolders down to
 // kMaxInputFolderDepth, each folder's entries in byte order. Links are followed, but a
 // folder reached again under another path (a link back up the tree, or a second link to it)
 // is not walked twice, unless it is reached again nearer the top: then it is walked again
 // for the levels the first walk did not reach, and each file comes back once, under the
-// path it was first found by. Hidden files count like all others.
-std::vector<fs::path> collect_media_files(const fs::path& folder, int depth = 0);
+// path it was first found by. Hidden files count like all others. Folders whose paths are
+// longer than the system takes are walked too, for the files to be named.
+MediaFiles collect_media_files(const fs::path& folder, int depth = 0);
 
 struct ExpandedInputs {
     std::vector<std::string> taken;
@@ -33,6 +42,10 @@ struct ExpandedInputs {
     // page holds paths as text, where such a name would come back as another file's or as
     // none, so they are named to the user instead of taken.
     std::vector<std::string> not_taken;
+    // Files whose paths are longer than the system takes (a folder's files, or an entry
+    // given so), shown the same way: no program could open them, so they are named to the
+    // user instead of taken.
+    std::vector<std::string> too_long;
 };
 
 // The command `expand_inputs`: each entry in turn, a folder as its sorted media files, a

@@ -21,6 +21,10 @@ void tell_not_taken(Host& host, const std::vector<std::string>& not_taken) {
     if (!not_taken.empty()) host.emit_event("inputs-not-taken", {{"names", not_taken}});
 }
 
+void tell_too_long(Host& host, const std::vector<std::string>& too_long) {
+    if (!too_long.empty()) host.emit_event("inputs-not-taken", {{"names", too_long}, {"reason", "path_too_long"}});
+}
+
 std::vector<std::string> paths_for_page(Host& host, const std::vector<std::string>& paths) {
     SplitPaths split = split_by_name(paths);
     tell_not_taken(host, split.not_taken);

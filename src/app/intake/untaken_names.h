@@ -23,6 +23,10 @@ SplitPaths split_by_name(const std::vector<std::string>& paths);
 // Names the left-out files to the user ("inputs-not-taken"); nothing when there are none.
 void tell_not_taken(Host& host, const std::vector<std::string>& not_taken);
 
+// Names the files left out for their paths' length to the user ("inputs-not-taken" with
+// `reason` "path_too_long"); nothing when there are none.
+void tell_too_long(Host& host, const std::vector<std::string>& too_long);
+
 // The paths the page can hold; the others are named to the user.
 std::vector<std::string> paths_for_page(Host& host, const std::vector<std::string>& paths);
 

@@ -47,7 +47,14 @@ Result<TranslateResponse> send_to_translation_server(const std::string& request,
     line_client::ExchangeLimits exchange_limits;
     exchange_limits.read_timeout = limits.read;
     exchange_limits.write_timeout = limits.write;
-    const auto outcome = line_client::exchange_line(translation_port(), request, exchange_limits);
+    auto outcome = line_client::exchange_line(translation_port(), request, exchange_limits);
+    // The server did not get the line whole in time: nothing of it was done, so it goes once
+    // more on a fresh connection. (Only a short reply can say so; a translation is not
+    // parsed twice.)
+    if (outcome.ok() && outcome.reply.size() < 1024 && outcome.reply.find("line_incomplete") != std::string::npos)
+        if (const auto first = json::parse(text::trim(outcome.reply));
+            first && line_client::reply_says_line_incomplete(*first))
+            outcome = line_client::exchange_line(translation_port(), request, exchange_limits);
     using Stage = line_client::ExchangeStage;
     std::string raw;
     switch (outcome.stage) {

@@ -15,15 +15,17 @@ constexpr std::string_view kBusyEnding = " is busy; try again later";
 }  // namespace
 
 bool reply_says_busy(const Json& reply) {
-    return reply.is_object() && reply.value("error_code", Json()) == Json("busy");
+    return reply.is_object() &&
+           (reply.value("error_code", Json()) == Json("busy") || lc::reply_says_line_incomplete(reply));
 }
 
 std::string engine_busy_error(EngineKind kind) { return std::string(engine_display_name(kind)) + std::string(kBusyEnding); }
 
 bool is_engine_busy_error(std::string_view error) { return error.ends_with(kBusyEnding); }
 
-voxloom::Result<EngineReply> engine_request(const EngineEndpoint& engine, const Json& request,
-                                            const VoxlTimings& timings) {
+namespace {
+
+voxloom::Result<EngineReply> exchange_once(const EngineEndpoint& engine, const Json& request, const VoxlTimings& timings) {
     Json sent = request;
     if (sent.is_object()) sent["auth_token"] = engine.token;
 
@@ -58,6 +60,18 @@ voxloom::Result<EngineReply> engine_request(const EngineEndpoint& engine, const 
     EngineReply reply;
     reply.streaming = value->is_object() && value->value("_streaming", Json()) == Json(true);
     reply.value = std::move(*value);
+    return reply;
+}
+
+}  // namespace
+
+voxloom::Result<EngineReply> engine_request(const EngineEndpoint& engine, const Json& request,
+                                            const VoxlTimings& timings) {
+    auto reply = exchange_once(engine, request, timings);
+    // The engine did not get the line whole in time (this process was held off the
+    // processor between its connect and its write, on a starved machine): nothing of the
+    // request was done, so it goes once more, on a fresh connection.
+    if (reply && lc::reply_says_line_incomplete(reply.value().value)) reply = exchange_once(engine, request, timings);
     return reply;
 }
 

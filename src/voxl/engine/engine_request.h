@@ -30,13 +30,15 @@ struct EngineReply {
 // JSON value. No connect limit of its own; reads and writes are limited by `timings`.
 // Errors: "cannot connect to the {engine}: {}", "write failed: {}", "read failed: {}",
 // "{engine} closed the connection unexpectedly (it may have crashed — check engine/logs/)",
-// "bad response from engine: {}". Nothing is retried.
+// "bad response from engine: {}". Only a request whose line the engine did not get whole
+// in time (line_client::reply_says_line_incomplete) is sent once more, on a fresh
+// connection; nothing else is retried.
 voxloom::Result<EngineReply> engine_request(const EngineEndpoint& engine, const voxloom::Json& request,
                                             const VoxlTimings& timings = voxl_timings());
 
 // Whether `reply` says the engine cannot take the request now (its `error_code` is "busy":
-// too many connections wait for it); nothing of the request was done, and it may be sent
-// again later.
+// too many connections wait for it; or "line_incomplete", still so when the request was
+// sent again); nothing of the request was done, and it may be sent again later.
 bool reply_says_busy(const voxloom::Json& reply);
 
 // What a command says of a request its engine refused as busy, and whether an error is that.

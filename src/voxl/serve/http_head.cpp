@@ -65,6 +65,7 @@ voxloom::Result<HttpRequestHead> parse_request_head(std::string_view head) {
     const auto words = words_of(lines.front());
     if (!words.empty()) parsed.method = std::string(words[0]);
     if (words.size() > 1) parsed.target = std::string(words[1]);
+    if (words.size() > 2) parsed.version = std::string(words[2]);
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         if (!text::is_valid_utf8(line)) return voxloom::make_error("read header failed: invalid UTF-8");
@@ -114,6 +115,12 @@ BodyFraming body_framing(const HttpRequestHead& head) {
 bool expects_continue(const HttpRequestHead& head) {
     const auto expect = header_value(head.headers, "expect");
     return expect && text::ascii_lower(*expect) == "100-continue";
+}
+
+bool takes_interim_responses(const HttpRequestHead& head) {
+    // "HTTP/1." and a minor version from 1 to 9, case kept as the protocol writes it.
+    const std::string_view version = head.version;
+    return version.size() == 8 && version.starts_with("HTTP/1.") && version.back() >= '1' && version.back() <= '9';
 }
 
 }  // namespace voxl::serve

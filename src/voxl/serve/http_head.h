@@ -27,6 +27,7 @@ struct HttpHeader {
 struct HttpRequestHead {
     std::string method;  // first word of the request line; empty when it has none
     std::string target;  // second word; "/" when the line has only one
+    std::string version;  // third word ("HTTP/1.1"); empty when the line has none
     std::vector<HttpHeader> headers;  // in arrival order
 };
 
@@ -59,5 +60,10 @@ BodyFraming body_framing(const HttpRequestHead& head);
 
 // The request carries "Expect: 100-continue" (case ignored).
 bool expects_continue(const HttpRequestHead& head);
+
+// Whether the client speaks HTTP/1.1 or a later 1.x, and so must take interim (1xx)
+// responses before the final one, even ones it did not ask for (an HTTP/1.0 client may
+// be sent none).
+bool takes_interim_responses(const HttpRequestHead& head);
 
 }  // namespace voxl::serve

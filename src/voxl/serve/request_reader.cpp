@@ -1,6 +1,8 @@
 #include "voxl/serve/request_reader.h"
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 
 #include "common/os_error.h"
 #include "voxl/serve/chunked_body.h"
+#include "voxl/serve/http_response.h"
 
 namespace voxl::serve {
 namespace {
@@ -164,14 +167,29 @@ void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds l
     }
 }
 
-bool peer_has_closed(int fd) {
-    pollfd entry{fd, POLLIN | POLLRDHUP, 0};
+bool HangUpCheck::operator()() {
+    pollfd entry{fd_, POLLIN | POLLRDHUP, 0};
     if (::poll(&entry, 1, 0) <= 0) return false;
     if (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
-    if (!(entry.revents & (POLLIN | POLLRDHUP))) return false;
-    char byte = 0;
-    const ssize_t got = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    bool ended = (entry.revents & POLLRDHUP) != 0;
+    if (!ended) {
+        if (!(entry.revents & POLLIN)) return false;
+        char byte = 0;
+        const ssize_t got = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (got < 0) return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+        ended = got == 0;
+    }
+    if (!ended || !may_ask_) return false;
+    const auto now = Clock::now();
+    if (asked_at_ && now - *asked_at_ < reask_) return false;
+    // Only into an empty send queue, where the few bytes go out whole: a response cut short
+    // would run into the final one.
+    int queued = 0;
+    if (::ioctl(fd_, SIOCOUTQ, &queued) != 0 || queued != 0) return false;
+    asked_at_ = now;
+    const ssize_t sent =
+        ::send(fd_, kContinueResponse.data(), kContinueResponse.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    return sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
 }
 
 void close_gracefully(voxloom::UniqueFd fd, std::chrono::milliseconds linger, std::size_t max_bytes,

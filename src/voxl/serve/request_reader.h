@@ -94,10 +94,28 @@ private:
 // failures (a client that went away) are ignored, never a signal.
 void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds limit, std::chrono::milliseconds stall);
 
-// Whether the client has closed its side of the connection (its end of the stream has
-// arrived, or the connection was reset): a client that hung up while its request waits.
-// Bytes it sent and nobody read yet are left in place.
-bool peer_has_closed(int fd);
+// Whether the client of a request that waits for its answer has hung up. The end of its
+// stream alone does not say so: a client that sent its whole request may shut down its
+// writing side and read on (a legal HTTP/1.1 client), which looks the same as one that
+// closed its socket. A reset (or another failure) of the connection is a client gone.
+// After the end of the stream, a client that takes interim responses is asked: the
+// interim "100 Continue", which it reads past, goes out (when nothing sent before it is
+// still waiting to be taken), again every `reask` while the answer waits; a client that
+// closed its socket answers it with a reset, seen at a later look. A client that cannot be
+// asked (HTTP/1.0) is answered as one still there. Bytes it sent and nobody read yet are
+// left in place.
+class HangUpCheck {
+public:
+    HangUpCheck(int fd, bool may_ask, std::chrono::milliseconds reask = std::chrono::seconds(5))
+        : fd_(fd), may_ask_(may_ask), reask_(reask) {}
+    bool operator()();
+
+private:
+    int fd_;
+    bool may_ask_;
+    std::chrono::milliseconds reask_;
+    std::optional<std::chrono::steady_clock::time_point> asked_at_;
+};
 
 // Ends a connection after its response: no more writing, and whatever the client still
 // sends is read and dropped for a moment (at most `linger` and `max_bytes`), so that

@@ -175,7 +175,8 @@ void serve_connection(voxloom::UniqueFd connection, const ServeSettings& setting
         return respond(api_error_response(408, *body.error));
     }
     if (body.error) return print_bad_request(*body.error);
-    respond(handle_transcription_request(head, body.body, settings, worker, [fd] { return peer_has_closed(fd); }));
+    HangUpCheck hung_up(fd, takes_interim_responses(head));
+    respond(handle_transcription_request(head, body.body, settings, worker, [&hung_up] { return hung_up(); }));
 }
 
 }  // namespace voxl::serve

@@ -1,6 +1,7 @@
 #include "voxl/transcribe/media_inputs.h"
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <string_view>
 #include <system_error>
@@ -39,26 +40,41 @@ bool is_media_extension(std::string_view lowered_extension) {
            std::end(kMediaExtensions);
 }
 
-bool is_media_file(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
+namespace {
+
+bool has_media_extension(const fs::path& path) {
     const std::string name = path.filename().string();
     const auto extension = voxloom::file_extension(name);
     if (!extension || !voxloom::text::is_valid_utf8(*extension)) return false;
     return is_media_extension(voxloom::text::ascii_lower(*extension));
 }
 
-voxloom::Result<std::vector<fs::path>> list_media_files(const fs::path& folder) {
+}  // namespace
+
+bool is_media_file(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) && has_media_extension(path);
+}
+
+voxloom::Result<MediaListing> list_media_files(const fs::path& folder) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec) return voxloom::make_error(voxloom::os_error_text(ec));
-    std::vector<fs::path> found;
+    MediaListing found;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;  // the rest of the listing cannot be read
-        if (is_media_file(it->path())) found.push_back(it->path());
+        if (is_media_file(it->path())) {
+            found.files.push_back(it->path());
+        } else if (it->path().native().size() >= PATH_MAX && has_media_extension(it->path())) {
+            // Listed, but its path is too long to look at, let alone to open: named, unless
+            // the listing knows it for a folder.
+            std::error_code kind_error;
+            if (!it->is_directory(kind_error)) found.too_long.push_back(it->path());
+        }
     }
-    std::sort(found.begin(), found.end(),
-              [](const fs::path& a, const fs::path& b) { return a.filename().native() < b.filename().native(); });
+    const auto by_name = [](const fs::path& a, const fs::path& b) { return a.filename().native() < b.filename().native(); };
+    std::sort(found.files.begin(), found.files.end(), by_name);
+    std::sort(found.too_long.begin(), found.too_long.end(), by_name);
     return found;
 }
 
@@ -70,8 +86,12 @@ voxloom::Result<std::vector<fs::path>> collect_inputs(const std::vector<std::str
         if (fs::is_directory(path, ec)) {
             auto listed = list_media_files(path);
             if (!listed) return voxloom::make_error("cannot read directory " + word + ": " + listed.error());
-            if (listed.value().empty()) print_warning("no audio/video files found in " + word);
-            inputs.insert(inputs.end(), listed.value().begin(), listed.value().end());
+            const MediaListing& found = listed.value();
+            for (const fs::path& left_out : found.too_long)
+                print_warning("left out " + left_out.string() + ": its path is longer than the system allows (" +
+                              std::to_string(PATH_MAX) + " bytes)");
+            if (found.files.empty() && found.too_long.empty()) print_warning("no audio/video files found in " + word);
+            inputs.insert(inputs.end(), found.files.begin(), found.files.end());
             continue;
         }
         if (fs::exists(fs::status(path, ec))) {  // links followed: a dangling link is missing

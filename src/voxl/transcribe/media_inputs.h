@@ -18,14 +18,24 @@ bool is_media_extension(std::string_view lowered_extension);
 // An existing file (links followed) with a media extension (ASCII case ignored).
 bool is_media_file(const std::filesystem::path& path);
 
+struct MediaListing {
+    std::vector<std::filesystem::path> files;
+    // Entries with a media extension whose paths are longer than the system takes
+    // (PATH_MAX, 4096 bytes with the closing NUL): no program could open them by name.
+    std::vector<std::filesystem::path> too_long;
+};
+
 // The media files directly inside `folder`, sorted by name in byte order (upper case
-// before lower case). Entries that cannot be read are skipped. The error is the system's
-// text when the folder cannot be opened.
-voxloom::Result<std::vector<std::filesystem::path>> list_media_files(const std::filesystem::path& folder);
+// before lower case), and those left out for their paths' length, in the same order.
+// Entries that cannot be read are skipped. The error is the system's text when the folder
+// cannot be opened.
+voxloom::Result<MediaListing> list_media_files(const std::filesystem::path& folder);
 
 // Each word in order: a folder gives its media files (a folder without any gives the
-// warning "no audio/video files found in {}"); anything else that exists is taken as it is,
-// whatever its extension. Nothing is removed: a file named twice is transcribed twice.
+// warning "no audio/video files found in {}"; each file it holds whose path is too long
+// gives the warning "left out {}: its path is longer than the system allows (4096
+// bytes)"); anything else that exists is taken as it is, whatever its extension. Nothing is
+// removed: a file named twice is transcribed twice.
 // Errors (the caller adds "voxl: error: "): "cannot read directory {}: {}",
 // "no such file: {}".
 voxloom::Result<std::vector<std::filesystem::path>> collect_inputs(const std::vector<std::string>& words);

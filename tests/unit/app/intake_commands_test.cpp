@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "app/assembly/command_bodies.h"
@@ -118,22 +119,75 @@ TEST_F(IntakeCommandsTest, every_media_file_of_a_folder_or_a_list_comes_back_onc
                                             (folder / "bad\\xFF\\xFE.wav").string(),
                                             (folder / "season 1/\\xE9t\\xE9 1998.mp3").string()};
 
+    // An archive whose start folder lies 3,600 bytes deep: some of its files are nearer the
+    // top than the system's path limit (PATH_MAX, 4096 bytes with the closing NUL), one
+    // lies exactly at it, and others lie past it, in folders whose paths are too long to be
+    // opened by name. Those past it are named to the user, as files whose names are not
+    // UTF-8 are.
+    const std::string level = "第一卷 Volume one – interviews recorded in the spring of 2024 at the old town hall, "
+                              "unedited originals";
+    // Folders of that name, then one whose name ends the start folder's path at 3,600 bytes.
+    fs::path start = home.home() / "Archive 归档";
+    while (start.native().size() + level.size() + 1 < 3500) start /= level;
+    std::string filler;
+    while (filler.size() < 3600 - start.native().size() - 1) filler += "sorted by date and place, ";
+    start /= filler.substr(0, 3600 - start.native().size() - 1);
+    fs::create_directories(start);
+    // The second level's path ends at 3,930 bytes.
+    const std::string wide(3930 - start.native().size() - level.size() - 2, 'w');
+    const fs::path level_two = start / level / wide;
+    // A name that ends the path at the given length in bytes.
+    const auto ending_at = [&](std::size_t length, const std::string& extension) {
+        return std::string(length - level_two.native().size() - 1 - extension.size(), 'n') + extension;
+    };
+    const std::vector<std::string> deep_taken = {
+        vt::write_file_below(start, {}, "shallow take.wav", "x").string(),
+        vt::write_file_below(start, {level}, "near the limit.mp3", "x").string(),
+        vt::write_file_below(start, {level, wide}, ending_at(PATH_MAX - 1, ".ogg"), "x").string(),
+    };
+    std::vector<std::string> deep_named = {
+        vt::write_file_below(start, {level, wide}, ending_at(PATH_MAX, ".ogg"), "x").string(),
+        vt::write_file_below(start, {level, wide, wide}, "采访 interview.m4a", "x").string(),
+        vt::write_file_below(start, {level, wide, wide, level}, "scan of page.PDF", "x").string(),
+    };
+    // Past the limit and not UTF-8: named as the others past it, its odd bytes shown.
+    vt::write_file_below(start, {level, wide, wide}, "\xe9t\xe9 1998.flac", "x");
+    deep_named.push_back((start / level / wide / wide / "\\xE9t\\xE9 1998.flac").string());
+    vt::write_file_below(start, {level, wide, wide}, "notes beyond the limit.txt", "x");  // not media: not named
+    for (const std::string& path : deep_named) ASSERT_GE(path.size(), std::size_t{PATH_MAX}) << path;
+    for (const std::string& path : deep_taken) ASSERT_LT(path.size(), std::size_t{PATH_MAX}) << path;
+
     struct Case {
         const char* label;
         std::vector<std::string> paths;
-        bool names_the_others;
+        std::vector<std::string> taken;
+        std::vector<Json> told;  // the events' payloads, their names sorted
     };
     std::vector<std::string> all_files = media;
     all_files.insert(all_files.end(), other.begin(), other.end());
     std::vector<std::string> folder_and_files = {folder.string()};
     folder_and_files.insert(folder_and_files.end(), media.begin(), media.end());
-    const Case cases[] = {
-        {"the folder", {folder.string()}, true},
-        {"each file named, media or not", all_files, false},
-        {"the folder and then each of its files again", folder_and_files, true},
-    };
     std::vector<std::string> expected = media;
     std::sort(expected.begin(), expected.end());
+    const Json named_for_names = {{"names", named}};
+    const Json named_for_length = {{"names", deep_named}, {"reason", "path_too_long"}};
+    std::vector<std::string> both_taken = expected;
+    both_taken.insert(both_taken.end(), deep_taken.begin(), deep_taken.end());
+    const Case cases[] = {
+        {"the folder", {folder.string()}, expected, {named_for_names}},
+        {"each file named, media or not", all_files, expected, {}},
+        {"the folder and then each of its files again", folder_and_files, expected, {named_for_names}},
+        {"a start folder near the path limit", {start.string()}, deep_taken, {named_for_length}},
+        {"the deep folder, then a file past the limit again by name",
+         {start.string(), deep_named[0]},
+         deep_taken,
+         {named_for_length}},
+        {"a file past the limit by name, beside the other folder",
+         {deep_named[1], folder.string()},
+         expected,
+         {named_for_names, {{"names", {deep_named[1]}}, {"reason", "path_too_long"}}}},
+        {"both folders", {folder.string(), start.string()}, both_taken, {named_for_names, named_for_length}},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const std::size_t records_before = host.records().size();
@@ -141,19 +195,26 @@ TEST_F(IntakeCommandsTest, every_media_file_of_a_folder_or_a_list_comes_back_onc
         ASSERT_TRUE(reply) << reply.error();
         auto found = reply.value().get<std::vector<std::string>>();
         std::sort(found.begin(), found.end());
-        EXPECT_EQ(found, expected);
+        std::vector<std::string> taken = c.taken;
+        std::sort(taken.begin(), taken.end());
+        EXPECT_EQ(found, taken);
         std::vector<Json> told;
         const std::vector<Json> records = host.records();
         for (std::size_t i = records_before; i < records.size(); ++i)
-            if (records[i].value("event", "") == "inputs-not-taken") told.push_back(records[i]["payload"]);
-        if (!c.names_the_others) {
-            EXPECT_TRUE(told.empty()) << ::testing::PrintToString(told);
-            continue;
+            if (records[i].value("event", "") == "inputs-not-taken") {
+                Json payload = records[i]["payload"];
+                auto names = payload["names"].get<std::vector<std::string>>();
+                std::sort(names.begin(), names.end());
+                payload["names"] = names;
+                told.push_back(payload);
+            }
+        std::vector<Json> expected_told = c.told;
+        for (Json& payload : expected_told) {
+            auto names = payload["names"].get<std::vector<std::string>>();
+            std::sort(names.begin(), names.end());
+            payload["names"] = names;
         }
-        ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
-        auto names = told[0]["names"].get<std::vector<std::string>>();
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, named);
+        EXPECT_EQ(told, expected_told);
     }
 }
 

@@ -61,6 +61,33 @@ TEST(line_client, nothing_listening_or_silent_peer_gives_no_reply) {
     EXPECT_FALSE(line_client::exchange(slow.port(), Json::object(), zero_read));
 }
 
+// A server on a starved machine answers a request line that did not come whole in time
+// with "line_incomplete" (the engine's protocol): nothing of it was done, so it goes once
+// more on a fresh connection, and only once.
+TEST(line_client, a_line_the_server_did_not_get_whole_is_sent_once_more) {
+    const std::string incomplete =
+        R"({"error":"Bad request: no whole request line in 10.0 s","error_code":"line_incomplete","success":false})"
+        "\n";
+    struct Case {
+        const char* name;
+        int incomplete_replies;
+        std::size_t requests;
+        std::optional<Json> expected;
+    };
+    const Case cases[] = {
+        {"whole at once", 0, 1, Json{{"ok", true}}},
+        {"whole the second time", 1, 2, Json{{"ok", true}}},
+        {"never whole", 5, 2, *json::parse(incomplete)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int left = c.incomplete_replies;
+        LineServer server([&](const std::string&) { return left-- > 0 ? incomplete : std::string("{\"ok\":true}\n"); });
+        EXPECT_EQ(line_client::exchange(server.port(), Json{{"command", "ping"}}, {}), c.expected);
+        EXPECT_EQ(server.requests(), std::vector<std::string>(c.requests, R"({"command":"ping"})"));
+    }
+}
+
 namespace {
 
 // A loopback TCP socket bound to `port`, with SO_REUSEADDR when `reuse`; the errno of a

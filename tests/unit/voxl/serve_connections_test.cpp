@@ -1,8 +1,12 @@
 // The connection table of voxl serve: which connection gives up its place when a new one
 // finds the table full (judged by the time each client kept the server waiting, never by
 // the server's own), and that the newcomer waits when none can spare one; which bodies
-// give their share of the body budget back to one that needs it; and that an answer read
-// too slowly, or not at all, does not keep its connection.
+// give their share of the body budget back to one that needs it; that an answer read
+// too slowly, or not at all, does not keep its connection; and which clients count as
+// gone while their answer waits.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -312,6 +316,97 @@ TEST(serve_connections, a_reader_counts_only_the_time_it_waits_for_its_client) {
     EXPECT_EQ(got.error(), "timed out");
     EXPECT_EQ(waits, 3);
     EXPECT_EQ(waits_over, 3);
+}
+
+// A loopback TCP connection: the server's end and the client's.
+struct TcpPair {
+    voxloom::UniqueFd server;
+    voxloom::UniqueFd client;
+};
+
+TcpPair open_tcp_pair() {
+    const voxloom::UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    if (!listener || ::bind(listener.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listener.get(), 1) != 0 || ::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&addr), &length) != 0)
+        throw std::runtime_error("listen");
+    TcpPair pair{{}, voxloom::UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))};
+    if (::connect(pair.client.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) throw std::runtime_error("connect");
+    pair.server = voxloom::UniqueFd(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    return pair;
+}
+
+// What has arrived at the client (without waiting for more).
+std::string arrived(int fd) {
+    std::string got;
+    char block[256];
+    for (ssize_t n; (n = ::recv(fd, block, sizeof block, MSG_DONTWAIT)) > 0;) got.append(block, static_cast<std::size_t>(n));
+    return got;
+}
+
+TEST(serve_hang_up, a_client_that_only_shut_its_writing_side_is_still_there) {
+    enum class Client { Waits, ShutsWriting, Closes, Resets };
+    struct Case {
+        const char* label;
+        Client client;
+        bool may_ask;  // HTTP/1.1: it takes interim responses
+        bool gone;
+        std::string told;  // what the client was sent
+    };
+    const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";
+    const Case cases[] = {
+        {"waits", Client::Waits, true, false, ""},
+        {"reads on after shutting its writing side", Client::ShutsWriting, true, false, interim},
+        {"HTTP/1.0, reads on after shutting its writing side", Client::ShutsWriting, false, false, ""},
+        {"closed its socket", Client::Closes, true, true, ""},
+        // Nothing may be sent to ask it: it is answered as one still there.
+        {"HTTP/1.0, closed its socket", Client::Closes, false, false, ""},
+        {"HTTP/1.0, reset the connection", Client::Resets, false, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TcpPair pair = open_tcp_pair();
+        // The whole request has been read.
+        ASSERT_EQ(::send(pair.client.get(), "GET / HTTP/1.1\r\n\r\n", 18, 0), 18);
+        char block[64];
+        ASSERT_EQ(::recv(pair.server.get(), block, sizeof block, 0), 18);
+        switch (c.client) {
+            case Client::Waits: break;
+            case Client::ShutsWriting: ASSERT_EQ(::shutdown(pair.client.get(), SHUT_WR), 0); break;
+            case Client::Closes: pair.client.reset(); break;
+            case Client::Resets: {
+                const linger abort{1, 0};
+                ASSERT_EQ(::setsockopt(pair.client.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort), 0);
+                pair.client.reset();
+                break;
+            }
+        }
+        // The client's end of the stream (or its reset) has arrived.
+        if (c.client != Client::Waits) {
+            pollfd entry{pair.server.get(), POLLRDHUP, 0};
+            ASSERT_EQ(::poll(&entry, 1, 20'000), 1);
+        }
+        voxl::serve::HangUpCheck hung_up(pair.server.get(), c.may_ask);
+        if (c.gone) {
+            // Asked (when it may be), a client that closed its socket answers with a reset.
+            EXPECT_TRUE(voxloom::testkit::eventually([&] { return hung_up(); }, 20s));
+        } else {
+            for (int look = 0; look < 5; ++look) {
+                EXPECT_FALSE(hung_up()) << "look " << look;
+                std::this_thread::sleep_for(20ms);
+            }
+        }
+        if (pair.client) {
+            std::string told;
+            // The question, once (asked again only after seconds), and nothing else.
+            (void)voxloom::testkit::eventually([&] { return (told += arrived(pair.client.get())).size() >= c.told.size(); },
+                                               c.told.empty() ? 0s : 20s);
+            EXPECT_EQ(told, c.told);
+        }
+    }
 }
 
 }  // namespace

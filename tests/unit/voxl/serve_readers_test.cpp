@@ -170,6 +170,24 @@ TEST(request_head, lookups_framing_and_numbers) {
     }
 }
 
+TEST(request_head, interim_responses_go_only_to_http_1_1_clients_and_later) {
+    struct Case {
+        const char* request_line;
+        bool takes_them;
+    };
+    const Case cases[] = {
+        {"POST / HTTP/1.1", true}, {"POST / HTTP/1.9", true},   {"POST / HTTP/1.0", false},
+        {"POST / http/1.1", false}, {"POST /", false},           {"POST / HTTP/1.10", false},
+        {"POST / HTTP/2.0", false}, {"POST / HTTP/1.1 extra", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request_line);
+        const auto head = parse_request_head(std::string(c.request_line) + "\r\n\r\n");
+        ASSERT_TRUE(head) << head.error();
+        EXPECT_EQ(takes_interim_responses(head.value()), c.takes_them);
+    }
+}
+
 TEST(request_body, length_and_chunked_bodies_arrive_in_any_pieces) {
     const std::string data = "--b\r\nContent-Disposition: form-data; name=\"file\"\r\n\r\nDATA\r\n--b--\r\n";
     std::string chunked;

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "support/line_server.h"
+#include "support/stream_capture.h"
 #include "support/test_env.h"
 #include "voxl/engine/voxl_timings.h"
 #include "voxl/transcribe/clip_cutter.h"
@@ -240,7 +242,8 @@ TEST(voxl_media_inputs, folder_lists_its_own_media_files_in_byte_order) {
     auto listed = voxl::list_media_files(dir.path());
     ASSERT_TRUE(listed.ok()) << listed.error();
     std::vector<std::string> names;
-    for (const auto& path : listed.value()) names.push_back(path.filename().string());
+    for (const auto& path : listed.value().files) names.push_back(path.filename().string());
+    EXPECT_EQ(listed.value().too_long, std::vector<fs::path>{});
     EXPECT_EQ(names, (std::vector<std::string>{"A.wav", "b.mp3", "c.WEBM", "link.ogg"}));
 }
 
@@ -262,6 +265,38 @@ TEST(voxl_media_inputs, collecting_inputs) {
     auto missing = voxl::collect_inputs({(dir / "media").string(), "no/such.wav"});
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error(), "no such file: no/such.wav");
+}
+
+// A folder given by name lies near the system's path limit (PATH_MAX, 4096 bytes with the
+// closing NUL): its media files whose paths reach past it are named, not lost without a word.
+TEST(voxl_media_inputs, files_past_the_path_limit_are_named) {
+    vt::TempDir dir;
+    const std::string level = "第二季 Season two – recordings of the council meetings, unedited";
+    fs::path folder = dir / "Aufnahmen – 录音";
+    while (folder.native().size() + level.size() + 1 < 3900) folder /= level;
+    folder /= std::string(3950 - folder.native().size() - 1, '_');  // the path ends at 3,950 bytes
+    fs::create_directories(folder);
+    vt::write_file(folder / "kept.wav", "x");
+    // Names that end the path at the given length in bytes.
+    const auto ending_at = [&](std::size_t length, char fill, const std::string& extension) {
+        return std::string(length - folder.native().size() - 1 - extension.size(), fill) + extension;
+    };
+    const fs::path at_limit = vt::write_file_below(folder, {}, ending_at(PATH_MAX - 1, 'a', ".mp3"), "x");
+    const fs::path past_limit = vt::write_file_below(folder, {}, ending_at(PATH_MAX, 'p', ".OGG"), "x");
+    const fs::path far_past = vt::write_file_below(folder, {}, ending_at(PATH_MAX + 60, 'f', ".flac"), "x");
+    (void)vt::write_file_below(folder, {}, ending_at(PATH_MAX + 10, 't', ".txt"), "x");  // not media
+    (void)vt::write_file_below(folder, {ending_at(PATH_MAX + 20, 'd', ".wav")}, "inside.wav", "x");  // a folder
+
+    voxloom::testkit::StreamCapture err(2);
+    auto inputs = voxl::collect_inputs({folder.string()});
+    const std::string warnings = err.text();
+    ASSERT_TRUE(inputs.ok()) << inputs.error();
+    EXPECT_EQ(inputs.value(), (std::vector<fs::path>{at_limit, folder / "kept.wav"}));
+    std::string expected;
+    for (const fs::path& left_out : {far_past, past_limit})
+        expected += "voxl: warning: left out " + left_out.string() +
+                    ": its path is longer than the system allows (4096 bytes)\n";
+    EXPECT_EQ(warnings, expected);
 }
 
 TEST(voxl_timings, test_overrides_change_only_what_they_name) {
