@@ -28,4 +28,8 @@ std::optional<Json> exchange(std::uint16_t port, const Json& request, const Time
     return parse_reply_line(std::move(*line));
 }
 
+bool reply_says_busy(const Json& reply) {
+    return reply.is_object() && json::string_member(reply, "error_code") == std::optional<std::string>("busy");
+}
+
 }  // namespace voxloom::line_client

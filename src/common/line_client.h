@@ -33,4 +33,9 @@ std::optional<std::string> exchange_raw(std::uint16_t port, const std::string& l
 // allowed, exactly one JSON value required.
 std::optional<Json> parse_reply_line(std::string line);
 
+// Whether a reply says its server cannot take the request now (`error_code` "busy": too
+// many connections wait for it); nothing of the request was done, and it may be sent
+// again later.
+bool reply_says_busy(const Json& reply);
+
 }  // namespace voxloom::line_client
