@@ -12,14 +12,20 @@ add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-
 add_link_options(-fsanitize=address,undefined)
 
 # Sanitizer reports of every process the tests start (the test programs, and the programs
-# they and the harness tests start, whose exit status a test may not look at) are written
-# to files in this folder, named after the program and its process id, instead of to the
-# standard error; tools/test.sh empties it before a run and fails the run unless it is
-# empty after. A process with a report ends with exit status 23.
+# they and the harness tests start, whose exit status a test may not look at), whoever it
+# runs as, are written to files in this folder, named after the program and its process id,
+# instead of to the standard error. The folder is open to every user and sticky, as /tmp is:
+# a test runs some programs as other users, and a report they cannot write is lost. ASan,
+# LSan and UBSan share one log_path in a process (the last one read wins), so the files
+# start as report.PROGRAM.PID; tools/test.sh empties the folder before a run, names each
+# report after the sanitizer that wrote it and fails the run unless the folder is empty after.
+# A process with a report ends with exit status 23.
 set(VOXLOOM_SANITIZER_REPORTS ${CMAKE_BINARY_DIR}/sanitizer-reports)
 file(MAKE_DIRECTORY ${VOXLOOM_SANITIZER_REPORTS})
-set(common_options "print_stacktrace=1:halt_on_error=1:exitcode=23:log_exe_name=1")
+execute_process(COMMAND chmod 1777 ${VOXLOOM_SANITIZER_REPORTS} COMMAND_ERROR_IS_FATAL ANY)
+set(common_options
+  "print_stacktrace=1:halt_on_error=1:exitcode=23:log_exe_name=1:log_path=${VOXLOOM_SANITIZER_REPORTS}/report")
 set(VOXLOOM_SANITIZER_ENV
-  "ASAN_OPTIONS=${common_options}:detect_leaks=1:log_path=${VOXLOOM_SANITIZER_REPORTS}/asan"
-  "UBSAN_OPTIONS=${common_options}:log_path=${VOXLOOM_SANITIZER_REPORTS}/ubsan"
+  "ASAN_OPTIONS=${common_options}:detect_leaks=1"
+  "UBSAN_OPTIONS=${common_options}"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/leaks.supp:print_suppressions=0")

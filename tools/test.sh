@@ -3,7 +3,8 @@
 # ctest lists with the normal build's): first everything but the window tests in parallel,
 # then the few slow window tests one at a time on a quiet machine. Extra arguments go to a
 # single ctest run instead (for example: ./tools/test.sh -L unit). The run fails when a
-# sanitized program wrote a sanitizer report, whether or not its test looked at how it ended.
+# sanitized program wrote a sanitizer report, whoever it ran as and whether or not its test
+# looked at how it ended (tools/sanitizer-reports.py names and prints each one).
 # The whole run's parallel part runs one test per core (VOXLOOM_TEST_JOBS sets another
 # number: several tests that wait on servers and the engine lose their pace beside twice
 # as many); a run with arguments runs one per core.
@@ -18,6 +19,7 @@ reports=build/sanitize/sanitizer-reports
   { echo "test.sh: no sanitized build in build/sanitize (tools/build.sh makes it)" >&2; exit 1; }
 rm -rf "$reports"
 mkdir -p "$reports"
+chmod 1777 "$reports"  # tests run some sanitized programs as other users
 jobs="${VOXLOOM_TEST_JOBS:-$(nproc)}"
 status=0
 if [ $# -gt 0 ]; then
@@ -26,12 +28,5 @@ else
   run_ctest -j"$jobs" -LE gui || status=$?
   run_ctest -j1 -L gui || status=$?
 fi
-if [ -n "$(ls -A "$reports")" ]; then
-  for report in "$reports"/*; do
-    echo "test.sh: sanitizer report $report:" >&2
-    head -n 60 "$report" >&2
-  done
-  echo "test.sh: the sanitized programs wrote $(ls "$reports" | wc -l) report(s) in $reports" >&2
-  status=1
-fi
+python3 tools/sanitizer-reports.py "$reports" || status=1
 exit $status

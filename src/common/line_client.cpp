@@ -38,4 +38,9 @@ std::optional<Json> exchange(std::uint16_t port, const Json& request, const Time
     return reply;
 }
 
+bool reply_says_busy(const Json& reply) {
+    return reply.is_object() && (json::string_member(reply, "error_code") == std::optional<std::string>("busy") ||
+                                 reply_says_line_incomplete(reply));
+}
+
 }  // namespace voxloom::line_client

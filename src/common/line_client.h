@@ -40,4 +40,9 @@ std::optional<std::string> exchange_raw(std::uint16_t port, const std::string& l
 // allowed, exactly one JSON value required.
 std::optional<Json> parse_reply_line(std::string line);
 
+// Whether a reply says its server cannot take the request now (`error_code` "busy": too
+// many connections wait for it; or "line_incomplete", still so when the request was sent
+// again); nothing of the request was done, and it may be sent again later.
+bool reply_says_busy(const Json& reply);
+
 }  // namespace voxloom::line_client

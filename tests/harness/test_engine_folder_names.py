@@ -99,6 +99,7 @@ class EngineFolderNames(unittest.TestCase):
         lines = [json.loads(line) for line in run.stdout.splitlines() if line.strip()]
         replies = [line for line in lines if "ok" in line or "err" in line]
         self.assertEqual(len(replies), 1, run.stdout + run.stderr)
+        self.assertEqual(run.returncode, 0 if "ok" in replies[0] else 1, run.stderr)
         return replies[0], run.stderr
 
     def assert_names(self, text, expected):

@@ -63,6 +63,7 @@ class CompanionHarness(unittest.TestCase):
                               text=True, encoding="utf-8", timeout=120)
         lines = [json.loads(line) for line in proc.stdout.splitlines() if line.strip()]
         self.assertTrue(lines, proc.stderr)
+        self.assertEqual(proc.returncode, 0 if "ok" in lines[-1] else 1, proc.stderr)
         return lines[-1]
 
     def ok(self, name, args=None):

@@ -34,6 +34,7 @@ class SupportHarnessTest(unittest.TestCase):
     def calls(self, *lines):
         proc = subprocess.run([str(HARNESS)], input="".join(json.dumps(l) + "\n" for l in lines), env=self.env,
                               capture_output=True, text=True, timeout=120)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
         out = [json.loads(line) for line in proc.stdout.splitlines() if line.strip()]
         return [line.get("ok", line) for line in out if "ok" in line or "err" in line], proc.stderr
 

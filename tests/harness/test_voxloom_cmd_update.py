@@ -168,7 +168,7 @@ class UpdateHarnessTest(unittest.TestCase):
         lines = [json.loads(line) for line in proc.stdout.splitlines() if line.strip()]
         replies = [line for line in lines if "ok" in line or "err" in line]
         self.assertEqual(len(replies), 1, proc.stdout + proc.stderr)
-        # A resolved call ends the harness with 0, a rejected one with 1.
+        # 0 for an answer, 1 for a refusal: any other (23 after a sanitizer's report) fails.
         self.assertEqual(proc.returncode, 0 if "ok" in replies[0] else 1, proc.stderr)
         return replies[0].get("ok", replies[0]), lines
 

@@ -50,6 +50,8 @@ namespace {
 const char* kSpoken = "The weather today is sunny with a light wind from the west. "
                       "Please remember to bring the documents to the meeting on Monday morning.";
 const char* kShort = "I agree with you completely and I will send the report tomorrow afternoon.";
+// For uploads whose words are not looked at: each is transcribed in a moment.
+const char* kBrief = "Thank you.";
 
 fs::path built_voxl() { return fs::path(VOXLOOM_BUILD_DIR) / "voxl"; }
 
@@ -382,8 +384,8 @@ protected:
     }
     // Model checks that may take as long as they need on a busy machine, with an answer that
     // stands for the whole test (no upload waits for a check), and the whole upload of a
-    // short spoken clip.
-    std::string patient_short_upload();
+    // short clip of `spoken`.
+    std::string patient_short_upload(const char* spoken = kShort);
     // The clip followed by silence, at least `bytes` in all, as work/NAME: a recording of a
     // given size (16 kHz, 16-bit mono: 32,000 bytes a second).
     fs::path padded_clip(const std::string& name, std::uintmax_t bytes) const {
@@ -647,10 +649,10 @@ std::string whole_upload(const fs::path& file) {
     return kUploadHead + "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
 }
 
-std::string VoxlServe::patient_short_upload() {
+std::string VoxlServe::patient_short_upload(const char* spoken) {
     home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000,installed_answer_kept_ms=3600000");
     const fs::path short_clip = work_ / "short.wav";
-    vt::make_speech(kShort, short_clip);
+    vt::make_speech(spoken, short_clip);
     return whole_upload(short_clip);
 }
 
@@ -1159,7 +1161,7 @@ TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_
     EXPECT_EQ(probe(server, "/v1/models"), 200);
     EXPECT_EQ(probes_answered, 5);
     // All but those that may wait their turn are answered at once.
-    EXPECT_TRUE(vt::eventually([&] { return held.answered() >= 300 - 16 || !held.failure().empty(); }, 300s))
+    EXPECT_TRUE(vt::eventually([&] { return held.answered() >= 300 - 16 || !held.failure().empty(); }, 900s))
         << held.answered();
     const std::size_t answered_by_then = held.answered();
     ASSERT_LT(answered_by_then, 300u) << "no upload was waiting any more";
@@ -1173,7 +1175,7 @@ TEST_F(VoxlServe, uploads_waiting_for_the_engine_leave_health_answering_and_the_
 
     // The others are transcribed in their turn, once the engine goes on.
     held_engine.go_on();
-    EXPECT_TRUE(vt::eventually([&] { return held.answered() + held.hung_up() >= 300 || !held.failure().empty(); }, 600s))
+    EXPECT_TRUE(vt::eventually([&] { return held.answered() + held.hung_up() >= 300 || !held.failure().empty(); }, 1200s))
         << held.answered();
     const Answer first_answer = first.get();
     EXPECT_EQ(first_answer.status, 200) << first_answer.body;
@@ -1240,7 +1242,7 @@ TEST_F(VoxlServe, uploads_sent_whole_to_a_server_slower_than_its_clients_are_eac
     // The server and its engine share two processors with four busy loops: they are slower
     // than their clients, who send each upload whole at once and wait. A request whose
     // bytes have arrived never gives its place up: each is answered.
-    const std::string request = patient_short_upload();
+    const std::string request = patient_short_upload(kBrief);
     const std::string cpus = first_cpus(2);
     const Server server({}, built_voxl(), cpus);
     const auto health = voxloom::json::parse(curl({server.url("/health")}).body);

@@ -51,13 +51,9 @@ std::optional<Json> ping_engine() {
 
 bool reply_says_running(const std::optional<Json>& reply) {
     if (!reply || !reply->is_object()) return false;
-    if (reply_says_busy(*reply)) return true;
+    if (line_client::reply_says_busy(*reply)) return true;
     auto it = reply->find("running");
     return it != reply->end() && it->is_boolean() && it->get<bool>();
-}
-
-bool reply_says_busy(const Json& reply) {
-    return reply.is_object() && json::string_member(reply, "error_code") == std::optional<std::string>("busy");
 }
 
 std::optional<PollChunk> poll_chunk_from_value(const Json& value) {

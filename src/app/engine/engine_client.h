@@ -29,12 +29,8 @@ std::optional<Json> send_to_engine(const Json& request, int read_timeout_s);
 std::optional<Json> ping_engine();
 
 // Whether a ping reply says the engine runs (`running` is JSON true), or that it runs but
-// has no room for the request now (reply_says_busy).
+// has no room for the request now (line_client::reply_says_busy).
 bool reply_says_running(const std::optional<Json>& reply);
-
-// Whether a reply says the engine cannot take the request now (`error_code` "busy": too many
-// connections wait for it); nothing of the request was done.
-bool reply_says_busy(const Json& reply);
 
 struct PollChunk {
     std::string text;

@@ -7,6 +7,7 @@
 #include "app/engine/engine_process.h"
 #include "app/recognition/poll_reply.h"
 #include "app/recognition/recognition_engine.h"
+#include "common/line_client.h"
 #include "common/logging.h"
 
 namespace voxloom::app {
@@ -20,7 +21,7 @@ constexpr const char* kBusyMarkers[] = {"in progress", "Another transcription"};
 // for the request now.
 std::optional<std::string> busy_error(const Json& reply) {
     const std::string error = json::string_member(reply, "error").value_or("");
-    if (reply_says_busy(reply)) return error;
+    if (line_client::reply_says_busy(reply)) return error;
     for (const char* marker : kBusyMarkers)
         if (error.find(marker) != std::string::npos) return error;
     return std::nullopt;

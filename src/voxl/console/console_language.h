@@ -10,9 +10,4 @@ enum class ConsoleLanguage { English, Chinese };
 
 ConsoleLanguage console_language();
 
-// The text of `language`.
-inline std::string_view in_language(ConsoleLanguage language, std::string_view english, std::string_view chinese) {
-    return language == ConsoleLanguage::Chinese ? chinese : english;
-}
-
 }  // namespace voxl

@@ -14,11 +14,6 @@ constexpr std::string_view kBusyEnding = " is busy; try again later";
 
 }  // namespace
 
-bool reply_says_busy(const Json& reply) {
-    return reply.is_object() &&
-           (reply.value("error_code", Json()) == Json("busy") || lc::reply_says_line_incomplete(reply));
-}
-
 std::string engine_busy_error(EngineKind kind) { return std::string(engine_display_name(kind)) + std::string(kBusyEnding); }
 
 bool is_engine_busy_error(std::string_view error) { return error.ends_with(kBusyEnding); }

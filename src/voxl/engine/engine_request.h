@@ -36,11 +36,6 @@ struct EngineReply {
 voxloom::Result<EngineReply> engine_request(const EngineEndpoint& engine, const voxloom::Json& request,
                                             const VoxlTimings& timings = voxl_timings());
 
-// Whether `reply` says the engine cannot take the request now (its `error_code` is "busy":
-// too many connections wait for it; or "line_incomplete", still so when the request was
-// sent again); nothing of the request was done, and it may be sent again later.
-bool reply_says_busy(const voxloom::Json& reply);
-
 // What a command says of a request its engine refused as busy, and whether an error is that.
 std::string engine_busy_error(EngineKind kind);
 bool is_engine_busy_error(std::string_view error);

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "common/line_client.h"
 #include "common/os_error.h"
 #include "common/text.h"
 #include "voxl/console/console_output.h"
@@ -21,7 +22,7 @@ std::string chunk_text(const Json& chunk) {
 }
 
 voxloom::Result<std::int64_t> started_task(const Json& reply, bool streaming) {
-    if (reply_says_busy(reply)) return voxloom::make_error(engine_busy_error(EngineKind::Speech));
+    if (voxloom::line_client::reply_says_busy(reply)) return voxloom::make_error(engine_busy_error(EngineKind::Speech));
     if (!reply.is_object() || reply.value("success", Json()) != Json(true))
         return voxloom::make_error(voxloom::json::string_member(reply, "error").value_or("engine refused the request"));
     const auto id = reply.find("task_id");

@@ -88,6 +88,26 @@ TEST(line_client, a_line_the_server_did_not_get_whole_is_sent_once_more) {
     }
 }
 
+// A reply that still says "line_incomplete" after the second sending counts as busy, as
+// "busy" does: the request may be sent again later.
+TEST(line_client, busy_and_a_line_still_not_whole_say_try_later) {
+    struct Case {
+        const char* reply;
+        bool busy;
+    };
+    const Case cases[] = {
+        {R"({"error_code":"busy","success":false})", true},
+        {R"({"error_code":"line_incomplete","success":false})", true},
+        {R"({"error_code":"bad_request","success":false})", false},
+        {R"({"success":true,"text":"busy"})", false},
+        {R"("busy")", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        EXPECT_EQ(line_client::reply_says_busy(*json::parse(c.reply)), c.busy);
+    }
+}
+
 namespace {
 
 // A loopback TCP socket bound to `port`, with SO_REUSEADDR when `reuse`; the errno of a

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "support/line_server.h"
 #include "support/test_env.h"
@@ -54,6 +55,8 @@ public:
         restore();
         return vt::read_file(path_);
     }
+    // What was written so far, while the capture goes on.
+    std::string so_far() const { return vt::read_file(path_); }
 
 private:
     void restore() {
@@ -136,27 +139,35 @@ TEST(voxl_engine_request, read_limit_ends_a_silent_engine) {
 }
 
 // The poll loop with the program's own limits: 500 ms between polls, ten minutes without
-// a change of the progress.
+// a change of the progress. The clock leaps a minute at each pause up to the limit, then a
+// millisecond, so a dozen polls reach the edge on both sides.
 TEST(voxl_task_poll, progress_that_stays_fails_just_after_the_stall_limit) {
     // Chunks keep coming, but chunks are no progress.
     vt::LineServer server([](const std::string&) {
         return line(Json{{"chunks", Json::array({"more "})}, {"progress", 40}, {"done", false}});
     });
-    SteppedClock clock;
+    std::chrono::steady_clock::time_point now{};
+    std::vector<std::chrono::milliseconds> pauses;
+    const voxl::PollClock clock{[&] { return now; },
+                                [&](std::chrono::milliseconds pause) {
+                                    pauses.push_back(pause);
+                                    now += pauses.size() <= 10 ? std::chrono::milliseconds(1min) : 1ms;
+                                }};
     std::vector<std::uint32_t> shown;
     voxl::TaskPollHooks hooks;
     hooks.on_progress = [&](std::uint32_t p) { shown.push_back(p); };
     bool log_shown = false;
     hooks.before_stall_error = [&] { log_shown = true; };
-    auto result = voxl::poll_task_to_end(endpoint(server), 7, "engine", hooks, voxl::VoxlTimings{}, clock.clock());
+    auto result = voxl::poll_task_to_end(endpoint(server), 7, "engine", hooks, voxl::VoxlTimings{}, clock);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), "engine stopped making progress for 10 minutes");
     EXPECT_TRUE(log_shown);
     EXPECT_EQ(shown, std::vector<std::uint32_t>{40});
-    // Polls at 0 s, 0.5 s, ... 600 s are allowed (600 s exactly is not "more than");
-    // the poll at 600.5 s fails: 1202 polls in all.
+    // Polls at 0, 1, ... 10 minutes are allowed (10 minutes exactly is not "more than"); the
+    // poll a millisecond later fails: 12 polls, with the program's pause before each but the first.
+    EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>(11, 500ms));
     const auto requests = server.requests();
-    EXPECT_EQ(requests.size(), 1202u);
+    EXPECT_EQ(requests.size(), 12u);
     EXPECT_EQ(Json::parse(requests.front()).at("task_id"), 7);
     EXPECT_EQ(Json::parse(requests.front()).at("command"), "poll");
 }
@@ -319,21 +330,28 @@ TEST(voxl_engine_task, blank_text_needs_no_engine) {
 }
 
 // An engine that died may still have its last words in the pipe when its death is seen:
-// they are read to the pipe's end before the tail is shown, whatever the reader's pace.
+// they are read to the pipe's end before the tail is shown. Here they come only after the
+// tail was asked for; a tail shown at once would lack them (the test writes them as soon
+// as the tail shows, or after a second when it does not show).
 TEST(engine_stderr_tail, the_last_words_of_a_dead_engine_are_read_before_they_are_shown) {
-    for (int round = 0; round < 20; ++round) {
-        SCOPED_TRACE(round);
-        int ends[2];
-        ASSERT_EQ(::pipe(ends), 0);
-        const std::string last_words = "fake engine: crashing during a poll — 第 " + std::to_string(round) + " 次";
-        const std::string written = "listening\n" + last_words + "\n";
-        ASSERT_EQ(::write(ends[1], written.data(), written.size()), static_cast<ssize_t>(written.size()));
-        ::close(ends[1]);
-        auto tail = std::make_shared<voxl::EngineStderrTail>();
-        ASSERT_TRUE(voxl::start_stderr_reader(voxloom::UniqueFd(ends[0]), tail));
-        tail->wait_for_end(std::chrono::minutes(1));
-        const auto lines = voxl::engine_log_tail(*tail);
-        ASSERT_EQ(lines.size(), 2u);
-        EXPECT_EQ(lines.back(), last_words);
-    }
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string first_words = "listening on 127.0.0.1";
+    const std::string last_words = "fake engine: crashing during a poll — 第 3 次";
+    const std::string first = first_words + "\n";
+    ASSERT_EQ(::write(ends[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    auto tail = std::make_shared<voxl::EngineStderrTail>();
+    ASSERT_TRUE(voxl::start_stderr_reader(voxloom::UniqueFd(ends[0]), tail));
+
+    StderrCapture capture;
+    std::thread shower([&] { voxl::print_dead_engine_log_tail(*tail); });
+    const auto given_up = std::chrono::steady_clock::now() + 1s;
+    while (capture.so_far().empty() && std::chrono::steady_clock::now() < given_up) std::this_thread::sleep_for(10ms);
+    const std::string last = last_words + "\n";
+    const bool written = ::write(ends[1], last.data(), last.size()) == static_cast<ssize_t>(last.size());
+    ::close(ends[1]);
+    shower.join();
+    const std::string shown = capture.text();
+    ASSERT_TRUE(written);
+    EXPECT_EQ(shown, "--- engine log (last lines) ---\n  " + first_words + "\n  " + last_words + "\n");
 }
