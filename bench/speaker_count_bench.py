@@ -20,9 +20,10 @@ diarizer of that git revision (with that revision's parameter files) side by sid
 --texts picks the text draw of the 1 to 10 s clips (other texts and lengths each), and
 --sentences the sentence set of the 5 to 15 s clips (by default all draws and sets).
 The sentence sets:
-  tuning     TUNING_SENTENCES, 36 clips per voice: the diarizer's voice_evidence and the
-             per-frame loss it counts from (same_speaker_loss) were chosen on this set,
-             on draws 0 to 4 and on two-turn clips of two voices
+  tuning     TUNING_SENTENCES, 36 clips per voice: the diarizer's voice_excess_evidence
+             and the per-frame loss it counts from (same_speaker_loss) were chosen on
+             clips of these sentences, on draws 0 to 4, on two-turn clips of two voices
+             and on the conversations
   held-out   HELD_OUT_SENTENCES, 36 clips per voice: written before the choice and never
              used to make it; the figure to quote
 No count is given to the diarizer, as the page asks; it runs with the parameter files of
@@ -158,13 +159,18 @@ def baseline_diarizer(rev):
     with the parameter files that revision's engine folder ships (module.PARAMS; None
     for a revision from before the parameter files, whose values are in its code)."""
     folder = Path(tempfile.mkdtemp(prefix="voxloom-baseline-"))
-    path = folder / "diarizer.py"
-    path.write_bytes(_git_show(rev, "engine/voxloom_engine/diarizer.py"))
-    found = importlib.util.spec_from_file_location("voxloom_engine.baseline_diarizer", path,
-                                                   submodule_search_locations=None)
-    module = importlib.util.module_from_spec(found)
-    module.__package__ = "voxloom_engine"
-    found.loader.exec_module(module)
+
+    def engine_module(name):
+        path = folder / (name + ".py")
+        path.write_bytes(_git_show(rev, "engine/voxloom_engine/%s.py" % name))
+        found = importlib.util.spec_from_file_location("voxloom_engine.baseline_" + name, path,
+                                                       submodule_search_locations=None)
+        module = importlib.util.module_from_spec(found)
+        module.__package__ = "voxloom_engine"
+        found.loader.exec_module(module)
+        return module
+
+    module = engine_module("diarizer")
     module.PARAMS = None
     if "params" in inspect.signature(module.diarize_pcm).parameters:
         files = {}
@@ -172,7 +178,7 @@ def baseline_diarizer(rev):
             files[key] = folder / key / Path(shipped).name
             files[key].parent.mkdir()
             files[key].write_bytes(_git_show(rev, "engine/" + Path(shipped).relative_to(ENGINE_DIR).as_posix()))
-        module.PARAMS = speaker_parameters.read_parameters(files)
+        module.PARAMS = engine_module("speaker_parameters").read_parameters(files)
     return module
 
 
