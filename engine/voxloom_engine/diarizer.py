@@ -328,10 +328,12 @@ def voice_evidence(params, g, own, i, others, dims):
     """How far speaker i's frames and each of others' are from being one voice, as a
     share of what two voices must show (1 or more: two voices). With n1 * n2 / (n1 + n2)
     frames, the loss per frame of one model for both must reach voice_evidence, and its
-    part beyond same_speaker_loss must reach voice_excess_evidence: one voice's words,
-    cut apart and grouped by how they sound, lose up to about same_speaker_loss per
-    frame however long the speech, so that the first figure alone grows with the length
-    of a single voice and lets it through after a few seconds."""
+    part beyond same_speaker_loss must reach voice_excess_evidence. One voice's words,
+    cut where they change and grouped by how they sound, lose up to about 0.9 per frame
+    over a few seconds, falling only slowly with length, so that the full figure grows
+    with the length of one voice and lets it through from about 6 s on; its part beyond
+    same_speaker_loss stays small, while two voices keep losing more than that however
+    long they speak."""
     _, per_frame, _ = merge_costs(params, g, own, i, others, dims)
     frames = g.n[i] * g.n[others] / (g.n[i] + g.n[others])
     return np.minimum(per_frame * frames / params.voice_evidence,

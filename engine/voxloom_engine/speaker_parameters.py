@@ -55,9 +55,10 @@ class SpeakerParameters:
     # beyond same_speaker_loss per frame, times as many frames, reaches
     # voice_excess_evidence. One voice split in two keeps below voice_evidence in short
     # clips only: its words, cut where they change and grouped by how they sound, lose up
-    # to about 0.9 per frame, so from about 6 s of running speech on it passes it; the
-    # excess over same_speaker_loss is what grows with length for two voices alone (they
-    # lose about 1 or more per frame, 0.7 to 0.9 between similar voices with a minute each).
+    # to about 0.9 per frame, so from about 6 s of running speech on it passes it. Two
+    # voices lose about 1 or more per frame over a few seconds (0.7 to 0.9 between similar
+    # voices with a minute each), so beyond same_speaker_loss they gather evidence with
+    # length, one voice much less: no clip of 420 of 5 to 15 s of one voice reached 40.
     voice_evidence: float
     voice_excess_evidence: float
     default_max_speakers: int

@@ -309,6 +309,7 @@ class InstalledParametersTest(SpeakerLabellingTestCase):
 
     def test_a_missing_or_unusable_file_is_not_installed(self):
         features = json.loads(self.shipped["wespeaker"])
+        clustering = json.loads(self.shipped["plda"])
         cases = [
             ("missing", "plda", None),
             ("not JSON", "segmentation", b"{ half a file"),
@@ -318,6 +319,8 @@ class InstalledParametersTest(SpeakerLabellingTestCase):
                                                    if k != "cepstra"})).encode()),
             ("a parameter of the wrong type", "wespeaker",
              json.dumps(dict(features, parameters=dict(features["parameters"], fft_size="512"))).encode()),
+            ("no evidence asked of two voices", "plda",
+             json.dumps(dict(clustering, parameters=dict(clustering["parameters"], voice_excess_evidence=0))).encode()),
             ("a folder in its place", "segmentation", "folder"),
         ]
         for name, key, content in cases:
