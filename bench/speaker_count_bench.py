@@ -1,23 +1,31 @@
 #!/usr/bin/python3
 """Speakers invented in one voice, and speakers kept apart in conversations.
 
-    /usr/bin/python3 bench/speaker_count_bench.py [--set DIR] [--baseline GIT_REV] [--texts N]
+    /usr/bin/python3 bench/speaker_count_bench.py [--set DIR] [--baseline GIT_REV]
+                                                 [--texts N] [--sentences NAME]
 
 Two figures, each for the diarizer of the working tree and, with --baseline, for the
-diarizer of that git revision side by side:
-  single voice   clips of one flite voice, 1 to 10 s, every voice of `flite -lv`
-                 (10 lengths per voice and per text draw, half of them running speech,
-                 half short phrases cut by commas): the clips given more than
-                 one speaker (the goal is none), and which
+diarizer of that git revision (with that revision's parameter files) side by side:
+  single voice   clips of one flite voice, every voice of `flite -lv`: the clips given
+                 more than one speaker (the goal is none), and which. Two kinds:
+                 text draws, 1 to 10 s (10 lengths per voice and per draw, half of
+                 them running speech, half short phrases cut by commas), and
+                 sentence sets, 5 to 15 s of whole sentences (everyday speech,
+                 numbers, names; the time voice says the time of day)
   conversations  the development set of tests/fixtures/conversations.py: DER (missed +
                  false alarm + confusion over reference speech, 10 ms frames, no collar)
                  and speakers found / true speakers per conversation; a conversation
                  that loses a speaker against the baseline is marked
 
---texts picks the text draw of the single-voice clips (other texts and lengths each).
-The diarizer's voice_evidence was chosen on an earlier form of draws 0, 2 and 3 (running
-speech only, each clip split at its most different halves with min_speakers 2); the
-clips with comma phrases, draws 1 and 4 and the engine tests' texts were not used.
+--texts picks the text draw of the 1 to 10 s clips (other texts and lengths each), and
+--sentences the sentence set of the 5 to 15 s clips (by default all draws and sets).
+The sentence sets:
+  tuning     TUNING_SENTENCES, 36 clips per voice: the diarizer's voice_excess_evidence
+             and the per-frame loss it counts from (same_speaker_loss) were chosen on
+             clips of these sentences, on draws 0 to 4, on two-turn clips of two voices
+             and on the conversations
+  held-out   HELD_OUT_SENTENCES, 36 clips per voice: written before the choice and never
+             used to make it; the figure to quote
 No count is given to the diarizer, as the page asks; it runs with the parameter files of
 the engine folder's model_data/. Not a test: nothing here passes or fails.
 """
@@ -46,32 +54,139 @@ PARAMS = speaker_parameters.read_parameters(speaker_parameters.shipped_files(ENG
 # Clip lengths in seconds, per voice and per draw: from two words to a long sentence.
 LENGTHS = (1.2, 1.7, 2.2, 2.7, 3.2, 3.8, 4.5, 6.0, 8.0, 9.5)
 
+# Sentences of the 5 to 15 s clips: everyday speech with numbers and names.
+TUNING_SENTENCES = (
+    "This is morning file number 4. The train leaves the station at nine and arrives in the city at noon.",
+    "Call Anna Fischer on 0 1 7 3, 5 5 2 9 before Friday and ask about the invoice for 240 dollars.",
+    "The meeting with Doctor Patel moved from room 12 to room 31 on the second floor.",
+    "Flight 448 to Lisbon boards at gate 17 at a quarter past six.",
+    "My grandmother turned 93 last week, and the whole family came to Oslo for her birthday.",
+    "Please order 36 boxes of paper, 4 printers and 250 pens for the new office in Leeds.",
+    "Tom and Maria bought a house on Elm Street, number 58, for three hundred thousand euros.",
+    "The bus from Chicago was 40 minutes late because of snow on the highway.",
+    "In 1987 the factory employed 2000 people; today fewer than 600 work there.",
+    "Kenji will pick up the children from school at half past three on Tuesday.",
+    "The recipe needs 2 eggs, 300 grams of flour and a cup of warm milk.",
+    "Our team won 5 games in a row, and Sarah scored in every one of them.",
+    "The library on King Street opens at 10 and closes at 6 on weekdays.",
+    "Please send the report to Mister Okafor by the 21st of March at the latest.",
+    "The temperature dropped to minus 12 degrees in Warsaw last night.",
+    "Peter says the car needs new tyres, which will cost about 400 pounds.",
+    "We walked 18 kilometres along the river and stopped for lunch in a small village.",
+    "The concert starts at 8, so let us meet Julia outside the hall at half past 7.",
+    "Chapter 14 explains how the bridge was built between 1930 and 1936.",
+    "Her phone number is 6 2 8, 4 4 1 0, and she lives in apartment 9 B.",
+    "The shop sold 75 umbrellas on Monday when the storm came in from the west.",
+    "Ahmed finished the marathon in 3 hours and 42 minutes, his best time so far.",
+    "The hotel in Madrid costs 95 euros a night, breakfast included.",
+    "Lucy planted 20 apple trees behind the barn in the spring of 2019.",
+)
+TUNING_TIMES = tuple(conversations._TIME_PHRASES)
+
+HELD_OUT_SENTENCES = (
+    "Good evening, my name is Daniel Brooks and I am calling about the flat on Park Road.",
+    "The dentist can see you on Thursday the 14th at twenty past eleven.",
+    "Rosa left her keys on the kitchen table next to the blue cup.",
+    "We need 3 loaves of bread, a dozen eggs and 2 litres of orange juice.",
+    "The football match between Porto and Lyon ended 2 to 1 after extra time.",
+    "Mister Lindqvist has worked at the post office in Bergen for 27 years.",
+    "Turn left at the second traffic light and the bakery is on your right.",
+    "The parcel weighs 4 kilos and should arrive in Dublin by next Wednesday.",
+    "Can you remind Priya that the rent of 850 pounds is due on the first?",
+    "It rained all weekend, so the children built a castle out of cardboard boxes.",
+    "The number 73 bus runs every 12 minutes until midnight.",
+    "Grace and Oliver are getting married in June at a small church near Galway.",
+    "Our neighbour Mrs Kowalski grows tomatoes, beans and 6 kinds of pepper.",
+    "The museum is closed on Mondays, but on Sundays entry is free before 1 o'clock.",
+    "I paid 19 dollars and 99 cents for this lamp at the market in Boston.",
+    "Carlos drives a red van and delivers furniture all over Valencia.",
+    "The new phone has a battery that lasts 2 days and a screen of 6 inches.",
+    "Please write down the code 5 8 1 4 and keep it somewhere safe.",
+    "The river flooded in 1953, and the water reached the steps of the town hall.",
+    "Helen teaches maths at the primary school and coaches the swimming team.",
+    "My cousin Ibrahim is studying medicine in Cairo and comes home every summer.",
+    "There are 31 students in the class and only 28 chairs.",
+    "The baker starts work at 4 in the morning and sells out by 10.",
+    "Nina says the soup needs more salt and a little black pepper.",
+    "We stayed 5 nights at a guest house in Kyoto run by an old couple.",
+    "The plumber from Harris and Sons will come between 8 and noon tomorrow.",
+    "Your order number is 6 0 9 3 7, and it left the warehouse this morning.",
+    "Victor repaired the old radio his grandfather bought in 1962.",
+    "The cat sleeps on the windowsill every afternoon when the sun comes round.",
+    "At the end of the street there is a pharmacy, a bank and a Chinese restaurant.",
+    "Emma ran 10 kilometres in 51 minutes and wants to try a half marathon.",
+    "The school trip to Edinburgh costs 120 pounds per pupil, lunch not included.",
+    "Mohammed fixed the leaking tap and then painted the bathroom door white.",
+    "Dinner is at 7, and Aunt Margaret is bringing her famous apple pie.",
+    "The hospital in Graz added 2 new wings and 140 beds last year.",
+    "Sophie lost her glove somewhere between the library and the train station.",
+    "Please turn the oven to 180 degrees and bake the cake for 35 minutes.",
+    "The ferry to Santorini leaves at 7 fifteen and takes almost 5 hours.",
+    "Luca has 3 sisters and a brother who plays the trumpet in a jazz band.",
+    "The printer on the third floor is out of toner again.",
+)
+HELD_OUT_TIMES = (
+    "the time is now, ten past four in the morning.",
+    "the time is now, almost a quarter to one in the afternoon.",
+    "the time is now, half past seven in the evening.",
+    "the time is now, exactly noon.",
+    "the time is now, just after five to six in the morning.",
+    "the time is now, twenty five past eleven at night.",
+    "the time is now, a little after one in the morning.",
+    "the time is now, nearly ten to ten in the evening.",
+)
+
+# name: (sentences, time-of-day phrases for the time voice, seed of the draw)
+SENTENCE_SETS = {
+    "tuning": (TUNING_SENTENCES, TUNING_TIMES, 8100),
+    "held-out": (HELD_OUT_SENTENCES, HELD_OUT_TIMES, 9100),
+}
+SENTENCE_CLIPS_PER_VOICE = 36
+
 
 def flite_voices():
     listing = subprocess.run(["flite", "-lv"], capture_output=True, text=True, check=True).stdout
     return listing.split(":", 1)[1].split()
 
 
+def _git_show(rev, path):
+    return subprocess.run(["git", "-C", str(REPO_ROOT), "show", "%s:%s" % (rev, path)],
+                          capture_output=True, check=True).stdout
+
+
 def baseline_diarizer(rev):
-    """The diarizer module of a git revision, imported beside the engine's own modules."""
-    source = subprocess.run(["git", "-C", str(REPO_ROOT), "show", "%s:engine/voxloom_engine/diarizer.py" % rev],
-                            capture_output=True, text=True, check=True).stdout
+    """The diarizer module of a git revision, imported beside the engine's own modules,
+    with the parameter files that revision's engine folder ships (module.PARAMS; None
+    for a revision from before the parameter files, whose values are in its code)."""
     folder = Path(tempfile.mkdtemp(prefix="voxloom-baseline-"))
-    path = folder / "diarizer.py"
-    path.write_text(source)
-    found = importlib.util.spec_from_file_location("voxloom_engine.baseline_diarizer", path,
-                                                   submodule_search_locations=None)
-    module = importlib.util.module_from_spec(found)
-    module.__package__ = "voxloom_engine"
-    found.loader.exec_module(module)
+
+    def engine_module(name):
+        path = folder / (name + ".py")
+        path.write_bytes(_git_show(rev, "engine/voxloom_engine/%s.py" % name))
+        found = importlib.util.spec_from_file_location("voxloom_engine.baseline_" + name, path,
+                                                       submodule_search_locations=None)
+        module = importlib.util.module_from_spec(found)
+        module.__package__ = "voxloom_engine"
+        found.loader.exec_module(module)
+        return module
+
+    module = engine_module("diarizer")
+    module.PARAMS = None
+    if "params" in inspect.signature(module.diarize_pcm).parameters:
+        files = {}
+        for key, shipped in speaker_parameters.shipped_files(ENGINE_DIR).items():
+            files[key] = folder / key / Path(shipped).name
+            files[key].parent.mkdir()
+            files[key].write_bytes(_git_show(rev, "engine/" + Path(shipped).relative_to(ENGINE_DIR).as_posix()))
+        module.PARAMS = engine_module("speaker_parameters").read_parameters(files)
     return module
 
 
 def diarize(module, pcm):
-    """module.diarize_pcm of the PCM, with the shipped parameters for a diarizer that reads
-    them (a baseline from before the parameter files has its values in its code)."""
-    if "params" in inspect.signature(module.diarize_pcm).parameters:
-        return module.diarize_pcm(pcm, params=PARAMS)
+    """module.diarize_pcm of the PCM, with the parameters its engine folder ships."""
+    params = getattr(module, "PARAMS", PARAMS)
+    if params is not None:
+        return module.diarize_pcm(pcm, params=params)
     return module.diarize_pcm(pcm)
 
 
@@ -131,16 +246,47 @@ def single_voice_clips(folder, draw):
     return clips
 
 
+def sentence_clips(folder, set_name):
+    """[(name, wav)] of one-voice clips of whole sentences of a sentence set, 5 to 15 s:
+    every voice, SENTENCE_CLIPS_PER_VOICE lengths spread over that range."""
+    sentences, times, seed = SENTENCE_SETS[set_name]
+    rng = random.Random(seed)
+    folder = Path(folder) / ("sentences-" + set_name)
+    folder.mkdir(parents=True, exist_ok=True)
+    clips = []
+    for voice in flite_voices():
+        pool = times if voice == "awb_time" else sentences
+        for k in range(SENTENCE_CLIPS_PER_VOICE):
+            target = 5.0 + 10.0 * (k + rng.random()) / SENTENCE_CLIPS_PER_VOICE
+            draw = random.Random(rng.random())
+            wav = folder / ("%s-%02d.wav" % (voice, k))
+            if not wav.exists():
+                # sentences in a drawn order until the goal is reached; the last one is left
+                # out again where it goes beyond 15 s
+                text, seconds = "", 0.0
+                for sentence in draw.sample(pool, len(pool)):
+                    longer = (text + " " + sentence).strip()
+                    longer_seconds = _flite(voice, longer, wav)
+                    if longer_seconds > 15.0 and seconds >= 5.0:
+                        break
+                    text, seconds = longer, longer_seconds
+                    if seconds >= target:
+                        break
+                _flite(voice, text, wav)
+            clips.append(("%s-%02d" % (voice, k), wav))
+    return clips
+
+
 def pcm_decoded(wav):
     """16 kHz PCM of a file, decoded the engine's way (ffmpeg), and its length in seconds."""
     pcm = audio.read_pcm(str(wav))
     return pcm, len(pcm) / 2 / conversations.SAMPLE_RATE
 
 
-def run_single(folder, draw, diarizers):
-    clips = [(name, *pcm_decoded(wav)) for name, wav in single_voice_clips(folder, draw)]
-    print("single-voice clips, text draw %d: %d clips of %d voices, %.1f to %.1f s"
-          % (draw, len(clips), len(flite_voices()), min(c[2] for c in clips), max(c[2] for c in clips)))
+def run_single(title, wavs, diarizers):
+    clips = [(name, *pcm_decoded(wav)) for name, wav in wavs]
+    print("single-voice clips, %s: %d clips of %d voices, %.1f to %.1f s"
+          % (title, len(clips), len(flite_voices()), min(c[2] for c in clips), max(c[2] for c in clips)))
     for label, module in diarizers:
         split = []
         for name, pcm, total in clips:
@@ -189,13 +335,18 @@ def main():
     parser.add_argument("--baseline", metavar="GIT_REV",
                         help="also the diarizer of this revision, e.g. the commit before a change")
     parser.add_argument("--texts", type=int, default=[], action="append", metavar="N",
-                        help="text draw of the single-voice clips (repeatable; default 0 to 4)")
+                        help="text draw of the 1 to 10 s single-voice clips (repeatable)")
+    parser.add_argument("--sentences", default=[], action="append", choices=sorted(SENTENCE_SETS),
+                        help="sentence set of the 5 to 15 s single-voice clips (repeatable)")
     args = parser.parse_args()
     diarizers = [("now", current)]
     if args.baseline:
         diarizers.insert(0, (args.baseline[:9], baseline_diarizer(args.baseline)))
-    for draw in args.texts or range(5):
-        run_single(args.set, draw, diarizers)
+    every = not (args.texts or args.sentences)
+    for draw in range(5) if every else args.texts:
+        run_single("text draw %d" % draw, single_voice_clips(args.set, draw), diarizers)
+    for name in sorted(SENTENCE_SETS, reverse=True) if every else args.sentences:
+        run_single("%s sentences" % name, sentence_clips(args.set, name), diarizers)
     run_conversations(args.set, diarizers)
 
 

@@ -17,8 +17,9 @@
 6. Each pair of speakers must show a difference that one voice cannot give
    (confirm_speakers): two stretches of one voice saying different words
    differ too, so the loss of modelling both speakers with one Gaussian is
-   weighed by their sizes, and pairs that stay below voice_evidence are one
-   speaker, however clear their difference per frame looked.
+   weighed by their sizes, in full and beyond what one voice's words lose per
+   frame, and pairs that stay below voice_evidence or voice_excess_evidence
+   are one speaker, however clear their difference per frame looked.
 7. Turns: the segments of one speaker that follow each other are one turn;
    where the speaker changes, each side keeps up to turn_margin_s of the pause
    (at most half of it) and the middle of a longer pause stays unlabelled.
@@ -324,16 +325,25 @@ def _speaker_frames(ceps, segments, labels):
 
 
 def voice_evidence(params, g, own, i, others, dims):
-    """How far speaker i's frames and each of others' are from being one voice:
-    the loss per frame of one model for both, times n1 * n2 / (n1 + n2)."""
+    """How far speaker i's frames and each of others' are from being one voice, as a
+    share of what two voices must show (1 or more: two voices). With n1 * n2 / (n1 + n2)
+    frames, the loss per frame of one model for both must reach voice_evidence, and its
+    part beyond same_speaker_loss must reach voice_excess_evidence. One voice's words,
+    cut where they change and grouped by how they sound, lose up to about 0.9 per frame
+    over a few seconds, falling only slowly with length, so that the full figure grows
+    with the length of one voice and lets it through from about 6 s on; its part beyond
+    same_speaker_loss stays small, while two voices keep losing more than that however
+    long they speak."""
     _, per_frame, _ = merge_costs(params, g, own, i, others, dims)
-    return per_frame * g.n[i] * g.n[others] / (g.n[i] + g.n[others])
+    frames = g.n[i] * g.n[others] / (g.n[i] + g.n[others])
+    return np.minimum(per_frame * frames / params.voice_evidence,
+                      (per_frame - params.same_speaker_loss) * frames / params.voice_excess_evidence)
 
 
 def confirm_speakers(params, ceps, segments, labels, floor, low):
-    """Merge the two speakers least far apart while they fall short of
-    voice_evidence (never below low speakers), reassigning the segments after
-    each merge."""
+    """Merge the two speakers least far apart while they fall short of the
+    evidence of two voices (voice_evidence; never below low speakers),
+    reassigning the segments after each merge."""
     while True:
         speakers, parts = _speaker_frames(ceps, segments, labels)
         if len(speakers) <= max(low, 1):
@@ -346,7 +356,7 @@ def confirm_speakers(params, ceps, segments, labels, floor, low):
             evidence = voice_evidence(params, g, own, i, others, parts[0].shape[1])
             k = int(np.argmin(evidence))
             best = min(best, (float(evidence[k]), i, int(others[k])))
-        if best[0] >= params.voice_evidence:
+        if best[0] >= 1.0:
             return labels
         labels = np.where(labels == speakers[best[2]], speakers[best[1]], labels)
         labels = resegment(params, ceps, segments, labels, floor, low)

@@ -51,7 +51,7 @@ CATALOG = {model.key: model for model in (
         ModelFile("speaker_features.json", 654, "2149b564350e85b0b8f6af47f29707531d6045add7a22c30a259e5b2a5b36555"),
     ), "speaker-labelling parameters: the MFCC features of a voice"),
     Model("plda", "files", "plda", "model-data", (
-        ModelFile("clustering.json", 785, "712eaf948215058dbd793ac6b8023650303600c08d568a0f535611771949a9f2"),
+        ModelFile("clustering.json", 820, "af04ee11d701255d3d46022d3a783b1de202a63f27ccf577e43a68f8377df084"),
     ), "speaker-labelling parameters: grouping speech into speakers"),
     Model("speaker", "files", "speaker", "model-data", (
         ModelFile("speaker_features.json", 401, "0ad8f7260691e544adfd93a95158f5eb9aae2fa82678d3ebfc6b51118ff919e1"),

@@ -51,11 +51,16 @@ class SpeakerParameters:
     absorb_loss: float            # ...and less than this for the smaller of the two
     resegment_rounds: int
     # Two speakers are accepted only when the log-likelihood lost by one model for both,
-    # per frame, times n1 * n2 / (n1 + n2) frames, reaches voice_evidence. One voice split
-    # in two stays below 120 whatever its length (at most 114 on 180 clips of 1 to 10 s of
-    # the six flite voices, each split at its most different halves), while two voices lose
-    # about 1 or more per frame and so pass it with about 2 s of speech each.
+    # per frame, times n1 * n2 / (n1 + n2) frames, reaches voice_evidence, and its part
+    # beyond same_speaker_loss per frame, times as many frames, reaches
+    # voice_excess_evidence. One voice split in two keeps below voice_evidence in short
+    # clips only: its words, cut where they change and grouped by how they sound, lose up
+    # to about 0.9 per frame, so from about 6 s of running speech on it passes it. Two
+    # voices lose about 1 or more per frame over a few seconds (0.7 to 0.9 between similar
+    # voices with a minute each), so beyond same_speaker_loss they gather evidence with
+    # length, one voice much less: no clip of 420 of 5 to 15 s of one voice reached 40.
     voice_evidence: float
+    voice_excess_evidence: float
     default_max_speakers: int
 
     @property
@@ -72,7 +77,7 @@ KEY_FIELDS = {
                   "mel_low_hz", "mel_high_hz", "cepstra"),
     "plda": ("cluster_min_frames", "max_cluster_segments", "bic_penalty", "different_speaker_loss",
              "covariance_floor", "same_speaker_loss", "absorb_loss", "resegment_rounds", "voice_evidence",
-             "default_max_speakers"),
+             "voice_excess_evidence", "default_max_speakers"),
 }
 _FIELD_TYPES = {field.name: field.type for field in dataclasses.fields(SpeakerParameters)}
 
@@ -138,6 +143,8 @@ def _check_consistent(values, files):
         ("wespeaker", 2 <= values["cepstra"] <= values["mel_bands"], "cepstra must lie between 2 and mel_bands"),
         ("wespeaker", values["frame_hop_samples"] <= SAMPLE_RATE, "frame_hop_samples is longer than a second"),
         ("plda", values["covariance_floor"] > 0, "covariance_floor must be above 0"),
+        ("plda", values["voice_evidence"] > 0 and values["voice_excess_evidence"] > 0,
+         "voice_evidence and voice_excess_evidence must be above 0"),
     ]
     for key, holds, reason in checks:
         if not holds:

@@ -203,6 +203,50 @@ class OneVoiceTest(SpeakerLabellingTestCase):
                 self.assertLess(confusion, 0.05, reply["segments"])
 
 
+class RunningSpeechTest(SpeakerLabellingTestCase):
+    """Running speech of one voice for 6 to 12 s, cut where its words change, is one
+    speaker, beside two voices that sound alike with 4 s or more each, which stay two."""
+
+    MORNING = ("This is morning file number %d. "
+               "The train leaves the station at nine and arrives in the city at noon.")
+    PHONE = "Her phone number is 6 2 8, 4 4 1 0, and she lives in apartment 9 B."
+    ONE_VOICE = [
+        ("rms", MORNING % 4),
+        ("awb", MORNING % 6),
+        ("rms", PHONE + " " + PHONE),
+        ("kal16", MORNING % 4 + " " + MORNING % 4),
+    ]
+    TWO_VOICES = [
+        (("awb", "my brother moved to a small village in the mountains last year and loves the quiet there."),
+         ("awb_time", "the time is now, a quarter past five in the afternoon. the time is now, just before midnight.")),
+        (("kal16", "could you send me the numbers from last quarter when you have a moment, please."),
+         ("awb_time", "the time is now, just after ten in the morning. the time is now, exactly eight o'clock.")),
+    ]
+
+    def diarize(self, path):
+        reply = self.engine.request("diarize_audio", audio_path=str(path))
+        self.assertIs(reply["success"], True, reply)
+        return reply
+
+    def test_one_voice_is_one_speaker(self):
+        for k, (voice, text) in enumerate(self.ONE_VOICE):
+            wav = support.flite_clip("running-%d-%s" % (k, voice), text, voice)
+            with self.subTest(voice=voice, text=text, seconds=support.duration_s(wav)):
+                reply = self.diarize(wav)
+                self.assertEqual(reply["num_speakers"], 1, reply["segments"])
+                self.assertEqual({t["speaker"] for t in reply["segments"]}, {"SPEAKER_00"})
+
+    def test_two_voices_alike_stay_two(self):
+        for k, turns in enumerate(self.TWO_VOICES):
+            wav = support.audio_dir() / ("alike-%d.wav" % k)
+            truth = conversations.build_conversation(list(turns), wav)
+            with self.subTest(voices=[voice for voice, _ in turns]):
+                self.assertGreaterEqual(min(end - start for start, end, _ in truth), 4.0, truth)
+                reply = self.diarize(wav)
+                self.assertEqual(reply["num_speakers"], 2, reply["segments"])
+                self.assertEqual([t["speaker"] for t in reply["segments"]], ["SPEAKER_00", "SPEAKER_01"])
+
+
 class InstalledParametersTest(SpeakerLabellingTestCase):
     """The labelling runs on the parameter files of the models root, read for each request."""
 
@@ -247,6 +291,8 @@ class InstalledParametersTest(SpeakerLabellingTestCase):
              lambda reply: self.assertEqual(round(reply["segments"][0]["end"] - turns[0]["end"], 2), 0.1)),
             ("two voices must show more than they can: one speaker", "plda", "voice_evidence", 1e9,
              lambda reply: self.assertEqual(reply["num_speakers"], 1)),
+            ("nor more beyond what one voice's words lose: one speaker", "plda", "voice_excess_evidence", 1e9,
+             lambda reply: self.assertEqual(reply["num_speakers"], 1)),
             ("at most one speaker unless asked", "plda", "default_max_speakers", 1,
              lambda reply: self.assertEqual(reply["num_speakers"], 1)),
             ("other features, other turns", "wespeaker", "frame_hop_samples", 320,
@@ -263,6 +309,7 @@ class InstalledParametersTest(SpeakerLabellingTestCase):
 
     def test_a_missing_or_unusable_file_is_not_installed(self):
         features = json.loads(self.shipped["wespeaker"])
+        clustering = json.loads(self.shipped["plda"])
         cases = [
             ("missing", "plda", None),
             ("not JSON", "segmentation", b"{ half a file"),
@@ -272,6 +319,8 @@ class InstalledParametersTest(SpeakerLabellingTestCase):
                                                    if k != "cepstra"})).encode()),
             ("a parameter of the wrong type", "wespeaker",
              json.dumps(dict(features, parameters=dict(features["parameters"], fft_size="512"))).encode()),
+            ("no evidence asked of two voices", "plda",
+             json.dumps(dict(clustering, parameters=dict(clustering["parameters"], voice_excess_evidence=0))).encode()),
             ("a folder in its place", "segmentation", "folder"),
         ]
         for name, key, content in cases:
