@@ -373,9 +373,11 @@ class OnlineCommands(unittest.TestCase):
         records = manifest_records(manifest)
         self.assertEqual([r["status"] for r in records], ["done"] * 10, stderr)
         self.assertEqual(len(stdout.splitlines()), 10)
-        seen = [held[done] for done in sorted(held) if done > 0]
+        # Once the last item is done the run closes its manifest before it ends, so only the
+        # counts seen while items remained tell whether saves pile up open files.
+        seen = [held[done] for done in sorted(held) if 0 < done < len(records)]
         self.assertGreaterEqual(len(seen), 3, held)
-        self.assertEqual(set(seen), {seen[0]}, held)
+        self.assertLessEqual(max(seen), seen[0], held)
 
     def processes_with(self, marker):
         """Processes whose environment holds `marker`."""
