@@ -23,6 +23,13 @@ class SpeakerLabellingTestCase(unittest.TestCase):
         super().setUpClass()
         cls.engine = support.speaker_labelling_engine(cls)
 
+    def diarize(self, path, min_speakers=None, max_speakers=None):
+        """The engine's labelling of the clip at `path`, which must succeed."""
+        reply = self.engine.request("diarize_audio", audio_path=str(path),
+                                    min_speakers=min_speakers, max_speakers=max_speakers)
+        self.assertIs(reply["success"], True, reply)
+        return reply
+
 
 class DiarizeTest(SpeakerLabellingTestCase):
     @classmethod
@@ -108,12 +115,6 @@ class ShortTurnsTest(SpeakerLabellingTestCase):
     THREE_S = {"awb_time": "the time is now, just before midnight.",
                "other": "could you send me the numbers from last quarter."}
 
-    def diarize(self, path, min_speakers=None, max_speakers=None):
-        reply = self.engine.request("diarize_audio", audio_path=str(path),
-                                    min_speakers=min_speakers, max_speakers=max_speakers)
-        self.assertIs(reply["success"], True, reply)
-        return reply
-
     def conversation(self, name, turns):
         wav = support.audio_dir() / (name + ".wav")
         return wav, conversations.build_conversation(turns, wav)
@@ -175,11 +176,6 @@ class OneVoiceTest(SpeakerLabellingTestCase):
                 "and checked the nets for damage before night."),
     ]
 
-    def diarize(self, path):
-        reply = self.engine.request("diarize_audio", audio_path=str(path))
-        self.assertIs(reply["success"], True, reply)
-        return reply
-
     def test_one_voice_is_one_speaker(self):
         for k, (voice, text) in enumerate(self.ONE_VOICE):
             wav = support.flite_clip("one-voice-%d-%s" % (k, voice), text, voice)
@@ -222,11 +218,6 @@ class RunningSpeechTest(SpeakerLabellingTestCase):
         (("kal16", "could you send me the numbers from last quarter when you have a moment, please."),
          ("awb_time", "the time is now, just after ten in the morning. the time is now, exactly eight o'clock.")),
     ]
-
-    def diarize(self, path):
-        reply = self.engine.request("diarize_audio", audio_path=str(path))
-        self.assertIs(reply["success"], True, reply)
-        return reply
 
     def test_one_voice_is_one_speaker(self):
         for k, (voice, text) in enumerate(self.ONE_VOICE):
