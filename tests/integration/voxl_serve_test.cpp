@@ -373,6 +373,19 @@ protected:
         ASSERT_EQ(installed.code, 0) << installed.err;
     }
     fs::path clip() const { return work_ / "clip.wav"; }
+    // The engine folder of voxl_with_stand_in_engine's copy.
+    fs::path stand_in_engine_folder() const { return home_.home() / "engine"; }
+    // A copy of voxl in home/bin whose engine folder holds the stand-in engine and model
+    // downloader (a test may put real scripts in their place); the copy's path.
+    fs::path voxl_with_stand_in_engine() {
+        const fs::path program = home_.home() / "bin" / "voxl";
+        fs::create_directories(program.parent_path());
+        fs::copy_file(built_voxl(), program);
+        vt::make_fake_engine_folder(stand_in_engine_folder());
+        fs::copy_file(vt::fixture("fake_model_downloader.py"), stand_in_engine_folder() / "model_downloader.py");
+        home_.env().set("VOXLOOM_ENGINE_DIR", stand_in_engine_folder().string());
+        return program;
+    }
     // The clip `times` over in one file, work/long.wav: speech that takes a while.
     fs::path long_clip(int times) const {
         const fs::path path = work_ / "long.wav";
@@ -1920,13 +1933,7 @@ TEST_F(VoxlServe, a_request_line_the_engine_did_not_get_whole_is_sent_once_more)
     // transcribe requests as the engine answers a request line that did not come whole in
     // time (as when voxl is held off the processor between its connect and its write on a
     // starved machine), starting nothing.
-    const fs::path program = home_.home() / "bin" / "voxl";
-    fs::create_directories(program.parent_path());
-    fs::copy_file(built_voxl(), program);
-    const fs::path engine = home_.home() / "engine";
-    vt::make_fake_engine_folder(engine);
-    fs::copy_file(vt::fixture("fake_model_downloader.py"), engine / "model_downloader.py");
-    home_.env().set("VOXLOOM_ENGINE_DIR", engine.string());
+    const fs::path program = voxl_with_stand_in_engine();
     home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", "line_incomplete");
     struct Case {
         std::string incomplete_lines;
@@ -2034,15 +2041,9 @@ TEST_F(VoxlServe, a_server_starting_removes_uploads_that_a_killed_one_left) {
 TEST_F(VoxlServe, a_model_check_that_runs_out_of_time_goes_by_the_last_answer_or_asks_to_come_back) {
     // A copy of voxl whose engine folder holds the real speech engine beside a stand-in
     // model downloader: it answers as the test's scenario says, or never.
-    const fs::path program = home_.home() / "bin" / "voxl";
-    fs::create_directories(program.parent_path());
-    fs::copy_file(built_voxl(), program);
-    const fs::path engine = home_.home() / "engine";
-    vt::make_fake_engine_folder(engine);
-    fs::copy_file(vt::built_engine_folder() / "engine_server.py", engine / "engine_server.py",
+    const fs::path program = voxl_with_stand_in_engine();
+    fs::copy_file(vt::built_engine_folder() / "engine_server.py", stand_in_engine_folder() / "engine_server.py",
                   fs::copy_options::overwrite_existing);
-    fs::copy_file(vt::fixture("fake_model_downloader.py"), engine / "model_downloader.py");
-    home_.env().set("VOXLOOM_ENGINE_DIR", engine.string());
     const std::string form = "--x\r\nContent-Disposition: form-data; name=\"file\"; filename=\"clip.wav\"\r\n"
                              "Content-Type: audio/wav\r\n\r\n" +
                              vt::read_file(clip()) +
