@@ -7,6 +7,8 @@ Command line (the desktop program and voxl run it with the engine's Python):
     model_downloader.py check-all          one JSON line: a summary per catalog key
     model_downloader.py download KEY       JSON lines while it works, "complete" last
     model_downloader.py migrate [KEY|all]  moves files of older folder layouts, "migrate_result" last
+    model_downloader.py refresh [KEY|all]  replaces outdated parameter files from the engine folder,
+                                           one "refresh_result" line
     model_downloader.py print-catalog      developer aid: catalog rows computed from the local sources
 
 Standard output carries one compact JSON object per line (keys sorted, UTF-8);
@@ -14,9 +16,9 @@ standard error carries free text for people and logs (errors and notable events,
 not the stage lines). Line types, by "type":
     check_result      all_exist, files {name: {status, size, expected_size, path, ...}}, dir,
                       missing_count, incomplete_count, tampered_count, unreadable_count,
-                      total_bytes, model_key (and error for an unknown key)
+                      outdated_count, total_bytes, model_key (and error for an unknown key)
     check_all_result  results {key: {all_exist, dir, missing_count, incomplete_count,
-                      tampered_count, unreadable_count}}, models_root
+                      tampered_count, unreadable_count, outdated_count}}, models_root
     stage             stage (download, file_start, resume, hashing, finalize, ready, migrate),
                       message, file, model_key
     progress          percent (of the whole model), current, total, speed_bps, file,
@@ -26,6 +28,8 @@ not the stage lines). Line types, by "type":
     error             message (file, model_key when known)
     complete          all_ok, model_key, failed (file names): always the last line of download
     migrate_result    results {key: {moved, verified, kept, errors}}, model_key, models_root
+    refresh_result    results {key: {refreshed (file names), errors}} for the keys the program
+                      ships, model_key, models_root
 Exit codes: 0 the command
 did its job (a check that finds files missing has still done its job), 1 it
 failed (a download that did not complete, a file that could not be moved, an
@@ -63,6 +67,11 @@ What the keys hold on Linux:
     any model file.
   * speaker, vad: fallback keys of the catalogue. The labelling has no
     fallback: their files hold no parameters and nothing reads them.
+  The files of these five keys ship with the program, so an installed one whose
+  bytes differ from the engine folder's copy is "outdated" (an earlier version
+  of the program installed it, typically), not damaged. "refresh" copies the
+  engine folder's files over such files, and touches no other: a missing file
+  stays missing (the user may have removed it), and nothing is downloaded.
   * ffmpeg: the system's ffmpeg. It is never downloaded: "check" reports it
     present when one is found (VOXLOOM_FFMPEG, <root>/bin/ffmpeg, ffmpeg in the
     engine folder, then PATH) and "download" answers complete when one is
@@ -90,6 +99,7 @@ import errno
 import fcntl
 import hashlib
 import http.client
+import io
 import json
 import os
 import shutil
@@ -125,11 +135,13 @@ STATUS_MISSING = "missing"
 STATUS_INCOMPLETE = "incomplete"   # shorter than the catalog's size, or only a partial file
 STATUS_TAMPERED = "tampered"       # longer than the catalog's size, wrong SHA-256, or not a file
 STATUS_UNREADABLE = "unreadable"
+STATUS_OUTDATED = "outdated"       # a file the program ships, whole but not the engine folder's version
 SOUND_STATUSES = (STATUS_OK, STATUS_OK_NO_EXPECTED_SIZE)
 COUNT_KEYS = (("missing_count", STATUS_MISSING),
               ("incomplete_count", STATUS_INCOMPLETE),
               ("tampered_count", STATUS_TAMPERED),
-              ("unreadable_count", STATUS_UNREADABLE))
+              ("unreadable_count", STATUS_UNREADABLE),
+              ("outdated_count", STATUS_OUTDATED))
 
 PARTIAL_SUFFIX = ".partial"
 LOCK_FILE = ".download.lock"
@@ -201,6 +213,10 @@ class Output:
         except (OSError, ValueError):
             pass
 
+    def muted(self):
+        """The same free text, no JSON lines."""
+        return Output(io.BytesIO(), self._stderr)
+
     def stage(self, key, stage, message, file=""):
         # Stage lines stay off standard error: the desktop program logs every stderr line as a warning.
         self.line({"type": "stage", "stage": stage, "message": message, "file": file, "model_key": key})
@@ -214,6 +230,11 @@ class Output:
 
 
 # ---------------------------------------------------------------- places
+
+def ships_with_program(model):
+    """The model's files are the engine folder's own (model_data/), not a package's or a mirror's."""
+    return model.local_source == "model-data"
+
 
 def local_source_dir(model):
     override = os.environ.get(ENV_LOCAL_SOURCE, "")
@@ -253,8 +274,9 @@ def _size_or_none(path):
         return None
 
 
-def examine_file(folder, model_file):
-    """The check entry of one catalogued file: status, sizes, path."""
+def examine_file(folder, model_file, shipped=False):
+    """The check entry of one catalogued file: status, sizes, path. `shipped`: the file
+    ships with the program, so a whole file of other bytes is outdated, not damaged."""
     path = file_path(folder, model_file)
     entry = {"expected_size": model_file.size, "path": path_text(path), "size": 0}
     try:
@@ -273,18 +295,24 @@ def examine_file(folder, model_file):
         entry.update(status=STATUS_TAMPERED, reason="not a regular file")
         return entry
     entry["size"] = info.st_size
-    if info.st_size < model_file.size:
-        entry["status"] = STATUS_INCOMPLETE
-    elif info.st_size > model_file.size:
-        entry["status"] = STATUS_TAMPERED
-    else:
+    if info.st_size == model_file.size:
         try:
-            sound = sha256_of(path) == model_file.sha256
+            if sha256_of(path) == model_file.sha256:
+                entry["status"] = STATUS_OK
+                return entry
         except OSError as exc:
             entry.update(status=STATUS_UNREADABLE, reason=str(exc))
             return entry
-        entry["status"] = STATUS_OK if sound else STATUS_TAMPERED
+    if shipped:
+        entry["status"] = STATUS_OUTDATED
+    else:
+        entry["status"] = STATUS_INCOMPLETE if info.st_size < model_file.size else STATUS_TAMPERED
     return entry
+
+
+def examine_model_files(model, folder):
+    shipped = ships_with_program(model)
+    return {f.name: examine_file(folder, f, shipped) for f in model.files}
 
 
 def summarise(model, folder, files):
@@ -305,7 +333,7 @@ def summarise(model, folder, files):
 
 def check_catalogued_files(model, root):
     folder = model_dir(root, model)
-    return summarise(model, folder, {f.name: examine_file(folder, f) for f in model.files})
+    return summarise(model, folder, examine_model_files(model, folder))
 
 
 def check_system_tool(model, root):
@@ -659,7 +687,7 @@ def free_bytes(folder):
 
 def download_catalogued_files(out, model, root):
     folder = model_dir(root, model)
-    entries = {f.name: examine_file(folder, f) for f in model.files}
+    entries = examine_model_files(model, folder)
     todo = [f for f in model.files if entries[f.name]["status"] != STATUS_OK]
     if not todo:
         out.line({"type": "skip", "model_key": model.key, "message": "%s is already installed" % model.key})
@@ -806,6 +834,55 @@ def cmd_migrate(out, key="all"):
     return EXIT_FAILED if any(r["errors"] for r in results.values()) else EXIT_OK
 
 
+# ---------------------------------------------------------------- refresh
+
+def refresh_shipped_model(out, model, root):
+    """Copies the engine folder's files over the outdated installed files of `model`
+    through the download's partial file and checks; {refreshed, errors}."""
+    result = {"refreshed": [], "errors": []}
+    folder = model_dir(root, model)
+    entries = examine_model_files(model, folder)
+    outdated = [f for f in model.files if entries[f.name]["status"] == STATUS_OUTDATED]
+    if not outdated:
+        return result
+    local = local_source_dir(model)
+    if not os.path.isdir(local):
+        result["errors"].append("the local folder %s does not exist (%s)" % (
+            shown_path(local), LOCAL_SOURCES[model.local_source]["hint"]))
+        return result
+    muted = out.muted()   # one result line on standard output, not a download's stages
+    try:
+        with download_lock(folder) as locked:
+            if not locked:
+                result["errors"].append("another download of %s is in progress" % model.key)
+                return result
+            for model_file in outdated:
+                progress = Progress(muted, model.key, model_file.size, 0)
+                fetch_file(muted, model, model_file, folder, [LocalSource(local)], [], progress)
+                result["refreshed"].append(model_file.name)
+                out.log("refreshed %s of %s from %s" % (model_file.name, model.key, shown_path(local)))
+    except (SourceError, DestinationError) as exc:
+        result["errors"].append(str(exc))
+    except OSError as exc:   # the lock file cannot be made: the folder takes no new files
+        result["errors"].append(str(_destination("updating " + model.key, os.path.join(folder, LOCK_FILE), exc)))
+    return result
+
+
+def cmd_refresh(out, key="all"):
+    key = key or "all"
+    if key != "all" and key not in CATALOG:
+        out.error(unknown_key_message(key), model_key=key)
+        return EXIT_USAGE
+    root = models_root()
+    models = [m for m in (CATALOG.values() if key == "all" else [CATALOG[key]]) if ships_with_program(m)]
+    results = {model.key: refresh_shipped_model(out, model, root) for model in models}
+    for model_key, result in results.items():
+        for error in result["errors"]:
+            out.log("could not refresh %s: %s" % (model_key, error))
+    out.line({"type": "refresh_result", "model_key": key, "models_root": path_text(root), "results": results})
+    return EXIT_FAILED if any(r["errors"] for r in results.values()) else EXIT_OK
+
+
 # ---------------------------------------------------------------- developer aid
 
 def cmd_print_catalog(out, key=None):
@@ -833,6 +910,7 @@ COMMANDS = {
     "check-all": (cmd_check_all, 0, 0, "check-all"),
     "download": (cmd_download, 1, 1, "download KEY"),
     "migrate": (cmd_migrate, 0, 1, "migrate [KEY|all]"),
+    "refresh": (cmd_refresh, 0, 1, "refresh [KEY|all]"),
     "print-catalog": (cmd_print_catalog, 0, 1, "print-catalog [KEY]"),
 }
 
