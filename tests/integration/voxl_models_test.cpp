@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/json.h"
+#include "support/engine_folder.h"
 #include "support/program_run.h"
 #include "support/test_env.h"
 
@@ -95,6 +96,43 @@ TEST(voxl_models, list_pull_verify_rm_and_doctor_with_the_real_downloader) {
     EXPECT_NE(rm.err.find("removed x_asr_zh_en ("), std::string::npos) << rm.err;
     EXPECT_FALSE(fs::exists(models / "asr/x_asr_zh_en"));
     EXPECT_TRUE(fs::exists(models));
+}
+
+TEST(voxl_models, a_parameter_file_an_earlier_version_installed_is_outdated_in_every_listing) {
+    // The clustering parameters as an earlier version installed them, in a fresh root.
+    vt::FakeHome home;
+    const fs::path models = home.home() / "models";
+    home.env().set("VOXLOOM_MODELS_ROOT", models.string());
+    const std::string earlier = vt::read_file(vt::fixture("earlier_model_data/plda/clustering.json"));
+    vt::write_file(models / "plda/clustering.json", earlier);
+    const std::string plda = "plda                   ";
+
+    auto list = voxl({"models", "list"});
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_NE(list.out.find("  [outdated ]  " + plda + "         -   Speaker-label parameters: grouping into speakers "
+                            "(1 file(s) outdated)\n"),
+              std::string::npos)
+        << list.out;
+    EXPECT_NE(list.out.find("  [missing  ]  wespeaker              "), std::string::npos) << list.out;
+    EXPECT_EQ(list.out.find("(0 file(s) missing)"), std::string::npos) << list.out;
+
+    auto doctor = voxl({"doctor"});
+    EXPECT_NE(doctor.out.find("\n    --    " + plda + "Speaker-label parameters: grouping into speakers (1 outdated)\n"),
+              std::string::npos)
+        << doctor.out;
+
+    auto verify = voxl({"models", "verify", "plda", "wespeaker"});
+    EXPECT_EQ(verify.code, 3);
+    EXPECT_EQ(verify.out,
+              "  PROBLEM     plda  (missing 0 / incomplete 0 / tampered 0 / outdated 1)\n"
+              "  PROBLEM     wespeaker  (missing 1 / incomplete 0 / tampered 0)\n");
+    EXPECT_EQ(verify.err, "voxl: 2 model(s) need attention — run 'voxl models pull <key>'\n");
+    EXPECT_EQ(vt::read_file(models / "plda/clustering.json"), earlier) << "only pull replaces it";
+
+    // What the listings advise brings it up to date, from the engine folder.
+    auto pull = voxl({"models", "pull", "plda"});
+    EXPECT_EQ(pull.code, 0) << pull.err;
+    EXPECT_EQ(voxl({"-q", "models", "verify", "plda"}).code, 0);
 }
 
 TEST(voxl_models, usage_errors_and_the_models_root_settings) {

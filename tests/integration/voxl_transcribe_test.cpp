@@ -243,6 +243,44 @@ TEST_F(VoxlRealEngine, max_duration_cuts_every_input_from_its_own_audio) {
     EXPECT_EQ(clip_folders(), std::vector<std::string>{}) << "clips outlived the run";
 }
 
+TEST_F(VoxlRealEngine, diarize_replaces_a_parameter_file_an_earlier_version_installed) {
+    // A models root kept from an earlier version: its clustering parameters are the old
+    // ones. Without -y and offline, the file is still replaced from the engine folder (no
+    // download, no question) and both voices are labelled.
+    const fs::path models = home_.home() / "models";
+    const auto pull =
+        vt::run_program(built_voxl(), {"models", "pull", "x_asr_zh_en", "segmentation", "wespeaker", "plda"}, work_);
+    ASSERT_EQ(pull.code, 0) << pull.err;
+    vt::write_file(models / "plda/clustering.json",
+                   vt::read_file(vt::fixture("earlier_model_data/plda/clustering.json")));
+    make_two_voices(work_ / "dialog.wav", work_);
+    const auto run = vt::run_program(
+        built_voxl(), {"transcribe", "--offline", "dialog.wav", "--diarize", "-o", "out", "-f", "text"}, work_);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find("voxl: updated speaker-labelling parameter file 'plda' (grouping into speakers) from the "
+                           "engine folder\n"),
+              std::string::npos)
+        << run.err;
+    const std::string text = slurp(work_ / "out" / "dialog.txt");
+    EXPECT_EQ(text.rfind("[SPEAKER_00] ", 0), 0u) << text;
+    EXPECT_NE(text.find("\n[SPEAKER_01] "), std::string::npos) << text;
+
+    // One that cannot be replaced (something is in the way of the new file) is named, with the fix.
+    vt::write_file(models / "plda/clustering.json",
+                   vt::read_file(vt::fixture("earlier_model_data/plda/clustering.json")));
+    fs::create_directory(models / "plda/clustering.json.partial");
+    const auto refused = vt::run_program(built_voxl(), {"transcribe", "dialog.wav", "--diarize"}, work_);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("voxl: error: speaker-labelling parameter file 'plda' (grouping into speakers) is "
+                               "outdated and could not be updated: "),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("\n  make the models folder writable, or move it with 'voxl models set-path <dir>'\n"),
+              std::string::npos)
+        << refused.err;
+}
+
 TEST_F(VoxlRealEngine, diarize_labels_two_voices_in_the_text_the_subtitles_and_the_json) {
     // With a pause between the voices, and with none: then one recognised passage holds
     // both voices and is cut where the voice changes.

@@ -41,7 +41,7 @@ std::string model_line(const ModelCatalogEntry& entry) {
     if (!check) return "    ERR   " + padded(key, 22) + " " + check.error();
     if (check.value().installed) return "    OK    " + padded(key, 22) + " " + std::string(entry.description);
     return "    --    " + padded(key, 22) + " " + std::string(entry.description) + " (" +
-           std::to_string(check.value().missing.size()) + " missing)";
+           missing_files_text(check.value()) + ")";
 }
 
 constexpr auto kPythonCheckDeadline = std::chrono::seconds(60);

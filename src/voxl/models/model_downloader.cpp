@@ -138,9 +138,31 @@ voxloom::Result<ModelCheck> check_model(const std::string& key, DownloaderLimit 
         for (const auto& [name, entry] : files->items()) {
             const std::string status = voxloom::json::string_member(entry, "status").value_or("");
             if (status != "ok" && status != "ok_no_expected_size") check.missing.push_back(name + " (" + status + ")");
+            if (status == "outdated") ++check.outdated;
         }
     }
     return check;
+}
+
+std::string missing_files_text(const ModelCheck& check) {
+    const std::size_t others = check.missing.size() - check.outdated;
+    if (check.outdated == 0) return std::to_string(others) + " missing";
+    if (others == 0) return std::to_string(check.outdated) + " outdated";
+    return std::to_string(others) + " missing, " + std::to_string(check.outdated) + " outdated";
+}
+
+voxloom::Result<std::string> refresh_model(const std::string& key) {
+    auto reply = run_model_downloader({"refresh", key});
+    if (!reply) return voxloom::make_error(reply.error());
+    const Json& value = reply.value();
+    if (voxloom::json::string_member(value, "type") != "refresh_result")
+        return voxloom::make_error(voxloom::json::string_member(value, "message").value_or("refresh gave no result"));
+    std::string errors;
+    const Json* results = value.contains("results") ? &value["results"] : nullptr;
+    if (results && results->is_object() && results->contains(key) && (*results)[key].is_object())
+        for (const Json& error : (*results)[key].value("errors", Json::array()))
+            if (error.is_string()) errors += (errors.empty() ? "" : "; ") + error.get<std::string>();
+    return errors;
 }
 
 std::optional<std::string> download_line_echo(const Json& line, bool& all_ok) {

@@ -3,6 +3,7 @@
 // "check-all", and "download" one model. The script prints one JSON object per line on
 // standard output.
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,19 @@ struct ModelCheck {
     // "{file} ({status})" for each file whose status is not "ok" or "ok_no_expected_size",
     // in byte order of the file names.
     std::vector<std::string> missing;
+    // How many of those are "outdated": a file the program ships, installed by an earlier
+    // version ("refresh" replaces it from the engine folder).
+    std::size_t outdated = 0;
 };
+
+// How a model that is not installed is described after its name: "N missing",
+// "N outdated" or "N missing, M outdated".
+std::string missing_files_text(const ModelCheck& check);
+
+// "refresh" `key`: the files of `key` that an earlier version installed are replaced from
+// the engine folder (no download). Gives the script's errors for `key`, joined by "; "
+// (empty when it replaced what it had to). Errors as run_model_downloader.
+voxloom::Result<std::string> refresh_model(const std::string& key);
 
 // How long a run may take: no limit, or this long (then the script and what it started
 // are ended, and the run fails with kDownloaderTimedOut).

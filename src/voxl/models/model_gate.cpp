@@ -12,6 +12,23 @@ std::string not_installed(const std::string& label, std::size_t missing) {
     return label + " is not installed (" + std::to_string(missing) + " file(s) missing)";
 }
 
+// Files an earlier version installed are replaced from the engine folder, without a
+// question: nothing is downloaded, so --offline allows it too.
+int refresh(const std::string& key, const std::string& label, const GlobalOptions& globals) {
+    auto errors = refresh_model(key);
+    if (errors && errors.value().empty()) {
+        auto check = check_model(key);
+        if (check && check.value().installed) {
+            if (!globals.quiet) eprint_line("voxl: updated " + label + " from the engine folder");
+            return kExitSuccess;
+        }
+    }
+    print_error(label + " is outdated and could not be updated: " +
+                (errors ? errors.value() : errors.error()));
+    eprint_line("  make the models folder writable, or move it with 'voxl models set-path <dir>'");
+    return kExitFailure;
+}
+
 // The files come from the installed packages or the engine folder, or from a mirror the
 // user configured: an install, which is a download only in the last case.
 int install(const std::string& key, const std::string& label) {
@@ -43,6 +60,7 @@ int ensure_model_installed(const std::string& key, const std::string& label, con
     }
     if (check.value().installed) return kExitSuccess;
     const std::size_t missing = check.value().missing.size();
+    if (missing > 0 && check.value().outdated == missing) return refresh(key, label, globals);
 
     if (globals.offline) {
         print_error(not_installed(label, missing) + " and --offline was given");

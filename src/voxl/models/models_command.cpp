@@ -91,6 +91,20 @@ fs::path canonical_or_given(const fs::path& path) {
     return ec ? path : resolved;
 }
 
+// A catalog model that is not installed, as the list shows it: files that an earlier
+// version installed are "outdated" (the program replaces them from its engine folder).
+std::string not_installed_line(const std::string& key, std::string_view description, const Json& item) {
+    const std::uint64_t missing = count_member(item, "missing_count");
+    const std::uint64_t outdated = count_member(item, "outdated_count");
+    const bool only_outdated = outdated > 0 && missing == 0 && count_member(item, "incomplete_count") == 0 &&
+                               count_member(item, "tampered_count") == 0 && count_member(item, "unreadable_count") == 0;
+    std::string files = only_outdated ? std::to_string(outdated) + " file(s) outdated"
+                                      : std::to_string(missing) + " file(s) missing";
+    if (!only_outdated && outdated > 0) files += ", " + std::to_string(outdated) + " outdated";
+    return std::string(only_outdated ? "  [outdated ]  " : "  [missing  ]  ") + padded_right(key, 22) + " " +
+           padded_left("-", 10) + "   " + std::string(description) + " (" + files + ")";
+}
+
 int models_list(const GlobalOptions& globals) {
     const fs::path root = voxloom::config::models_root();
     auto reply = run_model_downloader({"check-all"});
@@ -118,9 +132,7 @@ int models_list(const GlobalOptions& globals) {
             out_line("  [installed]  " + padded_right(key, 22) + " " + padded_left(format_size(size), 10) + "   " +
                      std::string(entry.description));
         } else {
-            out_line("  [missing  ]  " + padded_right(key, 22) + " " + padded_left("-", 10) + "   " +
-                     std::string(entry.description) + " (" + std::to_string(count_member(item, "missing_count")) +
-                     " file(s) missing)");
+            out_line(not_installed_line(key, entry.description, item));
         }
     }
     out_line("");
@@ -145,9 +157,11 @@ int models_verify(std::vector<std::string> keys, const GlobalOptions& globals) {
             ++problems;
         } else if (!voxloom::json::bool_member(reply.value(), "all_exist").value_or(false)) {
             const Json& value = reply.value();
+            const std::uint64_t outdated = count_member(value, "outdated_count");
             out_line("  PROBLEM     " + key + "  (missing " + std::to_string(count_member(value, "missing_count")) +
                      " / incomplete " + std::to_string(count_member(value, "incomplete_count")) + " / tampered " +
-                     std::to_string(count_member(value, "tampered_count")) + ")");
+                     std::to_string(count_member(value, "tampered_count")) +
+                     (outdated > 0 ? " / outdated " + std::to_string(outdated) : "") + ")");
             ++problems;
         } else if (!globals.quiet) {
             out_line("  OK          " + key);
