@@ -120,3 +120,35 @@ TEST_F(RealDownloaderTest, startup_check_reports_the_missing_model) {
 }
 
 }  // namespace
+
+TEST_F(RealDownloaderTest, startup_check_replaces_a_parameter_file_an_earlier_version_installed) {
+    // A root kept from an earlier version: its clustering parameters are that version's.
+    const fs::path installed = models_ / "plda/clustering.json";
+    const std::string earlier = vt::read_file(vt::fixture("earlier_model_data/plda/clustering.json"));
+    vt::write_file(installed, earlier);
+    auto outdated = call("check_models", {{"model_key", "plda"}});
+    ASSERT_TRUE(outdated.ok()) << outdated.error();
+    EXPECT_EQ(statuses(outdated.value()).at("clustering.json"), "outdated");
+
+    auto_check_on_startup(host_, state_, "x_asr_zh_en");
+    const std::vector<Json> refreshed = vt::event_payloads(host_, "model-refresh-result");
+    ASSERT_EQ(refreshed.size(), 1u);
+    EXPECT_EQ(refreshed[0]["results"]["plda"],
+              (Json{{"refreshed", Json::array({"clustering.json"})}, {"errors", Json::array()}}));
+    EXPECT_EQ(vt::read_file(installed), vt::read_file(state_.engine_dir / "model_data/plda/clustering.json"));
+    auto sound = call("check_models", {{"model_key", "plda"}});
+    ASSERT_TRUE(sound.ok()) << sound.error();
+    EXPECT_EQ(sound.value().value("all_exist", false), true) << sound.value().dump();
+
+    // Where the new file cannot be written, the page hears why and the file stays as it was;
+    // the missing files of the other keys are left to the user's downloads.
+    vt::write_file(installed, earlier);
+    fs::create_directory(models_ / "plda/clustering.json.partial");
+    auto failed = call("refresh_model_files");
+    ASSERT_TRUE(failed.ok()) << failed.error();
+    const Json& errors = failed.value()["results"]["plda"]["errors"];
+    ASSERT_EQ(errors.size(), 1u) << failed.value().dump();
+    EXPECT_NE(errors[0].get<std::string>().find((models_ / "plda").string()), std::string::npos) << errors[0];
+    EXPECT_EQ(vt::read_file(installed), earlier);
+    EXPECT_FALSE(fs::exists(models_ / "wespeaker"));
+}

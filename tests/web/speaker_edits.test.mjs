@@ -34,8 +34,8 @@ const VOICES = {
 
 // The window page with a scripted engine that recognises RECOGNISED in /m/talk.wav and
 // identifies VOICES (`diarize` answers instead); the speaker models count as installed
-// while `autoDiarize.installed` holds.
-async function labelledPage({ diarize = () => structuredClone(VOICES), autoDiarize = { installed: true }, replace = {} } = {}) {
+// while `autoDiarize.installed` holds. `backend` answers further commands, or instead.
+async function labelledPage({ diarize = () => structuredClone(VOICES), autoDiarize = { installed: true }, replace = {}, backend = {} } = {}) {
   const saved = [];
   const host = fakeEngineHost({
     script: () => [{ done: true, progress: 100, final: { text: RECOGNISED.map((s) => s.text).join(' '), segments: structuredClone(RECOGNISED) } }],
@@ -53,6 +53,7 @@ async function labelledPage({ diarize = () => structuredClone(VOICES), autoDiari
       saved.push(args);
       return '/out/talk.' + args.format_name;
     },
+    ...backend,
   }, { timings: TIMINGS, replace });
   const { page } = window;
   page.queueManyFromPaths(['/m/talk.wav']);
@@ -211,6 +212,53 @@ test('"Identify speakers" keeps the names the user gave: each follows its voice,
       assert.equal(offer && offer.text, page.tf('diarizeNamesKept', { names: c.offered }), c.name + ': ' + told.join(' | '));
       offer.action.run();
       assert.deepEqual([...page.extractSpeakerNames(page.run('state.queue[0].text'))], c.applied, c.name + ': applied');
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('a parameter file an earlier version installed is replaced before the labelling; a failed replacement is told once', async () => {
+  const OUTDATED = { all_exist: false, files: { 'clustering.json': { status: 'outdated' } }, outdated_count: 1 };
+  const FAILED = { type: 'refresh_result', results: { plda: { refreshed: [], errors: ['cannot write /models/plda/clustering.json.partial'] } } };
+  const cases = [
+    { name: 'replaced: the labels land', replaced: true },
+    { name: 'cannot be replaced: told once, over two transcriptions', replaced: false },
+    { name: 'the start-up check told it already', replaced: false, startup: true },
+  ];
+  for (const c of cases) {
+    const models = { plda: 'outdated' };
+    const refreshes = [];
+    const toasts = [];
+    const { page, dispose } = await labelledPage({
+      replace: { 'window/toast.js': { showToast: (text, type) => toasts.push({ text, type }) } },
+      backend: {
+        check_models: (args) => (args.model_key === 'plda' && models.plda === 'outdated'
+          ? structuredClone(OUTDATED) : { all_exist: true, files: { 'a.bin': { status: 'ok' } } }),
+        refresh_model_files: (args) => {
+          refreshes.push(args.model_key);
+          if (!c.replaced) return structuredClone(FAILED);
+          models.plda = 'ok';
+          return { type: 'refresh_result', results: { plda: { refreshed: ['clustering.json'], errors: [] } } };
+        },
+      },
+    });
+    try {
+      const told = () => toasts.filter((toast) => toast.text.includes('could not be replaced'));
+      if (c.startup) page.__voxloomEvent('model-refresh-result', structuredClone(FAILED));
+      if (c.replaced) {
+        await waitFor(() => page.run('state.queue[0].text').includes('Ben: do that'), c.name + ': labelled');
+        assert.deepEqual(refreshes, ['plda'], c.name);
+        assert.deepEqual(told(), [], c.name);
+        continue;
+      }
+      await waitFor(() => refreshes.length === 1, c.name + ': replacement tried');
+      page.queueManyFromPaths(['/m/talk two.wav']);
+      await waitFor(() => refreshes.length === 2, c.name + ': tried again after the second transcription');
+      assert.doesNotMatch(page.run('state.queue[0].text'), /Ben:/, c.name);
+      assert.deepEqual(told().map((toast) => toast.text),
+        [page.tf('modelRefreshFailed', { error: 'plda: cannot write /models/plda/clustering.json.partial' })], c.name);
+      assert.equal(told()[0].type, 'warning', c.name);
     } finally {
       dispose();
     }

@@ -1,5 +1,6 @@
 // The model sidecar's events, as the backend forwards them: stage, progress and end of a
-// download, its standard error, its exit, the model checks and the model moves.
+// download, its standard error, its exit, the model checks, the model moves and the
+// replacing of outdated parameter files.
 
 import { hostAvailable } from '../bridge/bridge.js';
 import { listenHost } from '../bridge/host_events.js';
@@ -25,6 +26,7 @@ import {
 } from './model_download_requests.js';
 import { networkCheckStageText, refineRegionFromMessage } from './model_region.js';
 import { FFMPEG_MODEL_KEY, missingModelFiles } from './model_readiness.js';
+import { tellRefreshFailure } from './model_refresh.js';
 
 // The stage line shows a generic word, never the sidecar's own text.
 const MODEL_STAGE_WORDS = Object.freeze({
@@ -210,6 +212,7 @@ const MODEL_EVENT_LISTENERS = Object.freeze({
   'model-download-log': onModelDownloadLog,
   'model-check-result': onModelCheckResult,
   'model-migrate-event': onModelMigrateEvent,
+  'model-refresh-result': tellRefreshFailure,
 });
 
 // Bound once; without the shell the binding is tried again.

@@ -2,7 +2,8 @@
 // (a dropped file is uploaded again when its temporary copy is gone), the three speaker
 // models must be installed, then the backend identifies who speaks when and the result is
 // written into the transcript. By hand from a queue row's speaker button, and on its own
-// after every transcription (silently skipped when anything is missing).
+// after every transcription (silently skipped when a model is missing; files an earlier
+// version installed are replaced first, and a replacement that fails is told once).
 
 import { hostInvoke } from '../bridge/bridge.js';
 import { errorMessageOf, pause } from '../core/page_dom.js';
@@ -18,6 +19,7 @@ import {
   MODEL_DOWNLOAD_BUSY_TEXT, modelDownloadActive, requestModelDownload,
 } from '../models/model_download_requests.js';
 import { checkModelKey, missingModelFiles, modelCheckInstalled, waitUntilReady } from '../models/model_readiness.js';
+import { onlyOutdatedFiles, refreshModelFiles } from '../models/model_refresh.js';
 import { isMicQueueItem, isOcrQueueItem, queueItemPath } from '../queue/queue_items.js';
 import { applySpeakerLabels, itemTextSnapshot } from './speaker_labels.js';
 
@@ -88,12 +90,24 @@ async function modelKeyInstalled(key) {
   }
 }
 
+// Installed, or made so by replacing the files an earlier version left (no download).
+async function modelKeyInstalledOrRefreshed(key) {
+  let check;
+  try {
+    check = await checkModelKey(key);
+  } catch (e) {
+    return false;
+  }
+  if (modelCheckInstalled(check)) return true;
+  return onlyOutdatedFiles(check) && (await refreshModelFiles(key)) && modelKeyInstalled(key);
+}
+
 // The quick test: never downloads. A key the background download finished counts as there.
 async function diarizationModelsReadyQuick() {
   const finished = backgroundModelDownload().finished;
   for (const key of DIARIZATION_MODEL_KEYS) {
     if (finished.includes(key)) continue;
-    if (!(await modelKeyInstalled(key))) return false;
+    if (!(await modelKeyInstalledOrRefreshed(key))) return false;
   }
   return true;
 }

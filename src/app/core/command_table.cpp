@@ -78,6 +78,7 @@ const std::vector<CommandSpec>& rows() {
         {"check_models",                 {kApp, {"model_key", K::OptText}},                          M::Async, P::BlockingPool, A::Models},
         {"start_model_download",         {kApp, {"model_key", K::OptText}},                          M::Async, P::OwnThread,    A::Models},
         {"migrate_models",               {kApp, {"model_key", K::OptText}},                          M::Async, P::OwnThread,    A::Models},
+        {"refresh_model_files",          {{"model_key", K::OptText}},                                M::Async, P::BlockingPool, A::Models},
         {"get_models_path_info",         {},                                                         M::Sync,  P::EventLoop,    A::Models},
         {"set_models_path",              {{"path", K::Path}, {"move_existing", K::Flag}},            M::Sync,  P::EventLoop,    A::Models},
         {"reset_models_path",            {},                                                         M::Sync,  P::EventLoop,    A::Models},

@@ -2,6 +2,7 @@
 
 #include "app/models/model_check.h"
 #include "app/models/model_download_commands.h"
+#include "app/models/model_refresh.h"
 #include "app/models/models_root_commands.h"
 
 namespace voxloom::app {
@@ -16,6 +17,8 @@ CommandBodies model_command_bodies(ModelDownloaderState& state) {
          }},
         {"migrate_models",
          [&state](CommandCall& call) { return migrate_models(state, call.host, call.args.opt_text("model_key")); }},
+        {"refresh_model_files",
+         [&state](CommandCall& call) { return refresh_model_files(state, call.args.opt_text("model_key")); }},
         {"get_models_path_info", [](CommandCall&) -> Result<Json> { return get_models_path_info(); }},
         {"set_models_path",
          [&state](CommandCall& call) {

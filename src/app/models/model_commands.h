@@ -1,6 +1,6 @@
 #pragma once
-// The model manager's commands: check_models, start_model_download, migrate_models and
-// the three models root commands.
+// The model manager's commands: check_models, start_model_download, migrate_models,
+// refresh_model_files and the three models root commands.
 #include "app/core/command_api.h"
 
 namespace voxloom::app {

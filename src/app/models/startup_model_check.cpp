@@ -8,6 +8,7 @@
 #include "app/models/downloader_run.h"
 #include "app/models/model_check.h"
 #include "app/models/model_downloader_state.h"
+#include "app/models/model_refresh.h"
 #include "common/engine_paths.h"
 #include "common/logging.h"
 #include "common/text.h"
@@ -40,6 +41,18 @@ void startup_migrate(Host& host, const ModelDownloaderState& state, const std::s
     }
 }
 
+// "refresh all": the parameter files an earlier version left are replaced from the engine
+// folder; the page hears of it when a file was replaced or could not be.
+void startup_refresh(Host& host, const ModelDownloaderState& state) {
+    Result<Json> result = run_model_refresh(state.engine_dir, downloader_script(state), "all");
+    if (!result) {
+        log::warn(kModelManagerTarget, "[ModelMgr] startup refresh skipped: " + result.error());
+        return;
+    }
+    log::info(kModelManagerTarget, "[ModelMgr] startup refresh result: " + json::to_compact(result.value()));
+    if (refresh_changed_or_failed(result.value())) host.emit_event(kModelRefreshEvent, result.value());
+}
+
 }  // namespace
 
 void delayed_model_check(Host& host, ModelDownloaderState& state, StartupModelCheckTiming timing) {
@@ -65,6 +78,7 @@ void auto_check_on_startup(Host& host, ModelDownloaderState& state, const std::s
     }
 
     startup_migrate(host, state, model_key);
+    startup_refresh(host, state);
 
     const CheckOutcome check = run_check_script(state.engine_dir, script, model_key);
     switch (check.failure) {

@@ -351,6 +351,11 @@ TEST_F(ModelManagerTest, startup_check_sends_each_migrate_result_then_the_check)
          {"payload",
           {{"type", "migrate_result"},
            {"results", {{"second", {{"moved", 0}, {"verified", 0}, {"errors", Json::array()}}}}}}}},
+        {{"event", "model-refresh-result"},
+         {"payload",
+          {{"type", "refresh_result"},
+           {"model_key", "all"},
+           {"results", {{"plda", {{"refreshed", {"clustering.json"}}, {"errors", Json::array()}}}}}}}},
         {{"event", "model-check-result"},
          {"payload",
           {{"type", "check_result"},
@@ -361,7 +366,27 @@ TEST_F(ModelManagerTest, startup_check_sends_each_migrate_result_then_the_check)
     EXPECT_EQ(host_.records(), expected);
     std::vector<Json> args;
     for (const Json& run : runs()) args.push_back(run["args"]);
-    EXPECT_EQ(args, (std::vector<Json>{Json::array({"migrate", "x_asr_zh_en"}), Json::array({"check", "x_asr_zh_en"})}));
+    EXPECT_EQ(args, (std::vector<Json>{Json::array({"migrate", "x_asr_zh_en"}), Json::array({"refresh", "all"}),
+                                       Json::array({"check", "x_asr_zh_en"})}));
+}
+
+TEST_F(ModelManagerTest, refresh_reaches_the_page_only_when_it_replaced_or_failed) {
+    // A refresh that found nothing to replace is logged, not sent.
+    auto_check_on_startup(host_, state_, "x_asr_zh_en");
+    EXPECT_EQ(event_names(host_, "model-refresh"), std::vector<std::string>{});
+
+    // One that could not replace a file is sent, and the command answers it for any key.
+    scenario("refresh_fails");
+    auto_check_on_startup(host_, state_, "x_asr_zh_en");
+    const std::vector<Json> sent = vt::event_payloads(host_, "model-refresh-result");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["results"]["plda"]["errors"], Json::array({"cannot write plda"}));
+    EXPECT_EQ(answer("refresh_model_files", {{"model_key", "plda"}})["results"], sent[0]["results"]);
+    EXPECT_EQ(answer("refresh_model_files")["model_key"], "all");
+    EXPECT_EQ(runs().back()["args"], Json::array({"refresh", "all"}));
+
+    fs::remove(script());
+    EXPECT_EQ(refusal("refresh_model_files"), "找不到 model_downloader.py: " + script().string());
 }
 
 TEST_F(ModelManagerTest, startup_check_without_script_reports_the_broken_install) {
@@ -514,7 +539,8 @@ TEST_F(ModelManagerTest, the_program_bodies_use_the_program_state) {
     // The merged bodies of the build carry the model commands, on the state made for the
     // engine folder of VOXLOOM_ENGINE_DIR.
     const CommandBodies bodies = all_command_bodies();
-    for (const char* name : {"check_models", "start_model_download", "migrate_models", "get_models_path_info",
+    for (const char* name : {"check_models", "start_model_download", "migrate_models", "refresh_model_files",
+                             "get_models_path_info",
                              "set_models_path", "reset_models_path"})
         EXPECT_TRUE(bodies.contains(name)) << name;
     // The program makes its model state once, for the engine folder it first sees: a
