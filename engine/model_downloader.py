@@ -853,8 +853,8 @@ def refresh_shipped_model(out, model, root):
     muted = out.muted()   # one result line on standard output, not a download's stages
     try:
         with download_lock(folder) as locked:
-            if not locked:
-                result["errors"].append("another download of %s is in progress" % model.key)
+            if not locked:   # that download replaces the files itself
+                out.log("left %s to the download of it in progress" % model.key)
                 return result
             for model_file in outdated:
                 progress = Progress(muted, model.key, model_file.size, 0)

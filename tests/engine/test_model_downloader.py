@@ -7,6 +7,7 @@ show (a full disk) are injected into the module in process.
 """
 
 import errno
+import fcntl
 import hashlib
 import http.server
 import io
@@ -532,6 +533,14 @@ class OutdatedParameterFileTest(TempRootTest):
 
         again = run_script(self.root, "refresh", "plda")
         self.assertEqual((again.code, again.last()["results"]), (0, {"plda": {"refreshed": [], "errors": []}}))
+
+    def test_a_download_in_progress_of_the_key_is_left_to_replace_it(self):
+        target = self.put("plda", "clustering.json", EARLIER_CLUSTERING.read_bytes())
+        with open(self.model_folder("plda") / md.LOCK_FILE, "a+b") as held:
+            fcntl.flock(held.fileno(), fcntl.LOCK_EX)
+            result = run_script(self.root, "refresh", "plda")
+        self.assertEqual((result.code, result.last()["results"]), (0, {"plda": {"refreshed": [], "errors": []}}))
+        self.assertEqual(target.read_bytes(), EARLIER_CLUSTERING.read_bytes())
 
     def test_a_folder_that_takes_no_new_file_is_reported_and_keeps_its_file(self):
         earlier = EARLIER_CLUSTERING.read_bytes()
