@@ -156,3 +156,16 @@ test('the speed text and the region guess', async () => {
   ];
   for (const r of regions) assert.equal(page.guessChinaRegion(r.tag, r.zone), r.want, r.name);
 });
+
+test('a start-up refresh that could not replace a file is told once, with the fix; one that replaced files is not told', async () => {
+  const toasts = [];
+  const page = await loadDriverPage(fakeEngineHost(), {}, {}, { 'window/toast.js': { showToast: (text, type) => toasts.push({ text, type }) } });
+  page.setupModelDownloadListeners();
+  const result = (plda) => ({ type: 'refresh_result', model_key: 'all', results: { plda, segmentation: { refreshed: [], errors: [] } } });
+  page.__voxloomEvent('model-refresh-result', result({ refreshed: ['clustering.json'], errors: [] }));
+  assert.deepEqual(toasts, []);
+  const failed = result({ refreshed: [], errors: ['cannot write /home/ana/模型 文件/plda/clustering.json.partial'] });
+  page.__voxloomEvent('model-refresh-result', failed);
+  page.__voxloomEvent('model-refresh-result', failed);
+  assert.deepEqual(toasts, [{ text: page.tf('modelRefreshFailed', { error: 'plda: cannot write /home/ana/模型 文件/plda/clustering.json.partial' }), type: 'warning' }]);
+});

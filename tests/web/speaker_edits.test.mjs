@@ -224,7 +224,7 @@ test('a parameter file an earlier version installed is replaced before the label
   const cases = [
     { name: 'replaced: the labels land', replaced: true },
     { name: 'cannot be replaced: told once, over two transcriptions', replaced: false },
-    { name: 'the start-up check told it already', replaced: false, startup: true },
+    { name: 'told at start-up already', replaced: false, startup: true },
   ];
   for (const c of cases) {
     const models = { plda: 'outdated' };
@@ -245,7 +245,10 @@ test('a parameter file an earlier version installed is replaced before the label
     });
     try {
       const told = () => toasts.filter((toast) => toast.text.includes('could not be replaced'));
-      if (c.startup) page.__voxloomEvent('model-refresh-result', structuredClone(FAILED));
+      if (c.startup) {
+        page.__voxloomEvent('model-refresh-result', structuredClone(FAILED));
+        toasts.length = 0; // what follows is told no more, whichever came first
+      }
       if (c.replaced) {
         await waitFor(() => page.run('state.queue[0].text').includes('Ben: do that'), c.name + ': labelled');
         assert.deepEqual(refreshes, ['plda'], c.name);
@@ -256,9 +259,8 @@ test('a parameter file an earlier version installed is replaced before the label
       page.queueManyFromPaths(['/m/talk two.wav']);
       await waitFor(() => refreshes.length === 2, c.name + ': tried again after the second transcription');
       assert.doesNotMatch(page.run('state.queue[0].text'), /Ben:/, c.name);
-      assert.deepEqual(told().map((toast) => toast.text),
-        [page.tf('modelRefreshFailed', { error: 'plda: cannot write /models/plda/clustering.json.partial' })], c.name);
-      assert.equal(told()[0].type, 'warning', c.name);
+      const once = c.startup ? [] : [page.tf('modelRefreshFailed', { error: 'plda: cannot write /models/plda/clustering.json.partial' })];
+      assert.deepEqual(told().map((toast) => toast.text), once, c.name);
     } finally {
       dispose();
     }
