@@ -63,6 +63,7 @@ test('typing into a failed item starts the user\'s own text, which is then the i
     { name: 'a word typed inside the failure', edit: (text) => text.replace('could not', 'could 第二 not'), own: '第二 ' },
     { name: 'the failure selected and a note pasted over it', edit: () => 'call the studio: the file is broken', own: 'call the studio: the file is broken' },
     { name: 'a character deleted', edit: (text) => text.slice(0, -1), own: '' },
+    { name: 'a lone blank typed', edit: (text) => text + ' ', own: '' },
   ];
   for (const c of cases) {
     const { page, host, byId, toasts, dispose } = await pageWithFailedItem();
@@ -72,9 +73,11 @@ test('typing into a failed item starts the user\'s own text, which is then the i
       const block = c.name.includes('inside') ? blocks.find((b) => b.textContent.includes('could not')) : blocks.at(-1);
       typeIntoBlock(block, c.edit);
       const item = page.run('state.queue[1]');
+      // Nothing of the user's yet: the failure stays shown as the page wrote it.
+      const view = c.own === '' ? page.editorTextForItem(item) : c.own;
       assert.equal(item.text, c.own, c.name + ': the item');
-      assert.equal(byId('editorText').value, c.own, c.name + ': the editor');
-      assert.deepEqual(Array.from(byId('sourceBlocks').querySelectorAll('.seg-text')).map((b) => b.textContent).join('\n'), c.own,
+      assert.equal(byId('editorText').value, view, c.name + ': the editor');
+      assert.deepEqual(Array.from(byId('sourceBlocks').querySelectorAll('.seg-text')).map((b) => b.textContent).join('\n\n'), view,
         c.name + ': the blocks');
       assert.equal(item.status, 'error', c.name + ': the row still says it failed');
 

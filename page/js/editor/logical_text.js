@@ -70,12 +70,15 @@ export function editedStretch(before, after) {
 // The first edit in a failed item's view starts the user's own text: what they typed or
 // pasted, without the failure's lines, which are no text of the item (nor is a blank that
 // set the words apart from them). The view then shows that text alone, the caret behind it.
+// An edit that leaves nothing of the user's (a deletion, a blank) leaves the failure shown
+// as the page wrote it, ready for the words.
 function startOwnText(item, editor) {
-  const own = editedStretch(editorTextSetByPage(), editor.value).replace(/^\s+/, '');
+  const failure = editorTextSetByPage();
+  const own = editedStretch(failure, editor.value).replace(/^\s+/, '');
   item.text = own;
-  setEditorText(own);
+  setEditorText(own === '' ? failure : own);
   redrawWithCaretAtEnd('source');
-  return own;
+  return own === '' ? null : own;
 }
 
 export function saveEditorToQueue() {
