@@ -73,8 +73,9 @@ export function saveTranslationToItem() {
   if (!item) return;
   const shown = paneStoreText('target');
   const stored = typeof item.translatedText === 'string' ? item.translatedText : '';
-  if (shown === stored) return;
-  item.translatedText = storedAfterEdit(item, stored, shown);
+  const edited = shown === stored ? stored : storedAfterEdit(item, stored, shown);
+  if (edited === stored) return; // a redisplay without its labels is no edit
+  item.translatedText = edited;
   noteUserEdit(item);
 }
 
@@ -171,7 +172,8 @@ export function saveCorrectionToItem() {
   correctionPaneOwner = item;
   const shown = paneStoreText('restore');
   const stored = typeof item.restoreText === 'string' ? item.restoreText : '';
-  if (shown === stored) return;
-  item.restoreText = storedAfterEdit(item, stored, shown);
+  const edited = shown === stored ? stored : storedAfterEdit(item, stored, shown);
+  if (edited === stored) return; // a redisplay without its labels is no edit
+  item.restoreText = edited;
   noteUserEdit(item);
 }
