@@ -162,8 +162,10 @@ test('the limit keeps every item with unexported work of the user and names the 
     for (const gone of dropped) assert.ok(!names.includes(gone), gone + ' kept');
     assert.equal(page.run('state.queue[0].text'), '[00:01] Ann: words of file 0 and a note typed by hand');
     assert.equal(page.run('state.queue.find((i) => i.file.name === "f5.wav").translatedText'), '[00:01] Ann: Worte von Hand');
-    // One toast for the whole intake, naming what went.
-    assert.deepEqual(plain(toasts.slice(before)), [{ type: 'info',
+    // One toast for the whole intake, naming what went (the new jobs meanwhile start and
+    // say what they say).
+    const told = toasts.slice(before).filter((toast) => toast.text.startsWith('The queue keeps'));
+    assert.deepEqual(plain(told), [{ type: 'info',
       text: 'The queue keeps 50 items: 9 earlier finished item(s) removed: f1.wav, f4.wav, f6.wav, … (items with edits not yet exported stay)' }]);
 
     // Only edited items left among the finished ones: the queue grows past the limit.
