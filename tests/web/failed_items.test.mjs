@@ -1,7 +1,7 @@
 // A failed item has no text: its view shows the page's word on the failure, which is refused
 // for export, translation and correction with the reason. The first key typed into that view
 // starts the user's own text, without the failure's lines, and that text is the item's from
-// then on.
+// then on: a retry, whose transcription would replace it, asks first.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { plain } from './support/page.mjs';
@@ -100,5 +100,22 @@ test('typing into a failed item starts the user\'s own text, which is then the i
     } finally {
       dispose();
     }
+  }
+});
+
+test('a retry of a failed item holding typed text asks before its transcription replaces the text', async () => {
+  const { page, byId, toasts, dispose } = await pageWithFailedItem();
+  try {
+    typeIntoBlock(byId('sourceBlocks').querySelectorAll('.seg-text').at(-1), (text) => text + ' call the studio');
+    const item = page.run('state.queue[1]');
+    page.retryQueueItem(1);
+    assert.deepEqual([item.status, item.text], ['error', 'call the studio'], 'nothing replaced yet');
+    const asked = toasts.at(-1);
+    assert.deepEqual([asked.text, asked.type, asked.action.label],
+      ['Retrying replaces the text you typed in “Ann Lee – bad file.wav” with a new transcription', 'warning', 'Retry']);
+    asked.action.run();
+    assert.notEqual(item.status, 'error', 'the user said so: the item is transcribed again');
+  } finally {
+    dispose();
   }
 });

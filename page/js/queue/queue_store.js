@@ -105,9 +105,17 @@ export function removeQueueItem(index) {
   nextTurn(() => callPageHook('processNextInQueue'));
 }
 
-export function retryQueueItem(index) {
+// A failed item holding text the user typed asks first: the new transcription replaces it.
+export function retryQueueItem(index, replaceTyped = false) {
   const item = state.queue[index];
   if (!item || item.status !== 'error') return;
+  if (!replaceTyped && typeof item.text === 'string' && item.text !== '') {
+    showToast(tf('queueRetryReplacesText', { name: queueNameLine(item) }), 'warning', {
+      label: t('queueRetry'),
+      run: () => retryQueueItem(state.queue.indexOf(item), true),
+    });
+    return;
+  }
   item.status = 'pending';
   item.progress = 0;
   item.error = null;
