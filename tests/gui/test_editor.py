@@ -784,11 +784,20 @@ class EditorTest(unittest.TestCase):
 
     def test_n_hidden_labels_leave_every_export_and_shown_labels_reach_the_subtitles(self):
         d = self.driver
-        self.click_row_of("garden talk.wav")
         if not d.execute("return document.getElementById('speakerToggle').classList.contains('on')"):
             self.click_speaker_switch(True)
+        # The clip opened again, untouched by the edits before: transcribed and labelled anew.
+        take = self.work / "garden talk – 第二 take.wav"
+        shutil.copyfile(self.clip, take)
+        self.answer_dialog(take)
+        d.execute("document.getElementById('openFile').click();")
+        d.wait_for("const item = state.queue.find(i => queueItemPath(i).endsWith('/' + arguments[0]));"
+                   "return !!item && item.status === 'done' && Array.isArray(item.speakerSegments) &&"
+                   " extractSpeakerNames(item.text).length > 1", 240.0, take.name)
+        self.click_row_of(take.name)
+        self.wait_blocks_show_editor()
         names = d.execute("return extractSpeakerNames(currentQueueItem().text)")
-        self.assertGreaterEqual(len(names), 2, names)
+        self.assertEqual(len(names), 2, names)
         labels = tuple(name + ":" for name in names)
         out = self.work / "label-switch"
         out.mkdir(exist_ok=True)
