@@ -794,6 +794,10 @@ class EditorTest(unittest.TestCase):
         d.wait_for("const item = state.queue.find(i => queueItemPath(i).endsWith('/' + arguments[0]));"
                    "return !!item && item.status === 'done' && Array.isArray(item.speakerSegments) &&"
                    " extractSpeakerNames(item.text).length > 1", 240.0, take.name)
+        # Its row is the last of a long list: scrolled to, then picked.
+        d.execute("const at = state.queue.findIndex(i => queueItemPath(i).endsWith('/' + arguments[0]));"
+                  "document.querySelector('#queueList .queue-item[data-queue-index=\"' + at + '\"]').scrollIntoView({block: 'center'});",
+                  take.name)
         self.click_row_of(take.name)
         self.wait_blocks_show_editor()
         names = d.execute("return extractSpeakerNames(currentQueueItem().text)")
