@@ -9,8 +9,9 @@ a rename, a finished transcript edited while the queue starts further files keep
 editor and every word typed, keys pressed on the Translation or Restore tab change no pane
 (the block shown types in order), a correction edited with the labels hidden keeps its
 labels once they are shown, through another item, keys and pastes made while the settings,
-a dialog, a menu or a panel is open change no pane, and a rename made while the pointer
-rests on the transcript holds when the user then types into it.
+a dialog, a menu or a panel is open change no pane, a rename made while the pointer
+rests on the transcript holds when the user then types into it, and with "Show speakers"
+switched off no export carries a label (shown again, the subtitles do).
 
 The save dialog is answered by tests/gui/fake_portal.py (the program runs with
 GTK_USE_PORTAL=1). Screenshots of the editor and of the export menu are kept when
@@ -295,9 +296,19 @@ class EditorTest(unittest.TestCase):
         self.assertTrue(failed["value"].startswith(self.driver.execute("return t('editorTranscribeError').trim()")), failed)
         self.assertEqual(failed["chips"], [])
         self.assertFalse(self.legend_active())
-        # Typing into the failure text refreshes the legend, which stays empty.
-        self.driver.execute("const e = document.getElementById('editorText'); e.value += ' again';"
-                            "e.dispatchEvent(new Event('input', {bubbles: true}));")
+        # The failure is no text: its export is refused with the reason, and no file is written.
+        refused = self.work / "failed-item.txt"
+        self.assertIsNone(self.export_to("txt", refused))
+        toast = self.driver.wait_for("const bar = document.getElementById('toast-bar'); return bar && bar.textContent")
+        self.assertIn("broken.wav", toast)
+        self.assertFalse(refused.exists())
+        # A word typed at the end of the failure starts the user's own text, without the
+        # failure's lines; the legend stays empty.
+        last = "#sourceBlocks .seg-block:last-child .seg-text"
+        self.driver.click(last)
+        self.driver.press_keys(CTRL + END + CTRL + " again", pause_ms=50)
+        self.driver.wait_for("return currentQueueItem().text === 'again'"
+                             " && document.getElementById('editorText').value === 'again'", 30)
         self.assertEqual(self.editor()["chips"], [])
         self.assertFalse(self.legend_active())
         # The transcript beside it still names its speakers.
@@ -391,7 +402,7 @@ class EditorTest(unittest.TestCase):
         for where, text in texts.items():
             for edit in edits:
                 self.assertIn(edit, text, "%s: %s" % (step, where))
-        for where in ("editor", "txt", "json text"):
+        for where in ("editor", "txt", "srt", "json text", "json segments"):
             self.assertEqual("Alice: " in texts[where], labels_shown, "%s: labels in %s:\n%s" % (step, where, texts[where]))
 
     def test_g_edits_made_with_the_labels_hidden_stay_everywhere(self):
@@ -770,6 +781,71 @@ class EditorTest(unittest.TestCase):
         d.press_keys(" again", pause_ms=50)
         d.wait_for("return currentQueueItem().text.split('\\n')[arguments[0]].endsWith(' more again')", 30, line)
         self.assertNotIn(old + ":", d.execute("return currentQueueItem().text"))
+
+    def test_n_hidden_labels_leave_every_export_and_shown_labels_reach_the_subtitles(self):
+        d = self.driver
+        if not d.execute("return document.getElementById('speakerToggle').classList.contains('on')"):
+            self.click_speaker_switch(True)
+        # The clip opened again, untouched by the edits before: transcribed and labelled anew.
+        take = self.work / "garden talk – 第二 take.wav"
+        shutil.copyfile(self.clip, take)
+        self.answer_dialog(take)
+        d.execute("document.getElementById('openFile').click();")
+        d.wait_for("const item = state.queue.find(i => queueItemPath(i).endsWith('/' + arguments[0]));"
+                   "return !!item && item.status === 'done' && Array.isArray(item.speakerSegments) &&"
+                   " extractSpeakerNames(item.text).length > 1", 240.0, take.name)
+        # Its row is the last of a long list: scrolled to, then picked.
+        d.execute("const at = state.queue.findIndex(i => queueItemPath(i).endsWith('/' + arguments[0]));"
+                  "document.querySelector('#queueList .queue-item[data-queue-index=\"' + at + '\"]').scrollIntoView({block: 'center'});",
+                  take.name)
+        self.click_row_of(take.name)
+        self.wait_blocks_show_editor()
+        names = d.execute("return extractSpeakerNames(currentQueueItem().text)")
+        self.assertEqual(len(names), 2, names)
+        labels = tuple(name + ":" for name in names)
+        out = self.work / "label-switch"
+        out.mkdir(exist_ok=True)
+
+        def exported(fmt, step):
+            target = out / ("%s.%s" % (step, fmt))
+            self.assertEqual(self.export_to(fmt, target), str(target), fmt)
+            return target.read_text(encoding="utf-8")
+
+        def srt_cues(text):
+            return [cue.split("\n", 2)[2] for cue in text.strip().split("\n\n")]
+
+        # "Show speakers" off with the pointer: no label in any line, cue or segment text.
+        self.click_speaker_switch(False)
+        hidden = {
+            "txt": [STAMP.sub("", line) for line in exported("txt", "hidden").split("\n") if line.strip()],
+            "srt": srt_cues(exported("srt", "hidden")),
+            "lrc": [re.sub(r"^\[\d+:\d{2}\.\d{2}\]", "", line) for line in exported("lrc", "hidden").splitlines() if line.strip()],
+        }
+        document = json.loads(exported("json", "hidden"))
+        hidden["json text"] = [STAMP.sub("", line) for line in document["text"].split("\n") if line.strip()]
+        hidden["json segments"] = [segment["text"] for segment in document["segments"]]
+        for where, lines in hidden.items():
+            self.assertTrue(lines, where)
+            for line in lines:
+                self.assertFalse(line.startswith(labels), "%s carries a label: %r" % (where, line))
+        # Each segment still says who speaks, as data.
+        self.assertTrue({segment.get("speaker") for segment in document["segments"]} <= set(names) | {None})
+
+        # A toast stands below the editor's tabs and leaves them to the pointer.
+        placed = d.execute("const bar = document.getElementById('toast-bar'); if (!bar) return null;"
+                           "return [bar.getBoundingClientRect().top, document.getElementById('editorTabs').getBoundingClientRect().bottom];")
+        if placed:
+            self.assertGreaterEqual(placed[0], placed[1])
+        d.click("#tabRestoreBtn")
+        d.wait_for("return document.getElementById('restorePane').classList.contains('pane-on')", 30)
+        d.click("#tabSourceBtn")
+        d.wait_for("return document.getElementById('sourcePane').classList.contains('pane-on')", 30)
+
+        # Shown again: the subtitles carry the labels as the editor shows them.
+        self.click_speaker_switch(True)
+        cues = srt_cues(exported("srt", "shown"))
+        self.assertEqual(cues, [STAMP.sub("", line) for line in self.editor()["value"].split("\n") if line.strip()])
+        self.assertTrue(all(cue.startswith(labels) for cue in cues), cues)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,12 @@
 // The companion parts' rules: what a selection is (word or passage) and which language its
 // explanation follows, failure kinds to messages, the source line of a generated answer,
-// the fields of a save, where the panel stands, and the knowledge-base note.
+// the fields of a save, where the panel stands, the knowledge-base note, and the words of a
+// selected block that Daxo is asked about.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, plain } from './support/page.mjs';
+import { FakeEvent } from './support/fake_dom.mjs';
+import { loadWindowPage, settle } from './support/window_page.mjs';
 
 const page = await loadPage(['companions/daxo_text.js', 'companions/cairn_note.js', 'i18n/messages.js']);
 
@@ -84,4 +87,28 @@ test('the knowledge-base note', () => {
   assert.equal(page.cairnSource(item, '/x'), 'https://v.example/clip');
   assert.equal(page.cairnSource({ file: { name: 'a' } }, '/x/a.wav'), '/x/a.wav');
   assert.equal(page.cairnSource(null, ''), '');
+});
+
+// With nothing selected, Daxo is asked about the selected block: the words said there, not
+// the label of the speaker who says them. Recognised text (OCR) names no speakers: a head
+// such as "Note:" is part of what was read.
+test('the selected block is asked about without its speaker label', async () => {
+  const cases = [
+    { name: 'a labelled line', item: { text: '[00:01] Ann Lee: quantum entanglement\n[00:04] Ben: thanks' }, want: 'quantum entanglement' },
+    { name: 'a name in another script', item: { text: '[00:01] 李安: 量子纠缠\n[00:04] Ben: thanks' }, want: '量子纠缠' },
+    { name: 'recognised text', item: { type: 'image', text: 'Note: quantum entanglement\n\nsecond paragraph' }, want: 'Note: quantum entanglement' },
+  ];
+  for (const c of cases) {
+    const { page, byId, dispose } = await loadWindowPage();
+    try {
+      page.run('state.queue').push(Object.assign(page.createQueueItem({ name: 'talk.wav' }, '/m/talk.wav'), { status: 'done' }, c.item));
+      page.selectQueueItem(0);
+      await settle(5);
+      const block = byId('sourceBlocks').querySelectorAll('.seg-block')[0];
+      block.dispatchEvent(new FakeEvent('mousedown', { bubbles: true }));
+      assert.equal(page.currentSelection().text, c.want, c.name);
+    } finally {
+      dispose();
+    }
+  }
 });

@@ -131,7 +131,8 @@ test('edits with labels hidden stay through reselection, showing the labels and 
         for (const edit of edits) assert.ok(text.includes(edit), step + ': ' + where + ' lacks ' + edit + ':\n' + text);
         for (const old of gone) assert.ok(!text.includes(old), step + ': ' + where + ' still has ' + old + ':\n' + text);
       }
-      for (const where of ['screen', 'txt']) {
+      // Every export follows the switch: subtitles and JSON segments as much as the text.
+      for (const where of ['screen', 'txt', 'srt', 'json', 'json segments']) {
         assert.equal(texts[where].includes('Ben: '), shown, step + ': ' + where + ' labels:\n' + texts[where]);
       }
     };
@@ -237,13 +238,15 @@ test('a line emptied and typed again keeps its speaker; an empty line gives no s
       assert.equal(editor.value.split('\n')[at], c.emptied, c.name + ': screen');
       assert.ok(!(await exported('txt')).includes('shore'), c.name + ': TXT');
       if (!c.untimed) {
+        // The label only while labels are shown, as in every export.
+        const anna = c.shown ? 'Anna: ' : '';
         const cues = srtCues(await exported('srt'));
         assert.deepEqual(cues.map((cue) => cue.number), ['1', '2'], c.name + ': SRT numbers\n' + JSON.stringify(cues));
-        assert.deepEqual(cues.map((cue) => cue.text), ['Anna: good morning all', 'Anna: yes please do that'], c.name + ': SRT cues');
+        assert.deepEqual(cues.map((cue) => cue.text), [anna + 'good morning all', anna + 'yes please do that'], c.name + ': SRT cues');
         const lrc = (await exported('lrc')).split('\n').filter((line) => line !== '');
-        assert.deepEqual(lrc.map((line) => line.replace(/^\[[^\]]*\]/, '')), ['Anna: good morning all', 'Anna: yes please do that'], c.name + ': LRC');
+        assert.deepEqual(lrc.map((line) => line.replace(/^\[[^\]]*\]/, '')), [anna + 'good morning all', anna + 'yes please do that'], c.name + ': LRC');
         const json = JSON.parse(await exported('json'));
-        assert.deepEqual(json.segments.map((s) => s.text), ['Anna: good morning all', '', 'Anna: yes please do that'], c.name + ': JSON segments');
+        assert.deepEqual(json.segments.map((s) => s.text), [anna + 'good morning all', '', anna + 'yes please do that'], c.name + ': JSON segments');
       }
 
       // Typed again in place: the same line, with its speaker, in every view and export.
@@ -251,11 +254,13 @@ test('a line emptied and typed again keeps its speaker; an empty line gives no s
       const check = async (step) => {
         const shown = page.run('speakerLabelsVisible');
         const line = shown ? '[00:03] Ben: we ran home' : '[00:03] we ran home';
+        const cue = shown ? 'Ben: we ran home' : 'we ran home';
         assert.ok(editor.value.split('\n').includes(line), step + ': screen\n' + editor.value);
         assert.ok((await exported('txt')).split('\n').includes(line), step + ': TXT');
-        assert.equal(srtCues(await exported('srt'))[1].text, 'Ben: we ran home', step + ': SRT');
-        assert.match(await exported('lrc'), /\]Ben: we ran home\n/, step + ': LRC');
-        assert.equal(JSON.parse(await exported('json')).segments[1].text, 'Ben: we ran home', step + ': JSON');
+        assert.equal(srtCues(await exported('srt'))[1].text, cue, step + ': SRT');
+        assert.ok((await exported('lrc')).split('\n').some((l) => l.endsWith(']' + cue)), step + ': LRC');
+        const segment = JSON.parse(await exported('json')).segments[1];
+        assert.deepEqual([segment.text, segment.speaker], [cue, 'Ben'], step + ': JSON (the speaker stays as data)');
       };
       await check(c.name + ', typed again');
       page.selectQueueItem(1);

@@ -3,7 +3,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, plain } from './support/page.mjs';
-import { browserGlobals, pageDocumentFromMarkup } from './support/fake_dom.mjs';
+import { browserGlobals, pageDocumentFromMarkup, typeInto, typeIntoBlock } from './support/fake_dom.mjs';
+import { loadWindowPage, settle } from './support/window_page.mjs';
 
 // The whole page script, and the modules whose exports the tests use.
 const PAGE_MODULES = [
@@ -118,6 +119,64 @@ test('the limit drops the earliest finished items only, and the selection stays 
     assert.equal(names.length, c.wantLen, c.name);
     for (const gone of c.wantDropped) assert.ok(!names.includes(gone), `${c.name}: ${gone} kept`);
     assert.equal(page.run('state.queue[state.currentQueueIndex].file.name'), currentName, `${c.name}: selection moved`);
+  }
+});
+
+// The user's own work is never dropped by the limit: words typed, a speaker renamed, a
+// dictation, a translation typed into; an item exported since its last edit may go, and the
+// user is told which went.
+test('the limit keeps every item with unexported work of the user and names the items it drops', async () => {
+  const { page, byId, toasts, dispose } = await loadWindowPage({ save_file: () => '/out/f1.txt' });
+  try {
+    await settle(10);
+    for (let i = 0; i < 49; i += 1) {
+      const item = { status: 'done', text: '[00:01] Ann: words of file ' + i };
+      if (i === 2) Object.assign(item, { type: 'mic', text: 'a dictated shopping list' });
+      page.run('state.queue').push(Object.assign(page.createQueueItem({ name: 'f' + i + '.wav' }, '/m/f' + i + '.wav'), item));
+    }
+    const edit = (index, what) => {
+      page.selectQueueItem(index);
+      what();
+    };
+    const editor = byId('editorText');
+    edit(0, () => typeInto(editor, editor.value + ' and a note typed by hand'));
+    edit(1, () => typeInto(editor, editor.value + ' typed, then exported'));
+    await page.exportFile('txt');
+    edit(3, () => page.applySpeakerRename('Ann', 'Ann Lee'));
+    // A translation shown without its labels is no edit; one typed into is.
+    page.run('state.queue[4]').translatedText = '[00:01] Ann: Worte';
+    page.run('state.queue[5]').translatedText = '[00:01] Ann: Worte';
+    page.setSpeakerLabelsVisible(false);
+    edit(4, () => byId('tabTargetBtn').click());
+    edit(5, () => typeIntoBlock(byId('targetBlocks').querySelectorAll('.seg-text')[0], (text) => text + ' von Hand'));
+    byId('tabSourceBtn').click();
+    page.setSpeakerLabelsVisible(true);
+    const before = toasts.length;
+    // Ten files opened at once take the queue to 59.
+    for (let i = 49; i < 59; i += 1) page.addToQueue({ name: 'f' + i + '.wav' }, '/m/f' + i + '.wav');
+    await settle(10);
+    const names = page.run('state.queue.map((i) => i.file.name)');
+    assert.equal(names.length, 50);
+    for (const kept of ['f0.wav', 'f2.wav', 'f3.wav', 'f5.wav']) assert.ok(names.includes(kept), kept + ' holds the user\'s work');
+    const dropped = ['f1.wav', 'f4.wav', ...Array.from({ length: 7 }, (_, k) => 'f' + (k + 6) + '.wav')];
+    for (const gone of dropped) assert.ok(!names.includes(gone), gone + ' kept');
+    assert.equal(page.run('state.queue[0].text'), '[00:01] Ann: words of file 0 and a note typed by hand');
+    assert.equal(page.run('state.queue.find((i) => i.file.name === "f5.wav").translatedText'), '[00:01] Ann: Worte von Hand');
+    // One toast for the whole intake, naming what went (the new jobs meanwhile start and
+    // say what they say).
+    const told = toasts.slice(before).filter((toast) => toast.text.startsWith('The queue keeps'));
+    assert.deepEqual(plain(told), [{ type: 'info',
+      text: 'The queue keeps 50 items: 9 earlier finished item(s) removed: f1.wav, f4.wav, f6.wav, … (items with edits not yet exported stay)' }]);
+
+    // Only edited items left among the finished ones: the queue grows past the limit.
+    for (const name of page.run('state.queue.filter((i) => !i.editedByUser && i.file.type !== "mic" && i.type !== "mic").map((i) => i.file.name)')) {
+      page.removeQueueItem(page.run('state.queue.findIndex((i) => i.file.name === ' + JSON.stringify(name) + ')'));
+    }
+    for (let i = 0; i < 60; i += 1) page.addToQueue({ name: 'g' + i + '.wav' }, '/m/g' + i + '.wav');
+    await settle(10);
+    assert.equal(page.run('state.queue.length'), 64);
+  } finally {
+    dispose();
   }
 });
 

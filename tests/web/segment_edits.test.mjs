@@ -220,14 +220,14 @@ async function labelledRecording() {
 test('a label removed or changed in a block is gone or changed in TXT, SRT, LRC and JSON alike', async () => {
   const line1 = 'Ann Lee: this is morning final numbers';
   const cases = [
-    { name: 'the label removed (Home, Delete x9)', edit: (t) => t.slice('Ann Lee: '.length), want: 'this is morning final numbers' },
-    { name: 'the label removed, then the labels hidden', edit: (t) => t.slice('Ann Lee: '.length), hide: true, want: 'this is morning final numbers' },
-    { name: 'the label removed, the item left and shown again', edit: (t) => t.slice('Ann Lee: '.length), reselect: true, want: 'this is morning final numbers' },
-    { name: 'the label removed, exported from the Translation tab', edit: (t) => t.slice('Ann Lee: '.length), translation: true, want: 'this is morning final numbers' },
-    { name: 'the label removed and a word corrected', edit: (t) => t.slice('Ann Lee: '.length).replace('is morning', 'is the morning'), want: 'this is the morning final numbers' },
-    { name: 'the label renamed in this line', edit: (t) => t.replace('Ann Lee:', 'Anne Li-Wong:'), want: 'Anne Li-Wong: this is morning final numbers' },
-    { name: 'the label renamed in another script', edit: (t) => t.replace('Ann Lee:', '李安:'), want: '李安: this is morning final numbers' },
-    { name: 'the label renamed, then the labels hidden', edit: (t) => t.replace('Ann Lee:', '李安:'), hide: true, want: '李安: this is morning final numbers' },
+    { name: 'the label removed (Home, Delete x9)', edit: (t) => t.slice('Ann Lee: '.length), want: 'this is morning final numbers', speaker: null },
+    { name: 'the label removed, then the labels hidden', edit: (t) => t.slice('Ann Lee: '.length), hide: true, want: 'this is morning final numbers', speaker: null },
+    { name: 'the label removed, the item left and shown again', edit: (t) => t.slice('Ann Lee: '.length), reselect: true, want: 'this is morning final numbers', speaker: null },
+    { name: 'the label removed, exported from the Translation tab', edit: (t) => t.slice('Ann Lee: '.length), translation: true, want: 'this is morning final numbers', speaker: null },
+    { name: 'the label removed and a word corrected', edit: (t) => t.slice('Ann Lee: '.length).replace('is morning', 'is the morning'), want: 'this is the morning final numbers', speaker: null },
+    { name: 'the label renamed in this line', edit: (t) => t.replace('Ann Lee:', 'Anne Li-Wong:'), want: 'Anne Li-Wong: this is morning final numbers', speaker: 'Anne Li-Wong' },
+    { name: 'the label renamed in another script', edit: (t) => t.replace('Ann Lee:', '李安:'), want: '李安: this is morning final numbers', speaker: '李安' },
+    { name: 'the label renamed, then the labels hidden', edit: (t) => t.replace('Ann Lee:', '李安:'), hide: true, want: '李安: this is morning final numbers', speaker: '李安' },
   ];
   for (const c of cases) {
     const { page, byId, exported, dispose } = await labelledRecording();
@@ -247,15 +247,18 @@ test('a label removed or changed in a block is gone or changed in TXT, SRT, LRC 
         page.selectQueueItem(0);
         byId('tabTargetBtn').click();
       }
-      // Subtitles, lyrics and JSON segments are built from the segments whatever is shown;
-      // each carries the line as the user left it, labels included.
+      // Subtitles, lyrics and JSON segments are built from the segments whatever pane is
+      // shown; each carries the line as the user left it, its label only while labels are
+      // shown. The JSON `speaker` names the label the user left (none once removed).
       const srt = (await exported('srt')).split('\n\n').filter((b) => b.trim() !== '').map((b) => b.split('\n').slice(2).join('\n'));
       const lrc = (await exported('lrc')).split('\n').filter((l) => l !== '').map((l) => l.replace(/^\[[^\]]*\]/, ''));
       const json = JSON.parse(await exported('json'));
       const files = { SRT: srt, LRC: lrc, 'JSON segments': json.segments.map((s) => s.text) };
+      const lines = [c.want, 'Ben Ng: we walked home'].map((line) => (c.hide ? page.stripSpeakerLabels(line) : line));
       for (const [format, cues] of Object.entries(files)) {
-        assert.deepEqual(cues, [c.want, 'Ben Ng: we walked home'], c.name + ': ' + format);
+        assert.deepEqual(cues, lines, c.name + ': ' + format);
       }
+      assert.deepEqual(json.segments.map((s) => s.speaker), [c.speaker, 'Ben Ng'], c.name + ': JSON speakers');
       if (!c.translation) {
         // The text formats show the line as the editor does (labels as the switch says).
         const shownLine = '[00:00] ' + (c.hide ? page.stripSpeakerLabels(c.want) : c.want);

@@ -266,3 +266,38 @@ test('a parameter file an earlier version installed is replaced before the label
     }
   }
 });
+
+// A label ends at its colon and a stamp is bracketed: a name holding either would be read
+// back as another name followed by words. Such a name is refused, with the reason; the text
+// and the legend keep the name they had.
+test('a speaker name with a colon or a bracket is refused and nothing is split', async () => {
+  const TEXT = '[00:01] Ann: good morning\n[00:04] Ben: thank you';
+  const cases = [
+    { name: 'Ann: Lee', to: 'Ann: Lee', refused: true },
+    { name: 'a full-width colon', to: '安：李', refused: true },
+    { name: 'brackets', to: 'Ann [host]', refused: true },
+    { name: 'a name of two words', to: 'Ann Lee', refused: false },
+    { name: 'a name with a dash and another script', to: 'Ann-李', refused: false },
+  ];
+  for (const c of cases) {
+    const { page, byId, toasts, dispose } = await loadWindowPage();
+    try {
+      page.run('state.queue').push(Object.assign(page.createQueueItem({ name: 'talk.wav' }, '/m/talk.wav'), { status: 'done', text: TEXT }));
+      page.selectQueueItem(0);
+      page.applySpeakerRename('Ann', c.to);
+      const chips = byId('speakerChips').querySelectorAll('.speaker-chip').map((chip) => chip.getAttribute('data-speaker'));
+      const text = page.run('state.queue[0].text');
+      if (c.refused) {
+        assert.equal(text, TEXT, c.name + ': the text');
+        assert.deepEqual(chips, ['Ann', 'Ben'], c.name + ': the legend');
+        assert.deepEqual(toasts.map((t) => [t.text, t.type]).at(-1),
+          [`A speaker name cannot contain a colon or square brackets: “${c.to}” would be split into a name and words in the text`, 'warning'], c.name);
+      } else {
+        assert.equal(text, TEXT.replace('Ann:', c.to + ':'), c.name + ': the text');
+        assert.deepEqual(chips, [c.to, 'Ben'], c.name + ': the legend');
+      }
+    } finally {
+      dispose();
+    }
+  }
+});

@@ -199,6 +199,37 @@ test('a translation streams, ends realigned to the source blocks, and never poll
   }
 });
 
+// With the labels hidden the translation pane shows none, while the translation streams
+// and once it ends; the item keeps them, and they come back with the switch.
+test('a translation run with the labels hidden shows no labels, and shows them with the switch', async () => {
+  const slow = (value) => () => new Promise((resolve) => setTimeout(() => resolve(value), 15));
+  const server = translationServer({
+    translate: () => [
+      slow({ progress: 30, chunks: ['Sprecher 1: guten Morgen\n'] }),
+      slow({ progress: 60, chunks: ['Sprecher 1: guten Morgen\n', 'Sprecher 2: danke\n'] }),
+      { done: true, progress: 100, final: { text: 'Sprecher 1: guten Morgen\nSprecher 2: danke\nSprecher 1: bis bald' } },
+    ],
+  });
+  const { page, byId, item, dispose } = await pageWithTranscript(server);
+  try {
+    page.setSpeakerLabelsVisible(false);
+    byId('tabTargetBtn').click();
+    const seen = [];
+    const watch = setInterval(() => seen.push(byId('editorTarget').textContent), 2);
+    byId('translateStartBtn').click();
+    await waitFor(() => byId('translateStatus').textContent === 'Translation complete', 'done');
+    clearInterval(watch);
+    seen.push(byId('editorTarget').textContent);
+    for (const shown of seen) assert.doesNotMatch(shown, /Sprecher|Speaker/, 'the pane while hidden:\n' + shown);
+    assert.equal(byId('editorTarget').textContent, '[00:01] guten Morgen\n[00:04] danke\n[00:07] bis bald');
+    assert.equal(item.translatedText, '[00:01] Speaker 1: guten Morgen\n[00:04] Sprecher 2: danke\n[00:07] Speaker 1: bis bald');
+    page.setSpeakerLabelsVisible(true);
+    assert.equal(byId('editorTarget').textContent, item.translatedText);
+  } finally {
+    dispose();
+  }
+});
+
 test('an ended translation reports partial failures, a cut tail, an error or no text at all', async () => {
   const cases = [
     { name: 'partial and truncated', last: { done: true, final: { text: 'a\nb\nc' }, failed_blocks: 1, partial_error: 'HTTP 429', tail_truncated: true },

@@ -8,8 +8,11 @@ import { currentQueueItem } from '../core/current_item.js';
 import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { state } from '../core/state.js';
+import { labelsShownFor } from '../editor/logical_text.js';
 import { exportRefusal } from '../export/unfinished_items.js';
 import { t, tf } from '../i18n/i18n.js';
+import { noteItemExported } from '../queue/queue_items.js';
+import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 import { showToast } from '../window/toast.js';
 import { actionGate, applyGate } from './action_gate.js';
 import { buildCairnNote, cairnSource, cairnTitle } from './cairn_note.js';
@@ -65,10 +68,14 @@ export function hideCairnModal() {
   if (overlay) overlay.classList.remove('open');
 }
 
-// The transcript to send: the item's text; the editor only for text typed with no queue
-// item behind it (for an item it may show a word of the page, which is no transcript).
+// The transcript to send: the item's text (without speaker labels while they are hidden,
+// as every export); the editor only for text typed with no queue item behind it (for an
+// item it may show a word of the page, which is no transcript).
 function cairnText(item) {
-  if (item) return String(state.transcribedText || '').trim();
+  if (item) {
+    const text = String(state.transcribedText || '');
+    return (labelsShownFor(item) ? text : stripSpeakerLabels(text)).trim();
+  }
   const editor = pageElement('editorText');
   return String(state.transcribedText || (editor ? editor.value : '') || '').trim();
 }
@@ -110,6 +117,7 @@ export async function onExportCairn() {
     }
     const answer = await hostInvoke('cairn_export', { markdown: buildCairnNote(title, source, text), filenameHint: title });
     if (!answer || answer.ok !== true) throw new Error('export failed');
+    noteItemExported(item);
     if (button) button.textContent = t('cairnSaved');
     showToast(t(answer.mode === 'auto' ? 'cairnSavedAuto' : 'cairnSavedOpen'), 'success');
     setTimeout(() => {

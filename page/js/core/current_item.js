@@ -26,7 +26,16 @@ export function makeQueueItemCurrent(item) {
   callPageHook('syncSourceEditorToJob');
 }
 
+// What the page itself last put into the source editor: a failed item's view holds only
+// such a text, and the user's first edit there is told apart from it.
+let editorTextOfPage = '';
+
 export function setEditorText(text) {
   const editor = pageElement('editorText');
-  if (editor) editor.value = text === null || text === undefined ? '' : String(text);
+  editorTextOfPage = text === null || text === undefined ? '' : String(text);
+  if (editor) editor.value = editorTextOfPage;
+}
+
+export function editorTextSetByPage() {
+  return editorTextOfPage;
 }

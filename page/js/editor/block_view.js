@@ -190,6 +190,24 @@ function placeCaret(textEl, offset) {
   selection.collapse(textEl, textEl.childNodes.length);
 }
 
+// Draws the pane's blocks now, for a text the page replaced under the typing, and keeps the
+// typing going behind the text's last character when it was in the pane.
+export function redrawWithCaretAtEnd(page) {
+  const key = segPageKey(page);
+  const container = pageElement(SEG_PAGE_EL[key].blocks);
+  const store = paneStoreElement(key);
+  const doc = pageDocument();
+  const active = doc ? doc.activeElement : null;
+  if (store && active === store && SEG_PAGE_EL[key].storeIsField) {
+    store.setSelectionRange(store.value.length, store.value.length);
+  }
+  if (!container) return;
+  const typing = !!active && container.contains(active);
+  renderPaneBlocks(key);
+  const texts = container.querySelectorAll('.seg-text');
+  if (typing && texts.length > 0) placeCaret(texts[texts.length - 1], segTextBody(texts[texts.length - 1]).length);
+}
+
 // Draws the pane's blocks again from its text, with the caret where the typing put it: in
 // the block the typed one became, behind the same characters.
 function redrawUnderCaret(key, container, typed, placed) {

@@ -2,10 +2,12 @@
 // switch says) and the text the source editor shows (labels stripped while they are hidden),
 // and the save-back of the source editor into the current queue item.
 
-import { currentQueueItem } from '../core/current_item.js';
+import { currentQueueItem, editorTextSetByPage, setEditorText } from '../core/current_item.js';
 import { pageElement } from '../core/page_dom.js';
 import { state } from '../core/state.js';
-import { isOcrQueueItem } from '../queue/queue_items.js';
+import { failedWithoutText, isOcrQueueItem, noteUserEdit } from '../queue/queue_items.js';
+import { redrawWithCaretAtEnd } from './block_view.js';
+import { commonEnds } from './text_diff.js';
 import { withContentOnlyEdit } from '../speakers/content_only_edit.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
@@ -58,6 +60,27 @@ export function saveBackToItem(item, editorValue, labelsVisible) {
   return edited;
 }
 
+// The one stretch an edit changed in `before`, as it reads in `after`: what was typed or
+// pasted over it ('' for a deletion).
+export function editedStretch(before, after) {
+  const { prefix, suffix } = commonEnds(before, after);
+  return after.slice(prefix, after.length - suffix);
+}
+
+// The first edit in a failed item's view starts the user's own text: what they typed or
+// pasted, without the failure's lines, which are no text of the item (nor is a blank that
+// set the words apart from them). The view then shows that text alone, the caret behind it.
+// An edit that leaves nothing of the user's (a deletion, a blank) leaves the failure shown
+// as the page wrote it, ready for the words.
+function startOwnText(item, editor) {
+  const failure = editorTextSetByPage();
+  const own = editedStretch(failure, editor.value).replace(/^\s+/, '');
+  item.text = own;
+  setEditorText(own === '' ? failure : own);
+  redrawWithCaretAtEnd('source');
+  return own === '' ? null : own;
+}
+
 export function saveEditorToQueue() {
   try {
     const item = currentQueueItem();
@@ -65,8 +88,10 @@ export function saveEditorToQueue() {
     // The item being transcribed has the editor as its streaming display; any other item
     // shown while a job runs elsewhere is saved as usual.
     if (!item || !editor || item.isTranscribing) return;
-    const text = saveBackToItem(item, editor.value, labelsShownFor(item));
+    const before = item.text;
+    const text = failedWithoutText(item) ? startOwnText(item, editor) : saveBackToItem(item, editor.value, labelsShownFor(item));
     if (text !== null) state.transcribedText = text;
+    if (item.text !== before) noteUserEdit(item);
   } catch (e) {
     console.warn('[Voxloom] saveEditorToQueue failed:', e);
   }

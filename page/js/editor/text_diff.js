@@ -40,15 +40,21 @@ function _segLcsRanges(a, b) {
   return ranges;
 }
 
+// The lengths of the start and the end two texts share; they never overlap.
+export function commonEnds(before, after) {
+  const shorter = Math.min(before.length, after.length);
+  let prefix = 0;
+  while (prefix < shorter && before[prefix] === after[prefix]) prefix += 1;
+  let suffix = 0;
+  while (suffix < shorter - prefix && before[before.length - 1 - suffix] === after[after.length - 1 - suffix]) suffix += 1;
+  return { prefix, suffix };
+}
+
 export function _segDiffRanges(a, b) {
   const before = a === null || a === undefined ? '' : String(a);
   const after = b === null || b === undefined ? '' : String(b);
   if (before === after || after === '') return [];
-  let prefix = 0;
-  const shorter = Math.min(before.length, after.length);
-  while (prefix < shorter && before[prefix] === after[prefix]) prefix += 1;
-  let suffix = 0;
-  while (suffix < shorter - prefix && before[before.length - 1 - suffix] === after[after.length - 1 - suffix]) suffix += 1;
+  const { prefix, suffix } = commonEnds(before, after);
   const middleAfter = after.slice(prefix, after.length - suffix);
   if (middleAfter === '') return [];
   const middleBefore = before.slice(prefix, before.length - suffix);

@@ -13,9 +13,10 @@ import { showToast } from '../window/toast.js';
 import { paneStoreText } from '../editor/editor_panes.js';
 import { labelsShownFor } from '../editor/logical_text.js';
 import { buildExportContent, exportFileBaseName } from './export_builders.js';
-import { segmentsWithEdits } from './segment_edits.js';
+import { segmentWithoutLabel, segmentsWithEdits } from './segment_edits.js';
 import { exportRefusal } from './unfinished_items.js';
 import { fillPlaceholders, lookupMessage, t } from '../i18n/i18n.js';
+import { noteItemExported } from '../queue/queue_items.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
 const EXPORT_FORMATS = Object.freeze(['txt', 'md', 'srt', 'docx', 'pdf', 'json', 'lrc']);
@@ -95,8 +96,10 @@ function closeExportMenu() {
 }
 
 // No path: the user cancelled the dialog (a failure is a refused call), which needs no word.
-function reportExportResult(answer) {
+// A written file holds the item's edits: the queue's limit may drop it from then on.
+function reportExportResult(answer, item) {
   if (typeof answer === 'string' && answer !== '') {
+    noteItemExported(item);
     showToast(exportResultText('exportSavedTo', { name: fileNameFromPath(answer) }), 'success');
     return answer;
   }
@@ -119,7 +122,8 @@ function segmentSourceText(view) {
   return { text: view.editorValue || '', labelsShown: view.labelsVisible };
 }
 
-// The segments to write: with the user's corrections of the source transcript in them.
+// The segments to write: with the user's corrections of the source transcript in them, and
+// their texts without speaker labels while the labels are hidden.
 function exportSegments(format, view) {
   const segments = Array.isArray(state.transcribedSegments) ? state.transcribedSegments : [];
   if (!SEGMENT_FORMATS.includes(format)) return segments;
@@ -128,14 +132,15 @@ function exportSegments(format, view) {
   if (placed.unplaced && source.text !== view.recognisedText) {
     showToast(exportResultText('exportEditsNotPlaced', { format: format.toUpperCase() }), 'warning');
   }
-  return placed.segments;
+  return view.labelsVisible ? placed.segments : placed.segments.map(segmentWithoutLabel);
 }
 
 // Resolves to the written path, or null. An empty text ends the export silently and leaves
 // the menu as it was; a text of blanks is text and is exported. An item whose transcript is
 // still to come is not exported: the user is told which file it waits for.
 export function exportFile(format) {
-  const refusal = exportRefusal(currentQueueItem());
+  const item = currentQueueItem();
+  const refusal = exportRefusal(item);
   if (refusal !== '') {
     showToast(refusal, 'warning');
     return Promise.resolve(null);
@@ -154,7 +159,7 @@ export function exportFile(format) {
   });
   closeExportMenu();
   const title = exportResultText('exportDialogTitle', { format: format.toUpperCase() });
-  return getHostApi().save_file(content, format, fileName, title).then(reportExportResult, reportExportFailure);
+  return getHostApi().save_file(content, format, fileName, title).then((answer) => reportExportResult(answer, item), reportExportFailure);
 }
 
 // The settings page's export controls show the stored preferences.

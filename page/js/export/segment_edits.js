@@ -72,9 +72,10 @@ function bodyWithoutLabel(segment, body, original) {
 // A segment's new text from the bodies of its edited units, as { label, words }. Labels
 // written in front of the units go from the words. A segment whose own text starts with its
 // speaker's label keeps the label the user left in front of its first unit: as edited (a
-// renamed speaker stays renamed), or none when they removed it. Where they could not see it
-// (labels hidden), the label stays as it was. A segment whose words were all deleted has an
-// empty text: a label alone says nothing.
+// renamed speaker stays renamed), or none when they removed it; `speaker` then gives the
+// segment's speaker as left ('' when removed). Where they could not see it (labels hidden),
+// the label stays as it was. A segment whose words were all deleted has an empty text: a
+// label alone says nothing.
 function editedSegmentText(segment, bodies, originals) {
   const cleaned = bodies.map((body, k) => bodyWithoutLabel(segment, body, originals[k]));
   const words = cleaned.filter((body) => body.trim() !== '').join(/\s/.test(segmentText(segment).trim()) ? ' ' : '');
@@ -83,7 +84,8 @@ function editedSegmentText(segment, bodies, originals) {
   if (speaker === '' || !segmentText(segment).trimStart().startsWith(speaker + ':')) return { label: '', words };
   if (!startsWithOwnLabel(segment, originals[0])) return { label: speaker + ':', words };
   const left = BODY_LABEL_PATTERN.exec(bodies[0]);
-  return { label: left ? left[0].trim() : '', words };
+  const label = left ? left[0].trim() : '';
+  return { label, words, speaker: label.slice(0, -1).trim() };
 }
 
 // The spoken words of a segment's text: the speaker label in front (when the segment's
@@ -107,6 +109,12 @@ const WORD_EDGE_MARKS = /^[\p{P}\p{S}]+|[\p{P}\p{S}]+$/gu;
 function withEditedText(segment, edited) {
   const text = edited.label !== '' ? edited.label + ' ' + edited.words : edited.words;
   const out = { ...segment, text };
+  if (edited.speaker !== undefined && edited.speaker !== segmentSpeaker(segment)) {
+    // The label as the user left it names the segment's speaker: renamed, or none.
+    delete out.label;
+    delete out.spk;
+    out.speaker = edited.speaker === '' ? null : edited.speaker;
+  }
   if (!Array.isArray(segment.words)) return out;
   const before = spokenTokens(segment, segmentText(segment));
   const after = wordTokens(edited.words);
@@ -123,6 +131,14 @@ function withEditedText(segment, edited) {
     return { ...word, text: marked || bare === '' ? after[i] : bare };
   });
   return out;
+}
+
+// The segment as the content-only view shows it: no speaker label in front of its text. Its
+// `speaker` stays, as data.
+export function segmentWithoutLabel(segment) {
+  const text = segmentText(segment);
+  const stripped = stripSpeakerLabels(text);
+  return stripped === text ? segment : { ...segment, text: stripped };
 }
 
 // { segments, unplaced }: `segments` with the edits of `text` (labels shown or not) in

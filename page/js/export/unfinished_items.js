@@ -1,16 +1,18 @@
 // An item whose transcript is still to come is exported nowhere. Until its job ends, its
 // view shows the page's word on the job (waiting, the model starting, the progress) or the
-// words recognised so far, and a file of either would pass for the transcript. The refusal
-// names the file, as translation's does.
+// words recognised so far, and a file of either would pass for the transcript. Nor is a
+// failed item without text of its own: its view shows the failure. The refusal names the
+// file, as translation's does.
 
 import { tf } from '../i18n/i18n.js';
-import { queueItemTranscriptToCome } from '../queue/queue_items.js';
+import { failedWithoutText, queueItemTranscriptToCome } from '../queue/queue_items.js';
 import { queueNameLine } from '../queue/queue_status_text.js';
 
 const WAITING_STATUSES = Object.freeze(['pending', 'downloading']);
 
 // What the user is told instead of an export of `item`, or '' when it may be exported.
 export function exportRefusal(item) {
+  if (failedWithoutText(item)) return tf('exportFailedItem', { name: queueNameLine(item) });
   if (!queueItemTranscriptToCome(item)) return '';
   const key = WAITING_STATUSES.includes(item.status) ? 'exportWhileWaiting' : 'exportWhileTranscribing';
   return tf(key, { name: queueNameLine(item) });

@@ -4,7 +4,7 @@
 
 import { isSanePath } from '../core/paths.js';
 
-const MAX_QUEUE = 50;
+export const MAX_QUEUE = 50;
 
 const QUEUE_FINISHED_STATUSES = Object.freeze(['done', 'error']);
 
@@ -46,6 +46,12 @@ export function queueItemTranscriptToCome(item) {
   return !!item && QUEUE_TEXT_COMING_STATUSES.includes(item.status);
 }
 
+// Whether the item's job failed and it has no text: its view shows the page's word on the
+// failure, which is nothing to translate, correct or export.
+export function failedWithoutText(item) {
+  return !!item && item.status === 'error' && !(typeof item.text === 'string' && item.text !== '');
+}
+
 export function isWebLink(text) {
   return typeof text === 'string' && /^https?:\/\//i.test(text);
 }
@@ -64,12 +70,32 @@ export function queueItemPath(item) {
   return usableQueuePath(item.filePath, 'filePath') || usableQueuePath(item.file && item.file.path, 'file.path');
 }
 
-// Items the limit removes, earliest first: finished ones only, never the running, waiting
-// or downloading jobs, so the queue may stay longer than the limit.
+// The user's own work in an item that no export has written out since its last change:
+// words typed or a speaker renamed in any pane (`editedByUser`), or a dictation, whose text
+// exists nowhere else. Opening the file again would only transcribe it anew.
+export function holdsUnexportedWork(item) {
+  if (!item || item.exportedSinceEdit === true) return false;
+  const dictated = isMicQueueItem(item) && typeof item.text === 'string' && item.text !== '';
+  return item.editedByUser === true || dictated;
+}
+
+export function noteUserEdit(item) {
+  if (!item) return;
+  item.editedByUser = true;
+  item.exportedSinceEdit = false;
+}
+
+export function noteItemExported(item) {
+  if (item) item.exportedSinceEdit = true;
+}
+
+// Items the limit removes, earliest first: finished ones that hold no unexported work of the
+// user's; never the running, waiting or downloading jobs, so the queue may stay longer than
+// the limit.
 export function queueOverflow(queue, limit = MAX_QUEUE) {
   const excess = queue.length - limit;
   if (excess <= 0) return [];
-  return queue.filter((item) => QUEUE_FINISHED_STATUSES.includes(item.status)).slice(0, excess);
+  return queue.filter((item) => QUEUE_FINISHED_STATUSES.includes(item.status) && !holdsUnexportedWork(item)).slice(0, excess);
 }
 
 function queueItemIsIdle(item) {

@@ -57,6 +57,8 @@ export function editorTextForItem(item) {
       return isOcrQueueItem(item) ? raw : displayTextOf(raw);
     }
     case 'error': {
+      // Text the user started in the failed item's view is the item's text now.
+      if (typeof item.text === 'string' && item.text !== '') return isOcrQueueItem(item) ? item.text : displayTextOf(item.text);
       if (isOcrQueueItem(item)) return tf('editorOcrFailed', { error: item.error || t('editorUnknownError'), name });
       // The error was made readable when the job failed; the row shows it as the failure
       // did (cleaning it again would cut a hint of several lines down to its heading).

@@ -6,9 +6,10 @@ import { callPageHook } from '../core/page_hooks.js';
 import { fileNameFromPath } from '../core/paths.js';
 import { state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
-import { t } from '../i18n/i18n.js';
-import { createQueueItem, isWebLink, queueOverflow } from './queue_items.js';
+import { t, tf } from '../i18n/i18n.js';
+import { MAX_QUEUE, createQueueItem, isWebLink, queueOverflow } from './queue_items.js';
 import { clearCurrentJob, selectQueueItem } from './queue_selection.js';
+import { queueNameLine } from './queue_status_text.js';
 import { renderQueue } from './queue_view.js';
 import {
   releaseTranscriptionChannel, transcriptionChannelItem,
@@ -30,7 +31,21 @@ function recordQueuedFileInHistory(file, filePath) {
   });
 }
 
-// Drops finished items beyond the limit, keeping the current selection on its item.
+// Names of the items the limit dropped since the user was last told; one intake of many
+// files drops several, and one toast names them all.
+let droppedNames = [];
+const DROPPED_NAMES_SHOWN = 3;
+
+function tellDroppedItems() {
+  const names = droppedNames;
+  droppedNames = [];
+  if (names.length === 0) return;
+  const shown = names.slice(0, DROPPED_NAMES_SHOWN).join(', ') + (names.length > DROPPED_NAMES_SHOWN ? ', …' : '');
+  showToast(tf('queueLimitDropped', { max: MAX_QUEUE, n: names.length, names: shown }), 'info');
+}
+
+// Drops finished items beyond the limit, keeping the current selection on its item, and
+// tells the user which went. Items holding unexported work of the user's stay.
 export function enforceQueueLimit() {
   const victims = queueOverflow(state.queue);
   if (victims.length === 0) return;
@@ -38,6 +53,8 @@ export function enforceQueueLimit() {
   for (const victim of victims) state.queue.splice(state.queue.indexOf(victim), 1);
   if (current && victims.includes(current)) clearCurrentJob();
   else state.currentQueueIndex = current ? state.queue.indexOf(current) : -1;
+  if (droppedNames.length === 0) nextTurn(tellDroppedItems);
+  droppedNames.push(...victims.map(queueNameLine));
 }
 
 export function addToQueue(file, filePath) {
@@ -88,9 +105,17 @@ export function removeQueueItem(index) {
   nextTurn(() => callPageHook('processNextInQueue'));
 }
 
-export function retryQueueItem(index) {
+// A failed item holding text the user typed asks first: the new transcription replaces it.
+export function retryQueueItem(index, replaceTyped = false) {
   const item = state.queue[index];
   if (!item || item.status !== 'error') return;
+  if (!replaceTyped && typeof item.text === 'string' && item.text !== '') {
+    showToast(tf('queueRetryReplacesText', { name: queueNameLine(item) }), 'warning', {
+      label: t('queueRetry'),
+      run: () => retryQueueItem(state.queue.indexOf(item), true),
+    });
+    return;
+  }
   item.status = 'pending';
   item.progress = 0;
   item.error = null;

@@ -17,6 +17,7 @@ import {
 } from '../editor/logical_text.js';
 import { t, tf } from '../i18n/i18n.js';
 import { pageDiag } from '../intake/drop_listeners.js';
+import { noteUserEdit } from '../queue/queue_items.js';
 import {
   collapseRepeatedLabel, countSpeakerName, normalizeSpeakerDupes, renameSpeakerInText,
   stripSpeakerLabels,
@@ -244,11 +245,19 @@ export function applySpeakerRename(oldName, newName) {
     renderSpeakerLegend();
     return;
   }
+  // A label ends at its colon and the stamp is bracketed: a name holding either would be
+  // read back as a shorter name followed by words.
+  if (/[:：[\]]/.test(to)) {
+    showToast(tf('speakerNameNotLabel', { name: to }), 'warning');
+    renderSpeakerLegend();
+    return;
+  }
   const before = getLogicalText();
   const replaced = countSpeakerName(before, from);
   setLogicalText(renamedLabelText(before, from, to));
   renameSpeakerInOtherPanes(from, to);
   renameSpeakerInItemSegments(currentQueueItem(), from, to);
+  noteUserEdit(currentQueueItem());
   pageDiag('speaker-renamed', { from, to, replaced });
   showToast(tf('speakerRenamed', { a: from, b: to }), 'success');
 }

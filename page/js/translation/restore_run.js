@@ -10,6 +10,8 @@ import { noteResultOnItsWay } from '../editor/editor_panes.js';
 import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { t, tf } from '../i18n/i18n.js';
+import { failedWithoutText } from '../queue/queue_items.js';
+import { queueNameLine } from '../queue/queue_status_text.js';
 import { showToast } from '../window/toast.js';
 import { showRestoreResult } from './result_panes.js';
 import { createRunSlot } from './run_slot.js';
@@ -117,6 +119,12 @@ export function restoreRunning() {
 
 export async function runRestore() {
   if (restoreRunning()) return;
+  // A failed item's view shows the failure: no text to correct.
+  const item = currentQueueItem();
+  if (failedWithoutText(item)) {
+    showToast(tf('restoreFailedItem', { name: queueNameLine(item) }), 'warning');
+    return;
+  }
   const editor = pageElement('editorText');
   const text = editor ? String(editor.value) : '';
   if (text.trim() === '') {

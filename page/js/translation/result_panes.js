@@ -10,6 +10,7 @@ import { paneStoreText, setPaneStoreText } from '../editor/editor_panes.js';
 import { labelsShownFor } from '../editor/logical_text.js';
 import { alignResultToSourceText } from '../editor/result_alignment.js';
 import { buildRestoreMarks } from '../editor/text_diff.js';
+import { noteUserEdit } from '../queue/queue_items.js';
 import { withContentOnlyEdit } from '../speakers/content_only_edit.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
@@ -19,6 +20,18 @@ let correctionPaneOwner = null;
 // A result realigned to the source editor's blocks (stamps and speaker labels).
 export function segAlignResultToSource(paneText) {
   return alignResultToSourceText(paneStoreText('source'), paneText);
+}
+
+// A translation realigned to the source's blocks. The translation is made from the labelled
+// transcript, so it is realigned to that even while the labels are hidden (the item's text,
+// where the editor shows exactly that text without its labels): it keeps the source's labels
+// for when they are shown.
+function alignTranslationToSource(paneText) {
+  const shown = paneStoreText('source');
+  const item = currentQueueItem();
+  const text = item && typeof item.text === 'string' ? item.text : '';
+  const source = !labelsShownFor(item) && text !== '' && stripSpeakerLabels(text) === shown ? text : shown;
+  return alignResultToSourceText(source, paneText);
 }
 
 // Whether the run's item may still receive results, and whether the editor shows it.
@@ -41,11 +54,16 @@ function storedAfterEdit(item, stored, shown) {
   return labelsShownFor(item) ? shown : withContentOnlyEdit(stored, shown);
 }
 
+// A result as its pane shows it: with its speaker labels, or without while they are hidden.
+function resultAsShown(item, text) {
+  return labelsShownFor(item) ? text : stripSpeakerLabels(text);
+}
+
 // The translation pane shows the item's translation, with or without its labels as the
 // switch says. Called whenever an item becomes current.
 export function showTranslationOf(item) {
   const text = item && typeof item.translatedText === 'string' ? item.translatedText : '';
-  setPaneStoreText('target', labelsShownFor(item) ? text : stripSpeakerLabels(text));
+  setPaneStoreText('target', resultAsShown(item, text));
   renderSegBlocks('target');
 }
 
@@ -55,7 +73,10 @@ export function saveTranslationToItem() {
   if (!item) return;
   const shown = paneStoreText('target');
   const stored = typeof item.translatedText === 'string' ? item.translatedText : '';
-  if (shown !== stored) item.translatedText = storedAfterEdit(item, stored, shown);
+  const edited = shown === stored ? stored : storedAfterEdit(item, stored, shown);
+  if (edited === stored) return; // a redisplay without its labels is no edit
+  item.translatedText = edited;
+  noteUserEdit(item);
 }
 
 // A growing translation: the pane follows the chunks (realigned), the item keeps them as
@@ -65,7 +86,7 @@ export function showTranslationChunks(run, chunks) {
   if (!keep) return;
   if (run.item) run.item.translatedText = chunks;
   if (onScreen) {
-    setPaneStoreText('target', segAlignResultToSource(chunks));
+    setPaneStoreText('target', resultAsShown(run.item, alignTranslationToSource(chunks)));
     renderPaneBlocks('target');
   }
 }
@@ -74,13 +95,13 @@ export function showTranslationChunks(run, chunks) {
 export function showTranslationResult(run, text, sourceText) {
   const { keep, onScreen } = runTarget(run);
   if (!keep) return false;
-  const aligned = onScreen ? segAlignResultToSource(text) : alignResultToSourceText(sourceText, text);
+  const aligned = onScreen ? alignTranslationToSource(text) : alignResultToSourceText(sourceText, text);
   if (run.item) {
     run.item.translatedText = aligned;
     clearStale(run.item, 'target');
   }
   if (onScreen) {
-    setPaneStoreText('target', aligned);
+    setPaneStoreText('target', resultAsShown(run.item, aligned));
     showEditorPane('target');
     renderPaneBlocks('target');
   }
@@ -122,7 +143,7 @@ export function showRestoreResult(run, text, sourceText) {
     run.item.restoreMarks = buildRestoreMarks(source, aligned);
   }
   if (onScreen) {
-    setPaneStoreText('restore', aligned);
+    setPaneStoreText('restore', resultAsShown(run.item, aligned));
     renderPaneBlocks('restore');
     correctionPaneOwner = run.item;
   }
@@ -138,7 +159,7 @@ export function showCorrectionOf(item) {
   const text = coming && typeof coming.restoreText === 'string' ? coming.restoreText : '';
   if (correctionPaneOwner === null && text === '' && paneStoreText('restore') !== '') return;
   correctionPaneOwner = coming;
-  setPaneStoreText('restore', labelsShownFor(coming) ? text : stripSpeakerLabels(text));
+  setPaneStoreText('restore', resultAsShown(coming, text));
   renderSegBlocks('restore');
 }
 
@@ -151,5 +172,8 @@ export function saveCorrectionToItem() {
   correctionPaneOwner = item;
   const shown = paneStoreText('restore');
   const stored = typeof item.restoreText === 'string' ? item.restoreText : '';
-  if (shown !== stored) item.restoreText = storedAfterEdit(item, stored, shown);
+  const edited = shown === stored ? stored : storedAfterEdit(item, stored, shown);
+  if (edited === stored) return; // a redisplay without its labels is no edit
+  item.restoreText = edited;
+  noteUserEdit(item);
 }

@@ -10,7 +10,8 @@ import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { modelDownloadState, state } from '../core/state.js';
 import { t, tf } from '../i18n/i18n.js';
-import { queueItemAwaitsText } from '../queue/queue_items.js';
+import { failedWithoutText, queueItemAwaitsText } from '../queue/queue_items.js';
+import { queueNameLine } from '../queue/queue_status_text.js';
 import { showToast } from '../window/toast.js';
 import {
   emptyTranslationPane, restoreEarlierTranslation, showTranslationChunks, showTranslationResult,
@@ -149,9 +150,10 @@ function startPolling(run, sourceText) {
 }
 
 // Why the item shown cannot be translated yet, or '': only its own text still to come
-// (the rule that keeps the editor read-only) stops it; a job running for another file
-// does not.
+// (the rule that keeps the editor read-only), or a failure that left it none, stops it; a
+// job running for another file does not.
 function translationRefusal(item) {
+  if (failedWithoutText(item)) return tf('translateFailedItem', { name: queueNameLine(item) });
   if (queueItemAwaitsText(item)) {
     if (item.status === 'pending') return t('translateWhileTranscribing');
     return tf('translateWhileFileTranscribing', { name: item.file && item.file.name ? item.file.name : '' });

@@ -30,10 +30,17 @@ export function toastLook(type, theme) {
 const TOAST_GAP_PX = 10;
 const TOAST_TOP_FALLBACK_PX = 60;
 
-// Just below the toolbar, so a toast never covers the link field or the tool buttons.
+// Bars a toast stays below: the toolbar (the link field, the tool buttons) and the
+// editor's tabs (Source, Restore, Translation), where they are on screen.
+const TOAST_CLEARED_BARS = Object.freeze(['toolbar', 'editorTabs']);
+
 function toastTop() {
-  const toolbar = document.getElementById('toolbar');
-  const bottom = toolbar && toolbar.getBoundingClientRect ? toolbar.getBoundingClientRect().bottom : 0;
+  let bottom = 0;
+  for (const id of TOAST_CLEARED_BARS) {
+    const bar = document.getElementById(id);
+    const rect = bar && bar.getBoundingClientRect ? bar.getBoundingClientRect() : null;
+    if (rect && rect.height > 0) bottom = Math.max(bottom, rect.bottom);
+  }
   return (bottom > 0 ? Math.round(bottom) + TOAST_GAP_PX : TOAST_TOP_FALLBACK_PX) + 'px';
 }
 
@@ -67,6 +74,8 @@ export function showToast(message, type = 'info', action = null) {
     lineHeight: '1.5',
     whiteSpace: 'pre-line',
     zIndex: '999998',
+    // Only its buttons take the pointer: a click anywhere else reaches what lies beneath.
+    pointerEvents: 'none',
     opacity: '0',
     transition: 'opacity .2s ease',
   });
@@ -83,6 +92,7 @@ export function showToast(message, type = 'info', action = null) {
   close.textContent = '×';
   close.setAttribute('aria-label', t('windowClose'));
   Object.assign(close.style, {
+    pointerEvents: 'auto',
     border: '0', background: 'transparent', color: 'inherit', cursor: 'pointer', fontSize: '16px', lineHeight: '1', padding: '0 2px',
   });
   const actionButton = action ? document.createElement('button') : null;
@@ -91,6 +101,7 @@ export function showToast(message, type = 'info', action = null) {
     actionButton.className = 'toast-action';
     actionButton.textContent = String(action.label);
     Object.assign(actionButton.style, {
+      pointerEvents: 'auto',
       border: '1px solid ' + look.accent, background: 'transparent', color: 'inherit', cursor: 'pointer',
       borderRadius: '6px', fontSize: '12px', padding: '2px 8px', whiteSpace: 'nowrap',
     });
