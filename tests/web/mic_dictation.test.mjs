@@ -1,11 +1,12 @@
-// Dictation on the page against a scripted shell: the words heard since the last pause
-// stand in the editor's status hint while the dictation runs, and the hint goes with it.
+// Dictation on the page against a scripted shell: the status hint says that the microphone
+// listens, then shows the words heard since the last pause, and goes with the dictation;
+// words the user types while it writes stay in the item and the editor once it ends.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { waitFor } from './support/fake_engine_host.mjs';
 import { loadWindowPage } from './support/window_page.mjs';
 
-test('while dictating, the words heard since the last pause stand in the status hint', async () => {
+test('while dictating, the status hint says the microphone listens, then shows the words heard since the last pause', async () => {
   const long = 'and the wind was strong when my brother walked along the river until the sun went down';
   const polls = [
     { chunks: [], partial: 'the wea', progress: 1, done: false },
@@ -39,7 +40,8 @@ test('while dictating, the words heard since the last pause stand in the status 
     look();
     const shown = seen.filter((text) => text !== null);
     const tail = long.slice(-59);
-    assert.deepEqual(shown, ['Hearing: the wea', 'Hearing: the weather was', 'Hearing: …' + tail], seen.join(' | '));
+    const listening = 'Microphone recording... please speak';
+    assert.deepEqual(shown, [listening, 'Hearing: the wea', 'Hearing: the weather was', listening, 'Hearing: …' + tail], seen.join(' | '));
     assert.equal(seen[seen.length - 1], null, 'the hint goes with the dictation');
     assert.ok(!page.run('state.queue[0].text').includes('the wea '), 'heard words never reach the text');
   } finally {

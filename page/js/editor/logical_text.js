@@ -4,8 +4,9 @@
 
 import { currentQueueItem } from '../core/current_item.js';
 import { pageElement } from '../core/page_dom.js';
+import { callPageHook } from '../core/page_hooks.js';
 import { state } from '../core/state.js';
-import { isOcrQueueItem } from '../queue/queue_items.js';
+import { isMicQueueItem, isOcrQueueItem } from '../queue/queue_items.js';
 import { withContentOnlyEdit } from '../speakers/content_only_edit.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
@@ -62,10 +63,13 @@ export function saveEditorToQueue() {
   try {
     const item = currentQueueItem();
     const editor = sourceEditorElement();
-    // The item being transcribed has the editor as its streaming display; any other item
-    // shown while a job runs elsewhere is saved as usual.
-    if (!item || !editor || item.isTranscribing) return;
-    const text = saveBackToItem(item, editor.value, labelsShownFor(item));
+    // The file being transcribed has the editor as its streaming display; any other item
+    // shown while a job runs elsewhere is saved as usual. A dictation takes the user's typing
+    // as it writes: its text is the editor's and the words still to be typed behind it.
+    const dictating = item && item.isTranscribing && isMicQueueItem(item);
+    if (!item || !editor || (item.isTranscribing && !dictating)) return;
+    const waiting = dictating ? callPageHook('micTextWaiting', item) || '' : '';
+    const text = saveBackToItem(item, editor.value + waiting, labelsShownFor(item));
     if (text !== null) state.transcribedText = text;
   } catch (e) {
     console.warn('[Voxloom] saveEditorToQueue failed:', e);
