@@ -261,7 +261,8 @@ class EditorTest(unittest.TestCase):
         typed = self.driver.wait_for(
             "const v = document.getElementById('editorText').value;"
             "return /shopping|list|weekend|market/i.test(v) && v", 60.0)
-        self.assertIn(self.driver.execute("return t('editorMicPlaceholder').trim()"), typed)
+        # The listening note stands in the status line, never in the text.
+        self.assertNotIn(self.driver.execute("return t('editorMicPlaceholder').trim()"), typed)
         self.driver.execute("document.getElementById('micBtn').click();")
         self.driver.wait_for("return micTaskId === null && !_micActive && !_isMicStopping", 60.0)
         after = self.driver.execute(
