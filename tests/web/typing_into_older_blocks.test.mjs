@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeEngineHost, waitFor } from './support/fake_engine_host.mjs';
-import { typeIntoBlock } from './support/fake_dom.mjs';
+import { FakeEvent, typeIntoBlock } from './support/fake_dom.mjs';
 import { loadPage } from './support/page.mjs';
 import { loadWindowPage, settle } from './support/window_page.mjs';
 
@@ -194,6 +194,32 @@ test('a change that lands while the user is in a block is kept when the user typ
       // More typing goes on from there.
       typeIntoBlock(blocks().find((b) => b.textContent.includes('more')), (t) => t + ' again');
       assert.match(page.run('state.queue[0].text'), /turn left now more again$/m, c.name + ': typed on');
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('a key that may change a block whose text changed meanwhile draws the blocks again before it lands', async () => {
+  const cases = [
+    { name: 'a letter', key: { key: 'a' }, redrawn: true },
+    { name: 'a deletion', key: { key: 'Backspace' }, redrawn: true },
+    { name: 'an input method starting', key: { key: 'Process', keyCode: 229 }, redrawn: true },
+    { name: 'the cut', key: { key: 'x', ctrlKey: true }, redrawn: true },
+    // Keys that change no text leave the blocks (and a selection being copied) alone.
+    { name: 'an arrow', key: { key: 'ArrowLeft' }, redrawn: false },
+    { name: 'the copy', key: { key: 'c', ctrlKey: true }, redrawn: false },
+  ];
+  for (const c of cases) {
+    const { page, blocks, dispose } = await labelledBlocks(() => structuredClone(VOICES));
+    try {
+      const line = () => blocks().find((b) => b.textContent.includes('turn left now'));
+      line().focus();
+      page.applySpeakerRename('Ben', 'Bob Ray');
+      await settle(30);
+      assert.match(line().textContent, /^Ben: /, c.name + ': the blocks waited');
+      line().dispatchEvent(new FakeEvent('keydown', { extra: c.key }));
+      assert.match(line().textContent, c.redrawn ? /^Bob Ray: turn left now$/ : /^Ben: /, c.name);
     } finally {
       dispose();
     }
