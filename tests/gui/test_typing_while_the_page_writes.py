@@ -22,7 +22,8 @@ FIRST = ("rms", "Good morning everyone. The meeting starts tonight at the old to
 # One passage, two voices with no pause between them: the speaker run cuts it in two.
 CUT_FIRST = ("slt", "We drove out to the golf club on Sunday")
 CUT_SECOND = ("rms", "and all the members were happy with the new course.")
-DICTATION = "Please write down the shopping list for the weekend market. We need apples, bread and fresh milk."
+# Said before the user starts typing, and while the user types.
+DICTATION = ("Please write down the shopping list for the weekend market.", "We need apples, bread and fresh milk.")
 LABELLED_LINE = re.compile(r"^\[\d+:\d{2}\] [^:\n]+: \S")
 TYPED_WORDS = "ant bee cow dog eel fox gnu hen ibis jay kiwi lark".split()
 
@@ -58,7 +59,9 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
         for clip in cls.clips.values():
             shutil.copy(talk, clip)
         dictation = cls.work / "dictation-padded.wav"
-        run(["sox", str(speak(cls.work, "rms", DICTATION, "dictation")), str(dictation), "pad", "0", "25"])
+        first_part = cls.work / "dictation-first-padded.wav"
+        run(["sox", str(speak(cls.work, "rms", DICTATION[0], "dictation-first")), str(first_part), "pad", "0", "3"])
+        run(["sox", str(first_part), str(speak(cls.work, "rms", DICTATION[1], "dictation-second")), str(dictation), "pad", "0", "25"])
         cls.home.env["VOXLOOM_MODELS_ROOT"] = str(cls.home.path / "models")
         for key in MODEL_KEYS:
             run([SYSTEM_PYTHON, str(BUILD_DIR / "engine/model_downloader.py"), "download", key], env=cls.home.env)
@@ -171,8 +174,12 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
         last = d.execute("return document.querySelectorAll('#sourceBlocks .seg-text').length - 1")
         end = d.execute("return document.querySelectorAll('#sourceBlocks .seg-text')[arguments[0]].textContent.length", last)
         self.click_in_block(last, end)
+        typing_began = d.execute("return document.getElementById('editorText').value")
+        self.assertNotIn("milk", typing_began)
         d.press_keys(" " + " ".join(TYPED_WORDS), pause_ms=60)
-        d.wait_for("return arguments[0].every(w => currentQueueItem().text.split(/\\s+/).includes(w))", 30.0, TYPED_WORDS)
+        typed = d.wait_for("const text = currentQueueItem().text;"
+                           "return arguments[0].every(w => text.split(/\\s+/).includes(w)) && text", 30.0, TYPED_WORDS)
+        self.assertTrue(typed)
         d.click("#micBtn")
         d.wait_for("return micTaskId === null && !_micActive && !_isMicStopping", 60.0)
         after = d.execute(
@@ -184,7 +191,8 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
         for word in TYPED_WORDS:
             self.assertIn(word, after["text"].split(), after)
             self.assertIn(word, after["editor"].split(), after)
-        self.assertTrue({"shopping", "list"} <= set(re.findall(r"[a-z]+", after["text"].lower())), after)
+        # The words said while the user typed are there too.
+        self.assertTrue({"shopping", "list", "bread", "milk"} <= set(re.findall(r"[a-z]+", after["text"].lower())), after)
         self.assertFalse(any(listening in shown for shown in after["shown"] + [after["editor"], after["text"]]))
         self.assertTrue(after["status_line"])
 

@@ -12,6 +12,7 @@ import { state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
 import { renderSegBlocks } from '../editor/block_view.js';
 import { sourceEditorElement } from '../editor/logical_text.js';
+import { editorInputIsBusy } from '../editor/editor_idle_gate.js';
 import { carryEdits } from '../editor/text_carry.js';
 import { composeFinalTranscript } from '../editor/transcript_compose.js';
 import { t, tf } from '../i18n/i18n.js';
@@ -34,12 +35,15 @@ let _micTypeQueue = '';
 let _micTyping = false;
 let micPollTimer = null;
 let micTypeTimer = null;
+// The typewriter waited while the user typed.
+let _micTypeHeld = false;
 // The answer of the stop request: it carries the words recognised after the last poll.
 let micStopReply = null;
 
 // Forgets the characters still waiting to be typed (the queue item already holds them).
 export function dropMicTypeQueue() {
   _micTypeQueue = '';
+  _micTypeHeld = false;
 }
 
 // The recognised characters the typewriter has still to type into the editor for `item`:
@@ -171,7 +175,7 @@ async function startMicRecording() {
       item.text = '';
       item.dictated = '';
     }
-    _micTypeQueue = '';
+    dropMicTypeQueue();
     const editor = sourceEditorElement();
     callPageHook('resetStreamDisplay', editor, state.queue.indexOf(item));
     setEditorText('');
@@ -352,11 +356,39 @@ function appendToEditorKeepingSelection(text) {
   }
 }
 
+// Dictated words typed behind the user's own start a word of their own (not in a script
+// written without spaces): the space goes into the item's text too.
+const WORD_EDGE = /[\p{L}\p{N}]/u;
+const UNSPACED_SCRIPT = /[\p{Script=Han}\p{Script=Hiragana}\p{Script=Katakana}\p{Script=Thai}]/u;
+
+function keepWordsApart() {
+  const editor = sourceEditorElement();
+  if (!editor || _micTypeQueue === '') return;
+  const last = Array.from(editor.value.slice(-2)).pop() || '';
+  const next = String.fromCodePoint(_micTypeQueue.codePointAt(0));
+  if (!WORD_EDGE.test(last) || !WORD_EDGE.test(next) || UNSPACED_SCRIPT.test(last) || UNSPACED_SCRIPT.test(next)) return;
+  if (micItem && typeof micItem.text === 'string' && micItem.text.endsWith(_micTypeQueue)) {
+    micItem.text = micItem.text.slice(0, micItem.text.length - _micTypeQueue.length) + ' ' + _micTypeQueue;
+  }
+  _micTypeQueue = ' ' + _micTypeQueue;
+}
+
+// While the user types into the editor, the dictated characters wait (the item's text holds
+// them already): they never land inside a word the user is typing.
 function micTypeStep() {
   micTypeTimer = null;
   if (_micTypeQueue === '') {
     _micTyping = false;
     return;
+  }
+  if (editorInputIsBusy()) {
+    _micTypeHeld = true;
+    micTypeTimer = setTimeout(micTypeStep, pageTimings.micTypeSlowMs);
+    return;
+  }
+  if (_micTypeHeld) {
+    _micTypeHeld = false;
+    keepWordsApart();
   }
   const ch = String.fromCodePoint(_micTypeQueue.codePointAt(0));
   _micTypeQueue = _micTypeQueue.slice(ch.length);
@@ -375,6 +407,8 @@ function micTypeAppend(text) {
 function micTypeFlush() {
   if (micTypeTimer !== null) clearTimeout(micTypeTimer);
   micTypeTimer = null;
+  if (_micTypeHeld) keepWordsApart();
+  _micTypeHeld = false;
   if (_micTypeQueue !== '') appendToEditorKeepingSelection(_micTypeQueue);
   _micTypeQueue = '';
   _micTyping = false;

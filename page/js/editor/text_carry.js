@@ -52,13 +52,15 @@ function anchorsAround(alignment, p) {
   return { left, right };
 }
 
-// Where place `p` of the alignment's `before` stands in its `after`: inside or at the end of
-// a word that is in both texts, at the same letter of it; at the start of one, at its start;
+// Where place `p` of the alignment's `before` stands in its `after`: at the end of the text,
+// at its end; inside or at the end of a word that is in both texts, at the same letter of it; at the start of one, at its start;
 // between words, behind the word before it (with the spaces that stood between them, as far
 // as the line in `after` has them), else in front of the word after it.
 export function carryPosition(alignment, p) {
   const { before, after, from, to, match } = alignment;
   const at = Math.max(0, Math.min(p, before.length));
+  // The end of the text stays its end, whatever was added behind it.
+  if (at === before.length) return after.length;
   for (let i = 0; i < from.length && from[i].start <= at; i += 1) {
     const word = from[i];
     if (match[i] < 0) continue;
@@ -74,7 +76,7 @@ export function carryPosition(alignment, p) {
     const start = to[match[right]].start;
     return start - Math.min(from[right].start - at, lineSpaceAround(after, start, false));
   }
-  return at >= before.length ? after.length : Math.min(at, after.length);
+  return Math.min(at, after.length);
 }
 
 // `current` with one edit of the user's carried into it: `edit` replaced [start, end) of
@@ -114,6 +116,19 @@ function isLowSurrogate(text, at) {
   return code >= 0xdc00 && code <= 0xdfff;
 }
 
+// An insertion that could stand on either side of a space goes behind the word before it
+// ("cold| and windy today", not "cold |and windy today"): words typed into running text
+// follow what was read.
+function leaningLeft(before, stretch) {
+  let { start, text } = stretch;
+  if (stretch.end !== start) return stretch;
+  while (start > 0 && text !== '' && /\s/.test(before[start - 1]) && before[start - 1] === text[text.length - 1]) {
+    text = before[start - 1] + text.slice(0, -1);
+    start -= 1;
+  }
+  return { start, end: start, text };
+}
+
 // The one stretch where `before` and `after` differ: [start, end) of `before`, and the text
 // that took its place in `after`. A surrogate pair is never cut.
 export function changedStretch(before, after) {
@@ -127,9 +142,8 @@ export function changedStretch(before, after) {
   return { start, end: before.length - tail, text: after.slice(start, after.length - tail) };
 }
 
-// The stretches where `before` and `after` differ, each as changedStretch gives one; stretches
-// in one word (no whitespace of `before` between them) are taken as one, so that a word the
-// user changed is carried whole.
+// The stretches where `before` and `after` differ; stretches in one word (no whitespace of
+// `before` between them) are taken as one, so that a word the user changed is carried whole.
 export function changedStretches(before, after) {
   const a = Array.from(before);
   const b = Array.from(after);
@@ -155,7 +169,7 @@ export function changedStretches(before, after) {
       joined.push({ ...s });
     }
   }
-  return joined.map(({ start, end, text }) => ({ start, end, text }));
+  return joined.map(({ start, end, text }) => leaningLeft(before, { start, end, text }));
 }
 
 // `current`, which the page wrote from `base`, with the edits that made `mine` out of `base`
