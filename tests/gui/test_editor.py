@@ -27,7 +27,7 @@ import time
 import unittest
 from pathlib import Path
 
-from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, FakePortal, open_page_past_welcome, wait_until
+from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, FakePortal, open_page_past_welcome, run, speak, wait_until
 from tests.gui.webdriver import Driver
 
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -43,18 +43,6 @@ PANES = {"source": ("sourceBlocks", "editorText"), "restore": ("restoreBlocks", 
          "target": ("targetBlocks", "editorTarget")}
 BACKSPACE, END, CTRL, ENTER, ESCAPE = "\ue003", "\ue010", "\ue009", "\ue007", "\ue00c"  # WebDriver's key codes
 LABEL = re.compile(r"^\[\d+:\d{2}\] ([^:\n]+): ")
-
-
-def run(command, **kwargs):
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, **kwargs)
-
-
-def speak(folder, voice, text, name):
-    raw = folder / (name + "-raw.wav")
-    out = folder / (name + ".wav")
-    run(["flite", "-voice", voice, "-t", text, "-o", str(raw)])
-    run(["sox", str(raw), "-r", "16000", "-c", "1", str(out)])
-    return out
 
 
 def words(text):

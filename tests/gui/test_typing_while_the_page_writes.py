@@ -3,16 +3,17 @@ the caret parked by a click (no key yet) at the end of a line, in its middle and
 that the speaker run then cuts in two, the labels landing meanwhile, and keys typed there
 afterwards go next to the same words of the labelled line, with no line unlabelled and no
 word doubled or lost; and words typed into a dictation while it writes stay once it ends,
-its listening note never standing in the text."""
+its listening note never standing in the text. Screenshots of the editor after each are kept
+when VOXLOOM_GUI_SCREENSHOT_DIR names a folder."""
 
+import os
 import re
 import shutil
-import subprocess
 import tempfile
 import unittest
 from pathlib import Path
 
-from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, open_page_past_welcome
+from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, open_page_past_welcome, run, speak
 from tests.gui.webdriver import Driver
 
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -26,20 +27,6 @@ CUT_SECOND = ("rms", "and all the members were happy with the new course.")
 DICTATION = ("Please write down the shopping list for the weekend market.", "We need apples, bread and fresh milk.")
 LABELLED_LINE = re.compile(r"^\[\d+:\d{2}\] [^:\n]+: \S")
 TYPED_WORDS = "ant bee cow dog eel fox gnu hen ibis jay kiwi lark".split()
-
-
-def run(command, **kwargs):
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, **kwargs)
-
-
-def speak(folder, voice, text, name, trim=False):
-    raw = folder / (name + "-raw.wav")
-    out = folder / (name + ".wav")
-    run(["flite", "-voice", voice, "-t", text, "-o", str(raw)])
-    # Trimmed: the silence flite leaves at both ends goes, so two voices follow without a pause.
-    effects = ["silence", "1", "0.05", "1%", "reverse", "silence", "1", "0.05", "1%", "reverse"] if trim else []
-    run(["sox", str(raw), "-r", "16000", "-c", "1", str(out)] + effects)
-    return out
 
 
 class TypingWhileThePageWritesTest(unittest.TestCase):
@@ -85,6 +72,11 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
     def speaker_models_back(cls):
         if cls.speakers_away.exists():
             cls.speakers_away.rename(cls.speakers)
+
+    def screenshot(self, name):
+        folder = os.environ.get("VOXLOOM_GUI_SCREENSHOT_DIR")
+        if folder:
+            self.driver.screenshot(Path(folder) / name)
 
     @classmethod
     def tearDownClass(cls):
@@ -159,6 +151,7 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
                 self.assertIn(words_before[-1] + typed, line)
                 self.assertEqual(d.execute("return document.getElementById('editorText').value"), text)
                 self.wait_blocks_show_editor()
+                self.screenshot("typed-where-labels-landed-%s.png" % where)
 
     def test_b_words_typed_while_a_dictation_writes_stay_when_it_ends(self):
         d = self.driver
@@ -195,6 +188,8 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
         self.assertTrue({"shopping", "list", "bread", "milk"} <= set(re.findall(r"[a-z]+", after["text"].lower())), after)
         self.assertFalse(any(listening in shown for shown in after["shown"] + [after["editor"], after["text"]]))
         self.assertTrue(after["status_line"])
+        self.wait_blocks_show_editor()
+        self.screenshot("typed-into-a-dictation.png")
 
 
 if __name__ == "__main__":
