@@ -47,7 +47,7 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
             shutil.copy(talk, clip)
         dictation = cls.work / "dictation-padded.wav"
         first_part = cls.work / "dictation-first-padded.wav"
-        run(["sox", str(speak(cls.work, "rms", DICTATION[0], "dictation-first")), str(first_part), "pad", "0", "3"])
+        run(["sox", str(speak(cls.work, "rms", DICTATION[0], "dictation-first")), str(first_part), "pad", "0", "8"])
         run(["sox", str(first_part), str(speak(cls.work, "rms", DICTATION[1], "dictation-second")), str(dictation), "pad", "0", "25"])
         cls.home.env["VOXLOOM_MODELS_ROOT"] = str(cls.home.path / "models")
         for key in MODEL_KEYS:
@@ -159,7 +159,9 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
         d.wait_for("return micTaskId !== null", 60.0)
         listening = d.execute("return t('editorMicPlaceholder').trim()")
         d.wait_for("const s = document.getElementById('streamingStatus'); return !s.hidden && s.textContent.length > 0", 30.0)
-        d.wait_for("return /shopping|list|weekend/i.test(document.getElementById('editorText').value)", 60.0)
+        # The first words said and typed out: the user clicks at their end.
+        d.wait_for("const shown = document.getElementById('editorText').value;"
+                   "return /shopping|list|weekend/i.test(shown) && shown === currentQueueItem().text", 60.0)
         self.wait_blocks_show_editor()
         # Watches the editor for the rest of the dictation: never the listening note in it.
         d.execute("window.__shownTexts = []; window.__watch = setInterval(() =>"
@@ -170,9 +172,9 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
         typing_began = d.execute("return document.getElementById('editorText').value")
         self.assertNotIn("milk", typing_began)
         d.press_keys(" " + " ".join(TYPED_WORDS), pause_ms=60)
-        typed = d.wait_for("const text = currentQueueItem().text;"
-                           "return arguments[0].every(w => text.split(/\\s+/).includes(w)) && text", 30.0, TYPED_WORDS)
-        self.assertTrue(typed)
+        # The last key written back: every word typed is in the item's text.
+        typed = d.wait_for("const text = currentQueueItem().text; return text.includes(arguments[0]) && text", 30.0, TYPED_WORDS[-1])
+        self.assertTrue(set(TYPED_WORDS) <= set(typed.split()), typed)
         d.click("#micBtn")
         d.wait_for("return micTaskId === null && !_micActive && !_isMicStopping", 60.0)
         after = d.execute(

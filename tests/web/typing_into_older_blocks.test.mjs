@@ -129,6 +129,16 @@ test('a caret carried into the blocks of the text as it is now stays among the s
     const place = merge.placeInBlocks(labelled, merge.carriedPlace(COMPOSED, LABELLED, p));
     assert.deepEqual([place.index, place.offset], c.want, c.name);
   }
+  // Words written behind the caret at the end of the text (a dictation): the caret goes on at
+  // the new end, also when they finish the last word; behind a word that the new words start
+  // apart from, it stays with that word.
+  const ends = [
+    ['the list for ', 'the list for the weekend', 'the list for the weekend'.length],
+    ['the list for the weeke', 'the list for the weekend market', 'the list for the weekend market'.length],
+    ['the list for co', 'the list for co we need', 'the list for co'.length],
+    ['', 'first words', 'first words'.length],
+  ];
+  for (const [before, after, want] of ends) assert.equal(merge.carriedPlace(before, after, before.length), want, JSON.stringify(before));
 });
 
 const TIMINGS = { transcribePollMs: 1, autoDiarizeWaitMs: 20, crashRetryMs: 5, startGuardMs: 50, queueWatchdogMs: 20, blockRenderDelayMs: 5 };

@@ -46,10 +46,12 @@ export function dropMicTypeQueue() {
   _micTypeHeld = false;
 }
 
-// The recognised characters the typewriter has still to type into the editor for `item`:
-// they belong to the item's text, behind what the editor shows.
-export function micTextWaiting(item) {
-  return item && item === micItem ? _micTypeQueue : '';
+// The recognised characters the typewriter has still to type into the editor for `item`
+// (which shows `shown`), as it will type them once the user stops: they belong to the item's
+// text, behind what the editor shows.
+export function micTextWaiting(item, shown) {
+  if (!item || item !== micItem || _micTypeQueue === '') return '';
+  return spaceBetween(String(shown), _micTypeQueue) + _micTypeQueue;
 }
 
 async function ensureMicAsrModel() {
@@ -249,7 +251,7 @@ function withUserEdits(composed, dictated, typed) {
 function finishMicWithText(item, reply) {
   const final = reply.final && typeof reply.final === 'object' ? reply.final : null;
   const dictated = item && typeof item.dictated === 'string' ? item.dictated : '';
-  const typed = item && typeof item.text === 'string' ? item.text : '';
+  const typed = item && typeof item.text === 'string' ? item.text : dictated;
   const finalText = dictated || (final && typeof final.text === 'string' && final.text) || chunkTexts(reply.chunks);
   if (item) {
     if (!item.text) item.text = finalText;
@@ -264,7 +266,7 @@ function finishMicWithText(item, reply) {
   // An empty final never wipes the text already on screen.
   const fallback = item && isCurrentQueueItem(item) ? sourceEditorElement().value.trim() : '';
   const segments = item && Array.isArray(item.segments) ? item.segments : [];
-  const composed = withUserEdits(composeFinalTranscript(finalText, segments), dictated, typed || dictated);
+  const composed = withUserEdits(composeFinalTranscript(finalText, segments), dictated, typed);
   const clean = composed.plain || fallback;
   const display = composed.text || clean;
   if (!item) return;
@@ -357,18 +359,24 @@ function appendToEditorKeepingSelection(text) {
 }
 
 // Dictated words typed behind the user's own start a word of their own (not in a script
-// written without spaces): the space goes into the item's text too.
+// written without spaces).
 const WORD_EDGE = /[\p{L}\p{N}]/u;
 const UNSPACED_SCRIPT = /[\p{Script=Han}\p{Script=Hiragana}\p{Script=Katakana}\p{Script=Thai}]/u;
 
+function spaceBetween(shown, waiting) {
+  const last = Array.from(shown.slice(-2)).pop() || '';
+  const next = waiting === '' ? '' : String.fromCodePoint(waiting.codePointAt(0));
+  return WORD_EDGE.test(last) && WORD_EDGE.test(next) && !UNSPACED_SCRIPT.test(last) && !UNSPACED_SCRIPT.test(next) ? ' ' : '';
+}
+
+// The space goes into the item's text too, unless the save of the user's typing put it there.
 function keepWordsApart() {
   const editor = sourceEditorElement();
-  if (!editor || _micTypeQueue === '') return;
-  const last = Array.from(editor.value.slice(-2)).pop() || '';
-  const next = String.fromCodePoint(_micTypeQueue.codePointAt(0));
-  if (!WORD_EDGE.test(last) || !WORD_EDGE.test(next) || UNSPACED_SCRIPT.test(last) || UNSPACED_SCRIPT.test(next)) return;
-  if (micItem && typeof micItem.text === 'string' && micItem.text.endsWith(_micTypeQueue)) {
-    micItem.text = micItem.text.slice(0, micItem.text.length - _micTypeQueue.length) + ' ' + _micTypeQueue;
+  if (!editor || spaceBetween(editor.value, _micTypeQueue) === '') return;
+  const text = micItem && typeof micItem.text === 'string' ? micItem.text : '';
+  const head = text.length - _micTypeQueue.length;
+  if (text.endsWith(_micTypeQueue) && head > 0 && !/\s/.test(text[head - 1])) {
+    micItem.text = text.slice(0, head) + ' ' + _micTypeQueue;
   }
   _micTypeQueue = ' ' + _micTypeQueue;
 }

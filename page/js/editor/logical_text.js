@@ -68,7 +68,7 @@ export function saveEditorToQueue() {
     // as it writes: its text is the editor's and the words still to be typed behind it.
     const dictating = item && item.isTranscribing && isMicQueueItem(item);
     if (!item || !editor || (item.isTranscribing && !dictating)) return;
-    const waiting = dictating ? callPageHook('micTextWaiting', item) || '' : '';
+    const waiting = dictating ? callPageHook('micTextWaiting', item, editor.value) || '' : '';
     const text = saveBackToItem(item, editor.value + waiting, labelsShownFor(item));
     if (text !== null) state.transcribedText = text;
   } catch (e) {

@@ -52,15 +52,21 @@ function anchorsAround(alignment, p) {
   return { left, right };
 }
 
-// Where place `p` of the alignment's `before` stands in its `after`: at the end of the text,
-// at its end; inside or at the end of a word that is in both texts, at the same letter of it; at the start of one, at its start;
-// between words, behind the word before it (with the spaces that stood between them, as far
-// as the line in `after` has them), else in front of the word after it.
+// Where place `p` of the alignment's `before` stands in its `after`: at the end of the text, at
+// its end (but see below); inside or at the end of a word in both texts,
+// at the same letter of it; at the start of one, at its start; between words, behind the
+// word before it (with the spaces that stood between them, as far as the line in `after`
+// has them), else in front of the word after it.
 export function carryPosition(alignment, p) {
   const { before, after, from, to, match } = alignment;
   const at = Math.max(0, Math.min(p, before.length));
-  // The end of the text stays its end, whatever was added behind it.
-  if (at === before.length) return after.length;
+  // The end of a text stays its end, whatever was added behind it, unless a word ends there
+  // and the words added start apart from it: then it stays with that word.
+  if (at === before.length) {
+    const wordEnds = at > 0 && /\S/.test(before[at - 1]);
+    const apart = !after.startsWith(before) || after.length === at || /\s/.test(after[at]);
+    if (!wordEnds || !apart) return after.length;
+  }
   for (let i = 0; i < from.length && from[i].start <= at; i += 1) {
     const word = from[i];
     if (match[i] < 0) continue;
