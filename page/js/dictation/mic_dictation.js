@@ -245,7 +245,7 @@ function finishMicWithError(item, error) {
 // into the composed text among the same words.
 function withUserEdits(composed, dictated, typed) {
   if (typed === dictated) return composed;
-  return { ...composed, text: carryEdits(dictated, typed, composed.text).text, plain: carryEdits(dictated, typed, composed.plain).text };
+  return { ...composed, text: carryEdits(dictated, typed, composed.text), plain: carryEdits(dictated, typed, composed.plain) };
 }
 
 function finishMicWithText(item, reply) {

@@ -161,5 +161,5 @@ export function mergeTypedBlocks(drawn, typedBodies, current) {
   const mine = joinSegModel(kept);
   const text = joinSegModel(model);
   if (mine === base) return text;
-  return carryEdits(base, mine, text, [changedStretch(base, mine)]).text;
+  return carryEdits(base, mine, text, [changedStretch(base, mine)]);
 }

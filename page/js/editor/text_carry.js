@@ -87,8 +87,7 @@ export function carryPosition(alignment, p) {
 
 // `current` with one edit of the user's carried into it: `edit` replaced [start, end) of
 // `base` by `text`. Where the user changed words the page changed too, what the user typed
-// stands, between the nearest words both kept. Answers the text and where the edit's text
-// now ends in it.
+// stands, between the nearest words both kept.
 function carryOneEdit(alignment, current, edit, mine) {
   const { from, to, match } = alignment;
   if (edit.start === edit.end) {
@@ -98,14 +97,14 @@ function carryOneEdit(alignment, current, edit, mine) {
     const gap = /\s*$/.exec(alignment.before.slice(0, edit.start))[0];
     const apart = (gap !== '' || alignment.before === '') && /^\S/.test(edit.text) && at > 0 && /\S/.test(current[at - 1]);
     const text = (apart ? (gap.includes('\n') ? '\n' : ' ') : '') + edit.text;
-    return { text: current.slice(0, at) + text + current.slice(at), end: at + text.length };
+    return current.slice(0, at) + text + current.slice(at);
   }
   const touched = [];
   for (let i = 0; i < from.length; i += 1) if (from[i].start < edit.end && from[i].end > edit.start) touched.push(i);
   if (touched.every((i) => match[i] >= 0)) {
     const start = carryPosition(alignment, edit.start);
     const end = Math.max(start, carryPosition(alignment, edit.end));
-    return { text: current.slice(0, start) + edit.text + current.slice(end), end: start + edit.text.length };
+    return current.slice(0, start) + edit.text + current.slice(end);
   }
   const { left } = anchorsAround(alignment, edit.start);
   const { right } = anchorsAround(alignment, edit.end);
@@ -114,7 +113,7 @@ function carryOneEdit(alignment, current, edit, mine) {
   const curFrom = left >= 0 ? to[match[left]].end : 0;
   const curTo = Math.max(curFrom, right >= 0 ? to[match[right]].start : current.length);
   const typed = mine.slice(baseFrom + edit.shiftBefore, baseTo + edit.shiftBefore + edit.text.length - (edit.end - edit.start));
-  return { text: current.slice(0, curFrom) + typed + current.slice(curTo), end: curFrom + typed.length - (baseTo - edit.end) };
+  return current.slice(0, curFrom) + typed + current.slice(curTo);
 }
 
 function isLowSurrogate(text, at) {
@@ -180,7 +179,6 @@ export function changedStretches(before, after) {
 
 // `current`, which the page wrote from `base`, with the edits that made `mine` out of `base`
 // carried into it (`stretches`: those edits, changedStretches(base, mine) when not given).
-// Answers the text and where the last edit's text ends in it (-1 without an edit).
 export function carryEdits(base, mine, current, stretches = changedStretches(base, mine)) {
   const alignment = wordAlignment(base, current);
   let shift = 0;
@@ -190,13 +188,7 @@ export function carryEdits(base, mine, current, stretches = changedStretches(bas
     return edit;
   });
   let text = current;
-  let end = -1;
   // From the last edit back, so that each lands in text the ones before it have not moved.
-  for (let k = edits.length - 1; k >= 0; k -= 1) {
-    const carried = carryOneEdit({ ...alignment, after: text }, text, edits[k], mine);
-    if (end >= 0) end += carried.text.length - text.length;
-    else end = carried.end;
-    text = carried.text;
-  }
-  return { text, end };
+  for (let k = edits.length - 1; k >= 0; k -= 1) text = carryOneEdit({ ...alignment, after: text }, text, edits[k], mine);
+  return text;
 }
