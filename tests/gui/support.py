@@ -1,5 +1,5 @@
 """What the window tests share: the program under test in a temporary home, its log file,
-and its processes as /proc shows them."""
+its processes as /proc shows them, and the tools that make their speech."""
 
 import os
 import shutil
@@ -13,6 +13,23 @@ from tests.support.ports import ReservedPort
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 PROGRAM = BUILD_DIR / "Voxloom"
 APP_PAGE = "app://localhost/index.html"
+
+
+def run(command, **kwargs):
+    """Runs a tool the tests need (flite, sox, the model installer); its failure fails the test."""
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, **kwargs)
+
+
+def speak(folder, voice, text, name, trim=False):
+    """`text` said by the flite voice `voice`, as a 16 kHz mono WAV `name`.wav in `folder`;
+    `trim` takes off the silence flite leaves at both ends, so that two voices can follow each
+    other without a pause."""
+    raw = folder / (name + "-raw.wav")
+    out = folder / (name + ".wav")
+    run(["flite", "-voice", voice, "-t", text, "-o", str(raw)])
+    effects = ["silence", "1", "0.05", "1%", "reverse", "silence", "1", "0.05", "1%", "reverse"] if trim else []
+    run(["sox", str(raw), "-r", "16000", "-c", "1", str(out)] + effects)
+    return out
 
 
 class FakePortal:

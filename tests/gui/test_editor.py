@@ -28,7 +28,7 @@ import time
 import unittest
 from pathlib import Path
 
-from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, FakePortal, open_page_past_welcome, wait_until
+from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, FakePortal, open_page_past_welcome, run, speak, wait_until
 from tests.gui.webdriver import Driver
 
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -44,18 +44,6 @@ PANES = {"source": ("sourceBlocks", "editorText"), "restore": ("restoreBlocks", 
          "target": ("targetBlocks", "editorTarget")}
 BACKSPACE, END, CTRL, ENTER, ESCAPE = "\ue003", "\ue010", "\ue009", "\ue007", "\ue00c"  # WebDriver's key codes
 LABEL = re.compile(r"^\[\d+:\d{2}\] ([^:\n]+): ")
-
-
-def run(command, **kwargs):
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, **kwargs)
-
-
-def speak(folder, voice, text, name):
-    raw = folder / (name + "-raw.wav")
-    out = folder / (name + ".wav")
-    run(["flite", "-voice", voice, "-t", text, "-o", str(raw)])
-    run(["sox", str(raw), "-r", "16000", "-c", "1", str(out)])
-    return out
 
 
 def words(text):
@@ -262,7 +250,8 @@ class EditorTest(unittest.TestCase):
         typed = self.driver.wait_for(
             "const v = document.getElementById('editorText').value;"
             "return /shopping|list|weekend|market/i.test(v) && v", 60.0)
-        self.assertIn(self.driver.execute("return t('editorMicPlaceholder').trim()"), typed)
+        # The listening note stands in the status line, never in the text.
+        self.assertNotIn(self.driver.execute("return t('editorMicPlaceholder').trim()"), typed)
         self.driver.execute("document.getElementById('micBtn').click();")
         self.driver.wait_for("return micTaskId === null && !_micActive && !_isMicStopping", 60.0)
         after = self.driver.execute(

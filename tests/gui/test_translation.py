@@ -21,7 +21,7 @@ import unittest
 import urllib.request
 from pathlib import Path
 
-from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, open_page_past_welcome, wait_until
+from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, open_page_past_welcome, run, wait_until
 from tests.gui.webdriver import Driver
 from tests.support.build_settings import own_key_defaults
 
@@ -35,10 +35,6 @@ CORRECTIONS = {"twelve": "12", "percent": "per cent", "next week": "next Week"}
 KEY = "sk-gui-test-key-7f3a9c"
 STAMP = re.compile(r"^\[\d+:\d{2}\] ")
 CTRL, TAB, BACKSPACE = "\ue009", "\ue004", "\ue003"  # WebDriver's key codes
-
-
-def run(command, **kwargs):
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, **kwargs)
 
 
 class TranslationWindowTest(unittest.TestCase):

@@ -173,6 +173,16 @@ class Driver:
         ]}
         self._session("POST", "/actions", {"actions": [pointer]})
 
+    def click_at(self, at):
+        """Clicks with the primary mouse button at `at` (x, y in the viewport)."""
+        pointer = {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": [
+            {"type": "pointerMove", "duration": 0, "x": int(at[0]), "y": int(at[1]), "origin": "viewport"},
+            {"type": "pointerDown", "button": 0},
+            {"type": "pointerUp", "button": 0},
+        ]}
+        self._session("POST", "/actions", {"actions": [pointer]})
+        self._session("DELETE", "/actions")
+
     def mouse_drag(self, start, end, steps_ms=300):
         """Presses the primary mouse button at `start` (x, y in the viewport), moves to `end`
         and releases it there, as a user selecting text by dragging does."""

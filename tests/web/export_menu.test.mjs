@@ -85,7 +85,8 @@ test('an item whose text is still to come is exported in no format; each export 
     { name: 'running, in Chinese', language: 'zh', item: { name: '访谈 第二部分.m4a', status: 'processing', progress: 10 }, shows: '正在转写，请稍候...',
       told: (n) => '“' + n + '”还在转写，转写完成后才能导出' },
     { name: 'an image being read', item: { name: 'scan page 1.png', status: 'processing', type: 'image' }, shows: 'Recognizing image…', told: en },
-    { name: 'a dictation before its first words', item: { name: 'Dictation 09-40', status: 'processing', type: 'mic' }, shows: 'Microphone recording... please speak', told: en },
+    // Its word on its state stands in the status line, never in its text.
+    { name: 'a dictation before its first words', item: { name: 'Dictation 09-40', status: 'processing', type: 'mic' }, shows: '', told: en },
     { name: 'a dictation still recording', item: { name: 'Dictation 09-41', status: 'processing', type: 'mic', text: 'so far I said this' },
       shows: 'so far I said this', told: en },
   ];
@@ -98,7 +99,8 @@ test('an item whose text is still to come is exported in no format; each export 
       page.run(`state.queue.push(Object.assign(createQueueItem(${JSON.stringify(type === 'mic' ? { name, type } : { name })}, ${JSON.stringify('/m/' + name)}),
         ${JSON.stringify(type === 'image' ? { ...rest, type } : rest)}))`);
       page.selectQueueItem(0);
-      assert.ok(byId('editorText').value.includes(c.shows), c.name + ': the editor shows ' + JSON.stringify(byId('editorText').value));
+      const shown = byId('editorText').value;
+      assert.ok(c.shows === '' ? shown === '' : shown.includes(c.shows), c.name + ': the editor shows ' + JSON.stringify(shown));
       if (c.hide) page.setSpeakerLabelsVisible(false);
       const { written, told } = await exportEverywhere(page, host, toasts);
       assert.deepEqual(written, [], c.name + ': nothing written');

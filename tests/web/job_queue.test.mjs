@@ -232,7 +232,9 @@ test('what the editor shows for a selected item, by its status', async () => {
   const segs = [{ start: 0, end: 1, text: 'one' }, { start: 65, end: 70, text: 'two' }];
   const cases = [
     { name: 'waiting job', item: { status: 'pending', file: { name: 'a.wav' } }, want: (p) => p.t('queueWaiting') },
-    { name: 'waiting dictation', item: { status: 'pending', file: { type: 'mic' }, text: '' }, want: (p) => p.t('editorMicPlaceholder') },
+    // A dictation's word on its state stands in the status line, never in its text.
+    { name: 'waiting dictation', item: { status: 'pending', file: { type: 'mic' }, text: '' }, want: () => '' },
+    { name: 'recording dictation', item: { status: 'processing', file: { type: 'mic' }, text: 'so far' }, want: () => 'so far' },
     { name: 'running job', item: { status: 'processing', progress: 30, file: { name: 'a.wav' } }, want: (p) => p.tf('editorProcessing', { name: 'a.wav', progress: 30 }) },
     { name: 'running recognition', item: { status: 'processing', type: 'image', file: { name: 'x.png' } }, want: (p) => p.t('ocrRunning') },
     // The error was made readable when the job failed: shown again as it was, every line.

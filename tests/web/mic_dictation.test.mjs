@@ -1,11 +1,13 @@
-// Dictation on the page against a scripted shell: the words heard since the last pause
-// stand in the editor's status hint while the dictation runs, and the hint goes with it.
+// Dictation on the page against a scripted shell: the status hint says that the microphone
+// listens, then shows the words heard since the last pause, and goes with the dictation;
+// words the user types while it writes stay in the item and the editor once it ends.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { waitFor } from './support/fake_engine_host.mjs';
+import { typeIntoBlock } from './support/fake_dom.mjs';
 import { loadWindowPage } from './support/window_page.mjs';
 
-test('while dictating, the words heard since the last pause stand in the status hint', async () => {
+test('while dictating, the status hint says the microphone listens, then shows the words heard since the last pause', async () => {
   const long = 'and the wind was strong when my brother walked along the river until the sun went down';
   const polls = [
     { chunks: [], partial: 'the wea', progress: 1, done: false },
@@ -39,7 +41,8 @@ test('while dictating, the words heard since the last pause stand in the status 
     look();
     const shown = seen.filter((text) => text !== null);
     const tail = long.slice(-59);
-    assert.deepEqual(shown, ['Hearing: the wea', 'Hearing: the weather was', 'Hearing: …' + tail], seen.join(' | '));
+    const listening = 'Microphone recording... please speak';
+    assert.deepEqual(shown, [listening, 'Hearing: the wea', 'Hearing: the weather was', listening, 'Hearing: …' + tail], seen.join(' | '));
     assert.equal(seen[seen.length - 1], null, 'the hint goes with the dictation');
     assert.ok(!page.run('state.queue[0].text').includes('the wea '), 'heard words never reach the text');
   } finally {
@@ -78,5 +81,46 @@ test('the status area says a dictation runs, and is ready again after it', async
     assert.ok(!states.slice(0, -1).some((s) => s.includes('Ready to transcribe')), states.join(' | '));
   } finally {
     dispose();
+  }
+});
+
+test('words typed into the dictation while it writes stay in the item and the editor once it ends', async () => {
+  const cases = [
+    { name: 'words typed at the end', edit: (t) => t + ' and windy',
+      want: '[00:00] the weather was cold and windy\n\n[00:03] today in Zürich' },
+    { name: 'a word typed in the middle', edit: (t) => t.replace('was', 'really was'),
+      want: '[00:00] the weather really was cold\n\n[00:03] today in Zürich' },
+    { name: 'a word deleted', edit: (t) => t.replace('was ', ''), want: '[00:00] the weather cold\n\n[00:03] today in Zürich' },
+  ];
+  for (const c of cases) {
+    let typed = false;
+    const segments = [{ start: 0.5, end: 2, text: 'the weather was cold' }, { start: 3, end: 4.5, text: 'today in Zürich' }];
+    // The first words, then nothing until the user has typed, then more words and the end.
+    const steps = [
+      { chunks: [{ text: 'the weather was cold', type: 'final' }], done: false },
+      { chunks: [{ text: ' today in Zürich', type: 'final' }], done: false },
+      { chunks: [], done: true, final: { text: 'the weather was cold today in Zürich', segments } },
+    ];
+    let step = 0;
+    const { page, byId, dispose } = await loadWindowPage({
+      start_mic_recording: () => ({ success: true, _streaming: true, task_id: 7 }),
+      poll_mic_result: () => {
+        if (step === 1 && !typed) return { chunks: [], done: false };
+        return steps[Math.min(step++, steps.length - 1)];
+      },
+    }, { timings: { micPollMs: 5, micTypeFastMs: 1, micTypeMediumMs: 1, micTypeSlowMs: 1, blockRenderDelayMs: 5, editorIdleMs: 5 } });
+    try {
+      byId('micBtn').click();
+      const block = () => byId('sourceBlocks').querySelectorAll('.seg-text')[0];
+      await waitFor(() => block() && block().textContent === 'the weather was cold', c.name + ': the dictated words shown');
+      block().focus();
+      typeIntoBlock(block(), c.edit);
+      typed = true;
+      await waitFor(() => page.run('micTaskId') === null && page.run('state.queue[0].status') === 'done', c.name + ': the dictation ended');
+      assert.equal(byId('editorText').value, c.want, c.name + ': the editor');
+      assert.equal(page.run('state.queue[0].text'), c.edit('the weather was cold') + ' today in Zürich', c.name + ': the item');
+    } finally {
+      dispose();
+    }
   }
 });

@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeEngineHost, waitFor } from './support/fake_engine_host.mjs';
-import { typeIntoBlock } from './support/fake_dom.mjs';
+import { FakeEvent, typeIntoBlock } from './support/fake_dom.mjs';
 import { loadPage } from './support/page.mjs';
 import { loadWindowPage, settle } from './support/window_page.mjs';
 
@@ -16,8 +16,47 @@ const merge = await loadPage(['editor/block_merge.js', 'editor/block_model.js'])
 function writtenBack(drawn, at, typed, current) {
   const model = merge.sourceSegModel(drawn);
   const bodies = model.blocks.map((b, i) => (i === at ? typed : b.body));
-  return merge.joinSegModel(merge.mergeTypedBlocks(model, bodies, merge.sourceSegModel(current)).model);
+  return merge.mergeTypedBlocks(model, bodies, merge.sourceSegModel(current));
 }
+
+// A transcript as the composer writes it (a blank line between stamped lines), and as the
+// speaker run writes it: each line labelled, no blank lines, the second passage cut in two
+// where the voice changed without a pause.
+const COMPOSED = '[00:00] Good morning everyone, the meeting starts tonight.\n\n' +
+  '[00:05] We drove to the golf club and the members were happy.\n\n[00:09] Thank you all.';
+const LABELLED = '[00:00] SPEAKER_00: Good morning everyone, the meeting starts tonight.\n' +
+  '[00:05] SPEAKER_01: We drove to the golf club\n[00:07] SPEAKER_00: and the members were happy.\n' +
+  '[00:09] SPEAKER_01: Thank you all.';
+
+test('typing into the blocks of a composed text whose labels landed goes among the same words of the labelled text', () => {
+  const first = 'Good morning everyone, the meeting starts tonight.\n';
+  const cut = 'We drove to the golf club and the members were happy.\n';
+  const line = (n, text) => LABELLED.split('\n').map((l, i) => (i === n ? text : l)).join('\n');
+  const cases = [
+    { name: 'words at the end of a line', at: 0, typed: first.replace('tonight.', 'tonight. alpha beta'),
+      want: line(0, '[00:00] SPEAKER_00: Good morning everyone, the meeting starts tonight. alpha beta') },
+    { name: 'a letter in the middle of a line', at: 0, typed: first.replace('morning', 'mornings'),
+      want: line(0, '[00:00] SPEAKER_00: Good mornings everyone, the meeting starts tonight.') },
+    { name: 'a word at the start of a line, behind the label', at: 0, typed: 'Well, ' + first,
+      want: line(0, '[00:00] SPEAKER_00: Well, Good morning everyone, the meeting starts tonight.') },
+    { name: 'a word deleted', at: 0, typed: first.replace('everyone, ', ''),
+      want: line(0, '[00:00] SPEAKER_00: Good morning the meeting starts tonight.') },
+    { name: 'the blank line typed on', at: 0, typed: first + 'new words',
+      want: line(0, '[00:00] SPEAKER_00: Good morning everyone, the meeting starts tonight.\nnew words') },
+    { name: 'a passage cut in two, typed in its first half', at: 1, typed: cut.replace('club', 'clubs'),
+      want: line(1, '[00:05] SPEAKER_01: We drove to the golf clubs') },
+    { name: 'a passage cut in two, typed in its second half', at: 1, typed: cut.replace('members', 'new members'),
+      want: line(2, '[00:07] SPEAKER_00: and the new members were happy.') },
+    { name: 'a passage cut in two, typed at its end', at: 1, typed: cut.replace('happy.', 'happy. Yes'),
+      want: line(2, '[00:07] SPEAKER_00: and the members were happy. Yes') },
+    { name: 'the last line, which has no blank line', at: 2, typed: 'Thank you all. Bye',
+      want: line(3, '[00:09] SPEAKER_01: Thank you all. Bye') },
+  ];
+  for (const c of cases) assert.equal(writtenBack(COMPOSED, c.at, c.typed, LABELLED), c.want, c.name);
+  // Paragraphs of plain text, other scripts, a paragraph added meanwhile.
+  assert.equal(writtenBack('今天 天气 很好\n\n\n第二 段', 0, '今天 的 天气 很好', '今天 天气 很好\n\n\n第二 段\n\n第三 段'),
+    '今天 的 天气 很好\n\n\n第二 段\n\n第三 段', 'paragraphs');
+});
 
 test('typing into blocks drawn from an older text goes into the text as it is now', () => {
   const cases = [
@@ -70,17 +109,36 @@ test('typing into blocks drawn from an older text goes into the text as it is no
   }
 });
 
-test('the caret stays behind the characters it was behind', () => {
+test('a caret carried into the blocks of the text as it is now stays among the same words', () => {
+  const composed = merge.sourceSegModel(COMPOSED);
+  const labelled = merge.sourceSegModel(LABELLED);
+  const label = 'SPEAKER_00: '.length;
   const cases = [
-    ['SPEAKER_01: turn left now more', 'Bob Ray: turn left now more', 30, 27],
-    ['SPEAKER_01: turn left now more', 'Bob Ray: turn left now more', 11, 8],
-    ['turn right', 'SPEAKER_01: turn right', 4, 16],
-    ['abc', 'abc', 2, 2],
-    ['SPEAKER_07: turn', 'SPEAKER_07: turn', 10, 10],
+    { name: 'the end of a line', at: [0, 'Good morning everyone, the meeting starts tonight.'.length],
+      want: [0, label + 'Good morning everyone, the meeting starts tonight.'.length] },
+    { name: 'on the blank line under it', at: [0, composed.blocks[0].body.length],
+      want: [0, label + 'Good morning everyone, the meeting starts tonight.'.length] },
+    { name: 'the middle of a word', at: [0, 'Good mor'.length], want: [0, label + 'Good mor'.length] },
+    { name: 'the start of a line, behind the label put in front', at: [0, 0], want: [0, label] },
+    { name: 'behind the last word of a cut passage\'s first half', at: [1, 'We drove to the golf club'.length],
+      want: [1, label + 'We drove to the golf club'.length] },
+    { name: 'in its second half', at: [1, 'We drove to the golf club and the mem'.length], want: [2, label + 'and the mem'.length] },
   ];
-  for (const [before, after, offset, want] of cases) {
-    assert.equal(merge.carriedOffset(before, after, offset), want, `${before} -> ${after} at ${offset}`);
+  for (const c of cases) {
+    const p = merge.positionInBlocks(composed, ...c.at);
+    const place = merge.placeInBlocks(labelled, merge.carriedPlace(COMPOSED, LABELLED, p));
+    assert.deepEqual([place.index, place.offset], c.want, c.name);
   }
+  // Words written behind the caret at the end of the text (a dictation): the caret goes on at
+  // the new end, also when they finish the last word; behind a word that the new words start
+  // apart from, it stays with that word.
+  const ends = [
+    ['the list for ', 'the list for the weekend', 'the list for the weekend'.length],
+    ['the list for the weeke', 'the list for the weekend market', 'the list for the weekend market'.length],
+    ['the list for co', 'the list for co we need', 'the list for co'.length],
+    ['', 'first words', 'first words'.length],
+  ];
+  for (const [before, after, want] of ends) assert.equal(merge.carriedPlace(before, after, before.length), want, JSON.stringify(before));
 });
 
 const TIMINGS = { transcribePollMs: 1, autoDiarizeWaitMs: 20, crashRetryMs: 5, startGuardMs: 50, queueWatchdogMs: 20, blockRenderDelayMs: 5 };
@@ -146,6 +204,32 @@ test('a change that lands while the user is in a block is kept when the user typ
       // More typing goes on from there.
       typeIntoBlock(blocks().find((b) => b.textContent.includes('more')), (t) => t + ' again');
       assert.match(page.run('state.queue[0].text'), /turn left now more again$/m, c.name + ': typed on');
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('a key that may change a block whose text changed meanwhile draws the blocks again before it lands', async () => {
+  const cases = [
+    { name: 'a letter', key: { key: 'a' }, redrawn: true },
+    { name: 'a deletion', key: { key: 'Backspace' }, redrawn: true },
+    { name: 'an input method starting', key: { key: 'Process', keyCode: 229 }, redrawn: true },
+    { name: 'the cut', key: { key: 'x', ctrlKey: true }, redrawn: true },
+    // Keys that change no text leave the blocks (and a selection being copied) alone.
+    { name: 'an arrow', key: { key: 'ArrowLeft' }, redrawn: false },
+    { name: 'the copy', key: { key: 'c', ctrlKey: true }, redrawn: false },
+  ];
+  for (const c of cases) {
+    const { page, blocks, dispose } = await labelledBlocks(() => structuredClone(VOICES));
+    try {
+      const line = () => blocks().find((b) => b.textContent.includes('turn left now'));
+      line().focus();
+      page.applySpeakerRename('Ben', 'Bob Ray');
+      await settle(30);
+      assert.match(line().textContent, /^Ben: /, c.name + ': the blocks waited');
+      line().dispatchEvent(new FakeEvent('keydown', { extra: c.key }));
+      assert.match(line().textContent, c.redrawn ? /^Bob Ray: turn left now$/ : /^Ben: /, c.name);
     } finally {
       dispose();
     }

@@ -12,6 +12,8 @@ import { state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
 import { renderSegBlocks } from '../editor/block_view.js';
 import { sourceEditorElement } from '../editor/logical_text.js';
+import { editorInputIsBusy } from '../editor/editor_idle_gate.js';
+import { carryEdits } from '../editor/text_carry.js';
 import { composeFinalTranscript } from '../editor/transcript_compose.js';
 import { t, tf } from '../i18n/i18n.js';
 import { pageDiag } from '../intake/drop_listeners.js';
@@ -33,12 +35,23 @@ let _micTypeQueue = '';
 let _micTyping = false;
 let micPollTimer = null;
 let micTypeTimer = null;
+// The typewriter waited while the user typed.
+let _micTypeHeld = false;
 // The answer of the stop request: it carries the words recognised after the last poll.
 let micStopReply = null;
 
 // Forgets the characters still waiting to be typed (the queue item already holds them).
 export function dropMicTypeQueue() {
   _micTypeQueue = '';
+  _micTypeHeld = false;
+}
+
+// The recognised characters the typewriter has still to type into the editor for `item`
+// (which shows `shown`), as it will type them once the user stops: they belong to the item's
+// text, behind what the editor shows.
+export function micTextWaiting(item, shown) {
+  if (!item || item !== micItem || _micTypeQueue === '') return '';
+  return spaceBetween(String(shown), _micTypeQueue) + _micTypeQueue;
 }
 
 async function ensureMicAsrModel() {
@@ -98,11 +111,16 @@ function endOfWords(words) {
   return chars.length > HEARD_WORDS_SHOWN ? '…' + chars.slice(1 - HEARD_WORDS_SHOWN).join('') : words;
 }
 
-function showHeardWords(partial) {
+// Until words are heard, the status line says that the microphone listens: a word of the
+// page's, never part of the text the user edits.
+function showHeardWords(partial, listening = false) {
   const words = typeof partial === 'string' ? partial.trim() : '';
   if (state.isTranscribing) return;
   if (words !== '') {
     callPageHook('showStreamingStatus', true, tf('micHeardWords', { words: endOfWords(words) }));
+    _heardWordsShown = true;
+  } else if (listening) {
+    callPageHook('showStreamingStatus', true, t('editorMicPlaceholder').trim());
     _heardWordsShown = true;
   } else if (_heardWordsShown) {
     callPageHook('showStreamingStatus', false);
@@ -157,11 +175,13 @@ async function startMicRecording() {
       noteQueueJobStarted(item);
       selectQueueItem(state.queue.indexOf(item));
       item.text = '';
+      item.dictated = '';
     }
-    _micTypeQueue = '';
+    dropMicTypeQueue();
     const editor = sourceEditorElement();
     callPageHook('resetStreamDisplay', editor, state.queue.indexOf(item));
-    setEditorText(t('editorMicPlaceholder'));
+    setEditorText('');
+    showHeardWords('', true);
     const reply = await getHostApi().start_mic_recording();
     if (!reply || reply._streaming !== true) {
       failMicStart((reply && reply.error) || t('editorUnknownError'), 'micStartFailed');
@@ -197,6 +217,7 @@ async function withStopReply(item, reply) {
   if (!closing || typeof closing !== 'object' || closing.success === false) return reply;
   const tail = chunkTexts(closing.chunks);
   if (item && tail !== '') {
+    item.dictated = (item.dictated || '') + tail;
     item.text = (item.text || '') + tail;
     if (isCurrentQueueItem(item)) micTypeAppend(tail);
   }
@@ -219,10 +240,19 @@ function finishMicWithError(item, error) {
   }
 }
 
+// The final transcript with what the user typed while the dictation wrote (`typed`: the
+// item's text, out of the dictated words `dictated` and the user's edits): those edits carried
+// into the composed text among the same words.
+function withUserEdits(composed, dictated, typed) {
+  if (typed === dictated) return composed;
+  return { ...composed, text: carryEdits(dictated, typed, composed.text), plain: carryEdits(dictated, typed, composed.plain) };
+}
+
 function finishMicWithText(item, reply) {
   const final = reply.final && typeof reply.final === 'object' ? reply.final : null;
-  const finalText =
-    (item && typeof item.text === 'string' && item.text) || (final && typeof final.text === 'string' && final.text) || chunkTexts(reply.chunks);
+  const dictated = item && typeof item.dictated === 'string' ? item.dictated : '';
+  const typed = item && typeof item.text === 'string' ? item.text : dictated;
+  const finalText = dictated || (final && typeof final.text === 'string' && final.text) || chunkTexts(reply.chunks);
   if (item) {
     if (!item.text) item.text = finalText;
     if (final && Array.isArray(final.segments)) item.segments = final.segments;
@@ -234,10 +264,9 @@ function finishMicWithText(item, reply) {
     callPageHook('renderQueue');
   }
   // An empty final never wipes the text already on screen.
-  const placeholder = t('editorMicPlaceholder');
-  const fallback = item && isCurrentQueueItem(item) ? sourceEditorElement().value.replace(placeholder, '').trim() : '';
+  const fallback = item && isCurrentQueueItem(item) ? sourceEditorElement().value.trim() : '';
   const segments = item && Array.isArray(item.segments) ? item.segments : [];
-  const composed = composeFinalTranscript(finalText, segments);
+  const composed = withUserEdits(composeFinalTranscript(finalText, segments), dictated, typed);
   const clean = composed.plain || fallback;
   const display = composed.text || clean;
   if (!item) return;
@@ -288,6 +317,7 @@ async function pollMicResult() {
     }
     const fresh = chunkTexts(reply.chunks);
     if (fresh !== '' && item) {
+      item.dictated = (item.dictated || '') + fresh;
       item.text = (item.text || '') + fresh;
       const now = Date.now();
       if (!item._lastRender || now - item._lastRender > pageTimings.micRedrawMs) {
@@ -296,7 +326,7 @@ async function pollMicResult() {
       }
       if (isCurrentQueueItem(item)) micTypeAppend(fresh);
     }
-    showHeardWords(reply.partial);
+    showHeardWords(reply.partial, !_isMicStopping);
     scheduleMicPoll();
   } catch (e) {
     console.error('[Mic] poll failed; the dictation ends here:', e);
@@ -328,11 +358,45 @@ function appendToEditorKeepingSelection(text) {
   }
 }
 
+// Dictated words typed behind the user's own start a word of their own (not in a script
+// written without spaces).
+const WORD_EDGE = /[\p{L}\p{N}]/u;
+const UNSPACED_SCRIPT = /[\p{Script=Han}\p{Script=Hiragana}\p{Script=Katakana}\p{Script=Thai}]/u;
+
+function spaceBetween(shown, waiting) {
+  const last = Array.from(shown.slice(-2)).pop() || '';
+  const next = waiting === '' ? '' : String.fromCodePoint(waiting.codePointAt(0));
+  return WORD_EDGE.test(last) && WORD_EDGE.test(next) && !UNSPACED_SCRIPT.test(last) && !UNSPACED_SCRIPT.test(next) ? ' ' : '';
+}
+
+// The space goes into the item's text too, unless the save of the user's typing put it there.
+function keepWordsApart() {
+  const editor = sourceEditorElement();
+  if (!editor || spaceBetween(editor.value, _micTypeQueue) === '') return;
+  const text = micItem && typeof micItem.text === 'string' ? micItem.text : '';
+  const head = text.length - _micTypeQueue.length;
+  if (text.endsWith(_micTypeQueue) && head > 0 && !/\s/.test(text[head - 1])) {
+    micItem.text = text.slice(0, head) + ' ' + _micTypeQueue;
+  }
+  _micTypeQueue = ' ' + _micTypeQueue;
+}
+
+// While the user types into the editor, the dictated characters wait (the item's text holds
+// them already): they never land inside a word the user is typing.
 function micTypeStep() {
   micTypeTimer = null;
   if (_micTypeQueue === '') {
     _micTyping = false;
     return;
+  }
+  if (editorInputIsBusy()) {
+    _micTypeHeld = true;
+    micTypeTimer = setTimeout(micTypeStep, pageTimings.micTypeSlowMs);
+    return;
+  }
+  if (_micTypeHeld) {
+    _micTypeHeld = false;
+    keepWordsApart();
   }
   const ch = String.fromCodePoint(_micTypeQueue.codePointAt(0));
   _micTypeQueue = _micTypeQueue.slice(ch.length);
@@ -351,6 +415,8 @@ function micTypeAppend(text) {
 function micTypeFlush() {
   if (micTypeTimer !== null) clearTimeout(micTypeTimer);
   micTypeTimer = null;
+  if (_micTypeHeld) keepWordsApart();
+  _micTypeHeld = false;
   if (_micTypeQueue !== '') appendToEditorKeepingSelection(_micTypeQueue);
   _micTypeQueue = '';
   _micTyping = false;

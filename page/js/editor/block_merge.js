@@ -1,74 +1,88 @@
 // Typing carried into a pane's text as it is now. The blocks on screen are drawn from the
 // pane's text at one moment; the page may change that text afterwards while the blocks wait
 // for the user to leave them (a rename, a speaker run, labels shown or hidden, words added).
-// What the user then types into the old blocks goes into the new text: the other change is
+// Before a key lands the blocks are drawn again (block_view.js); what still reaches the old
+// blocks (an input method's composition) goes into the new text here: the other change is
 // never undone by a write-back, and no key the user pressed is lost.
 //
 // Blocks are those of block_model.js: { time, body, sep }.
 
 import { commonSubsequence } from '../core/common_subsequence.js';
+import { joinSegModel } from './block_model.js';
+import { carryEdits, carryPosition, changedStretch, wordAlignment } from './text_carry.js';
 
-// The one stretch where `before` and `after` differ: [start, end) of `before`, and the text
-// that took its place in `after`. A surrogate pair is never cut.
-export function changedStretch(before, after) {
-  const shorter = Math.min(before.length, after.length);
-  let start = 0;
-  while (start < shorter && before[start] === after[start]) start += 1;
-  if (start > 0 && start < shorter && isLowSurrogate(before, start)) start -= 1;
-  let tail = 0;
-  while (tail < shorter - start && before[before.length - 1 - tail] === after[after.length - 1 - tail]) tail += 1;
-  if (tail > 0 && tail < shorter - start && isLowSurrogate(before, before.length - tail)) tail -= 1;
-  return { start, end: before.length - tail, text: after.slice(start, after.length - tail) };
-}
-
-function isLowSurrogate(text, at) {
-  const code = text.charCodeAt(at);
-  return code >= 0xdc00 && code <= 0xdfff;
-}
-
-// The body a block drawn as `drawn` gets when the user made it `typed` while the pane's text
-// made it `current`: both changes where they lie apart (the user's after the other's when
-// both insert at one place); where they touch the same characters, what the user typed.
-export function mergeBlockBody(drawn, typed, current) {
-  if (typed === drawn) return current;
-  if (current === drawn) return typed;
-  const mine = changedStretch(drawn, typed);
-  const theirs = changedStretch(drawn, current);
-  if (mine.start >= theirs.end) {
-    const shift = current.length - drawn.length;
-    return current.slice(0, mine.start + shift) + mine.text + current.slice(mine.end + shift);
+// Where each block's body starts in the model's joined text.
+function bodyStarts(model) {
+  const starts = [];
+  if (model.mode === 'timeline') {
+    let at = 0;
+    for (const b of model.blocks) {
+      const start = at + (b.time ? b.time.length + 1 : 0);
+      starts.push(start);
+      at = start + b.body.length + 1;
+    }
+    return starts;
   }
-  if (mine.end <= theirs.start) return current.slice(0, mine.start) + mine.text + current.slice(mine.end);
-  return typed;
+  let at = model.pre.length;
+  for (const b of model.blocks) {
+    starts.push(at);
+    at += b.body.length + b.sep.length;
+  }
+  return starts;
 }
 
-// Where a caret at `offset` of `before` stands in `after`: in front of the changed stretch
-// it keeps its place, behind it it moves with the text, inside it it goes to its end.
-export function carriedOffset(before, after, offset) {
-  const change = changedStretch(before, after);
-  if (offset <= change.start) return offset;
-  if (offset >= change.end) return offset + after.length - before.length;
-  return change.start + change.text.length;
+// The place in the model's joined text of `offset` characters into block `index`.
+export function positionInBlocks(model, index, offset) {
+  const starts = bodyStarts(model);
+  if (starts.length === 0) return 0;
+  const i = Math.max(0, Math.min(index, starts.length - 1));
+  return starts[i] + Math.max(0, Math.min(offset, model.blocks[i].body.length));
 }
 
-// How much of `body` a block of the current text keeps: all of it when it holds it whole
-// (a label put in front, lines joined into one turn), else its common head and tail.
-function keptOf(body, candidate) {
-  if (candidate.includes(body)) return body.length;
-  const change = changedStretch(body, candidate);
-  return body.length - (change.end - change.start);
+// The block and the offset in its body of place `p` of the model's joined text: a place in a
+// stamp goes to the start of its body, one between blocks to the end of the body before it.
+export function placeInBlocks(model, p) {
+  const starts = bodyStarts(model);
+  if (starts.length === 0) return { index: 0, offset: 0 };
+  for (let i = 0; i < starts.length; i += 1) {
+    const end = starts[i] + model.blocks[i].body.length;
+    if (p <= end) return { index: i, offset: Math.max(0, p - starts[i]) };
+    if (i + 1 < starts.length && p < starts[i + 1]) {
+      return model.mode === 'timeline' ? { index: i + 1, offset: 0 } : { index: i, offset: model.blocks[i].body.length };
+    }
+  }
+  const last = starts.length - 1;
+  return { index: last, offset: model.blocks[last].body.length };
 }
 
-// The block of current[from, to) that keeps most of `body`, when it keeps at least half of
-// it; else -1.
+// Where place `p` of the text `before` stands in `after`: among the same words.
+export function carriedPlace(before, after, p) {
+  return carryPosition(wordAlignment(before, after), p);
+}
+
+function wordCounts(blocks) {
+  const counts = new Map();
+  for (const b of blocks) for (const w of b.body.split(/\s+/)) if (w !== '') counts.set(w, (counts.get(w) || 0) + 1);
+  return counts;
+}
+
+// The block of current[from, to) that holds most of the words of `body`, when the range
+// holds more than half of them (a passage cut in two, a label put in front, lines joined
+// into one turn); else -1.
 function closestBlock(body, blocks, from, to) {
-  let best = -1;
-  let bestKept = Math.max(1, Math.ceil(body.length / 2)) - 1;
+  const words = body.split(/\s+/).filter((w) => w !== '');
+  if (words.length === 0 || to <= from) return -1;
+  const inRange = wordCounts(blocks.slice(from, to));
+  const held = words.filter((w) => inRange.has(w)).length;
+  if (held * 2 <= words.length) return -1;
+  let best = from;
+  let bestHeld = -1;
   for (let j = from; j < to; j += 1) {
-    const kept = keptOf(body, blocks[j].body);
-    if (kept > bestKept) {
+    const own = wordCounts([blocks[j]]);
+    const n = words.filter((w) => own.has(w)).length;
+    if (n > bestHeld) {
       best = j;
-      bestKept = kept;
+      bestHeld = n;
     }
   }
   return best;
@@ -81,7 +95,7 @@ function blockKey(block) {
 // For each drawn block, the block of the current text it became, or -1 when it is gone.
 // Blocks left as they were pair up first (a longest common subsequence); between two such
 // pairs, drawn and current blocks pair in order when they are as many, else each drawn block
-// with the current one that kept most of it.
+// with the current one that holds most of its words.
 export function blockCounterparts(drawnBlocks, currentBlocks) {
   const counterpart = new Array(drawnBlocks.length).fill(-1);
   const pairs = commonSubsequence(drawnBlocks.map(blockKey), currentBlocks.map(blockKey));
@@ -113,21 +127,22 @@ function insertBlock(model, at, block) {
   }
 }
 
-// The current model (`current`, of the pane's text now) with what the user typed into the
+// The pane's text as it is now (`current`, its model) with what the user typed into the
 // blocks drawn from `drawn`: `typedBodies` holds each drawn block's text as it is on screen.
-// Answers the merged model and, for each drawn block, the index of its block in it (-1 when
-// it has none).
+// A block the current text still has takes the typing among the same words (behind its new
+// label, in the half of a cut passage that holds them); one it no longer has comes back with
+// the typing. Answers the merged text.
 export function mergeTypedBlocks(drawn, typedBodies, current) {
   const model = { mode: current.mode, pre: current.pre, blocks: current.blocks.map((b) => ({ ...b })) };
   const placed = blockCounterparts(drawn.blocks, current.blocks);
+  const kept = { mode: drawn.mode, pre: drawn.pre, blocks: drawn.blocks.map((b) => ({ ...b })) };
   // From the last block up, so that a block put back in moves none still to be placed.
   for (let i = drawn.blocks.length - 1; i >= 0; i -= 1) {
     const was = drawn.blocks[i];
     const typed = typedBodies[i];
     if (typed === undefined || typed === was.body) continue;
-    const j = placed[i];
-    if (j >= 0) {
-      model.blocks[j].body = mergeBlockBody(was.body, typed, model.blocks[j].body);
+    if (placed[i] >= 0) {
+      kept.blocks[i].body = typed;
       continue;
     }
     // Gone from the current text: back in after the block that the one before it became.
@@ -142,5 +157,9 @@ export function mergeTypedBlocks(drawn, typedBodies, current) {
     for (let k = 0; k < placed.length; k += 1) if (placed[k] >= at) placed[k] += 1;
     placed[i] = at;
   }
-  return { model, placed };
+  const base = joinSegModel(drawn);
+  const mine = joinSegModel(kept);
+  const text = joinSegModel(model);
+  if (mine === base) return text;
+  return carryEdits(base, mine, text, [changedStretch(base, mine)]);
 }

@@ -7,12 +7,13 @@
 import { currentQueueItem } from '../core/current_item.js';
 import { makeElement, nextTurn, pageDocument, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
-import { carriedOffset, mergeTypedBlocks } from './block_merge.js';
+import { mergeTypedBlocks, placeInBlocks, positionInBlocks } from './block_merge.js';
 import { joinSegModel, segModelOfText, sourceSegModel } from './block_model.js';
 import {
   SEG_PAGES, SEG_PAGE_EL, SEG_PAGE_TAB, currentEditorPane, paneAwaitsResult, paneStoreElement, paneStoreText,
   paneTakesInput, releaseEditorInput, segPageKey, setPaneStoreText, switchEditorPane, watchEditorCovers,
 } from './editor_panes.js';
+import { carryPosition, wordAlignment } from './text_carry.js';
 import { t } from '../i18n/i18n.js';
 
 const SEG_STALE_NOTICE_KEYS = Object.freeze({ restore: 'paneStaleRestore', target: 'paneStaleTarget' });
@@ -159,36 +160,56 @@ function blocksOnScreen(elements, drawn) {
   });
 }
 
-// Where the caret is in a pane's blocks: the block's index and the offset in its text, or null.
-function caretInBlocks(container) {
-  const doc = pageDocument();
-  const selection = doc && typeof doc.getSelection === 'function' ? doc.getSelection() : null;
-  if (!selection || selection.rangeCount === 0 || !container.contains(selection.focusNode)) return null;
-  const node = selection.focusNode;
+// A point of the page's selection as a block's index and the offset in its text, or null
+// outside the pane's blocks.
+function pointInBlocks(container, node, offset) {
+  if (!node || !container.contains(node)) return null;
   const textEl = (node.nodeType === 1 ? node : node.parentElement).closest('.seg-text');
   if (!textEl) return null;
-  const before = doc.createRange();
+  const before = pageDocument().createRange();
   before.selectNodeContents(textEl);
-  before.setEnd(node, selection.focusOffset);
+  before.setEnd(node, offset);
   return { index: blockIndexOf(textEl), offset: before.toString().length };
 }
 
-// Puts the focus in `textEl` and the caret `offset` characters into its text.
-function placeCaret(textEl, offset) {
+// The caret or the selection in a pane's blocks ({ anchor, focus }), or null.
+function selectionInBlocks(container) {
   const doc = pageDocument();
-  textEl.focus();
-  const selection = doc.getSelection();
-  const walker = doc.createTreeWalker(textEl, 4 /* NodeFilter.SHOW_TEXT */);
+  const selection = doc && typeof doc.getSelection === 'function' ? doc.getSelection() : null;
+  if (!selection || selection.rangeCount === 0) return null;
+  const focus = pointInBlocks(container, selection.focusNode, selection.focusOffset);
+  if (!focus) return null;
+  return { anchor: pointInBlocks(container, selection.anchorNode, selection.anchorOffset) || focus, focus };
+}
+
+// The text node and offset `offset` characters into `textEl`.
+function domPoint(textEl, offset) {
+  const walker = pageDocument().createTreeWalker(textEl, 4 /* NodeFilter.SHOW_TEXT */);
   let left = offset;
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-    if (left <= node.data.length) {
-      selection.collapse(node, left);
-      return;
-    }
+    if (left <= node.data.length) return [node, left];
     left -= node.data.length;
   }
-  selection.collapse(textEl, textEl.childNodes.length);
+  return [textEl, textEl.childNodes.length];
 }
+
+// Puts the focus in the block of `focus` and the selection from `anchor` to `focus`.
+function placeSelection(container, anchor, focus) {
+  const textOf = (point) => container.querySelector('.seg-block[data-index="' + point.index + '"] .seg-text');
+  const focusEl = textOf(focus);
+  const anchorEl = textOf(anchor) || focusEl;
+  if (!focusEl) return;
+  focusEl.focus();
+  const selection = pageDocument().getSelection();
+  selection.setBaseAndExtent(...domPoint(anchorEl, anchor.offset), ...domPoint(focusEl, focus.offset));
+}
+
+// Draws the pane's blocks again from its text, with the caret (or the selection) among the
+// same words it stood among in the blocks on screen (`onScreen`, the model they show): behind
+// a label put in front, in the half of a cut passage that holds its words.
+function redrawCarryingSelection(key, container, onScreen) {
+  const selection = selectionInBlocks(container);
+  if (key === currentEditorPane) segRenderPending = false;
 
 // Draws the pane's blocks now, for a text the page replaced under the typing, and keeps the
 // typing going behind the text's last character when it was in the pane.
@@ -205,25 +226,35 @@ export function redrawWithCaretAtEnd(page) {
   const typing = !!active && container.contains(active);
   renderPaneBlocks(key);
   const texts = container.querySelectorAll('.seg-text');
-  if (typing && texts.length > 0) placeCaret(texts[texts.length - 1], segTextBody(texts[texts.length - 1]).length);
+  if (!typing || texts.length === 0) return;
+  const last = texts[texts.length - 1];
+  last.focus();
+  doc.getSelection().collapse(...domPoint(last, segTextBody(last).length));
+}
+  renderPaneBlocks(key);
+  const now = segShown[key] ? segShown[key].model : null;
+  if (!selection || !now) return;
+  const alignment = wordAlignment(joinSegModel(onScreen), joinSegModel(now));
+  const carry = (point) => placeInBlocks(now, carryPosition(alignment, positionInBlocks(onScreen, point.index, point.offset)));
+  placeSelection(container, carry(selection.anchor), carry(selection.focus));
 }
 
-// Draws the pane's blocks again from its text, with the caret where the typing put it: in
-// the block the typed one became, behind the same characters.
-function redrawUnderCaret(key, container, typed, placed) {
-  const caret = caretInBlocks(container);
-  renderPaneBlocks(key);
-  if (!caret || !(placed[caret.index] >= 0)) return;
-  const textEl = container.querySelector('.seg-block[data-index="' + placed[caret.index] + '"] .seg-text');
-  if (!textEl) return;
-  placeCaret(textEl, carriedOffset(typed[caret.index].body, segTextBody(textEl), caret.offset));
+// Blocks drawn from an older text than the pane's (the page changed it while the caret
+// rested in them) are drawn again before the user's key, paste or cut lands in them.
+function redrawOutdatedBlocks(key, container) {
+  const shown = segShown[key];
+  if (!shown || shown.text === paneStoreText(key)) return;
+  const elements = Array.from(container.querySelectorAll('.seg-block'));
+  if (elements.length !== shown.model.blocks.length) return;
+  const onScreen = { mode: shown.model.mode, pre: shown.model.pre, blocks: blocksOnScreen(elements, shown.model) };
+  redrawCarryingSelection(key, container, onScreen);
 }
 
 // Writes the blocks back into the pane's store. When the page changed the store since the
-// blocks were drawn (a rename, a speaker run, labels shown or hidden, words added), the
-// typing goes into the store's text as it is now and the blocks are drawn again: a
-// write-back never brings back what that change replaced. While an input method composes,
-// the blocks are drawn once it ends.
+// blocks were drawn and a change still reached them (an input method composing), the typing
+// goes into the store's text as it is now and the blocks are drawn again: a write-back never
+// brings back what that change replaced. While an input method composes, the blocks are
+// drawn once it ends.
 function _segWriteBack(page, composing = false) {
   const key = segPageKey(page);
   const container = pageElement(SEG_PAGE_EL[key].blocks);
@@ -235,13 +266,7 @@ function _segWriteBack(page, composing = false) {
   const drawn = shown && (outdated || shown.text === storeText) ? shown.model : segModelOf(key);
   const typed = blocksOnScreen(elements, drawn);
   const onScreen = { mode: drawn.mode, pre: drawn.pre, blocks: typed };
-  let text = joinSegModel(onScreen);
-  let placed = null;
-  if (outdated) {
-    const merged = mergeTypedBlocks(drawn, typed.map((b) => b.body), segModelOf(key));
-    text = joinSegModel(merged.model);
-    placed = merged.placed;
-  }
+  const text = outdated ? mergeTypedBlocks(drawn, typed.map((b) => b.body), segModelOf(key)) : joinSegModel(onScreen);
   if (text !== storeText) {
     segWritingBack = true;
     try {
@@ -264,7 +289,7 @@ function _segWriteBack(page, composing = false) {
   const store = paneStoreElement(key);
   if (store) store.dispatchEvent(new Event('input', { bubbles: true }));
   if (key === 'source') markDerivedPanesStale();
-  if (outdated && !composing) redrawUnderCaret(key, container, typed, placed);
+  if (outdated && !composing) redrawCarryingSelection(key, container, onScreen);
 }
 
 function focusInSegText() {
@@ -327,6 +352,18 @@ function isSegText(el) {
   return !!(el && el.classList && el.classList.contains('seg-text'));
 }
 
+// Keys that may change a block's text: a character (an input method's too), a deletion,
+// Enter, and the cut.
+const EDITING_KEYS = new Set(['Backspace', 'Delete', 'Enter', 'Process', 'Unidentified', 'Dead']);
+const INPUT_METHOD_KEY_CODE = 229;
+
+function keyMayEdit(event) {
+  const key = String(event.key || '');
+  if (event.keyCode === INPUT_METHOD_KEY_CODE || EDITING_KEYS.has(key)) return true;
+  if (event.ctrlKey || event.metaKey) return key.toLowerCase() === 'x';
+  return Array.from(key).length === 1;
+}
+
 function bindBlockContainer(page, container) {
   const select = (event) => {
     const index = blockIndexOf(event.target);
@@ -347,12 +384,22 @@ function bindBlockContainer(page, container) {
   container.addEventListener('focusout', (event) => {
     if (!isSegText(event.relatedTarget)) nextTurn(flushPendingSegRender);
   });
+  container.addEventListener('keydown', (event) => {
+    if (isSegText(event.target) && !event.isComposing && keyMayEdit(event) && paneTakesInput(page)) {
+      redrawOutdatedBlocks(segPageKey(page), container);
+    }
+  });
+  container.addEventListener('cut', (event) => {
+    if (isSegText(event.target) && paneTakesInput(page)) redrawOutdatedBlocks(segPageKey(page), container);
+  });
   container.addEventListener('paste', (event) => {
     if (!isSegText(event.target)) return;
     event.preventDefault();
     if (!paneTakesInput(page)) return;
     const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
-    if (text) pageDocument().execCommand('insertText', false, text);
+    if (!text) return;
+    redrawOutdatedBlocks(segPageKey(page), container);
+    pageDocument().execCommand('insertText', false, text);
   });
 }
 

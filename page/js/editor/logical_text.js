@@ -4,8 +4,9 @@
 
 import { currentQueueItem, editorTextSetByPage, setEditorText } from '../core/current_item.js';
 import { pageElement } from '../core/page_dom.js';
+import { callPageHook } from '../core/page_hooks.js';
 import { state } from '../core/state.js';
-import { failedWithoutText, isOcrQueueItem, noteUserEdit } from '../queue/queue_items.js';
+import { failedWithoutText, isMicQueueItem, isOcrQueueItem, noteUserEdit } from '../queue/queue_items.js';
 import { redrawWithCaretAtEnd } from './block_view.js';
 import { commonEnds } from './text_diff.js';
 import { withContentOnlyEdit } from '../speakers/content_only_edit.js';
@@ -85,11 +86,14 @@ export function saveEditorToQueue() {
   try {
     const item = currentQueueItem();
     const editor = sourceEditorElement();
-    // The item being transcribed has the editor as its streaming display; any other item
-    // shown while a job runs elsewhere is saved as usual.
-    if (!item || !editor || item.isTranscribing) return;
+    // The file being transcribed has the editor as its streaming display; any other item
+    // shown while a job runs elsewhere is saved as usual. A dictation takes the user's typing
+    // as it writes: its text is the editor's and the words still to be typed behind it.
+    const dictating = item && item.isTranscribing && isMicQueueItem(item);
+    if (!item || !editor || (item.isTranscribing && !dictating)) return;
     const before = item.text;
-    const text = failedWithoutText(item) ? startOwnText(item, editor) : saveBackToItem(item, editor.value, labelsShownFor(item));
+    const waiting = dictating ? callPageHook('micTextWaiting', item, editor.value) || '' : '';
+    const text = failedWithoutText(item) ? startOwnText(item, editor) : saveBackToItem(item, editor.value + waiting, labelsShownFor(item));
     if (text !== null) state.transcribedText = text;
     if (item.text !== before) noteUserEdit(item);
   } catch (e) {

@@ -47,9 +47,10 @@ export function editorTextForItem(item) {
   const name = item.file && item.file.name ? item.file.name : '';
   switch (item.status) {
     case 'pending':
-      return isMicQueueItem(item) ? item.text || t('editorMicPlaceholder') : t('queueWaiting');
+      return isMicQueueItem(item) ? item.text || '' : t('queueWaiting');
     case 'processing':
-      if (isMicQueueItem(item)) return item.text || t('editorMicPlaceholder');
+      // A dictation's word on its state is in the status line, never in its text.
+      if (isMicQueueItem(item)) return item.text || '';
       if (isOcrQueueItem(item)) return t('ocrRunning');
       return tf('editorProcessing', { name, progress: clampProgress(item.progress) });
     case 'done': {
