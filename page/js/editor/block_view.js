@@ -204,13 +204,6 @@ function placeSelection(container, anchor, focus) {
   selection.setBaseAndExtent(...domPoint(anchorEl, anchor.offset), ...domPoint(focusEl, focus.offset));
 }
 
-// Draws the pane's blocks again from its text, with the caret (or the selection) among the
-// same words it stood among in the blocks on screen (`onScreen`, the model they show): behind
-// a label put in front, in the half of a cut passage that holds its words.
-function redrawCarryingSelection(key, container, onScreen) {
-  const selection = selectionInBlocks(container);
-  if (key === currentEditorPane) segRenderPending = false;
-
 // Draws the pane's blocks now, for a text the page replaced under the typing, and keeps the
 // typing going behind the text's last character when it was in the pane.
 export function redrawWithCaretAtEnd(page) {
@@ -231,6 +224,13 @@ export function redrawWithCaretAtEnd(page) {
   last.focus();
   doc.getSelection().collapse(...domPoint(last, segTextBody(last).length));
 }
+
+// Draws the pane's blocks again from its text, with the caret (or the selection) among the
+// same words it stood among in the blocks on screen (`onScreen`, the model they show): behind
+// a label put in front, in the half of a cut passage that holds its words.
+function redrawCarryingSelection(key, container, onScreen) {
+  const selection = selectionInBlocks(container);
+  if (key === currentEditorPane) segRenderPending = false;
   renderPaneBlocks(key);
   const now = segShown[key] ? segShown[key].model : null;
   if (!selection || !now) return;
