@@ -23,7 +23,10 @@
 
 #include "app/core/recording_host.h"
 #include "app/updates/minisign.h"
+#include "app/updates/install_leftovers.h"
+#include "app/updates/install_policy.h"
 #include "app/updates/release_install.h"
+#include "app/updates/release_unpack.h"
 #include "app/updates/update_commands.h"
 #include "app/updates/update_manifest.h"
 #include "app/updates/update_version.h"
