@@ -22,8 +22,6 @@
 namespace voxloom::app {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // The helper mode's command line: the program, kHelperFlag, the task's name, the tree and
 // the version; the answer goes to descriptor kAnswerFd, the package comes as kPackageFd.
 constexpr std::string_view kHelperFlag = "--voxloom-owner-task";
@@ -56,6 +54,7 @@ std::atomic<bool> g_helper_mode_known{false};
         ::dup2(moved_answer, kAnswerFd) != kAnswerFd || (package >= 0 && ::dup2(moved_package, kPackageFd) != kPackageFd))
         ::_exit(122);
     // Root's other open files stay behind, whether or not it marked them close-on-exec.
+    if (package < 0) (void)::close(kPackageFd);
     const unsigned first = kPackageFd + 1, self_fd = static_cast<unsigned>(moved_self);
     if (::close_range(first, self_fd - 1, 0) != 0 || ::close_range(self_fd + 1, ~0U, 0) != 0)
         for (int fd = static_cast<int>(first); fd < 65536; ++fd)
@@ -75,7 +74,7 @@ std::string ended_text(const std::string& user, int status) {
 }
 
 // Ends the owner's process that root gives up on, and waits for its end.
-void end_child(pid_t child) {
+void end_owner_process(pid_t child) {
     (void)::kill(child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -185,8 +184,9 @@ Result<std::string> run_as_owner(const Credentials& who, const OwnerTask& task, 
     if (child == 0) become_owner_and_exec(who, parent, self.get(), write_end.get(), task.package, argv.data());
     write_end.reset();
 
-    const auto deadline = Clock::now() + (task.kind == OwnerTaskKind::install ? Clock::duration(kInstallLimit)
-                                                                             : Clock::duration(kOtherWorkLimit));
+    const std::chrono::steady_clock::duration limit =
+        task.kind == OwnerTaskKind::install ? std::chrono::steady_clock::duration(kInstallLimit) : kOtherWorkLimit;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     AnswerReader reader(step);
     bool open = true;
     int status = 0;
@@ -194,12 +194,12 @@ Result<std::string> run_as_owner(const Credentials& who, const OwnerTask& task, 
         const pid_t waited = ::waitpid(child, &status, WNOHANG | WUNTRACED);
         if (waited == child && WIFSTOPPED(status)) {
             // Its owner may stop it; root does not wait on a process its owner holds.
-            end_child(child);
+            end_owner_process(child);
             return make_error("the work as the user " + user + " was stopped before it finished, and root ended it");
         }
         if (waited == child) break;
-        if (Clock::now() > deadline) {
-            end_child(child);
+        if (std::chrono::steady_clock::now() > deadline) {
+            end_owner_process(child);
             return make_error("the work as the user " + user + " did not end in time, and root ended it");
         }
         if (open) {
