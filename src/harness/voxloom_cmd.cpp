@@ -18,6 +18,7 @@
 #include "app/core/command_dispatcher.h"
 #include "app/core/recording_host.h"
 #include "app/engine/engine_process.h"
+#include "app/updates/owner_process.h"
 #include "app/updates/update_commands.h"
 #include "app/updates/updater.h"
 #include "app/window/window_commands.h"
@@ -289,6 +290,8 @@ Status load_dialog_script(Harness& harness) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Started again as the owner of a release tree root updates: that work alone.
+    if (const auto helper = app::owner_helper_main(argc, argv)) return *helper;
     log::set_console(stderr);  // standard output carries the JSON lines alone
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];

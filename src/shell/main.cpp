@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "app/updates/owner_process.h"
 #include "common/process/process.h"
 #include "shell/restart.h"
 #include "shell/shell_app.h"
 #include "shell/shell_options.h"
 
 int main(int argc, char** argv) {
+    // Started again as the owner of a release tree root updates: that work alone.
+    if (const auto helper = voxloom::app::owner_helper_main(argc, argv)) return *helper;
     try {
         voxloom::shell::note_program_path();
         // The process layer's guardian is a fork of this program: fork it while it is small.

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "app/updates/release_install.h"
+#include "app/updates/release_unpack.h"
 #include "common/files.h"
 #include "fuzz_scratch.h"
 

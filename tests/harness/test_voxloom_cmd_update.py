@@ -16,6 +16,7 @@ import subprocess
 import sys
 import tarfile
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -104,6 +105,54 @@ def access_acl(path):
         if e.errno == errno.ENODATA:
             return None
         raise
+
+
+def effective_uid(pid):
+    """The effective user of the process `pid` (its /proc folder is root's when it may not
+    be looked into), or None when it is gone."""
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith("Uid:"):
+                    return int(line.split()[2])
+    except OSError:
+        return None
+    return None
+
+
+def processes_running_from(folder, uid):
+    """The ids of the processes of the user `uid` whose program lies in `folder`."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            exe = os.readlink("/proc/%s/exe" % entry)
+        except OSError:
+            continue
+        if exe.startswith(str(folder) + "/") and effective_uid(int(entry)) == uid:
+            found.append(int(entry))
+    return found
+
+
+def parent_of(pid):
+    """The id of the parent of the process `pid`."""
+    with open("/proc/%d/stat" % pid) as stat_file:
+        return int(stat_file.read().rsplit(")", 1)[1].split()[1])
+
+
+def wait_for(condition, what, deadline=300):
+    """Waits until `condition()` holds; fails naming `what` after `deadline` seconds, a bound
+    no machine that works comes near."""
+    end = time.monotonic() + deadline
+    while not condition():
+        if time.monotonic() > end:
+            raise AssertionError("waited in vain for " + what)
+        time.sleep(0.01)
+
+
+def staging_folders(place):
+    return [p.name for p in Path(place).iterdir() if p.name.startswith(".Voxloom.staging-")]
 
 
 class UpdateHarnessTest(unittest.TestCase):
@@ -383,27 +432,35 @@ class UpdateHarnessTest(unittest.TestCase):
         owner is they); another user of a tree is told its owner must install it; a tree the
         package manager's lists name is the package manager's to update; root is told it
         installs nothing into its own tree where another user may change the folder that
-        holds it. None is offered the install, and an install asked all the same changes
+        holds it, or a tree whose owner the system does not list. None is offered the
+        install, and an install asked all the same is refused with that reason and changes
         nothing."""
         own = us.release_tree(BUILD_DIR, self.work / "ann" / "apps" / "Voxloom")
         shared = us.release_tree(BUILD_DIR, self.work / "opt" / "Voxloom")
         listed = us.release_tree(BUILD_DIR, self.work / "lib" / "voxloom")
         in_users_folder = us.release_tree(BUILD_DIR, self.work / "bob" / "Voxloom")
+        of_an_unlisted_user = us.release_tree(BUILD_DIR, self.work / "carl" / "Voxloom")
         dpkg_info = self.work / "dpkg" / "info"
         dpkg_info.mkdir(parents=True)
         (dpkg_info / "voxloom.list").write_text("/.\n%s\n%s\n" % (listed.parent, listed))
         for path in (self.work / "ann", self.work / "opt", self.work / "lib", self.work / "dpkg", dpkg_info,
-                     *dpkg_info.iterdir(), *[p for tree in (own, shared, listed, in_users_folder) for p in (tree, *tree.rglob("*"))]):
+                     *dpkg_info.iterdir(), *[p for tree in (own, shared, listed, in_users_folder, of_an_unlisted_user)
+                       for p in (tree, *tree.rglob("*"))]):
             path.chmod(0o755 if path.is_dir() or path.name == "voxloom-cmd" else 0o644)
         subprocess.run(["chown", "-R", "65534:65534", str(self.work / "ann"), str(self.home)], check=True)
         os.chown(self.work / "bob", 65534, 65534)
         (self.work / "bob").chmod(0o755)
         own.chmod(0o555)
+        # A user the system does not list, whose tree has a group the system names: root
+        # cannot tell that user's groups.
+        subprocess.run(["chown", "-R", "4242:staff", str(self.work / "carl")], check=True)
         config = self.config(dpkg_info=str(dpkg_info))
         cases = [("the owner of a read-only tree", own, NOBODY, "folder", own),
                  ("another user", shared, NOBODY, "owner", shared),
                  ("a tree the package manager installed", listed, [], "package-manager", None),
-                 ("root's tree in a folder of another user", in_users_folder, [], "others-folder", self.work / "bob")]
+                 ("root's tree in a folder of another user", in_users_folder, [], "others-folder", self.work / "bob"),
+                 ("root, for an owner the system does not list", of_an_unlisted_user, [], "unlisted-owner",
+                  of_an_unlisted_user)]
         for name, tree, prefix, blocked, unwritable in cases:
             with self.subTest(name):
                 before = us.snapshot(tree)
@@ -414,7 +471,7 @@ class UpdateHarnessTest(unittest.TestCase):
                     wanted["unwritable_folder"] = str(unwritable)
                 self.assertEqual(reply, wanted)
                 reply, lines = self.call("install_update", config, tree / "voxloom-cmd", prefix)
-                self.assertEqual((reply["ok"], reply["status"]), (False, "install-failed"), reply)
+                self.assertEqual((reply["ok"], reply["status"], reply["reason"]), (False, "install-failed", blocked), reply)
                 self.assertFalse([line for line in lines if line.get("event") == "update-progress"])
                 self.assertEqual(us.snapshot(tree), before)
                 if blocked == "package-manager":
@@ -569,6 +626,124 @@ class UpdateHarnessTest(unittest.TestCase):
                     self.assertEqual(os.lstat(path).st_uid, user, path)
 
     @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
+    def test_root_installs_nothing_where_the_owner_turned_the_trees_name(self):
+        """Root's program started from a tree its user owns; then the user renames the tree
+        and puts at its name a link to a folder of root's that holds a VERSION and a private
+        file. The check tells root the folder is no longer the one it started from, four
+        installs are refused so, and so is a later install through the same name by a root
+        program started elsewhere: root's folder stays exactly as it was."""
+        user = 4242
+        subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
+        victim = self.work / "root's folder"
+        victim.mkdir(mode=0o755)
+        (victim / "VERSION").write_text(CURRENT + "\n")
+        precious = victim / "precious.conf"
+        precious.write_text("root's own settings\n")
+        precious.chmod(0o600)
+        before = victim_state(victim, precious)
+        beside_before = sorted(self.work.iterdir())
+        place = self.work / "ann's apps"
+        place.mkdir()
+        os.chown(place, user, user)
+        tree = self.tree_of(place, user, user, 0o755)
+        config = self.config()
+        root = subprocess.Popen([str(tree / "voxloom-cmd")], env=self.env(config, as_root=True), stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+        def stop_root():
+            if root.poll() is None:
+                root.kill()
+                root.wait()
+            for stream in (root.stdin, root.stdout, root.stderr):
+                stream.close()
+        self.addCleanup(stop_root)
+
+        def ask(command):
+            root.stdin.write(json.dumps({"cmd": command}) + "\n")
+            root.stdin.flush()
+            for line in root.stdout:
+                if '"ok"' in line or '"err"' in line:
+                    return json.loads(line).get("ok")
+            self.fail("root's program ended: " + root.stderr.read())
+
+        self.assertNotIn("install_blocked", ask("check_update_native"))
+        turned = subprocess.run([*self.as_user(user, user), "sh", "-c", 'mv "$0" "$0.moved" && ln -s "$1" "$0"',
+                                 str(tree), str(victim)], capture_output=True, text=True)
+        self.assertEqual(turned.returncode, 0, turned.stderr)
+        self.assertEqual(ask("check_update_native")["install_blocked"], "tree-moved")
+        for _ in range(4):
+            reply = ask("install_update")
+            self.assertEqual((reply["ok"], reply["reason"], reply["folder"]), (False, "tree-moved", str(tree)), reply)
+        root.stdin.close()
+        self.assertEqual(root.wait(timeout=300), 0, root.stderr.read())
+        # A later root program, given the tree by that name.
+        reply, lines = self.call("install_update", self.config(tree=str(tree)))
+        self.assertEqual((reply["ok"], reply["reason"]), (False, "tree-moved"), reply)
+        self.assertIn("link " + str(tree), reply["error"])
+        self.assertFalse([line for line in lines if line.get("event") == "update-progress"])
+        self.assertEqual(victim_state(victim, precious), before)
+        self.assertEqual(sorted(self.work.iterdir()), sorted([*beside_before, place, self.work / "updater.json"]))
+
+    @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
+    def test_the_owners_process_ends_with_root_and_answers_to_it(self):
+        """Root installs a user's tree while its owner's process is slowed (strace delays its
+        first folders). Killed as the new tree is made, root leaves no process of the
+        owner's that goes on installing: the tree stays the old one; what root downloaded
+        and what the install began are gone after root's next start. Stopped or killed by
+        the owner, the owner's process is reported as such, not as a tree that is no
+        release, and the tree stays the old one."""
+        if shutil.which("strace") is None:
+            self.fail("strace is not installed (tools/install-deps.sh installs it)")
+        user = 4242
+        subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
+        for ending in ("root killed", "stopped by its owner", "killed by its owner"):
+            with self.subTest(ending):
+                place = self.work / ending.replace(" ", "-")
+                place.mkdir()
+                os.chown(place, user, user)
+                tree = self.tree_of(place, user, user, 0o755)
+                before = us.snapshot(tree)
+                env = self.env(self.config(), as_root=True)
+                env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+                traced = subprocess.Popen(
+                    ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=mkdir,mkdirat",
+                     "-e", "inject=mkdir,mkdirat:delay_exit=150000:when=1..40", str(tree / "voxloom-cmd"),
+                     "install_update", "{}"], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                self.addCleanup(lambda proc=traced: proc.kill() or proc.communicate())
+                wait_for(lambda: staging_folders(place) or traced.poll() is not None, "the staging folder")
+                if traced.poll() is not None:
+                    self.fail("root's install ended first: " + "".join(traced.communicate()))
+                owners = processes_running_from(place, user)
+                self.assertEqual(len(owners), 1, owners)
+                if ending == "root killed":
+                    roots = [pid for pid in processes_running_from(place, 0) if parent_of(pid) == traced.pid]
+                    self.assertEqual(len(roots), 1, roots)
+                    os.kill(roots[0], 9)
+                    traced.communicate(timeout=300)
+                else:
+                    signal = "STOP" if "stopped" in ending else "KILL"
+                    subprocess.run([*self.as_user(user, user), "kill", "-" + signal, str(owners[0])], check=True)
+                    out, err = traced.communicate(timeout=300)
+                    replies = [json.loads(line)["ok"] for line in out.splitlines() if '"ok"' in line]
+                    self.assertEqual(len(replies), 1, out + err)
+                    self.assertEqual((replies[0]["ok"], replies[0]["reason"]), (False, "interrupted"), replies[0])
+                    self.assertIn("user %d" % user, replies[0]["error"])
+                wait_for(lambda: not processes_running_from(place, user), "the end of the owner's process")
+                self.assertEqual(us.snapshot(tree), before)
+                if ending != "root killed":
+                    continue
+                packages = lambda: sorted(p.name for p in self.root_tmp.rglob("update-*.tar.gz"))
+                self.assertTrue(packages(), "root's download was not where root keeps it")
+                self.assertTrue(staging_folders(place))
+                started = subprocess.run([str(tree / "voxloom-cmd")], input='{"startup_update_check": true}\n',
+                                         env=self.env(self.config(), as_root=True), capture_output=True, text=True,
+                                         timeout=300)
+                self.assertEqual(started.returncode, 0, started.stderr)
+                self.assertEqual(packages(), [])
+                self.assertEqual(staging_folders(place), [])
+                self.assertEqual(us.snapshot(tree), before)
+
+    @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
     def test_an_owner_outside_the_trees_group_is_told_and_not_offered(self):
         """A user's own tree that root gave a group the user is not in (`chgrp -R GROUP;
         chmod 750`): the check tells the update with the group named and offers no install;
@@ -577,7 +752,8 @@ class UpdateHarnessTest(unittest.TestCase):
         nothing beyond what every user has binds nothing: the tree left by `sudo tar -x` and
         `sudo chown -R USER` (group root, 0755) is offered the update and installs, the new
         tree taking the owner's group. A kept models folder of a group the owner is not in
-        keeps the owner's group in the new tree, as kept files do, and the update installs.
+        keeps the owner's group in the new tree, as kept files do, the update installs, and
+        its reply says which group was not kept.
         Root updates a user's tree as its owner, with the owner's groups: it is told the
         same, and installs the same."""
         user = 4242
@@ -593,6 +769,7 @@ class UpdateHarnessTest(unittest.TestCase):
             ("root's group, giving its members more than all users have", 0, 0o750, None, None, "root-group", root_group),
             ("root's group, giving its members what all users have", 0, 0o755, None, None, None, None),
             ("a kept models folder of a group the owner is not in", user, 0o755, staff, 0o2775, None, None),
+            ("a kept models folder of a group the owner is not in, root asking", user, 0o755, staff, 0o2775, None, None),
             ("root's group, giving its members what all users have, root asking", 0, 0o755, None, None, None, None),
         ]
         for name, group, mode, models_group, models_mode, blocked, shown in cases:
@@ -620,7 +797,10 @@ class UpdateHarnessTest(unittest.TestCase):
                 self.assertEqual(reply, wanted)
                 reply, lines = self.call("install_update", self.config(), tree / "voxloom-cmd", prefix)
                 if not blocked:
-                    self.assertEqual(reply, {"ok": True, "status": "installed", "version": NEW})
+                    installed = {"ok": True, "status": "installed", "version": NEW}
+                    if models_group is not None:
+                        installed["groups_not_kept"] = [{"group": "staff", "path": "engine/models"}]
+                    self.assertEqual(reply, installed)
                     self.assertEqual((tree / "VERSION").read_text(), NEW + "\n")
                     # The kept models are the same files, with their own owner and group.
                     for path in (tree, *tree.rglob("*")):

@@ -91,7 +91,9 @@ export function progressText(payload, text = t) {
 // that says so: the package manager installed the program, the program's folder is
 // another user's, a folder that this user cannot write (named), or the program's folder
 // belongs to a group this user is not in (named, with what to do; root's group, the
-// administrators', is not one to join).
+// administrators', is not one to join); for root, another user may change a folder on the
+// way, the folder is no longer the one the program started from, or its owner is not a
+// user the system lists (each named).
 const BLOCKED_MESSAGES = Object.freeze({
   'package-manager': 'updateByPackageManager',
   owner: 'updateOwnerMustInstall',
@@ -99,6 +101,8 @@ const BLOCKED_MESSAGES = Object.freeze({
   group: 'updateNotInTreeGroup',
   'root-group': 'updateInAdminGroup',
   'others-folder': 'updateOthersFolder',
+  'tree-moved': 'updateTreeMoved',
+  'unlisted-owner': 'updateUnlistedOwner',
 });
 
 // What the check row shows for a reply: {key, v, folder, group} of the message, whether an update
@@ -225,11 +229,14 @@ const FAILURE_MESSAGES = Object.freeze({
   group: 'updateFailGroup',
   'root-group': 'updateFailAdminGroup',
   'others-folder': 'updateFailOthersFolder',
+  'tree-moved': 'updateFailTreeMoved',
+  'unlisted-owner': 'updateFailUnlistedOwner',
   signature: 'updateFailSignature',
   download: 'updateFailDownload',
   busy: 'updateFailBusy',
   package: 'updateFailPackage',
   files: 'updateFailFiles',
+  interrupted: 'updateFailInterrupted',
 });
 const FAILED_STATUS_MESSAGES = Object.freeze({ 'check-failed': 'updateFailCheck', unavailable: 'updateFailUnavailable' });
 

@@ -1,13 +1,19 @@
 #pragma once
-// Work root does for another user in places that user may change: done in a child process
-// that holds that user's own credentials, so that whatever the user swaps in its way (a
-// folder for a link, a name for another) the work reaches only what the user reaches.
+// Work root does for another user in places that user may change: done by a process that
+// holds that user's own credentials, so that whatever the user swaps in its way (a folder
+// for a link, a name for another) the work reaches only what the user reaches. That process
+// is this program started again in its helper mode (owner_helper_main): a program of the
+// owner's that begins afresh, with nothing of root's but the package it reads, rather than
+// a copy of this one with its threads, and that ends as programs end.
 #include <sys/types.h>
 
-#include <functional>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/updates/install_step.h"
+#include "app/updates/owner_tasks.h"
 #include "common/result.h"
 
 namespace voxloom::app {
@@ -24,9 +30,20 @@ struct Credentials {
 // number (a named group could give what the user has not); else an error says why not.
 Result<Credentials> credentials_of(uid_t uid, gid_t path_group);
 
-// Runs `work` in a child process holding `who` (and nothing of this process's powers) and
-// gives back the text it returned; an error when the child could not be started or ended
-// without an answer. The calling thread waits for the child.
-Result<std::string> run_as(const Credentials& who, const std::function<std::string()>& work);
+// Runs `task` on the tree `where` in a process holding `who` (and nothing of this process's
+// powers) and gives back its answer; `step` is called here as that process takes each step
+// of an install. That process ends when this one ends (and does nothing when this one has
+// already ended as it starts). This one waits for it at most an hour for an install and ten
+// minutes for other work, and ends it as soon as it is stopped: an error then says how it
+// ended, as it does when it could not be started or ended without an answer. The calling
+// thread waits.
+Result<std::string> run_as_owner(const Credentials& who, const OwnerTask& task, const std::filesystem::path& where,
+                                 const InstallStepHook& step = {});
+
+// The helper mode, for main() to call before anything else: when this program was started
+// as the owner's process of run_as_owner, does its task and gives the exit code for main to
+// return; else nothing (and this program may start such a process: one that never calls
+// this is refused, as it would start itself to do something else).
+std::optional<int> owner_helper_main(int argc, char** argv);
 
 }  // namespace voxloom::app

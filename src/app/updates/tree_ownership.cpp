@@ -109,6 +109,11 @@ bool may_take_group(gid_t gid) {
     return false;
 }
 
+bool group_bits_give_more(mode_t mode) {
+    const mode_t group = (mode >> 3) & 07, others = mode & 07;
+    return (group & ~others) != 0;
+}
+
 std::string group_name(gid_t gid) {
     std::vector<char> buffer(16384);
     struct group entry {};

@@ -29,6 +29,10 @@ bool may_give_paths_away();
 // Whether this process may give its paths the group `gid`: root, or a member of it.
 bool may_take_group(gid_t gid);
 
+// Whether the group bits of `mode` give the group's members more than every user has (an
+// ACL's mask, where there is one, stands in them).
+bool group_bits_give_more(mode_t mode);
+
 // The name of the group `gid`, or its number when the system names none.
 std::string group_name(gid_t gid);
 

@@ -6,7 +6,8 @@
 #include "app/core/background_threads.h"
 #include "app/core/host.h"
 #include "app/engine/json_line.h"
-#include "app/updates/release_install.h"
+#include "app/updates/install_leftovers.h"
+#include "app/updates/install_policy.h"
 #include "app/updates/update_version.h"
 #include "common/engine_paths.h"
 #include "common/files.h"
@@ -55,6 +56,8 @@ constexpr BlockedOffer kBlockedOffers[] = {
     {InstallBlock::foreign_group, "group", "", " 属于当前用户不在其中的组 "},
     {InstallBlock::administrators_group, "root-group", "", " 属于管理员的组 "},
     {InstallBlock::others_folder, "others-folder", "其他用户可以改动 ", "，root 不在此安装"},
+    {InstallBlock::tree_moved, "tree-moved", "", " 已不是程序启动时所在的文件夹，root 不在此安装"},
+    {InstallBlock::unlisted_owner, "unlisted-owner", "", " 的所有者不是系统列出的用户，root 不在此安装"},
 };
 
 const BlockedOffer& blocked_offer(InstallBlock why) {
@@ -150,7 +153,8 @@ Json install_update(const UpdaterConfig& config, Host& host, std::chrono::millis
         host.emit_event("update-progress",
                         {{"downloaded", downloaded}, {"total", total ? Json(*total) : Json(nullptr)}});
     };
-    if (const auto failure = download_and_install(config, update, on_piece)) {
+    std::vector<KeptGroup> groups_not_kept;
+    if (const auto failure = download_and_install(config, update, on_piece, &groups_not_kept)) {
         Json reply = {{"ok", false}, {"status", "install-failed"}, {"reason", failure->reason}, {"error", failure->error}};
         if (!failure->folder.empty()) reply["folder"] = failure->folder;
         if (!failure->group.empty()) reply["group"] = failure->group;
@@ -162,7 +166,14 @@ Json install_update(const UpdaterConfig& config, Host& host, std::chrono::millis
         std::this_thread::sleep_for(restart_delay);
         host.restart_program();
     });
-    return {{"ok", true}, {"status", "installed"}, {"version", update.version}};
+    Json reply = {{"ok", true}, {"status", "installed"}, {"version", update.version}};
+    // Told, so that nobody takes the new tree's groups for the administrator's choice.
+    if (!groups_not_kept.empty()) {
+        Json told = Json::array();
+        for (const KeptGroup& kept : groups_not_kept) told.push_back({{"group", kept.group}, {"path", kept.entry}});
+        reply["groups_not_kept"] = std::move(told);
+    }
+    return reply;
 }
 
 std::optional<fs::path> update_check_file() {
@@ -224,6 +235,7 @@ void startup_update_check(Host& host, const std::optional<fs::path>& file, Start
 }
 
 void remove_update_leftovers() {
+    remove_stale_root_packages();
     const UpdaterConfig config = active_updater_config();
     // Most starts find nothing beside the tree: the tree is checked (the package manager's
     // lists read) only when there is something to remove.

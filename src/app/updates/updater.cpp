@@ -7,6 +7,8 @@
 
 #include "app/core/updater_settings.h"
 #include "app/updates/minisign.h"
+#include "app/updates/install_leftovers.h"
+#include "app/updates/install_policy.h"
 #include "app/updates/release_install.h"
 #include "app/updates/tree_ownership.h"
 #include "app/updates/update_version.h"
@@ -112,8 +114,14 @@ std::optional<InstallBlocker> install_blocker(const UpdaterConfig& config) {
         return InstallBlocker{InstallBlock::package_manager, config.tree, {}};
     std::error_code ec;
     if (!fs::is_regular_file(config.tree / "VERSION", ec)) return std::nullopt;
-    if (const auto open = folder_root_may_not_use(config.tree))
-        return InstallBlocker{InstallBlock::others_folder, *open, {}};
+    if (const auto block = root_block(config.tree)) {
+        switch (block->why) {
+        case RootRefusal::others_folder: return InstallBlocker{InstallBlock::others_folder, block->folder, {}};
+        case RootRefusal::moved: return InstallBlocker{InstallBlock::tree_moved, block->folder, {}};
+        case RootRefusal::unlisted_owner: return InstallBlocker{InstallBlock::unlisted_owner, block->folder, {}};
+        case RootRefusal::unreadable: return std::nullopt;
+        }
+    }
     const auto folder = unwritable_folder(config.tree);
     if (!folder) {
         if (const auto group = installers_foreign_tree_group(config.tree))
@@ -153,6 +161,14 @@ InstallError refused(const UpdaterConfig& config, std::string error) {
         refusal.reason = "root-group";
         refusal.group = blocker->group;
         break;
+    case InstallBlock::tree_moved:
+        refusal.reason = "tree-moved";
+        refusal.folder = text::to_valid_utf8(blocker->folder.string());
+        break;
+    case InstallBlock::unlisted_owner:
+        refusal.reason = "unlisted-owner";
+        refusal.folder = text::to_valid_utf8(blocker->folder.string());
+        break;
     }
     return refusal;
 }
@@ -162,8 +178,11 @@ InstallError failed(const char* reason, std::string error) { return {reason, std
 }  // namespace
 
 std::optional<InstallError> download_and_install(const UpdaterConfig& config, const UpdateManifest& update,
-                                                 const PieceCallback& on_piece) {
-    if (auto refusal = install_refusal(config)) return refused(config, *refusal);
+                                                 const PieceCallback& on_piece, std::vector<KeptGroup>* groups_not_kept) {
+    if (auto refusal = install_refusal_of(config.tree, config.dpkg_info); refusal && refusal->interrupted)
+        return failed("interrupted", refusal->text);
+    else if (refusal)
+        return refused(config, refusal->text);
     auto key = parse_minisign_key(config.pubkey);
     if (!key) return failed("signature", key.error());
     auto signature = parse_minisign_signature(update.signature);
@@ -191,11 +210,15 @@ std::optional<InstallError> download_and_install(const UpdaterConfig& config, co
     if (Status verified = verify_minisign_file(package, signature.value(), key.value()); !verified)
         return failed("signature", verified.error());
     const InstallStatus installed = install_release(config.tree, package, update.version);
-    if (installed) return std::nullopt;
+    if (installed) {
+        if (groups_not_kept) *groups_not_kept = installed.groups_not_kept();
+        return std::nullopt;
+    }
     switch (installed.failure()) {
     case InstallFailure::refused: return refused(config, installed.error());
     case InstallFailure::busy: return failed("busy", installed.error());
     case InstallFailure::package: return failed("package", installed.error());
+    case InstallFailure::interrupted: return failed("interrupted", installed.error());
     case InstallFailure::files: break;
     }
     return failed("files", installed.error());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/updates/https_fetch.h"
+#include "app/updates/kept_entries.h"
 #include "app/updates/package_manager.h"
 #include "app/updates/update_manifest.h"
 #include "common/json.h"
@@ -55,8 +56,9 @@ using CheckOutcome = std::variant<NoUpdate, UpdateManifest>;
 Result<CheckOutcome> check_for_update(const UpdaterConfig& config);
 
 // Why an install failed: `reason` names the kind with a code the page has its own words
-// for ("not-release", "package-manager", "owner", "folder", "group", "signature",
-// "download", "busy", "package", "files"), `error` says it in English for the log, and
+// for ("not-release", "package-manager", "owner", "folder", "group", "root-group",
+// "others-folder", "tree-moved", "unlisted-owner", "signature", "download", "busy",
+// "package", "files", "interrupted"), `error` says it in English for the log, and
 // `folder` and `group` fill in what the words of "folder" and "group" name.
 struct InstallError {
     std::string reason;
@@ -67,10 +69,13 @@ struct InstallError {
 
 // Downloads the manifest's package beside the tree, verifies its signature against the
 // key (the trusted comment must name the manifest's version and this platform), and
-// installs it. Nothing when it is installed; else what failed, and the tree is unchanged.
+// installs it. Nothing when it is installed (with, in `groups_not_kept`, the groups of
+// kept entries whose copies could not keep them); else what failed, and the tree is
+// unchanged.
 [[nodiscard]] std::optional<InstallError> download_and_install(const UpdaterConfig& config,
                                                                const UpdateManifest& update,
-                                                               const PieceCallback& on_piece);
+                                                               const PieceCallback& on_piece,
+                                                               std::vector<KeptGroup>* groups_not_kept = nullptr);
 
 // Whether the tree can take an update, as an error text (for a failure before the download).
 std::optional<std::string> install_refusal(const UpdaterConfig& config);
@@ -83,11 +88,23 @@ std::optional<std::string> install_refusal(const UpdaterConfig& config);
 // administrators_group: the tree's group is root's (the administrators'), which nobody
 // is sent to join: an administrator installs.
 // others_folder: root's own tree where another user may change a folder on the way to it.
-enum class InstallBlock { package_manager, other_owner, unwritable, foreign_group, administrators_group, others_folder };
+// tree_moved: for root, the tree's path goes through a link, or names another folder than
+// the one the program started from. unlisted_owner: for root, the tree's owner is not a
+// user the system lists (root installs as the owner, with the owner's groups).
+enum class InstallBlock {
+    package_manager,
+    other_owner,
+    unwritable,
+    foreign_group,
+    administrators_group,
+    others_folder,
+    tree_moved,
+    unlisted_owner
+};
 
 struct InstallBlocker {
     InstallBlock why;
-    std::filesystem::path folder;  // the folder that stands in the way
+    std::filesystem::path folder;  // the folder that stands in the way (the tree, for root's refusals of it)
     std::string group;             // foreign_group, administrators_group: the tree's group, by name or number
 };
 

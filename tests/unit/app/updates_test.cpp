@@ -6,6 +6,7 @@
 #include <archive_entry.h>
 #include <sodium.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -23,7 +24,10 @@
 
 #include "app/core/recording_host.h"
 #include "app/updates/minisign.h"
+#include "app/updates/install_leftovers.h"
+#include "app/updates/install_policy.h"
 #include "app/updates/release_install.h"
+#include "app/updates/release_unpack.h"
 #include "app/updates/update_commands.h"
 #include "app/updates/update_manifest.h"
 #include "app/updates/update_version.h"
@@ -902,6 +906,45 @@ TEST(release_install, root_installs_only_where_no_other_user_reaches) {
             EXPECT_FALSE(refusal) << *refusal;
         }
     }
+}
+
+// Root judges a tree by its path as given, a name at a time: a link anywhere on the way is
+// refused with the path named, whoever owns what it leads to; and a tree whose owner the
+// system does not list, of a group the system names, is refused at the check (root acts as
+// the owner, with groups it cannot tell).
+TEST(release_install, root_refuses_a_path_through_a_link_and_an_owner_it_cannot_tell) {
+    if (::geteuid() != 0) GTEST_SKIP() << "root's own rule";
+    constexpr uid_t kUnlisted = 4242;
+    if (::getpwuid(kUnlisted) != nullptr) GTEST_SKIP() << "user 4242 is listed on this system";
+    vt::TempDir dir;
+    const fs::path roots = make_release_tree(dir / "root's/Voxloom");
+    fs::create_directory_symlink(roots, dir / "link to a tree");
+    fs::create_directory_symlink(dir / "root's", dir / "link to its folder");
+    const fs::path unlisted = make_release_tree(dir / "unlisted/Voxloom");
+    for (const fs::path& path : {unlisted.parent_path(), unlisted})
+        ASSERT_EQ(::chown(path.c_str(), kUnlisted, another_group()), 0);
+    struct Case {
+        fs::path tree;
+        RootRefusal why;
+        const char* said;
+    };
+    const Case cases[] = {
+        {dir / "link to a tree", RootRefusal::moved, "goes through the link"},
+        {dir / "link to its folder/Voxloom", RootRefusal::moved, "goes through the link"},
+        {unlisted, RootRefusal::unlisted_owner, "not a user this system lists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tree.string());
+        const auto block = root_block(c.tree);
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block->why, c.why);
+        EXPECT_EQ(block->folder, c.tree);
+        EXPECT_NE(block->error.find(c.said), std::string::npos) << block->error;
+        EXPECT_EQ(why_not_installable(c.tree), block->error);
+        const auto installed = install_release(c.tree, dir / "none.tar.gz", "0.2.0");
+        EXPECT_EQ(installed.failure(), InstallFailure::refused);
+    }
+    EXPECT_EQ(vt::read_file(roots / "VERSION"), "0.1.25\n");
 }
 
 TEST(release_install, trees_that_take_no_update) {
