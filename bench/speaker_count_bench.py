@@ -21,9 +21,10 @@ diarizer of that git revision (with that revision's parameter files) side by sid
 --sentences the sentence set of the 5 to 15 s clips (by default all draws and sets).
 The sentence sets:
   tuning     TUNING_SENTENCES, 36 clips per voice: the diarizer's voice_excess_evidence
-             and the per-frame loss it counts from (same_speaker_loss) were chosen on
-             clips of these sentences, on draws 0 to 4, on two-turn clips of two voices
-             and on the conversations
+             and the per-frame loss it counts from (same_speaker_loss), and later its
+             same_pitch_semitones and same_pitch_evidence, were chosen on clips of these
+             sentences, on draws 0 to 4, on two-turn clips of two voices and on the
+             conversations
   held-out   HELD_OUT_SENTENCES, 36 clips per voice: written before the choice and never
              used to make it; the figure to quote
   fresh      FRESH_SENTENCES, 36 clips per voice (seed 10300): written before the check
