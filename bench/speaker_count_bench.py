@@ -21,11 +21,15 @@ diarizer of that git revision (with that revision's parameter files) side by sid
 --sentences the sentence set of the 5 to 15 s clips (by default all draws and sets).
 The sentence sets:
   tuning     TUNING_SENTENCES, 36 clips per voice: the diarizer's voice_excess_evidence
-             and the per-frame loss it counts from (same_speaker_loss) were chosen on
-             clips of these sentences, on draws 0 to 4, on two-turn clips of two voices
-             and on the conversations
+             and the per-frame loss it counts from (same_speaker_loss), and later its
+             same_pitch_semitones and same_pitch_evidence, were chosen on clips of these
+             sentences, on draws 0 to 4, on two-turn clips of two voices and on the
+             conversations
   held-out   HELD_OUT_SENTENCES, 36 clips per voice: written before the choice and never
              used to make it; the figure to quote
+  fresh      FRESH_SENTENCES, 36 clips per voice (seed 10300): written before the check
+             also weighed how the voices differ in pitch, never used to choose its values;
+             the figure to quote for that change
 No count is given to the diarizer, as the page asks; it runs with the parameter files of
 the engine folder's model_data/. Not a test: nothing here passes or fails.
 """
@@ -136,10 +140,65 @@ HELD_OUT_TIMES = (
     "the time is now, nearly ten to ten in the evening.",
 )
 
+# A second held-out set, written before a change of the check and kept for measuring it.
+FRESH_SENTENCES = (
+    "The lake froze early that winter, so the ferry to Hamburg stopped for two weeks.",
+    "Marta keeps 14 chickens and sells their eggs at the Saturday market in Porto.",
+    "The lift in block C has been broken since the 3rd of May.",
+    "Please ask Jonas to bring the projector and 2 extension cables to room 208.",
+    "The farmers in the valley harvest their grapes at the end of September.",
+    "Our flight from Toronto landed 25 minutes early, which never happens.",
+    "Yusuf painted the fence green and then helped his sister move to Antwerp.",
+    "The café on the corner sells a coffee and a croissant for 4 euros 50.",
+    "There were 600 runners at the start, and fewer than half of them finished.",
+    "Mrs Tanaka asked whether the parcel could be left with the neighbour at number 17.",
+    "The old bridge was closed in 2004 and replaced by a tunnel under the river.",
+    "Claire bought 3 tickets for the opera in Vienna on the 9th of February.",
+    "The wind blew the tent across the field before we had tied it down.",
+    "Daniela works night shifts at the hospital and sleeps until 2 in the afternoon.",
+    "Please call the garage on 0 4 4 1, 7 2 8 3 to ask whether the car is ready.",
+    "We counted 42 sheep on the hill and one goat that thought it was a sheep.",
+    "The report from the Cardiff office arrived two weeks late and half finished.",
+    "Felix and his father built a wooden boat in their garage over one winter.",
+    "The soup kitchen on Mill Lane serves about 150 meals every evening.",
+    "Her train from Milan was cancelled, so she took the night bus instead.",
+    "The students planted 80 trees along the road to the new sports ground.",
+    "Anton forgot his passport at home and missed the flight to Athens.",
+    "The water bill for the last three months came to 212 dollars.",
+    "After dinner the whole family walked down to the harbour to watch the boats.",
+    "The doctor told Mister Adeyemi to rest his knee for at least six weeks.",
+    "In the village shop you can buy stamps, bread, newspapers and fishing bait.",
+    "The quiz on Friday night was won by a team of 4 retired teachers.",
+    "Lena writes her shopping list on the back of old envelopes.",
+    "The bus to the airport leaves from platform 6 every half hour.",
+    "Robert sold his bicycle for 90 pounds and bought a second hand guitar.",
+    "The heating in the school failed on the coldest morning of the year.",
+    "We found a box of old letters in the attic, the oldest from 1911.",
+    "Isabel is learning Japanese and practises for 20 minutes every morning.",
+    "The storm knocked down 3 power lines and left the town dark for a night.",
+    "Please leave the keys in the blue envelope under the door mat.",
+    "The chess club meets on Wednesdays in the back room of the Red Lion.",
+    "My uncle Stefan has driven a taxi in Prague for almost 30 years.",
+    "The new kitchen will take 6 weeks to fit and cost more than we hoped.",
+    "Amira carried the sleeping baby up the stairs without waking her.",
+    "The gallery shows paintings of the coast by artists from Cornwall.",
+)
+FRESH_TIMES = (
+    "the time is now, five past three in the afternoon.",
+    "the time is now, a quarter past midnight.",
+    "the time is now, almost twenty to eight in the morning.",
+    "the time is now, half past two in the morning.",
+    "the time is now, just before nine in the evening.",
+    "the time is now, ten to five in the afternoon.",
+    "the time is now, exactly six o'clock in the morning.",
+    "the time is now, nearly twenty five to twelve.",
+)
+
 # name: (sentences, time-of-day phrases for the time voice, seed of the draw)
 SENTENCE_SETS = {
     "tuning": (TUNING_SENTENCES, TUNING_TIMES, 8100),
     "held-out": (HELD_OUT_SENTENCES, HELD_OUT_TIMES, 9100),
+    "fresh": (FRESH_SENTENCES, FRESH_TIMES, 10300),
 }
 SENTENCE_CLIPS_PER_VOICE = 36
 

@@ -19,7 +19,9 @@
    differ too, so the loss of modelling both speakers with one Gaussian is
    weighed by their sizes, in full and beyond what one voice's words lose per
    frame, and pairs that stay below voice_evidence or voice_excess_evidence
-   are one speaker, however clear their difference per frame looked.
+   are one speaker, however clear their difference per frame looked. A pair
+   that speaks at one pitch (pitch.py) must show same_pitch_evidence times as
+   much: one voice's words change how it sounds, not its pitch.
 7. Turns: the segments of one speaker that follow each other are one turn;
    where the speaker changes, each side keeps up to turn_margin_s of the pause
    (at most half of it) and the middle of a longer pause stays unlabelled.
@@ -33,6 +35,7 @@ above are those of the files the engine folder ships.
 import numpy as np
 
 from .audio import SAMPLE_RATE
+from .pitch import frame_pitch
 from .speaker_parameters import installed_parameters
 
 
@@ -340,25 +343,58 @@ def voice_evidence(params, g, own, i, others, dims):
                       (per_frame - params.same_speaker_loss) * frames / params.voice_excess_evidence)
 
 
-def confirm_speakers(params, ceps, segments, labels, floor, low):
+def _same_pitch(params, pitch, segments, labels, first, second):
+    """Whether two speakers speak at one pitch: the mean distance between their pitch
+    distributions (their medians and their ranges alike) is below same_pitch_semitones,
+    from at most pitch_sample_frames of each speaker's frames spread over its speech.
+    Not where either has fewer than pitch_min_frames frames with a pitch."""
+    from scipy.stats import wasserstein_distance
+
+    values = []
+    for speaker in (first, second):
+        frames = np.concatenate([np.arange(a, b) for (a, b), l in zip(segments, labels) if l == speaker])
+        if len(frames) > params.pitch_sample_frames:
+            frames = frames[np.linspace(0, len(frames) - 1, params.pitch_sample_frames).astype(int)]
+        semitones = pitch(frames)
+        semitones = semitones[~np.isnan(semitones)]
+        if len(semitones) < params.pitch_min_frames:
+            return False
+        values.append(semitones)
+    return wasserstein_distance(*values) < params.same_pitch_semitones
+
+
+def confirm_speakers(params, ceps, segments, labels, floor, low, pitch):
     """Merge the two speakers least far apart while they fall short of the
     evidence of two voices (voice_evidence; never below low speakers),
-    reassigning the segments after each merge."""
+    reassigning the segments after each merge.
+
+    Where every pair shows that evidence, a pair that speaks at one pitch
+    (_same_pitch; pitch(frames) is the pitch of those frames) must show
+    same_pitch_evidence times as much: one voice keeps its pitch whatever it
+    says, so that a stretch of it that sounds as different from the rest as
+    another voice would is still heard at the same pitch, while two voices that
+    share a pitch differ the more in how they sound. The pitch is looked at only
+    for the pairs it decides."""
     while True:
         speakers, parts = _speaker_frames(ceps, segments, labels)
         if len(speakers) <= max(low, 1):
             return labels
         g = _Gaussians(parts, floor)
         own = g.own_log_dets()
-        best = (np.inf, 0, 0)
+        pairs = []
         for i in range(len(parts) - 1):
             others = np.arange(i + 1, len(parts))
             evidence = voice_evidence(params, g, own, i, others, parts[0].shape[1])
-            k = int(np.argmin(evidence))
-            best = min(best, (float(evidence[k]), i, int(others[k])))
-        if best[0] >= 1.0:
-            return labels
-        labels = np.where(labels == speakers[best[2]], speakers[best[1]], labels)
+            pairs += [(float(e), i, int(j)) for e, j in zip(evidence, others)]
+        pairs.sort()
+        _, i, j = pairs[0]
+        if pairs[0][0] >= 1.0:
+            alike = next(((i, j) for evidence, i, j in pairs if evidence < params.same_pitch_evidence
+                          and _same_pitch(params, pitch, segments, labels, speakers[i], speakers[j])), None)
+            if alike is None:
+                return labels
+            i, j = alike
+        labels = np.where(labels == speakers[j], speakers[i], labels)
         labels = resegment(params, ceps, segments, labels, floor, low)
 
 
@@ -375,8 +411,9 @@ def _split_to(params, segments, count):
     return segments
 
 
-def label_segments(params, ceps, segments, floor, low, high):
-    """A speaker label per segment: at least low and at most high speakers."""
+def label_segments(params, ceps, segments, floor, low, high, pitch):
+    """A speaker label per segment: at least low and at most high speakers (pitch: as
+    confirm_speakers takes it)."""
     long_ones = [k for k, (a, b) in enumerate(segments) if b - a >= params.cluster_min_frames]
     if len(long_ones) < max(low, 1):
         long_ones = list(range(len(segments)))
@@ -387,7 +424,8 @@ def label_segments(params, ceps, segments, floor, low, high):
     if len(unknown):
         speakers, models = _speaker_models(ceps, segments, labels, floor)
         labels[unknown] = speakers[_segment_scores(ceps, [segments[k] for k in unknown], models).argmax(axis=1)]
-    return confirm_speakers(params, ceps, segments, resegment(params, ceps, segments, labels, floor, low), floor, low)
+    return confirm_speakers(params, ceps, segments, resegment(params, ceps, segments, labels, floor, low), floor, low,
+                            pitch)
 
 
 def turns_of(params, segments, labels, total_s):
@@ -415,6 +453,21 @@ def turns_of(params, segments, labels, total_s):
     return result
 
 
+def _pitch_of_frames(params, pcm_bytes, count):
+    """pitch(frames): the pitch of those frames of the PCM (pitch.frame_pitch), each
+    frame's found once."""
+    known = np.zeros(count, dtype=bool)
+    values = np.full(count, np.nan)
+
+    def pitch(frames):
+        missing = frames[~known[frames]]
+        values[missing] = frame_pitch(params, pcm_bytes, missing)
+        known[missing] = True
+        return values[frames]
+
+    return pitch
+
+
 def diarize_pcm(pcm_bytes, min_speakers=None, max_speakers=None, params=None):
     """Speaker turns of 16 kHz mono s16le PCM: (turns, number of speakers), with the
     parameters given, by default those installed in the models root
@@ -438,7 +491,7 @@ def diarize_pcm(pcm_bytes, min_speakers=None, max_speakers=None, params=None):
     segments = _split_to(params, segments_of(params, ceps, mask, floor), low)
     if not segments:
         return [], 0
-    labels = label_segments(params, ceps, segments, floor, low, high)
+    labels = label_segments(params, ceps, segments, floor, low, high, _pitch_of_frames(params, pcm_bytes, len(ceps)))
     total_s = len(pcm_bytes) / 2 / SAMPLE_RATE
     names = {}
     result = []

@@ -48,10 +48,10 @@ CATALOG = {model.key: model for model in (
         ModelFile("segmentation.json", 766, "d38ff4867a99957f29253bf73ba9f1128b734d1c9728189f8090511a5b29c05c"),
     ), "speaker-labelling parameters: speech and pauses, changes of voice, turns"),
     Model("wespeaker", "files", "wespeaker", "model-data", (
-        ModelFile("speaker_features.json", 654, "2149b564350e85b0b8f6af47f29707531d6045add7a22c30a259e5b2a5b36555"),
-    ), "speaker-labelling parameters: the MFCC features of a voice"),
+        ModelFile("speaker_features.json", 774, "84605d1be7839b9855ed5de23e1f4cc2d40a20371ff50accb801a5884ac6145e"),
+    ), "speaker-labelling parameters: the features of a voice (MFCCs, pitch)"),
     Model("plda", "files", "plda", "model-data", (
-        ModelFile("clustering.json", 820, "af04ee11d701255d3d46022d3a783b1de202a63f27ccf577e43a68f8377df084"),
+        ModelFile("clustering.json", 982, "512becb26e4a4ba00c75be0939b8404b1aec7105bb4be173bd9701955d25a536"),
     ), "speaker-labelling parameters: grouping speech into speakers"),
     Model("speaker", "files", "speaker", "model-data", (
         ModelFile("speaker_features.json", 401, "0ad8f7260691e544adfd93a95158f5eb9aae2fa82678d3ebfc6b51118ff919e1"),

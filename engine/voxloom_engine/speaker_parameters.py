@@ -32,7 +32,7 @@ class SpeakerParameters:
     change_step_frames: int       # ...at every this many frames
     change_cost: float            # a peak of the per-frame distance above this is a change of voice
     turn_margin_s: float          # a speaker holds the pause around its speech up to this long
-    # wespeaker: the MFCC features a voice is described by
+    # wespeaker: the features a voice is described by: MFCCs, and pitch (pitch.py)
     frame_length_samples: int
     frame_hop_samples: int
     pre_emphasis: float
@@ -41,6 +41,9 @@ class SpeakerParameters:
     mel_low_hz: float
     mel_high_hz: float
     cepstra: int                  # c0 (loudness) is dropped: it says little about the voice
+    pitch_low_hz: float           # the pitch of a frame is looked for between these...
+    pitch_high_hz: float
+    pitch_voicing_threshold: float  # ...where its normalised difference at one period dips below this
     # plda: grouping the segments into speakers
     cluster_min_frames: int       # shorter segments join a speaker in the resegmentation only
     max_cluster_segments: int     # more segments than this are clustered in blocks first
@@ -61,6 +64,14 @@ class SpeakerParameters:
     # length, one voice much less: no clip of 420 of 5 to 15 s of one voice reached 40.
     voice_evidence: float
     voice_excess_evidence: float
+    # Two speakers whose pitch distributions lie closer than same_pitch_semitones (mean
+    # distance) need same_pitch_evidence times both figures. One voice split in two
+    # shows as much difference as two voices in some clips of 6 s, but at one pitch;
+    # voices that share a pitch (one man by two synthesis methods) differ by more.
+    same_pitch_semitones: float
+    same_pitch_evidence: float
+    pitch_min_frames: int         # a speaker with fewer frames with a pitch is not compared by it
+    pitch_sample_frames: int      # the pitch of a speaker is read from at most this many frames
     default_max_speakers: int
 
     @property
@@ -74,10 +85,12 @@ KEY_FIELDS = {
                      "click_frames", "min_segment_frames", "change_window_frames", "change_step_frames",
                      "change_cost", "turn_margin_s"),
     "wespeaker": ("frame_length_samples", "frame_hop_samples", "pre_emphasis", "fft_size", "mel_bands",
-                  "mel_low_hz", "mel_high_hz", "cepstra"),
+                  "mel_low_hz", "mel_high_hz", "cepstra", "pitch_low_hz", "pitch_high_hz",
+                  "pitch_voicing_threshold"),
     "plda": ("cluster_min_frames", "max_cluster_segments", "bic_penalty", "different_speaker_loss",
              "covariance_floor", "same_speaker_loss", "absorb_loss", "resegment_rounds", "voice_evidence",
-             "voice_excess_evidence", "default_max_speakers"),
+             "voice_excess_evidence", "same_pitch_semitones", "same_pitch_evidence", "pitch_min_frames",
+             "pitch_sample_frames", "default_max_speakers"),
 }
 _FIELD_TYPES = {field.name: field.type for field in dataclasses.fields(SpeakerParameters)}
 
@@ -142,9 +155,14 @@ def _check_consistent(values, files):
          "the mel bands must lie between 0 and %d Hz, low below high" % (SAMPLE_RATE // 2)),
         ("wespeaker", 2 <= values["cepstra"] <= values["mel_bands"], "cepstra must lie between 2 and mel_bands"),
         ("wespeaker", values["frame_hop_samples"] <= SAMPLE_RATE, "frame_hop_samples is longer than a second"),
+        ("wespeaker", 20 <= values["pitch_low_hz"] < values["pitch_high_hz"] <= SAMPLE_RATE / 4,
+         "the pitch must be looked for between 20 and %d Hz, low below high" % (SAMPLE_RATE // 4)),
+        ("wespeaker", 0 < values["pitch_voicing_threshold"] < 1, "pitch_voicing_threshold must lie in (0, 1)"),
         ("plda", values["covariance_floor"] > 0, "covariance_floor must be above 0"),
         ("plda", values["voice_evidence"] > 0 and values["voice_excess_evidence"] > 0,
          "voice_evidence and voice_excess_evidence must be above 0"),
+        ("plda", values["same_pitch_evidence"] >= 1 and values["same_pitch_semitones"] >= 0,
+         "same_pitch_evidence must be at least 1 and same_pitch_semitones not below 0"),
     ]
     for key, holds, reason in checks:
         if not holds:

@@ -238,6 +238,38 @@ class RunningSpeechTest(SpeakerLabellingTestCase):
                 self.assertEqual([t["speaker"] for t in reply["segments"]], ["SPEAKER_00", "SPEAKER_01"])
 
 
+class OneSentenceTest(SpeakerLabellingTestCase):
+    """One voice saying one long sentence of 6 to 14 s, a comma's pause cutting it in
+    two, is one speaker: in some of these its two halves sound as different from each
+    other as two voices do, but at one pitch."""
+
+    RIVER = ("The river was high after the storm, and the farmers moved their animals to the "
+             "fields on the hill above the village.")
+    ONE_VOICE = [
+        ("slt", RIVER),
+        ("slt", "A small boat sailed slowly along the coast towards the harbour, so the workers finished "
+                "the roof of the new barn before the rain."),
+        ("rms", "The council decided to plant trees along the main road, so my sister drove all the way "
+                "from the north in one day."),
+        ("kal", "The orchestra played for almost two hours without a break, and the train to the coast "
+                "leaves at nine so we should be at the station early."),
+        ("kal16", "The river rose quickly after three days of heavy rain while the price of coffee has gone "
+                  "up twice since the spring, so the students waited outside the hall for the results, "
+                  "but the baker had already sold every loaf of bread by ten."),
+        ("awb", "The children found a small turtle near the pond behind the house, so the wind came up "
+                "from the sea in the late afternoon."),
+    ]
+
+    def test_one_sentence_is_one_speaker(self):
+        for k, (voice, text) in enumerate(self.ONE_VOICE):
+            wav = support.flite_clip("sentence-%d-%s" % (k, voice), text, voice)
+            with self.subTest(voice=voice, text=text, seconds=support.duration_s(wav)):
+                self.assertTrue(6.0 <= support.duration_s(wav) <= 14.0)
+                reply = self.diarize(wav)
+                self.assertEqual(reply["num_speakers"], 1, reply["segments"])
+                self.assertEqual({t["speaker"] for t in reply["segments"]}, {"SPEAKER_00"})
+
+
 class InstalledParametersTest(SpeakerLabellingTestCase):
     """The labelling runs on the parameter files of the models root, read for each request."""
 
@@ -298,6 +330,22 @@ class InstalledParametersTest(SpeakerLabellingTestCase):
                 check(reply)
         self.assertEqual(self.diarize(), shipped)
 
+    def test_the_pitch_keeps_one_sentence_one_speaker(self):
+        river = support.flite_clip("sentence-0-slt", OneSentenceTest.RIVER, "slt")
+        cases = [
+            ("as shipped", None, None, None, 1),
+            ("one pitch asks no more evidence", "plda", "same_pitch_evidence", 1.0, 2),
+            ("no frame has a pitch", "wespeaker", "pitch_voicing_threshold", 1e-9, 2),
+        ]
+        for name, key, parameter, value, expected in cases:
+            with self.subTest(name):
+                if key:
+                    self.with_parameter(key, parameter, value)
+                reply = self.engine.request("diarize_audio", audio_path=str(river))
+                self.restore_files()
+                self.assertIs(reply["success"], True, reply)
+                self.assertEqual(reply["num_speakers"], expected, reply["segments"])
+
     def test_a_missing_or_unusable_file_is_not_installed(self):
         features = json.loads(self.shipped["wespeaker"])
         clustering = json.loads(self.shipped["plda"])
@@ -312,6 +360,10 @@ class InstalledParametersTest(SpeakerLabellingTestCase):
              json.dumps(dict(features, parameters=dict(features["parameters"], fft_size="512"))).encode()),
             ("no evidence asked of two voices", "plda",
              json.dumps(dict(clustering, parameters=dict(clustering["parameters"], voice_excess_evidence=0))).encode()),
+            ("less evidence asked of voices at one pitch", "plda",
+             json.dumps(dict(clustering, parameters=dict(clustering["parameters"], same_pitch_evidence=0.5))).encode()),
+            ("pitch looked for above a quarter of the sample rate", "wespeaker",
+             json.dumps(dict(features, parameters=dict(features["parameters"], pitch_high_hz=5000.0))).encode()),
             ("a folder in its place", "segmentation", "folder"),
         ]
         for name, key, content in cases:

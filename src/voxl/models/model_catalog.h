@@ -20,7 +20,7 @@ inline constexpr ModelCatalogEntry MODEL_CATALOG[] = {
     {"x_asr_zh_en", "English speech model (pocketsphinx en-us; main transcription model)", true},
     {"x_asr_zh_en_160ms", "English speech model, kept apart for the microphone", true},
     {"segmentation", "Speaker-label parameters: speech, pauses and turns"},
-    {"wespeaker", "Speaker-label parameters: voice features (MFCC)"},
+    {"wespeaker", "Speaker-label parameters: voice features (MFCC, pitch)"},
     {"plda", "Speaker-label parameters: grouping into speakers"},
     {"speaker", "Fallback key, unused: holds no parameters"},
     {"vad", "Fallback key, unused: holds no parameters"},
