@@ -63,7 +63,8 @@ ReceivedBody read_request_body(const ByteSource& source, const BodyFraming& fram
 
 // A socket as a ByteSource that judges its client only by the time the client takes: the
 // time a read spends waiting on an empty socket. Bytes that have arrived are read at once,
-// however late the server comes for them. Each wait lasts at most `per_read`, and the
+// however late the server comes for them, and a wait it came back from late to bytes that
+// came meanwhile is not the client's (client_wait.h). Each wait lasts at most `per_read`, and the
 // waits together at most the wait budget when one is set (then "timed out").
 class SocketReader {
 public:
@@ -72,8 +73,9 @@ public:
     void set_per_read(std::chrono::milliseconds per_read) { per_read_ = per_read; }
     void set_wait_budget(std::optional<std::chrono::milliseconds> budget) { budget_ = budget; }
     std::optional<std::chrono::milliseconds> wait_budget() const { return budget_; }
-    // Called each time a read finds the socket empty and starts to wait for its client, and
-    // each time that wait ends, before anything that arrived is read.
+    // Called each time a read finds the socket empty and starts to wait for its client
+    // (and again every kWaitSlice while it waits on), and each time that wait ends, before
+    // anything that arrived is read.
     void on_wait(std::function<void()> waiting, std::function<void()> wait_over = {}) {
         waiting_ = std::move(waiting);
         wait_over_ = std::move(wait_over);
