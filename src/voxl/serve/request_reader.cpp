@@ -13,6 +13,7 @@
 #include "voxl/serve/chunked_body.h"
 #include "voxl/serve/client_wait.h"
 #include "voxl/serve/http_response.h"
+#include "voxl/serve/loopback_peer.h"
 
 namespace voxl::serve {
 namespace {
@@ -190,7 +191,9 @@ bool HangUpCheck::operator()() {
         if (got < 0) return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
         ended = got == 0;
     }
-    if (!ended || !may_ask_) return false;
+    if (!ended) return false;
+    // One that may not be asked is looked for on this machine, where its socket lives.
+    if (!may_ask_) return loopback_peer_socket(fd_) == PeerSocket::Released;
     const auto now = Clock::now();
     if (asked_at_ && now - *asked_at_ < reask_) return false;
     // Only into an empty send queue, where the few bytes go out whole: a response cut short

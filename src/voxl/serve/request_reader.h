@@ -64,8 +64,8 @@ ReceivedBody read_request_body(const ByteSource& source, const BodyFraming& fram
 // A socket as a ByteSource that judges its client only by the time the client takes: the
 // time a read spends waiting on an empty socket. Bytes that have arrived are read at once,
 // however late the server comes for them, and a wait it came back from late to bytes that
-// came meanwhile is not the client's (client_wait.h). Each wait lasts at most `per_read`, and the
-// waits together at most the wait budget when one is set (then "timed out").
+// came meanwhile is not the client's (client_wait.h). Each wait lasts at most `per_read`,
+// and the waits together at most the wait budget when one is set (then "timed out").
 class SocketReader {
 public:
     using Clock = std::chrono::steady_clock;
@@ -104,8 +104,9 @@ void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds l
 // interim "100 Continue", which it reads past, goes out (when nothing sent before it is
 // still waiting to be taken), again every `reask` while the answer waits; a client that
 // closed its socket answers it with a reset, seen at a later look. A client that cannot be
-// asked (HTTP/1.0) is answered as one still there. Bytes it sent and nobody read yet are
-// left in place.
+// asked (HTTP/1.0) is looked up in the system's table of sockets instead (loopback_peer.h):
+// gone once no process holds its socket; where the table cannot be asked, it is answered
+// as one still there. Bytes it sent and nobody read yet are left in place.
 class HangUpCheck {
 public:
     HangUpCheck(int fd, bool may_ask, std::chrono::milliseconds reask = std::chrono::seconds(5))

@@ -422,8 +422,8 @@ TEST(serve_hang_up, a_client_that_only_shut_its_writing_side_is_still_there) {
         {"reads on after shutting its writing side", Client::ShutsWriting, true, false, interim},
         {"HTTP/1.0, reads on after shutting its writing side", Client::ShutsWriting, false, false, ""},
         {"closed its socket", Client::Closes, true, true, ""},
-        // Nothing may be sent to ask it: it is answered as one still there.
-        {"HTTP/1.0, closed its socket", Client::Closes, false, false, ""},
+        // Nothing may be sent to ask it: its socket, left to the system, says so.
+        {"HTTP/1.0, closed its socket", Client::Closes, false, true, ""},
         {"HTTP/1.0, reset the connection", Client::Resets, false, true, ""},
     };
     for (const Case& c : cases) {
