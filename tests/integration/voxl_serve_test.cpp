@@ -662,6 +662,12 @@ std::string whole_upload(const fs::path& file) {
     return kUploadHead + "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
 }
 
+// The same request from an HTTP/1.0 client.
+std::string as_http_1_0(std::string request) {
+    request.replace(request.find("HTTP/1.1"), 8, "HTTP/1.0");
+    return request;
+}
+
 std::string VoxlServe::patient_short_upload(const char* spoken) {
     home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000,installed_answer_kept_ms=3600000");
     const fs::path short_clip = work_ / "short.wav";
@@ -1883,6 +1889,56 @@ TEST_F(VoxlServe, a_client_that_hangs_up_gives_its_transcription_up) {
         << server.err();
 }
 
+TEST_F(VoxlServe, http_1_0_clients_that_hang_up_give_their_transcriptions_up_and_none_is_sent_100_continue) {
+    // Four HTTP/1.0 uploads of about a minute of speech each, whose clients close their
+    // sockets (an HTTP/1.0 client cannot be sent anything to find out), and an honest one
+    // of a short clip behind them that asks for "100 Continue" with its whole request.
+    const std::string honest_upload = as_http_1_0(patient_short_upload());
+    const std::string honest_request =
+        honest_upload.substr(0, honest_upload.find("\r\n") + 2) + "Expect: 100-continue\r\n" +
+        honest_upload.substr(honest_upload.find("\r\n") + 2);
+    const std::string gone_request = as_http_1_0(whole_upload(long_clip(8)));
+    const Server server({});
+    // The engine is held still until the clients have hung up: the first task waits in it,
+    // the others in the server's queue, however fast the machine.
+    const auto engine = server.engine_pid();
+    ASSERT_TRUE(engine);
+    HeldEngine held_engine(*engine);
+    ASSERT_TRUE(held_engine.held());
+    std::vector<voxloom::UniqueFd> gone;
+    const auto send_whole = [](const voxloom::UniqueFd& fd, const std::string& request) {
+        ASSERT_EQ(::send(fd.get(), request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    };
+    gone.push_back(connect_to(server.port()));
+    send_whole(gone.back(), gone_request);
+    ASSERT_TRUE(vt::eventually([&] { return held_engine.holds_a_request(); }, 300s));
+    for (int i = 0; i < 3; ++i) {
+        gone.push_back(connect_to(server.port()));
+        send_whole(gone.back(), gone_request);
+    }
+    const voxloom::UniqueFd honest = connect_to(server.port());
+    send_whole(honest, honest_request);
+    // Each upload is saved before its task waits its turn.
+    ASSERT_TRUE(vt::eventually([&] { return uploads().size() == 5; }, 300s)) << uploads().size();
+    gone.clear();
+    // Those that waited their turn leave at once, uploads and all, while the engine is still held.
+    EXPECT_TRUE(vt::eventually([&] { return uploads().size() == 2; }, 120s)) << uploads().size();
+    held_engine.go_on();
+    // The honest client is answered without an interim "100 Continue", and the engine gave
+    // the running task up rather than finish it.
+    const Answer answer = split_answer(read_until_closed(honest.get(), 600s));
+    EXPECT_EQ(answer.status, 200) << answer.head << answer.body;
+    EXPECT_LE(vt::word_error_rate(kShort, answer.body), 0.2) << answer.body;
+    EXPECT_TRUE(vt::eventually(
+        [&] {
+            return server.err().find("voxl serve: restarting the speech engine (the last task was given up)") !=
+                   std::string::npos;
+        },
+        60s))
+        << server.err();
+    EXPECT_TRUE(vt::eventually([&] { return uploads().empty(); }, 60s)) << uploads().size();
+}
+
 // The final answer among what the server sent: the interim (1xx) answers before it are
 // read past, as an HTTP/1.1 client does.
 Answer final_answer(std::string raw) {
@@ -1896,8 +1952,7 @@ Answer final_answer(std::string raw) {
 
 TEST_F(VoxlServe, a_client_that_shuts_its_writing_side_after_the_whole_upload_gets_its_answer) {
     const std::string upload = patient_short_upload();
-    std::string upload_1_0 = upload;
-    upload_1_0.replace(upload_1_0.find("HTTP/1.1"), 8, "HTTP/1.0");
+    const std::string upload_1_0 = as_http_1_0(upload);
     const Server server({});
     struct Case {
         const char* label;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "voxl/serve/client_wait.h"
+
 namespace voxl::serve {
 namespace {
 
@@ -23,6 +25,9 @@ std::size_t unread_bytes(int fd) {
 
 void ConnectionTable::wait_over(Entry& entry, Clock::time_point now) {
     if (!entry.waiting_since) return;
+    // Bytes that ended the wait and were not seen before: they came now, unless its owner
+    // came back to them late.
+    if (!entry.bytes_seen_at && unread_bytes(entry.fd) > 0) entry.bytes_seen_at = judged_arrival(*entry.waiting_since, now);
     entry.credit -= entry.bytes_seen_at.value_or(now) - *entry.waiting_since;
     entry.waiting_since.reset();
     entry.bytes_seen_at.reset();
@@ -32,7 +37,7 @@ bool ConnectionTable::behind_rate(Entry& entry, Clock::time_point now) const {
     if (entry.stage != Stage::Reading) return false;
     // Bytes that wait for the server to read them: it is the server that is behind.
     if (unread_bytes(entry.fd) > 0) {
-        if (entry.waiting_since && !entry.bytes_seen_at) entry.bytes_seen_at = now;
+        if (entry.waiting_since && !entry.bytes_seen_at) entry.bytes_seen_at = judged_arrival(*entry.waiting_since, now);
         return false;
     }
     auto credit = entry.credit;

@@ -4,7 +4,8 @@
 // nothing here may be held for long with little traffic. A client is judged only by the
 // time it takes itself: the time the server waits on its empty socket. Bytes that have
 // arrived and the server has not read yet count for the client, and the time the server
-// takes between reads (a busy machine, a running transcription) counts for nothing.
+// takes between reads (a busy machine, a running transcription) counts for nothing, as
+// does a wait its reader came back from late, to bytes that came meanwhile (client_wait.h).
 //   - A place in this table, with its socket and its thread: at most 256 at once (more
 //     wait in the listener's queue). Taken back when a newcomer needs it: first from a
 //     connection that lingers after its answer (at most 2 s, 8 MiB dropped), then from a
@@ -103,7 +104,8 @@ public:
     // full, waits until the connection fits, making room as said above.
     std::uint64_t admit(int fd);
     // The connection's owner found its socket empty and waits for its client: the time
-    // from now until bytes arrive is the client's.
+    // from now until bytes arrive is the client's. An owner that waits on says so again
+    // every kWaitSlice (client_wait.h).
     void waiting(std::uint64_t id);
     // `bytes` of the request have arrived on the connection (a wait has ended).
     void progressed(std::uint64_t id, std::size_t bytes);
@@ -138,14 +140,15 @@ private:
         // What it may still keep its owner waiting: the grace, less the waits that ended,
         // plus what its bytes earned (never more than the window)...
         Clock::duration credit{};
-        // ...less the wait going on: since when, and when bytes were first seen waiting
-        // unread in its socket (the wait is the client's only until then).
+        // ...less the wait going on: since when, and when the bytes first seen waiting
+        // unread in its socket are taken to have arrived (the wait is the client's only
+        // until then).
         std::optional<Clock::time_point> waiting_since;
         std::optional<Clock::time_point> bytes_seen_at;
         std::uint64_t body_held = 0;  // its share of the body budget (bytes)
         std::uint64_t last_event = 0;  // a stamp of the order of events, not a time
     };
-    // Closes the wait going on, counting it up to `now` or to when bytes were seen.
+    // Closes the wait going on, counting it up to `now` or to when its bytes arrived.
     static void wait_over(Entry& entry, Clock::time_point now);
     bool behind_rate(Entry& entry, Clock::time_point now) const;
     // Whether the connection may be made to give its place or its body's share up now.

@@ -113,8 +113,9 @@ BodyFraming body_framing(const HttpRequestHead& head) {
 }
 
 bool expects_continue(const HttpRequestHead& head) {
+    // An HTTP/1.0 client's expectation is ignored: it may not be sent an interim response.
     const auto expect = header_value(head.headers, "expect");
-    return expect && text::ascii_lower(*expect) == "100-continue";
+    return expect && text::ascii_lower(*expect) == "100-continue" && takes_interim_responses(head);
 }
 
 bool takes_interim_responses(const HttpRequestHead& head) {

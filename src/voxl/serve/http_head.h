@@ -58,7 +58,8 @@ struct BodyFraming {
 // Content-Length that is a decimal number; otherwise no body.
 BodyFraming body_framing(const HttpRequestHead& head);
 
-// The request carries "Expect: 100-continue" (case ignored).
+// The request carries "Expect: 100-continue" (case ignored) from a client that takes
+// interim responses (below): it is to be invited to send its body with "100 Continue".
 bool expects_continue(const HttpRequestHead& head);
 
 // Whether the client speaks HTTP/1.1 or a later 1.x, and so must take interim (1xx)

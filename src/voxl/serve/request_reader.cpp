@@ -11,7 +11,9 @@
 
 #include "common/os_error.h"
 #include "voxl/serve/chunked_body.h"
+#include "voxl/serve/client_wait.h"
 #include "voxl/serve/http_response.h"
+#include "voxl/serve/loopback_peer.h"
 
 namespace voxl::serve {
 namespace {
@@ -126,18 +128,28 @@ voxloom::Result<std::size_t> SocketReader::operator()(char* buffer, std::size_t 
             if (budget_->count() <= 0) return voxloom::make_error("timed out");
             wait = std::min(wait, *budget_);
         }
-        if (waiting_) waiting_();
-        // The client's own time: from here until its bytes come (or the wait ends).
-        const auto since = Clock::now();
-        pollfd entry{fd_, POLLIN, 0};
+        // The client's own time: from here until its bytes come (or the wait ends), in
+        // slices that each start the wait anew, so that a slice its reader came back from
+        // late is known (client_wait.h).
+        const auto end = Clock::now() + wait;
         int ready = 0;
-        do {
-            const auto left = wait - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since);
-            ready = ::poll(&entry, 1, poll_timeout_ms(left));
-        } while (ready < 0 && errno == EINTR);
-        if (budget_) *budget_ -= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since);
+        int poll_errno = 0;
+        for (;;) {
+            if (waiting_) waiting_();
+            const auto since = Clock::now();
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - since);
+            pollfd entry{fd_, POLLIN, 0};
+            ready = ::poll(&entry, 1, poll_timeout_ms(std::min(left, std::chrono::milliseconds(kWaitSlice))));
+            poll_errno = ready < 0 ? errno : 0;
+            if (poll_errno == EINTR) ready = 0;
+            const auto now = Clock::now();
+            if (budget_)
+                *budget_ -= std::chrono::duration_cast<std::chrono::milliseconds>(
+                    (ready > 0 ? judged_arrival(since, now) : now) - since);
+            if (ready != 0 || now >= end) break;
+        }
         if (wait_over_) wait_over_();
-        if (ready < 0) return voxloom::make_error(voxloom::os_error_text(errno));
+        if (ready < 0) return voxloom::make_error(voxloom::os_error_text(poll_errno));
         // Nothing came within the wait: one more look, then "timed out".
         waited = ready == 0;
     }
@@ -179,7 +191,9 @@ bool HangUpCheck::operator()() {
         if (got < 0) return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
         ended = got == 0;
     }
-    if (!ended || !may_ask_) return false;
+    if (!ended) return false;
+    // One that may not be asked is looked for on this machine, where its socket lives.
+    if (!may_ask_) return loopback_peer_socket(fd_) == PeerSocket::Released;
     const auto now = Clock::now();
     if (asked_at_ && now - *asked_at_ < reask_) return false;
     // Only into an empty send queue, where the few bytes go out whole: a response cut short

@@ -63,8 +63,9 @@ ReceivedBody read_request_body(const ByteSource& source, const BodyFraming& fram
 
 // A socket as a ByteSource that judges its client only by the time the client takes: the
 // time a read spends waiting on an empty socket. Bytes that have arrived are read at once,
-// however late the server comes for them. Each wait lasts at most `per_read`, and the
-// waits together at most the wait budget when one is set (then "timed out").
+// however late the server comes for them, and a wait it came back from late to bytes that
+// came meanwhile is not the client's (client_wait.h). Each wait lasts at most `per_read`,
+// and the waits together at most the wait budget when one is set (then "timed out").
 class SocketReader {
 public:
     using Clock = std::chrono::steady_clock;
@@ -72,8 +73,9 @@ public:
     void set_per_read(std::chrono::milliseconds per_read) { per_read_ = per_read; }
     void set_wait_budget(std::optional<std::chrono::milliseconds> budget) { budget_ = budget; }
     std::optional<std::chrono::milliseconds> wait_budget() const { return budget_; }
-    // Called each time a read finds the socket empty and starts to wait for its client, and
-    // each time that wait ends, before anything that arrived is read.
+    // Called each time a read finds the socket empty and starts to wait for its client
+    // (and again every kWaitSlice while it waits on), and each time that wait ends, before
+    // anything that arrived is read.
     void on_wait(std::function<void()> waiting, std::function<void()> wait_over = {}) {
         waiting_ = std::move(waiting);
         wait_over_ = std::move(wait_over);
@@ -102,8 +104,9 @@ void write_to_socket(int fd, std::string_view bytes, std::chrono::milliseconds l
 // interim "100 Continue", which it reads past, goes out (when nothing sent before it is
 // still waiting to be taken), again every `reask` while the answer waits; a client that
 // closed its socket answers it with a reset, seen at a later look. A client that cannot be
-// asked (HTTP/1.0) is answered as one still there. Bytes it sent and nobody read yet are
-// left in place.
+// asked (HTTP/1.0) is looked up in the system's table of sockets instead (loopback_peer.h):
+// gone once no process holds its socket; where the table cannot be asked, it is answered
+// as one still there. Bytes it sent and nobody read yet are left in place.
 class HangUpCheck {
 public:
     HangUpCheck(int fd, bool may_ask, std::chrono::milliseconds reask = std::chrono::seconds(5))

@@ -7,21 +7,26 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
-#include <optional>
 #include <atomic>
+#include <optional>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/process/unique_fd.h"
 #include "support/eventually.h"
+#include "voxl/serve/client_wait.h"
 #include "voxl/serve/connection_table.h"
 #include "voxl/serve/request_reader.h"
 
@@ -55,14 +60,22 @@ bool was_shut_down(const Connection& c) {
 // what bytes earn reaches at most 5 s ahead. Bodies may hold 10,000 bytes together.
 struct Fixture {
     std::atomic<std::int64_t> now_ms{1'000'000};
-    ConnectionTable table{ConnectionTable::Limits{3, 1000, 1000ms, 5000ms, 10'000},
-                          [this] { return ConnectionTable::Clock::time_point(std::chrono::milliseconds(now_ms.load())); }};
+    std::atomic<int> clock_reads{0};  // each look of the table reads the clock
+    ConnectionTable table{ConnectionTable::Limits{3, 1000, 1000ms, 5000ms, 10'000}, [this] {
+                              ++clock_reads;
+                              return ConnectionTable::Clock::time_point(std::chrono::milliseconds(now_ms.load()));
+                          }};
     std::array<Connection, 3> older{open_connection(), open_connection(), open_connection()};
+    std::set<std::size_t> waiting;  // whose owners wait on their sockets
 
-    // "wait N" (its owner finds the socket empty and waits), "bytes N COUNT" (bytes read;
-    // the wait is over), "sent N COUNT" (its client sends bytes the owner has not read),
-    // "answer N" (its request has been read), "linger N" (its answer has been written),
-    // "hold N BYTES" (its body holds that much of the budget, which has room), "advance MS".
+    // As a connection's owner does it: "wait N" (it finds the socket empty and waits),
+    // "bytes N COUNT" (bytes arrive, its wait ends and it reads them), "answer N" (its
+    // request has been read), "linger N" (its answer has been written), "hold N BYTES"
+    // (its body holds that much of the budget, which has room). "sent N COUNT": its client
+    // sends bytes the owner has not read. "watch MS": time passes while the server runs
+    // (an owner that waits on an empty socket starts its wait anew every slice, as the
+    // server's readers do). "advance MS": only the clock moves, as while the server
+    // stands still.
     void apply(const std::string& event) {
         std::istringstream words(event);
         std::string verb;
@@ -73,21 +86,51 @@ struct Fixture {
             now_ms += a;
             return;
         }
-        const std::uint64_t id = older.at(static_cast<std::size_t>(a)).id;
-        if (verb == "wait") table.waiting(id);
-        if (verb == "sent") {
-            const std::string bytes(static_cast<std::size_t>(b), 's');
-            EXPECT_EQ(::send(older.at(static_cast<std::size_t>(a)).client.get(), bytes.data(), bytes.size(), 0),
-                      static_cast<ssize_t>(bytes.size()));
+        if (verb == "watch") {
+            const std::int64_t slice = voxl::serve::kWaitSlice.count();
+            for (; a >= slice; a -= slice) {
+                now_ms += slice;
+                for (std::size_t i : waiting)
+                    if (unread(older[i]) == 0) table.waiting(older[i].id);
+            }
+            now_ms += a;
+            return;
         }
-        if (verb == "bytes") table.progressed(id, static_cast<std::size_t>(b));
+        const auto index = static_cast<std::size_t>(a);
+        Connection& connection = older.at(index);
+        if (verb == "wait") {
+            table.waiting(connection.id);
+            waiting.insert(index);
+        }
+        if (verb == "sent") send_bytes(connection, static_cast<std::size_t>(b));
+        if (verb == "bytes") {
+            // The wait ends before what arrived is read, as it does in the server's reader.
+            for (std::size_t left = static_cast<std::size_t>(b); left > 0;) {
+                const std::size_t piece = std::min<std::size_t>(left, 16 * 1024);
+                send_bytes(connection, piece);
+                if (waiting.erase(index) > 0) table.progressed(connection.id, 0);
+                std::string block(piece, '\0');
+                EXPECT_EQ(::recv(connection.server.get(), block.data(), piece, MSG_WAITALL), static_cast<ssize_t>(piece));
+                left -= piece;
+            }
+            table.progressed(connection.id, static_cast<std::size_t>(b));
+        }
         if (verb == "answer") {
-            EXPECT_FALSE(table.reading_over(id));
+            waiting.erase(index);
+            EXPECT_FALSE(table.reading_over(connection.id));
         }
-        if (verb == "linger") table.lingering(id);
+        if (verb == "linger") table.lingering(connection.id);
         if (verb == "hold") {
-            EXPECT_TRUE(table.hold_body(id, static_cast<std::uint64_t>(b)));
+            EXPECT_TRUE(table.hold_body(connection.id, static_cast<std::uint64_t>(b)));
         }
+    }
+    static void send_bytes(const Connection& connection, std::size_t count) {
+        const std::string bytes(count, 's');
+        EXPECT_EQ(::send(connection.client.get(), bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    }
+    static int unread(const Connection& connection) {
+        int count = 0;
+        return ::ioctl(connection.server.get(), FIONREAD, &count) == 0 ? count : -1;
     }
 };
 
@@ -95,7 +138,7 @@ TEST(serve_connections, a_newcomer_takes_the_place_of_one_that_can_spare_it) {
     struct Case {
         const char* what;
         std::vector<std::string> before;  // before the newcomer comes
-        std::vector<std::string> after;   // while it waits
+        std::vector<std::string> after;   // while it waits, none giving way before them
         int gives_way;                    // which of the three older ones goes
     };
     const Case cases[] = {
@@ -106,21 +149,25 @@ TEST(serve_connections, a_newcomer_takes_the_place_of_one_that_can_spare_it) {
         {"of two that linger, the one lingering longest",
          {"wait 0", "wait 1", "wait 2", "answer 1", "answer 0", "linger 1", "linger 0"}, {}, 1},
         {"one that keeps up with the minimum rate over its waits stays",
-         {"wait 0", "wait 1", "advance 3000", "bytes 0 3000", "bytes 1 1000", "wait 0", "wait 1"}, {}, 1},
+         {"wait 0", "wait 1", "watch 3000", "bytes 0 3000", "bytes 1 1000", "wait 0", "wait 1"}, {}, 1},
         {"what bytes earn by coming fast reaches only the window ahead",
-         {"bytes 0 100000", "bytes 1 3500", "bytes 2 3500", "wait 0", "wait 1", "wait 2", "advance 3000", "bytes 1 1000",
-          "bytes 2 1000", "wait 1", "wait 2", "advance 2200"},
+         {"bytes 0 100000", "bytes 1 3500", "bytes 2 3500", "wait 0", "wait 1", "wait 2", "watch 3000", "bytes 1 1000",
+          "bytes 2 1000", "wait 1", "wait 2", "watch 2200"},
          {},
          0},
         {"the rate counts over every wait, not the last one",
-         {"wait 0", "wait 1", "wait 2", "advance 2000", "bytes 0 5000", "bytes 1 200", "bytes 2 200", "wait 0", "wait 1",
-          "wait 2", "advance 2000"},
+         {"wait 0", "wait 1", "wait 2", "watch 2000", "bytes 0 5000", "bytes 1 200", "bytes 2 200", "wait 0", "wait 1",
+          "wait 2", "watch 2000"},
          {},
          1},
         {"bytes that arrived and were not read yet count for their client",
          {"wait 0", "wait 1", "advance 5000", "sent 0 10"}, {}, 1},
+        {"bytes that came while the server stood still count for their client, read or not",
+         {"wait 0", "wait 1", "wait 2", "advance 10000", "sent 1 10", "sent 2 10", "bytes 0 3000", "wait 0"},
+         {"watch 4100"},
+         0},
         {"one whose owner is not waiting on it keeps its place, however far behind (its request may be whole)",
-         {"wait 0", "advance 5000", "bytes 0 10", "wait 1", "wait 2"}, {"advance 1500"}, 1},
+         {"wait 0", "watch 5000", "bytes 0 10", "wait 1", "wait 2"}, {"advance 1500"}, 1},
         {"the time the server takes between reads is not its client's",
          {"wait 0", "wait 1", "bytes 0 10", "bytes 1 10", "advance 60000", "wait 2"}, {"advance 3000"}, 2},
         {"none can spare a place yet: the newcomer waits until one falls behind",
@@ -133,25 +180,31 @@ TEST(serve_connections, a_newcomer_takes_the_place_of_one_that_can_spare_it) {
         Fixture f;
         for (Connection& connection : f.older) connection.id = f.table.admit(connection.server.get());
         for (const std::string& event : c.before) f.apply(event);
+        const auto shut = [&] {
+            int found = -1;
+            for (std::size_t i = 0; i < f.older.size(); ++i)
+                if (was_shut_down(f.older[i])) found = static_cast<int>(i);
+            return found;
+        };
         Connection newcomer = open_connection();
         std::atomic<bool> admitted{false};
+        const int reads_before = f.clock_reads;
         std::thread arriving([&] {
             newcomer.id = f.table.admit(newcomer.server.get());
             admitted = true;
         });
+        if (!c.after.empty()) {
+            // The newcomer has looked for a place and looks again: nobody gave way yet.
+            EXPECT_TRUE(voxloom::testkit::eventually([&] { return f.clock_reads >= reads_before + 2 || shut() >= 0; }, 60s));
+            EXPECT_EQ(shut(), -1);
+        }
         for (const std::string& event : c.after) {
             f.apply(event);
             std::this_thread::yield();
         }
         // The chosen one's owner sees the end of its stream and leaves; then the newcomer fits.
         int chosen = -1;
-        EXPECT_TRUE(voxloom::testkit::eventually(
-            [&] {
-                for (std::size_t i = 0; i < f.older.size(); ++i)
-                    if (was_shut_down(f.older[i])) chosen = static_cast<int>(i);
-                return chosen >= 0;
-            },
-            60s));
+        EXPECT_TRUE(voxloom::testkit::eventually([&] { return (chosen = shut()) >= 0; }, 60s));
         ASSERT_EQ(chosen, c.gives_way);
         EXPECT_FALSE(admitted);
         (void)f.table.reading_over(f.older[chosen].id);
@@ -230,9 +283,9 @@ TEST(serve_connections, a_body_that_keeps_up_takes_the_budget_back_only_from_bod
         {"those behind cannot make room enough: none is closed",
          {"hold 0 1000", "hold 1 8000", "wait 0", "advance 3000"}, 3000, false, {}},
         {"more than half the budget held: a body behind may not grow, though there is room",
-         {"hold 0 5000", "wait 2", "advance 3000", "bytes 2 1"}, 1000, false, {}},
+         {"hold 0 5000", "wait 2", "watch 3000", "bytes 2 1"}, 1000, false, {}},
         {"less than half held: a body behind grows all the same",
-         {"hold 0 1000", "wait 2", "advance 3000", "bytes 2 1"}, 3000, true, {}},
+         {"hold 0 1000", "wait 2", "watch 3000", "bytes 2 1"}, 3000, true, {}},
         {"a body being answered keeps its share",
          {"hold 0 9000", "wait 0", "advance 3000", "answer 0"}, 3000, false, {}},
         {"bytes unread in its socket count for a body",
@@ -316,6 +369,13 @@ TEST(serve_connections, a_reader_counts_only_the_time_it_waits_for_its_client) {
     EXPECT_EQ(got.error(), "timed out");
     EXPECT_EQ(waits, 3);
     EXPECT_EQ(waits_over, 3);
+    // A wait of several slices starts anew with each (the socket was empty all along), so a
+    // table that hears of it knows a reader that comes back late from one that waited.
+    reader.set_per_read(4 * voxl::serve::kWaitSlice);
+    got = reader(block, sizeof block);
+    ASSERT_FALSE(got);
+    EXPECT_GE(waits, 5);
+    EXPECT_EQ(waits_over, 4);
 }
 
 // A loopback TCP connection: the server's end and the client's.
@@ -362,8 +422,8 @@ TEST(serve_hang_up, a_client_that_only_shut_its_writing_side_is_still_there) {
         {"reads on after shutting its writing side", Client::ShutsWriting, true, false, interim},
         {"HTTP/1.0, reads on after shutting its writing side", Client::ShutsWriting, false, false, ""},
         {"closed its socket", Client::Closes, true, true, ""},
-        // Nothing may be sent to ask it: it is answered as one still there.
-        {"HTTP/1.0, closed its socket", Client::Closes, false, false, ""},
+        // Nothing may be sent to ask it: its socket, left to the system, says so.
+        {"HTTP/1.0, closed its socket", Client::Closes, false, true, ""},
         {"HTTP/1.0, reset the connection", Client::Resets, false, true, ""},
     };
     for (const Case& c : cases) {

@@ -182,9 +182,11 @@ TEST(request_head, interim_responses_go_only_to_http_1_1_clients_and_later) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request_line);
-        const auto head = parse_request_head(std::string(c.request_line) + "\r\n\r\n");
+        const auto head = parse_request_head(std::string(c.request_line) + "\r\nExpect: 100-continue\r\n\r\n");
         ASSERT_TRUE(head) << head.error();
         EXPECT_EQ(takes_interim_responses(head.value()), c.takes_them);
+        // An expectation of "100 Continue" from any other client is ignored.
+        EXPECT_EQ(expects_continue(head.value()), c.takes_them);
     }
 }
 
