@@ -11,14 +11,16 @@ event (XTest) given to the window; the page notes the moment its `input` event a
 The delay of a key is that moment minus the moment the key was pressed. Keys are typed in
 bursts (`--gap-ms` between two keys, as a quick typist), first with nothing running, then
 while seven recordings of about a minute (real-world names) run through the queue, with
-the automatic speaker run after each.
+the automatic speaker run after each. Then, while they still run, the user types a short
+tail at the end of the first transcript and at once clicks the next row, six times.
 
 Reported per phase: the delays' p50, p90, p99 and maximum, the keys that never reached the
-transcript, and the page's main thread as the page saw it (its turns that came late) and
-as the system saw it (the web process's main thread: CPU time used, and time spent ready
-to run but waiting for a core), and the window process's main thread, which takes the keys
-from the X server and hands them to the web process. It needs what the window tests need (tests/gui/run_gui_test.py)
-and the speech models' Debian packages (tools/install-deps.sh); it is not a test.
+transcript (and the tails typed before a click that did not reach it whole), and the main
+threads of the page as the page saw it (its turns that came late) and as the system saw
+them: the web process's and the window process's (which takes the keys from the X server
+and hands them to the web process), each with its CPU time and its time spent ready to run
+but waiting for a core. It needs what the window tests need (tests/gui/run_gui_test.py) and
+the speech models' Debian packages (tools/install-deps.sh); it is not a test.
 """
 
 import argparse
@@ -26,7 +28,6 @@ import ctypes
 import json
 import os
 import shutil
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -53,6 +54,7 @@ BUSY_NAMES = [
     "lecture notes, week 7 (second half).wav",
 ]
 KEYS = "abcdefghijklmnopqrstuvwxyz"
+TAIL_GAP_MS = 45  # between the keys of a tail typed before a click
 
 # What the page notes: each `input` event's time and text, each key that reached no editor
 # block, and the page's turns that came late (a timer asked for every 20 ms).
@@ -172,7 +174,10 @@ class XKeys:
         self.display = self.x11.XOpenDisplay(display.encode())
         if not self.display:
             raise RuntimeError("no X display %r" % display)
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.codes = {c: self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(c.encode())) for c in KEYS}
+        self.codes[" "] = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(b"space"))
 
     def press(self, char):
         """Presses and releases the key; answers the time of the press (after it was sent)."""
@@ -183,6 +188,14 @@ class XKeys:
         self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
         self.x11.XFlush(self.display)
         return sent
+
+
+    def click(self, x, y):
+        """Moves the pointer to the screen spot and clicks the primary button there."""
+        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 1, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
+        self.x11.XFlush(self.display)
 
 
 def web_process_main_thread(program_pid):
@@ -352,6 +365,35 @@ class Bench:
         report["statuses_at_end"] = self.statuses()
         return report
 
+    def type_then_click(self, tries):
+        """The user types a short tail at the end of the first item and at once clicks the next
+        row, `tries` times: how many tails did not reach the first item whole."""
+        from tests.gui.test_pickers import window_origin
+        left, top = window_origin(self.window, self.home.env)
+        lost = []
+        for k in range(tries):
+            tail = " zq%s zr%s" % (KEYS[k % len(KEYS)], KEYS[k % len(KEYS)])
+            self.select_first()
+            self.focus_window()
+            self.driver.wait_for(PLACE_CARET, 30.0)
+            x, y = self.driver.execute(
+                "const r = document.querySelector('#queueList .queue-item[data-queue-index=\"1\"] .queue-item-name')"
+                ".getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];")
+            next_at = time.monotonic()
+            for char in tail:
+                delay = next_at - time.monotonic()
+                if delay > 0:
+                    time.sleep(delay)
+                self.keys.press(char)
+                next_at += TAIL_GAP_MS / 1000.0
+            self.keys.click(left + x, top + y)
+            self.driver.wait_for("return state.currentQueueIndex === 1", 60.0)
+            time.sleep(3.0)  # keys still on their way land meanwhile (or are lost)
+            if not self.driver.execute("return (state.queue[0].text || '').includes(arguments[0])", tail):
+                lost.append(tail)
+        return {"phase": "keys, then a click on another row, seven files running", "tries": tries,
+                "tails_lost": len(lost), "lost": lost}
+
     def wait_for_keys(self, count):
         """Gives every key still on its way a minute to arrive (the next burst's click on a
         row would otherwise overtake it)."""
@@ -392,6 +434,8 @@ class Bench:
         self.select_first()
         reports.append(self.watch("seven files running, no keys", 15))
         reports.append(self.phase("seven files running", self.queue_busy))
+        if self.queue_busy():
+            reports.append(self.type_then_click(6))
         return reports
 
 
@@ -404,6 +448,9 @@ def inner(args):
     text = json.dumps(reports, indent=2, ensure_ascii=False)
     print(text)
     for r in reports:
+        if "tries" in r:
+            print("%-30s tails lost %d of %d" % (r["phase"][:30], r["tails_lost"], r["tries"]))
+            continue
         if "delay_ms" not in r:
             w = r.get("web_main_thread", {})
             print("%-30s web main thread busy %5.1f %%, waiting for a core %5.1f %%" % (
