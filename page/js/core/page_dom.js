@@ -22,8 +22,8 @@ export function makeElement(tag, className, text) {
 }
 
 // Sets the element's text unless it shows that text already. The page is drawn without the
-// compositor: any change, even to the same text, repaints the window, so what runs often
-// (every poll, every key) writes only what changed.
+// compositor: any write, even of the same text, costs a repaint, so what runs often (every
+// poll, every key) writes only what changed.
 export function writeTextIfChanged(el, text) {
   if (!el) return;
   const value = text === undefined || text === null ? '' : String(text);
