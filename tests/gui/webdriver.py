@@ -163,8 +163,10 @@ class Driver:
     def type_then_click(self, keys, css, pause_ms):
         """Types `keys` on whatever has the focus, `pause_ms` after each, and at once clicks
         the middle of the element `css` names: one sequence of the user's hands, with no call
-        of the driver between the last key and the click."""
+        of the driver between the last key and the click. The element is scrolled into view
+        first, as the user scrolls a list to the row they will click."""
         element = self._session("POST", "/element", {"using": "css selector", "value": css})
+        self.execute("arguments[0].scrollIntoView({block: 'nearest'});", element)
         typing = []
         for key in keys:
             typing += [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key},
