@@ -10,8 +10,9 @@ editor and every word typed, keys pressed on the Translation or Restore tab chan
 (the block shown types in order), a correction edited with the labels hidden keeps its
 labels once they are shown, through another item, keys and pastes made while the settings,
 a dialog, a menu or a panel is open change no pane, a rename made while the pointer
-rests on the transcript holds when the user then types into it, and with "Show speakers"
-switched off no export carries a label (shown again, the subtitles do).
+rests on the transcript holds when the user then types into it, with "Show speakers"
+switched off no export carries a label (shown again, the subtitles do), and keys typed
+right before a click on another row, while seven files wait or run, stay in their item.
 
 The save dialog is answered by tests/gui/fake_portal.py (the program runs with
 GTK_USE_PORTAL=1). Screenshots of the editor and of the export menu are kept when
@@ -835,6 +836,43 @@ class EditorTest(unittest.TestCase):
         cues = srt_cues(exported("srt", "shown"))
         self.assertEqual(cues, [STAMP.sub("", line) for line in self.editor()["value"].split("\n") if line.strip()])
         self.assertTrue(all(cue.startswith(labels) for cue in cues), cues)
+
+    def test_o_keys_typed_right_before_a_click_on_another_row_stay_in_their_item(self):
+        # Seven files opened together: one runs, the others wait, the page polls and redraws.
+        names = ["会议记录 第%d次 讨论.wav" % k if k % 2 else "voice memo, take %d (final).wav" % k for k in range(7)]
+        clips = [self.work / name for name in names]
+        for clip in clips:
+            shutil.copy(self.work / "first.wav", clip)
+        self.answer_dialog("\n".join(str(clip) for clip in clips))
+        self.driver.click("#openFile")
+        self.driver.wait_for("return state.queue.some(i => arguments[0].some(n => queueItemPath(i).endsWith('/' + n))"
+                             " && i.status === 'processing')", 120.0, names)
+        d = self.driver
+        for attempt, word in enumerate(("ma11 ma12", "mb21 mb22")):
+            self.click_row_of("garden talk.wav")
+            self.wait_blocks_show_editor()
+            d.execute("const texts = document.querySelectorAll('#sourceBlocks .seg-block .seg-text');"
+                      "const el = texts[texts.length - 1]; el.focus();"
+                      "const range = document.createRange(); range.selectNodeContents(el); range.collapse(false);"
+                      "getSelection().removeAllRanges(); getSelection().addRange(range);")
+            other = d.execute("return state.queue.findIndex(i => queueItemPath(i).endsWith('/' + arguments[0]))",
+                              names[1 + attempt])
+            # The last key, then the click on another row, as a quick hand gives them.
+            d.type_then_click(" " + word, '#queueList .queue-item[data-queue-index="%d"] .queue-item-name' % other, 45)
+            d.wait_for("return state.currentQueueIndex === arguments[0]", 30.0, other)
+            texts = d.execute(
+                "const garden = state.queue.find(i => queueItemPath(i).endsWith('/garden talk.wav'));"
+                "return {garden: garden.text, others: state.queue.filter(i => i !== garden).map(i => i.text || ''),"
+                " editor: document.getElementById('editorText').value};")
+            self.assertTrue(texts["garden"].rstrip("\n").endswith(" " + word), texts["garden"])
+            self.assertEqual([t for t in texts["others"] + [texts["editor"]] if word.split()[0] in t], [], word)
+        # Back on the transcript: both tails are there, each once, where they were typed.
+        self.click_row_of("garden talk.wav")
+        self.wait_blocks_show_editor()
+        shown = d.execute("return {text: currentQueueItem().text, editor: document.getElementById('editorText').value}")
+        self.assertTrue(shown["text"].rstrip("\n").endswith(" ma11 ma12 mb21 mb22"), shown["text"])
+        self.assertEqual(shown["text"].count("ma11"), 1)
+        self.assertEqual(shown["editor"], shown["text"])
 
 
 if __name__ == "__main__":

@@ -23,5 +23,6 @@ export function actionGate() {
 export function applyGate(button, visible, enabled) {
   if (!button) return;
   button.classList.toggle('visible', !!visible);
-  button.disabled = !enabled;
+  // Checked every 600 ms and on every key: an unchanged state is not written again.
+  if (button.disabled !== !enabled) button.disabled = !enabled;
 }

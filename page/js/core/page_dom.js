@@ -21,6 +21,15 @@ export function makeElement(tag, className, text) {
   return el;
 }
 
+// Sets the element's text unless it shows that text already. The page is drawn without the
+// compositor: any write, even of the same text, costs a repaint, so what runs often (every
+// poll, every key) writes only what changed.
+export function writeTextIfChanged(el, text) {
+  if (!el) return;
+  const value = text === undefined || text === null ? '' : String(text);
+  if (el.textContent !== value) el.textContent = value;
+}
+
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
 export function makeSvgElement(tag, attributes) {

@@ -1,7 +1,7 @@
 // The queue panel: one row per job, rebuilt on structural or status changes and updated in
 // place while a job reports progress (a rebuild every poll made the rows' hover flicker).
 
-import { makeElement, makeSvgElement, pageElement } from '../core/page_dom.js';
+import { makeElement, makeSvgElement, pageElement, writeTextIfChanged } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { state } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
@@ -127,7 +127,7 @@ function bindQueueList(list) {
 export function renderQueue() {
   const list = pageElement('queueList');
   const count = pageElement('queueCount');
-  if (count) count.textContent = String(state.queue.length);
+  writeTextIfChanged(count, state.queue.length);
   if (!list) return;
   bindQueueList(list);
   list.replaceChildren();
@@ -145,7 +145,8 @@ export function renderQueue() {
 }
 
 // Stores the clamped progress and moves the row's ring and text; rebuilds the list when
-// the row is not there (just added or removed).
+// the row is not there (just added or removed). Only what changed is written: a poll that
+// brings the same percent costs no repaint.
 export function updateQueueItemProgress(index, progress) {
   const item = state.queue[index];
   if (!item) return;
@@ -158,9 +159,10 @@ export function updateQueueItemProgress(index, progress) {
     return;
   }
   const fill = row.querySelector('.queue-ring-fill');
-  if (fill) fill.setAttribute('stroke-dashoffset', queueRingOffset(item).toFixed(3));
+  const offset = queueRingOffset(item).toFixed(3);
+  if (fill && fill.getAttribute('stroke-dashoffset') !== offset) fill.setAttribute('stroke-dashoffset', offset);
   if (item.status !== 'processing') return;
   const text = queueProgressText(item);
   const status = row.querySelector('.queue-item-status');
-  if (status && text !== null) status.textContent = text;
+  if (text !== null) writeTextIfChanged(status, text);
 }

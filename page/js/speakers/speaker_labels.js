@@ -3,7 +3,7 @@
 // speaker renamed in every pane and stored text.
 
 import { currentQueueItem, isCurrentQueueItem, setEditorText } from '../core/current_item.js';
-import { pageElement } from '../core/page_dom.js';
+import { pageElement, writeTextIfChanged } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
@@ -169,10 +169,11 @@ export function updateSpeakerToggleUi() {
   const toggle = pageElement('speakerToggle');
   if (!toggle) return;
   toggle.classList.toggle('on', speakerLabelsVisible);
+  // Called on every key typed into the transcript: texts already shown are not written again.
   const knob = toggle.querySelector('.speaker-toggle-knob, .knob');
-  if (knob) knob.textContent = speakerLabelsVisible ? '✓' : '';
+  writeTextIfChanged(knob, speakerLabelsVisible ? '✓' : '');
   const label = toggle.querySelector('.speaker-toggle-label, .label');
-  if (label) label.textContent = t(speakerLabelsVisible ? 'speakerShow' : 'speakerHide');
+  writeTextIfChanged(label, t(speakerLabelsVisible ? 'speakerShow' : 'speakerHide'));
 }
 
 export function setSpeakerLabelsVisible(visible) {

@@ -27,7 +27,7 @@ export function legendSpeakerNames(item, logical) {
   return extractSpeakerNames(logical);
 }
 
-function makeSpeakerChip(name, index, logical) {
+function makeSpeakerChip(name, index, count) {
   const chip = makeElement('span', 'speaker-chip');
   chip.setAttribute('role', 'button');
   chip.setAttribute('tabindex', '0');
@@ -35,7 +35,7 @@ function makeSpeakerChip(name, index, logical) {
   chip.title = t('renameHintShort');
   const dot = makeElement('span', 'speaker-dot');
   dot.style.background = speakerDotColor(index);
-  chip.append(dot, makeElement('span', 'speaker-chip-name', name), makeElement('span', 'speaker-chip-count', countSpeakerName(logical, name)));
+  chip.append(dot, makeElement('span', 'speaker-chip-name', name), makeElement('span', 'speaker-chip-count', count));
   chip.addEventListener('click', () => beginSpeakerRename(chip, name));
   chip.addEventListener('keydown', (event) => {
     if (event.key === 'Enter' && !chip.querySelector('input')) beginSpeakerRename(chip, name);
@@ -54,15 +54,24 @@ export function renderSpeakerLegend() {
   const names = legendSpeakerNames(currentQueueItem(), logical);
   if (names.length === 0) {
     bar.classList.remove('active');
-    chips.replaceChildren();
+    if (chips.children.length > 0) chips.replaceChildren();
+    shownLegend = '';
     return;
   }
   bar.classList.add('active');
   updateSpeakerToggleUi();
-  chips.replaceChildren(...names.map((name, i) => makeSpeakerChip(name, i, logical)));
+  // Every key typed into the transcript comes here: chips that would come out the same are
+  // kept (the page is drawn without the compositor, and new chips repaint the window).
+  const counts = names.map((name) => countSpeakerName(logical, name));
+  const legend = JSON.stringify([t('renameHintShort'), names, counts]);
+  if (legend === shownLegend && chips.children.length === names.length) return;
+  shownLegend = legend;
+  chips.replaceChildren(...names.map((name, i) => makeSpeakerChip(name, i, counts[i])));
 }
 
 let renameOpen = false; // a chip holds the rename field
+// What the chips on screen show (hint, names, counts); '' when they are to be drawn anew.
+let shownLegend = '';
 
 // Turns the chip into an input field; Enter or leaving the field commits (once), Escape
 // cancels.
@@ -77,6 +86,7 @@ function beginSpeakerRename(chip, oldName) {
   else chip.appendChild(input);
   let settled = false;
   renameOpen = true;
+  shownLegend = ''; // the chip holds the field now
   const settle = (commit) => {
     if (settled) return;
     settled = true;

@@ -307,6 +307,13 @@ export class FakeElement extends FakeNode {
     child.remove();
     return child;
   }
+  replaceWith(other) {
+    const parent = this.parentNode;
+    if (!parent) return;
+    const next = parent.childNodes[parent.childNodes.indexOf(this) + 1] || null;
+    this.remove();
+    parent.insertBefore(other, next);
+  }
   remove() {
     if (!this.parentNode) return;
     const siblings = this.parentNode.childNodes;
