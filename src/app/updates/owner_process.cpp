@@ -1,5 +1,6 @@
 #include "app/updates/owner_process.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
