@@ -209,6 +209,48 @@ TEST_F(VoxlRealEngine, several_inputs_and_a_folder_each_get_their_own_transcript
     EXPECT_FALSE(fs::exists(work_ / "calls" / "notes.txt.txt"));
 }
 
+TEST_F(VoxlRealEngine, inputs_of_one_name_each_keep_their_own_transcript) {
+    const char* third = "I will send the report tomorrow afternoon.";
+    // talk.wav and talk.flac side by side, given as their folder.
+    speak(kFirst, work_ / "calls" / "talk.wav");
+    speak(kSecond, work_ / "spoken.wav");
+    ASSERT_EQ(std::system(("sox '" + (work_ / "spoken.wav").string() + "' '" + (work_ / "calls" / "talk.flac").string() +
+                           "'").c_str()),
+              0);
+    // a/a.wav and b/a.wav given one by one, and a name that is not UTF-8.
+    speak(kSecond, work_ / "a" / "a.wav");
+    speak(kFirst, work_ / "b" / "a.wav");
+    speak(third, work_ / "odd.wav");
+    const fs::path odd = "x\xFF \xE9t\xE9.wav";
+    fs::rename(work_ / "odd.wav", work_ / odd);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> transcripts;  // file in out/, what it holds
+        std::string left_out;                                        // the shared name no file takes
+    };
+    const Case cases[] = {
+        {{"calls", "-o", "out"}, {{"talk.flac.txt", kSecond}, {"talk.wav.txt", kFirst}}, "talk.txt"},
+        {{"a/a.wav", "b/a.wav", odd.string(), "-o", "out"},
+         {{"a.wav.txt", kSecond}, {"a.wav-2.txt", kFirst}, {"transcript.txt", third}},
+         "a.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        fs::remove_all(work_ / "out");
+        const auto run = voxl(c.args);
+        ASSERT_EQ(run.code, 0) << run.err;
+        for (const auto& [file, spoken] : c.transcripts) {
+            EXPECT_NE(run.err.find("wrote " + (fs::path("out") / file).string() + "\n"), std::string::npos) << run.err;
+            EXPECT_LE(vt::word_error_rate(spoken, slurp(work_ / "out" / file)), 0.15) << file;
+        }
+        EXPECT_FALSE(fs::exists(work_ / "out" / c.left_out));
+        EXPECT_EQ(std::distance(fs::directory_iterator(work_ / "out"), fs::directory_iterator()),
+                  static_cast<std::ptrdiff_t>(c.transcripts.size()));
+    }
+    EXPECT_EQ(clip_folders(), std::vector<std::string>{}) << "the link to the odd name outlived the run";
+}
+
 TEST_F(VoxlRealEngine, max_duration_cuts_every_input_from_its_own_audio) {
     // Two inputs whose names give the same clip name, each with its own speech.
     speak(kFirst, work_ / "a" / "talk.wav");

@@ -92,7 +92,9 @@ class OnlineCommands(unittest.TestCase):
     def setUp(self):
         self.work = Path(tempfile.mkdtemp(dir=self.tmp.name))
 
-    def voxl(self, *args, env=None, timeout=300, program=VOXL):
+    # A grab that transcribes starts a speech engine: minutes on a busy core. The limit is
+    # there for a hang only.
+    def voxl(self, *args, env=None, timeout=900, program=VOXL):
         return subprocess.run([str(program), *args], capture_output=True, text=True, encoding="utf-8",
                               env=env or self.env, cwd=self.work, timeout=timeout)
 
@@ -400,7 +402,9 @@ class OnlineCommands(unittest.TestCase):
         self.site.gate.clear()
         grab = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, cwd=self.work)
         try:
-            deadline = time.monotonic() + 240
+            # Two items transcribed first, by an engine started for the run: on a busy machine
+            # that can take many minutes. The loop ends at once should the grab end.
+            deadline = time.monotonic() + 1200
             while time.monotonic() < deadline:
                 if (out / "manifest.jsonl").exists() and len(manifest_records(out / "manifest.jsonl")) == 2 and \
                         "/slow/c/other.mp3" in self.site.requests:

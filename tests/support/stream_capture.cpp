@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 namespace voxloom::testkit {
 namespace {
@@ -18,10 +20,11 @@ void flush_stdio() {
 
 StreamCapture::StreamCapture(int fd) : fd_(fd) {
     flush_stdio();
-    char name[] = "/tmp/voxloom-capture-XXXXXX";
-    file_fd_ = ::mkstemp(name);
-    if (file_fd_ < 0) throw std::runtime_error("mkstemp failed");
-    ::unlink(name);
+    // In the test's own temporary folder (TMPDIR), gone from it at once.
+    std::string name = (std::filesystem::temp_directory_path() / "voxloom-capture-XXXXXX").string();
+    file_fd_ = ::mkstemp(name.data());
+    if (file_fd_ < 0) throw std::runtime_error("mkstemp failed in " + name);
+    ::unlink(name.c_str());
     saved_fd_ = ::dup(fd_);
     if (saved_fd_ < 0 || ::dup2(file_fd_, fd_) < 0) throw std::runtime_error("dup2 failed");
 }

@@ -9,13 +9,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <map>
 #include <set>
 #include <utility>
+#include <variant>
 
 #include "app/intake/input_kinds.h"
 #include "common/file_extension.h"
+#include "common/os_error.h"
 #include "common/process/unique_fd.h"
 #include "common/text.h"
 
@@ -52,21 +55,32 @@ bool component_less(const fs::path& a, const fs::path& b) {
 // by its name.
 bool system_takes(const fs::path& path) { return path.native().size() < PATH_MAX; }
 
-// The names in the folder open as `dir` ("." and ".." left out), in byte order.
-std::vector<std::string> folder_names(int dir) {
+// Whether a failed look at a path means only that nothing is there: gone meanwhile, or a
+// link that leads nowhere (or round in a loop).
+bool is_missing(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
+
+// The names in the folder open as `dir` ("." and ".." left out), in byte order; or the
+// errno that stopped the listing (the names read before it are of no use then).
+std::variant<std::vector<std::string>, int> folder_names(int dir) {
     std::vector<std::string> names;
     const int listing = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);  // the listing owns (and closes) a descriptor of its own
-    if (listing < 0) return names;
+    if (listing < 0) return errno;
     DIR* stream = ::fdopendir(listing);
     if (!stream) {
+        const int error = errno;
         ::close(listing);
-        return names;
+        return error;
     }
-    while (const dirent* entry = ::readdir(stream)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(stream);
+        if (!entry) break;
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..") names.emplace_back(name);
     }
+    const int error = errno;
     ::closedir(stream);
+    if (error != 0) return error;
     std::sort(names.begin(), names.end(), bytes_less);
     return names;
 }
@@ -93,7 +107,11 @@ private:
         if (depth > kMaxInputFolderDepth) return;
         const voxloom::UniqueFd dir(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));  // follows links
         struct stat info {};
-        if (!dir || ::fstat(dir.get(), &info) != 0) return;
+        if (!dir || ::fstat(dir.get(), &info) != 0) {
+            const int error = errno;
+            if (!is_missing(error)) found.unread.push_back({folder, os_error_text(error)});
+            return;
+        }
         // A folder already walked (through a link loop or a second link) adds nothing new,
         // unless it is met again nearer the top: it is walked again for the levels the first
         // walk did not reach, and each file it gave then is not taken twice.
@@ -106,9 +124,20 @@ private:
 
         // In byte order, whatever order the file system lists them in: which name a file
         // reached by two roads comes back under is then the same on every machine.
-        for (const std::string& entry_name : folder_names(dir.get())) {
+        auto listed = folder_names(dir.get());
+        if (const int* error = std::get_if<int>(&listed)) {
+            found.unread.push_back({folder, os_error_text(*error)});
+            return;
+        }
+        bool told = false;  // entries that cannot be looked at name their folder once
+        for (const std::string& entry_name : std::get<std::vector<std::string>>(listed)) {
             struct stat entry {};
-            if (::fstatat(dir.get(), entry_name.c_str(), &entry, 0) != 0) continue;  // follows links
+            if (::fstatat(dir.get(), entry_name.c_str(), &entry, 0) != 0) {  // follows links
+                const int error = errno;
+                if (!is_missing(error) && !told) found.unread.push_back({folder, os_error_text(error)});
+                told = told || !is_missing(error);
+                continue;
+            }
             const fs::path entry_path = folder / entry_name;
             if (S_ISDIR(entry.st_mode)) {
                 walk(dir.get(), entry_name.c_str(), entry_path, depth + 1, found);
@@ -145,6 +174,12 @@ ExpandedInputs expand_inputs(const std::vector<std::string>& paths) {
     auto add_too_long = [&](const fs::path& path) {
         if (seen.insert(path.native()).second) result.too_long.push_back(text::with_invalid_bytes_shown(path.native()));
     };
+    std::set<std::string> told_unread;
+    auto add_unread = [&](const UnreadPlace& place) {
+        if (!told_unread.insert(place.path.native()).second) return;
+        result.unread.push_back(text::with_invalid_bytes_shown(place.path.native()));
+        result.unread_errors.push_back(place.error);
+    };
     for (const std::string& entry : paths) {
         const fs::path path(entry);
         std::error_code ec;
@@ -153,13 +188,17 @@ ExpandedInputs expand_inputs(const std::vector<std::string>& paths) {
             add_too_long(path);  // given, but no program could open it by this name
             continue;
         }
-        if (ec) continue;
+        if (ec) {
+            if (!is_missing(ec.value())) add_unread({path, os_error_text(ec)});
+            continue;
+        }
         if (fs::is_directory(status)) {
             MediaFiles found = collect_media_files(path);
             std::stable_sort(found.files.begin(), found.files.end(), component_less);
             std::stable_sort(found.too_long.begin(), found.too_long.end(), component_less);
             for (const fs::path& file : found.files) add(file);
             for (const fs::path& file : found.too_long) add_too_long(file);
+            for (const UnreadPlace& place : found.unread) add_unread(place);
         } else if (fs::is_regular_file(status) && has_supported_extension(path)) {
             add(path);
         }

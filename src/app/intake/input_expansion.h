@@ -2,8 +2,8 @@
 // Turns the paths the user picked or dropped into the media files the program works on:
 // folders are replaced by the supported files beneath them, unsupported and missing
 // entries fall away, and duplicates are removed. Nothing here fails; problems only shorten
-// the list, and a supported file left out for its name or its path's length is listed
-// for the user to be told.
+// the list, and a supported file left out for its name or its path's length, and a folder
+// that could not be read, are listed for the user to be told.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,11 +20,20 @@ inline constexpr int kMaxInputFolderDepth = 6;
 // (input_kinds.h).
 bool is_supported_input_extension(std::string_view lowered_extension);
 
+// A folder, or an entry given by name, that could not be read, and the system's word for why.
+struct UnreadPlace {
+    fs::path path;
+    std::string error;  // os_error_text
+};
+
 struct MediaFiles {
     std::vector<fs::path> files;
     // Files whose paths are longer than the system takes (PATH_MAX, 4096 bytes with the
     // closing NUL): found, but no program could open them by name.
     std::vector<fs::path> too_long;
+    // Folders that could not be opened or listed whole (no permission, too many open
+    // files...), or whose entries could not be looked at: what they hold may be missing.
+    std::vector<UnreadPlace> unread;
 };
 
 // The supported files inside `folder` at `depth` and in its subfolders down to
@@ -33,7 +42,8 @@ struct MediaFiles {
 // is not walked twice, unless it is reached again nearer the top: then it is walked again
 // for the levels the first walk did not reach, and each file comes back once, under the
 // path it was first found by. Hidden files count like all others. Folders whose paths are
-// longer than the system takes are walked too, for the files to be named.
+// longer than the system takes are walked too, for the files to be named. A folder that
+// vanished meanwhile, and a link that leads nowhere, are missing, not unread.
 MediaFiles collect_media_files(const fs::path& folder, int depth = 0);
 
 struct ExpandedInputs {
@@ -46,6 +56,10 @@ struct ExpandedInputs {
     // given so), shown the same way: no program could open them, so they are named to the
     // user instead of taken.
     std::vector<std::string> too_long;
+    // Folders that could not be read, and entries given that could not be looked at, shown
+    // the same way, each with the system's reason: their files may be missing from `taken`.
+    std::vector<std::string> unread;
+    std::vector<std::string> unread_errors;
 };
 
 // The command `expand_inputs`: each entry in turn, a folder as its sorted media files, a

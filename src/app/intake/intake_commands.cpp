@@ -9,12 +9,14 @@
 namespace voxloom::app {
 namespace {
 
-// The files left out for their names or their paths' length are told to the page beside
-// the reply, which keeps its shape: the list of the files taken.
+// The files left out for their names or their paths' length, and the folders that could
+// not be read, are told to the page beside the reply, which keeps its shape: the list of
+// the files taken.
 Result<Json> run_expand_inputs(CommandCall& call) {
     ExpandedInputs expanded = expand_inputs(call.args.texts("paths"));
     tell_not_taken(call.host, expanded.not_taken);
     tell_too_long(call.host, expanded.too_long);
+    tell_unread(call.host, expanded.unread, expanded.unread_errors);
     return Json(std::move(expanded.taken));
 }
 

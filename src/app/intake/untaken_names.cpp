@@ -25,6 +25,11 @@ void tell_too_long(Host& host, const std::vector<std::string>& too_long) {
     if (!too_long.empty()) host.emit_event("inputs-not-taken", {{"names", too_long}, {"reason", "path_too_long"}});
 }
 
+void tell_unread(Host& host, const std::vector<std::string>& unread, const std::vector<std::string>& errors) {
+    if (!unread.empty())
+        host.emit_event("inputs-not-taken", {{"names", unread}, {"errors", errors}, {"reason", "not_readable"}});
+}
+
 std::vector<std::string> paths_for_page(Host& host, const std::vector<std::string>& paths) {
     SplitPaths split = split_by_name(paths);
     tell_not_taken(host, split.not_taken);

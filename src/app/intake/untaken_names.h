@@ -27,6 +27,11 @@ void tell_not_taken(Host& host, const std::vector<std::string>& not_taken);
 // `reason` "path_too_long"); nothing when there are none.
 void tell_too_long(Host& host, const std::vector<std::string>& too_long);
 
+// Names the folders (or entries given) that could not be read to the user, each with its
+// reason ("inputs-not-taken" with `reason` "not_readable" and the reasons in `errors`, one
+// per name); nothing when there are none.
+void tell_unread(Host& host, const std::vector<std::string>& unread, const std::vector<std::string>& errors);
+
 // The paths the page can hold; the others are named to the user.
 std::vector<std::string> paths_for_page(Host& host, const std::vector<std::string>& paths);
 

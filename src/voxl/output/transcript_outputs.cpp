@@ -60,27 +60,30 @@ bool is_blank(const std::optional<std::string>& text) { return !text || voxloom:
 
 }  // namespace
 
+std::optional<fs::path> output_folder(const fs::path& input, const TranscriptOutputOptions& options) {
+    if (options.json) return std::nullopt;
+    if (options.output_dir) return *options.output_dir;
+    if (options.formats.size() == 1 && options.input_count == 1 &&
+        writer_for(options.formats.front()).console_content != nullptr)
+        return std::nullopt;
+    return input.parent_path();
+}
+
 voxloom::Result<OutputPlan> plan_transcript_outputs(const TranscriptDocument& document,
                                                     const TranscriptOutputOptions& options) {
     if (voxloom::text::is_blank(document.transcript.text) && is_blank(document.translation))
         return voxloom::make_error(empty_transcript_error(document.input));
 
     OutputPlan plan;
-    if (options.json) {
-        plan.stdout_text = json_line(document);
+    const auto folder = output_folder(document.input, options);
+    if (!folder) {
+        plan.stdout_text = options.json ? json_line(document)
+                                        : writer_for(options.formats.front()).console_content(document);
         return plan;
     }
-    if (options.output_dir) {
-        plan.folder = *options.output_dir;
-    } else if (options.formats.size() == 1 && options.input_count == 1 &&
-               writer_for(options.formats.front()).console_content != nullptr) {
-        plan.stdout_text = writer_for(options.formats.front()).console_content(document);
-        return plan;
-    } else if (document.input.has_parent_path()) {
-        plan.folder = document.input.parent_path();
-    }
+    if (!folder->empty()) plan.folder = *folder;
 
-    const std::string name = output_name(document.input);
+    const std::string name = document.file_name.value_or(output_name(document.input));
     for (OutputFormat format : options.formats) {
         const std::string file_name = name + "." + std::string(output_format_info(format).extension);
         plan.files.push_back({plan.folder ? *plan.folder / file_name : fs::path(file_name),

@@ -7,7 +7,8 @@
 //   3. one format and one input in the run: json/verbose_json and text on standard
 //      output, any other format a file next to the input;
 //   4. otherwise files next to the input (the current folder when it has no folder part).
-// Files are named "{name}.{extension}" and written whole, replacing a file of that name.
+// Files are named "{name}.{extension}" (the document's file_name, else output_name of the
+// input) and written whole, replacing a file of that name.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -46,6 +47,11 @@ struct OutputPlan {
     std::optional<std::filesystem::path> folder;
     std::vector<PlannedFile> files;
 };
+
+// Where the files of `input` go by the rules above: nothing when its transcript goes to
+// standard output; an empty path for the current folder.
+std::optional<std::filesystem::path> output_folder(const std::filesystem::path& input,
+                                                   const TranscriptOutputOptions& options);
 
 // The error is the empty-transcript message when neither the text nor the translation
 // holds anything but white space.

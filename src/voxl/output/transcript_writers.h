@@ -16,6 +16,9 @@ struct TranscriptDocument {
     voxloom::Transcript transcript;
     // The translation, when one was asked for and made.
     std::optional<std::string> translation;
+    // The name of its output files when the run gave it another than output_name(input),
+    // to tell it from an input of the same stem (output_names.h).
+    std::optional<std::string> file_name{};
 };
 
 // The name of the input's output files and Markdown title: its file stem when that is

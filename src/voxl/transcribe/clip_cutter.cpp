@@ -104,6 +104,21 @@ voxloom::Result<fs::path> ClipFolders::cut(const fs::path& input, std::uint32_t 
     return clip;
 }
 
+voxloom::Result<fs::path> ClipFolders::stand_in(const fs::path& target) {
+    auto folder = make_folder("input");
+    if (!folder) return voxloom::make_error(folder.error());
+    const std::string extension = target.extension().native();
+    const fs::path link =
+        folder.value() / ("input" + (voxloom::text::is_valid_utf8(extension) ? extension : std::string()));
+    interrupt_guards_.emplace_back(link, folder.value());
+    std::error_code ec;
+    fs::create_symlink(target, link, ec);
+    if (ec)
+        return voxloom::make_error("cannot link " + voxloom::text::with_invalid_bytes_shown(target.native()) + " as " +
+                                   link.string() + ": " + voxloom::os_error_text(ec));
+    return link;
+}
+
 void ClipFolders::remove_all() {
     for (const fs::path& folder : folders_) {
         std::error_code ec;

@@ -1,8 +1,9 @@
 #pragma once
 // Short clips for `transcribe --max-duration`: the first seconds of each input, cut by
 // ffmpeg to 16 kHz mono 16-bit WAV in a folder of its own inside the private temporary
-// folder. A ClipFolders removes every folder it made when it ends, so clips never outlive
-// the run, whether it succeeds, fails or is interrupted.
+// folder; and links that stand in for inputs whose names the engine cannot be given. A
+// ClipFolders removes every folder it made when it ends, so clips never outlive the run,
+// whether it succeeds, fails or is interrupted.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -40,6 +41,11 @@ public:
     // cut the first {}s of {}: {}" (the input as typed, ffmpeg's last lines).
     voxloom::Result<std::filesystem::path> cut(const std::filesystem::path& input, std::uint32_t seconds,
                                                const std::string& ffmpeg);
+
+    // A link to `target` in a folder of its own, named "input" with the target's extension
+    // when that is valid UTF-8: a name the engine can be given as text, for an input whose
+    // path is not. Error: "cannot create temp dir {}: {}", "cannot link {} as {}: {}".
+    voxloom::Result<std::filesystem::path> stand_in(const std::filesystem::path& target);
 
     // Removes every folder made so far with its content (errors ignored).
     void remove_all();

@@ -62,7 +62,6 @@ voxloom::Result<MediaListing> list_media_files(const fs::path& folder) {
     if (ec) return voxloom::make_error(voxloom::os_error_text(ec));
     MediaListing found;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) break;  // the rest of the listing cannot be read
         if (is_media_file(it->path())) {
             found.files.push_back(it->path());
         } else if (it->path().native().size() >= PATH_MAX && has_media_extension(it->path())) {
@@ -72,6 +71,8 @@ voxloom::Result<MediaListing> list_media_files(const fs::path& folder) {
             if (!it->is_directory(kind_error)) found.too_long.push_back(it->path());
         }
     }
+    // A listing that broke off part way would give some of the files without a word.
+    if (ec) return voxloom::make_error(voxloom::os_error_text(ec));
     const auto by_name = [](const fs::path& a, const fs::path& b) { return a.filename().native() < b.filename().native(); };
     std::sort(found.files.begin(), found.files.end(), by_name);
     std::sort(found.too_long.begin(), found.too_long.end(), by_name);

@@ -27,8 +27,8 @@ struct MediaListing {
 
 // The media files directly inside `folder`, sorted by name in byte order (upper case
 // before lower case), and those left out for their paths' length, in the same order.
-// Entries that cannot be read are skipped. The error is the system's text when the folder
-// cannot be opened.
+// Entries that cannot be looked at are skipped. The error is the system's text when the
+// folder cannot be opened, or its listing breaks off part way.
 voxloom::Result<MediaListing> list_media_files(const std::filesystem::path& folder);
 
 // Each word in order: a folder gives its media files (a folder without any gives the

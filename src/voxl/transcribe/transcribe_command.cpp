@@ -24,6 +24,7 @@
 #include "voxl/engine/engine_handle.h"
 #include "voxl/engine/engine_task.h"
 #include "voxl/models/model_gate.h"
+#include "voxl/output/output_names.h"
 #include "voxl/output/transcript_outputs.h"
 #include "voxl/transcribe/clip_cutter.h"
 #include "voxl/transcribe/media_inputs.h"
@@ -56,8 +57,9 @@ constexpr ModelRequirement kSpeakerModels[] = {
 
 // One input of the run.
 struct WorkItem {
-    fs::path input;  // as typed or as found in a folder: names the item and its outputs
-    fs::path audio;  // what the engine reads: the input, or its clip
+    fs::path input;     // as typed or as found in a folder: names the item in messages
+    fs::path audio;     // what the engine reads: the input, or its clip
+    std::string name;   // of its output files, told apart from the other inputs' (output_names.h)
 };
 
 // The output folder can take files: made now (with its parents) and probed, so a run
@@ -108,8 +110,13 @@ public:
             engine_.emplace(std::move(engine).value());
         }
 
+        // Output names are settled before any work, from the inputs alone.
+        const TranscriptOutputOptions outputs = output_options(inputs.size());
+        std::vector<OutputTarget> targets;
+        for (const fs::path& input : inputs) targets.push_back({input, output_folder(input, outputs)});
+        const std::vector<std::string> names = distinct_output_names(targets);
         std::vector<WorkItem> items;
-        for (const fs::path& input : inputs) items.push_back({input, input});
+        for (std::size_t i = 0; i < inputs.size(); ++i) items.push_back({inputs[i], inputs[i], names[i]});
         if (settings_.max_duration_s)
             if (int code = cut_clips(items); code != kExitSuccess) return code;
 
@@ -155,13 +162,21 @@ private:
         return code;
     }
 
+    // The run's temporary folders, made at the first need.
+    voxloom::Result<ClipFolders*> clip_folders() {
+        if (!clips_) {
+            auto temp = voxloom::folders::private_temp();
+            if (!temp) return voxloom::make_error("cannot create temp dir: " + temp.error());
+            clips_.emplace(temp.value(), ::getpid());
+        }
+        return &*clips_;
+    }
+
     int cut_clips(std::vector<WorkItem>& items) {
-        auto temp = voxloom::folders::private_temp();
-        if (!temp) {
-            print_error("cannot create temp dir: " + temp.error());
+        if (auto folders = clip_folders(); !folders) {
+            print_error(folders.error());
             return kExitFailure;
         }
-        clips_.emplace(temp.value(), ::getpid());
         for (WorkItem& item : items) {
             auto clip = clips_->cut(item.input, *settings_.max_duration_s, ffmpeg_);
             if (!clip) {
@@ -209,9 +224,26 @@ private:
         return to_stdout && ::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1;
     }
 
+    // The path the engine reads the audio by, as text: its canonical path, or, when that is
+    // not valid UTF-8, a link to it whose own path is (the link itself, not resolved).
+    voxloom::Result<std::string> engine_path_for(const fs::path& audio) {
+        auto file_path = engine_file_path(audio);
+        std::error_code ec;
+        const fs::path canonical = fs::canonical(audio, ec);
+        if (file_path || ec || voxloom::text::is_valid_utf8(canonical.native())) return file_path;
+        auto folders = clip_folders();
+        if (!folders) return voxloom::make_error(folders.error());
+        auto link = folders.value()->stand_in(canonical);
+        if (!link) return voxloom::make_error(link.error());
+        const fs::path folder = fs::canonical(link.value().parent_path(), ec);
+        const fs::path stand_in = folder / link.value().filename();
+        if (ec || !voxloom::text::is_valid_utf8(stand_in.native())) return file_path;  // its own reason stands
+        return stand_in.native();
+    }
+
     voxloom::Result<voxloom::Transcript> recognise(const WorkItem& item, std::size_t input_count) {
         if (!ensure_engine()) return voxloom::make_error(restart_error_);
-        auto file_path = engine_file_path(item.audio);
+        auto file_path = engine_path_for(item.audio);
         if (!file_path) return voxloom::make_error(file_path.error());
         TranscribeJobOptions job;
         job.model = settings_.model;
@@ -280,17 +312,21 @@ private:
                 return;
             }
         }
-        TranscriptDocument document{item.input, std::move(transcript).value(), std::move(translation)};
+        TranscriptDocument document{item.input, std::move(transcript).value(), std::move(translation), item.name};
+        if (auto written = write_transcript_outputs(document, output_options(input_count)); !written) {
+            print_error(with_hint(written.error()));
+            failed_ = true;
+        }
+    }
+
+    TranscriptOutputOptions output_options(std::size_t input_count) const {
         TranscriptOutputOptions outputs;
         outputs.formats = settings_.formats;
         outputs.output_dir = settings_.output_dir;
         outputs.quiet = globals_.quiet;
         outputs.json = globals_.json;
         outputs.input_count = input_count;
-        if (auto written = write_transcript_outputs(document, outputs); !written) {
-            print_error(with_hint(written.error()));
-            failed_ = true;
-        }
+        return outputs;
     }
 
     TranscribeSettings settings_;

@@ -41,7 +41,10 @@ voxloom::Result<std::string> engine_file_path(const fs::path& audio) {
     std::error_code ec;
     const fs::path canonical = fs::canonical(audio, ec);
     if (ec) return voxloom::make_error("cannot resolve path: " + voxloom::os_error_text(ec));
-    return voxloom::text::to_valid_utf8(canonical.string());
+    if (!voxloom::text::is_valid_utf8(canonical.native()))
+        return voxloom::make_error("the engine cannot be given a path that is not valid UTF-8: " +
+                                   voxloom::text::with_invalid_bytes_shown(canonical.native()));
+    return canonical.native();
 }
 
 voxloom::Result<voxloom::Transcript> transcribe_file(const EngineHandle& engine, const std::string& file_path,

@@ -25,8 +25,9 @@ struct TranscribeJobOptions {
     std::function<bool()> give_up;
 };
 
-// The file the engine reads: `audio` made canonical and absolute. Error: "cannot resolve
-// path: {}".
+// The file the engine reads: `audio` made canonical and absolute. Errors: "cannot resolve
+// path: {}"; "the engine cannot be given a path that is not valid UTF-8: {}" (the path with
+// its odd bytes shown \xHH), since the engine takes paths as text.
 voxloom::Result<std::string> engine_file_path(const std::filesystem::path& audio);
 
 // Sends `file_path` to the engine and polls the task to its end, showing chunks and

@@ -12,6 +12,7 @@
 #include "support/stream_capture.h"
 #include "support/test_env.h"
 #include "voxl/output/output_format.h"
+#include "voxl/output/output_names.h"
 #include "voxl/output/subtitle_writers.h"
 #include "voxl/output/transcript_outputs.h"
 #include "voxl/output/transcript_writers.h"
@@ -209,6 +210,50 @@ TEST(transcript_outputs, destination_rules) {
     EXPECT_FALSE(plan.value().folder.has_value());
     ASSERT_EQ(plan.value().files.size(), 1u);
     EXPECT_EQ(plan.value().files[0].path, fs::path("call.srt"));
+}
+
+TEST(output_names, inputs_that_would_meet_in_one_folder_are_told_apart) {
+    struct Case {
+        const char* name;
+        std::vector<voxl::OutputTarget> targets;
+        std::vector<std::string> names;
+    };
+    const std::optional<fs::path> out = fs::path("out");
+    const std::optional<fs::path> to_stdout;
+    const Case cases[] = {
+        {"different stems keep them", {{"a/x.wav", out}, {"b/y.wav", out}}, {"x", "y"}},
+        {"one stem, two extensions, side by side",
+         {{"calls/talk.wav", fs::path("calls")}, {"calls/talk.flac", fs::path("calls")}},
+         {"talk.wav", "talk.flac"}},
+        {"one file name from two folders into one", {{"a/a.wav", out}, {"b/a.wav", out}, {"c/a.wav", out}},
+         {"a.wav", "a.wav-2", "a.wav-3"}},
+        {"one file name, each next to its own input", {{"a/a.wav", fs::path("a")}, {"b/a.wav", fs::path("b")}},
+         {"a", "a"}},
+        {"one folder spelled two ways", {{"a/talk.wav", out}, {"b/talk.wav", fs::path("./out/")}},
+         {"talk.wav", "talk.wav-2"}},
+        {"an input named twice is one file", {{"x/talk.wav", out}, {"./x/talk.wav", out}}, {"talk", "talk"}},
+        {"standard output writes no file", {{"a/talk.wav", to_stdout}, {"a/talk.flac", to_stdout}}, {"talk", "talk"}},
+        {"a told-apart name another input has as its own",
+         {{"a/talk.wav", out}, {"a/talk.flac", out}, {"b/talk.wav.mp3", out}},
+         {"talk.wav", "talk.flac", "talk.wav-2"}},
+        {"names that are not UTF-8", {{"x\xFF.wav", out}, {"x\xFE.wav", out}}, {"transcript", "transcript-2"}},
+        {"长 名字 with spaces", {{"一/长 名字.mp3", out}, {"二/长 名字.mp3", out}, {"二/长 名字.m4a", out}},
+         {"长 名字.mp3", "长 名字.mp3-2", "长 名字.m4a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(voxl::distinct_output_names(c.targets), c.names);
+    }
+
+    // A named document writes under its name; its Markdown title stays its stem.
+    voxl::TranscriptDocument document = sample_document();
+    document.file_name = "会议 1.wav-2";
+    const auto plan =
+        voxl::plan_transcript_outputs(document, {.formats = {OutputFormat::Markdown}, .output_dir = fs::path("out")});
+    ASSERT_TRUE(plan.ok()) << plan.error();
+    ASSERT_EQ(plan.value().files.size(), 1u);
+    EXPECT_EQ(plan.value().files[0].path, fs::path("out/会议 1.wav-2.md"));
+    EXPECT_EQ(plan.value().files[0].content.rfind("# 会议 1\n", 0), 0u) << plan.value().files[0].content;
 }
 
 TEST(transcript_outputs, file_contents_and_translation) {
