@@ -17,6 +17,7 @@
 #include "app/assembly/command_bodies.h"
 #include "app/core/recording_host.h"
 #include "app/export/export_commands.h"
+#include "app/intake/untaken_names.h"
 #include "common/known_folders.h"
 #include "support/command_runner.h"
 #include "support/quiet_console.h"
@@ -279,6 +280,11 @@ TEST_F(IntakeCommandsTest, folders_that_cannot_be_read_are_named_with_their_reas
     const auto [all, none_told] = expand(0);
     EXPECT_EQ(all, files);
     EXPECT_EQ(none_told.names, std::vector<std::string>{});
+
+    // The sanitized build checks a call through a Host& against the object's type, and on its
+    // first sight of a type it opens a pipe to do so: with no descriptor left that check fails
+    // however sound the call is. One telling before the limits lets it know the host's type.
+    app::tell_unread(host, {"(before the limits)"}, {"none"});
 
     // The lowest free descriptor: the walk's first one.
     const int first_free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
