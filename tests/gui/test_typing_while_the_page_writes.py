@@ -175,6 +175,9 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
         # The last key written back: every word typed is in the item's text.
         typed = d.wait_for("const text = currentQueueItem().text; return text.includes(arguments[0]) && text", 30.0, TYPED_WORDS[-1])
         self.assertTrue(set(TYPED_WORDS) <= set(typed.split()), typed)
+        # The second sentence heard and typed out behind the user's words before the user stops:
+        # how far the recording has played when the typing ends depends on the machine.
+        d.wait_for("return /\\bmilk\\b/i.test(currentQueueItem().text)", 120.0)
         d.click("#micBtn")
         d.wait_for("return micTaskId === null && !_micActive && !_isMicStopping", 60.0)
         after = d.execute(
