@@ -229,6 +229,9 @@ const BuiltinRow kBuiltins[] = {
     {"plugin:window|internal_toggle_maximize", [](const Json&, GtkHost& host, BuiltinReply& reply) {
         with_window(host, reply, [](MainWindow& w) { w.toggle_maximize(); return Result<Json>(Json()); });
     }},
+    {"plugin:window|key_presses", [](const Json&, GtkHost& host, BuiltinReply& reply) {
+        with_window(host, reply, [](MainWindow& w) { return Result<Json>(Json(w.key_presses())); });
+    }},
     {"plugin:window|start_dragging", [](const Json&, GtkHost& host, BuiltinReply& reply) {
         with_window(host, reply, [](MainWindow& w) { w.begin_move_drag(); return Result<Json>(Json()); });
     }},

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,9 @@ public:
     PixelPair outer_size() const;      // width, height
     PixelPair outer_position() const;  // x, y
     bool is_maximized() const;
+    // Key presses handed to the web view since the window opened. The view passes them to
+    // the page one at a time, so the page can tell how many are still on their way.
+    std::uint64_t key_presses() const { return key_presses_; }
 
     void toggle_maximize();
     // Moves the window with the pointer from the last press on the page (the drag region).
@@ -59,6 +63,7 @@ private:
         guint32 time = 0;
     };
     static gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer self);
+    static gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer self);
     static gboolean on_window_state(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
     static void on_destroy(GtkWidget* widget, gpointer self);
     static gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent* event,
@@ -68,6 +73,7 @@ private:
     WebKitWebView* view_ = nullptr;
     std::optional<Press> last_press_;
     bool maximized_ = false;
+    std::uint64_t key_presses_ = 0;
 };
 
 }  // namespace voxloom::shell

@@ -28,6 +28,7 @@ constexpr std::string_view kGrant[] = {
     "plugin:window|inner_size",
     "plugin:window|internal_toggle_maximize",
     "plugin:window|is_maximized",
+    "plugin:window|key_presses",
     "plugin:window|maximize",
     "plugin:window|minimize",
     "plugin:window|outer_position",

@@ -1,5 +1,6 @@
 // The shell's own commands that the page uses: application version, yes/no dialog, window
-// size, dragging the window by its title bar, and the ready signal of the event channel.
+// size, dragging the window by its title bar, the ready signal of the event channel and the
+// count of key presses handed to the page.
 // The shell answers only the commands of its page grant (dist/BRIDGE.md).
 
 import { hostInvoke } from './bridge.js';
@@ -11,6 +12,7 @@ export const SHELL_COMMANDS = Object.freeze({
   startDragging: 'plugin:window|start_dragging',
   toggleMaximize: 'plugin:window|internal_toggle_maximize',
   eventsReady: 'plugin:event|ready',
+  keyPresses: 'plugin:window|key_presses',
 });
 
 // The version text, or "" when the shell cannot say.
@@ -53,4 +55,13 @@ export function hostStartDragging() {
 
 export function hostToggleMaximize() {
   return hostInvoke(SHELL_COMMANDS.toggleMaximize).catch((e) => console.warn('[Voxloom] maximise refused:', e));
+}
+
+// How many key presses the shell has handed to the web view since the window opened, or
+// null when no shell answers (nothing is then known to be on its way).
+export function hostKeyPresses() {
+  return hostInvoke(SHELL_COMMANDS.keyPresses).then(
+    (count) => (Number.isInteger(count) && count >= 0 ? count : null),
+    () => null,
+  );
 }

@@ -59,7 +59,7 @@ function editorPanes() {
 }
 
 // Whether the focus or the caret is in one of the editor panes.
-function inputInEditor(doc) {
+export function inputInEditor(doc) {
   const selection = typeof doc.getSelection === 'function' ? doc.getSelection() : null;
   const anchor = selection && selection.rangeCount > 0 ? selection.anchorNode : null;
   return editorPanes().some((pane) => holds(pane, doc.activeElement) || holds(pane, anchor));

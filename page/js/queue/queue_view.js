@@ -4,6 +4,8 @@
 import { makeElement, makeSvgElement, pageElement, writeTextIfChanged } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { state } from '../core/state.js';
+import { inputInEditor, releaseEditorInput } from '../editor/editor_panes.js';
+import { afterPendingKeys } from '../editor/pending_keys.js';
 import { t } from '../i18n/i18n.js';
 import { isMicQueueItem, isOcrQueueItem, queueItemPath } from './queue_items.js';
 import { selectQueueItem } from './queue_selection.js';
@@ -105,9 +107,43 @@ const QUEUE_ROW_BUTTONS = Object.freeze([
   { selector: '.queue-item-remove', action: (index) => removeQueueItem(index) },
 ]);
 
+// The row under a press, when the press selects it (not one of its buttons).
+function rowToSelect(list, target) {
+  const row = target && target.closest ? target.closest('.queue-item') : null;
+  if (!row || !list.contains(row)) return null;
+  return QUEUE_ROW_BUTTONS.some((button) => target.closest(button.selector)) ? null : row;
+}
+
+// A press on a row while the caret is in the editor keeps the caret there: keys typed
+// before the press may still be on their way, and they belong to the item shown. The
+// switch waits for them.
+let keysHeldForEditor = false;
+
+function selectRowAfterPendingKeys(index) {
+  const item = state.queue[index];
+  if (!keysHeldForEditor) {
+    selectQueueItem(index);
+    return;
+  }
+  keysHeldForEditor = false;
+  afterPendingKeys(() => {
+    const now = state.queue.indexOf(item);
+    if (now < 0) return;
+    releaseEditorInput();
+    selectQueueItem(now);
+  });
+}
+
 function bindQueueList(list) {
   if (queueListBound) return;
   queueListBound = true;
+  list.addEventListener('mousedown', (event) => {
+    keysHeldForEditor = false;
+    if (event.button !== undefined && event.button !== 0) return;
+    if (!rowToSelect(list, event.target) || !inputInEditor(list.ownerDocument)) return;
+    keysHeldForEditor = true;
+    event.preventDefault();
+  });
   list.addEventListener('click', (event) => {
     const row = event.target && event.target.closest ? event.target.closest('.queue-item') : null;
     if (!row || !list.contains(row)) return;
@@ -120,7 +156,7 @@ function bindQueueList(list) {
         return;
       }
     }
-    selectQueueItem(index);
+    selectRowAfterPendingKeys(index);
   });
 }
 

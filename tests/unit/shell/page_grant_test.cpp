@@ -25,6 +25,7 @@ TEST(page_grant, grants_what_the_page_uses_and_refuses_the_rest) {
         {"plugin:window|outer_position", true, true},
         {"plugin:window|start_dragging", true, true},
         {"plugin:window|internal_toggle_maximize", true, true},
+        {"plugin:window|key_presses", true, true},
         {"plugin:updater|check", true, true},
         {"plugin:window|set_title", true, false},
         {"plugin:window|set_size", true, false},
