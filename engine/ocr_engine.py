@@ -42,6 +42,7 @@ import traceback
 from voxloom_engine import ocr
 from voxloom_engine import ocr_output
 from voxloom_engine.app_folders import engine_logs_folder
+from voxloom_engine.hardware import usable_cores
 
 
 def error_log():
@@ -255,7 +256,7 @@ def execute(args):
         results.append(("run", path, kind, count))
         run.total_pages += count
 
-    workers = max(1, min(os.cpu_count() or 1, run.total_pages))
+    workers = max(1, min(usable_cores(), run.total_pages))
     threads_limit = 1 if workers > 1 else None
     summary = []
     work_root = tempfile.mkdtemp(prefix="voxloom_ocr_")

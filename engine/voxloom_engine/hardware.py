@@ -36,6 +36,14 @@ def ram_total_gb(meminfo="/proc/meminfo"):
     return 0.0
 
 
+def usable_cores():
+    """The cores this process may run on (a run pinned to some has fewer than the machine)."""
+    try:
+        return len(os.sched_getaffinity(0))
+    except (AttributeError, OSError):
+        return os.cpu_count() or 1
+
+
 def profile():
     return {"cpu_name": cpu_name(), "cpu_cores": os.cpu_count() or 0, "ram_total_gb": ram_total_gb(),
             "gpu_name": "", "gpu_vram_mb": 0, "onnx_providers": ["pocketsphinx-cpu"], "has_dml": False,

@@ -34,6 +34,7 @@ import threading
 import numpy as np
 
 from .audio import BYTES_PER_SECOND, ENGINE_DIR
+from .hardware import usable_cores
 
 PARALLEL_MIN_S = 60.0      # shorter files keep one decoder
 MIN_PIECE_S = 15.0
@@ -64,13 +65,6 @@ def _available_memory_mb():
     except (OSError, ValueError, IndexError):
         pass
     return None
-
-
-def usable_cores():
-    try:
-        return len(os.sched_getaffinity(0))
-    except (AttributeError, OSError):
-        return os.cpu_count() or 1
 
 
 def worker_count(duration_s):

@@ -114,7 +114,7 @@ def compile_alone(commands, jobs):
 
 
 def jobs():
-    return int(os.environ.get("VOXLOOM_COMPILE_ALONE_JOBS") or os.cpu_count() or 2)
+    return int(os.environ.get("VOXLOOM_COMPILE_ALONE_JOBS") or len(os.sched_getaffinity(0)))
 
 
 class SourcesCompileAlone(unittest.TestCase):
