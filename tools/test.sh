@@ -7,7 +7,9 @@
 # looked at how it ended (tools/sanitizer-reports.py names and prints each one).
 # The whole run's parallel part runs one test per core (VOXLOOM_TEST_JOBS sets another
 # number: several tests that wait on servers and the engine lose their pace beside twice
-# as many); a run with arguments runs one per core.
+# as many); a run with arguments runs one per core. The tests labelled "background" (minutes
+# of processor time, no clock) run from the start beside both parts at the idle scheduling
+# class, which gives them only the time the others leave: they slow no test down.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 run_ctest() { ctest --test-dir build --output-on-failure --timeout 900 "$@"; }
@@ -25,8 +27,16 @@ status=0
 if [ $# -gt 0 ]; then
   run_ctest -j"$(nproc)" "$@" || status=$?
 else
-  run_ctest -j"$jobs" -LE gui || status=$?
+  background_log=build/background/background.log
+  chrt --idle 0 ctest --test-dir build/background --output-on-failure -j"$jobs" -L background \
+    >"$background_log" 2>&1 &
+  background=$!
+  trap 'kill "$background" 2>/dev/null || true' EXIT
+  run_ctest -j"$jobs" -LE 'gui|background' || status=$?
   run_ctest -j1 -L gui || status=$?
+  wait "$background" || status=$?
+  echo "test.sh: the tests that ran beside the others at the idle scheduling class:"
+  cat "$background_log"
 fi
 python3 tools/sanitizer-reports.py "$reports" || status=1
 exit $status
