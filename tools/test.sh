@@ -28,7 +28,10 @@ if [ $# -gt 0 ]; then
   run_ctest -j"$(nproc)" "$@" || status=$?
 else
   background_log=build/background/background.log
-  chrt --idle 0 ctest --test-dir build/background --output-on-failure -j"$jobs" -L background \
+  # Where the idle class is refused (a container's seccomp rules), the lowest priority.
+  idle=(chrt --idle 0)
+  "${idle[@]}" true 2>/dev/null || idle=(nice -n 19)
+  "${idle[@]}" ctest --test-dir build/background --output-on-failure -j"$jobs" -L background \
     >"$background_log" 2>&1 &
   background=$!
   trap 'kill "$background" 2>/dev/null || true' EXIT
