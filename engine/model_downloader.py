@@ -822,13 +822,21 @@ def migrate_model(out, model, root):
     return result
 
 
-def cmd_migrate(out, key="all"):
-    key = key or "all"
+def models_of_key(out, key):
+    """The catalogue's models that `key` names ("all": every one), or None once the user
+    has been told that no model has that key."""
     if key != "all" and key not in CATALOG:
         out.error(unknown_key_message(key), model_key=key)
+        return None
+    return list(CATALOG.values()) if key == "all" else [CATALOG[key]]
+
+
+def cmd_migrate(out, key="all"):
+    key = key or "all"
+    models = models_of_key(out, key)
+    if models is None:
         return EXIT_USAGE
     root = models_root()
-    models = list(CATALOG.values()) if key == "all" else [CATALOG[key]]
     results = {model.key: migrate_model(out, model, root) for model in models}
     out.line({"type": "migrate_result", "model_key": key, "models_root": path_text(root), "results": results})
     return EXIT_FAILED if any(r["errors"] for r in results.values()) else EXIT_OK
@@ -870,11 +878,11 @@ def refresh_shipped_model(out, model, root):
 
 def cmd_refresh(out, key="all"):
     key = key or "all"
-    if key != "all" and key not in CATALOG:
-        out.error(unknown_key_message(key), model_key=key)
+    models = models_of_key(out, key)
+    if models is None:
         return EXIT_USAGE
     root = models_root()
-    models = [m for m in (CATALOG.values() if key == "all" else [CATALOG[key]]) if ships_with_program(m)]
+    models = [m for m in models if ships_with_program(m)]
     results = {model.key: refresh_shipped_model(out, model, root) for model in models}
     for model_key, result in results.items():
         for error in result["errors"]:
