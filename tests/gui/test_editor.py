@@ -45,6 +45,15 @@ PANES = {"source": ("sourceBlocks", "editorText"), "restore": ("restoreBlocks", 
          "target": ("targetBlocks", "editorTarget")}
 BACKSPACE, END, CTRL, ENTER, ESCAPE = "\ue003", "\ue010", "\ue009", "\ue007", "\ue00c"  # WebDriver's key codes
 LABEL = re.compile(r"^\[\d+:\d{2}\] ([^:\n]+): ")
+# The automatic speaker runs the page has started and not yet ended: each job that finishes
+# starts one (on the page hook the job's end calls), which labels its item when it ends.
+COUNT_SPEAKER_RUNS = """
+window.__speakerRuns = 0;
+const run = window.maybeAutoDiarize;
+window.maybeAutoDiarize = (...args) => {
+  window.__speakerRuns += 1;
+  return Promise.resolve(run(...args)).finally(() => { window.__speakerRuns -= 1; });
+};"""
 
 
 def words(text):
@@ -77,7 +86,14 @@ class EditorTest(unittest.TestCase):
         cls.addClassCleanup(cls.driver.quit)  # also when the rest of the set-up fails
         open_page_past_welcome(cls.driver, "overrideEditorTimings({modelRecheckMs: 300});")
         cls.shots = Path(os.environ["VOXLOOM_GUI_SCREENSHOT_DIR"]) if os.environ.get("VOXLOOM_GUI_SCREENSHOT_DIR") else None
+        cls.driver.execute(COUNT_SPEAKER_RUNS)
         cls.transcribe_clip()
+
+    def setUp(self):
+        # The speaker runs of the files an earlier test opened end before this test starts: one
+        # that lands later relabels its item, redraws the queue and the legend under this test's
+        # clicks. The engine runs below the window's priority, so on a busy machine they take long.
+        self.driver.wait_for("return window.__speakerRuns === 0", 600.0)
 
     @classmethod
     def tearDownClass(cls):
