@@ -917,7 +917,9 @@ class KeysBeforeARowClickTest(unittest.TestCase):
         self.driver.wait_for("return state.queue.some(i => arguments[0].some(n => queueItemPath(i).endsWith('/' + n))"
                              " && i.status === 'processing')", 120.0, names)
         d = self.driver
-        for attempt, word in enumerate(("ma11 ma12", "mb21 mb22")):
+        # Tails of a few words: the more keys a busy page still has to take, the later the last ones land.
+        tails = ("ma11 ma12 ma13 ma14 ma15", "mb21 mb22 mb23 mb24 mb25")
+        for attempt, word in enumerate(tails):
             self.click_row_of("garden talk.wav")
             self.wait_blocks_show_editor()
             self.focus_window_on_screen()
@@ -940,7 +942,7 @@ class KeysBeforeARowClickTest(unittest.TestCase):
         self.click_row_of("garden talk.wav")
         self.wait_blocks_show_editor()
         shown = d.execute("return {text: currentQueueItem().text, editor: document.getElementById('editorText').value}")
-        self.assertTrue(shown["text"].rstrip("\n").endswith(" ma11 ma12 mb21 mb22"), shown["text"])
+        self.assertTrue(shown["text"].rstrip("\n").endswith(" " + " ".join(tails)), shown["text"])
         self.assertEqual(shown["text"].count("ma11"), 1)
         self.assertEqual(shown["editor"], shown["text"])
 
