@@ -2,7 +2,7 @@
 """How long a key takes to reach the page: idle, and while seven files are transcribed.
 
     bench/key_delay_bench.py [--build build] [--program build/Voxloom] [--keys 240] [--gap-ms 35]
-                             [--out report.json]
+                             [--tries 6] [--lead 0] [--out report.json]
 
 The real window program (in its automation mode, on a virtual display of its own) with the
 real engine and the Debian speech and speaker models: one short recording is transcribed
@@ -12,7 +12,9 @@ The delay of a key is that moment minus the moment the key was pressed. Keys are
 bursts (`--gap-ms` between two keys, as a quick typist), first with nothing running, then
 while seven recordings of about a minute (real-world names) run through the queue, with
 the automatic speaker run after each. Then, while they still run, the user types a short
-tail at the end of the first transcript and at once clicks the next row, six times.
+tail (" ma11 ma12", as a quick typist: 45 ms a key) at the end of the first transcript and at
+once clicks the next row, `--tries` times; with `--lead` keys typed right before the tail
+(the end of a sentence), more keys are still on their way when the click comes.
 
 Reported per phase: the delays' p50, p90, p99 and maximum, the keys that never reached the
 transcript (and the tails typed before a click that did not reach it whole), and the main
@@ -54,6 +56,7 @@ BUSY_NAMES = [
     "lecture notes, week 7 (second half).wav",
 ]
 KEYS = "abcdefghijklmnopqrstuvwxyz"
+DIGITS = "0123456789"
 TAIL_GAP_MS = 45  # between the keys of a tail typed before a click
 
 # What the page notes: each `input` event's time and text, each key that reached no editor
@@ -119,6 +122,8 @@ def parse_args():
     parser.add_argument("--burst", type=int, default=40, help="keys per burst")
     parser.add_argument("--gap-ms", type=float, default=35.0, help="between two keys of a burst")
     parser.add_argument("--minutes-per-file", type=float, default=1.0, help="length of each busy recording")
+    parser.add_argument("--tries", type=int, default=6, help="tails typed before a click on the next row")
+    parser.add_argument("--lead", type=int, default=0, help="keys typed right before each tail")
     parser.add_argument("--out", default=None, help="the JSON report")
     return parser.parse_args()
 
@@ -176,7 +181,8 @@ class XKeys:
             raise RuntimeError("no X display %r" % display)
         self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
         self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        self.codes = {c: self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(c.encode())) for c in KEYS}
+        self.codes = {c: self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(c.encode()))
+                      for c in KEYS + DIGITS}
         self.codes[" "] = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(b"space"))
 
     def press(self, char):
@@ -365,14 +371,16 @@ class Bench:
         report["statuses_at_end"] = self.statuses()
         return report
 
-    def type_then_click(self, tries):
-        """The user types a short tail at the end of the first item and at once clicks the next
-        row, `tries` times: how many tails did not reach the first item whole."""
+    def type_then_click(self, tries, lead):
+        """The user types a short tail at the end of the first item (`lead` keys before it) and
+        at once clicks the next row, `tries` times: how many tails did not reach the first item
+        whole."""
         from tests.gui.test_pickers import window_origin
         left, top = window_origin(self.window, self.home.env)
         lost = []
         for k in range(tries):
-            tail = " zq%s zr%s" % (KEYS[k % len(KEYS)], KEYS[k % len(KEYS)])
+            letter = KEYS[k % len(KEYS)]
+            tail = "".join(KEYS[(k + j) % len(KEYS)] for j in range(lead)) + " m%s%d1 m%s%d2" % (letter, k, letter, k)
             self.select_first()
             self.focus_window()
             self.driver.wait_for(PLACE_CARET, 30.0)
@@ -392,7 +400,7 @@ class Bench:
             if not self.driver.execute("return (state.queue[0].text || '').includes(arguments[0])", tail):
                 lost.append(tail)
         return {"phase": "keys, then a click on another row, seven files running", "tries": tries,
-                "tails_lost": len(lost), "lost": lost}
+                "keys_before_each_click": len(tail), "tails_lost": len(lost), "lost": lost}
 
     def wait_for_keys(self, count):
         """Gives every key still on its way a minute to arrive (the next burst's click on a
@@ -435,7 +443,7 @@ class Bench:
         reports.append(self.watch("seven files running, no keys", 15))
         reports.append(self.phase("seven files running", self.queue_busy))
         if self.queue_busy():
-            reports.append(self.type_then_click(6))
+            reports.append(self.type_then_click(self.args.tries, self.args.lead))
         return reports
 
 

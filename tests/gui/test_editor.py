@@ -30,7 +30,8 @@ import unittest
 from pathlib import Path
 
 from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, FakePortal, open_page_past_welcome, run, speak, wait_until
-from tests.gui.webdriver import Driver
+from tests.gui.test_pickers import window_origin
+from tests.gui.webdriver import Driver, top_level_window
 
 SYSTEM_PYTHON = "/usr/bin/python3"
 MODEL_KEYS = ("x_asr_zh_en", "x_asr_zh_en_160ms", "segmentation", "wespeaker", "plda")
@@ -45,6 +46,15 @@ PANES = {"source": ("sourceBlocks", "editorText"), "restore": ("restoreBlocks", 
          "target": ("targetBlocks", "editorTarget")}
 BACKSPACE, END, CTRL, ENTER, ESCAPE = "\ue003", "\ue010", "\ue009", "\ue007", "\ue00c"  # WebDriver's key codes
 LABEL = re.compile(r"^\[\d+:\d{2}\] ([^:\n]+): ")
+# The automatic speaker runs the page has started and not yet ended: each job that finishes
+# starts one (on the page hook the job's end calls), which labels its item when it ends.
+COUNT_SPEAKER_RUNS = """
+window.__speakerRuns = 0;
+const run = window.maybeAutoDiarize;
+window.maybeAutoDiarize = (...args) => {
+  window.__speakerRuns += 1;
+  return Promise.resolve(run(...args)).finally(() => { window.__speakerRuns -= 1; });
+};"""
 
 
 def words(text):
@@ -77,7 +87,14 @@ class EditorTest(unittest.TestCase):
         cls.addClassCleanup(cls.driver.quit)  # also when the rest of the set-up fails
         open_page_past_welcome(cls.driver, "overrideEditorTimings({modelRecheckMs: 300});")
         cls.shots = Path(os.environ["VOXLOOM_GUI_SCREENSHOT_DIR"]) if os.environ.get("VOXLOOM_GUI_SCREENSHOT_DIR") else None
+        cls.driver.execute(COUNT_SPEAKER_RUNS)
         cls.transcribe_clip()
+
+    def setUp(self):
+        # The speaker runs of the files an earlier test opened end before this test starts: one
+        # that lands later relabels its item, redraws the queue and the legend under this test's
+        # clicks. The engine runs below the window's priority, so on a busy machine they take long.
+        self.driver.wait_for("return window.__speakerRuns === 0", 600.0)
 
     @classmethod
     def tearDownClass(cls):
@@ -837,7 +854,59 @@ class EditorTest(unittest.TestCase):
         self.assertEqual(cues, [STAMP.sub("", line) for line in self.editor()["value"].split("\n") if line.strip()])
         self.assertTrue(all(cue.startswith(labels) for cue in cues), cues)
 
-    def test_o_keys_typed_right_before_a_click_on_another_row_stay_in_their_item(self):
+
+class KeysBeforeARowClickTest(unittest.TestCase):
+    """Keys typed right before a click on another row while seven files wait or run, in a window
+    of its own that only real key events of the X server have reached: the window counts the
+    key presses it hands to the page, and the keys a WebDriver session types reach the page
+    past that count (the page would then count more keys than the window handed over)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.home = FakeHome()
+        cls.work = Path(tempfile.mkdtemp(prefix="voxloom-row-click-"))
+        # One voice: the keys need a transcript, not its speakers.
+        cls.clip = cls.work / "garden talk.wav"
+        shutil.copyfile(speak(cls.work, *FIRST_VOICE, "first"), cls.clip)
+        cls.home.env["VOXLOOM_MODELS_ROOT"] = str(cls.home.path / "models")
+        for key in MODEL_KEYS:
+            run([SYSTEM_PYTHON, str(BUILD_DIR / "engine/model_downloader.py"), "download", key], env=cls.home.env)
+        cls.portal = FakePortal(cls.work)
+        cls.answer_file = cls.portal.answer_file
+        cls.home.env["GTK_USE_PORTAL"] = "1"
+        cls.driver = Driver(PROGRAM, cls.home.env)
+        cls.addClassCleanup(cls.driver.quit)
+        open_page_past_welcome(cls.driver)
+        cls.answer_dialog(cls.clip)
+        cls.driver.click("#openFile")
+        cls.driver.wait_for("const item = state.queue[0]; return !!item && item.status === 'done'", 240.0)
+
+    tearDownClass = EditorTest.__dict__["tearDownClass"]
+    answer_dialog = EditorTest.__dict__["answer_dialog"]
+    click_row_of = EditorTest.click_row_of
+    wait_blocks_show_editor = EditorTest.wait_blocks_show_editor
+
+    def focus_window_on_screen(self):
+        """Gives the window the X server's key focus, as the user's click on it does."""
+        window = top_level_window("Voxloom", self.home.env)
+        subprocess.run(["xdotool", "windowfocus", str(window)], env=self.home.env, check=True, timeout=60)
+
+    def type_then_click_on_screen(self, keys, css):
+        """Types `keys` as key events of the X server, 45 ms apart, into the window with the key
+        focus (which takes them as it takes the user's keys) and at once clicks the middle of the
+        element `css` names, the pointer resting on it meanwhile. The element is scrolled into view
+        first."""
+        window = top_level_window("Voxloom", self.home.env)
+        left, top = window_origin(window, self.home.env)
+        x, y = self.driver.execute(
+            "const el = document.querySelector(arguments[0]); el.scrollIntoView({block: 'nearest'});"
+            "const r = el.getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];",
+            css)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(left + x), str(top + y), "type", "--delay", "45", keys],
+                       env=self.home.env, check=True, timeout=60)
+        subprocess.run(["xdotool", "click", "1"], env=self.home.env, check=True, timeout=60)
+
+    def test_keys_typed_right_before_a_click_on_another_row_stay_in_their_item(self):
         # Seven files opened together: one runs, the others wait, the page polls and redraws.
         names = ["会议记录 第%d次 讨论.wav" % k if k % 2 else "voice memo, take %d (final).wav" % k for k in range(7)]
         clips = [self.work / name for name in names]
@@ -848,9 +917,12 @@ class EditorTest(unittest.TestCase):
         self.driver.wait_for("return state.queue.some(i => arguments[0].some(n => queueItemPath(i).endsWith('/' + n))"
                              " && i.status === 'processing')", 120.0, names)
         d = self.driver
-        for attempt, word in enumerate(("ma11 ma12", "mb21 mb22")):
+        # Tails of a few words: the more keys a busy page still has to take, the later the last ones land.
+        tails = ("ma11 ma12 ma13 ma14 ma15", "mb21 mb22 mb23 mb24 mb25")
+        for attempt, word in enumerate(tails):
             self.click_row_of("garden talk.wav")
             self.wait_blocks_show_editor()
+            self.focus_window_on_screen()
             d.execute("const texts = document.querySelectorAll('#sourceBlocks .seg-block .seg-text');"
                       "const el = texts[texts.length - 1]; el.focus();"
                       "const range = document.createRange(); range.selectNodeContents(el); range.collapse(false);"
@@ -858,7 +930,7 @@ class EditorTest(unittest.TestCase):
             other = d.execute("return state.queue.findIndex(i => queueItemPath(i).endsWith('/' + arguments[0]))",
                               names[1 + attempt])
             # The last key, then the click on another row, as a quick hand gives them.
-            d.type_then_click(" " + word, '#queueList .queue-item[data-queue-index="%d"] .queue-item-name' % other, 45)
+            self.type_then_click_on_screen(" " + word, '#queueList .queue-item[data-queue-index="%d"] .queue-item-name' % other)
             d.wait_for("return state.currentQueueIndex === arguments[0]", 30.0, other)
             texts = d.execute(
                 "const garden = state.queue.find(i => queueItemPath(i).endsWith('/garden talk.wav'));"
@@ -870,7 +942,7 @@ class EditorTest(unittest.TestCase):
         self.click_row_of("garden talk.wav")
         self.wait_blocks_show_editor()
         shown = d.execute("return {text: currentQueueItem().text, editor: document.getElementById('editorText').value}")
-        self.assertTrue(shown["text"].rstrip("\n").endswith(" ma11 ma12 mb21 mb22"), shown["text"])
+        self.assertTrue(shown["text"].rstrip("\n").endswith(" " + " ".join(tails)), shown["text"])
         self.assertEqual(shown["text"].count("ma11"), 1)
         self.assertEqual(shown["editor"], shown["text"])
 

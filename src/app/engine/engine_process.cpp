@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 using log::kAppTarget;
 
 std::atomic<bool> g_ready{false};
+std::atomic<int> g_lower_priority_steps{0};
 std::atomic<std::uint8_t> g_ping_failures{0};
 MainLock<bool> g_start_lock;  // guards nothing: one start attempt at a time
 MainLock<std::shared_ptr<ChildProcess>> g_engine_child;
@@ -112,6 +113,7 @@ ChildCommand engine_command(const std::string& candidate, const fs::path& engine
     command.set_env("VOXLOOM_AUTH_TOKEN", auth_token());
     command.set_env("VOXLOOM_MODELS_ROOT", config::models_root().string());
     command.set_env("PYTHONUNBUFFERED", "1");
+    command.lower_priority_steps = g_lower_priority_steps.load();
     if (embedded) {
         // The interpreter builds its own PYTHONHOME/PYTHONPATH rules; reuse them.
         const ChildCommand python = engine::build_python_command(engine_folder);
@@ -201,6 +203,8 @@ void set_engine_start_timing(const EngineStartTiming& value) {
     std::lock_guard guard(g_timing_mutex);
     g_timing = value;
 }
+
+void set_engine_lower_priority_steps(int steps) { g_lower_priority_steps.store(steps); }
 
 std::atomic<bool>& engine_ready() { return g_ready; }
 std::atomic<std::uint8_t>& engine_ping_failures() { return g_ping_failures; }

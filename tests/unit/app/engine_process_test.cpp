@@ -1,16 +1,23 @@
 #include "app/engine/engine_process.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "app/engine/engine_client.h"
 #include "common/logging.h"
+#include "common/loopback_socket.h"
 #include "support/engine_folder.h"
 #include "support/foreign_listener.h"
 #include "support/fresh_engine_state.h"
@@ -45,6 +52,22 @@ protected:
     fs::path engine_folder_;
 };
 
+// The niceness of each thread of process `pid` (the 19th field of its stat line).
+std::vector<int> thread_niceness(pid_t pid) {
+    std::vector<int> niceness;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::string stat;
+        std::getline(std::ifstream(task.path() / "stat"), stat);  // /proc files tell no size
+        if (stat.empty()) continue;  // the thread ended meanwhile
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::string field;
+        for (int i = 0; i < 17; ++i) fields >> field;  // fields 3 to 19
+        niceness.push_back(std::stoi(field));
+    }
+    return niceness;
+}
+
 bool wait_until_gone(pid_t pid) {
     for (int i = 0; i < 100; ++i) {
         if (::kill(pid, 0) != 0) return true;
@@ -66,6 +89,37 @@ TEST_F(EngineProcessTest, concurrent_callers_share_one_start) {
         if (record.message.rfind("[Voxloom] Engine spawned (PID: ", 0) == 0) ++spawned;
     EXPECT_EQ(spawned, 1u);
     EXPECT_TRUE(reply_says_running(ping_engine()));
+}
+
+TEST_F(EngineProcessTest, the_engine_runs_as_far_below_the_program_as_asked) {
+    errno = 0;
+    const int own = ::getpriority(PRIO_PROCESS, 0);
+    ASSERT_EQ(errno, 0);
+    struct Case {
+        int steps;
+        int niceness;
+    };
+    for (const Case c : {Case{0, own}, Case{10, std::min(own + 10, 19)}, Case{30, 19}}) {
+        SCOPED_TRACE("steps " + std::to_string(c.steps));
+        kill_engine();
+        engine_ready().store(false);
+        set_engine_lower_priority_steps(c.steps);
+        ASSERT_TRUE(ensure_engine_running());
+        const pid_t pid = engine_pid().value();
+        // A connection that sends nothing holds a thread the engine started for it: a thread
+        // of the running program has the niceness too, not only the one that began.
+        const LoopbackConnection held = connect_loopback(engine_port(), 30s);
+        ASSERT_TRUE(held.socket) << held.error;
+        std::vector<int> threads = thread_niceness(pid);
+        for (const auto deadline = std::chrono::steady_clock::now() + 60s;
+             threads.size() < 2 && std::chrono::steady_clock::now() < deadline;
+             threads = thread_niceness(pid))
+            std::this_thread::sleep_for(50ms);
+        ASSERT_GE(threads.size(), 2u);
+        EXPECT_EQ(threads, std::vector<int>(threads.size(), c.niceness));
+    }
+    // The program itself keeps its priority.
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), own);
 }
 
 TEST_F(EngineProcessTest, an_engine_that_already_answers_is_adopted) {
