@@ -1,7 +1,7 @@
 #pragma once
 // A child process described but not started: the program, its arguments, its working
-// folder, the changes to the environment it inherits and how far below us it runs. Callers build one, add what
-// they need and hand it to the process layer (process.h) to start.
+// folder, the changes to the environment it inherits and how far below us it runs. Callers
+// build one, add what they need and hand it to the process layer (process.h) to start.
 #include <filesystem>
 #include <map>
 #include <optional>
