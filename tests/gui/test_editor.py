@@ -30,8 +30,7 @@ import unittest
 from pathlib import Path
 
 from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, FakePortal, open_page_past_welcome, run, speak, wait_until
-from tests.gui.test_pickers import window_origin
-from tests.gui.webdriver import Driver, top_level_window
+from tests.gui.webdriver import Driver, top_level_window, window_origin
 
 SYSTEM_PYTHON = "/usr/bin/python3"
 MODEL_KEYS = ("x_asr_zh_en", "x_asr_zh_en_160ms", "segmentation", "wespeaker", "plda")

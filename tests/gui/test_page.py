@@ -24,7 +24,7 @@ gi.require_version("GdkPixbuf", "2.0")
 from gi.repository import GdkPixbuf  # noqa: E402
 
 from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome, png_size  # noqa: E402
-from tests.gui.webdriver import Driver, top_level_window  # noqa: E402
+from tests.gui.webdriver import Driver, top_level_window, window_origin  # noqa: E402
 from tests.support.project_version import project_version  # noqa: E402
 
 
@@ -188,10 +188,7 @@ class PageTest(unittest.TestCase):
                         self.assertLessEqual(abs(got - want), 4, (x, y, shown, (r, g, b, a)))
 
     def window_origin(self):
-        window = top_level_window("Voxloom", self.home.env)
-        info = subprocess.run(["xwininfo", "-id", str(window)], env=self.home.env, capture_output=True, text=True,
-                              check=True, timeout=10).stdout
-        return tuple(int(re.search(r"Absolute upper-left %s:\s+(-?\d+)" % axis, info).group(1)) for axis in "XY")
+        return window_origin(top_level_window("Voxloom", self.home.env), self.home.env)
 
     @staticmethod
     def next_line(process, timeout_s=30.0):

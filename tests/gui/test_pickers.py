@@ -10,7 +10,6 @@ itself: it is cancelled five times by real pointer clicks in the program started
 starts it, and so is the link import, typed on the real keyboard."""
 
 import json
-import re
 import shutil
 import signal
 import subprocess
@@ -22,7 +21,7 @@ from pathlib import Path
 from tests.engine.support import speech_clip
 from tests.gui.support import PROGRAM, FakeHome, FakePortal, open_page_past_welcome, program_pids, wait_until
 from tests.gui.test_main_road import drop_paths, install_model
-from tests.gui.webdriver import Driver, WebDriverError, top_level_window
+from tests.gui.webdriver import Driver, WebDriverError, top_level_window, window_origin
 
 ENTER = "\ue007"
 PAGE_STARTED = "[FrontendDiag][dnd-listeners-registered]"  # the page's script has run
@@ -191,13 +190,6 @@ class CancelledPickersTest(unittest.TestCase):
                     return
                 time.sleep(0.1)
         self.fail("%s: the picker never asked" % what)
-
-
-def window_origin(window, env):
-    """Where the window's content starts on the screen."""
-    info = subprocess.run(["xwininfo", "-id", str(window)], env=env, capture_output=True, text=True,
-                          check=True, timeout=10).stdout
-    return tuple(int(re.search(r"Absolute upper-left %s:\s+(-?\d+)" % axis, info).group(1)) for axis in "XY")
 
 
 if __name__ == "__main__":

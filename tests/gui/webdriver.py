@@ -53,6 +53,13 @@ def top_level_window(title, env):
     return max(found)[1]
 
 
+def window_origin(window, env):
+    """Where the content of the window with the X id `window` starts on the screen."""
+    info = subprocess.run(["xwininfo", "-id", str(window)], env=env, capture_output=True, text=True,
+                          check=True, timeout=10).stdout
+    return tuple(int(re.search(r"Absolute upper-left %s:\s+(-?\d+)" % axis, info).group(1)) for axis in "XY")
+
+
 class Driver:
     """One WebKitWebDriver process and one session of the program under test."""
 
