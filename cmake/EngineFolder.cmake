@@ -72,7 +72,7 @@ foreach(row IN LISTS VOXLOOM_SHIPPED_MODELS)
   list(GET row 0 key)
   list(GET row 1 marker)
   set(key_data ${engine_copies})
-  list(FILTER key_data INCLUDE REGEX "/model_data/${key}/")
+  list(FILTER key_data INCLUDE REGEX "/model_data/${key}/|/voxloom_engine/model_files/")
   add_custom_command(
     OUTPUT ${VOXLOOM_ENGINE_OUT}/models/${marker}
     COMMAND ${CMAKE_COMMAND} -E env --unset=VOXLOOM_MODEL_LOCAL_SOURCE --unset=VOXLOOM_MODEL_MIRROR

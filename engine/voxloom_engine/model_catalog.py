@@ -21,7 +21,7 @@ class Model:
     key: str
     kind: str              # "files" (catalogued files) or "system_tool" (found on the system)
     folder: str            # below the models root, "/"-separated
-    local_source: str = ""  # where the downloader copies it from (LOCAL_SOURCES of model_downloader.py)
+    local_source: str = ""  # where the downloader copies it from (LOCAL_SOURCES of model_files/places.py)
     files: tuple = ()
     about: str = ""
 

@@ -25,12 +25,15 @@ from unittest import mock
 from tests.engine import support
 
 support.import_engine_modules()
-import model_downloader as md  # noqa: E402  (importable only once the engine folder is on the path)
+# Importable only once the engine folder is on the path.
+from voxloom_engine import model_catalog as catalog  # noqa: E402
+from voxloom_engine.model_files import check, command_line, download, folder_writes, places, sources  # noqa: E402
+from voxloom_engine.model_files.download_lock import LOCK_FILE  # noqa: E402
 
 SCRIPT = support.engine_dir() / "model_downloader.py"
-FILE_KEYS = [key for key, model in md.CATALOG.items() if model.kind == "files"]
-OUR_VARIABLES = (md.ENV_MODELS_ROOT, md.ENV_MIRROR, md.ENV_LOCAL_SOURCE, md.ENV_FFMPEG)
-NO_LOCAL_SOURCE = {md.ENV_LOCAL_SOURCE: "/nonexistent/voxloom-local-source"}
+FILE_KEYS = [key for key, model in catalog.CATALOG.items() if model.kind == "files"]
+OUR_VARIABLES = (catalog.ENV_MODELS_ROOT, sources.ENV_MIRROR, places.ENV_LOCAL_SOURCE, places.ENV_FFMPEG)
+NO_LOCAL_SOURCE = {places.ENV_LOCAL_SOURCE: "/nonexistent/voxloom-local-source"}
 
 
 class Run:
@@ -54,7 +57,7 @@ class Run:
 
 def run_script(root, *args, env=None):
     child_env = {k: v for k, v in os.environ.items() if k not in OUR_VARIABLES}
-    child_env.update({md.ENV_MODELS_ROOT: str(root), "NO_PROXY": "127.0.0.1,localhost",
+    child_env.update({catalog.ENV_MODELS_ROOT: str(root), "NO_PROXY": "127.0.0.1,localhost",
                       "no_proxy": "127.0.0.1,localhost", "PYTHONDONTWRITEBYTECODE": "1"})
     child_env.update(env or {})
     proc = subprocess.run([support.PYTHON, str(SCRIPT), *args], env=child_env, stdin=subprocess.DEVNULL,
@@ -63,14 +66,14 @@ def run_script(root, *args, env=None):
 
 
 def _file(key, name):
-    return next(f for f in md.CATALOG[key].files if f.name == name)
+    return next(f for f in catalog.CATALOG[key].files if f.name == name)
 
 
 def source_bytes(key, name):
     """The correct bytes of a catalogued file, read from its local source."""
-    model = md.CATALOG[key]
-    with mock.patch.dict(os.environ, {md.ENV_LOCAL_SOURCE: ""}):
-        path = Path(md.file_path(md.local_source_dir(model), _file(key, name)))
+    model = catalog.CATALOG[key]
+    with mock.patch.dict(os.environ, {places.ENV_LOCAL_SOURCE: ""}):
+        path = Path(catalog.file_path(places.local_source_dir(model), _file(key, name)))
     if not path.is_file():
         raise AssertionError("%s is missing: the engine folder must carry model_data/ beside the script, and "
                              "pocketsphinx-en-us must be installed" % path)
@@ -84,20 +87,20 @@ class TempRootTest(unittest.TestCase):
         self.root = Path(self._tmp.name) / "models"
 
     def model_folder(self, key):
-        return Path(md.model_dir(str(self.root), md.CATALOG[key]))
+        return Path(catalog.model_dir(str(self.root), catalog.CATALOG[key]))
 
     def assertInstalled(self, key):
         check = run_script(self.root, "check", key)
         self.assertEqual(check.code, 0, check)
         self.assertIs(check.last()["all_exist"], True, check)
         self.assertEqual({e["status"] for e in check.last()["files"].values()}, {"ok"}, check)
-        self.assertEqual(list(self.model_folder(key).rglob("*" + md.PARTIAL_SUFFIX)), [])
+        self.assertEqual(list(self.model_folder(key).rglob("*" + folder_writes.PARTIAL_SUFFIX)), [])
 
 
 class CatalogTest(unittest.TestCase):
     def test_catalog_matches_the_local_sources(self):
         for key in FILE_KEYS:
-            for model_file in md.CATALOG[key].files:
+            for model_file in catalog.CATALOG[key].files:
                 with self.subTest(key=key, file=model_file.name):
                     data = source_bytes(key, model_file.name)
                     self.assertEqual(len(data), model_file.size)
@@ -105,7 +108,7 @@ class CatalogTest(unittest.TestCase):
 
     def test_parameter_files_name_their_key(self):
         for key in FILE_KEYS:
-            model = md.CATALOG[key]
+            model = catalog.CATALOG[key]
             if model.local_source != "model-data":
                 continue
             with self.subTest(key=key):
@@ -122,7 +125,7 @@ class CheckTest(TempRootTest):
                 self.assertEqual(result.code, 0, result)
                 self.assertEqual(len(result.lines), 1, result)
                 reply = result.last()
-                names = [f.name for f in md.CATALOG[key].files]
+                names = [f.name for f in catalog.CATALOG[key].files]
                 self.assertIs(reply["all_exist"], False)
                 self.assertEqual(sorted(reply["files"]), sorted(names))
                 self.assertEqual({e["status"] for e in reply["files"].values()}, {"missing"})
@@ -148,7 +151,7 @@ class CheckTest(TempRootTest):
             path.write_bytes(path.read_bytes() + b"x")
 
         def leave_only_partial(path):
-            path.rename(str(path) + md.PARTIAL_SUFFIX)
+            path.rename(str(path) + folder_writes.PARTIAL_SUFFIX)
 
         damage = [
             ("en-us/feat.params", flip_first_byte, "tampered"),
@@ -165,7 +168,7 @@ class CheckTest(TempRootTest):
         for name, _spoil, status in damage:
             with self.subTest(name=name):
                 self.assertEqual(reply["files"][name]["status"], status)
-        untouched = {f.name for f in md.CATALOG["x_asr_zh_en"].files} - {d[0] for d in damage}
+        untouched = {f.name for f in catalog.CATALOG["x_asr_zh_en"].files} - {d[0] for d in damage}
         self.assertEqual({reply["files"][n]["status"] for n in untouched}, {"ok"})
         for count_key, status in (("missing_count", "missing"), ("incomplete_count", "incomplete"),
                                   ("tampered_count", "tampered")):
@@ -188,7 +191,7 @@ class DownloadFromLocalSourceTest(TempRootTest):
                 self.assertRegex(result.lines[0]["message"], r"^installing %s: \d+ file\(s\), " % key)
                 for line in result.of_type("stage"):
                     self.assertNotIn("download", line["message"], line)
-                names = [f.name for f in md.CATALOG[key].files]
+                names = [f.name for f in catalog.CATALOG[key].files]
                 self.assertEqual(sorted(l["file"] for l in result.of_type("done")), sorted(names))
                 self.assertEqual({l["source"] for l in result.of_type("done")}, {"local"})
                 progress = result.of_type("progress")
@@ -211,10 +214,10 @@ class DownloadFromLocalSourceTest(TempRootTest):
         errors = result.of_type("error")
         self.assertEqual([e["file"] for e in errors], ["clustering.json"])
         self.assertIn("/nonexistent/voxloom-local-source", errors[0]["message"])
-        self.assertIn(md.ENV_MIRROR, errors[0]["message"])
+        self.assertIn(sources.ENV_MIRROR, errors[0]["message"])
         self.assertEqual(result.last(), {"type": "complete", "all_ok": False, "model_key": "plda",
                                          "failed": ["clustering.json"]})
-        self.assertEqual([p for p in self.model_folder("plda").rglob("*") if p.name != md.LOCK_FILE], [])
+        self.assertEqual([p for p in self.model_folder("plda").rglob("*") if p.name != LOCK_FILE], [])
 
 
 # ---------------------------------------------------------------- loopback mirror
@@ -257,11 +260,11 @@ class MirrorTest(TempRootTest):
     @classmethod
     def setUpClass(cls):
         MirrorHandler.files = {"%s/%s" % (key, f.name): source_bytes(key, f.name)
-                               for key in ("segmentation", "wespeaker") for f in md.CATALOG[key].files}
+                               for key in ("segmentation", "wespeaker") for f in catalog.CATALOG[key].files}
         cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), MirrorHandler)
         cls.thread = threading.Thread(target=cls.server.serve_forever, daemon=True)
         cls.thread.start()
-        cls.env = dict(NO_LOCAL_SOURCE, **{md.ENV_MIRROR: "http://127.0.0.1:%d/" % cls.server.server_port})
+        cls.env = dict(NO_LOCAL_SOURCE, **{sources.ENV_MIRROR: "http://127.0.0.1:%d/" % cls.server.server_port})
 
     @classmethod
     def tearDownClass(cls):
@@ -272,10 +275,10 @@ class MirrorTest(TempRootTest):
         super().setUp()
         MirrorHandler.mode = "normal"
         MirrorHandler.requests = []
-        self.model_file = md.CATALOG[self.KEY].files[0]
+        self.model_file = catalog.CATALOG[self.KEY].files[0]
         self.good = source_bytes(self.KEY, self.model_file.name)
         self.final = self.model_folder(self.KEY) / self.model_file.name
-        self.partial = Path(str(self.final) + md.PARTIAL_SUFFIX)
+        self.partial = Path(str(self.final) + folder_writes.PARTIAL_SUFFIX)
 
     def put_partial(self, data):
         self.partial.parent.mkdir(parents=True, exist_ok=True)
@@ -341,7 +344,7 @@ class MirrorTest(TempRootTest):
         ]
         for name, mirror, expected in cases:
             with self.subTest(name):
-                result = run_script(self.root, "download", self.KEY, env=dict(self.env, **{md.ENV_MIRROR: mirror}))
+                result = run_script(self.root, "download", self.KEY, env=dict(self.env, **{sources.ENV_MIRROR: mirror}))
                 self.assertEqual(result.code, 1, result)
                 [error] = result.of_type("error")
                 self.assertIn(expected, error["message"])
@@ -361,7 +364,7 @@ class HttpsMirrorTest(TempRootTest):
                         "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
                         "-keyout", str(key), "-out", str(cls.cert)], check=True, capture_output=True)
         MirrorHandler.files = {"%s/%s" % (cls.KEY, f.name): source_bytes(cls.KEY, f.name)
-                               for f in md.CATALOG[cls.KEY].files}
+                               for f in catalog.CATALOG[cls.KEY].files}
         MirrorHandler.mode = "normal"
         cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), MirrorHandler)
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -377,7 +380,7 @@ class HttpsMirrorTest(TempRootTest):
         cls._certs.cleanup()
 
     def test_certificate_is_checked(self):
-        mirror = dict(NO_LOCAL_SOURCE, **{md.ENV_MIRROR: "https://127.0.0.1:%d" % self.server.server_port})
+        mirror = dict(NO_LOCAL_SOURCE, **{sources.ENV_MIRROR: "https://127.0.0.1:%d" % self.server.server_port})
         empty_store = Path(self._tmp.name) / "no-authorities.pem"
         empty_store.write_text("")
         cases = [
@@ -391,7 +394,7 @@ class HttpsMirrorTest(TempRootTest):
                 self.assertEqual(result.code, code, result)
                 if code:
                     self.assertIn("CERTIFICATE_VERIFY_FAILED", result.of_type("error")[0]["message"])
-                    self.assertFalse(self.model_folder(self.KEY).joinpath(md.CATALOG[self.KEY].files[0].name)
+                    self.assertFalse(self.model_folder(self.KEY).joinpath(catalog.CATALOG[self.KEY].files[0].name)
                                      .exists())
                 else:
                     self.assertEqual([l["source"] for l in result.of_type("done")], ["mirror"])
@@ -407,13 +410,13 @@ class CheckAllTest(TempRootTest):
         self.assertEqual(result.code, 0, result)
         self.assertEqual(len(result.lines), 1, result)
         results = result.last()["results"]
-        self.assertEqual(sorted(results), sorted(md.CATALOG))
+        self.assertEqual(sorted(results), sorted(catalog.CATALOG))
         for key in FILE_KEYS:
             with self.subTest(key=key):
                 entry = results[key]
                 self.assertEqual(entry["all_exist"], key == "plda")
-                self.assertEqual(entry["missing_count"], 0 if key == "plda" else len(md.CATALOG[key].files))
-                self.assertEqual(entry["dir"], md.model_dir(str(self.root), md.CATALOG[key]))
+                self.assertEqual(entry["missing_count"], 0 if key == "plda" else len(catalog.CATALOG[key].files))
+                self.assertEqual(entry["dir"], catalog.model_dir(str(self.root), catalog.CATALOG[key]))
 
 
 class MigrateTest(TempRootTest):
@@ -440,7 +443,7 @@ class MigrateTest(TempRootTest):
         self.assertEqual(result.code, 0, result)
         [report] = result.of_type("migrate_result")
         self.assertEqual(report["model_key"], "all")
-        self.assertEqual(sorted(report["results"]), sorted(md.CATALOG))
+        self.assertEqual(sorted(report["results"]), sorted(catalog.CATALOG))
         for key in {row[0] for row in layouts}:
             rows = [row for row in layouts if row[0] == key]
             with self.subTest(key=key):
@@ -457,7 +460,7 @@ class MigrateTest(TempRootTest):
         self.assertInstalled("segmentation")
 
     def test_nothing_to_do_succeeds(self):
-        for args, keys in ((["migrate"], sorted(md.CATALOG)), (["migrate", "all"], sorted(md.CATALOG)),
+        for args, keys in ((["migrate"], sorted(catalog.CATALOG)), (["migrate", "all"], sorted(catalog.CATALOG)),
                            (["migrate", "x_asr_zh_en"], ["x_asr_zh_en"])):
             with self.subTest(args=args):
                 result = run_script(self.root, *args)
@@ -490,7 +493,7 @@ class OutdatedParameterFileTest(TempRootTest):
     """The parameter files ship in the engine folder: an installed one of other bytes is
     an earlier version, which "refresh" replaces without a download."""
 
-    SHIPPED_KEYS = sorted(key for key in FILE_KEYS if md.CATALOG[key].local_source == "model-data")
+    SHIPPED_KEYS = sorted(key for key in FILE_KEYS if catalog.CATALOG[key].local_source == "model-data")
 
     def put(self, key, name, data):
         path = self.model_folder(key) / name
@@ -505,11 +508,11 @@ class OutdatedParameterFileTest(TempRootTest):
         segmentation[-2] ^= 0x01   # same size, other bytes
         self.put("plda", "clustering.json", earlier)
         self.put("segmentation", "segmentation.json", bytes(segmentation))
-        self.put("vad", "vad.json" + md.PARTIAL_SUFFIX, b"{")   # an install that stopped: not this command's
+        self.put("vad", "vad.json" + folder_writes.PARTIAL_SUFFIX, b"{")   # an install that stopped: not this command's
         # wespeaker and speaker are not installed: the user may have removed them.
         reply = run_script(self.root, "check", "plda").last()
         self.assertEqual(reply["files"]["clustering.json"]["status"], "outdated")
-        self.assertEqual([reply[k] for k, _ in md.COUNT_KEYS], [0, 0, 0, 0, 1])
+        self.assertEqual([reply[k] for k, _ in check.COUNT_KEYS], [0, 0, 0, 0, 1])
         self.assertIs(reply["all_exist"], False)
         summary = run_script(self.root, "check-all").last()["results"]
         self.assertEqual({k: summary[k]["outdated_count"] for k in self.SHIPPED_KEYS},
@@ -534,19 +537,27 @@ class OutdatedParameterFileTest(TempRootTest):
         again = run_script(self.root, "refresh", "plda")
         self.assertEqual((again.code, again.last()["results"]), (0, {"plda": {"refreshed": [], "errors": []}}))
 
-    def test_a_download_in_progress_of_the_key_is_left_to_replace_it(self):
+    def test_a_download_in_progress_of_the_key_is_named(self):
         target = self.put("plda", "clustering.json", EARLIER_CLUSTERING.read_bytes())
-        with open(self.model_folder("plda") / md.LOCK_FILE, "a+b") as held:
+        said = "another download of plda is in progress; try again when it ends"
+        with open(self.model_folder("plda") / LOCK_FILE, "a+b") as held:
             fcntl.flock(held.fileno(), fcntl.LOCK_EX)
-            result = run_script(self.root, "refresh", "plda")
-        self.assertEqual((result.code, result.last()["results"]), (0, {"plda": {"refreshed": [], "errors": []}}))
+            refresh = run_script(self.root, "refresh", "plda")
+            pull = run_script(self.root, "download", "plda")
+        self.assertEqual((refresh.code, refresh.last()["results"]),
+                         (1, {"plda": {"refreshed": [], "errors": [said], "in_progress": True}}), refresh)
+        self.assertIn("could not refresh plda: " + said, refresh.stderr)
+        self.assertEqual(pull.code, 1, pull)
+        self.assertEqual(pull.of_type("error"), [{"type": "error", "message": said, "model_key": "plda",
+                                                  "in_progress": True}])
+        self.assertIs(pull.last()["all_ok"], False)
         self.assertEqual(target.read_bytes(), EARLIER_CLUSTERING.read_bytes())
 
     def test_a_folder_that_takes_no_new_file_is_reported_and_keeps_its_file(self):
         earlier = EARLIER_CLUSTERING.read_bytes()
         target = self.put("plda", "clustering.json", earlier)
         blockers = [("a folder where the new file is written",
-                     lambda: (self.model_folder("plda") / ("clustering.json" + md.PARTIAL_SUFFIX)).mkdir())]
+                     lambda: (self.model_folder("plda") / ("clustering.json" + folder_writes.PARTIAL_SUFFIX)).mkdir())]
         if os.geteuid() != 0:   # root writes into read-only folders
             blockers.append(("a read-only folder", lambda: self.model_folder("plda").chmod(0o555)))
         for what, block in blockers:
@@ -578,7 +589,7 @@ class FfmpegTest(TempRootTest):
         cases = [
             # name, environment, where the found ffmpeg lies (None: not found)
             ("on PATH", lambda: {"PATH": str(tools)}, lambda: self.fake_ffmpeg(tools)),
-            ("named by VOXLOOM_FFMPEG", lambda: {"PATH": str(empty), md.ENV_FFMPEG: str(self.fake_ffmpeg(tools))},
+            ("named by VOXLOOM_FFMPEG", lambda: {"PATH": str(empty), places.ENV_FFMPEG: str(self.fake_ffmpeg(tools))},
              lambda: tools / "ffmpeg"),
             ("in the models root's bin", lambda: {"PATH": str(empty)}, lambda: self.fake_ffmpeg(self.root / "bin")),
             ("nowhere", lambda: {"PATH": str(empty)}, lambda: None),
@@ -646,22 +657,22 @@ class DiskFaultTest(TempRootTest):
 
     def run_main(self, *args):
         stdout, stderr = io.BytesIO(), io.StringIO()
-        with mock.patch.dict(os.environ, {md.ENV_MODELS_ROOT: str(self.root), md.ENV_LOCAL_SOURCE: "",
-                                          md.ENV_MIRROR: ""}):
-            code = md.main(list(args), stdout=stdout, stderr=stderr)
+        with mock.patch.dict(os.environ, {catalog.ENV_MODELS_ROOT: str(self.root), places.ENV_LOCAL_SOURCE: "",
+                                          sources.ENV_MIRROR: ""}):
+            code = command_line.main(list(args), stdout=stdout, stderr=stderr)
         return Run(code, stdout.getvalue().decode("utf-8"), stderr.getvalue())
 
     def test_too_little_free_space_is_refused_before_writing(self):
-        with mock.patch.object(md, "free_bytes", return_value=1000):
+        with mock.patch.object(download, "free_bytes", return_value=1000):
             result = self.run_main("download", "x_asr_zh_en")
         self.assertEqual(result.code, 1, result)
         self.assertIn("not enough disk space", result.of_type("error")[0]["message"])
         self.assertIs(result.last()["all_ok"], False)
         self.assertEqual([p for p in self.model_folder("x_asr_zh_en").rglob("*") if p.is_file()
-                          and p.name != md.LOCK_FILE], [])
+                          and p.name != LOCK_FILE], [])
 
     def test_disk_full_while_writing_stops_the_download(self):
-        real_open = open
+        real_open_partial = folder_writes.Folder.open_partial
 
         class FullDisk:
             """A partial file on a disk that has no room left: every write fails."""
@@ -681,16 +692,16 @@ class DiskFaultTest(TempRootTest):
             def write(self, data):
                 raise OSError(errno.ENOSPC, os.strerror(errno.ENOSPC))
 
-        def open_on_full_disk(path, mode="r", *args, **kwargs):
-            handle = real_open(path, mode, *args, **kwargs)
-            return FullDisk(handle) if str(path).endswith(md.PARTIAL_SUFFIX) else handle
+        def open_on_full_disk(folder, name):
+            handle, existed = real_open_partial(folder, name)
+            return FullDisk(handle), existed
 
-        with mock.patch.object(md, "open", open_on_full_disk, create=True):
+        with mock.patch.object(folder_writes.Folder, "open_partial", open_on_full_disk):
             result = self.run_main("download", "x_asr_zh_en")
         self.assertEqual(result.code, 1, result)
         [error] = result.of_type("error")
         self.assertIn("no space left", error["message"])
-        self.assertEqual(result.last()["failed"], [f.name for f in md.CATALOG["x_asr_zh_en"].files])
+        self.assertEqual(result.last()["failed"], [f.name for f in catalog.CATALOG["x_asr_zh_en"].files])
 
 
 if __name__ == "__main__":
