@@ -33,8 +33,8 @@ VICTIM_BYTES = b"the victim's own notes\n"
 SEGMENTATION = source_bytes("segmentation", "segmentation.json")
 VAD = source_bytes("vad", "vad.json")
 
-# What a planted name is: bytes (a regular file of its owner) or a link to one of these.
-LINK_TARGETS = ("victim's file", "victim's folder", "nothing yet")
+# What a planted name is: bytes (a regular file of its owner), "a FIFO", or a link to the
+# victim's file, the victim's folder, or a name in that folder where "nothing yet" is.
 
 PLDA = "plda/clustering.json"
 OUTDATED_PLDA = ("planter", PLDA, EARLIER_CLUSTERING.read_bytes())
@@ -51,11 +51,16 @@ CASES = [
      [OUTDATED_PLDA, ("planter", PLDA + ".partial", "nothing yet")], PLDA + ".partial", False, PLDA),
     ("a partial file of another user", "refresh",
      [OUTDATED_PLDA, ("planter", PLDA + ".partial", b'{"parameters": {')], PLDA + ".partial", True, PLDA),
+    ("a FIFO where the partial file goes", "download plda",
+     [OUTDATED_PLDA, ("planter", PLDA + ".partial", "a FIFO")], PLDA + ".partial", False, PLDA),
     ("lock links to the victim's file", "refresh",
      [OUTDATED_PLDA, ("planter", "plda/.download.lock", "victim's file")], "plda/.download.lock", False, PLDA),
     ("lock and partial link to where the victim has nothing yet", "download plda",
      [OUTDATED_PLDA, ("planter", "plda/.download.lock", "nothing yet"),
       ("planter", PLDA + ".partial", "nothing yet")], "plda/.download.lock", False, PLDA),
+    # Never written, a lock file another member of a shared folder made is used as it is.
+    ("a lock file of another user", "refresh",
+     [OUTDATED_PLDA, ("planter", "plda/.download.lock", b"")], "placed", True, PLDA),
     ("the model file links to the victim's file", "refresh",
      [("planter", PLDA, "victim's file")], "placed", False, PLDA),
     ("the model's folder links to the victim's folder", "download plda",
@@ -125,6 +130,8 @@ class LinksInASharedModelsRootTest(unittest.TestCase):
                 path.parent.mkdir(mode=0o777, parents=True, exist_ok=True)
                 if isinstance(what, bytes):
                     path.write_bytes(what)
+                elif what == "a FIFO":
+                    os.mkfifo(path)
                 else:
                     os.symlink(targets[what], path)
         as_user(uid, make)

@@ -4,13 +4,15 @@ A models root may be open to other users (a group's shared folder, a root of 077
 can put links and files of their own under any name in it. So below the root nothing is
 reached through a path: each folder is opened on its own, without following a link, and
 every name is used relative to its open folder. A file that is created, written, resumed,
-locked, moved or removed must be a regular file of the running user with no other name;
-anything else is refused with a RefusedPath that names it. A file takes its final name by
+moved or removed must be a regular file of the running user (one that is written, with no
+other name); a lock file, which is never written, a regular file; anything else is
+refused with a RefusedPath that names it. A file takes its final name by
 a rename of the very file that was written, checked afterwards. The root itself is the
 user's configuration and is taken as it is.
 """
 
 import contextlib
+import dataclasses
 import errno
 import os
 import shutil
@@ -36,15 +38,29 @@ class RefusedPath(OSError):
         return "refusing %s: %s" % (shown_path(self.path), self.reason)
 
 
-def _why_not_ours(info, single_name=True):
-    """Why a file of this lstat/fstat may not be changed by this process, or None."""
+@dataclasses.dataclass(frozen=True)
+class Rule:
+    """What a file must be, beyond a regular file reached without a link, for a use."""
+    own: bool            # the running user's
+    single_name: bool    # no other name (hard link) anywhere
+
+
+WRITE = Rule(own=True, single_name=True)    # written or resumed: the bytes are changed
+MOVE = Rule(own=True, single_name=False)    # renamed or removed: only this name changes
+# Locked: opened read-only and never written, so in a folder a group shares it may be the
+# file another member made; locking it changes nothing of it.
+LOCK = Rule(own=False, single_name=False)
+
+
+def _why_refused(info, rule):
+    """Why a file of this lstat/fstat may not be used under `rule`, or None."""
     if stat.S_ISLNK(info.st_mode):
         return "it is a symbolic link"
     if not stat.S_ISREG(info.st_mode):
         return "it is not a regular file"
-    if info.st_uid != os.geteuid():
+    if rule.own and info.st_uid != os.geteuid():
         return "it belongs to another user (uid %d)" % info.st_uid
-    if single_name and info.st_nlink != 1:
+    if rule.single_name and info.st_nlink != 1:
         return "it has other names (%d links)" % info.st_nlink
     return None
 
@@ -138,14 +154,14 @@ class Folder:
 
     # ------------------------------------------------------------ files
 
-    def _open_own(self, name, flags, single_name=True):
-        """`name` opened with `flags` (no link followed) when it is a file of ours; RefusedPath
+    def _open_existing(self, name, flags, rule):
+        """`name` opened with `flags` (no link followed) when it passes `rule`; RefusedPath
         otherwise; FileNotFoundError when there is none."""
         path = self.path_of(name)
         before = self.lstat(name)
         if before is None:
             raise FileNotFoundError(errno.ENOENT, os.strerror(errno.ENOENT), path)
-        reason = _why_not_ours(before, single_name)
+        reason = _why_refused(before, rule)
         if reason:
             raise RefusedPath(path, reason)
         try:
@@ -154,7 +170,7 @@ class Folder:
             if exc.errno == errno.ELOOP:
                 raise RefusedPath(path, "it is a symbolic link") from None
             raise
-        return self._checked(fd, path, single_name, before)
+        return self._checked(fd, path, rule, before)
 
     def _create_new(self, name, flags):
         """A new file `name`, made by this call (never an existing name, never through a link)."""
@@ -163,15 +179,15 @@ class Folder:
             fd = os.open(name, flags | os.O_CREAT | os.O_EXCL | _NO_FOLLOW, NEW_FILE_MODE, dir_fd=self.fd)
         except FileExistsError:
             info = self.lstat(name)
-            reason = _why_not_ours(info) if info is not None else None
+            reason = _why_refused(info, WRITE) if info is not None else None
             raise RefusedPath(path, reason or "another process made it meanwhile") from None
-        return self._checked(fd, path, True, None)
+        return self._checked(fd, path, WRITE, None)
 
     @staticmethod
-    def _checked(fd, path, single_name, before):
+    def _checked(fd, path, rule, before):
         try:
             info = os.fstat(fd)
-            reason = _why_not_ours(info, single_name)
+            reason = _why_refused(info, rule)
             if reason is None and before is not None and not _same_file(info, before):
                 reason = "it was replaced while it was opened"
             if reason:
@@ -186,7 +202,7 @@ class Folder:
         """(binary file open for reading and writing, whether it existed) of the partial file
         `name`: our own one resumed, else a new one."""
         try:
-            fd, existed = self._open_own(name, os.O_RDWR), True
+            fd, existed = self._open_existing(name, os.O_RDWR, WRITE), True
         except FileNotFoundError:
             fd, existed = self._create_new(name, os.O_RDWR), False
         return os.fdopen(fd, "r+b"), existed
@@ -194,24 +210,24 @@ class Folder:
     def open_lock(self, name):
         """A descriptor of the lock file `name` to flock, made when missing. It is never written."""
         try:
-            return self._open_own(name, os.O_RDONLY)
+            return self._open_existing(name, os.O_RDONLY, LOCK)
         except FileNotFoundError:
             pass
         try:
             return self._create_new(name, os.O_RDONLY)
         except RefusedPath:
-            return self._open_own(name, os.O_RDONLY)   # another process made it meanwhile
+            return self._open_existing(name, os.O_RDONLY, LOCK)   # another process made it meanwhile
 
     def refusal(self, name):
         """The RefusedPath that a change of the existing `name` would meet, or None."""
         info = self.lstat(name)
-        reason = _why_not_ours(info, single_name=False) if info is not None else None
+        reason = _why_refused(info, MOVE) if info is not None else None
         return RefusedPath(self.path_of(name), reason) if reason else None
 
     def own_size(self, name):
         """The size of `name` when it is a file of ours, else None (a link's target is not read)."""
         info = self.lstat(name)
-        return info.st_size if info is not None and _why_not_ours(info) is None else None
+        return info.st_size if info is not None and _why_refused(info, WRITE) is None else None
 
     def remove_own(self, name, handle):
         """Removes `name` when it still is the file open as `handle`."""
@@ -251,7 +267,7 @@ class Folder:
             if exc.errno != errno.EXDEV:
                 raise
         partial = target_name + PARTIAL_SUFFIX
-        fd = self._open_own(name, os.O_RDONLY, single_name=False)
+        fd = self._open_existing(name, os.O_RDONLY, MOVE)
         with os.fdopen(fd, "rb") as reader:
             handle, _existed = target.open_partial(partial)
             with handle:
