@@ -4,8 +4,7 @@ the script (a user, or root) loses nothing to them.
 
 Run as root (CI does), the planter is uid 4343 and the victims are uid 4242 and root;
 run as another user, that user plays both parts and the rows that need two users are left
-out (a link is a link either way).
-"""
+out (a link is a link either way)."""
 
 import os
 import shutil
@@ -17,7 +16,7 @@ import unittest
 from pathlib import Path
 
 from tests.engine import support
-from tests.engine.test_model_downloader import EARLIER_CLUSTERING, source_bytes
+from tests.engine.model_files_support import EARLIER_CLUSTERING, source_bytes
 
 support.import_engine_modules()
 # Importable only once the engine folder is on the path.
