@@ -2,6 +2,7 @@
 child with a temporary VOXLOOM_MODELS_ROOT), its lines, and the correct bytes of every
 catalogued file from its local source."""
 
+import io
 import json
 import os
 import subprocess
@@ -15,7 +16,7 @@ from tests.engine import support
 support.import_engine_modules()
 # Importable only once the engine folder is on the path.
 from voxloom_engine import model_catalog as catalog  # noqa: E402
-from voxloom_engine.model_files import folder_writes, places, sources  # noqa: E402
+from voxloom_engine.model_files import command_line, folder_writes, places, sources  # noqa: E402
 
 SCRIPT = support.engine_dir() / "model_downloader.py"
 FILE_KEYS = [key for key, model in catalog.CATALOG.items() if model.kind == "files"]
@@ -75,6 +76,14 @@ class TempRootTest(unittest.TestCase):
 
     def model_folder(self, key):
         return Path(catalog.model_dir(str(self.root), catalog.CATALOG[key]))
+
+    def run_main(self, *args):
+        """The script's run in this process, where a test can inject faults."""
+        stdout, stderr = io.BytesIO(), io.StringIO()
+        with mock.patch.dict(os.environ, {catalog.ENV_MODELS_ROOT: str(self.root), places.ENV_LOCAL_SOURCE: "",
+                                          sources.ENV_MIRROR: ""}):
+            code = command_line.main(list(args), stdout=stdout, stderr=stderr)
+        return Run(code, stdout.getvalue().decode("utf-8"), stderr.getvalue())
 
     def assertInstalled(self, key):
         result = run_script(self.root, "check", key)

@@ -4,7 +4,6 @@ system's ffmpeg, and faults a child cannot show (a full disk) injected in proces
 
 import errno
 import http.server
-import io
 import os
 import shutil
 import ssl
@@ -15,8 +14,8 @@ import unittest
 from pathlib import Path
 from unittest import mock
 
-from tests.engine.model_files_support import catalog, NO_LOCAL_SOURCE, Run, run_script, source_bytes, TempRootTest
-from voxloom_engine.model_files import command_line, download, folder_writes, places, sources
+from tests.engine.model_files_support import catalog, NO_LOCAL_SOURCE, run_script, source_bytes, TempRootTest
+from voxloom_engine.model_files import download, folder_writes, places, sources
 from voxloom_engine.model_files.download_lock import LOCK_FILE
 
 
@@ -284,13 +283,6 @@ class FfmpegTest(TempRootTest):
 
 class DiskFaultTest(TempRootTest):
     """Full-disk faults injected into the module, run in process."""
-
-    def run_main(self, *args):
-        stdout, stderr = io.BytesIO(), io.StringIO()
-        with mock.patch.dict(os.environ, {catalog.ENV_MODELS_ROOT: str(self.root), places.ENV_LOCAL_SOURCE: "",
-                                          sources.ENV_MIRROR: ""}):
-            code = command_line.main(list(args), stdout=stdout, stderr=stderr)
-        return Run(code, stdout.getvalue().decode("utf-8"), stderr.getvalue())
 
     def test_too_little_free_space_is_refused_before_writing(self):
         with mock.patch.object(download, "free_bytes", return_value=1000):

@@ -1,6 +1,9 @@
 """model_downloader.py migrate: files of older folder layouts move into the current ones."""
 
+import errno
+import os
 import unittest
+from unittest import mock
 
 from tests.engine.model_files_support import catalog, run_script, source_bytes, TempRootTest
 
@@ -44,6 +47,26 @@ class MigrateTest(TempRootTest):
         self.assertEqual(len([s for s in result.of_type("stage") if s["stage"] == "migrate"]), len(layouts))
         self.assertEqual(sorted(p.name for p in self.root.iterdir()), ["asr", "plda", "pyannote-segmentation", "vad"])
         self.assertInstalled("segmentation")
+
+    def test_across_file_systems_the_file_is_copied_then_removed(self):
+        data = source_bytes("plda", "clustering.json")
+        old = self.place("models/plda/clustering.json", data)
+        real_rename = os.rename
+
+        def rename_within_one_folder(src, dst, *, src_dir_fd=None, dst_dir_fd=None):
+            if src_dir_fd != dst_dir_fd:
+                raise OSError(errno.EXDEV, os.strerror(errno.EXDEV))
+            return real_rename(src, dst, src_dir_fd=src_dir_fd, dst_dir_fd=dst_dir_fd)
+
+        with mock.patch.object(os, "rename", rename_within_one_folder):
+            result = self.run_main("migrate", "plda")
+        self.assertEqual(result.code, 0, result)
+        plda = result.last()["results"]["plda"]
+        self.assertEqual((plda["moved"], plda["verified"], plda["errors"]), (1, 1, []))
+        self.assertFalse(old.exists())
+        self.assertEqual(sorted(p.name for p in self.root.iterdir()), ["plda"])
+        self.assertEqual(sorted(p.name for p in self.model_folder("plda").iterdir()), ["clustering.json"])
+        self.assertInstalled("plda")
 
     def test_nothing_to_do_succeeds(self):
         for args, keys in ((["migrate"], sorted(catalog.CATALOG)), (["migrate", "all"], sorted(catalog.CATALOG)),

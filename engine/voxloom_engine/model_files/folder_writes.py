@@ -276,7 +276,7 @@ class Folder:
                 handle.flush()
                 os.fsync(handle.fileno())
                 target.place(partial, handle, target_name)
-        os.unlink(name, dir_fd=self.fd)
+            self.remove_own(name, reader)
 
 
 def open_root(root, create=False):
