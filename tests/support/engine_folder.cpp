@@ -17,13 +17,15 @@ fs::path fixture(const std::string& name) { return fs::path(VOXLOOM_SOURCE_DIR) 
 void make_fake_engine_folder(const fs::path& folder) {
     fs::create_directories(folder);
     fs::copy_file(fixture("fake_engine.py"), folder / "engine_server.py", fs::copy_options::overwrite_existing);
-    // The engine's package, its modules only (no byte-code a source-tree run may have left).
+    // The engine's package with its subpackages, modules only (no byte-code a source-tree
+    // run may have left).
     const fs::path package = fs::path(VOXLOOM_SOURCE_DIR) / "engine" / kEnginePackage;
-    fs::create_directories(folder / kEnginePackage);
-    for (const fs::directory_entry& entry : fs::directory_iterator(package))
-        if (entry.is_regular_file() && entry.path().extension() == ".py")
-            fs::copy_file(entry.path(), folder / kEnginePackage / entry.path().filename(),
-                          fs::copy_options::overwrite_existing);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(package)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".py") continue;
+        const fs::path target = folder / kEnginePackage / fs::relative(entry.path(), package);
+        fs::create_directories(target.parent_path());
+        fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+    }
 }
 
 fs::path built_engine_folder() { return fs::path(VOXLOOM_BUILD_DIR) / "engine"; }
