@@ -50,6 +50,9 @@ MOVE = Rule(own=True, single_name=False)    # renamed or removed: only this name
 # Locked: opened read-only and never written, so in a folder a group shares it may be the
 # file another member made; locking it changes nothing of it.
 LOCK = Rule(own=False, single_name=False)
+# Made by this process with O_EXCL: new, so ours whatever owner the file system shows (one
+# that squashes root's files to another user shows that one).
+NEW = Rule(own=False, single_name=True)
 
 
 def _why_refused(info, rule):
@@ -181,7 +184,7 @@ class Folder:
             info = self.lstat(name)
             reason = _why_refused(info, WRITE) if info is not None else None
             raise RefusedPath(path, reason or "another process made it meanwhile") from None
-        return self._checked(fd, path, WRITE, None)
+        return self._checked(fd, path, NEW, None)
 
     @staticmethod
     def _checked(fd, path, rule, before):
