@@ -6,6 +6,7 @@ Run as root (CI does), the planter is uid 4343 and the victims are uid 4242 and 
 run as another user, that user plays both parts and the rows that need two users are left
 out (a link is a link either way)."""
 
+import contextlib
 import os
 import shutil
 import stat
@@ -14,6 +15,7 @@ import tempfile
 import traceback
 import unittest
 from pathlib import Path
+from unittest import mock
 
 from tests.engine import support
 from tests.engine.model_files_support import EARLIER_CLUSTERING, source_bytes
@@ -21,6 +23,7 @@ from tests.engine.model_files_support import EARLIER_CLUSTERING, source_bytes
 support.import_engine_modules()
 # Importable only once the engine folder is on the path.
 from voxloom_engine.model_catalog import ENV_MODELS_ROOT  # noqa: E402
+from voxloom_engine.model_files import folder_writes  # noqa: E402
 from voxloom_engine.model_files.places import ENV_LOCAL_SOURCE  # noqa: E402
 from voxloom_engine.model_files.sources import ENV_MIRROR  # noqa: E402
 
@@ -175,6 +178,45 @@ class LinksInASharedModelsRootTest(unittest.TestCase):
                     else:
                         self.assertEqual(run.returncode, 1, said)
                         self.assertIn("refusing %s: " % (root / outcome), said)
+
+
+class SwappedWhileWrittenTest(unittest.TestCase):
+    """Whoever may write in the folder can swap the partial file's name for a link while it is
+    written: what takes the final name is still only the file that was written."""
+
+    def test_a_swapped_partial_is_never_placed(self):
+        real_rename = os.rename
+
+        def swap(folder):
+            real_rename(folder.path_of("clustering.json.partial"), folder.path_of("moved away"))
+            os.symlink(self.victim, folder.path_of("clustering.json.partial"))
+
+        def swap_now(folder):
+            swap(folder)
+            return contextlib.nullcontext()
+
+        def swap_at_the_rename(folder):
+            def rename(*args, **kwargs):
+                swap(folder)
+                return real_rename(*args, **kwargs)
+            return mock.patch.object(os, "rename", rename)
+
+        cases = [("before the rename", swap_now), ("in the instant before the rename", swap_at_the_rename)]
+        for name, arrange in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory(prefix="voxloom-swap ") as tmp:
+                self.victim = Path(tmp) / "notes.txt"
+                self.victim.write_bytes(VICTIM_BYTES)
+                with folder_writes.open_below_root(Path(tmp) / "models", "plda", create=True) as folder:
+                    handle, _existed = folder.open_partial("clustering.json.partial")
+                    with handle:
+                        handle.write(b"the bytes written")
+                        handle.flush()
+                        with arrange(folder), self.assertRaises(folder_writes.RefusedPath) as refused:
+                            folder.place("clustering.json.partial", handle, "clustering.json")
+                    final = Path(folder.path_of("clustering.json"))
+                self.assertIn("it was replaced while it was written", str(refused.exception))
+                self.assertFalse(os.path.lexists(final))
+                self.assertEqual(self.victim.read_bytes(), VICTIM_BYTES)
 
 
 if __name__ == "__main__":
