@@ -420,6 +420,10 @@ TEST(voxl_models, the_advice_for_a_models_root_the_user_cannot_change_leads_to_w
         EXPECT_EQ(ready.code, 0) << ready.err;
         EXPECT_TRUE(ready.out.ends_with("all 4 model(s) verified\n")) << ready.out;
     }
+    // The last road taken, the labelling runs for the user, on real speech.
+    const vt::ProgramRun again = user("voxl transcribe '" + sample + "' --diarize -o \"$HOME/out\" -f text");
+    EXPECT_EQ(again.code, 0) << again.err;
+    EXPECT_TRUE(vt::read_file(user_home / "out/sample.txt").starts_with("[SPEAKER_00] ")) << again.err;
     EXPECT_EQ(vt::read_file(read_only / "plda/clustering.json"),
               vt::read_file(vt::fixture("earlier_model_data/plda/clustering.json")));
 }

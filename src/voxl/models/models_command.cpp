@@ -243,6 +243,8 @@ int models_pull(const std::vector<std::string>& keys, const GlobalOptions& globa
 // without following a link, and removed only when all of it is the user's own folders and
 // regular files (a models folder may be shared with others who could plant links in it).
 voxloom::Status remove_model_folder(const fs::path& root, const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(folder, ec))) return voxloom::Status::success();  // nothing to remove
     const auto plain = [](const fs::path& path) {  // "/a/b/" is "/a/b"
         fs::path normal = path.lexically_normal();
         return normal.has_filename() || !normal.has_relative_path() ? normal : normal.parent_path();
