@@ -149,6 +149,8 @@ Status copy_tree_into(int from, int to, const fs::path& shown, const CopyTop& to
         if (::fstatat(from, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             return make_error(cannot("read", entry_shown, errno));
         if (!S_ISDIR(info.st_mode)) {
+            // A link or a special file is never opened (opening a device may act on it).
+            if (auto refused = kind_refusal(info, EntryKind::File, entry_shown)) return make_error(*refused);
             if (Status copied = copy_regular_file(from, to, name, entry_shown); !copied) return copied;
             continue;
         }
