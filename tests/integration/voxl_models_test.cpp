@@ -268,7 +268,7 @@ TEST(voxl_models, links_another_user_planted_are_refused_by_rm_and_set_path_and_
     vt::FakeHome home;
     vt::TempDir open_dir(vt::Reach::everyone);
     const fs::path shared = open_dir / "shared models";  // every user may write here
-    const fs::path secret = open_dir / "root's notes.txt";
+    const fs::path secret = open_dir / "root notes.txt";
     const fs::path victim_folder = open_dir / "victim folder";
     vt::write_file(secret, "root's own notes");
     fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
@@ -278,10 +278,9 @@ TEST(voxl_models, links_another_user_planted_are_refused_by_rm_and_set_path_and_
     vt::write_file(shared / "asr/x_asr_zh_en/mdef", "root's model");
     for (const fs::path& folder : {shared, shared / "plda"}) fs::permissions(folder, fs::perms::all);
     home.env().set("VOXLOOM_CONFIG_DIR", (home.home() / "conf").string());
-    const auto q = [](const fs::path& path) { return "'" + path.string() + "'"; };
+    const auto q = [](const fs::path& path) { return "'" + path.string() + "'"; };  // no quote in these paths
     plant("ln -s " + q(secret) + " " + q(shared / "plda/clustering.json.partial") + " && ln -s " + q(victim_folder) +
-          " " + q(shared / "wespeaker") + " && mkdir " + q(shared / "segmentation-free") + " " +
-          q(shared / "pyannote-segmentation"));
+          " " + q(shared / "wespeaker") + " && mkdir " + q(shared / "pyannote-segmentation"));
     home.env().set("VOXLOOM_MODELS_ROOT", shared.string());
 
     struct Case {
