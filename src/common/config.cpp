@@ -15,6 +15,7 @@
 #include "common/known_folders.h"
 #include "common/logging.h"
 #include "common/os_error.h"
+#include "common/own_entries.h"
 #include "common/text.h"
 
 namespace voxloom::config {
@@ -86,13 +87,8 @@ bool is_dir_writable(const fs::path& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) return false;
-    const fs::path probe = dir / kProbeFile;
-    FILE* f = std::fopen(probe.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool written = std::fwrite("ok", 1, 2, f) == 2;
-    const bool closed = std::fclose(f) == 0;
-    fs::remove(probe, ec);  // a failed removal changes nothing in the answer
-    return written && closed;
+    // The folder may be a models folder other users write too: the probe follows no link.
+    return files::probe_writable(dir, kProbeFile).ok();
 }
 
 bool could_write_in(const fs::path& dir) {

@@ -101,7 +101,7 @@ class EarlierModelsRootTest(unittest.TestCase):
             "return window.__toasts.find((text) => text.includes('could not be replaced')) || null", LABELS_WITHIN_S)
         self.screenshot("earlier-models-root-notice.png")
         self.assertIn("plda: refusing %s: it is not a regular file" % (models / "plda/clustering.json.partial"), told)
-        self.assertIn("Make the models folder writable, or move it with voxl models set-path <folder>", told)
+        self.assertIn("voxl models set-path <folder> --no-move && voxl models pull plda", told)
         self.assertIsNone(self.driver.execute(LABELLED))
         self.assertEqual((models / "plda/clustering.json").read_bytes(), EARLIER_CLUSTERING.read_bytes())
 

@@ -2,6 +2,10 @@
 // an empty models root: the check finds the main speech model missing, the download (from
 // the local Debian package folder) reports its progress and completes, the check then
 // finds it whole, and a damaged file is reported.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -151,4 +155,23 @@ TEST_F(RealDownloaderTest, startup_check_replaces_a_parameter_file_an_earlier_ve
     EXPECT_NE(errors[0].get<std::string>().find((models_ / "plda").string()), std::string::npos) << errors[0];
     EXPECT_EQ(vt::read_file(installed), earlier);
     EXPECT_FALSE(fs::exists(models_ / "wespeaker"));
+
+    // While another download holds the folder, the command and the start-up check both name
+    // that download (the page tells the user to try again when it ends), not the folder.
+    fs::remove(models_ / "plda/clustering.json.partial");
+    const int lock = ::open((models_ / "plda/.download.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const Json busy_entry = {{"refreshed", Json::array()},
+                             {"errors", Json::array({"another download of plda is in progress; try again when it ends"})},
+                             {"in_progress", true}};
+    auto busy = call("refresh_model_files", {{"model_key", "plda"}});
+    auto_check_on_startup(host_, state_, "x_asr_zh_en");
+    ::close(lock);
+    ASSERT_TRUE(busy.ok()) << busy.error();
+    EXPECT_EQ(busy.value()["results"]["plda"], busy_entry) << busy.value().dump();
+    const std::vector<Json> told = vt::event_payloads(host_, "model-refresh-result");
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1]["results"]["plda"], busy_entry) << told[1].dump();
+    EXPECT_EQ(vt::read_file(installed), earlier);
 }

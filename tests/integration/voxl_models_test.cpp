@@ -3,6 +3,8 @@
 // with a scripted downloader that reports folders models rm must refuse.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -23,6 +25,9 @@ const fs::path kVoxl = fs::path(VOXLOOM_BUILD_DIR) / "voxl";
 vt::ProgramRun voxl(const std::vector<std::string>& args, const fs::path& program = kVoxl) {
     return vt::run_program(program, args);
 }
+
+// "785 B": the list's sizes below 1 KB.
+std::string voxl_format_size(std::size_t bytes) { return std::to_string(bytes) + " B"; }
 
 // A copy of voxl in a tree of the home whose engine folder holds `downloader` as its
 // model downloader script.
@@ -109,12 +114,15 @@ TEST(voxl_models, a_parameter_file_an_earlier_version_installed_is_outdated_in_e
 
     auto list = voxl({"models", "list"});
     EXPECT_EQ(list.code, 0) << list.err;
-    EXPECT_NE(list.out.find("  [outdated ]  " + plda + "         -   Speaker-label parameters: grouping into speakers "
-                            "(1 file(s) outdated)\n"),
+    // The model is there: it counts as installed, with its size, and is named outdated.
+    const std::string size = voxl_format_size(earlier.size());
+    EXPECT_NE(list.out.find("  [outdated ]  " + plda + std::string(10 - size.size(), ' ') + size +
+                            "   Speaker-label parameters: grouping into speakers (1 file(s) outdated)\n"),
               std::string::npos)
         << list.out;
     EXPECT_NE(list.out.find("  [missing  ]  wespeaker              "), std::string::npos) << list.out;
     EXPECT_EQ(list.out.find("(0 file(s) missing)"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\n  1 of 7 models installed, " + size + " on disk\n"), std::string::npos) << list.out;
 
     auto doctor = voxl({"doctor"});
     EXPECT_NE(doctor.out.find("\n    --    " + plda + "Speaker-label parameters: grouping into speakers (1 outdated)\n"),
@@ -234,6 +242,189 @@ TEST(voxl_models, the_reporting_commands_write_nothing_into_a_writable_tree) {
         EXPECT_EQ(listing(), before);
     }
     EXPECT_FALSE(fs::exists(tree / "engine/models"));
+}
+
+// Another user of the machine: 4343 plants entries in a folder open to every user; 4242
+// uses a models root that only root may change.
+constexpr const char* kPlanter = "4343";
+constexpr const char* kOtherUser = "4242";
+
+// Runs `command` with sh as `user`, with `env` added (PATH reaches the built voxl).
+vt::ProgramRun as_user(const char* user, const std::string& command, const std::vector<std::string>& env = {}) {
+    std::vector<std::string> args = {"--reuid=" + std::string(user), "--regid=" + std::string(user), "--clear-groups",
+                                     "env", "PATH=" + kVoxl.parent_path().string() + ":/usr/bin:/bin"};
+    args.insert(args.end(), env.begin(), env.end());
+    args.insert(args.end(), {"/bin/sh", "-c", command});
+    return vt::run_program("/usr/bin/setpriv", args);
+}
+
+void plant(const std::string& command) {
+    const vt::ProgramRun planted = as_user(kPlanter, command);
+    ASSERT_EQ(planted.code, 0) << command << ": " << planted.err;
+}
+
+TEST(voxl_models, links_another_user_planted_are_refused_by_rm_and_set_path_and_their_targets_kept) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user is played by root";
+    vt::FakeHome home;
+    vt::TempDir open_dir(vt::Reach::everyone);
+    const fs::path shared = open_dir / "shared models";  // every user may write here
+    const fs::path secret = open_dir / "root notes.txt";
+    const fs::path victim_folder = open_dir / "victim folder";
+    vt::write_file(secret, "root's own notes");
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    vt::write_file(victim_folder / "diary.txt", "dear diary");
+    const std::string earlier = vt::read_file(vt::fixture("earlier_model_data/plda/clustering.json"));
+    vt::write_file(shared / "plda/clustering.json", earlier);
+    vt::write_file(shared / "asr/x_asr_zh_en/mdef", "root's model");
+    for (const fs::path& folder : {shared, shared / "plda"}) fs::permissions(folder, fs::perms::all);
+    home.env().set("VOXLOOM_CONFIG_DIR", (home.home() / "conf").string());
+    const auto q = [](const fs::path& path) { return "'" + path.string() + "'"; };  // no quote in these paths
+    plant("ln -s " + q(secret) + " " + q(shared / "plda/clustering.json.partial") + " && ln -s " + q(victim_folder) +
+          " " + q(shared / "wespeaker") + " && mkdir " + q(shared / "pyannote-segmentation"));
+    home.env().set("VOXLOOM_MODELS_ROOT", shared.string());
+
+    struct Case {
+        std::string name;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"a link in the folder", {"-y", "models", "rm", "plda"},
+         "voxl: error: cannot remove " + (shared / "plda").string() + ": refusing " +
+             (shared / "plda/clustering.json.partial").string() + ": it is a symbolic link\n"},
+        {"a folder of another user", {"-y", "models", "rm", "segmentation"},
+         "voxl: error: cannot remove " + (shared / "pyannote-segmentation").string() + ": refusing " +
+             (shared / "pyannote-segmentation").string() + ": it belongs to another user (uid 4343)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const vt::ProgramRun run = voxl(c.args);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_EQ(vt::read_file(shared / "plda/clustering.json"), earlier);
+
+    // The write probe of a new root open to every user, and the move out of the shared
+    // root: what another user planted is neither written through nor moved.
+    const fs::path open_root = open_dir / "open root";
+    fs::create_directories(open_root);
+    fs::permissions(open_root, fs::perms::all);
+    plant("ln -s " + q(secret) + " " + q(open_root / ".voxl_write_test"));
+    const vt::ProgramRun probed = voxl({"models", "set-path", open_root.string(), "--no-move"});
+    EXPECT_EQ(probed.code, 1);
+    EXPECT_EQ(probed.err, "voxl: error: " + open_root.string() + " is not writable: refusing " +
+                              (open_root / ".voxl_write_test").string() + ": it is a symbolic link\n");
+    EXPECT_FALSE(fs::exists(home.home() / "conf/config.json"));
+
+    home.env().unset("VOXLOOM_MODELS_ROOT");
+    ASSERT_EQ(voxl({"models", "set-path", shared.string(), "--no-move"}).code, 0);
+    const fs::path mine = home.home() / "my models";
+    const vt::ProgramRun moved = voxl({"models", "set-path", mine.string()});
+    EXPECT_EQ(moved.code, 0) << moved.err;
+    EXPECT_NE(moved.err.find("\n  moved asr\n"), std::string::npos) << moved.err;
+    EXPECT_NE(moved.err.find("\n  pyannote-segmentation: could not move (refusing " +
+                             (shared / "pyannote-segmentation").string() +
+                             ": it belongs to another user (uid 4343))\n  wespeaker: could not move (refusing " +
+                             (shared / "wespeaker").string() + ": it is a symbolic link)\n"),
+              std::string::npos)
+        << moved.err;
+    EXPECT_NE(moved.err.find("\n  install what could not be moved: voxl models pull segmentation wespeaker\n"),
+              std::string::npos)
+        << moved.err;
+    EXPECT_EQ(vt::read_file(mine / "asr/x_asr_zh_en/mdef"), "root's model");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(mine / "wespeaker")));
+    EXPECT_TRUE(fs::is_symlink(shared / "wespeaker"));
+
+    EXPECT_EQ(vt::read_file(secret), "root's own notes");
+    EXPECT_EQ(vt::read_file(victim_folder / "diary.txt"), "dear diary");
+    EXPECT_EQ(std::distance(fs::directory_iterator(victim_folder), fs::directory_iterator()), 1);
+}
+
+TEST(voxl_models, the_advice_for_a_models_root_the_user_cannot_change_leads_to_working_models) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user is played by root";
+    // Root installs the speaker-label models into a root other users can only read, and
+    // an earlier version's parameter file is among them.
+    vt::FakeHome home;
+    vt::TempDir open_dir(vt::Reach::everyone);
+    const fs::path read_only = open_dir / "installed models";
+    home.env().set("VOXLOOM_MODELS_ROOT", read_only.string());
+    const vt::ProgramRun pull = voxl({"models", "pull", "x_asr_zh_en", "segmentation", "wespeaker", "plda"});
+    ASSERT_EQ(pull.code, 0) << pull.err;
+    vt::write_file(read_only / "plda/clustering.json",
+                   vt::read_file(vt::fixture("earlier_model_data/plda/clustering.json")));
+    home.env().unset("VOXLOOM_MODELS_ROOT");
+
+    // The user's own folder, where the advice's commands run with the user's settings.
+    const fs::path user_home = open_dir / "user home";
+    fs::create_directories(user_home / "conf");
+    vt::write_file(user_home / "conf/config.json", "{\"models_root\": \"" + read_only.string() + "\"}");
+    ASSERT_EQ(::chown(user_home.c_str(), 4242, 4242), 0);
+    ASSERT_EQ(::chown((user_home / "conf").c_str(), 4242, 4242), 0);
+    ASSERT_EQ(::chown((user_home / "conf/config.json").c_str(), 4242, 4242), 0);
+    const std::vector<std::string> env = {"HOME=" + user_home.string(),
+                                          "VOXLOOM_CONFIG_DIR=" + (user_home / "conf").string()};
+    const auto user = [&](const std::string& command) { return as_user(kOtherUser, command, env); };
+
+    // A move out of it reaches nothing: the root stays, and the user is told the roads.
+    const vt::ProgramRun refused = user("voxl models set-path \"$HOME/moved\"");
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.starts_with("voxl: error: no model folder could be moved from " + read_only.string() +
+                                        " to " + (user_home / "moved").string() + ", so the models root stays " +
+                                        read_only.string() + "\n"))
+        << refused.err;
+    EXPECT_NE(user("voxl models path").out.find("  path      : " + read_only.string() + "\n"), std::string::npos);
+
+    // The labelling run that finds the outdated file cannot replace it, and says what to do.
+    const std::string sample = (fs::path(VOXLOOM_SOURCE_DIR) / "samples/sample.wav").string();
+    const vt::ProgramRun labelled = user("voxl transcribe '" + sample + "' --diarize -o \"$HOME/out\"");
+    EXPECT_EQ(labelled.code, 1);
+    EXPECT_NE(labelled.err.find("voxl: error: speaker-labelling parameter file 'plda' (grouping into speakers) is "
+                                "outdated and could not be updated: "),
+              std::string::npos)
+        << labelled.err;
+    EXPECT_EQ(labelled.err.find("make the models folder writable"), std::string::npos) << labelled.err;
+
+    // Each road either message names, taken as written (the user's folder for "<dir>"),
+    // gives models that verify.
+    const auto roads = [](const std::string& err) {
+        std::vector<std::string> commands;
+        std::size_t at = 0;
+        while ((at = err.find("\n    ", at)) != std::string::npos) {
+            const std::size_t end = err.find('\n', at + 1);
+            std::string command = err.substr(at + 5, end - at - 5);
+            for (std::size_t dir; (dir = command.find("<dir>")) != std::string::npos;)
+                command.replace(dir, 5, "\"$HOME/moved\"");
+            commands.push_back(command);
+            at = end;
+        }
+        return commands;
+    };
+    std::vector<std::string> commands = roads(refused.err);
+    ASSERT_EQ(commands.size(), 2u) << refused.err;
+    for (const std::string& command : roads(labelled.err)) commands.push_back(command);
+    ASSERT_EQ(commands.size(), 4u) << labelled.err;
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        ASSERT_EQ(user("printf '{\"models_root\": \"%s\"}' '" + read_only.string() + "' > \"$HOME/conf/config.json\" && "
+                       "rm -rf \"$HOME/moved\"").code,
+                  0);
+        const vt::ProgramRun taken = user(command);
+        EXPECT_EQ(taken.code, 0) << taken.err;
+        EXPECT_NE(user("voxl models path").out.find("  path      : " + (user_home / "moved").string() + "\n"),
+                  std::string::npos);
+        // The models the user goes on to use (an outdated file a copy took along is replaced
+        // there, as in any root the user can write).
+        const vt::ProgramRun ready = user("voxl models pull x_asr_zh_en segmentation wespeaker plda && "
+                                          "voxl models verify x_asr_zh_en segmentation wespeaker plda");
+        EXPECT_EQ(ready.code, 0) << ready.err;
+        EXPECT_TRUE(ready.out.ends_with("all 4 model(s) verified\n")) << ready.out;
+    }
+    // The last road taken, the labelling runs for the user, on real speech.
+    const vt::ProgramRun again = user("voxl transcribe '" + sample + "' --diarize -o \"$HOME/out\" -f text");
+    EXPECT_EQ(again.code, 0) << again.err;
+    EXPECT_TRUE(vt::read_file(user_home / "out/sample.txt").starts_with("[SPEAKER_00] ")) << again.err;
+    EXPECT_EQ(vt::read_file(read_only / "plda/clustering.json"),
+              vt::read_file(vt::fixture("earlier_model_data/plda/clustering.json")));
 }
 
 }  // namespace

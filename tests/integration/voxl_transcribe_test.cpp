@@ -2,8 +2,10 @@
 // that the build lays out beside the program, on flite speech; the failure roads run a
 // copy of the program (so no engine folder sits beside it) against the fake engine in a
 // temporary engine folder, with its waits shortened through VOXL_TEST_TIMINGS.
+#include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -318,9 +320,21 @@ TEST_F(VoxlRealEngine, diarize_replaces_a_parameter_file_an_earlier_version_inst
                                "outdated and could not be updated: "),
               std::string::npos)
         << refused.err;
-    EXPECT_NE(refused.err.find("\n  make the models folder writable, or move it with 'voxl models set-path <dir>'\n"),
+    EXPECT_NE(refused.err.find("\n  to use a models folder you can write, start it empty and install the models you "
+                               "use into it:\n    voxl models set-path <dir> --no-move && voxl models pull plda\n"),
               std::string::npos)
         << refused.err;
+
+    // While another download holds the folder, that download is named, not the folder's rights.
+    fs::remove(models / "plda/clustering.json.partial");
+    const int lock = ::open((models / "plda/.download.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const auto busy = vt::run_program(built_voxl(), {"transcribe", "dialog.wav", "--diarize"}, work_);
+    ::close(lock);
+    EXPECT_EQ(busy.code, 1);
+    EXPECT_EQ(busy.err, "voxl: error: speaker-labelling parameter file 'plda' (grouping into speakers) is outdated and "
+                        "is being updated: another download of plda is in progress; try again when it ends\n");
 }
 
 TEST_F(VoxlRealEngine, diarize_labels_two_voices_in_the_text_the_subtitles_and_the_json) {

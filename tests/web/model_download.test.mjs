@@ -164,8 +164,21 @@ test('a start-up refresh that could not replace a file is told once, with the fi
   const result = (plda) => ({ type: 'refresh_result', model_key: 'all', results: { plda, segmentation: { refreshed: [], errors: [] } } });
   page.__voxloomEvent('model-refresh-result', result({ refreshed: ['clustering.json'], errors: [] }));
   assert.deepEqual(toasts, []);
-  const failed = result({ refreshed: [], errors: ['cannot write /home/ana/模型 文件/plda/clustering.json.partial'] });
+  // Another download holding the folder is named, once while it lasts, and is no failure of the folder.
+  const busy = result({ refreshed: [], errors: ['another download of plda is in progress; try again when it ends'], in_progress: true });
+  page.__voxloomEvent('model-refresh-result', busy);
+  page.__voxloomEvent('model-refresh-result', busy);
+  assert.deepEqual(toasts, [{ text: page.tf('modelRefreshBusy', { keys: 'plda' }), type: 'info' }]);
+  assert.doesNotMatch(toasts[0].text, /writable|可写/);
+  toasts.length = 0;
+  const failed = { ...result({ refreshed: [], errors: ['cannot write /home/ana/模型 文件/plda/clustering.json.partial'] }), models_root: "/home/ana/模型 文件/it's" };
   page.__voxloomEvent('model-refresh-result', failed);
   page.__voxloomEvent('model-refresh-result', failed);
-  assert.deepEqual(toasts, [{ text: page.tf('modelRefreshFailed', { error: 'plda: cannot write /home/ana/模型 文件/plda/clustering.json.partial' }), type: 'warning' }]);
+  assert.deepEqual(toasts, [{
+    text: page.tf('modelRefreshFailed', { error: 'plda: cannot write /home/ana/模型 文件/plda/clustering.json.partial', keys: 'plda', root: "'/home/ana/模型 文件/it'\\''s'" }),
+    type: 'warning',
+  }]);
+  // The commands it gives, as a shell reads them: the folder's name is one word, quotes and all.
+  assert.match(toasts[0].text, /voxl models set-path <[^>]+> --no-move && voxl models pull plda/);
+  assert.match(toasts[0].text, /cp -a '\/home\/ana\/模型 文件\/it'\\''s'\/\. <[^>]+>\//);
 });

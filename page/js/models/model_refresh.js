@@ -19,25 +19,50 @@ export function onlyOutdatedFiles(check) {
   return missing.length > 0 && missing.every((name) => check.files[name] && check.files[name].status === OUTDATED_STATUS);
 }
 
-// The errors of a "refresh_result", each "key: text".
-export function refreshFailures(result) {
+// The entries of a "refresh_result" whose files were not all replaced: { key, errors, inProgress }.
+// `inProgress`: another download of that key's files held its folder (that download
+// replaces them itself), so nothing is wrong with the folder.
+function unreplaced(result) {
   const results = result && result.results && typeof result.results === 'object' ? result.results : {};
   const out = [];
   for (const [key, entry] of Object.entries(results)) {
-    const errors = entry && Array.isArray(entry.errors) ? entry.errors : [];
-    for (const error of errors) out.push(key + ': ' + String(error));
+    const errors = entry && Array.isArray(entry.errors) ? entry.errors.map(String) : [];
+    if (errors.length > 0) out.push({ key, errors, inProgress: Boolean(entry && entry.in_progress === true) });
   }
   return out;
 }
 
-// Tells the user of the first refresh that failed; later ones are logged only.
+// The errors of a "refresh_result", each "key: text".
+export function refreshFailures(result) {
+  return unreplaced(result).flatMap(({ key, errors }) => errors.map((error) => key + ': ' + error));
+}
+
+// `text` as one word of a POSIX shell, for the commands the notice gives.
+export function shellWord(text) {
+  return /^[\w\-./,:+@%=]+$/.test(text) ? text : "'" + text.replaceAll("'", "'\\''") + "'";
+}
+
+let busyTold = false;
+
+// Tells the user of the first refresh that failed; later ones are logged only. A refresh
+// that another download is doing says so (once while it lasts), not that the folder failed.
 export function tellRefreshFailure(result) {
-  const failures = refreshFailures(result);
-  if (failures.length === 0) return;
+  const entries = unreplaced(result);
+  const busy = entries.filter((entry) => entry.inProgress);
+  const failed = entries.filter((entry) => !entry.inProgress);
+  if (busy.length === 0) busyTold = false;
+  if (busy.length > 0) {
+    console.info('[Voxloom][Models] outdated files left to the download in progress:', busy.map((e) => e.key).join(', '));
+    if (!busyTold) showToast(tf('modelRefreshBusy', { keys: busy.map((e) => e.key).join(', ') }), 'info');
+    busyTold = true;
+  }
+  if (failed.length === 0) return;
+  const failures = failed.flatMap(({ key, errors }) => errors.map((error) => key + ': ' + error));
   console.warn('[Voxloom][Models] outdated files not replaced:', failures.join('; '));
   if (failureTold) return;
   failureTold = true;
-  showToast(tf('modelRefreshFailed', { error: failures.join('; ') }), 'warning');
+  const root = result && typeof result.models_root === 'string' && result.models_root ? shellWord(result.models_root) : '<models folder>';
+  showToast(tf('modelRefreshFailed', { error: failures.join('; '), keys: failed.map((e) => e.key).join(' '), root }), 'warning');
 }
 
 // Replaces the outdated files of `key`; resolves whether it replaced them all.

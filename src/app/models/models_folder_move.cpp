@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <optional>
-#include <set>
 #include <system_error>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "common/folder_size.h"
 #include "common/logging.h"
 #include "common/os_error.h"
+#include "common/own_entries.h"
 #include "common/text.h"
 
 namespace voxloom::app {
@@ -19,7 +19,6 @@ namespace {
 
 // A folder's identity, to notice a link that leads back into a walk.
 using DirId = std::pair<dev_t, ino_t>;
-using DirIds = std::set<DirId>;
 
 std::optional<DirId> dir_id(const fs::path& path) {
     struct stat info {};
@@ -53,40 +52,9 @@ bool lies_within(const fs::path& inner, const fs::path& outer) {
     }
 }
 
-struct CopyWalk {
-    DirId destination;  // the top folder being written
-    DirIds walking;     // the source folders on the way down to the one being copied
-};
-
-Status copy_tree(const fs::path& from, const fs::path& to, CopyWalk& walk) {
-    std::error_code ec;
-    fs::create_directories(to, ec);
-    if (ec) return make_error(os_error_text(ec));
-    const std::optional<DirId> id = dir_id(from);
-    if (!id) return make_error(os_error_text(errno));
-    // A link inside the source that leads into the destination.
-    if (*id == walk.destination) return make_error("cannot copy a folder into itself: " + files::path_text(to));
-    if (!walk.walking.insert(*id).second) return make_error("link loop at " + files::path_text(from));
-
-    fs::directory_iterator it(from, ec);
-    if (ec) return make_error(os_error_text(ec));
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        const fs::path entry = it->path();
-        const fs::path target = to / entry.filename();
-        std::error_code kind_ec;
-        if (fs::is_directory(entry, kind_ec)) {
-            if (Status copied = copy_tree(entry, target, walk); !copied) return copied;
-        } else if (std::error_code copy_ec;
-                   !fs::copy_file(entry, target, fs::copy_options::overwrite_existing, copy_ec) && copy_ec) {
-            return make_error(files::path_text(entry) + ": " + os_error_text(copy_ec));
-        }
-    }
-    if (ec) return make_error(os_error_text(ec));
-    walk.walking.erase(*id);
-    return Status::success();
-}
-
-// Moves one model folder; nothing when it moved, else the text for `errors`.
+// Moves one model folder; nothing when it moved, else the text for `errors`. Every step
+// names an entry inside a root held open and follows no link: a models root may be shared
+// with users who could plant one.
 std::optional<std::string> move_one(std::string_view name, const fs::path& old_root, const fs::path& new_root,
                                     ModelMoveReport& report) {
     const std::string label(name);
@@ -97,21 +65,25 @@ std::optional<std::string> move_one(std::string_view name, const fs::path& old_r
     std::error_code ec;
     fs::create_directories(new_root, ec);
     if (ec) return label + ": 无法创建目标目录 " + files::path_text(new_root) + ": " + os_error_text(ec);
+    auto from = files::open_folder(old_root);
+    auto to = files::open_folder(new_root);
+    if (!from || !to) return label + ": 搬移失败 " + (from ? to.error() : from.error());
 
     const std::uint64_t bytes = dir_size(source);
-    fs::rename(source, destination, ec);
-    if (!ec) {
+    if (files::move_own_folder(from.value().get(), to.value().get(), label, source)) {
         ++report.moved_dirs;
         report.moved_bytes += bytes;
         log::info(log::kAppTarget, "[ModelsPath] moved " + source.string() + " -> " + destination.string());
         return std::nullopt;
     }
-    // Another volume (or any other reason the rename failed): copy, then remove.
-    if (Status copied = copy_dir_recursive(source, destination); !copied)
+    // Another volume, a root the user may not change, or a folder that is not the user's
+    // (which stays where it is): copy, then remove what is the user's.
+    if (lies_within(destination, source))
+        return label + ": 搬移失败 cannot copy a folder into itself: " + files::path_text(destination);
+    if (Status copied = files::copy_folder(from.value().get(), to.value().get(), label, source); !copied)
         return label + ": 搬移失败 " + copied.error();
-    fs::remove_all(source, ec);
-    if (ec)
-        return label + ": 已复制到新位置但删除旧目录失败（请手动删 " + files::path_text(source) + "）: " + os_error_text(ec);
+    if (Status removed = files::remove_own_folder(from.value().get(), label, source); !removed)
+        return label + ": 已复制到新位置但删除旧目录失败（请手动删 " + files::path_text(source) + "）: " + removed.error();
     ++report.moved_dirs;
     report.moved_bytes += bytes;
     log::info(log::kAppTarget, "[ModelsPath] copied+removed " + source.string() + " -> " + destination.string());
@@ -123,18 +95,6 @@ std::optional<std::string> move_one(std::string_view name, const fs::path& old_r
 bool same_path(const fs::path& a, const fs::path& b) { return components(a) == components(b); }
 
 std::uint64_t dir_size(const fs::path& path) { return files::dir_size(path); }
-
-Status copy_dir_recursive(const fs::path& from, const fs::path& to) {
-    // A destination inside the source would be copied into itself again and again.
-    if (lies_within(to, from)) return make_error("cannot copy a folder into itself: " + files::path_text(to));
-    std::error_code ec;
-    fs::create_directories(to, ec);
-    if (ec) return make_error(os_error_text(ec));
-    const std::optional<DirId> destination = dir_id(to);
-    if (!destination) return make_error(os_error_text(errno));
-    CopyWalk walk{*destination, {}};
-    return copy_tree(from, to, walk);
-}
 
 ModelMoveReport move_model_dirs(const fs::path& old_root, const fs::path& new_root) {
     ModelMoveReport report;

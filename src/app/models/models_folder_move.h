@@ -24,13 +24,11 @@ struct ModelMoveReport {
     std::vector<std::string> errors;  // one text per folder not moved completely
 };
 
-// Moves each model folder of `old_root` that the new root does not have yet: a rename,
-// or a copy and a removal when the rename fails. Never fails; problems become texts.
+// Moves each model folder of `old_root` that the new root does not have yet: a rename of
+// a folder of the user's own, or else a copy (files.copy_folder: folders and regular files,
+// no link followed) and the removal of what is the user's. Never fails; problems become
+// texts.
 ModelMoveReport move_model_dirs(const fs::path& old_root, const fs::path& new_root);
-
-// Copies a folder tree; the first failure ends the copy (what was copied stays). Refuses
-// to copy a folder into itself or to follow a link back to a folder being copied.
-Status copy_dir_recursive(const fs::path& from, const fs::path& to);
 
 // Bytes of the files below `path`, links to folders followed (a link back to a folder
 // already being measured is not); what cannot be read counts 0. Never fails.

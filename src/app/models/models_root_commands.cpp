@@ -9,6 +9,7 @@
 #include "common/files.h"
 #include "common/logging.h"
 #include "common/os_error.h"
+#include "common/own_entries.h"
 #include "common/text.h"
 
 namespace voxloom::app {
@@ -32,10 +33,8 @@ Status check_new_root(const std::string& path) {
         return make_error(path + " 已存在且不是目录");
     fs::create_directories(root, ec);
     if (ec) return make_error("无法创建 " + path + ": " + os_error_text(ec));
-    const fs::path probe = root / kWriteProbe;
-    if (Status written = files::write_atomic(probe, "ok"); !written)
+    if (Status written = files::probe_writable(root, kWriteProbe); !written)
         return make_error(path + " 不可写: " + written.error());
-    fs::remove(probe, ec);  // a probe left behind changes nothing
     return Status::success();
 }
 

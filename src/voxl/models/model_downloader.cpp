@@ -151,18 +151,20 @@ std::string missing_files_text(const ModelCheck& check) {
     return std::to_string(others) + " missing, " + std::to_string(check.outdated) + " outdated";
 }
 
-voxloom::Result<std::string> refresh_model(const std::string& key) {
+voxloom::Result<RefreshOutcome> refresh_model(const std::string& key) {
     auto reply = run_model_downloader({"refresh", key});
     if (!reply) return voxloom::make_error(reply.error());
     const Json& value = reply.value();
     if (voxloom::json::string_member(value, "type") != "refresh_result")
         return voxloom::make_error(voxloom::json::string_member(value, "message").value_or("refresh gave no result"));
-    std::string errors;
+    RefreshOutcome outcome;
     const Json* results = value.contains("results") ? &value["results"] : nullptr;
-    if (results && results->is_object() && results->contains(key) && (*results)[key].is_object())
-        for (const Json& error : (*results)[key].value("errors", Json::array()))
-            if (error.is_string()) errors += (errors.empty() ? "" : "; ") + error.get<std::string>();
-    return errors;
+    if (!results || !results->is_object() || !results->contains(key) || !(*results)[key].is_object()) return outcome;
+    const Json& entry = (*results)[key];
+    outcome.in_progress = voxloom::json::bool_member(entry, "in_progress").value_or(false);
+    for (const Json& error : entry.value("errors", Json::array()))
+        if (error.is_string()) outcome.errors += (outcome.errors.empty() ? "" : "; ") + error.get<std::string>();
+    return outcome;
 }
 
 std::optional<std::string> download_line_echo(const Json& line, bool& all_ok) {

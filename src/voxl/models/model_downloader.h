@@ -29,10 +29,17 @@ struct ModelCheck {
 // "N outdated" or "N missing, M outdated".
 std::string missing_files_text(const ModelCheck& check);
 
+struct RefreshOutcome {
+    // The script's errors for the key, joined by "; " (empty when it replaced what it had to).
+    std::string errors;
+    // Another download of the key's files holds its folder: nothing was replaced, and that
+    // download replaces them itself.
+    bool in_progress = false;
+};
+
 // "refresh" `key`: the files of `key` that an earlier version installed are replaced from
-// the engine folder (no download). Gives the script's errors for `key`, joined by "; "
-// (empty when it replaced what it had to). Errors as run_model_downloader.
-voxloom::Result<std::string> refresh_model(const std::string& key);
+// the engine folder (no download). Errors as run_model_downloader.
+voxloom::Result<RefreshOutcome> refresh_model(const std::string& key);
 
 // How long a run may take: no limit, or this long (then the script and what it started
 // are ended, and the run fails with kDownloaderTimedOut).

@@ -1,9 +1,11 @@
 #include "voxl/models/model_gate.h"
 
+#include "common/config.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/console_question.h"
 #include "voxl/console/exit_code.h"
 #include "voxl/models/model_downloader.h"
+#include "voxl/models/root_advice.h"
 
 namespace voxl {
 namespace {
@@ -15,17 +17,23 @@ std::string not_installed(const std::string& label, std::size_t missing) {
 // Files an earlier version installed are replaced from the engine folder, without a
 // question: nothing is downloaded, so --offline allows it too.
 int refresh(const std::string& key, const std::string& label, const GlobalOptions& globals) {
-    auto errors = refresh_model(key);
-    if (errors && errors.value().empty()) {
+    auto outcome = refresh_model(key);
+    if (outcome && outcome.value().errors.empty()) {
         auto check = check_model(key);
         if (check && check.value().installed) {
             if (!globals.quiet) eprint_line("voxl: updated " + label + " from the engine folder");
             return kExitSuccess;
         }
     }
+    if (outcome && outcome.value().in_progress) {
+        // That download replaces the files itself: nothing is wrong with the folder.
+        print_error(label + " is outdated and is being updated: " + outcome.value().errors);
+        return kExitFailure;
+    }
     print_error(label + " is outdated and could not be updated: " +
-                (errors ? errors.value() : errors.error()));
-    eprint_line("  make the models folder writable, or move it with 'voxl models set-path <dir>'");
+                (outcome ? outcome.value().errors : outcome.error()));
+    for (const std::string& line : own_root_advice(voxloom::config::models_root(), "<dir>", {key}))
+        eprint_line(line);
     return kExitFailure;
 }
 

@@ -11,6 +11,7 @@
 #include "common/folder_size.h"
 #include "common/json.h"
 #include "common/os_error.h"
+#include "common/own_entries.h"
 #include "common/system_memory.h"
 #include "common/text.h"
 #include "voxl/console/command_args.h"
@@ -19,6 +20,7 @@
 #include "voxl/console/exit_code.h"
 #include "voxl/models/model_catalog.h"
 #include "voxl/models/model_downloader.h"
+#include "voxl/models/root_advice.h"
 
 namespace voxl {
 namespace {
@@ -27,9 +29,23 @@ namespace fs = std::filesystem;
 using voxloom::Json;
 using voxloom::OrderedJson;
 
-// The folders set-path moves, in this order.
-constexpr std::array<std::string_view, 7> kModelDirNames = {"asr", "speaker", "pyannote-segmentation", "vad",
-                                                            "wespeaker", "plda", "bin"};
+// The folders set-path moves, in this order, with the keys whose files they hold (what
+// `models pull` installs into a folder that could not be moved).
+struct ModelFolder {
+    std::string_view name;
+    std::vector<std::string> keys;
+};
+
+const std::array<ModelFolder, 7>& model_folders() {
+    static const std::array<ModelFolder, 7> folders = {{{"asr", {"x_asr_zh_en", "x_asr_zh_en_160ms"}},
+                                                        {"speaker", {"speaker"}},
+                                                        {"pyannote-segmentation", {"segmentation"}},
+                                                        {"vad", {"vad"}},
+                                                        {"wespeaker", {"wespeaker"}},
+                                                        {"plda", {"plda"}},
+                                                        {"bin", {"ffmpeg"}}}};
+    return folders;
+}
 
 // The engine's memory at its peak: a long recording is decoded by up to 8 decoder processes
 // of about 105 MB each, within a budget of 1400 MB for all of them, plus the engine itself.
@@ -91,18 +107,26 @@ fs::path canonical_or_given(const fs::path& path) {
     return ec ? path : resolved;
 }
 
-// A catalog model that is not installed, as the list shows it: files that an earlier
-// version installed are "outdated" (the program replaces them from its engine folder).
-std::string not_installed_line(const std::string& key, std::string_view description, const Json& item) {
-    const std::uint64_t missing = count_member(item, "missing_count");
+// Whether a key's only unsound files are ones an earlier version installed: the model is
+// there and works once the program replaces them from its engine folder.
+bool only_outdated(const Json& item) {
+    return count_member(item, "outdated_count") > 0 && count_member(item, "missing_count") == 0 &&
+           count_member(item, "incomplete_count") == 0 && count_member(item, "tampered_count") == 0 &&
+           count_member(item, "unreadable_count") == 0;
+}
+
+std::string list_line(std::string_view state, const std::string& key, const std::string& size,
+                      std::string_view description) {
+    return "  " + std::string(state) + "  " + padded_right(key, 22) + " " + padded_left(size, 10) + "   " +
+           std::string(description);
+}
+
+// A catalog model with missing or damaged files, as the list shows it.
+std::string missing_line(const std::string& key, std::string_view description, const Json& item) {
     const std::uint64_t outdated = count_member(item, "outdated_count");
-    const bool only_outdated = outdated > 0 && missing == 0 && count_member(item, "incomplete_count") == 0 &&
-                               count_member(item, "tampered_count") == 0 && count_member(item, "unreadable_count") == 0;
-    std::string files = only_outdated ? std::to_string(outdated) + " file(s) outdated"
-                                      : std::to_string(missing) + " file(s) missing";
-    if (!only_outdated && outdated > 0) files += ", " + std::to_string(outdated) + " outdated";
-    return std::string(only_outdated ? "  [outdated ]  " : "  [missing  ]  ") + padded_right(key, 22) + " " +
-           padded_left("-", 10) + "   " + std::string(description) + " (" + files + ")";
+    std::string files = std::to_string(count_member(item, "missing_count")) + " file(s) missing";
+    if (outdated > 0) files += ", " + std::to_string(outdated) + " outdated";
+    return list_line("[missing  ]", key, "-", description) + " (" + files + ")";
 }
 
 int models_list(const GlobalOptions& globals) {
@@ -125,14 +149,19 @@ int models_list(const GlobalOptions& globals) {
     for (const ModelCatalogEntry& entry : MODEL_CATALOG) {
         const std::string key(entry.key);
         const Json item = results.is_object() && results.contains(key) ? results[key] : Json::object();
-        if (voxloom::json::bool_member(item, "all_exist").value_or(false)) {
-            ++installed;
-            const std::uint64_t size = size_of_dir_member(item);
-            total += size;
-            out_line("  [installed]  " + padded_right(key, 22) + " " + padded_left(format_size(size), 10) + "   " +
-                     std::string(entry.description));
+        const bool sound = voxloom::json::bool_member(item, "all_exist").value_or(false);
+        if (!sound && !only_outdated(item)) {
+            out_line(missing_line(key, entry.description, item));
+            continue;
+        }
+        ++installed;
+        const std::uint64_t size = size_of_dir_member(item);
+        total += size;
+        if (sound) {
+            out_line(list_line("[installed]", key, format_size(size), entry.description));
         } else {
-            out_line(not_installed_line(key, entry.description, item));
+            out_line(list_line("[outdated ]", key, format_size(size), entry.description) + " (" +
+                     std::to_string(count_member(item, "outdated_count")) + " file(s) outdated)");
         }
     }
     out_line("");
@@ -210,6 +239,26 @@ int models_pull(const std::vector<std::string>& keys, const GlobalOptions& globa
     return code;
 }
 
+// Removes the model folder `folder` of `root`: reached from the root a name at a time
+// without following a link, and removed only when all of it is the user's own folders and
+// regular files (a models folder may be shared with others who could plant links in it).
+voxloom::Status remove_model_folder(const fs::path& root, const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(folder, ec))) return voxloom::Status::success();  // nothing to remove
+    const auto plain = [](const fs::path& path) {  // "/a/b/" is "/a/b"
+        fs::path normal = path.lexically_normal();
+        return normal.has_filename() || !normal.has_relative_path() ? normal : normal.parent_path();
+    };
+    const fs::path relative = plain(folder).lexically_relative(plain(root));
+    if (relative.empty() || relative == "." || *relative.begin() == "..")
+        return voxloom::make_error("refusing " + path_text(folder) + ": it does not lie below " + path_text(root));
+    auto top = voxloom::files::open_folder(root);
+    if (!top) return voxloom::make_error(top.error());
+    auto parent = voxloom::files::open_folder_below(top.value().get(), root, relative.parent_path());
+    if (!parent) return voxloom::make_error(parent.error());
+    return voxloom::files::remove_own_folder(parent.value().get(), relative.filename().string(), folder);
+}
+
 // One key of `models rm`; false when it failed.
 bool remove_one(const std::string& key, const GlobalOptions& globals) {
     auto reply = run_model_downloader({"check", key});
@@ -236,10 +285,8 @@ bool remove_one(const std::string& key, const GlobalOptions& globals) {
             return true;
         }
     }
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-    if (ec) {
-        print_error("cannot remove " + path_text(folder) + ": " + voxloom::os_error_text(ec));
+    if (auto removed = remove_model_folder(voxloom::config::models_root(), folder); !removed) {
+        print_error("cannot remove " + path_text(folder) + ": " + removed.error());
         return false;
     }
     if (!globals.quiet) eprint_line("removed " + key + " (" + format_size(size) + " freed)");
@@ -319,6 +366,60 @@ int models_path(const GlobalOptions& globals) {
     return kExitSuccess;
 }
 
+// What set-path did with the model folders of the old root.
+struct FolderMoves {
+    std::vector<std::string> lines;   // one per folder, for standard error
+    std::vector<std::string> moved;   // names now in the new root
+    std::vector<std::string> failed;  // names that could not be moved
+    std::vector<std::string> failed_keys;
+    bool new_root_has_models = false;  // a model folder is in the new root afterwards
+};
+
+// Renames each model folder of `old_root` that `new_root` lacks into it (a rename only,
+// never a copy). Only folders of the user's own move; nothing on the way follows a link.
+FolderMoves move_model_folders(const fs::path& old_root, const fs::path& new_root) {
+    FolderMoves moves;
+    auto from = voxloom::files::open_folder(old_root);
+    auto to = voxloom::files::open_folder(new_root);
+    if (!from || !to) {
+        moves.lines.push_back("  could not move the model folders (" + (from ? to.error() : from.error()) + ")");
+        moves.failed.emplace_back();
+        return moves;
+    }
+    for (const ModelFolder& folder : model_folders()) {
+        const std::string name(folder.name);
+        if (!voxloom::files::has_entry(from.value().get(), name)) continue;
+        if (voxloom::files::has_entry(to.value().get(), name)) {
+            moves.lines.push_back("  " + name + ": target exists, skipped");
+            continue;
+        }
+        const auto moved = voxloom::files::move_own_folder(from.value().get(), to.value().get(), name, old_root / name);
+        if (moved) {
+            moves.lines.push_back("  moved " + name);
+            moves.moved.push_back(name);
+            continue;
+        }
+        moves.lines.push_back("  " + name + ": could not move (" + moved.error() + ")");
+        moves.failed.push_back(name);
+        moves.failed_keys.insert(moves.failed_keys.end(), folder.keys.begin(), folder.keys.end());
+    }
+    for (const ModelFolder& folder : model_folders())
+        if (voxloom::files::has_entry(to.value().get(), std::string(folder.name))) moves.new_root_has_models = true;
+    return moves;
+}
+
+// Puts the folders set-path moved back where they were, when it cannot save the new root.
+void move_back(const fs::path& old_root, const fs::path& new_root, const std::vector<std::string>& names) {
+    auto from = voxloom::files::open_folder(new_root);
+    auto to = voxloom::files::open_folder(old_root);
+    for (const std::string& name : names) {
+        const auto back = from && to ? voxloom::files::move_own_folder(from.value().get(), to.value().get(), name,
+                                                                       new_root / name)
+                                     : voxloom::Status(voxloom::make_error(from ? to.error() : from.error()));
+        if (!back) eprint_line("  " + name + " stays in " + path_text(new_root) + ": " + back.error());
+    }
+}
+
 int models_set_path(const ParsedArgs& parsed, const GlobalOptions& globals) {
     if (parsed.positionals.empty()) {
         print_error("models set-path needs a directory");
@@ -341,42 +442,38 @@ int models_set_path(const ParsedArgs& parsed, const GlobalOptions& globals) {
         print_error("cannot create " + path_text(target) + ": " + voxloom::os_error_text(ec));
         return kExitFailure;
     }
-    const fs::path probe = target / ".voxl_write_test";
-    if (FILE* file = std::fopen(probe.c_str(), "wb"); !file || std::fputs("ok", file) < 0 || std::fclose(file) != 0) {
-        const int error = errno;
-        print_error(path_text(target) + " is not writable: " + voxloom::os_error_text(error));
+    if (auto probed = voxloom::files::probe_writable(target, ".voxl_write_test"); !probed) {
+        print_error(path_text(target) + " is not writable: " + probed.error());
         return kExitFailure;
     }
-    fs::remove(probe, ec);
 
     const fs::path old_root = voxloom::config::models_root();
+    // The folders move before the new root is stored, so that a root none of them could
+    // reach is never stored in place of one that holds the models.
+    FolderMoves moves;
+    if (!no_move && can_examine(old_root) && !same_path(old_root, target)) moves = move_model_folders(old_root, target);
+    if (!moves.failed.empty() && !moves.new_root_has_models) {
+        print_error("no model folder could be moved from " + path_text(old_root) + " to " + path_text(target) +
+                    ", so the models root stays " + path_text(old_root));
+        for (const std::string& line : moves.lines) eprint_line(line);
+        for (const std::string& line : own_root_advice(old_root, shell_word(path_text(target)), moves.failed_keys))
+            eprint_line(line);
+        return kExitFailure;
+    }
     if (auto saved = voxloom::config::save_models_root(target); !saved) {
         print_error("cannot save config: " + saved.error());
+        move_back(old_root, target, moves.moved);
         return kExitFailure;
     }
     eprint_line("models root: " + path_text(old_root) + " -> " + path_text(target));
-
-    if (!no_move && can_examine(old_root) && !same_path(old_root, target)) {
-        std::size_t moved = 0;
-        for (std::string_view name_view : kModelDirNames) {
-            const std::string name(name_view);
-            const fs::path from = old_root / name;
-            if (!fs::exists(fs::symlink_status(from, ec))) continue;
-            if (fs::exists(fs::symlink_status(target / name, ec))) {
-                eprint_line("  " + name + ": target exists, skipped");
-                continue;
-            }
-            std::error_code rename_ec;
-            fs::rename(from, target / name, rename_ec);
-            if (rename_ec) {
-                eprint_line("  " + name + ": could not move (" + voxloom::os_error_text(rename_ec) +
-                            "). Re-download with: voxl models pull " + name);
-            } else {
-                eprint_line("  moved " + name);
-                ++moved;
-            }
-        }
-        if (moved > 0) eprint_line("moved " + std::to_string(moved) + " model dir(s)");
+    for (const std::string& line : moves.lines) eprint_line(line);
+    if (!moves.moved.empty()) eprint_line("moved " + std::to_string(moves.moved.size()) + " model dir(s)");
+    if (!moves.failed.empty()) {
+        // The new root is in use; what stayed behind is installed anew or copied over.
+        eprint_line("  install what could not be moved: voxl models pull " + joined(moves.failed_keys, " "));
+        for (const std::string& name : moves.failed)
+            if (!name.empty()) eprint_line("  or copy it: cp -a " + shell_word(path_text(old_root / name)) + " " +
+                        shell_word(path_text(target)) + "/");
     }
     if (!globals.quiet) {
         eprint_line("");

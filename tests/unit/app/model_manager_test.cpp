@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -512,7 +513,7 @@ TEST_F(ModelsRootTest, a_root_inside_a_model_folder_is_not_copied_into_itself) {
     EXPECT_FALSE(fs::exists(new_root / "asr"));  // nothing was copied
 }
 
-TEST(models_folder_move, copy_and_size_follow_links_but_not_in_circles) {
+TEST(models_folder_move, size_follows_links_but_not_in_circles) {
     vt::TempDir dir;
     const fs::path source = dir / "source";
     vt::write_file(source / "a.bin", "12345");
@@ -520,19 +521,41 @@ TEST(models_folder_move, copy_and_size_follow_links_but_not_in_circles) {
     vt::write_file(dir / "outside" / "c.bin", "12");
     fs::create_directory_symlink(dir / "outside", source / "linked");
     EXPECT_EQ(dir_size(source), 10u);
-
-    ASSERT_TRUE(copy_dir_recursive(source, dir / "copy").ok());
-    EXPECT_EQ(vt::read_file(dir / "copy" / "sub" / "b.bin"), "123");
-    EXPECT_EQ(vt::read_file(dir / "copy" / "linked" / "c.bin"), "12");
-    EXPECT_FALSE(fs::is_symlink(dir / "copy" / "linked"));
-
-    // A link back to the top: counted once, and the copy refuses instead of recursing.
+    // A link back to the top is counted once.
     fs::create_directory_symlink(source, source / "sub" / "loop");
     EXPECT_EQ(dir_size(source), 10u);
-    const Status looped = copy_dir_recursive(source, dir / "copy2");
-    ASSERT_FALSE(looped.ok());
-    EXPECT_TRUE(looped.error().starts_with("link loop at ")) << looped.error();
     EXPECT_EQ(dir_size(dir / "missing"), 0u);
+}
+
+TEST_F(ModelsRootTest, folders_another_user_planted_are_copied_without_following_links_and_left_to_them) {
+    // A shared root where another user made two model folders: they cannot be renamed
+    // away from that user, so they are copied; a link in one ends its copy, named.
+    if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user is made by root";
+    const fs::path old_root = home_.home() / "old";
+    const fs::path new_root = home_.home() / "new";
+    ASSERT_TRUE(config::save_models_root(old_root).ok());
+    vt::write_file(home_.home() / "secret.txt", "root's own");
+    fs::permissions(home_.home() / "secret.txt", fs::perms::owner_read | fs::perms::owner_write);
+    vt::write_file(old_root / "asr" / "x_asr_zh_en" / "a.bin", "12345");
+    fs::create_symlink(home_.home() / "secret.txt", old_root / "asr" / "x_asr_zh_en" / "b.bin");
+    vt::write_file(old_root / "plda" / "clustering.json", "{}");
+    for (const char* path : {"asr", "asr/x_asr_zh_en", "asr/x_asr_zh_en/a.bin", "asr/x_asr_zh_en/b.bin", "plda",
+                             "plda/clustering.json"})
+        ASSERT_EQ(::lchown((old_root / path).c_str(), 4343, 4343), 0) << path;
+
+    const Json reply = answer("set_models_path", {{"path", new_root.string()}, {"move_existing", true}});
+    const fs::path link = old_root / "asr" / "x_asr_zh_en" / "b.bin";
+    EXPECT_EQ(reply.value("errors", Json()),
+              (Json{"asr: 搬移失败 refusing " + link.string() + ": it is a symbolic link",
+                    "plda: 已复制到新位置但删除旧目录失败（请手动删 " + (old_root / "plda").string() + "）: refusing " +
+                        (old_root / "plda").string() + ": it belongs to another user (uid 4343)"}))
+        << reply.dump();
+    EXPECT_EQ(reply.value("moved_dirs", 9), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(new_root / "asr" / "x_asr_zh_en" / "b.bin")));
+    EXPECT_EQ(vt::read_file(new_root / "plda" / "clustering.json"), "{}");
+    EXPECT_EQ(vt::read_file(old_root / "plda" / "clustering.json"), "{}");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(vt::read_file(home_.home() / "secret.txt"), "root's own");
 }
 
 TEST_F(ModelManagerTest, the_program_bodies_use_the_program_state) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/config.h"
 #include "common/json.h"
 #include "support/engine_folder.h"
 #include "support/stream_capture.h"
@@ -22,6 +23,7 @@
 #include "voxl/models/model_catalog.h"
 #include "voxl/models/model_downloader.h"
 #include "voxl/models/model_gate.h"
+#include "voxl/models/root_advice.h"
 
 namespace {
 
@@ -215,6 +217,19 @@ TEST_F(FakeDownloader, gate_decides_by_flags_console_and_answer) {
          {"check", "download"},
          {"voxl: installing transcription model 'x_asr_zh_en' ...", "  fetching model.bin", "",
           "voxl: error: installation of transcription model 'x_asr_zh_en' did not complete"}},
+        {"outdated, another download replacing it: that download is named", "outdated_busy", {.yes = true}, false,
+         std::nullopt, 1, {"check", "refresh"},
+         {"voxl: error: transcription model 'x_asr_zh_en' is outdated and is being updated: another download of "
+          "x_asr_zh_en is in progress; try again when it ends"}},
+        {"outdated and not replaceable: the roads to a folder the user can write", "outdated_stuck", {.offline = true},
+         false, std::nullopt, 1, {"check", "refresh"},
+         {"voxl: error: transcription model 'x_asr_zh_en' is outdated and could not be updated: cannot write "
+          "/models/x_asr_zh_en/clustering.json.partial: [Errno 30] Read-only file system",
+          "  to use a models folder you can write, start it empty and install the models you use into it:",
+          "    voxl models set-path <dir> --no-move && voxl models pull x_asr_zh_en",
+          "  or copy the models there first and then choose it:",
+          "    mkdir -p <dir> && cp -a " + voxl::shell_word(voxloom::config::models_root().string() + "/.") +
+              " <dir>/ && voxl models set-path <dir>"}},
         {"check without JSON", "no_json", {.yes = true}, false, std::nullopt, 1, {"check"},
          {"voxl: error: model_downloader.py produced no JSON output.", "stdout: nothing to report here",
           "stderr: a complaint on stderr"}},

@@ -1,0 +1,63 @@
+#pragma once
+// Acting on the entries of a folder that other users may write too, such as a models
+// folder a group shares: every step names an entry inside a folder held open, follows no
+// link, and creates, writes, moves or removes only regular files and folders of the
+// running user. Anything else is refused, untouched, with a text naming it:
+//   "refusing PATH: it is a symbolic link"
+//   "refusing PATH: it is not a regular file" / "... it is not a folder"
+//   "refusing PATH: it belongs to another user (uid N)"
+// Failures of the system are "cannot ACTION PATH: the system's error".
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "common/process/unique_fd.h"
+#include "common/result.h"
+
+namespace voxloom::files {
+
+enum class EntryKind { File, Folder };
+
+// Why the entry described by `info` (an lstat of `shown`) may not be acted on as `kind`
+// by this process, or nothing.
+std::optional<std::string> entry_refusal(const struct stat& info, EntryKind kind, const std::filesystem::path& shown);
+
+// The folder `path` opened for reading, as the caller names it (links on the way are
+// followed: the user chose that path).
+Result<UniqueFd> open_folder(const std::filesystem::path& path);
+
+// The folder `relative` below the open folder `base` (named `base_shown` in messages),
+// opened one name at a time without following a link; a ".." is refused. Whose folders
+// they are is not asked: only what is acted on in them has to be ours.
+Result<UniqueFd> open_folder_below(int base, const std::filesystem::path& base_shown,
+                                   const std::filesystem::path& relative);
+
+// Whether `folder` holds an entry of any kind named `name` (a link counts, unfollowed).
+bool has_entry(int folder, const std::string& name);
+
+// Whether `path` names a folder, a link to one not counted.
+bool is_real_folder(const std::filesystem::path& path);
+
+// Writes the two bytes "ok" into a new file `name` of `folder` and removes it again. A
+// file of that name left by an earlier probe of ours is replaced; any other entry there is
+// refused. The error is the system's text or the refusal.
+Status probe_writable(const std::filesystem::path& folder, const std::string& name);
+
+// Renames our folder `name` of the open folder `from` to the same name in `to`, never over
+// an entry that is there. `shown` names the source in messages.
+Status move_own_folder(int from, int to, const std::string& name, const std::filesystem::path& shown);
+
+// Copies the folder `name` of `from` into a new folder of that name in `to` (an entry
+// there already is refused): folders and regular files only, each new file made anew with
+// its source's permission bits; a link or other entry in the source ends the copy naming
+// it. What was copied before a failure stays.
+Status copy_folder(int from, int to, const std::string& name, const std::filesystem::path& shown);
+
+// Removes the folder `name` of `parent` with everything below it, when all of it is
+// folders and regular files of ours; otherwise nothing is removed and the refusal names
+// the first entry that is not.
+Status remove_own_folder(int parent, const std::string& name, const std::filesystem::path& shown);
+
+}  // namespace voxloom::files
