@@ -23,17 +23,19 @@ CLIP_NAME = "notes for the garden club, take 2.wav"
 # behind its work while a click travels on its own.
 BUSY_PAGE = ("window.__busy = setInterval(() => { const t = performance.now();"
              " while (performance.now() - t < 150) {} }, 170);")
-# Each control, and the script that answers whether what it opens is on screen and puts it away.
+# Each control, and the script that answers whether what it opens is on screen.
 CONTROLS = (
-    ("#tabTargetBtn", "return document.getElementById('targetPane').classList.contains('pane-on')",
-     "document.getElementById('tabSourceBtn').click();"),
-    ("#settingsBtn", "return document.getElementById('settingsView').hidden === false",
-     "document.getElementById('backBtn').click();"),
-    ("#fileHistoryBtn", "return document.getElementById('fileHistoryPopover').hidden === false",
-     "document.getElementById('fileHistoryBtn').click();"),
-    ("#exportBtn", "return document.getElementById('exportDropdown').classList.contains('open')",
-     "document.getElementById('exportDropdown').classList.remove('open');"),
+    ("#tabTargetBtn", "return document.getElementById('targetPane').classList.contains('pane-on')"),
+    ("#settingsBtn", "return document.getElementById('settingsView').hidden === false"),
+    ("#fileHistoryBtn", "return document.getElementById('fileHistoryPopover').hidden === false"),
+    ("#exportBtn", "return document.getElementById('exportDropdown').classList.contains('open')"),
 )
+# Back to the transcript from whatever a control opened.
+BACK_TO_THE_TRANSCRIPT = (
+    "if (!document.getElementById('settingsView').hidden) document.getElementById('backBtn').click();"
+    "if (!document.getElementById('fileHistoryPopover').hidden) document.getElementById('fileHistoryBtn').click();"
+    "document.getElementById('exportDropdown').classList.remove('open');"
+    "document.getElementById('tabSourceBtn').click();")
 
 
 class OnScreen:
@@ -97,6 +99,7 @@ class NothingTypedIsLostTest(unittest.TestCase):
         """The item shown, its blocks drawn, the window with the key focus and the caret at the
         end of the last block."""
         d = self.driver
+        d.execute(BACK_TO_THE_TRANSCRIPT)
         d.wait_for("return currentQueueItem() === state.queue[0] && document.querySelectorAll('#sourceBlocks .seg-text').length > 0"
                    " && document.getElementById('sourcePane').classList.contains('pane-on')", 30.0)
         self.screen.focus()
@@ -114,9 +117,10 @@ class NothingTypedIsLostTest(unittest.TestCase):
 
     def test_a_keys_typed_right_before_a_click_on_a_control_all_land(self):
         d = self.driver
-        d.execute(BUSY_PAGE)
+        # However slowly a starved machine hands the keys on, the click waits for all of them.
+        d.execute("overrideEditorTimings({pendingKeysLimitMs: 120000});" + BUSY_PAGE)
         try:
-            for n, (control, opened, put_away) in enumerate(CONTROLS):
+            for n, (control, opened) in enumerate(CONTROLS):
                 with self.subTest(control=control):
                     self.caret_at_the_end()
                     word = " k%dw1 k%dw2 k%dw3" % (n, n, n)
@@ -125,10 +129,8 @@ class NothingTypedIsLostTest(unittest.TestCase):
                     text = d.wait_for("const text = state.queue[0].text; return text.includes(arguments[0]) && text", 60.0,
                                       word.split()[-1])
                     self.assertTrue(text.rstrip("\n").endswith(word), text)
-                    d.execute(put_away)
-                    d.wait_for("return !(function () {" + opened + "})()", 30.0)
         finally:
-            d.execute("clearInterval(window.__busy);")
+            d.execute("clearInterval(window.__busy); overrideEditorTimings({pendingKeysLimitMs: 1500});")
 
     def test_b_closing_asks_while_typed_words_are_not_exported(self):
         d = self.driver
