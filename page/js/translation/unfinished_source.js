@@ -5,10 +5,8 @@
 // says why and names the file, as the export's does.
 
 import { tf } from '../i18n/i18n.js';
-import { failedWithoutText, queueItemTranscriptToCome } from '../queue/queue_items.js';
+import { unfinishedTranscriptReason } from '../queue/queue_items.js';
 import { queueNameLine } from '../queue/queue_status_text.js';
-
-const WAITING_STATUSES = Object.freeze(['pending', 'downloading']);
 
 const REFUSAL_KEYS = Object.freeze({
   translate: Object.freeze({ failed: 'translateFailedItem', waiting: 'translateWhileTranscribing', running: 'translateWhileFileTranscribing' }),
@@ -17,9 +15,6 @@ const REFUSAL_KEYS = Object.freeze({
 
 // Why `item` gives no text to `kind` ("translate" or "restore") yet, or ''.
 export function unfinishedSourceRefusal(kind, item) {
-  const keys = REFUSAL_KEYS[kind];
-  const name = { name: queueNameLine(item) };
-  if (failedWithoutText(item)) return tf(keys.failed, name);
-  if (!queueItemTranscriptToCome(item)) return '';
-  return tf(WAITING_STATUSES.includes(item.status) ? keys.waiting : keys.running, name);
+  const reason = unfinishedTranscriptReason(item);
+  return reason === '' ? '' : tf(REFUSAL_KEYS[kind][reason], { name: queueNameLine(item) });
 }
