@@ -21,7 +21,9 @@ const FOCUS_TAKERS = 'input, select, textarea, button, a[href], [tabindex]';
 // meanwhile still finds it.
 const KEY_ATTRIBUTE = 'data-key';
 
-// The press being held: { event, target, pageKeepsFocus }, or null.
+// The press being held: { event, target, way (back to the target), pageKeepsFocus }, or
+// null. A press that a control kept from reaching the document keeps the focus as that
+// control left it.
 let heldPress = null;
 // The clicks this module hands on: never held again.
 const handedOn = new WeakSet();
