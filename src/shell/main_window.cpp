@@ -2,12 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
+#include "common/logging.h"
 #include "shell/callback_guard.h"
 #include "shell/ui_thread.h"
 
 namespace voxloom::shell {
 namespace {
+
+using log::kAppTarget;
+
+// How long a page may take to answer a close request before the next one closes the
+// window all the same (a busy page answers within a second or two).
+constexpr std::chrono::milliseconds kCloseAnswerGrace{3000};
+// The question to the page, and its answer when it takes the request over (page/BRIDGE.md).
+constexpr const char* kCloseQuestionScript =
+    "window.__voxloomCloseRequested ? String(window.__voxloomCloseRequested()) : 'close'";
+constexpr std::string_view kPageTookOver = "asked";
 
 // Context-menu entries the page keeps: editing the text under the pointer. Navigation,
 // opening links and images elsewhere, downloads and the inspector have no place in an
@@ -29,7 +42,8 @@ bool kept(WebKitContextMenuAction action) {
 }  // namespace
 
 MainWindow::MainWindow(GtkApplication* application, WebKitWebContext* context, WebKitUserContentManager* content,
-                       bool automation, const WindowOptions& options) {
+                       bool automation, const WindowOptions& options)
+    : close_question_(kCloseAnswerGrace), pending_answers_(g_cancellable_new()) {
     assert_main_thread();
     GtkWidget* window = gtk_application_window_new(application);
     window_ = GTK_WINDOW(window);
@@ -63,6 +77,7 @@ MainWindow::MainWindow(GtkApplication* application, WebKitWebContext* context, W
     g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), this);
     g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), this);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), this);
 
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view_));
     gtk_widget_show_all(window);
@@ -70,6 +85,8 @@ MainWindow::MainWindow(GtkApplication* application, WebKitWebContext* context, W
 
 MainWindow::~MainWindow() {
     assert_main_thread();
+    g_cancellable_cancel(pending_answers_);
+    g_object_unref(pending_answers_);
     if (window_) {
         g_signal_handlers_disconnect_by_data(window_, this);
         if (view_) g_signal_handlers_disconnect_by_data(view_, this);
@@ -100,6 +117,56 @@ void MainWindow::on_destroy(GtkWidget*, gpointer self) {
     auto* window = static_cast<MainWindow*>(self);
     window->window_ = nullptr;
     window->view_ = nullptr;
+}
+
+// The window manager's close (the title bar's button, Alt+F4, the task bar) asks the page:
+// it closes the window itself, or asks the user about edits no export has written out.
+gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+    bool keep = false;
+    guarded("close request", [&] { keep = static_cast<MainWindow*>(self)->ask_page_before_closing(); });
+    return keep ? TRUE : FALSE;
+}
+
+bool MainWindow::ask_page_before_closing() {
+    if (!view_) return false;
+    switch (close_question_.requested(CloseQuestion::Clock::now())) {
+    case CloseStep::close:
+        log::warn(kAppTarget, "[Voxloom] the page has not answered the request to close; closing the window");
+        return false;
+    case CloseStep::wait:
+        return true;
+    case CloseStep::ask_page:
+        break;
+    }
+    webkit_web_view_evaluate_javascript(view_, kCloseQuestionScript, -1, nullptr, nullptr, pending_answers_,
+                                        on_close_answer, this);
+    return true;
+}
+
+void MainWindow::on_close_answer(GObject* view, GAsyncResult* result, gpointer self) {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    // Cancelled: the window object is gone, and `self` with it.
+    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    std::string answer;
+    if (value && jsc_value_is_string(value)) {
+        gchar* text = jsc_value_to_string(value);
+        answer = text ? text : "";
+        g_free(text);
+    }
+    const std::string failure = error ? error->message : "";
+    if (error) g_error_free(error);
+    if (value) g_object_unref(value);
+    if (cancelled) return;
+    guarded("close answer", [&] {
+        auto* window = static_cast<MainWindow*>(self);
+        window->close_question_.answered();
+        if (answer == kPageTookOver || !window->window_) return;
+        // No page to ask (none loaded, or it could not answer): nothing of the user's is
+        // held there, and the window closes as asked.
+        if (!failure.empty()) log::warn(kAppTarget, "[Voxloom] the page could not answer the request to close: " + failure);
+        gtk_widget_destroy(GTK_WIDGET(window->window_));
+    });
 }
 
 gboolean MainWindow::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,

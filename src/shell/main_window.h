@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "shell/close_question.h"
+
 namespace voxloom::shell {
 
 struct WindowOptions {
@@ -66,6 +68,10 @@ private:
     static gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer self);
     static gboolean on_window_state(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
     static void on_destroy(GtkWidget* widget, gpointer self);
+    static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);
+    static void on_close_answer(GObject* view, GAsyncResult* result, gpointer self);
+    // Whether the window stays for now: the page was asked, or is still to answer.
+    bool ask_page_before_closing();
     static gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent* event,
                                     WebKitHitTestResult* hit, gpointer self);
 
@@ -74,6 +80,9 @@ private:
     std::optional<Press> last_press_;
     bool maximized_ = false;
     std::uint64_t key_presses_ = 0;
+    CloseQuestion close_question_;
+    // Cancels a question to the page still unanswered when the window object goes.
+    GCancellable* pending_answers_ = nullptr;
 };
 
 }  // namespace voxloom::shell

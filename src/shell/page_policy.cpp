@@ -103,10 +103,12 @@ void on_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReaso
     });
 }
 
+// The view itself asks to close (the automation session ends): that is no request of the
+// user's for the page to answer, so the window goes at once.
 void on_close(WebKitWebView* view, gpointer) {
     guarded("page close", [&] {
         GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-        if (GTK_IS_WINDOW(top)) gtk_window_close(GTK_WINDOW(top));
+        if (GTK_IS_WINDOW(top)) gtk_widget_destroy(top);
     });
 }
 

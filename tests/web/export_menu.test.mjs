@@ -29,11 +29,12 @@ test('saved, cancelled or failed: each told as it is', async () => {
   }
 });
 
-test('an empty pane ends the export silently; a pane of spaces is text and is exported', async () => {
+test('an empty pane ends the export, saying why for the translation; a pane of spaces is text and is exported', async () => {
+  const emptyTranslation = { text: 'The translation is empty: translate first, or export the source from the Source tab', type: 'warning' };
   const cases = [
-    { name: 'translation tab before any translation', tab: 'tabTargetBtn', text: 'some words', saved: [] },
-    { name: 'no transcript at all', tab: null, text: null, saved: [] },
-    { name: 'a transcript of spaces only', tab: null, text: '   ', saved: ['   '] },
+    { name: 'translation tab before any translation', tab: 'tabTargetBtn', text: 'some words', saved: [], told: [emptyTranslation] },
+    { name: 'no transcript at all', tab: null, text: null, saved: [], told: [] },
+    { name: 'a transcript of spaces only', tab: null, text: '   ', saved: ['   '], told: [] },
   ];
   for (const c of cases) {
     const { page, byId, host, toasts, dispose } = await loadWindowPage({ save_file: () => null });
@@ -47,7 +48,7 @@ test('an empty pane ends the export silently; a pane of spaces is text and is ex
       byId('exportDropdown').classList.add('open');
       const before = toasts.length;
       await page.exportFile('txt');
-      assert.deepEqual(plain(toasts.slice(before)), [], c.name + ': no message');
+      assert.deepEqual(plain(toasts.slice(before)), c.told, c.name + ': what the user is told');
       assert.deepEqual(host.named('save_file').map((call) => call.args.content), c.saved, c.name);
       assert.equal(byId('exportDropdown').classList.contains('open'), c.saved.length === 0, c.name + ': the menu stays open only when nothing was exported');
     } finally {

@@ -1,7 +1,8 @@
 // Translation and correction on the page against a scripted translation server: the reply
 // readers as a table; then the runs on a stand-in of the real markup: the start checks,
 // polling without overlap, realigned results with the source's stamps and labels, partial
-// failures, a dying server, cancel and restart (the late reply of the old run is dropped),
+// failures, a dying server, cancel (the earlier translation back) and restart (the late reply
+// of the old run is dropped), refusals for items whose text is still to come,
 // a result that finds another item in the editor, and the correction with its marks.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -115,22 +116,57 @@ function addSecondItem(page, text) {
 test('Start refuses only while the text of the item shown is still to come, naming the file that runs', async () => {
   const running = { file: { name: 'long interview 第二.wav', path: '/m/long interview 第二.wav' }, filePath: '/m/long interview 第二.wav', status: 'processing', progress: 40, isTranscribing: true, text: '', segments: [] };
   const waiting = { file: { name: 'c.wav', path: '/m/c.wav' }, filePath: '/m/c.wav', status: 'pending', progress: 0, text: '', segments: [] };
+  const dictating = { file: { name: 'Voice transcription 09-30', type: 'mic' }, filePath: '', status: 'processing', progress: 0, isTranscribing: true, text: 'so far', segments: [] };
   const cases = [
     { name: 'a finished item while another file runs', shown: 0, translated: true, toasts: [] },
     { name: 'the running item itself', shown: 1, translated: false, toasts: [{ text: '“long interview 第二.wav” is still being transcribed; it can be translated once it is done', type: 'warning' }] },
     { name: 'an item waiting for its turn', shown: 2, translated: false, toasts: [{ text: 'Transcription in progress, cannot translate', type: 'warning' }] },
+    { name: 'a dictation still recording', shown: 3, translated: false, toasts: [{ text: '“Voice transcription 09-30” is still being transcribed; it can be translated once it is done', type: 'warning' }] },
   ];
   for (const c of cases) {
     const server = translationServer({ translate: () => [{ done: true, final: { text: 'translated' } }] });
     const { page, host, toasts, dispose } = await pageWithTranscript(server);
     try {
       const state = page.run('state');
-      state.queue.push({ ...running }, { ...waiting });
+      state.queue.push({ ...running }, { ...waiting }, { ...dictating });
       state.isTranscribing = true;
       page.selectQueueItem(c.shown);
       await page.startTranslation();
       assert.deepEqual(plain(toasts), c.toasts, c.name);
       assert.deepEqual(host.named('translate_text').map((call) => call.args.text), c.translated ? [SOURCE] : [], c.name);
+    } finally {
+      dispose();
+    }
+  }
+});
+
+// The correction reads the editor, which shows the page's word on a job still running
+// ("Transcribing, please wait...", its progress): refused with the reason, as a failed item's.
+test('Run refuses while the text of the item shown is still to come, as for a failed item', async () => {
+  const items = {
+    running: { file: { name: 'runningfix.wav', path: '/m/runningfix.wav' }, filePath: '/m/runningfix.wav', status: 'processing', progress: 34, isTranscribing: true, text: '', segments: [] },
+    waiting: { file: { name: 'c d.wav', path: '/m/c d.wav' }, filePath: '/m/c d.wav', status: 'pending', progress: 0, text: '', segments: [] },
+    dictating: { file: { name: 'Voice transcription 09-30', type: 'mic' }, filePath: '', status: 'processing', progress: 0, isTranscribing: true, text: 'so far', segments: [] },
+    failed: { file: { name: 'broken.wav', path: '/m/broken.wav' }, filePath: '/m/broken.wav', status: 'error', progress: 0, error: 'no audio', text: '', segments: [] },
+  };
+  const cases = [
+    { name: 'the running item', shown: 'running', told: '“runningfix.wav” is still being transcribed; it can be corrected once it is done' },
+    { name: 'an item waiting for its turn', shown: 'waiting', told: '“c d.wav” is still waiting to be transcribed; it can be corrected once it is done' },
+    { name: 'a dictation still recording', shown: 'dictating', told: '“Voice transcription 09-30” is still being transcribed; it can be corrected once it is done' },
+    { name: 'a failed item', shown: 'failed', told: '“broken.wav” failed: there is no text to correct' },
+  ];
+  for (const c of cases) {
+    const server = translationServer({ restore: () => [{ done: true, final: { text: 'corrected' } }] });
+    const { page, byId, host, toasts, dispose } = await pageWithTranscript(server);
+    try {
+      const state = page.run('state');
+      state.queue.push({ ...items[c.shown] });
+      page.selectQueueItem(1);
+      assert.notEqual(byId('editorText').value, '', c.name + ': the editor shows the job');
+      await page.runRestore();
+      assert.deepEqual(plain(toasts), [{ text: c.told, type: 'warning' }], c.name);
+      assert.deepEqual(host.named('restore_text'), [], c.name + ': nothing sent');
+      assert.equal(state.queue[1].restoreText, undefined, c.name);
     } finally {
       dispose();
     }
@@ -339,11 +375,18 @@ test('cancel, then start again: a new task, and the late reply of the old run is
   });
   const { page, byId, host, item, toasts, dispose } = await pageWithTranscript(server);
   try {
+    // The item holds a translation of an earlier run; the new run empties the pane.
+    const earlier = '[00:01] Speaker 1: früher\n[00:04] Speaker 2: danke\n[00:07] Speaker 1: bis bald';
+    item.translatedText = earlier;
+    page.selectQueueItem(0);
     await page.startTranslation();
     await waitFor(() => server.tasks.get(101) && server.tasks.get(101).polls === 1, 'first poll in flight');
+    assert.equal(byId('editorTarget').textContent, '', 'the new run emptied the pane');
     byId('translateCancelBtn').click();
     assert.equal(byId('translateStartBtn').hidden, false);
     assert.equal(byId('translateProgressWrap').hidden, true);
+    assert.equal(byId('editorTarget').textContent, earlier, 'the pane shows the item\'s translation again');
+    assert.equal(item.translatedText, earlier);
     await page.startTranslation();
     await waitFor(() => byId('translateStatus').textContent === 'Translation complete', 'second run done');
     assert.deepEqual(host.named('poll_translation').map((c) => c.args.task_id).filter((v, i, a) => a.indexOf(v) === i), [101, 102]);

@@ -135,8 +135,8 @@ function exportSegments(format, view) {
   return view.labelsVisible ? placed.segments : placed.segments.map(segmentWithoutLabel);
 }
 
-// Resolves to the written path, or null. An empty text ends the export silently and leaves
-// the menu as it was; a text of blanks is text and is exported. An item whose transcript is
+// Resolves to the written path, or null. An empty text ends the export and leaves the menu
+// as it was (silently, but for an empty translation); a text of blanks is text and is exported. An item whose transcript is
 // still to come is not exported: the user is told which file it waits for.
 export function exportFile(format) {
   const item = currentQueueItem();
@@ -147,7 +147,11 @@ export function exportFile(format) {
   }
   const view = currentExportView();
   const text = exportSourceText(view);
-  if (text === '') return Promise.resolve(null);
+  if (text === '') {
+    // An empty translation pane is told: the menu was asked for the translation.
+    if (view.translationShown) showToast(t('exportTranslationEmpty'), 'warning');
+    return Promise.resolve(null);
+  }
   const fileName = exportFileBaseName(state.currentFile);
   const content = buildExportContent({
     format,

@@ -5,15 +5,13 @@
 // file, as translation's does.
 
 import { tf } from '../i18n/i18n.js';
-import { failedWithoutText, queueItemTranscriptToCome } from '../queue/queue_items.js';
+import { unfinishedTranscriptReason } from '../queue/queue_items.js';
 import { queueNameLine } from '../queue/queue_status_text.js';
 
-const WAITING_STATUSES = Object.freeze(['pending', 'downloading']);
+const REFUSAL_KEYS = Object.freeze({ failed: 'exportFailedItem', waiting: 'exportWhileWaiting', running: 'exportWhileTranscribing' });
 
 // What the user is told instead of an export of `item`, or '' when it may be exported.
 export function exportRefusal(item) {
-  if (failedWithoutText(item)) return tf('exportFailedItem', { name: queueNameLine(item) });
-  if (!queueItemTranscriptToCome(item)) return '';
-  const key = WAITING_STATUSES.includes(item.status) ? 'exportWhileWaiting' : 'exportWhileTranscribing';
-  return tf(key, { name: queueNameLine(item) });
+  const reason = unfinishedTranscriptReason(item);
+  return reason === '' ? '' : tf(REFUSAL_KEYS[reason], { name: queueNameLine(item) });
 }

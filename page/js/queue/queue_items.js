@@ -52,6 +52,17 @@ export function failedWithoutText(item) {
   return !!item && item.status === 'error' && !(typeof item.text === 'string' && item.text !== '');
 }
 
+const WAITING_STATUSES = Object.freeze(['pending', 'downloading']);
+
+// Why the item gives no transcript to work on (export, translate, correct) yet: "failed"
+// (its job failed and left no text), "waiting" (it waits or downloads), "running" (it is
+// being transcribed or recognised, a dictation still recording), or '' when it does.
+export function unfinishedTranscriptReason(item) {
+  if (failedWithoutText(item)) return 'failed';
+  if (!queueItemTranscriptToCome(item)) return '';
+  return WAITING_STATUSES.includes(item.status) ? 'waiting' : 'running';
+}
+
 export function isWebLink(text) {
   return typeof text === 'string' && /^https?:\/\//i.test(text);
 }

@@ -8,6 +8,7 @@ import { state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
 import { t, tf } from '../i18n/i18n.js';
 import { MAX_QUEUE, createQueueItem, isWebLink, queueOverflow } from './queue_items.js';
+import { askBeforeLosingWork } from './unexported_question.js';
 import { clearCurrentJob, selectQueueItem } from './queue_selection.js';
 import { queueNameLine } from './queue_status_text.js';
 import { renderQueue } from './queue_view.js';
@@ -81,9 +82,18 @@ export function updateQueueItemStatus(index, status, text, segments, error) {
   renderQueue();
 }
 
+const REMOVE_QUESTION = Object.freeze({ bodyKey: 'unexportedRemoveBody', proceedKey: 'unexportedRemoveAnyway' });
+
+// An item holding edits that no export has written out asks first, naming it.
 export function removeQueueItem(index) {
   const item = state.queue[index];
   if (!item) return;
+  askBeforeLosingWork([item], REMOVE_QUESTION, () => dropQueueItem(item));
+}
+
+function dropQueueItem(item) {
+  const index = state.queue.indexOf(item);
+  if (index < 0) return;
   if (item.isTranscribing) {
     item.isTranscribing = false;
     if (transcriptionChannelItem() === item) releaseTranscriptionChannel();

@@ -4,8 +4,6 @@
 import { makeElement, makeSvgElement, pageElement, writeTextIfChanged } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { state } from '../core/state.js';
-import { inputInEditor, releaseEditorInput } from '../editor/editor_panes.js';
-import { afterPendingKeys } from '../editor/pending_keys.js';
 import { t } from '../i18n/i18n.js';
 import { isMicQueueItem, isOcrQueueItem, queueItemPath } from './queue_items.js';
 import { selectQueueItem } from './queue_selection.js';
@@ -77,9 +75,20 @@ function queueButton(className, titleKey, iconPath) {
   return button;
 }
 
+// Each item's row carries the same key in every rebuild of the list, so a click that waits
+// for keys still finds its row.
+const rowKeys = new WeakMap();
+let lastRowKey = 0;
+
+function rowKey(item) {
+  if (!rowKeys.has(item)) rowKeys.set(item, 'queue-row-' + String(++lastRowKey));
+  return rowKeys.get(item);
+}
+
 function queueRow(item, index) {
   const row = makeElement('div', 'queue-item' + (index === state.currentQueueIndex ? ' active' : ''));
   row.setAttribute('data-queue-index', String(index));
+  row.setAttribute('data-key', rowKey(item));
   row.setAttribute('data-status', String(item.status));
   row.appendChild(queueItemIcon(item));
   if (item.status === 'done' && !isOcrQueueItem(item) && queueItemPath(item)) {
@@ -107,43 +116,9 @@ const QUEUE_ROW_BUTTONS = Object.freeze([
   { selector: '.queue-item-remove', action: (index) => removeQueueItem(index) },
 ]);
 
-// The row under a press, when the press selects it (not one of its buttons).
-function rowToSelect(list, target) {
-  const row = target && target.closest ? target.closest('.queue-item') : null;
-  if (!row || !list.contains(row)) return null;
-  return QUEUE_ROW_BUTTONS.some((button) => target.closest(button.selector)) ? null : row;
-}
-
-// A press on a row while the caret is in the editor keeps the caret there: keys typed
-// before the press may still be on their way, and they belong to the item shown. The
-// switch waits for them.
-let keysHeldForEditor = false;
-
-function selectRowAfterPendingKeys(index) {
-  const item = state.queue[index];
-  if (!keysHeldForEditor) {
-    selectQueueItem(index);
-    return;
-  }
-  keysHeldForEditor = false;
-  afterPendingKeys(() => {
-    const now = state.queue.indexOf(item);
-    if (now < 0) return;
-    releaseEditorInput();
-    selectQueueItem(now);
-  });
-}
-
 function bindQueueList(list) {
   if (queueListBound) return;
   queueListBound = true;
-  list.addEventListener('mousedown', (event) => {
-    keysHeldForEditor = false;
-    if (event.button !== undefined && event.button !== 0) return;
-    if (!rowToSelect(list, event.target) || !inputInEditor(list.ownerDocument)) return;
-    keysHeldForEditor = true;
-    event.preventDefault();
-  });
   list.addEventListener('click', (event) => {
     const row = event.target && event.target.closest ? event.target.closest('.queue-item') : null;
     if (!row || !list.contains(row)) return;
@@ -156,7 +131,7 @@ function bindQueueList(list) {
         return;
       }
     }
-    selectRowAfterPendingKeys(index);
+    selectQueueItem(index);
   });
 }
 

@@ -12,6 +12,7 @@ import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { state } from '../core/state.js';
 import { fillPlaceholders, t, tf } from '../i18n/i18n.js';
 import { queueItemPath } from '../queue/queue_items.js';
+import { askBeforeLosingWork } from '../queue/unexported_question.js';
 import { showToast } from '../window/toast.js';
 
 const NO_VALUE = '—';
@@ -259,7 +260,38 @@ export function installFailureReason(reply, error) {
   return reason.replace(HIDDEN_IN_REASON, (found) => '…' + /[.,:;]*$/.exec(found)[0]).trim();
 }
 
-export async function installUpdate() {
+// Installing restarts the program: items holding edits no export has written out are named
+// first, and the install waits for the user's word.
+const UPDATE_QUESTION = Object.freeze({ bodyKey: 'unexportedUpdateBody', proceedKey: 'unexportedUpdateAnyway' });
+
+// Resolves with what `install` resolves with, or null when the user keeps working.
+function afterAskingAboutUnexportedWork(install) {
+  return new Promise((resolve) => {
+    askBeforeLosingWork(state.queue, UPDATE_QUESTION, () => resolve(install()), () => resolve(null));
+  });
+}
+
+// The kept folders whose group the new tree could not keep (they took the installing user's
+// own), one "path (group)" each, or '' when every group stayed.
+export function groupsNotKeptText(reply) {
+  const told = reply && Array.isArray(reply.groups_not_kept) ? reply.groups_not_kept : [];
+  return told.filter((g) => g && typeof g === 'object')
+    .map((g) => tf('updateGroupNotKeptEntry', { path: String(g.path || ''), group: String(g.group || '') }))
+    .join('\n');
+}
+
+// The install's word before the restart, with the groups it could not keep.
+function tellInstalled(reply) {
+  const list = groupsNotKeptText(reply);
+  if (list === '') showToast(t('updateInstalling'), 'success');
+  else showToast(t('updateInstalling') + '\n' + tf('updateGroupsNotKept', { list }), 'warning');
+}
+
+export function installUpdate() {
+  return afterAskingAboutUnexportedWork(installUpdateNow);
+}
+
+async function installUpdateNow() {
   setDisabled('installUpdateBtn', true);
   setDisabled('checkUpdateBtn', true);
   setStatus('updateInstalling');
@@ -272,7 +304,7 @@ export async function installUpdate() {
     console.warn('[Voxloom] install_update failed:', e);
   }
   if (reply && reply.ok === true && reply.status === 'installed') {
-    showToast(t('updateInstalling'), 'success'); // the backend restarts the program
+    tellInstalled(reply); // the backend restarts the program
     return;
   }
   if (reply && reply.ok === true && reply.status === 'up-to-date') {
@@ -309,9 +341,15 @@ export async function answerUpdateAvailable(payload, ask = hostAsk) {
     showToast(t('updateLaterHint'), 'info');
     return false;
   }
+  await afterAskingAboutUnexportedWork(() => installOfferedUpdate());
+  return true;
+}
+
+async function installOfferedUpdate() {
   showToast(t('updateNow') + '…', 'info');
   try {
     const reply = await hostInvoke('install_update');
+    if (reply && reply.ok === true && reply.status === 'installed') tellInstalled(reply);
     if (reply && reply.ok === false) {
       const told = installFailureMessage(reply);
       showToast(t('updateFailed') + '：' + (told ? messageText(told) : reply.error || reply.status || ''), 'warning');
@@ -319,7 +357,6 @@ export async function answerUpdateAvailable(payload, ask = hostAsk) {
   } catch (e) {
     showToast(t('updateFailed'), 'warning');
   }
-  return true;
 }
 
 // The opener's failure is told with the folder's path, so the user can go there by hand.

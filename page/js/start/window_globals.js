@@ -36,6 +36,7 @@ import { isOcrFile, isOcrPath } from '../ocr/ocr_files.js';
 import {
   enqueueOcrFiles, enqueueOcrPaths, initOcr, startOcrItem,
 } from '../ocr/ocr_jobs.js';
+import { answerCloseRequest, requestWindowClose } from '../queue/closing_window.js';
 import { queueItemPath } from '../queue/queue_items.js';
 import { processNextInQueue, startQueueItemAt } from '../queue/queue_runner.js';
 import { selectQueueItem } from '../queue/queue_selection.js';
@@ -62,6 +63,7 @@ import { noteCloudSettingsChanged } from '../translation/settings_restarts.js';
 // troubleshooting and the later parts use the others.
 const CONTRACT_NAMES = {
   state, safeStorage, showToast, queueManyFromPaths, __voxloomEvent,
+  __voxloomCloseRequested: answerCloseRequest,
   __VOXLOOM_DROP_DEDUP__: dropDedupHit,
 };
 
@@ -79,7 +81,7 @@ const HOOK_NAMES = {
   runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showCorrectionOf, showTranslationOf, noteCloudSettingsChanged, showStreamingStatus,
   stopMicRecording, updateFilePathDisplay, updateMicButton, updateSpeakerToggleUi,
   updateTranscribeButton, initCompanions, updateCairnButton, onExportCairn,
-  refreshCloudTestResult,
+  refreshCloudTestResult, requestWindowClose,
   __voxloomRefreshDaxo: refreshDaxoButton,
   __voxloomRefreshDaxoLanguage: refreshDaxoLanguage,
 };

@@ -10,12 +10,11 @@ import { noteResultOnItsWay } from '../editor/editor_panes.js';
 import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { t, tf } from '../i18n/i18n.js';
-import { failedWithoutText } from '../queue/queue_items.js';
-import { queueNameLine } from '../queue/queue_status_text.js';
 import { showToast } from '../window/toast.js';
 import { showRestoreResult } from './result_panes.js';
 import { createRunSlot } from './run_slot.js';
 import { stoppedBySettings, watchRunsForSettingsRestarts } from './settings_restarts.js';
+import { unfinishedSourceRefusal } from './unfinished_source.js';
 import { hideProgress, showProgress } from './translate_controls.js';
 import {
   keptBlocks, partialFailure, readableServiceError, replyError, replyPercent, restoreBlockCounts, restoreOutput,
@@ -119,10 +118,10 @@ export function restoreRunning() {
 
 export async function runRestore() {
   if (restoreRunning()) return;
-  // A failed item's view shows the failure: no text to correct.
-  const item = currentQueueItem();
-  if (failedWithoutText(item)) {
-    showToast(tf('restoreFailedItem', { name: queueNameLine(item) }), 'warning');
+  // A failed item's view shows the failure, an unfinished one its job: no text to correct.
+  const refusal = unfinishedSourceRefusal('restore', currentQueueItem());
+  if (refusal !== '') {
+    showToast(refusal, 'warning');
     return;
   }
   const editor = pageElement('editorText');

@@ -10,13 +10,12 @@ import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { modelDownloadState, state } from '../core/state.js';
 import { t, tf } from '../i18n/i18n.js';
-import { failedWithoutText, queueItemAwaitsText } from '../queue/queue_items.js';
-import { queueNameLine } from '../queue/queue_status_text.js';
 import { showToast } from '../window/toast.js';
 import {
   emptyTranslationPane, restoreEarlierTranslation, showTranslationChunks, showTranslationResult,
 } from './result_panes.js';
 import { createRunSlot } from './run_slot.js';
+import { unfinishedSourceRefusal } from './unfinished_source.js';
 import { stoppedBySettings, watchRunsForSettingsRestarts } from './settings_restarts.js';
 import {
   chosenLanguages, hideProgress, hideTranslateStatus, setTranslatingUi, showProgress, showTranslateStatus,
@@ -149,15 +148,11 @@ function startPolling(run, sourceText) {
   }, pageTimings.translatePollMs);
 }
 
-// Why the item shown cannot be translated yet, or '': only its own text still to come
-// (the rule that keeps the editor read-only), or a failure that left it none, stops it; a
-// job running for another file does not.
+// Why the item shown cannot be translated yet, or '': its own transcript still to come, or
+// a failure that left it none, stops it; a job running for another file does not.
 function translationRefusal(item) {
-  if (failedWithoutText(item)) return tf('translateFailedItem', { name: queueNameLine(item) });
-  if (queueItemAwaitsText(item)) {
-    if (item.status === 'pending') return t('translateWhileTranscribing');
-    return tf('translateWhileFileTranscribing', { name: item.file && item.file.name ? item.file.name : '' });
-  }
+  const unfinished = unfinishedSourceRefusal('translate', item);
+  if (unfinished !== '') return unfinished;
   if (modelDownloadState.running && !modelDownloadState.done) return t('asrModelDownloadingHint');
   return '';
 }
@@ -198,8 +193,9 @@ export async function startTranslation() {
   startPolling(run, text);
 }
 
-// Nothing is sent to the server: its task runs on and its result is never fetched.
+// Nothing is sent to the server: its task runs on and its result is never fetched. The
+// item and the pane hold again the translation they held before the run.
 export function cancelTranslation() {
   const run = translationRuns.live();
-  if (run) endRun(run);
+  if (run && endRun(run)) restoreEarlierTranslation(run);
 }

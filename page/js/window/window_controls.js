@@ -3,6 +3,7 @@
 
 import { hostInvoke } from '../bridge/bridge.js';
 import { hostInnerSize, hostStartDragging, hostToggleMaximize } from '../bridge/shell_builtins.js';
+import { callPageHook, pageHookExists } from '../core/page_hooks.js';
 import { WINDOW_MIN_SIZE, createResizeSender, resizedWindowSize } from './window_resize.js';
 
 export const WINDOW_BUTTON_COMMANDS = Object.freeze({
@@ -18,12 +19,24 @@ export const RESIZE_HANDLE_KINDS = Object.freeze({
   resizeHandleBottomRight: 'bottom-right',
 });
 
+function sendWindowCommand(command) {
+  hostInvoke(command).catch((e) => console.warn('[Voxloom] ' + command + ':', e));
+}
+
+// Closing asks first when items hold edits no export has written out (the queue's
+// `requestWindowClose`); without the queue there is nothing to ask about.
+function closeWindow() {
+  if (pageHookExists('requestWindowClose')) callPageHook('requestWindowClose');
+  else sendWindowCommand(WINDOW_BUTTON_COMMANDS.closeBtn);
+}
+
 function bindWindowButtons() {
   for (const id of Object.keys(WINDOW_BUTTON_COMMANDS)) {
     const button = document.getElementById(id);
     if (!button) continue;
     button.addEventListener('click', () => {
-      hostInvoke(WINDOW_BUTTON_COMMANDS[id]).catch((e) => console.warn('[Voxloom] ' + WINDOW_BUTTON_COMMANDS[id] + ':', e));
+      if (id === 'closeBtn') closeWindow();
+      else sendWindowCommand(WINDOW_BUTTON_COMMANDS[id]);
     });
   }
 }

@@ -87,6 +87,22 @@ export class FakeEvent {
   stopPropagation() {
     this.stopped = true;
   }
+  stopImmediatePropagation() {
+    this.stopped = true;
+    this.stoppedAtOnce = true;
+  }
+}
+
+// A mouse event a page script makes (`new MouseEvent(type, init)`): the members of `init`.
+export class FakeMouseEvent extends FakeEvent {
+  constructor(type, init = {}) {
+    const { bubbles, ...extra } = init;
+    super(type, { bubbles, extra });
+  }
+}
+
+function capturing(options) {
+  return options === true || (!!options && options.capture === true);
 }
 
 class FakeNode {
@@ -95,26 +111,41 @@ class FakeNode {
     this.parentNode = null;
     this.listeners = new Map();
   }
-  addEventListener(type, fn) {
-    if (!this.listeners.has(type)) this.listeners.set(type, []);
-    this.listeners.get(type).push(fn);
+  // Listeners for the capture phase are kept apart, under "capture:" and the type.
+  addEventListener(type, fn, options) {
+    const key = capturing(options) ? 'capture:' + type : type;
+    if (!this.listeners.has(key)) this.listeners.set(key, []);
+    this.listeners.get(key).push(fn);
   }
-  removeEventListener(type, fn) {
-    const list = this.listeners.get(type) || [];
+  removeEventListener(type, fn, options) {
+    const list = this.listeners.get(capturing(options) ? 'capture:' + type : type) || [];
     const i = list.indexOf(fn);
     if (i >= 0) list.splice(i, 1);
   }
+  // Capture from the document down to the target, then the target and the bubbling up to
+  // the document (a node outside the document gets its own listeners and its ancestors').
   dispatchEvent(event) {
     if (!event.target) event.target = this;
-    for (let node = this; node; node = node.parentNode) {
+    const path = [];
+    for (let node = this; node; node = node.parentNode) path.push(node);
+    const doc = this.ownerDocument;
+    if (path.at(-1) === doc.documentElement) path.push(doc);
+    const call = (node, key) => {
       event.currentTarget = node;
-      for (const fn of [...(node.listeners.get(event.type) || [])]) fn.call(node, event);
-      if (!event.bubbles || event.stopped) break;
-      if (node === this.ownerDocument.documentElement) {
-        const docListeners = this.ownerDocument.listeners.get(event.type) || [];
-        for (const fn of [...docListeners]) fn.call(this.ownerDocument, event);
-        break;
+      for (const fn of [...(node.listeners.get(key) || [])]) {
+        fn.call(node, event);
+        if (event.stoppedAtOnce) return;
       }
+    };
+    for (const node of path.slice(1).reverse()) {
+      call(node, 'capture:' + event.type);
+      if (event.stopped) return !event.defaultPrevented;
+    }
+    for (const [i, node] of path.entries()) {
+      if (i === 0) call(node, 'capture:' + event.type);
+      if (event.stoppedAtOnce) break;
+      call(node, event.type);
+      if (!event.bubbles || event.stopped) break;
     }
     return !event.defaultPrevented;
   }
@@ -507,6 +538,7 @@ export function browserGlobals(doc, extra = {}) {
     requestAnimationFrame: (f) => timers.setTimeout(f, 0),
     getComputedStyle: () => ({ getPropertyValue: () => '' }),
     Event: FakeEvent,
+    MouseEvent: FakeMouseEvent,
     setTimeout: timers.setTimeout,
     clearTimeout: timers.clearTimeout,
     setInterval: timers.setInterval,

@@ -1,0 +1,30 @@
+// A close request from the window manager asks the page once; requests while it has not
+// answered keep the window, until the page has let the grace pass: then the window closes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "shell/close_question.h"
+
+namespace {
+
+using namespace voxloom::shell;
+using std::chrono::milliseconds;
+
+TEST(close_question, asks_the_page_then_closes_only_when_it_leaves_the_question_unanswered) {
+    const auto start = CloseQuestion::Clock::time_point{} + std::chrono::hours(1);
+    CloseQuestion question(milliseconds(3000));
+    EXPECT_EQ(question.requested(start), CloseStep::ask_page);
+    EXPECT_EQ(question.requested(start + milliseconds(2999)), CloseStep::wait);
+    EXPECT_EQ(question.requested(start + milliseconds(3000)), CloseStep::close);
+
+    // An answer (the page asked the user, who keeps working) makes the next request a new
+    // question with a grace of its own.
+    CloseQuestion answered(milliseconds(3000));
+    EXPECT_EQ(answered.requested(start), CloseStep::ask_page);
+    answered.answered();
+    EXPECT_EQ(answered.requested(start + milliseconds(60000)), CloseStep::ask_page);
+    EXPECT_EQ(answered.requested(start + milliseconds(61000)), CloseStep::wait);
+}
+
+}  // namespace
