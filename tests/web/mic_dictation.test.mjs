@@ -118,7 +118,9 @@ test('words typed into the dictation while it writes stay in the item and the ed
       typed = true;
       await waitFor(() => page.run('micTaskId') === null && page.run('state.queue[0].status') === 'done', c.name + ': the dictation ended');
       assert.equal(byId('editorText').value, c.want, c.name + ': the editor');
-      assert.equal(page.run('state.queue[0].text'), c.edit('the weather was cold') + ' today in Zürich', c.name + ': the item');
+      // The item holds the transcript as the editor shows it, which the exports write.
+      assert.equal(page.run('state.queue[0].text'), c.want, c.name + ': the item');
+      assert.equal(page.run('state.transcribedText'), c.want, c.name + ': the text exported');
     } finally {
       dispose();
     }
