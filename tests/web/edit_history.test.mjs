@@ -43,6 +43,12 @@ test('a run of typing or of deletions in one place is one step; another place or
       page.recordEdit(h, 'one tw', 'one t', 'deleteContentBackward');
       return 'one t';
     }, undos: ['one two', 'one'] },
+    { name: 'an input method composing one word', steps: (h) => {
+      page.recordEdit(h, 'one ', 'one n', 'insertCompositionText');
+      page.recordEdit(h, 'one n', 'one ni', 'insertCompositionText');
+      page.recordEdit(h, 'one ni', 'one 你', 'insertCompositionText');
+      return 'one 你';
+    }, undos: ['one '] },
     { name: 'a paste stands alone', steps: (h) => {
       const typed = typeAt(h, 'one', 3, ' two');
       page.recordEdit(h, typed, typed + ' three', 'insertFromPaste');

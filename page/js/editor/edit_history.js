@@ -12,8 +12,10 @@ import { carryEdits, changedStretch } from './text_carry.js';
 export const EDIT_HISTORY_STEPS = 100;
 export const EDIT_HISTORY_CHARACTERS = 4000000;
 
-// The edits that join the step before them when they continue it: typing, deleting.
-const JOINING_KINDS = new Set(['insertText', 'deleteContentBackward', 'deleteContentForward']);
+// The edits that join the step before them when they continue it: typing (an input
+// method's composing too), deleting.
+const INSERTING_KINDS = new Set(['insertText', 'insertCompositionText']);
+const JOINING_KINDS = new Set([...INSERTING_KINDS, 'deleteContentBackward', 'deleteContentForward']);
 
 export function createEditHistory() {
   return { done: [], undone: [] };
@@ -25,7 +27,7 @@ export function createEditHistory() {
 function joins(last, before, after, kind) {
   if (!last || last.kind !== kind || !JOINING_KINDS.has(kind) || last.after !== before) return false;
   const both = changedStretch(last.before, after);
-  return kind === 'insertText' ? both.start === both.end : both.text === '';
+  return INSERTING_KINDS.has(kind) ? both.start === both.end : both.text === '';
 }
 
 function characters(steps) {
