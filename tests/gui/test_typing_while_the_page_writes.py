@@ -1,10 +1,13 @@
-"""Typing while the page writes the same text, in the real window with real clicks and keys:
-the caret parked by a click (no key yet) at the end of a line, in its middle and in a passage
-that the speaker run then cuts in two, the labels landing meanwhile, and keys typed there
-afterwards go next to the same words of the labelled line, with no line unlabelled and no
-word doubled or lost; and words typed into a dictation while it writes stay once it ends,
-its listening note never standing in the text. Screenshots of the editor after each are kept
-when VOXLOOM_GUI_SCREENSHOT_DIR names a folder."""
+"""Typing while the page writes the same text, in the real window with real clicks and keys
+(events of the X server, along the window's own key path): the caret parked by a click (no
+key yet) at the end of a line, in its middle and in a passage that the speaker run then cuts
+in two, the labels landing meanwhile, and keys typed there afterwards go next to the same
+words of the labelled line, with no line unlabelled and no word doubled or lost; words typed
+into a dictation while it hears continuous speech and writes it out all stay, each whole and
+none inside a dictated word, its listening note never standing in the text; and a line
+replaced by one key comes back with Ctrl+Z and goes again with Ctrl+Shift+Z after the blocks
+were drawn anew. Screenshots of the editor after each are kept when VOXLOOM_GUI_SCREENSHOT_DIR
+names a folder."""
 
 import os
 import re
@@ -15,6 +18,7 @@ from pathlib import Path
 
 from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, open_page_past_welcome, run, speak
 from tests.gui.webdriver import Driver
+from tests.gui.x_input import XInput
 
 SYSTEM_PYTHON = "/usr/bin/python3"
 MODEL_KEYS = ("x_asr_zh_en", "x_asr_zh_en_160ms", "segmentation", "wespeaker", "plda")
@@ -23,10 +27,22 @@ FIRST = ("rms", "Good morning everyone. The meeting starts tonight at the old to
 # One passage, two voices with no pause between them: the speaker run cuts it in two.
 CUT_FIRST = ("slt", "We drove out to the golf club on Sunday")
 CUT_SECOND = ("rms", "and all the members were happy with the new course.")
-# Said before the user starts typing, and while the user types.
-DICTATION = ("Please write down the shopping list for the weekend market.", "We need apples, bread and fresh milk.")
+# The dictation: one sentence and a pause, then speech that goes on while the user types.
+DICTATION = ("Please write down the shopping list for the weekend market.",
+             "We need apples, bread and fresh milk, and a bag of rice for the kitchen, and then we will walk "
+             "along the river to the old bridge where the children like to feed the ducks in the morning, "
+             "and after that we can visit the small bakery near the station to buy a cake for grandmother "
+             "who turns ninety this week, so the whole family will meet at her house on Sunday afternoon.")
+STAMP = re.compile(r"\[\d+:\d{2}\]")
 LABELLED_LINE = re.compile(r"^\[\d+:\d{2}\] [^:\n]+: \S")
-TYPED_WORDS = "ant bee cow dog eel fox gnu hen ibis jay kiwi lark".split()
+# Typed into the dictation in runs, each run a moment after the one before.
+TYPED_RUNS = (" qant qbee qcow", " qdog qeel qfox", " qgnu qhen qibis", " qjay qkiwi qlark")
+TYPED_WORDS = " ".join(TYPED_RUNS).split()
+
+
+def spoken_words(text):
+    """The words of a transcript without its stamps, lower case, without punctuation."""
+    return re.findall(r"[a-z0-9']+", STAMP.sub(" ", text).lower())
 
 
 class TypingWhileThePageWritesTest(unittest.TestCase):
@@ -47,14 +63,15 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
             shutil.copy(talk, clip)
         dictation = cls.work / "dictation-padded.wav"
         first_part = cls.work / "dictation-first-padded.wav"
-        run(["sox", str(speak(cls.work, "rms", DICTATION[0], "dictation-first")), str(first_part), "pad", "0", "8"])
-        run(["sox", str(first_part), str(speak(cls.work, "rms", DICTATION[1], "dictation-second")), str(dictation), "pad", "0", "25"])
+        run(["sox", str(speak(cls.work, "rms", DICTATION[0], "dictation-first")), str(first_part), "pad", "0", "3"])
+        run(["sox", str(first_part), str(speak(cls.work, "rms", DICTATION[1], "dictation-second")), str(dictation), "pad", "0", "90"])
         cls.home.env["VOXLOOM_MODELS_ROOT"] = str(cls.home.path / "models")
         for key in MODEL_KEYS:
             run([SYSTEM_PYTHON, str(BUILD_DIR / "engine/model_downloader.py"), "download", key], env=cls.home.env)
         cls.home.env["VOXLOOM_MIC_WAV"] = str(dictation)
         cls.driver = Driver(PROGRAM, cls.home.env)
         cls.addClassCleanup(cls.driver.quit)
+        cls.hands = XInput(cls.driver)
         open_page_past_welcome(cls.driver)
         # Transcribed while a speaker model is away: no automatic run labels them, so each
         # is labelled later, while the caret rests in it.
@@ -93,6 +110,18 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
             "const lines = document.getElementById('editorText').value.split('\\n').filter(l => l.trim() !== '').map(l => l.replace(/\\s+/g, ' ').trim());"
             "return blocks.length > 0 && blocks.length === lines.length && blocks.every((b, i) => b === lines[i]);", 30.0)
 
+    def click_element(self, css):
+        """A real click in the middle of the element `css` names, scrolled into view first."""
+        at = self.driver.execute(
+            "const el = document.querySelector(arguments[0]); el.scrollIntoView({block: 'nearest'});"
+            "const r = el.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];", css)
+        self.hands.click_at(at)
+
+    def show_item(self, index):
+        self.click_element('#queueList .queue-item[data-queue-index="%d"] .queue-item-name' % index)
+        self.driver.wait_for("return currentQueueItem() === state.queue[arguments[0]]", 30.0, index)
+        self.wait_blocks_show_editor()
+
     def click_in_block(self, index, offset):
         """A real click `offset` characters into block `index`; answers the words in front of
         the caret it left in that block (as the click placed it)."""
@@ -102,8 +131,13 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
             "text.scrollIntoView({block: 'center'});"
             "const range = document.createRange(); range.setStart(text.firstChild, arguments[1] - 1); range.setEnd(text.firstChild, arguments[1]);"
             "const r = range.getClientRects()[0]; return [r.right, r.top + r.height / 2];", index, offset)
-        d.click_at(at)
-        return d.wait_for(
+        self.hands.focus_window()
+        self.hands.click_at(at)
+        return self.text_before_caret()
+
+    def text_before_caret(self):
+        """The text in front of the caret in the block that has the focus, once one has it."""
+        return self.driver.wait_for(
             "const sel = getSelection(); const text = document.activeElement;"
             "if (!text || !text.classList.contains('seg-text') || sel.rangeCount === 0) return null;"
             "const r = document.createRange(); r.selectNodeContents(text); r.setEnd(sel.focusNode, sel.focusOffset);"
@@ -114,9 +148,7 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
         for where, typed in (("end", " alpha beta"), ("middle", "qz"), ("cut", "qz")):
             with self.subTest(where=where):
                 index = self.item_index(self.clips[where])
-                d.click('#queueList .queue-item[data-queue-index="%d"] .queue-item-name' % index)
-                d.wait_for("return currentQueueItem() === state.queue[arguments[0]]", 30.0, index)
-                self.wait_blocks_show_editor()
+                self.show_item(index)
                 composed = d.execute("return currentQueueItem().text")
                 self.assertNotRegex(composed, r"\] [^:\n]+: ", "no labels yet")
                 bodies = d.execute("return Array.from(document.querySelectorAll('#sourceBlocks .seg-text')).map(t => t.textContent)")
@@ -141,7 +173,11 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
                     passage = bodies[block].split()
                     holding = [line for line in lines if any(w in line.split() for w in passage)]
                     self.assertGreaterEqual(len(holding), 2, "the speaker run cut the passage: " + labelled)
-                d.press_keys(typed, pause_ms=40)
+                # The blocks are drawn anew as the labels land, the caret behind the same word:
+                # the first key costs no redraw.
+                self.wait_blocks_show_editor()
+                self.assertEqual(self.text_before_caret().split()[-1], words_before[-1])
+                self.hands.type(typed, delay_ms=40)
                 text = d.wait_for("const item = state.queue[arguments[0]];"
                                   "return item.text.includes(arguments[1]) && item.text", 30.0, index, typed)
                 # Every line labelled, the letters behind the same word in one line, nothing doubled or lost.
@@ -153,15 +189,14 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
                 self.wait_blocks_show_editor()
                 self.screenshot("typed-where-labels-landed-%s.png" % where)
 
-    def test_b_words_typed_while_a_dictation_writes_stay_when_it_ends(self):
+    def test_b_words_typed_while_a_dictation_hears_continuous_speech_stay_whole_where_typed(self):
         d = self.driver
-        d.click("#micBtn")
+        self.click_element("#micBtn")
         d.wait_for("return micTaskId !== null", 60.0)
         listening = d.execute("return t('editorMicPlaceholder').trim()")
-        d.wait_for("const s = document.getElementById('streamingStatus'); return !s.hidden && s.textContent.length > 0", 30.0)
-        # The first words said and typed out: the user clicks at their end.
+        # The first sentence typed out: the user clicks at its end while the speech goes on.
         d.wait_for("const shown = document.getElementById('editorText').value;"
-                   "return /shopping|list|weekend/i.test(shown) && shown === currentQueueItem().text", 60.0)
+                   "return /market/i.test(shown) && shown === currentQueueItem().text", 60.0)
         self.wait_blocks_show_editor()
         # Watches the editor for the rest of the dictation: never the listening note in it.
         d.execute("window.__shownTexts = []; window.__watch = setInterval(() =>"
@@ -169,32 +204,62 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
         last = d.execute("return document.querySelectorAll('#sourceBlocks .seg-text').length - 1")
         end = d.execute("return document.querySelectorAll('#sourceBlocks .seg-text')[arguments[0]].textContent.length", last)
         self.click_in_block(last, end)
-        typing_began = d.execute("return document.getElementById('editorText').value")
-        self.assertNotIn("milk", typing_began)
-        d.press_keys(" " + " ".join(TYPED_WORDS), pause_ms=60)
-        # The last key written back: every word typed is in the item's text.
-        typed = d.wait_for("const text = currentQueueItem().text; return text.includes(arguments[0]) && text", 30.0, TYPED_WORDS[-1])
-        self.assertTrue(set(TYPED_WORDS) <= set(typed.split()), typed)
-        # The second sentence heard and typed out behind the user's words before the user stops:
-        # how far the recording has played when the typing ends depends on the machine.
-        d.wait_for("return /\\bmilk\\b/i.test(currentQueueItem().text)", 120.0)
-        d.click("#micBtn")
-        d.wait_for("return micTaskId === null && !_micActive && !_isMicStopping", 60.0)
+        self.assertNotIn("grandmother", d.execute("return document.getElementById('editorText').value"))
+        # Runs of words while the dictation writes out what it hears; each run lands whole.
+        for run_words in TYPED_RUNS:
+            self.hands.type(run_words, delay_ms=60)
+            d.wait_for("return currentQueueItem().text.includes(arguments[0])", 30.0, run_words.split()[-1])
+        self.assertFalse(d.execute("return /grandmother/.test(currentQueueItem().text)"),
+                         "the user typed while the speech went on")
+        d.wait_for("return /\\bsunday\\b/i.test(currentQueueItem().text)", 180.0)
+        self.click_element("#micBtn")
+        # The engine decodes what it still holds; a busy machine takes its time.
+        d.wait_for("return micTaskId === null && !_micActive && !_isMicStopping", 240.0)
         after = d.execute(
             "clearInterval(window.__watch);"
-            "const item = state.queue.find(i => i.file && i.file.type === 'mic');"
-            "return {status: item.status, text: item.text, editor: document.getElementById('editorText').value,"
+            "const item = currentQueueItem();"
+            "return {dictations: state.queue.filter(i => i.file && i.file.type === 'mic').length, status: item.status, text: item.text, dictated: item.dictated, editor: document.getElementById('editorText').value,"
+            " segments: (item.segments || []).map(s => s.text).join(' '),"
             " shown: window.__shownTexts, status_line: document.getElementById('streamingStatus').hidden}")
-        self.assertEqual(after["status"], "done", after)
-        for word in TYPED_WORDS:
-            self.assertIn(word, after["text"].split(), after)
-            self.assertIn(word, after["editor"].split(), after)
-        # The words said while the user typed are there too.
-        self.assertTrue({"shopping", "list", "bread", "milk"} <= set(re.findall(r"[a-z]+", after["text"].lower())), after)
+        self.assertEqual((after["dictations"], after["status"]), (1, "done"), after)
+        self.assertEqual(after["editor"], after["text"])
+        words = spoken_words(after["text"])
+        # Every typed word kept, whole, in the order typed.
+        self.assertEqual([w for w in words if w in TYPED_WORDS], TYPED_WORDS, after["text"])
+        # What is left is what the dictation wrote, word for word: no dictated word cut by a typed one.
+        heard = spoken_words(after["segments"] or after["dictated"])
+        self.assertEqual([w for w in words if w not in TYPED_WORDS], heard, after["text"])
+        self.assertTrue({"shopping", "bread", "grandmother", "sunday"} <= set(heard), heard)
         self.assertFalse(any(listening in shown for shown in after["shown"] + [after["editor"], after["text"]]))
         self.assertTrue(after["status_line"])
         self.wait_blocks_show_editor()
         self.screenshot("typed-into-a-dictation.png")
+
+    def test_c_a_line_replaced_by_one_key_comes_back_with_undo_and_goes_again_with_redo_after_a_redraw(self):
+        d = self.driver
+        index = self.item_index(self.clips["middle"])
+        other = self.item_index(self.clips["end"])
+        self.show_item(index)
+        before = d.execute("return currentQueueItem().text")
+        first_line = before.split("\n")[0]
+        replaced = before.replace(first_line, STAMP.match(first_line).group(0) + " x", 1)
+        self.click_in_block(0, 3)
+        self.hands.key("ctrl+a")
+        self.hands.type("x")
+        item_text = "return state.queue[arguments[0]].text === arguments[1]"
+        d.wait_for(item_text, 30.0, index, replaced)
+        # The blocks drawn anew: another item shown, then this one again.
+        self.show_item(other)
+        self.show_item(index)
+        self.click_in_block(0, 1)
+        for keys, want in (("ctrl+z", before), ("ctrl+shift+z", replaced), ("ctrl+z", before), ("ctrl+y", replaced),
+                           ("ctrl+z", before)):
+            with self.subTest(keys=keys):
+                self.hands.key(keys)
+                d.wait_for(item_text, 30.0, index, want)
+                self.assertEqual(d.execute("return document.getElementById('editorText').value"), want)
+                self.wait_blocks_show_editor()
+        self.screenshot("undone.png")
 
 
 if __name__ == "__main__":

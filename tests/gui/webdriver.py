@@ -167,28 +167,6 @@ class Driver:
                       timeout_s=60.0 + len(keys) * pause_ms / 1000.0)
         self._session("DELETE", "/actions")
 
-    def type_then_click(self, keys, css, pause_ms):
-        """Types `keys` on whatever has the focus, `pause_ms` after each, and at once clicks
-        the middle of the element `css` names: one sequence of the user's hands, with no call
-        of the driver between the last key and the click. The element is scrolled into view
-        first, as the user scrolls a list to the row they will click."""
-        element = self._session("POST", "/element", {"using": "css selector", "value": css})
-        self.execute("arguments[0].scrollIntoView({block: 'nearest'});", element)
-        typing = []
-        for key in keys:
-            typing += [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key},
-                       {"type": "pause", "duration": int(pause_ms)}]
-        pointer = [{"type": "pause", "duration": 0}] * len(typing) + [
-            {"type": "pointerMove", "duration": 0, "x": 0, "y": 0, "origin": element},
-            {"type": "pointerDown", "button": 0},
-            {"type": "pointerUp", "button": 0},
-        ]
-        self._session("POST", "/actions", {"actions": [
-            {"type": "key", "id": "keyboard", "actions": typing},
-            {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": pointer},
-        ]}, timeout_s=60.0 + len(keys) * pause_ms / 1000.0)
-        self._session("DELETE", "/actions")
-
     def click(self, css):
         """Clicks the element `css` names with the pointer, as the user does."""
         element = self._session("POST", "/element", {"using": "css selector", "value": css})

@@ -1,10 +1,11 @@
 // Dictation on the page against a scripted shell: the status hint says that the microphone
 // listens, then shows the words heard since the last pause, and goes with the dictation;
-// words the user types while it writes stay in the item and the editor once it ends.
+// words the user types while it writes stay in the item and the editor once it ends, and a
+// key pressed while it types out a word lands behind the whole word.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { waitFor } from './support/fake_engine_host.mjs';
-import { typeIntoBlock } from './support/fake_dom.mjs';
+import { FakeEvent, typeIntoBlock } from './support/fake_dom.mjs';
 import { loadWindowPage } from './support/window_page.mjs';
 
 test('while dictating, the status hint says the microphone listens, then shows the words heard since the last pause', async () => {
@@ -118,9 +119,36 @@ test('words typed into the dictation while it writes stay in the item and the ed
       typed = true;
       await waitFor(() => page.run('micTaskId') === null && page.run('state.queue[0].status') === 'done', c.name + ': the dictation ended');
       assert.equal(byId('editorText').value, c.want, c.name + ': the editor');
-      assert.equal(page.run('state.queue[0].text'), c.edit('the weather was cold') + ' today in Zürich', c.name + ': the item');
+      // The item holds the transcript as the editor shows it, which the exports write.
+      assert.equal(page.run('state.queue[0].text'), c.want, c.name + ': the item');
+      assert.equal(page.run('state.transcribedText'), c.want, c.name + ': the text exported');
     } finally {
       dispose();
     }
+  }
+});
+
+test('a key pressed while the dictation types out a word lands behind the whole word, never inside it', async () => {
+  const { page, byId, dispose } = await loadWindowPage({
+    start_mic_recording: () => ({ success: true, _streaming: true, task_id: 7 }),
+    poll_mic_result: (() => {
+      let step = 0;
+      return () => (step++ === 0 ? { chunks: [{ text: 'the cat and the dog', type: 'final' }], done: false } : { chunks: [], done: false });
+    })(),
+  }, { timings: { micPollMs: 5, micTypeFastMs: 150, micTypeMediumMs: 150, micTypeSlowMs: 150, blockRenderDelayMs: 5 } });
+  try {
+    byId('micBtn').click();
+    const block = () => byId('sourceBlocks').querySelectorAll('.seg-text')[0];
+    // The typewriter is inside "and" when the user's key comes.
+    await waitFor(() => block() && /^the cat an?$/.test(block().textContent), 'halfway through a word');
+    block().focus();
+    block().dispatchEvent(new FakeEvent('keydown', { extra: { key: 'q' } }));
+    typeIntoBlock(block(), (text) => text + ' qz');
+    const text = page.run('state.queue[0].text');
+    assert.equal(text, 'the cat and the dog qz');
+    assert.equal(byId('editorText').value, text);
+  } finally {
+    page.run('stopMicRecording()');
+    dispose();
   }
 });

@@ -172,7 +172,7 @@ async function labelledBlocks(diarize) {
   return { ...window, blocks };
 }
 
-test('a change that lands while the user is in a block is kept when the user types there', async () => {
+test('a change that lands while the user types in a block is kept when the typing goes on', async () => {
   const cases = [
     { name: 'a rename', change: (page) => page.applySpeakerRename('Ben', 'Bob Ray'),
       item: /^\[00:03\] Bob Ray: turn left now more$/m, gone: /Ben/ },
@@ -187,13 +187,14 @@ test('a change that lands while the user is in a block is kept when the user typ
     const run = { reply: VOICES };
     const { page, byId, blocks, dispose } = await labelledBlocks(() => structuredClone(run.reply));
     try {
-      // The user is in Ben's line when the change lands: its blocks wait for the user.
+      // The user types in Ben's line when the change lands: its blocks wait for the user.
       const line = () => blocks().find((b) => b.textContent.includes('turn left now'));
       line().focus();
+      typeIntoBlock(line(), (text) => text + ' mo');
       await c.change(page, run);
       await settle(30);
-      assert.match(line().textContent, /Ben: turn left now$/, c.name + ': the blocks waited');
-      typeIntoBlock(line(), (text) => text + ' more');
+      assert.match(line().textContent, /Ben: turn left now mo$/, c.name + ': the blocks waited');
+      typeIntoBlock(line(), (text) => text + 're');
       const text = page.run('state.queue[0].text');
       assert.match(text, c.item, c.name + ': the item');
       if (c.gone) assert.doesNotMatch(text, c.gone, c.name + ': the item');
@@ -225,11 +226,12 @@ test('a key that may change a block whose text changed meanwhile draws the block
     try {
       const line = () => blocks().find((b) => b.textContent.includes('turn left now'));
       line().focus();
+      typeIntoBlock(line(), (text) => text + ' mo'); // the user is typing there
       page.applySpeakerRename('Ben', 'Bob Ray');
       await settle(30);
       assert.match(line().textContent, /^Ben: /, c.name + ': the blocks waited');
       line().dispatchEvent(new FakeEvent('keydown', { extra: c.key }));
-      assert.match(line().textContent, c.redrawn ? /^Bob Ray: turn left now$/ : /^Ben: /, c.name);
+      assert.match(line().textContent, c.redrawn ? /^Bob Ray: turn left now mo$/ : /^Ben: /, c.name);
     } finally {
       dispose();
     }

@@ -270,13 +270,16 @@ function finishMicWithText(item, reply) {
   const clean = composed.plain || fallback;
   const display = composed.text || clean;
   if (!item) return;
-  item.text = clean;
+  // The item's text is the transcript as the editor shows it (stamped blocks), which every
+  // export writes; the engine's words alone stay beside it.
+  item.text = display;
+  item.textPlain = clean;
   item.segments = segments;
   item.status = 'done';
   callPageHook('renderQueue');
   if (!isCurrentQueueItem(item)) return;
   setEditorText(display);
-  state.transcribedText = clean;
+  state.transcribedText = display;
   state.transcribedSegments = segments;
   renderSegBlocks();
   callPageHook('updateTranscribeButton');
@@ -420,6 +423,15 @@ function micTypeFlush() {
   if (_micTypeQueue !== '') appendToEditorKeepingSelection(_micTypeQueue);
   _micTypeQueue = '';
   _micTyping = false;
+}
+
+// Before the user's key, paste or cut lands in the source text while a dictation writes: the
+// characters still waiting are typed at once, unless the user is in the middle of typing
+// (then they wait behind the user's words, as the item's text has them). A word the
+// typewriter had begun is thus whole before the user's key lands, never cut by it.
+export function settleDictatedWords() {
+  if (!micItem || !isCurrentQueueItem(micItem) || _micTypeQueue === '' || editorInputIsBusy()) return;
+  micTypeFlush();
 }
 
 // A second click while a start is under way (model check, start request) is ignored: the

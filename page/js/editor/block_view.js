@@ -6,6 +6,7 @@
 
 import { currentQueueItem } from '../core/current_item.js';
 import { makeElement, nextTurn, pageDocument, pageElement } from '../core/page_dom.js';
+import { callPageHook } from '../core/page_hooks.js';
 import { pageTimings } from '../core/page_timings.js';
 import { mergeTypedBlocks, placeInBlocks, positionInBlocks } from './block_merge.js';
 import { joinSegModel, segModelOfText, sourceSegModel } from './block_model.js';
@@ -14,6 +15,8 @@ import {
   paneTakesInput, releaseEditorInput, segPageKey, setPaneStoreText, switchEditorPane, watchEditorCovers,
 } from './editor_panes.js';
 import { carryPosition, wordAlignment } from './text_carry.js';
+import { editorInputIsBusy } from './editor_idle_gate.js';
+import { createEditHistory, historyKeyAction, recordEdit, redoEdit, undoEdit } from './edit_history.js';
 import { t } from '../i18n/i18n.js';
 
 const SEG_STALE_NOTICE_KEYS = Object.freeze({ restore: 'paneStaleRestore', target: 'paneStaleTarget' });
@@ -26,6 +29,10 @@ let segRenderTimer = null;
 let segRenderPending = false;
 let segWritingBack = false;
 const segRenderSignatures = { source: null, restore: null, target: null };
+// Per pane, the user's edits of each item's text there (the text typed with no item shown
+// has a history of its own).
+const paneHistories = { source: new WeakMap(), restore: new WeakMap(), target: new WeakMap() };
+const itemlessHistories = { source: createEditHistory(), restore: createEditHistory(), target: createEditHistory() };
 // Per pane, what its blocks show: the pane's text they were drawn from or last wrote back,
 // and its model ({ text, model }), or null before the first render.
 const segShown = { source: null, restore: null, target: null };
@@ -250,12 +257,62 @@ function redrawOutdatedBlocks(key, container) {
   redrawCarryingSelection(key, container, onScreen);
 }
 
+// Before the user's key, paste or cut lands in a pane: a dictation finishes the word it is
+// typing, and blocks drawn from an older text are drawn again.
+function readyForUserEdit(key, container) {
+  if (key === 'source') callPageHook('settleDictatedWords');
+  redrawOutdatedBlocks(key, container);
+}
+
+function paneHistory(key) {
+  const item = currentQueueItem();
+  if (!item) return itemlessHistories[key];
+  let history = paneHistories[key].get(item);
+  if (!history) paneHistories[key].set(item, (history = createEditHistory()));
+  return history;
+}
+
+// The pane's text becomes `text` as the user's typing would make it (the store written,
+// its input event raised: the item, the exports and the legend follow), and its blocks are
+// drawn again with the caret at `caret`.
+function writePaneTextAsTyped(key, text, caret) {
+  const container = pageElement(SEG_PAGE_EL[key].blocks);
+  if (!container) return;
+  if (text !== paneStoreText(key)) {
+    segWritingBack = true;
+    try {
+      setPaneStoreText(key, text);
+    } finally {
+      segWritingBack = false;
+    }
+  }
+  const store = paneStoreElement(key);
+  if (store) store.dispatchEvent(new Event('input', { bubbles: true }));
+  if (key === 'source') markDerivedPanesStale();
+  if (key === currentEditorPane) segRenderPending = false;
+  renderPaneBlocks(key);
+  const now = segShown[key] ? segShown[key].model : null;
+  if (!now || now.blocks.length === 0) return;
+  const place = placeInBlocks(now, caret);
+  placeSelection(container, place, place);
+}
+
+// Takes the user's last edit of the pane back ('undo') or makes it again ('redo'), from the
+// pane's text as it is now.
+function stepPaneHistory(key, action) {
+  const history = paneHistory(key);
+  const current = paneStoreText(key);
+  const step = action === 'undo' ? undoEdit(history, current) : redoEdit(history, current);
+  if (step) writePaneTextAsTyped(key, step.text, step.caret);
+}
+
 // Writes the blocks back into the pane's store. When the page changed the store since the
 // blocks were drawn and a change still reached them (an input method composing), the typing
 // goes into the store's text as it is now and the blocks are drawn again: a write-back never
 // brings back what that change replaced. While an input method composes, the blocks are
-// drawn once it ends.
-function _segWriteBack(page, composing = false) {
+// drawn once it ends. Each write-back that changes the text is a step of the user's
+// edit history (`kind`: the input's type).
+function _segWriteBack(page, composing = false, kind = '') {
   const key = segPageKey(page);
   const container = pageElement(SEG_PAGE_EL[key].blocks);
   if (!container) return;
@@ -268,6 +325,7 @@ function _segWriteBack(page, composing = false) {
   const onScreen = { mode: drawn.mode, pre: drawn.pre, blocks: typed };
   const text = outdated ? mergeTypedBlocks(drawn, typed.map((b) => b.body), segModelOf(key)) : joinSegModel(onScreen);
   if (text !== storeText) {
+    recordEdit(paneHistory(key), storeText, text, kind);
     segWritingBack = true;
     try {
       setPaneStoreText(key, text);
@@ -303,9 +361,26 @@ function pointerOverSegBlock() {
   return !!(doc && doc.querySelector('.seg-block:hover'));
 }
 
+// The source's blocks hold the caret while the page changed its text: they are drawn again
+// now, the caret among the same words, so that the user's next key costs no redraw; while the
+// user types, once the typing pauses.
+function redrawUnderParkedCaret() {
+  if (editorInputIsBusy()) {
+    segRenderTimer = setTimeout(runScheduledSegRender, pageTimings.blockRenderDelayMs);
+    return;
+  }
+  segRenderPending = false;
+  const container = pageElement(SEG_PAGE_EL.source.blocks);
+  if (container) redrawOutdatedBlocks('source', container);
+}
+
 function runScheduledSegRender() {
   segRenderTimer = null;
-  if (!segRenderPending || focusInSegText()) return; // typing: the render waits for the focus to leave
+  if (!segRenderPending) return;
+  if (focusInSegText()) {
+    if (currentEditorPane === 'source') redrawUnderParkedCaret();
+    return; // in another pane the render waits for the focus to leave
+  }
   if (pointerOverSegBlock()) {
     segRenderTimer = setTimeout(runScheduledSegRender, pageTimings.blockHoverRetryMs);
     return;
@@ -372,7 +447,16 @@ function bindBlockContainer(page, container) {
   container.addEventListener('mousedown', select);
   container.addEventListener('focusin', select);
   container.addEventListener('input', (event) => {
-    if (isSegText(event.target)) _segWriteBack(page, event.isComposing === true);
+    if (isSegText(event.target)) _segWriteBack(page, event.isComposing === true, event.inputType || '');
+  });
+  // Undo and redo are the page's: the blocks are drawn again and again from the pane's text,
+  // and the page writes that text too, so the web view's own history of the blocks holds
+  // nothing that could be taken back.
+  container.addEventListener('beforeinput', (event) => {
+    const action = { historyUndo: 'undo', historyRedo: 'redo' }[event.inputType];
+    if (!action || !isSegText(event.target)) return;
+    event.preventDefault();
+    if (paneTakesInput(page)) stepPaneHistory(segPageKey(page), action);
   });
   // A composition written back into a changed text: its blocks are drawn once it ends.
   container.addEventListener('compositionend', (event) => {
@@ -385,12 +469,18 @@ function bindBlockContainer(page, container) {
     if (!isSegText(event.relatedTarget)) nextTurn(flushPendingSegRender);
   });
   container.addEventListener('keydown', (event) => {
+    const action = historyKeyAction(event);
+    if (action && isSegText(event.target)) {
+      event.preventDefault();
+      if (!event.isComposing && paneTakesInput(page)) stepPaneHistory(segPageKey(page), action);
+      return;
+    }
     if (isSegText(event.target) && !event.isComposing && keyMayEdit(event) && paneTakesInput(page)) {
-      redrawOutdatedBlocks(segPageKey(page), container);
+      readyForUserEdit(segPageKey(page), container);
     }
   });
   container.addEventListener('cut', (event) => {
-    if (isSegText(event.target) && paneTakesInput(page)) redrawOutdatedBlocks(segPageKey(page), container);
+    if (isSegText(event.target) && paneTakesInput(page)) readyForUserEdit(segPageKey(page), container);
   });
   container.addEventListener('paste', (event) => {
     if (!isSegText(event.target)) return;
@@ -398,7 +488,7 @@ function bindBlockContainer(page, container) {
     if (!paneTakesInput(page)) return;
     const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
     if (!text) return;
-    redrawOutdatedBlocks(segPageKey(page), container);
+    readyForUserEdit(segPageKey(page), container);
     pageDocument().execCommand('insertText', false, text);
   });
 }

@@ -43,7 +43,8 @@ function finalSegmentsReport(text, segments) {
 function showFinishedTranscript(item, composed, segments) {
   if (!isCurrentQueueItem(item)) return;
   setEditorText(composed.text);
-  state.transcribedText = composed.plain;
+  // The exports write the item's text, as the editor shows it.
+  state.transcribedText = item.text;
   state.transcribedSegments = segments;
 }
 

@@ -1,0 +1,112 @@
+// Undo and redo of the user's edits of a pane's text: typing in one place is one step, a step
+// is taken back from the text as the page left it (labels landed, words dictated behind it)
+// without taking back what the page wrote, and the keys that ask for it.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage } from './support/page.mjs';
+
+const page = await loadPage(['editor/edit_history.js']);
+
+// Types `typed` one character at a time at `at` of the text, each an input of its own.
+function typeAt(history, text, at, typed) {
+  for (const ch of typed) {
+    const after = text.slice(0, at) + ch + text.slice(at);
+    page.recordEdit(history, text, after, 'insertText');
+    text = after;
+    at += 1;
+  }
+  return text;
+}
+
+const LINE = '[00:00] SPEAKER_00: a garden club meets on Sunday';
+
+test('a line replaced by one key comes back with Ctrl+Z and goes again with Ctrl+Shift+Z', () => {
+  const history = page.createEditHistory();
+  const typed = '[00:00] x';
+  page.recordEdit(history, LINE, typed, 'insertText');
+  const undone = page.undoEdit(history, typed);
+  assert.deepEqual({ ...undone }, { text: LINE, caret: LINE.length });
+  const redone = page.redoEdit(history, undone.text);
+  assert.deepEqual({ ...redone }, { text: typed, caret: typed.length });
+  assert.equal(page.redoEdit(history, redone.text), null, 'nothing left to redo');
+  assert.equal(page.undoEdit(history, redone.text).text, LINE);
+  assert.equal(page.undoEdit(history, LINE), null, 'nothing left to undo');
+});
+
+test('a run of typing or of deletions in one place is one step; another place or kind starts a new one', () => {
+  const cases = [
+    { name: 'a word typed', steps: (h) => typeAt(h, 'one two', 3, ' and'), undos: ['one two'] },
+    { name: 'two places', steps: (h) => typeAt(h, typeAt(h, 'one two', 3, 'X'), 0, 'Y'), undos: ['oneX two', 'one two'] },
+    { name: 'typing, then Backspace', steps: (h) => {
+      const typed = typeAt(h, 'one', 3, ' two');
+      page.recordEdit(h, typed, 'one tw', 'deleteContentBackward');
+      page.recordEdit(h, 'one tw', 'one t', 'deleteContentBackward');
+      return 'one t';
+    }, undos: ['one two', 'one'] },
+    { name: 'an input method composing one word', steps: (h) => {
+      page.recordEdit(h, 'one ', 'one n', 'insertCompositionText');
+      page.recordEdit(h, 'one n', 'one ni', 'insertCompositionText');
+      page.recordEdit(h, 'one ni', 'one 你', 'insertCompositionText');
+      return 'one 你';
+    }, undos: ['one '] },
+    { name: 'a paste stands alone', steps: (h) => {
+      const typed = typeAt(h, 'one', 3, ' two');
+      page.recordEdit(h, typed, typed + ' three', 'insertFromPaste');
+      return typed + ' three';
+    }, undos: ['one two', 'one'] },
+  ];
+  for (const c of cases) {
+    const history = page.createEditHistory();
+    let text = c.steps(history);
+    const seen = [];
+    for (let step = page.undoEdit(history, text); step; step = page.undoEdit(history, text)) seen.push((text = step.text));
+    assert.deepEqual(seen, c.undos, c.name);
+  }
+});
+
+test('a step is taken back from the text as the page changed it since, keeping what the page wrote', () => {
+  const composed = '[00:00] Good morning everyone.\n[00:04] The meeting starts tonight.';
+  const labelled = '[00:00] SPEAKER_00: Good morning everyone.\n[00:04] SPEAKER_01: The meeting starts tonight.';
+  const history = page.createEditHistory();
+  const typed = typeAt(history, composed, composed.indexOf(' everyone'), 's');
+  // The labels land after the user typed: undo takes the letter back and keeps the labels.
+  const relabelled = labelled.replace('morning', 'mornings');
+  const undone = page.undoEdit(history, relabelled);
+  assert.equal(undone.text, labelled);
+  assert.equal(undone.caret, labelled.indexOf(' everyone'));
+  // Words a dictation wrote behind the text meanwhile stay through redo too.
+  const dictated = undone.text + ' And we will vote.';
+  assert.equal(page.redoEdit(history, dictated).text, relabelled + ' And we will vote.');
+  assert.notEqual(typed, relabelled);
+});
+
+test('a new edit forgets what was taken back; the history keeps its newest steps within its bounds', () => {
+  const history = page.createEditHistory();
+  page.recordEdit(history, 'a', 'ab', 'insertFromPaste');
+  page.undoEdit(history, 'ab');
+  page.recordEdit(history, 'a', 'ac', 'insertFromPaste');
+  assert.equal(page.redoEdit(history, 'ac'), null);
+
+  const many = page.createEditHistory();
+  for (let n = 0; n < page.EDIT_HISTORY_STEPS + 5; n += 1) page.recordEdit(many, 'x'.repeat(n), 'x'.repeat(n + 1), 'insertFromPaste');
+  assert.equal(many.done.length, page.EDIT_HISTORY_STEPS);
+  const huge = 'y'.repeat(page.EDIT_HISTORY_CHARACTERS);
+  const big = page.createEditHistory();
+  page.recordEdit(big, 'a', 'ab', 'insertFromPaste');
+  page.recordEdit(big, huge, huge + 'z', 'insertFromPaste');
+  assert.equal(big.done.length, 1, 'the newest step stays, the older ones go');
+  assert.equal(page.undoEdit(big, huge + 'z').text, huge);
+});
+
+test('Ctrl+Z asks for undo; Ctrl+Shift+Z and Ctrl+Y for redo; other keys for neither', () => {
+  const cases = [
+    [{ key: 'z', ctrlKey: true }, 'undo'],
+    [{ key: 'Z', ctrlKey: true, shiftKey: true }, 'redo'],
+    [{ key: 'y', ctrlKey: true }, 'redo'],
+    [{ key: 'z', metaKey: true }, 'undo'],
+    [{ key: 'z' }, null],
+    [{ key: 'z', ctrlKey: true, altKey: true }, null],
+    [{ key: 'x', ctrlKey: true }, null],
+  ];
+  for (const [event, want] of cases) assert.equal(page.historyKeyAction(event), want, JSON.stringify(event));
+});
