@@ -16,7 +16,21 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 run_ctest() { ctest --test-dir build --output-on-failure --timeout 900 "$@"; }
-descendants() { local child; for child in $(pgrep -P "$1" || true); do echo "$child"; descendants "$child"; done; }
+# The processes below process $1, from /proc (field 4 of a stat line, after the name in
+# parentheses, is the parent).
+descendants() {
+  local stat line pid
+  for stat in /proc/[0-9]*/stat; do
+    read -r line 2>/dev/null <"$stat" || continue
+    line=${line##*) }
+    line=${line#* }
+    [ "${line%% *}" = "$1" ] || continue
+    pid=${stat#/proc/}
+    pid=${pid%/stat}
+    echo "$pid"
+    descendants "$pid"
+  done
+}
 # The node the web and client tests run on (the one the build found), for the log.
 node=$(sed -n 's/^VOXLOOM_NODE:FILEPATH=//p' build/CMakeCache.txt 2>/dev/null || true)
 echo "test.sh: the tests run on node ${node:=node} $("$node" --version)"
