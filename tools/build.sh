@@ -2,7 +2,8 @@
 # Configures and builds everything the programs and the tests need, with all cores: the
 # normal build in ./build (the programs, the engine folder, the page), then the sanitized
 # build in ./build/sanitize (clang, cmake/SanitizedBuild.cmake): the GoogleTest programs, the
-# voxl and voxloom-cmd they and the harness tests run, and the libFuzzer targets.
+# voxl and voxloom-cmd they and the harness tests run, and the libFuzzer targets (its window
+# program only when asked: cmake --build build/sanitize --target Voxloom).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_type="${VOXLOOM_BUILD_TYPE:-RelWithDebInfo}"

@@ -605,13 +605,13 @@ class UpdateHarnessTest(unittest.TestCase):
                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
                 self.addCleanup(lambda proc=attacker: proc.kill() or proc.communicate())
                 self.assertEqual(attacker.stdout.readline(), "ready\n", attacker.stderr.read() if attacker.poll() else "")
-                # Each of the first folders made waits 0.15 s, which gives the user each race.
-                # Under strace the leak check cannot stop the program's threads, so it is left
-                # out there.
+                # Each of the first folders made waits 0.15 s, which gives the user each race
+                # (only the calls traced stop the program: --seccomp-bpf). Under strace the leak
+                # check cannot stop the program's threads, so it is left out there.
                 env = self.env(self.config(), as_root=True)
                 env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
                 proc = subprocess.run(
-                    ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=mkdir,mkdirat",
+                    ["strace", "-f", "--seccomp-bpf", "-qq", "-o", "/dev/null", "-e", "trace=mkdir,mkdirat",
                      "-e", "inject=mkdir,mkdirat:delay_exit=150000:when=1..40", str(tree / "voxloom-cmd"), "install_update", "{}"],
                     env=env, capture_output=True, text=True, timeout=600)
                 self.assertEqual(proc.returncode, 0, proc.stderr)
@@ -706,7 +706,7 @@ class UpdateHarnessTest(unittest.TestCase):
                 env = self.env(self.config(), as_root=True)
                 env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
                 traced = subprocess.Popen(
-                    ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=mkdir,mkdirat",
+                    ["strace", "-f", "--seccomp-bpf", "-qq", "-o", "/dev/null", "-e", "trace=mkdir,mkdirat",
                      "-e", "inject=mkdir,mkdirat:delay_exit=150000:when=1..40", str(tree / "voxloom-cmd"),
                      "install_update", "{}"], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
                 self.addCleanup(lambda proc=traced: proc.kill() or proc.communicate())

@@ -22,6 +22,7 @@
 #include "support/command_runner.h"
 #include "support/quiet_console.h"
 #include "support/test_env.h"
+#include "support/unprivileged.h"
 
 using namespace voxloom;
 namespace vt = voxloom::testkit;
@@ -226,82 +227,83 @@ TEST_F(IntakeCommandsTest, every_media_file_of_a_folder_or_a_list_comes_back_onc
 }
 
 // A folder that cannot be read is named to the user with the system's reason, whatever
-// stopped it: too few descriptors left for the walk (a low `ulimit -n`), or no permission
-// (not for root, whom permissions do not stop). The files found elsewhere still come back.
+// stopped it: too few descriptors left for the walk (a low `ulimit -n`), or no permission.
+// The files found elsewhere still come back.
 TEST_F(IntakeCommandsTest, folders_that_cannot_be_read_are_named_with_their_reason) {
-    const fs::path top = home.home() / "采访 Interviews 2024";
-    std::vector<std::string> files;
-    std::vector<fs::path> folders;
-    fs::path level = top;
-    for (int depth = 0; depth <= 5; ++depth) {
-        folders.push_back(level);
-        vt::write_file(level / ("part " + std::to_string(depth) + ".wav"), "x");
-        vt::write_file(level / ("zz notes " + std::to_string(depth) + ".txt"), "x");
-        files.push_back((level / ("part " + std::to_string(depth) + ".wav")).string());
-        level /= "第 " + std::to_string(depth + 1) + " 层 – and the next";
-    }
-    struct Told {
-        std::vector<std::string> names;
-        std::vector<std::string> errors;
-    };
-    // The reply, sorted, and what was told of folders not read.
-    const auto expand = [&](rlim_t descriptors) {
-        const std::size_t before = host.records().size();
-        rlimit saved{};
-        EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-        rlimit low = saved;
-        if (descriptors != 0) low.rlim_cur = descriptors;
-        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-        auto reply = commands.call("expand_inputs", Json{{"paths", {top.string()}}});
-        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
-        std::vector<std::string> taken;
-        if (reply) taken = reply.value().get<std::vector<std::string>>();
-        std::sort(taken.begin(), taken.end());
-        Told told;
-        const std::vector<Json> records = host.records();
-        for (std::size_t i = before; i < records.size(); ++i)
-            if (records[i].value("event", "") == "inputs-not-taken" &&
-                records[i]["payload"].value("reason", "") == "not_readable") {
-                for (const auto& name : records[i]["payload"]["names"]) told.names.push_back(name);
-                for (const auto& error : records[i]["payload"]["errors"]) told.errors.push_back(error);
-            }
-        return std::pair{taken, told};
-    };
-    // Every file is taken, or lies below a folder named to the user.
-    const auto accounted_for = [&](const std::vector<std::string>& taken, const Told& told) {
-        for (const std::string& file : files) {
-            const bool below_named = std::any_of(told.names.begin(), told.names.end(), [&](const std::string& folder) {
-                return file.rfind(folder + "/", 0) == 0;
-            });
-            EXPECT_TRUE(std::binary_search(taken.begin(), taken.end(), file) || below_named) << file;
+    // Root, whom permissions do not stop, runs it as another user.
+    vt::as_a_user_other_than_root([&] {
+        const fs::path top = home.home() / "采访 Interviews 2024";
+        std::vector<std::string> files;
+        std::vector<fs::path> folders;
+        fs::path level = top;
+        for (int depth = 0; depth <= 5; ++depth) {
+            folders.push_back(level);
+            vt::write_file(level / ("part " + std::to_string(depth) + ".wav"), "x");
+            vt::write_file(level / ("zz notes " + std::to_string(depth) + ".txt"), "x");
+            files.push_back((level / ("part " + std::to_string(depth) + ".wav")).string());
+            level /= "第 " + std::to_string(depth + 1) + " 层 – and the next";
         }
-    };
+        struct Told {
+            std::vector<std::string> names;
+            std::vector<std::string> errors;
+        };
+        // The reply, sorted, and what was told of folders not read.
+        const auto expand = [&](rlim_t descriptors) {
+            const std::size_t before = host.records().size();
+            rlimit saved{};
+            EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+            rlimit low = saved;
+            if (descriptors != 0) low.rlim_cur = descriptors;
+            EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+            auto reply = commands.call("expand_inputs", Json{{"paths", {top.string()}}});
+            EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+            std::vector<std::string> taken;
+            if (reply) taken = reply.value().get<std::vector<std::string>>();
+            std::sort(taken.begin(), taken.end());
+            Told told;
+            const std::vector<Json> records = host.records();
+            for (std::size_t i = before; i < records.size(); ++i)
+                if (records[i].value("event", "") == "inputs-not-taken" &&
+                    records[i]["payload"].value("reason", "") == "not_readable") {
+                    for (const auto& name : records[i]["payload"]["names"]) told.names.push_back(name);
+                    for (const auto& error : records[i]["payload"]["errors"]) told.errors.push_back(error);
+                }
+            return std::pair{taken, told};
+        };
+        // Every file is taken, or lies below a folder named to the user.
+        const auto accounted_for = [&](const std::vector<std::string>& taken, const Told& told) {
+            for (const std::string& file : files) {
+                const bool below_named = std::any_of(told.names.begin(), told.names.end(), [&](const std::string& folder) {
+                    return file.rfind(folder + "/", 0) == 0;
+                });
+                EXPECT_TRUE(std::binary_search(taken.begin(), taken.end(), file) || below_named) << file;
+            }
+        };
 
-    const auto [all, none_told] = expand(0);
-    EXPECT_EQ(all, files);
-    EXPECT_EQ(none_told.names, std::vector<std::string>{});
+        const auto [all, none_told] = expand(0);
+        EXPECT_EQ(all, files);
+        EXPECT_EQ(none_told.names, std::vector<std::string>{});
 
-    // The sanitized build checks a call through a Host& against the object's type, and on its
-    // first sight of a type it opens a pipe to do so: with no descriptor left that check fails
-    // however sound the call is. One telling before the limits lets it know the host's type.
-    app::tell_unread(host, {"(before the limits)"}, {"none"});
+        // The sanitized build checks a call through a Host& against the object's type, and on its
+        // first sight of a type it opens a pipe to do so: with no descriptor left that check fails
+        // however sound the call is. One telling before the limits lets it know the host's type.
+        app::tell_unread(host, {"(before the limits)"}, {"none"});
 
-    // The lowest free descriptor: the walk's first one.
-    const int first_free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(first_free, 0);
-    ::close(first_free);
-    bool some_left_out = false;
-    for (rlim_t spare = 0; spare <= 8; ++spare) {
-        SCOPED_TRACE("descriptors past the first free one: " + std::to_string(spare));
-        const auto [taken, told] = expand(static_cast<rlim_t>(first_free) + spare);
-        accounted_for(taken, told);
-        EXPECT_EQ(told.errors, std::vector<std::string>(told.names.size(), "Too many open files (os error 24)"));
-        some_left_out = some_left_out || taken.size() < files.size();
-        if (taken.size() < files.size()) EXPECT_FALSE(told.names.empty());
-    }
-    EXPECT_TRUE(some_left_out) << "no limit was low enough to stop the walk";
+        // The lowest free descriptor: the walk's first one.
+        const int first_free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(first_free, 0);
+        ::close(first_free);
+        bool some_left_out = false;
+        for (rlim_t spare = 0; spare <= 8; ++spare) {
+            SCOPED_TRACE("descriptors past the first free one: " + std::to_string(spare));
+            const auto [taken, told] = expand(static_cast<rlim_t>(first_free) + spare);
+            accounted_for(taken, told);
+            EXPECT_EQ(told.errors, std::vector<std::string>(told.names.size(), "Too many open files (os error 24)"));
+            some_left_out = some_left_out || taken.size() < files.size();
+            if (taken.size() < files.size()) EXPECT_FALSE(told.names.empty());
+        }
+        EXPECT_TRUE(some_left_out) << "no limit was low enough to stop the walk";
 
-    if (::geteuid() != 0) {
         ASSERT_EQ(::chmod(folders[2].c_str(), 0), 0);
         const auto [taken, told] = expand(0);
         ASSERT_EQ(::chmod(folders[2].c_str(), 0755), 0);
@@ -309,7 +311,7 @@ TEST_F(IntakeCommandsTest, folders_that_cannot_be_read_are_named_with_their_reas
         EXPECT_EQ(taken, std::vector<std::string>(files.begin(), files.begin() + 2));
         EXPECT_EQ(told.names, std::vector<std::string>{folders[2].string()});
         EXPECT_EQ(told.errors, std::vector<std::string>{"Permission denied (os error 13)"});
-    }
+    });
 }
 
 TEST_F(IntakeCommandsTest, a_chunk_travels_as_a_byte_body_with_its_keys_in_headers) {

@@ -7,6 +7,7 @@
 #include "common/engine_paths.h"
 #include "common/logging.h"
 #include "support/test_env.h"
+#include "support/unprivileged.h"
 
 using namespace voxloom;
 using voxloom::testkit::FakeHome;
@@ -43,11 +44,6 @@ TEST(config_dir, write_probe_creates_folder_and_leaves_no_file) {
 
     vt::write_file(home.home() / "file", "x");
     EXPECT_FALSE(config::is_dir_writable(home.home() / "file/sub"));
-    if (geteuid() != 0) {  // root writes into read-only folders
-        fs::create_directory(home.home() / "ro");
-        fs::permissions(home.home() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_FALSE(config::is_dir_writable(home.home() / "ro"));
-    }
 }
 
 TEST(config_dir, looking_without_writing_creates_nothing) {
@@ -56,11 +52,18 @@ TEST(config_dir, looking_without_writing_creates_nothing) {
     EXPECT_FALSE(fs::exists(home.home() / "a"));
     vt::write_file(home.home() / "file", "x");
     EXPECT_FALSE(config::could_write_in(home.home() / "file/sub"));
-    if (geteuid() != 0) {
-        fs::create_directory(home.home() / "ro");
-        fs::permissions(home.home() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_FALSE(config::could_write_in(home.home() / "ro/models"));
-    }
+}
+
+TEST(config_dir, a_read_only_folder_is_not_writable_for_its_owner) {
+    vt::as_a_user_other_than_root([] {  // root writes into read-only folders
+        FakeHome home;
+        const fs::path read_only = home.home() / "ro";
+        fs::create_directory(read_only);
+        fs::permissions(read_only, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(config::is_dir_writable(read_only));
+        EXPECT_FALSE(config::could_write_in(read_only / "models"));
+        EXPECT_FALSE(fs::exists(read_only / "models"));
+    });
 }
 
 TEST(config_file, blank_values_remove_and_untrimmed_values_stay) {
