@@ -67,7 +67,8 @@ ConnectionTable::Entry* ConnectionTable::spare_entry() {
         if (!entry.shut_down && entry.stage == Stage::Lingering && (!lingering || entry.last_event < lingering->last_event))
             lingering = &entry;
     if (lingering) return lingering;
-    // The one behind longest, unless its client's bytes are on their way; then the next.
+    // The one behind longest, unless its client's bytes are on their way; then the next
+    // (still_sending marks the bytes seen, so one is looked at once).
     for (;;) {
         Entry* slow = nullptr;
         for (Entry& entry : entries_)
