@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <map>
@@ -74,6 +81,52 @@ Outcome run_voxl_with_stdout(int fd, const std::vector<std::string>& args) {
     const voxloom::ExitStatus status = child.value()->wait();
     outcome.code = status.exit_code.value_or(-1);
     EXPECT_FALSE(status.signal.has_value()) << status.describe();
+    return outcome;
+}
+
+// Runs voxl with both its outputs on a terminal (a pseudo-terminal in raw mode, so that
+// the bytes come through as written) and standard input from /dev/null: what it wrote to
+// the terminal, in `out`.
+Outcome run_voxl_on_terminal(const std::vector<std::string>& args) {
+    Outcome outcome;
+    int master = -1;
+    int slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "openpty: " << std::strerror(errno);
+        return outcome;
+    }
+    const voxloom::UniqueFd screen(master);
+    voxloom::UniqueFd terminal(slave);
+    termios mode{};
+    EXPECT_EQ(::tcgetattr(slave, &mode), 0);
+    ::cfmakeraw(&mode);
+    EXPECT_EQ(::tcsetattr(slave, TCSANOW, &mode), 0);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, slave, STDOUT_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO);
+    ::posix_spawn_file_actions_addclose(&actions, master);
+    ::posix_spawn_file_actions_addclose(&actions, slave);
+    std::vector<std::string> words = {kVoxl.string()};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, kVoxl.c_str(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    terminal.reset();  // the screen ends (EIO) once voxl has closed its side
+    if (spawned != 0) {
+        ADD_FAILURE() << "posix_spawn: " << std::strerror(spawned);
+        return outcome;
+    }
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(screen.get(), buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+        if (n > 0) outcome.out.append(buffer, static_cast<std::size_t>(n));
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
 }
 
@@ -350,6 +403,40 @@ TEST(voxl_program, standard_output_that_goes_nowhere) {
     const Outcome no_space = run_voxl_with_stdout(full.get(), {"--version"});
     EXPECT_EQ(no_space.code, 1);
     EXPECT_EQ(no_space.err, "voxl: error: cannot write to standard output: No space left on device (os error 28)\n");
+}
+
+TEST(voxl_program, names_from_outside_reach_a_terminal_as_text_and_json_stays_exact) {
+    // A models folder whose name sets the terminal's title (ESC ] ... BEL), goes back to
+    // the start of the line (CR) and clears the screen (the C1 control CSI).
+    vt::FakeHome home;
+    const std::string name = std::string("models \x1b]0;owned\x07\r") + "\xc2\x9b" + "2J";
+    const fs::path root = home.home() / name;
+    home.env().set("VOXLOOM_MODELS_ROOT", root.string());
+    const std::string shown = "models \\x1b]0;owned\\x07\\r\\u009b2J";
+    const auto steers_nothing = [](const std::string& text) {
+        for (const char c : text)
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == '\x7f') return false;
+        return text.find("\xc2\x9b") == std::string::npos;
+    };
+
+    // What is meant for a reader: the name as escapes, on standard output and standard error.
+    const Outcome listed = run_voxl_on_terminal({"models", "path"});
+    EXPECT_EQ(listed.code, 0);
+    EXPECT_NE(listed.out.find("  path      : " + (home.home() / shown).string() + "\n"), std::string::npos) << listed.out;
+    EXPECT_TRUE(steers_nothing(listed.out)) << listed.out;
+    const std::string missing = (home.home() / (name + ".wav")).string();
+    const Outcome refused = run_voxl_on_terminal({"transcribe", "--offline", missing});
+    EXPECT_NE(refused.code, 0);
+    EXPECT_NE(refused.out.find(shown + ".wav"), std::string::npos) << refused.out;
+    EXPECT_TRUE(steers_nothing(refused.out)) << refused.out;
+
+    // Elsewhere, and in a machine format anywhere, the bytes are the name's own.
+    const Outcome piped = run_voxl({"models", "path"});
+    EXPECT_NE(piped.out.find("  path      : " + root.string() + "\n"), std::string::npos) << piped.out;
+    const Outcome json_on_terminal = run_voxl_on_terminal({"--json", "models", "path"});
+    const Outcome json_piped = run_voxl({"--json", "models", "path"});
+    EXPECT_EQ(json_on_terminal.out, json_piped.out + json_piped.err);
+    EXPECT_NE(json_piped.out.find("\xc2\x9b"), std::string::npos) << json_piped.out;
 }
 
 // ffmpeg's own subtitle readers take the files as players do. Reading a file and writing

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -93,10 +94,17 @@ struct Connected {
     std::string error;
 };
 
-Connected try_connect(std::uint16_t port) {
+// The socket bound to `device` first when one is named (as `curl --interface lo` does).
+Connected try_connect(std::uint16_t port, const char* device = nullptr) {
     Connected out{voxloom::UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)), {}};
     if (!out.fd) {
         out.error = "socket: " + voxloom::os_error_text(errno);
+        return out;
+    }
+    if (device &&
+        ::setsockopt(out.fd.get(), SOL_SOCKET, SO_BINDTODEVICE, device, static_cast<socklen_t>(std::strlen(device) + 1)) != 0) {
+        out.error = "SO_BINDTODEVICE: " + voxloom::os_error_text(errno);
+        out.fd.reset();
         return out;
     }
     sockaddr_in addr{};
@@ -112,8 +120,8 @@ Connected try_connect(std::uint16_t port) {
 }
 
 // On the test's own thread, where the test framework reports what is thrown.
-voxloom::UniqueFd connect_to(std::uint16_t port) {
-    Connected connected = try_connect(port);
+voxloom::UniqueFd connect_to(std::uint16_t port, const char* device = nullptr) {
+    Connected connected = try_connect(port, device);
     if (!connected.fd) throw std::runtime_error(connected.error);
     return std::move(connected.fd);
 }
@@ -399,6 +407,11 @@ protected:
     // stands for the whole test (no upload waits for a check), and the whole upload of a
     // short clip of `spoken`.
     std::string patient_short_upload(const char* spoken = kShort);
+    // 255 uploads whose bodies never come and heads that never end hold the server's
+    // places while clients that keep their connections open once answered arrive all the
+    // time: every probe and a real upload are answered (with the API key `key` when it is
+    // not empty).
+    void held_uploads_and_answered_clients_leave_room(const std::string& key);
     // The clip followed by silence, at least `bytes` in all, as work/NAME: a recording of a
     // given size (16 kHz, 16-bit mono: 32,000 bytes a second).
     fs::path padded_clip(const std::string& name, std::uintmax_t bytes) const {
@@ -815,74 +828,76 @@ private:
     std::atomic<std::size_t> finished_{0};
 };
 
-TEST_F(VoxlServe, held_uploads_and_answered_clients_leave_room_for_health_and_a_real_upload) {
+void VoxlServe::held_uploads_and_answered_clients_leave_room(const std::string& key) {
     // Held requests stay until the server lets them go, however long the test takes.
     home_.env().set("VOXL_TEST_TIMINGS",
                     "request_head_timeout_ms=600000,request_body_stall_ms=600000");
-    for (const std::string key : {"", "k-held"}) {
-        SCOPED_TRACE(key.empty() ? "no key" : "a key");
-        if (key.empty())
-            home_.env().unset("VOXL_API_KEY");
-        else
-            home_.env().set("VOXL_API_KEY", key);
-        const std::size_t connects_before = g_connects;
-        const Server server({});
-        const std::string auth_line = key.empty() ? "" : "Authorization: Bearer " + key + "\r\n";
-        const std::vector<std::string> auth = key.empty() ? std::vector<std::string>{}
-                                                          : std::vector<std::string>{"-H", "Authorization: Bearer " + key};
-        // Uploads whose heads have been read (each is invited to send its body) and whose
-        // bodies never come, nearly as many as the server answers at once; then heads that
-        // never end, more than the places left.
-        std::vector<voxloom::UniqueFd> held;
-        for (int i = 0; i < 255; ++i) {
-            held.push_back(connect_to(server.port()));
-            ASSERT_EQ(send_and_read_head(held.back(), kUploadHead + auth_line +
-                                                          "Content-Length: 1000\r\nExpect: 100-continue\r\n\r\n"),
-                      "HTTP/1.1 100 Continue\r\n\r\n");
-        }
-        for (int i = 0; i < 10; ++i) {
-            held.push_back(connect_to(server.port()));
-            ASSERT_EQ(::send(held.back().get(), "POST /v1/au", 11, MSG_NOSIGNAL), 11);
-        }
-        // Meanwhile clients that keep their connections open once answered, a short request
-        // each ("/health" when a key is set, which needs none), arrive all the time.
-        Keepers keepers(server.port(), std::string("GET ") + (key.empty() ? "/x" : "/health") +
-                                           " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-        ASSERT_TRUE(vt::eventually([&] { return keepers.answered() >= 400; }, 120s)) << keepers.answered();
-        // Every new request is answered: the held ones that send nothing and the answered
-        // ones that linger make room; nobody takes the place of a request not read yet.
-        int probes_answered = 0;
-        for (int i = 0; i < 20; ++i) probes_answered += curl({server.url("/health")}).status == 200 ? 1 : 0;
-        EXPECT_EQ(probes_answered, 20);
-        std::vector<std::string> models_args = auth;
-        models_args.push_back(server.url("/v1/models"));
-        EXPECT_EQ(curl(models_args).status, 200);
-        // An upload that comes exactly as fast as the server asks bodies to come.
-        std::vector<std::string> paced = auth;
-        paced.insert(paced.end(), {"--limit-rate", "64K"});
-        const Answer transcribed = transcribe(server, clip(), "text", paced);
-        EXPECT_TRUE(keepers.arriving()) << "the clients stopped before the upload ended";
-        keepers.stop();
-        EXPECT_EQ(keepers.failure(), "");
-        EXPECT_EQ(transcribed.status, 200) << transcribed.body;
-        EXPECT_LE(vt::word_error_rate(kSpoken, transcribed.body), 0.2) << transcribed.body;
-        EXPECT_EQ(keepers.unanswered(), 0u) << "of " << keepers.answered() + keepers.unanswered();
-        // The held requests that gave up their places were closed without an answer.
-        const auto closed = [&] {
-            std::size_t count = 0;
-            for (const voxloom::UniqueFd& fd : held) {
-                char block[64];
-                if (::recv(fd.get(), block, sizeof block, MSG_DONTWAIT | MSG_PEEK) == 0) ++count;
-            }
-            return count;
-        };
-        EXPECT_TRUE(vt::eventually([&] { return closed() >= 265 - 256; }, 30s)) << closed();
-        std::cout << "[ figures  ] " << (key.empty() ? "no key" : "a key") << ": probes answered " << probes_answered
-                  << " of 20; clients answered " << keepers.answered() << " of "
-                  << keepers.answered() + keepers.unanswered() << "; held requests dropped " << closed() << " of "
-                  << held.size() << "; connects made " << g_connects - connects_before << "\n";
-        EXPECT_EQ(uploads(), std::vector<std::string>{});
+    if (!key.empty()) home_.env().set("VOXL_API_KEY", key);
+    const std::size_t connects_before = g_connects;
+    const Server server({});
+    const std::string auth_line = key.empty() ? "" : "Authorization: Bearer " + key + "\r\n";
+    const std::vector<std::string> auth = key.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{"-H", "Authorization: Bearer " + key};
+    // Uploads whose heads have been read (each is invited to send its body) and whose
+    // bodies never come, nearly as many as the server answers at once; then heads that
+    // never end, more than the places left.
+    std::vector<voxloom::UniqueFd> held;
+    for (int i = 0; i < 255; ++i) {
+        held.push_back(connect_to(server.port()));
+        ASSERT_EQ(send_and_read_head(held.back(), kUploadHead + auth_line +
+                                                      "Content-Length: 1000\r\nExpect: 100-continue\r\n\r\n"),
+                  "HTTP/1.1 100 Continue\r\n\r\n");
     }
+    for (int i = 0; i < 10; ++i) {
+        held.push_back(connect_to(server.port()));
+        ASSERT_EQ(::send(held.back().get(), "POST /v1/au", 11, MSG_NOSIGNAL), 11);
+    }
+    // Meanwhile clients that keep their connections open once answered, a short request
+    // each ("/health" when a key is set, which needs none), arrive all the time.
+    Keepers keepers(server.port(), std::string("GET ") + (key.empty() ? "/x" : "/health") +
+                                       " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    ASSERT_TRUE(vt::eventually([&] { return keepers.answered() >= 400; }, 120s)) << keepers.answered();
+    // Every new request is answered: the held ones that send nothing and the answered
+    // ones that linger make room; nobody takes the place of a request not read yet.
+    int probes_answered = 0;
+    for (int i = 0; i < 20; ++i) probes_answered += curl({server.url("/health")}).status == 200 ? 1 : 0;
+    EXPECT_EQ(probes_answered, 20);
+    std::vector<std::string> models_args = auth;
+    models_args.push_back(server.url("/v1/models"));
+    EXPECT_EQ(curl(models_args).status, 200);
+    // An upload that comes exactly as fast as the server asks bodies to come.
+    std::vector<std::string> paced = auth;
+    paced.insert(paced.end(), {"--limit-rate", "64K"});
+    const Answer transcribed = transcribe(server, clip(), "text", paced);
+    EXPECT_TRUE(keepers.arriving()) << "the clients stopped before the upload ended";
+    keepers.stop();
+    EXPECT_EQ(keepers.failure(), "");
+    EXPECT_EQ(transcribed.status, 200) << transcribed.body;
+    EXPECT_LE(vt::word_error_rate(kSpoken, transcribed.body), 0.2) << transcribed.body;
+    EXPECT_EQ(keepers.unanswered(), 0u) << "of " << keepers.answered() + keepers.unanswered();
+    // The held requests that gave up their places were closed without an answer.
+    const auto closed = [&] {
+        std::size_t count = 0;
+        for (const voxloom::UniqueFd& fd : held) {
+            char block[64];
+            if (::recv(fd.get(), block, sizeof block, MSG_DONTWAIT | MSG_PEEK) == 0) ++count;
+        }
+        return count;
+    };
+    EXPECT_TRUE(vt::eventually([&] { return closed() >= 265 - 256; }, 30s)) << closed();
+    std::cout << "[ figures  ] " << (key.empty() ? "no key" : "a key") << ": probes answered " << probes_answered
+              << " of 20; clients answered " << keepers.answered() << " of "
+              << keepers.answered() + keepers.unanswered() << "; held requests dropped " << closed() << " of "
+              << held.size() << "; connects made " << g_connects - connects_before << "\n";
+    EXPECT_EQ(uploads(), std::vector<std::string>{});
+}
+
+TEST_F(VoxlServe, held_uploads_and_answered_clients_leave_room_for_health_and_a_real_upload) {
+    held_uploads_and_answered_clients_leave_room("");
+}
+
+TEST_F(VoxlServe, held_uploads_and_answered_clients_leave_room_for_health_and_a_real_upload_with_a_key) {
+    held_uploads_and_answered_clients_leave_room("k-held");
 }
 
 // Uploads that each send a head declaring a body (and are invited to send it) and then
@@ -1309,34 +1324,86 @@ std::size_t thread_count(pid_t pid) {
     return count;
 }
 
+// An upload of a short clip, to be answered as text, padded with a form field the server
+// does not use to `size` bytes: a body larger than a socket takes at once, transcribed in
+// a moment.
+std::string padded_upload(const fs::path& clip, std::size_t size) {
+    const std::string request = whole_upload(clip);
+    const std::string field_head = "--x\r\nContent-Disposition: form-data; name=\"prompt\"\r\n\r\n";
+    const std::string form_rest = request.substr(request.find("\r\n\r\n") + 4);
+    const std::size_t unpadded = request.size() + field_head.size() + 2;
+    const std::string pad(size > unpadded ? size - unpadded : 0, 'p');
+    const std::string form = field_head + pad + "\r\n" + form_rest;
+    return kUploadHead + "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
+}
+
 TEST_F(VoxlServe, uploads_sent_whole_while_the_server_stood_still_are_each_answered) {
     // Every place is taken by a client that has sent nothing yet; then the server stands
     // still (as on a machine that stops it for seconds), and meanwhile those clients and a
     // hundred newcomers send their whole uploads. The time the server stood still is not
     // the clients': when it goes on, the newcomers wait for places, and no upload that came
-    // whole is closed to make room.
-    const std::string request = patient_short_upload();
+    // whole is closed to make room. Each upload is larger than a socket takes at once: the
+    // rest follows as the server reads, and a busy machine moves it late.
+    // The places' heads may wait however long the test takes to fill them; what bytes earn
+    // reaches 3 s ahead at most.
+    home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000,installed_answer_kept_ms=3600000,"
+                                         "request_head_timeout_ms=600000,request_body_window_ms=3000");
+    const fs::path brief_clip = work_ / "brief.wav";
+    vt::make_speech(kBrief, brief_clip);
+    const std::string request = padded_upload(brief_clip, 200 * 1024);
     const Server server({});
     constexpr std::size_t kPlaces = 256;  // the connections the server answers at once
     const std::size_t threads_before = thread_count(server.pid());
+    using Clock = std::chrono::steady_clock;
+    const auto began = Clock::now();
+    const auto seconds_since = [](Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    };
     std::vector<voxloom::UniqueFd> clients;
-    for (std::size_t i = 0; i < kPlaces; ++i) clients.push_back(connect_to(server.port()));
+    std::vector<double> connected_at;  // seconds after the first connect
+    for (std::size_t i = 0; i < kPlaces; ++i) {
+        clients.push_back(connect_to(server.port()));
+        connected_at.push_back(seconds_since(began));
+    }
     // Each place's thread waits on its empty socket.
     ASSERT_TRUE(vt::eventually([&] { return thread_count(server.pid()) >= threads_before + kPlaces; }, 300s))
         << thread_count(server.pid()) - threads_before;
+    const double stopped_at = seconds_since(began);
     ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
     constexpr std::size_t kNewcomers = 100;  // fewer than any listener's queue holds
-    for (std::size_t i = 0; i < kNewcomers; ++i) clients.push_back(connect_to(server.port()));
+    for (std::size_t i = 0; i < kNewcomers; ++i) {
+        clients.push_back(connect_to(server.port()));
+        connected_at.push_back(seconds_since(began));
+    }
     send_whole_to_each(clients, request);
     ASSERT_FALSE(HasFatalFailure());
-    std::this_thread::sleep_for(10s);  // more than any upload's credit of patience
+    std::this_thread::sleep_for(4s);  // more than any upload's credit of patience
+    const auto went_on = Clock::now();
     ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
     std::vector<std::string> answers;
-    for (auto& client : clients) answers.push_back(read_until_closed(client.get(), 600s));
+    std::vector<double> read_until;  // seconds after the server went on
+    for (auto& client : clients) {
+        answers.push_back(read_until_closed(client.get(), 600s));
+        read_until.push_back(seconds_since(went_on));
+    }
     auto told = answers_by_kind(answers);
-    EXPECT_EQ(told["200"] + told["503 with Retry-After"], kPlaces + kNewcomers) << "an upload was told something else, or nothing";
-    std::cout << "[ figures  ] " << kPlaces + kNewcomers << " uploads sent whole while the server stood still for 10 s:";
+    const bool all_answered = told["200"] + told["503 with Retry-After"] == kPlaces + kNewcomers;
+    EXPECT_TRUE(all_answered) << "an upload was told something else, or nothing";
+    std::cout << "[ figures  ] " << kPlaces + kNewcomers << " uploads sent whole while the server stood still for 4 s:";
     print_answers(told);
+    if (!all_answered) {
+        // Which clients, when they came and when their reading ended, and what the server said.
+        std::cout << "  the server stood still " << stopped_at << " s after the first connect\n";
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            const int status = split_answer(answers[i]).status;
+            if (status == 200 || status == 503) continue;
+            std::cout << "  client " << i << (i < kPlaces ? " (a place)" : " (a newcomer)") << ": connected "
+                      << connected_at[i] << " s after the first connect, read until " << read_until[i]
+                      << " s after the server went on, told: " << (answers[i].empty() ? "nothing" : answers[i].substr(0, 300))
+                      << "\n";
+        }
+        std::cout << "  the server's log:\n" << server.err() << "\n";
+    }
     EXPECT_EQ(uploads(), std::vector<std::string>{});
 }
 
@@ -1382,23 +1449,57 @@ private:
     std::atomic<std::size_t> sent_{0};
 };
 
+// The upload memory scaled down to 4 MiB (and with it what two giant bodies hold); a body
+// may stay silent a minute, so a giant gives its memory up only once it falls behind the
+// rate, to a body that keeps up. The server and its engine share two processors with four
+// busy loops, and two giants, each half the memory, stall and come again after every close.
+// `timings` are more of the server's timings for the test.
+class BesideGiants {
+public:
+    BesideGiants(vt::FakeHome& home, const std::string& timings)
+        : cpus_(first_cpus(2)), server_(with_timings(home, timings), built_voxl(), cpus_) {
+        const auto health = voxloom::json::parse(curl({server_.url("/health")}).body);
+        if (!health || health->at("model_installed") != true) throw std::runtime_error("/health: model not installed");
+        busy_.emplace(cpus_, 4);
+        giants_.emplace(server_.port(), 2 * 1024 * 1024, 2);
+    }
+    BesideGiants(const BesideGiants&) = delete;
+    BesideGiants& operator=(const BesideGiants&) = delete;
+    ~BesideGiants() { stop(); }
+    const Server& server() const { return server_; }
+    const std::string& cpus() const { return cpus_; }
+    const StalledGiants& giants() const { return *giants_; }
+    // The giants and the busy loops end; what the giants' clients met is kept.
+    void stop() {
+        if (giants_) {
+            giants_->stop();
+            failure_ = giants_->failure();
+        }
+        busy_.reset();
+    }
+    std::string failure() const { return failure_; }
+
+private:
+    static std::vector<std::string> with_timings(vt::FakeHome& home, const std::string& timings) {
+        home.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000,installed_answer_kept_ms=3600000,"
+                                            "body_budget_kib=4096,request_body_stall_ms=60000" +
+                                                (timings.empty() ? "" : "," + timings));
+        return {};
+    }
+    std::string cpus_;
+    Server server_;
+    std::optional<BusyCores> busy_;
+    std::optional<StalledGiants> giants_;
+    std::string failure_;
+};
+
 TEST_F(VoxlServe, real_uploads_get_through_while_two_stalled_giant_bodies_come_again_and_again) {
-    // The upload memory scaled down to 4 MiB (and with it what two giant bodies hold); a
-    // body may stay silent a minute, so a giant gives its memory up only once it falls
-    // behind the rate, to a body that keeps up. The server and its engine share two
-    // processors with four busy loops.
-    home_.env().set("VOXL_TEST_TIMINGS", "model_check_limit_ms=300000,installed_answer_kept_ms=3600000,"
-                                         "body_budget_kib=4096,request_body_stall_ms=60000");
     // A recording larger than the room two giants leave.
     const fs::path recording = padded_clip("a recording of 400 KiB.wav", 400 * 1024);
-    const std::string cpus = first_cpus(2);
-    const Server server({}, built_voxl(), cpus);
-    const auto health = voxloom::json::parse(curl({server.url("/health")}).body);
-    ASSERT_TRUE(health && health->at("model_installed") == true);
-    BusyCores busy(cpus, 4);
-    // Two giants, each half the memory, that stall and come again after every close.
-    StalledGiants giants(server.port(), 2 * 1024 * 1024, 2);
-    ASSERT_TRUE(vt::eventually([&] { return giants.sent() >= 4 || !giants.failure().empty(); }, 600s)) << giants.sent();
+    BesideGiants scene(home_, "");
+    const Server& server = scene.server();
+    ASSERT_TRUE(vt::eventually([&] { return scene.giants().sent() >= 4 || !scene.giants().failure().empty(); }, 600s))
+        << scene.giants().sent();
     // Real uploads, each sent again when told to come back later (sooner than it is asked,
     // to keep the test short), until it is transcribed or told anything else. Every attempt
     // is sent whole, so every one is answered: what each was told is kept.
@@ -1421,11 +1522,36 @@ TEST_F(VoxlServe, real_uploads_get_through_while_two_stalled_giant_bodies_come_a
             std::this_thread::sleep_for(500ms);
         }
     }
-    // Then the server stands still while more uploads arrive whole, each from a client it
-    // was already waiting for. When it goes on, they crowd the memory beside the giants and
-    // take it from one another; none that came whole may be closed to make room.
+    const std::size_t giants_sent = scene.giants().sent();
+    scene.stop();
+    EXPECT_EQ(scene.failure(), "");
+    auto told = answers_by_kind(last_answers);
+    EXPECT_EQ(told["200"], 3u);
+    auto told_each_time = answers_by_kind(every_answer);
+    EXPECT_EQ(told_each_time["200"] + told_each_time["503 with Retry-After"], attempts)
+        << "an attempt was told something else, or nothing";
+    std::cout << "[ figures  ] real uploads of 400 KiB on processors " << scene.cpus() << " beside four busy loops and two "
+              << "stalled giant bodies (sent " << giants_sent << " times): " << attempts << " attempts; last answers:";
+    print_answers(told);
+    std::cout << "  answers to every attempt:";
+    print_answers(told_each_time);
+    EXPECT_EQ(curl({server.url("/health")}).status, 200);
+}
+
+TEST_F(VoxlServe, uploads_sent_whole_while_the_server_stood_still_beside_two_stalled_giant_bodies_are_each_answered) {
+    // The server stands still while uploads arrive whole, each from a client it was already
+    // waiting for. When it goes on, they crowd the memory beside the giants and take it from
+    // one another; none that came whole may be closed to make room. What bytes earn reaches
+    // 3 s ahead at most. The uploads are of a short clip padded by a field the server does
+    // not use: their size is what counts here, and each is transcribed in a moment.
+    const fs::path brief_clip = work_ / "brief.wav";
+    vt::make_speech(kBrief, brief_clip);
+    const std::string still_request = padded_upload(brief_clip, 300 * 1024);
+    BesideGiants scene(home_, "request_body_window_ms=3000");
+    const Server& server = scene.server();
+    ASSERT_TRUE(vt::eventually([&] { return scene.giants().sent() >= 4 || !scene.giants().failure().empty(); }, 600s))
+        << scene.giants().sent();
     constexpr std::size_t kStillUploads = 16;
-    const std::string still_request = whole_upload(padded_clip("a recording of 300 KiB.wav", 300 * 1024));
     const std::size_t threads_before = thread_count(server.pid());
     std::vector<voxloom::UniqueFd> still_clients;
     for (std::size_t i = 0; i < kStillUploads; ++i) still_clients.push_back(connect_to(server.port()));
@@ -1436,27 +1562,20 @@ TEST_F(VoxlServe, real_uploads_get_through_while_two_stalled_giant_bodies_come_a
     ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
     send_whole_to_each(still_clients, still_request);
     ASSERT_FALSE(HasFatalFailure());
-    std::this_thread::sleep_for(12s);  // more than any upload's credit of patience
+    std::this_thread::sleep_for(4s);  // more than any upload's credit of patience
     ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
-    for (auto& client : still_clients) {
-        every_answer.push_back(read_until_closed(client.get(), 600s));
-        ++attempts;
-    }
-    const std::size_t giants_sent = giants.sent();
-    giants.stop();
-    busy.stop();
-    EXPECT_EQ(giants.failure(), "");
-    auto told = answers_by_kind(last_answers);
-    EXPECT_EQ(told["200"], 3u);
-    auto told_each_time = answers_by_kind(every_answer);
-    EXPECT_EQ(told_each_time["200"] + told_each_time["503 with Retry-After"], attempts)
-        << "an attempt was told something else, or nothing";
-    std::cout << "[ figures  ] real uploads of 400 KiB on processors " << cpus << " beside four busy loops and two "
-              << "stalled giant bodies (sent " << giants_sent << " times), then " << kStillUploads
-              << " of 300 KiB sent whole while the server stood still: " << attempts << " attempts; last answers of the first:";
+    std::vector<std::string> answers;
+    for (auto& client : still_clients) answers.push_back(read_until_closed(client.get(), 600s));
+    const std::size_t giants_sent = scene.giants().sent();
+    scene.stop();
+    EXPECT_EQ(scene.failure(), "");
+    auto told = answers_by_kind(answers);
+    EXPECT_EQ(told["200"] + told["503 with Retry-After"], kStillUploads) << "an upload was told something else, or nothing";
+    std::cout << "[ figures  ] " << kStillUploads << " uploads of 300 KiB sent whole while the server on processors "
+              << scene.cpus() << " stood still, beside four busy loops and two stalled giant bodies (sent "
+              << giants_sent << " times):";
     print_answers(told);
-    std::cout << "  answers to every attempt:";
-    print_answers(told_each_time);
+    if (told["200"] + told["503 with Retry-After"] != kStillUploads) std::cout << "  the server's log:\n" << server.err() << "\n";
     EXPECT_EQ(curl({server.url("/health")}).status, 200);
 }
 
@@ -1623,11 +1742,12 @@ private:
     std::atomic<std::size_t> answered_{0};
 };
 
-TEST_F(VoxlServe, a_steady_slow_upload_finishes_on_an_idle_server_and_gives_way_when_a_newcomer_needs_its_place) {
-    // 3 MB of a recording (the clip, then silence), sent at 32 KiB a second: the pace of
-    // live 16 kHz speech, half the minimum rate.
-    const fs::path recording = padded_clip("slow upload.wav", 3'000'000);
-    ASSERT_GE(fs::file_size(recording), 3'000'000u);
+TEST_F(VoxlServe, a_steady_slow_upload_finishes_on_an_idle_server) {
+    // 1 MB of a recording (the clip, then silence), sent at 32 KiB a second: the pace of
+    // live 16 kHz speech, half the minimum rate, for half a minute (far past the grace and
+    // what its bytes earn).
+    const fs::path recording = padded_clip("slow upload.wav", 1'000'000);
+    ASSERT_GE(fs::file_size(recording), 1'000'000u);
     const Server server({});
     // Alone on the server, it takes as long as it takes, and is transcribed.
     const auto started = std::chrono::steady_clock::now();
@@ -1636,10 +1756,17 @@ TEST_F(VoxlServe, a_steady_slow_upload_finishes_on_an_idle_server_and_gives_way_
     EXPECT_EQ(transcribed.status, 200) << transcribed.body;
     EXPECT_LE(vt::word_error_rate(kSpoken, transcribed.body), 0.2) << transcribed.body;
     EXPECT_EQ(server.err().find("bad request"), std::string::npos) << server.err();
+    std::cout << "[ figures  ] a 1 MB upload at 32 KiB/s took " << took.count() << " s alone\n";
+}
 
-    // As many such uploads as the server answers at once: they go on while nobody needs
-    // their places. A newcomer waits until one of them has fallen behind the minimum rate,
-    // then takes its place: that one is closed without an answer, the others go on.
+TEST_F(VoxlServe, steady_slow_uploads_go_on_until_a_newcomer_needs_a_place) {
+    // As many uploads as the server answers at once, each of 3 MB (the clip, then silence)
+    // sent at 32 KiB a second, half the minimum rate: they go on while nobody needs their
+    // places. A newcomer waits until one of them has fallen behind the minimum rate, then
+    // takes its place: that one is closed without an answer, the others go on.
+    const fs::path recording = padded_clip("slow upload.wav", 3'000'000);
+    ASSERT_GE(fs::file_size(recording), 3'000'000u);
+    const Server server({});
     const std::string form = "--x\r\nContent-Disposition: form-data; name=\"file\"; filename=\"slow upload.wav\"\r\n"
                              "Content-Type: audio/wav\r\n\r\n" +
                              vt::read_file(recording) + "\r\n--x--\r\n";
@@ -1660,7 +1787,7 @@ TEST_F(VoxlServe, a_steady_slow_upload_finishes_on_an_idle_server_and_gives_way_
     EXPECT_GE(closed, 1u);
     EXPECT_LE(closed, static_cast<std::size_t>(probes));
     EXPECT_EQ(answered, 0u);
-    std::cout << "[ figures  ] a 3 MB upload at 32 KiB/s took " << took.count() << " s alone; beside 256 of them "
+    std::cout << "[ figures  ] beside 256 uploads of 3 MB at 32 KiB/s, "
               << probes_answered << " of " << probes << " probes answered, " << closed
               << " uploads gave way; connects made " << g_connects - connects_before << "\n";
 }
@@ -1957,9 +2084,10 @@ TEST_F(VoxlServe, a_client_that_shuts_its_writing_side_after_the_whole_upload_ge
     struct Case {
         const char* label;
         std::string request;
+        const char* device = nullptr;  // the client's socket bound to it
     };
     // Each sends its whole request, then shuts down its writing side and reads on.
-    const Case cases[] = {{"HTTP/1.1", upload}, {"HTTP/1.0", upload_1_0}};
+    const Case cases[] = {{"HTTP/1.1", upload}, {"HTTP/1.0", upload_1_0}, {"HTTP/1.0 bound to lo", upload_1_0, "lo"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         // The engine is held still until the request has waited for it a while: the server
@@ -1968,7 +2096,7 @@ TEST_F(VoxlServe, a_client_that_shuts_its_writing_side_after_the_whole_upload_ge
         ASSERT_TRUE(engine);
         HeldEngine held_engine(*engine);
         ASSERT_TRUE(held_engine.held());
-        const voxloom::UniqueFd fd = connect_to(server.port());
+        const voxloom::UniqueFd fd = connect_to(server.port(), c.device);
         ASSERT_EQ(::send(fd.get(), c.request.data(), c.request.size(), MSG_NOSIGNAL),
                   static_cast<ssize_t>(c.request.size()));
         ASSERT_EQ(::shutdown(fd.get(), SHUT_WR), 0);

@@ -184,7 +184,7 @@ public:
             summary["manifest"] = manifest_.string();
             summary["skipped"] = skipped_;
             summary["success"] = failed_ == 0;
-            print_stdout(voxloom::json::to_compact(summary) + "\n");
+            print_stdout_exact(voxloom::json::to_compact(summary) + "\n");
         } else if (!globals_.quiet) {
             eprint_line("");
             eprint_line("voxl: done " + std::to_string(done_) + " / cached " + std::to_string(cached_) + " / skipped " +

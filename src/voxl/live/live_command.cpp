@@ -55,7 +55,8 @@ void show_reply(LiveDisplay& display, const Json& reply) {
             if (chunk.is_string()) settled += chunk.get<std::string>();
             else if (auto text = voxloom::json::string_member(chunk, "text")) settled += *text;
         }
-    write_stderr(display.update(settled, voxloom::json::string_member(reply, "partial").value_or("")));
+    // The engine's words steer no terminal.
+    write_stderr(display.update(stderr_text(settled), stderr_text(voxloom::json::string_member(reply, "partial").value_or(""))));
 }
 
 // The non-empty `error` of a reply, if any.
@@ -157,7 +158,7 @@ int cmd_live(const std::vector<std::string>& args, const GlobalOptions& globals)
     std::string text = voxloom::json::string_member(last.value(), "text").value_or("");
     eprint_line("");
     if (text.empty() || text.back() != '\n') text += '\n';
-    print_stdout(text);
+    print_stdout_exact(text);
     return kExitSuccess;
 }
 

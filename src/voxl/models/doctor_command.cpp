@@ -139,7 +139,7 @@ int cmd_doctor(const std::vector<std::string>&, const GlobalOptions& globals) {
     const std::string root = text_of(voxloom::config::models_root());
     const std::vector<DoctorCheck> rows = doctor_checks(text_of(voxloom::engine::named_engine_dir()), root);
     if (globals.json) {
-        print_stdout(doctor_checks_json(rows).dump(2) + "\n");
+        print_stdout_exact(doctor_checks_json(rows).dump(2) + "\n");
         return kExitSuccess;
     }
     print_stdout("Voxloom doctor\n");

@@ -66,6 +66,8 @@ std::string padded_left(std::string_view text, std::size_t width) {
 }
 
 void out_line(std::string_view text) { print_stdout(std::string(text) + "\n"); }
+// A line of JSON: byte for byte, terminal or not.
+void json_line(std::string_view text) { print_stdout_exact(std::string(text) + "\n"); }
 
 std::uint64_t count_member(const Json& object, const char* key) {
     if (!object.is_object()) return 0;
@@ -137,7 +139,7 @@ int models_list(const GlobalOptions& globals) {
         return kExitFailure;
     }
     if (globals.json) {
-        out_line(reply.value().dump(2));
+        json_line(reply.value().dump(2));
         return kExitSuccess;
     }
     out_line("Voxloom models");
@@ -319,7 +321,7 @@ int models_budget(const GlobalOptions& globals) {
         doc["installed_bytes"] = on_disk;
         doc["models_root"] = path_text(root);
         doc["total_memory_bytes"] = memory ? OrderedJson(*memory) : OrderedJson(nullptr);
-        out_line(voxloom::json::to_compact(doc));
+        json_line(voxloom::json::to_compact(doc));
         return kExitSuccess;
     }
     out_line("Voxloom resource budget");
@@ -349,7 +351,7 @@ int models_path(const GlobalOptions& globals) {
         doc["path"] = path_text(root);
         doc["size_bytes"] = size;
         doc["source"] = source;
-        out_line(voxloom::json::to_compact(doc));
+        json_line(voxloom::json::to_compact(doc));
         return kExitSuccess;
     }
     out_line("Voxloom model location");
@@ -492,7 +494,7 @@ int models_reset_path(const GlobalOptions& globals) {
         OrderedJson doc;
         doc["default_path"] = path_text(appdata_models_dir());
         doc["path"] = path_text(root);
-        out_line(voxloom::json::to_compact(doc));
+        json_line(voxloom::json::to_compact(doc));
     } else {
         eprint_line("models root reset to " + path_text(root));
     }

@@ -192,7 +192,7 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
                               {"items", items},
                               {"mode", plan.list ? "list" : "download"},
                               {"success", success}};
-        print_stdout(voxloom::json::to_compact(summary) + "\n");
+        print_stdout_exact(voxloom::json::to_compact(summary) + "\n");
         return success ? kExitSuccess : kExitFailure;
     }
     if (!globals.quiet)

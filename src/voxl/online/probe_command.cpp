@@ -240,7 +240,7 @@ int cmd_probe(const std::vector<std::string>& words, const GlobalOptions& global
     if (globals.json) {
         Json items = Json::array();
         for (const ProbeEntry& e : entries) items.push_back(probe_entry_json(e));
-        print_stdout(voxloom::json::to_compact(
+        print_stdout_exact(voxloom::json::to_compact(
                          Json{{"command", "probe"}, {"count", entries.size()}, {"items", items}, {"success", true}}) +
                      "\n");
         return kExitSuccess;

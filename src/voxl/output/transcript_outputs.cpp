@@ -96,7 +96,7 @@ voxloom::Status write_transcript_outputs(const TranscriptDocument& document, con
     auto plan = plan_transcript_outputs(document, options);
     if (!plan) return voxloom::make_error(plan.error());
 
-    print_stdout(plan.value().stdout_text);
+    print_stdout_exact(plan.value().stdout_text);
     if (plan.value().files.empty()) return {};
     if (const auto& folder = plan.value().folder) {
         std::error_code ec;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "voxl/serve/client_wait.h"
+#include "voxl/serve/loopback_peer.h"
 
 namespace voxl::serve {
 namespace {
@@ -51,18 +52,29 @@ bool ConnectionTable::may_be_taken(Entry& entry, Clock::time_point now) const {
     return !entry.shut_down && entry.waiting_since && !entry.bytes_seen_at && behind_rate(entry, now);
 }
 
+bool ConnectionTable::client_bytes_on_the_way(int fd) { return loopback_peer_bytes_on_the_way(fd) > 0; }
+
+bool ConnectionTable::still_sending(Entry& entry, Clock::time_point now) {
+    if (!bytes_on_the_way_ || !bytes_on_the_way_(entry.fd)) return false;
+    if (entry.waiting_since && !entry.bytes_seen_at) entry.bytes_seen_at = now;
+    return true;
+}
+
 ConnectionTable::Entry* ConnectionTable::spare_entry() {
     const auto now = now_();
     Entry* lingering = nullptr;
-    Entry* slow = nullptr;
-    for (Entry& entry : entries_) {
-        if (entry.shut_down) continue;
-        if (entry.stage == Stage::Lingering && (!lingering || entry.last_event < lingering->last_event))
+    for (Entry& entry : entries_)
+        if (!entry.shut_down && entry.stage == Stage::Lingering && (!lingering || entry.last_event < lingering->last_event))
             lingering = &entry;
-        if (may_be_taken(entry, now) && (!slow || entry.last_event < slow->last_event))
-            slow = &entry;
+    if (lingering) return lingering;
+    // The one behind longest, unless its client's bytes are on their way; then the next
+    // (still_sending marks the bytes seen, so one is looked at once).
+    for (;;) {
+        Entry* slow = nullptr;
+        for (Entry& entry : entries_)
+            if (may_be_taken(entry, now) && (!slow || entry.last_event < slow->last_event)) slow = &entry;
+        if (!slow || !still_sending(*slow, now)) return slow;
     }
-    return lingering ? lingering : slow;
 }
 
 void ConnectionTable::take_back(Entry& entry) {
@@ -79,10 +91,15 @@ bool ConnectionTable::take_back_bodies(const Entry& asking, std::uint64_t more, 
             behind.push_back(&entry);
     std::sort(behind.begin(), behind.end(), [](const Entry* a, const Entry* b) { return a->last_event < b->last_event; });
     std::uint64_t freed = 0;
-    std::size_t taken = 0;
-    while (taken < behind.size() && room + freed < more) freed += behind[taken++]->body_held;
+    std::vector<Entry*> taken;
+    for (Entry* entry : behind) {
+        if (room + freed >= more) break;
+        if (still_sending(*entry, now)) continue;
+        freed += entry->body_held;
+        taken.push_back(entry);
+    }
     if (room + freed < more) return false;  // not worth closing any of them
-    for (std::size_t i = 0; i < taken; ++i) take_back(*behind[i]);
+    for (Entry* entry : taken) take_back(*entry);
     return true;
 }
 

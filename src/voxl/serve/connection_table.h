@@ -55,9 +55,12 @@
 //   1. first one whose answer has been written and that only lingers before it closes
 //      (the one lingering longest);
 //   2. else one still reading its request (its head or its body) whose owner waits on its
-//      empty socket now, that has fallen behind the minimum rate, and none of whose bytes
-//      that arrived is waiting unread (the one that has gone longest without receiving a
-//      byte). A request whose bytes have all been read is never taken: it is answered.
+//      empty socket now, that has fallen behind the minimum rate, none of whose bytes that
+//      arrived is waiting unread, and whose client has no bytes still on their way to it
+//      (written into its socket, and not moved across yet: the system moves them as the
+//      server's socket makes room, and on a busy machine that can lag behind the reads)
+//      (the one that has gone longest without receiving a byte). A request whose bytes
+//      have all been read is never taken: it is answered.
 // A request falls behind when the time its owner has spent waiting on its empty socket
 // outgrows its credit: the grace, plus a second for every `min_rate` bytes received, the
 // credit never reaching beyond the window.
@@ -95,8 +98,13 @@ public:
         std::uint64_t body_budget;
     };
 
-    explicit ConnectionTable(Limits limits, std::function<Clock::time_point()> now = Clock::now)
-        : limits_(limits), now_(std::move(now)) {}
+    // Whether the client of the connection `fd` has written bytes that have not reached it
+    // yet: the system's table of sockets asked about its loopback peer (loopback_peer.h).
+    static bool client_bytes_on_the_way(int fd);
+
+    explicit ConnectionTable(Limits limits, std::function<Clock::time_point()> now = Clock::now,
+                             std::function<bool(int fd)> bytes_on_the_way = client_bytes_on_the_way)
+        : limits_(limits), now_(std::move(now)), bytes_on_the_way_(std::move(bytes_on_the_way)) {}
     ConnectionTable(const ConnectionTable&) = delete;
     ConnectionTable& operator=(const ConnectionTable&) = delete;
 
@@ -153,6 +161,9 @@ private:
     bool behind_rate(Entry& entry, Clock::time_point now) const;
     // Whether the connection may be made to give its place or its body's share up now.
     bool may_be_taken(Entry& entry, Clock::time_point now) const;
+    // Whether the client of `entry` has bytes on their way to it. They count as arrived:
+    // the wait going on is no longer its client's, and it keeps its place.
+    bool still_sending(Entry& entry, Clock::time_point now);
     // The connection that gives up its place now, or none.
     Entry* spare_entry();
     // Shuts the socket of `entry` down to make room; its owner sees the end of the stream.
@@ -164,6 +175,7 @@ private:
 
     Limits limits_;
     std::function<Clock::time_point()> now_;
+    std::function<bool(int fd)> bytes_on_the_way_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::list<Entry> entries_;  // oldest first

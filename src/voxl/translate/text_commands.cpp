@@ -117,7 +117,7 @@ int run_text_command(const TextCommand& command, const std::vector<std::string>&
     }
     std::string shown = std::move(result).value();
     if (!shown.ends_with('\n')) shown += '\n';
-    print_stdout(shown);
+    print_stdout_exact(shown);
     return kExitSuccess;
 }
 

@@ -1,7 +1,8 @@
 // What voxl shows a reader instead of the raw signals of the programs it runs: OCR progress
 // counted from the first finished page, OCR failure markers as error lines, links without
 // the data yt-dlp smuggles into them, help texts that name the yt-dlp actually used, and a
-// pointer to `voxl ocr` for an image given to `voxl transcribe`.
+// pointer to `voxl ocr` for an image given to `voxl transcribe`; and outside text that
+// reaches a terminal as something to read, never as something that steers it.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "voxl/cli/usage.h"
+#include "voxl/console/console_output.h"
 #include "voxl/ocr/ocr_command.h"
 #include "voxl/online/download_command.h"
 #include "voxl/online/probe_command.h"
@@ -113,6 +115,25 @@ TEST(transcribe_inputs, an_image_or_pdf_points_to_the_ocr_command) {
         if (hint) {
             EXPECT_EQ(*hint, "  " + c.input + " is an image or PDF, not audio or video: for its text run 'voxl ocr " + c.input + "'");
         }
+    }
+}
+
+TEST(terminal_text, controls_are_shown_as_escapes_and_the_layout_stays) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain, 漢字 and é\twith a tab\nand a second line", "plain, 漢字 and é\twith a tab\nand a second line"},
+        {"a title set \x1b]0;owned\x07 here", "a title set \\x1b]0;owned\\x07 here"},
+        {"a line overwritten\rfake", "a line overwritten\\rfake"},
+        {"the screen cleared \xc2\x9b" "2J by a C1 control", "the screen cleared \\u009b2J by a C1 control"},
+        {"a lone byte \x9b" "2J, not UTF-8", "a lone byte \\x9B2J, not UTF-8"},
+        {"DEL\x7f and a reversal \u202Eevil", "DEL\\x7f and a reversal \\u202eevil"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(voxl::terminal_text(c.text), c.shown);
     }
 }
 

@@ -14,8 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -28,6 +31,7 @@
 #include "support/eventually.h"
 #include "voxl/serve/client_wait.h"
 #include "voxl/serve/connection_table.h"
+#include "voxl/serve/loopback_peer.h"
 #include "voxl/serve/request_reader.h"
 
 namespace {
@@ -61,9 +65,17 @@ bool was_shut_down(const Connection& c) {
 struct Fixture {
     std::atomic<std::int64_t> now_ms{1'000'000};
     std::atomic<int> clock_reads{0};  // each look of the table reads the clock
-    ConnectionTable table{ConnectionTable::Limits{3, 1000, 1000ms, 5000ms, 10'000}, [this] {
+    // The server's ends whose clients have bytes on their way (sent, not moved across yet).
+    std::mutex on_the_way_mutex;
+    std::set<int> on_the_way;
+    ConnectionTable table{ConnectionTable::Limits{3, 1000, 1000ms, 5000ms, 10'000},
+                          [this] {
                               ++clock_reads;
                               return ConnectionTable::Clock::time_point(std::chrono::milliseconds(now_ms.load()));
+                          },
+                          [this](int fd) {
+                              std::lock_guard lock(on_the_way_mutex);
+                              return on_the_way.count(fd) > 0;
                           }};
     std::array<Connection, 3> older{open_connection(), open_connection(), open_connection()};
     std::set<std::size_t> waiting;  // whose owners wait on their sockets
@@ -72,7 +84,8 @@ struct Fixture {
     // "bytes N COUNT" (bytes arrive, its wait ends and it reads them), "answer N" (its
     // request has been read), "linger N" (its answer has been written), "hold N BYTES"
     // (its body holds that much of the budget, which has room). "sent N COUNT": its client
-    // sends bytes the owner has not read. "watch MS": time passes while the server runs
+    // sends bytes the owner has not read; "coming N": its client has sent bytes that have
+    // not reached the server's socket yet. "watch MS": time passes while the server runs
     // (an owner that waits on an empty socket starts its wait anew every slice, as the
     // server's readers do). "advance MS": only the clock moves, as while the server
     // stands still.
@@ -103,6 +116,10 @@ struct Fixture {
             waiting.insert(index);
         }
         if (verb == "sent") send_bytes(connection, static_cast<std::size_t>(b));
+        if (verb == "coming") {
+            std::lock_guard lock(on_the_way_mutex);
+            on_the_way.insert(connection.server.get());
+        }
         if (verb == "bytes") {
             // The wait ends before what arrived is read, as it does in the server's reader.
             for (std::size_t left = static_cast<std::size_t>(b); left > 0;) {
@@ -162,6 +179,8 @@ TEST(serve_connections, a_newcomer_takes_the_place_of_one_that_can_spare_it) {
          1},
         {"bytes that arrived and were not read yet count for their client",
          {"wait 0", "wait 1", "advance 5000", "sent 0 10"}, {}, 1},
+        {"bytes its client sent that are still on their way count for it",
+         {"wait 0", "wait 1", "advance 5000", "coming 0"}, {}, 1},
         {"bytes that came while the server stood still count for their client, read or not",
          {"wait 0", "wait 1", "wait 2", "advance 10000", "sent 1 10", "sent 2 10", "bytes 0 3000", "wait 0"},
          {"watch 4100"},
@@ -290,6 +309,8 @@ TEST(serve_connections, a_body_that_keeps_up_takes_the_budget_back_only_from_bod
          {"hold 0 9000", "wait 0", "advance 3000", "answer 0"}, 3000, false, {}},
         {"bytes unread in its socket count for a body",
          {"hold 0 9000", "wait 0", "advance 3000", "sent 0 10"}, 3000, false, {}},
+        {"bytes still on their way count for a body",
+         {"hold 0 9000", "wait 0", "advance 3000", "coming 0"}, 3000, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -384,8 +405,13 @@ struct TcpPair {
     voxloom::UniqueFd client;
 };
 
-TcpPair open_tcp_pair() {
+// The client's socket bound to `device` when one is named (as `curl --interface lo` does),
+// and the server's end with a receive buffer of `server_buffer` bytes when one is given.
+TcpPair open_tcp_pair(const char* device = nullptr, int server_buffer = 0) {
     const voxloom::UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    // An accepted socket takes its buffer sizes from the listener.
+    if (server_buffer > 0 && ::setsockopt(listener.get(), SOL_SOCKET, SO_RCVBUF, &server_buffer, sizeof server_buffer) != 0)
+        throw std::runtime_error("SO_RCVBUF");
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -394,6 +420,8 @@ TcpPair open_tcp_pair() {
         ::listen(listener.get(), 1) != 0 || ::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&addr), &length) != 0)
         throw std::runtime_error("listen");
     TcpPair pair{{}, voxloom::UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))};
+    if (device && ::setsockopt(pair.client.get(), SOL_SOCKET, SO_BINDTODEVICE, device, std::strlen(device) + 1) != 0)
+        throw std::runtime_error(std::string("SO_BINDTODEVICE: ") + std::strerror(errno));
     if (::connect(pair.client.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) throw std::runtime_error("connect");
     pair.server = voxloom::UniqueFd(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
     return pair;
@@ -415,6 +443,7 @@ TEST(serve_hang_up, a_client_that_only_shut_its_writing_side_is_still_there) {
         bool may_ask;  // HTTP/1.1: it takes interim responses
         bool gone;
         std::string told;  // what the client was sent
+        const char* device = nullptr;  // the client's socket bound to it
     };
     const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";
     const Case cases[] = {
@@ -425,10 +454,13 @@ TEST(serve_hang_up, a_client_that_only_shut_its_writing_side_is_still_there) {
         // Nothing may be sent to ask it: its socket, left to the system, says so.
         {"HTTP/1.0, closed its socket", Client::Closes, false, true, ""},
         {"HTTP/1.0, reset the connection", Client::Resets, false, true, ""},
+        // A socket bound to a device is found all the same.
+        {"HTTP/1.0 bound to lo, reads on after shutting its writing side", Client::ShutsWriting, false, false, "", "lo"},
+        {"HTTP/1.0 bound to lo, closed its socket", Client::Closes, false, true, "", "lo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        TcpPair pair = open_tcp_pair();
+        TcpPair pair = open_tcp_pair(c.device);
         // The whole request has been read.
         ASSERT_EQ(::send(pair.client.get(), "GET / HTTP/1.1\r\n\r\n", 18, 0), 18);
         char block[64];
@@ -466,6 +498,33 @@ TEST(serve_hang_up, a_client_that_only_shut_its_writing_side_is_still_there) {
                                                c.told.empty() ? 0s : 20s);
             EXPECT_EQ(told, c.told);
         }
+    }
+}
+
+// What a client has written and the server's socket had no room for yet is on its way, as
+// the system's table of sockets tells; a client bound to a device is found too.
+TEST(serve_loopback_peer, bytes_a_client_sent_that_have_not_arrived_are_on_their_way) {
+    for (const char* device : {static_cast<const char*>(nullptr), "lo"}) {
+        SCOPED_TRACE(device ? device : "no device");
+        TcpPair pair = open_tcp_pair(device, 4096);
+        EXPECT_EQ(voxl::serve::loopback_peer_socket(pair.server.get()), voxl::serve::PeerSocket::Held);
+        EXPECT_EQ(voxl::serve::loopback_peer_bytes_on_the_way(pair.server.get()), 0u);
+        // Far more than the server's socket holds: the rest waits in the client's.
+        const std::string bytes(128 * 1024, 'b');
+        const int room = static_cast<int>(bytes.size() * 2);
+        ASSERT_EQ(::setsockopt(pair.client.get(), SOL_SOCKET, SO_SNDBUF, &room, sizeof room), 0);
+        const ssize_t sent = ::send(pair.client.get(), bytes.data(), bytes.size(), MSG_DONTWAIT);
+        ASSERT_GT(sent, 64 * 1024);
+        EXPECT_GT(voxl::serve::loopback_peer_bytes_on_the_way(pair.server.get()), 0u);
+        // Once the server has read it all, nothing is on its way.
+        std::string block(64 * 1024, '\0');
+        for (std::size_t read = 0; read < static_cast<std::size_t>(sent);) {
+            const ssize_t n = ::recv(pair.server.get(), block.data(), block.size(), 0);
+            ASSERT_GT(n, 0);
+            read += static_cast<std::size_t>(n);
+        }
+        EXPECT_TRUE(voxloom::testkit::eventually(
+            [&] { return voxl::serve::loopback_peer_bytes_on_the_way(pair.server.get()) == 0; }, 20s));
     }
 }
 
