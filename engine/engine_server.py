@@ -50,6 +50,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from voxloom_engine import audio  # noqa: E402
 from voxloom_engine.audio import AudioError, BYTES_PER_SECOND  # noqa: E402
+from voxloom_engine.batch_priority import lower_this_thread  # noqa: E402
 from voxloom_engine.protocol import (  # noqa: E402
     ERROR_BAD_REQUEST, error_reply, log, ok_reply, run_server, to_int, to_list, to_str)
 from voxloom_engine.recognizer import LANGUAGE as RECOGNISED_LANGUAGE  # noqa: E402
@@ -259,10 +260,12 @@ def _run_task(task, body):
 
 
 def transcribe_file(task, path, model_key):
-    """Body of a file job: ffmpeg decodes, a fresh recogniser listens, segments stream out."""
+    """Body of a file job: ffmpeg decodes, a fresh recogniser listens, segments stream out.
+    The job's thread, and so its ffmpeg and decoders, runs below the engine when asked."""
     from voxloom_engine import parallel
     from voxloom_engine.recognizer import StreamRecognizer, model_paths
 
+    lower_this_thread()
     decoder = None
     model_keys = (model_key, FILE_MODEL_KEY)
     try:
@@ -383,6 +386,8 @@ def cmd_diarize_audio(request):
     from voxloom_engine.diarizer import DiarizationError, diarize_pcm
     from voxloom_engine.speaker_parameters import ParametersNotInstalled, installed_parameters
 
+    # A speaker run is batch work: its connection's thread ends with it.
+    lower_this_thread()
     path = to_str(request.get("audio_path"))
     try:
         # read for every request: what is installed now counts, as for the programs' model checks
