@@ -35,7 +35,9 @@ Debian package's model; the language hint is accepted and changes nothing. A fil
 of a minute or more is cut at pauses into pieces that several decoder processes
 run side by side (voxloom_engine/parallel.py); shorter ones get one decoder.
 Set VOXLOOM_MIC_WAV to a sound file to use it as the microphone, played in real
-time.
+time. With VOXLOOM_BATCH_PRIORITY_STEPS set (the desktop window sets it), file jobs
+and speaker runs run that many steps below the engine's priority, the server and
+dictations at it (voxloom_engine/batch_priority.py).
 """
 
 import itertools
