@@ -20,25 +20,6 @@ WORKER_MODULE = b"voxloom_engine.decode_worker"
 # How long a step of a job may take on a busy two-core machine (each wait ends as soon as
 # its condition holds): starting the decoders, a job's end, the decoders' end.
 BUSY_MACHINE_S = 300
-BATCH_STEPS = 10
-LOWEST_PRIORITY = 19
-
-
-def thread_niceness(pid):
-    """{thread id: niceness} of the live threads of process pid."""
-    niceness = {}
-    try:
-        threads = os.listdir("/proc/%d/task" % pid)
-    except OSError:
-        return niceness
-    for tid in threads:
-        try:
-            with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue  # the thread ended meanwhile
-        niceness[int(tid)] = int(fields[16])
-    return niceness
 
 
 def decoder_processes(parent_pid=None):
@@ -116,12 +97,11 @@ class ParallelDecodingTest(unittest.TestCase):
         self.assertEqual(progress[-1], 100)
 
     def test_a_file_job_runs_below_the_engine_while_its_server_and_a_dictation_keep_its_priority(self):
-        own = os.getpriority(os.PRIO_PROCESS, 0)
-        below = min(own + BATCH_STEPS, LOWEST_PRIORITY)
-        engine = self.engine(VOXLOOM_DECODE_WORKERS=str(self.workers), VOXLOOM_BATCH_PRIORITY_STEPS=str(BATCH_STEPS),
+        own, below = support.batch_niceness()
+        engine = self.engine(VOXLOOM_DECODE_WORKERS=str(self.workers), VOXLOOM_BATCH_PRIORITY_STEPS=str(support.BATCH_STEPS),
                              VOXLOOM_MIC_WAV=str(self.clip))
         mic = engine.request("start_mic_stream")["task_id"]
-        before_the_job = thread_niceness(engine.proc.pid)   # the server's threads and the dictation's
+        before_the_job = support.thread_niceness(engine.proc.pid)   # the server's threads and the dictation's
         self.assertEqual(set(before_the_job.values()), {own})
         task = engine.request("transcribe", file_path=str(self.clip), language="en", model="")["task_id"]
         polls = []
@@ -130,8 +110,8 @@ class ParallelDecodingTest(unittest.TestCase):
             polls.append(engine.request("poll", task_id=task))
             return polls[-1]["done"] or len(decoder_processes(engine.proc.pid)) == self.workers
         self.assertTrue(support.wait_until(decoding, timeout=BUSY_MACHINE_S), engine.stderr_text())
-        engine_threads = thread_niceness(engine.proc.pid)
-        decoders = {pid: thread_niceness(pid) for pid in decoder_processes(engine.proc.pid)}
+        engine_threads = support.thread_niceness(engine.proc.pid)
+        decoders = {pid: support.thread_niceness(pid) for pid in decoder_processes(engine.proc.pid)}
         self.assertFalse(polls[-1]["done"], polls[-1])
         self.assertIs(engine.request("poll_mic", task_id=mic)["done"], False)
 
@@ -147,8 +127,8 @@ class ParallelDecodingTest(unittest.TestCase):
 
         self.assertNotIn("error", engine.poll_until_done(task, timeout=BUSY_MACHINE_S)[-1])
         # The job's threads are gone with it; nothing it left behind runs below.
-        self.assertTrue(support.wait_until(lambda: set(thread_niceness(engine.proc.pid).values()) == {own},
-                                           timeout=BUSY_MACHINE_S), thread_niceness(engine.proc.pid))
+        self.assertTrue(support.wait_until(lambda: set(support.thread_niceness(engine.proc.pid).values()) == {own},
+                                           timeout=BUSY_MACHINE_S), support.thread_niceness(engine.proc.pid))
         self.assertIs(engine.request("stop_mic_stream", task_id=mic)["success"], True)
 
     def test_no_decoder_outlives_its_job(self):
