@@ -35,7 +35,9 @@ Debian package's model; the language hint is accepted and changes nothing. A fil
 of a minute or more is cut at pauses into pieces that several decoder processes
 run side by side (voxloom_engine/parallel.py); shorter ones get one decoder.
 Set VOXLOOM_MIC_WAV to a sound file to use it as the microphone, played in real
-time.
+time. With VOXLOOM_BATCH_PRIORITY_STEPS set (the desktop window sets it), file jobs
+and speaker runs run that many steps below the engine's priority, the server and
+dictations at it (voxloom_engine/batch_priority.py).
 """
 
 import itertools
@@ -50,6 +52,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from voxloom_engine import audio  # noqa: E402
 from voxloom_engine.audio import AudioError, BYTES_PER_SECOND  # noqa: E402
+from voxloom_engine.batch_priority import lower_this_thread  # noqa: E402
 from voxloom_engine.protocol import (  # noqa: E402
     ERROR_BAD_REQUEST, error_reply, log, ok_reply, run_server, to_int, to_list, to_str)
 from voxloom_engine.recognizer import LANGUAGE as RECOGNISED_LANGUAGE  # noqa: E402
@@ -259,10 +262,12 @@ def _run_task(task, body):
 
 
 def transcribe_file(task, path, model_key):
-    """Body of a file job: ffmpeg decodes, a fresh recogniser listens, segments stream out."""
+    """Body of a file job: ffmpeg decodes, a fresh recogniser listens, segments stream out.
+    The job's thread, and so its ffmpeg and decoders, runs below the engine when asked."""
     from voxloom_engine import parallel
     from voxloom_engine.recognizer import StreamRecognizer, model_paths
 
+    lower_this_thread()
     decoder = None
     model_keys = (model_key, FILE_MODEL_KEY)
     try:
@@ -383,6 +388,8 @@ def cmd_diarize_audio(request):
     from voxloom_engine.diarizer import DiarizationError, diarize_pcm
     from voxloom_engine.speaker_parameters import ParametersNotInstalled, installed_parameters
 
+    # A speaker run is batch work: its connection's thread ends with it.
+    lower_this_thread()
     path = to_str(request.get("audio_path"))
     try:
         # read for every request: what is installed now counts, as for the programs' model checks

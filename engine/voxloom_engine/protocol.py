@@ -109,7 +109,7 @@ def to_int(value, default=None):
         return default
     if isinstance(value, str):
         text = value.strip()
-        if text[:1] in "+-":
+        if text.startswith(("+", "-")):
             sign, digits = text[0], text[1:]
         else:
             sign, digits = "", text

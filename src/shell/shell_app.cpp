@@ -38,8 +38,9 @@ using log::kAppTarget;
 constexpr const char* kApplicationId = "com.voxloom.app";
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr std::chrono::seconds kBackgroundGrace{5};
-// How far below the window's priority the engine runs (a niceness ten above the window's).
-constexpr int kEngineStepsBelowWindow = 10;
+// How far below the window's priority the engine's batch work runs (a niceness ten above
+// the window's).
+constexpr int kEngineBatchStepsBelowWindow = 10;
 
 std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
     std::vector<std::string> argv;
@@ -188,10 +189,12 @@ Status ShellApp::setup() {
 
     app::spawn_launcher_repair();
     app::spawn_startup_update_check(*host_);
-    // The engine's decoders may take every core for minutes: they run well below the window,
-    // whose threads take each key and draw it, and have every core the window leaves.
-    // (voxloom-cmd and voxl keep their engines at their own priority.)
-    app::set_engine_lower_priority_steps(kEngineStepsBelowWindow);
+    // The decoders of a file job may take every core for minutes: they run well below the
+    // window, whose threads take each key and draw it, and have every core the window
+    // leaves. The engine's server and the live dictation keep the window's priority, so
+    // that a dictation keeps up beside other programs. (voxloom-cmd and voxl run all of
+    // their engines' work at their own priority.)
+    app::set_engine_batch_priority_steps(kEngineBatchStepsBelowWindow);
     std::thread(app::engine_boot_thread).detach();
     app::start_startup_ytdlp_update();
     app::start_delayed_model_check(*host_);

@@ -167,6 +167,31 @@ def speaker_labelling_engine(test_class):
     return engine_for_class(test_class, env={"VOXLOOM_MODELS_ROOT": str(test_class.models_root)})
 
 
+# Steps below the engine at which the tests ask it to run its batch work.
+BATCH_STEPS = 10
+
+
+def batch_niceness():
+    """(the niceness of this process, that of an engine's batch work at BATCH_STEPS below it)."""
+    own = os.getpriority(os.PRIO_PROCESS, 0)
+    return own, min(own + BATCH_STEPS, 19)
+def thread_niceness(pid):
+    """{thread id: niceness} of the live threads of process pid."""
+    niceness = {}
+    try:
+        threads = os.listdir("/proc/%d/task" % pid)
+    except OSError:
+        return niceness
+    for tid in threads:
+        try:
+            with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue  # the thread ended meanwhile
+        niceness[int(tid)] = int(fields[16])
+    return niceness
+
+
 def wait_until(condition, timeout=10.0, interval=0.05):
     """True as soon as condition() holds, False when the time runs out."""
     deadline = time.monotonic() + timeout

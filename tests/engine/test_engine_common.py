@@ -28,6 +28,9 @@ class ConverterTest(unittest.TestCase):
             (protocol.to_int, " +12 ", None, 12),
             (protocol.to_int, "-3", None, -3),
             (protocol.to_int, "1e3", None, None),
+            (protocol.to_int, "", 4, 4),
+            (protocol.to_int, "  ", None, None),
+            (protocol.to_int, "-", None, None),
             (protocol.to_int, "٣", None, None),       # a digit, but not an ASCII one
             (protocol.to_int, True, 0, 0),
             (protocol.to_int, None, 5, 5),

@@ -3,6 +3,8 @@ files installed into a models root of the engine's own."""
 
 import json
 import shutil
+import threading
+import time
 import unittest
 
 from tests.engine import support
@@ -68,6 +70,27 @@ class DiarizeTest(SpeakerLabellingTestCase):
                 self.assertLess(after["start"] - before["end"], 0.7, turns)
                 self.assertLess(abs(before["end"] - join), 0.75, turns)
                 self.assertLess(abs(after["start"] - join), 0.75, turns)
+
+    def test_a_speaker_run_runs_below_the_engine_when_asked(self):
+        own, below = support.batch_niceness()
+        engine = support.EngineProcess(env={"VOXLOOM_MODELS_ROOT": str(self.models_root),
+                                            "VOXLOOM_BATCH_PRIORITY_STEPS": str(support.BATCH_STEPS)})
+        self.addCleanup(engine.stop)
+        replies = []
+        run = threading.Thread(target=lambda: replies.append(
+            engine.request("diarize_audio", audio_path=str(self.two_voices))))
+        run.start()
+        seen = []
+        while run.is_alive():
+            seen.append(support.thread_niceness(engine.proc.pid))
+            time.sleep(0.005)
+        run.join()
+        self.assertIs(replies[0]["success"], True, replies)
+        # The run's thread went below; the server's never did.
+        self.assertEqual(set().union(*(threads.values() for threads in seen)), {own, below})
+        self.assertEqual({threads.get(engine.proc.pid) for threads in seen}, {own})
+        self.assertTrue(support.wait_until(lambda: set(support.thread_niceness(engine.proc.pid).values()) == {own}),
+                        support.thread_niceness(engine.proc.pid))
 
     def test_the_number_of_speakers(self):
         cases = [

@@ -96,6 +96,41 @@ class ParallelDecodingTest(unittest.TestCase):
         self.assertEqual(progress, sorted(progress))
         self.assertEqual(progress[-1], 100)
 
+    def test_a_file_job_runs_below_the_engine_while_its_server_and_a_dictation_keep_its_priority(self):
+        own, below = support.batch_niceness()
+        engine = self.engine(VOXLOOM_DECODE_WORKERS=str(self.workers), VOXLOOM_BATCH_PRIORITY_STEPS=str(support.BATCH_STEPS),
+                             VOXLOOM_MIC_WAV=str(self.clip))
+        mic = engine.request("start_mic_stream")["task_id"]
+        before_the_job = support.thread_niceness(engine.proc.pid)   # the server's threads and the dictation's
+        self.assertEqual(set(before_the_job.values()), {own})
+        task = engine.request("transcribe", file_path=str(self.clip), language="en", model="")["task_id"]
+        polls = []
+
+        def decoding():
+            polls.append(engine.request("poll", task_id=task))
+            return polls[-1]["done"] or len(decoder_processes(engine.proc.pid)) == self.workers
+        self.assertTrue(support.wait_until(decoding, timeout=BUSY_MACHINE_S), engine.stderr_text())
+        engine_threads = support.thread_niceness(engine.proc.pid)
+        decoders = {pid: support.thread_niceness(pid) for pid in decoder_processes(engine.proc.pid)}
+        self.assertFalse(polls[-1]["done"], polls[-1])
+        self.assertIs(engine.request("poll_mic", task_id=mic)["done"], False)
+
+        # Every thread of every decoder runs below; in the engine only the job's threads do.
+        self.assertEqual(len(decoders), self.workers)
+        for pid, threads in decoders.items():
+            self.assertEqual(set(threads.values()), {below}, "decoder %d" % pid)
+        self.assertIn(below, engine_threads.values())
+        self.assertEqual(set(engine_threads.values()), {own, below})
+        self.assertEqual({tid: engine_threads[tid] for tid in before_the_job if tid in engine_threads},
+                         {tid: own for tid in before_the_job if tid in engine_threads})
+        self.assertEqual(engine_threads[engine.proc.pid], own)
+
+        self.assertNotIn("error", engine.poll_until_done(task, timeout=BUSY_MACHINE_S)[-1])
+        # The job's threads are gone with it; nothing it left behind runs below.
+        self.assertTrue(support.wait_until(lambda: set(support.thread_niceness(engine.proc.pid).values()) == {own},
+                                           timeout=BUSY_MACHINE_S), support.thread_niceness(engine.proc.pid))
+        self.assertIs(engine.request("stop_mic_stream", task_id=mic)["success"], True)
+
     def test_no_decoder_outlives_its_job(self):
         def kill_a_worker(engine, workers):
             os.kill(workers[0], signal.SIGKILL)

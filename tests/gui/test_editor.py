@@ -92,7 +92,7 @@ class EditorTest(unittest.TestCase):
     def setUp(self):
         # The speaker runs of the files an earlier test opened end before this test starts: one
         # that lands later relabels its item, redraws the queue and the legend under this test's
-        # clicks. The engine runs below the window's priority, so on a busy machine they take long.
+        # clicks. Speaker runs run below the window's priority, so on a busy machine they take long.
         self.driver.wait_for("return window.__speakerRuns === 0", 600.0)
 
     @classmethod

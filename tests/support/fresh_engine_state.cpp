@@ -12,7 +12,7 @@ void forget_engine() {
     app::engine_ping_failures().store(0);
     app::move_engine_port(0);
     app::set_engine_start_timing({});
-    app::set_engine_lower_priority_steps(0);
+    app::set_engine_batch_priority_steps(0);
 }
 
 }  // namespace

@@ -20,8 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 using log::kAppTarget;
 
+// Read by the engine: how far below it its batch jobs run.
+constexpr const char* kBatchPriorityStepsEnv = "VOXLOOM_BATCH_PRIORITY_STEPS";
+
 std::atomic<bool> g_ready{false};
-std::atomic<int> g_lower_priority_steps{0};
+std::atomic<int> g_batch_priority_steps{0};
 std::atomic<std::uint8_t> g_ping_failures{0};
 MainLock<bool> g_start_lock;  // guards nothing: one start attempt at a time
 MainLock<std::shared_ptr<ChildProcess>> g_engine_child;
@@ -113,7 +116,11 @@ ChildCommand engine_command(const std::string& candidate, const fs::path& engine
     command.set_env("VOXLOOM_AUTH_TOKEN", auth_token());
     command.set_env("VOXLOOM_MODELS_ROOT", config::models_root().string());
     command.set_env("PYTHONUNBUFFERED", "1");
-    command.lower_priority_steps = g_lower_priority_steps.load();
+    // The engine lowers only the threads of its batch jobs (voxloom_engine/batch_priority.py).
+    if (const int steps = g_batch_priority_steps.load(); steps > 0)
+        command.set_env(kBatchPriorityStepsEnv, std::to_string(steps));
+    else
+        command.remove_env(kBatchPriorityStepsEnv);
     if (embedded) {
         // The interpreter builds its own PYTHONHOME/PYTHONPATH rules; reuse them.
         const ChildCommand python = engine::build_python_command(engine_folder);
@@ -204,7 +211,7 @@ void set_engine_start_timing(const EngineStartTiming& value) {
     g_timing = value;
 }
 
-void set_engine_lower_priority_steps(int steps) { g_lower_priority_steps.store(steps); }
+void set_engine_batch_priority_steps(int steps) { g_batch_priority_steps.store(steps); }
 
 std::atomic<bool>& engine_ready() { return g_ready; }
 std::atomic<std::uint8_t>& engine_ping_failures() { return g_ping_failures; }

@@ -25,11 +25,13 @@ struct EngineStartTiming {
 // Tests shorten the wait; the program keeps the defaults.
 void set_engine_start_timing(const EngineStartTiming& timing);
 
-// Steps by which the engines started from now on, and all they start, run below the
-// program's priority (ChildCommand::lower_priority_steps); 0, the default, runs them at it.
-// The window program sets it before its first start, so that its threads, which take each
-// key and draw it, get a core while the decoders take every other one.
-void set_engine_lower_priority_steps(int steps);
+// Steps by which the batch work of the engines started from now on (a file job with its
+// ffmpeg and decoders, a speaker run) runs below the program's priority; 0, the default,
+// runs it at that priority. The engine itself, which answers the program's polls, and its
+// live dictation keep the program's priority. The window program sets it before its first
+// start, so that its threads, which take each key and draw it, get a core while decoders
+// take every other one, and a dictation keeps up beside other programs.
+void set_engine_batch_priority_steps(int steps);
 
 // Set while an engine answered the ping since a caller last declared it dead.
 std::atomic<bool>& engine_ready();

@@ -156,12 +156,6 @@ std::optional<RootBlock> root_block(const fs::path& tree) {
     return std::nullopt;
 }
 
-std::optional<fs::path> folder_root_may_not_use(const fs::path& tree) {
-    const auto block = root_block(tree);
-    if (!block || block->why != RootRefusal::others_folder) return std::nullopt;
-    return block->folder;
-}
-
 OwnerWork on_behalf_of_owner(const fs::path& tree, const OwnerTask& task, const InstallStepHook& step) {
     OwnerWork work;
     if (!may_give_paths_away()) {

@@ -77,11 +77,6 @@ struct RootBlock {
 // For root: why it does no work on `tree`; nothing for other users and for trees root acts on.
 std::optional<RootBlock> root_block(const fs::path& tree);
 
-// For root and root's own `tree`: the first folder on the way to it that another user may
-// change (owns, or may write: where the trees are swapped, or above it, unless sticky);
-// root installs nothing there. Nothing for other users and other trees.
-std::optional<fs::path> folder_root_may_not_use(const fs::path& tree);
-
 // What became of work root left to whoever acts on a tree.
 struct OwnerWork {
     std::string answer;                 // the task's answer (see OwnerTaskKind)

@@ -1,6 +1,6 @@
 #pragma once
 // A child process described but not started: the program, its arguments, its working
-// folder, the changes to the environment it inherits and how far below us it runs. Callers
+// folder and the changes to the environment it inherits. Callers
 // build one, add what they need and hand it to the process layer (process.h) to start.
 #include <filesystem>
 #include <map>
@@ -19,10 +19,6 @@ struct ChildCommand {
     // Environment edits on top of the inherited environment: a value sets the variable,
     // nothing removes it. Later edits of the same name replace earlier ones.
     std::map<std::string, std::optional<std::string>> env_changes;
-    // Steps by which the child runs below the priority of the thread that starts it: its
-    // niceness is raised by this many, at most to the lowest priority (19), before it runs
-    // the program, so every thread the program starts has it too. 0: the starter's.
-    int lower_priority_steps = 0;
 
     void set_env(const std::string& name, std::string value) { env_changes[name] = std::move(value); }
     void remove_env(const std::string& name) { env_changes[name] = std::nullopt; }

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,7 +37,6 @@ struct ExecPlan {
     std::vector<std::string> env_storage;
     std::vector<char*> envp;
     std::string working_dir;  // empty: inherited
-    int lower_priority_steps = 0;
 };
 
 std::string absolute_from_here(const std::string& path) {
@@ -94,7 +92,6 @@ ExecPlan make_plan(const ChildCommand& command) {
     plan.env_storage = child_environment(command);
     plan.envp = pointers_to(plan.env_storage);
     if (command.working_dir) plan.working_dir = command.working_dir->string();
-    plan.lower_priority_steps = command.lower_priority_steps;
     return plan;
 }
 
@@ -108,20 +105,6 @@ struct ChildStreams {
 [[noreturn]] void report_and_exit(int report_fd, int error) {
     (void)!::write(report_fd, &error, sizeof error);  // the parent sees EOF if this fails
     ::_exit(127);
-}
-
-// The lowest priority a niceness can give.
-constexpr int kLowestPriority = 19;
-
-// Lowers the child's priority by `steps` before the program runs: the one thread there is
-// now passes it on to every thread and process the program starts. Raising one's own
-// niceness needs no privilege; if the system refuses anyway, the child runs at ours.
-void lower_priority(int steps) {
-    if (steps <= 0) return;
-    errno = 0;
-    const int own = ::getpriority(PRIO_PROCESS, 0);
-    if (own == -1 && errno != 0) return;
-    (void)::setpriority(PRIO_PROCESS, 0, own + steps < kLowestPriority ? own + steps : kLowestPriority);
 }
 
 // Resets the signal dispositions, puts the streams in place, closes every other
@@ -145,8 +128,6 @@ void lower_priority(int steps) {
     close_fds_from(3, report_fd);
 
     if (!plan.working_dir.empty() && ::chdir(plan.working_dir.c_str()) != 0) report_and_exit(report_fd, errno);
-
-    lower_priority(plan.lower_priority_steps);
 
     sigset_t none;
     sigemptyset(&none);

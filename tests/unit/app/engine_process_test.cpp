@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -68,6 +69,15 @@ std::vector<int> thread_niceness(pid_t pid) {
     return niceness;
 }
 
+// The value of `name` in the environment process `pid` started with, nothing when unset.
+std::optional<std::string> environment_value(pid_t pid, const std::string& name) {
+    std::ifstream environ_file("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    const std::string prefix = name + "=";
+    for (std::string entry; std::getline(environ_file, entry, '\0');)
+        if (entry.rfind(prefix, 0) == 0) return entry.substr(prefix.size());
+    return std::nullopt;
+}
+
 bool wait_until_gone(pid_t pid) {
     for (int i = 0; i < 100; ++i) {
         if (::kill(pid, 0) != 0) return true;
@@ -91,23 +101,25 @@ TEST_F(EngineProcessTest, concurrent_callers_share_one_start) {
     EXPECT_TRUE(reply_says_running(ping_engine()));
 }
 
-TEST_F(EngineProcessTest, the_engine_runs_as_far_below_the_program_as_asked) {
+TEST_F(EngineProcessTest, the_engine_keeps_the_programs_priority_and_runs_only_batch_work_as_far_below_as_asked) {
     errno = 0;
     const int own = ::getpriority(PRIO_PROCESS, 0);
     ASSERT_EQ(errno, 0);
+    // A value the program's own environment may carry is never what the engine is told.
+    home_.env().set("VOXLOOM_BATCH_PRIORITY_STEPS", "7");
     struct Case {
         int steps;
-        int niceness;
+        std::optional<std::string> told;  // what the engine reads for its batch jobs
     };
-    for (const Case c : {Case{0, own}, Case{10, std::min(own + 10, 19)}, Case{30, 19}}) {
+    for (const Case& c : {Case{0, std::nullopt}, Case{10, "10"}, Case{30, "30"}}) {
         SCOPED_TRACE("steps " + std::to_string(c.steps));
         kill_engine();
         engine_ready().store(false);
-        set_engine_lower_priority_steps(c.steps);
+        set_engine_batch_priority_steps(c.steps);
         ASSERT_TRUE(ensure_engine_running());
         const pid_t pid = engine_pid().value();
-        // A connection that sends nothing holds a thread the engine started for it: a thread
-        // of the running program has the niceness too, not only the one that began.
+        // A connection that sends nothing holds a thread the engine started for it: the
+        // threads that answer the program, not only the one that began, keep its priority.
         const LoopbackConnection held = connect_loopback(engine_port(), 30s);
         ASSERT_TRUE(held.socket) << held.error;
         std::vector<int> threads = thread_niceness(pid);
@@ -116,7 +128,8 @@ TEST_F(EngineProcessTest, the_engine_runs_as_far_below_the_program_as_asked) {
              threads = thread_niceness(pid))
             std::this_thread::sleep_for(50ms);
         ASSERT_GE(threads.size(), 2u);
-        EXPECT_EQ(threads, std::vector<int>(threads.size(), c.niceness));
+        EXPECT_EQ(threads, std::vector<int>(threads.size(), own));
+        EXPECT_EQ(environment_value(pid, "VOXLOOM_BATCH_PRIORITY_STEPS"), c.told);
     }
     // The program itself keeps its priority.
     EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), own);

@@ -893,8 +893,11 @@ TEST(release_install, root_installs_only_where_no_other_user_reaches) {
         ASSERT_EQ(::chmod((base / "above").c_str(), c.above_mode), 0);
         ASSERT_EQ(::chown((base / "above/holder").c_str(), c.holder_owner, 0), 0);
         ASSERT_EQ(::chmod((base / "above/holder").c_str(), c.holder_mode), 0);
-        const auto folder = folder_root_may_not_use(tree);
-        EXPECT_EQ(folder ? folder->lexically_relative(base).string() : "", c.refused);
+        // The first folder on the way that another user may change (owns, or may write:
+        // where the trees are swapped, or above it, unless sticky).
+        const auto block = root_block(tree);
+        const bool others = block && block->why == RootRefusal::others_folder;
+        EXPECT_EQ(others ? block->folder.lexically_relative(base).string() : "", c.refused);
         const auto refusal = why_not_installable(tree);
         if (*c.refused) {
             ASSERT_TRUE(refusal);
