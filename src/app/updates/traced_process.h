@@ -1,0 +1,18 @@
+#pragma once
+// What root reads in /proc about a process it started as another user: whether that user
+// holds it through a tracer, and whether it has closed itself to that user.
+#include <sys/types.h>
+
+namespace voxloom::app {
+
+// The process `pid` is traced by a process that is not wholly root's (a tracer root started
+// itself, such as a debugger, is root's own business). A tracer that cannot be read counts
+// as another's.
+bool traced_by_another_user(pid_t pid);
+
+// The process `pid` made itself non-dumpable: its user can neither trace it nor read its
+// memory, descriptors or environment (the kernel then gives the files of its /proc folder
+// to root).
+bool closed_to_its_user(pid_t pid);
+
+}  // namespace voxloom::app
