@@ -83,6 +83,33 @@ while True:
 """
 
 
+# A tracer of the user's, run as that user: as soon as a process of root's work for the
+# user on the tree argv[1] shows, it attaches to it (PTRACE_SEIZE), stops it
+# (PTRACE_INTERRUPT), says "held PID" and holds it until it is killed. Says "ready" once it
+# watches.
+HOLDER = r"""
+import ctypes, os, sys, time
+libc = ctypes.CDLL(None, use_errno=True)
+PTRACE_SEIZE, PTRACE_INTERRUPT = 0x4206, 0x4207
+tree = sys.argv[1].encode()
+print("ready", flush=True)
+while True:
+    for entry in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                words = f.read().split(b"\0")
+        except OSError:
+            continue
+        if b"--voxloom-owner-task" not in words or tree not in words:
+            continue
+        pid = int(entry)
+        if libc.ptrace(PTRACE_SEIZE, pid, None, None) == 0 and libc.ptrace(PTRACE_INTERRUPT, pid, None, None) == 0:
+            print("held", pid, flush=True)
+            while True:
+                time.sleep(3600)
+"""
+
+
 def victim_state(folder, file):
     """What the race must leave as it was: the folder's and the file's owner, group, mode,
     both ACLs and the folder's entries, and the file's bytes."""
@@ -858,16 +885,48 @@ class UpdateHarnessTest(unittest.TestCase):
                 self.assertFalse(target.startswith("/dev/pts/"), held)
                 if fd < 3:
                     self.assertEqual(target, "/dev/null", held)
-        # Of root's open files the program it runs holds the channel to root and the
-        # package alone; the rest is what it opens itself: the system's libraries and files
-        # as it starts, the owner's folder and /proc as it works.
-        own = tuple(str(folder) + "/" for folder in (place, self.root_tmp, "/usr", "/lib", "/etc", "/proc"))
+        # Of root's open files (its connections, its settings and logs in this test's folder)
+        # the program it runs holds the channel to root and the package alone; the rest is
+        # what it opens itself, of this test's folder only in the owner's folder.
         for held in helpers:
             for fd, target in held["fds"].items():
                 if fd == 3:
                     self.assertTrue(target.startswith("socket:["), held)
                 elif fd > 3:
-                    self.assertTrue(target.startswith(own) or target == "/proc", held)
+                    self.assertFalse(target.startswith(("socket:", "pipe:", "anon_inode:")), held)
+                    if target.startswith(str(self.work) + "/"):
+                        self.assertTrue(target.startswith((str(place) + "/", str(self.root_tmp) + "/")), held)
+
+    @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
+    def test_the_owners_process_held_by_a_tracer_is_ended_as_a_stopped_one(self):
+        """A tracer of the owner's attaches to the process root runs as the owner and holds it
+        stopped (the tracer is given the power to trace, so that it comes in at once rather
+        than only when it wins a race with the process's start). Root answers "interrupted"
+        while the tracer still holds it, ends that process, and the tree is as it was."""
+        user = 4242
+        subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
+        place = self.work / "ann's apps"
+        place.mkdir()
+        os.chown(place, user, user)
+        tree = self.tree_of(place, user, user, 0o755)
+        before = us.snapshot(tree)
+        holder = subprocess.Popen(
+            [*self.as_user(user, user), "--inh-caps=+sys_ptrace", "--ambient-caps=+sys_ptrace", sys.executable, "-c",
+             HOLDER, str(tree)], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: holder.kill() or holder.communicate())
+        self.assertEqual(holder.stdout.readline(), "ready\n", holder.stderr.read() if holder.poll() else "")
+        reply, lines = self.call("install_update", self.config(), tree / "voxloom-cmd")
+        if holder.poll() is not None:
+            self.fail("the tracer let go: " + holder.stderr.read())
+        self.assertEqual((reply["ok"], reply["status"], reply["reason"]), (False, "install-failed", "interrupted"), reply)
+        self.assertIn("user %d" % user, reply["error"])
+        self.assertIn("tracer", reply["error"])
+        held = holder.stdout.readline().split()  # said before root could see it
+        self.assertEqual(held[0], "held", held)
+        # Root's program has ended it: it waits only for its tracer to see that.
+        with open("/proc/%s/stat" % held[1]) as stat_file:
+            self.assertEqual(stat_file.read().rsplit(")", 1)[1].split()[0], "Z")
+        self.assertEqual(us.snapshot(tree), before)
 
     @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
     def test_roots_update_goes_on_beside_a_temporary_folder_another_user_took(self):

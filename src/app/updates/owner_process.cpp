@@ -135,11 +135,17 @@ std::string ended_text(const std::string& user, int status) {
     return "the work as the user " + user + " ended without an answer";
 }
 
-// Ends the owner's process that root gives up on, and waits for its end.
+// Ends the owner's process that root gives up on, and waits for its end: until it is
+// reaped, or has ended and waits for a tracer of its owner's to see that first (root does
+// not wait on the tracer; the process runs nothing any more).
 void end_owner_process(pid_t child) {
     (void)::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        int status = 0;
+        const pid_t waited = ::waitpid(child, &status, WNOHANG);
+        if (waited == child || (waited < 0 && errno != EINTR) || ended_unreaped(child)) return;
+        const struct timespec pause {0, 10'000'000};
+        (void)::nanosleep(&pause, nullptr);
     }
 }
 

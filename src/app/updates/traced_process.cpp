@@ -56,6 +56,12 @@ bool traced_by_another_user(pid_t pid) {
     return *tracer != 0 && !all_ids_root(static_cast<pid_t>(*tracer));
 }
 
+bool ended_unreaped(pid_t pid) {
+    const auto stat = files::read_all("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name_end = stat ? stat->rfind(')') : std::string::npos;
+    return name_end != std::string::npos && name_end + 2 < stat->size() && (*stat)[name_end + 2] == 'Z';
+}
+
 bool closed_to_its_user(pid_t pid) {
     struct stat info {};
     // The files of its /proc folder, that is; the folder itself keeps its user's name.

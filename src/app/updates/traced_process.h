@@ -15,4 +15,8 @@ bool traced_by_another_user(pid_t pid);
 // to root).
 bool closed_to_its_user(pid_t pid);
 
+// The process `pid` has ended and waits to be reaped (a zombie). A tracer that is not its
+// parent holds it so until the tracer itself has seen its end, however long that is.
+bool ended_unreaped(pid_t pid);
+
 }  // namespace voxloom::app
