@@ -68,12 +68,16 @@ struct FolderCheck {
 // Whether `dir` is a folder of `uid`'s, not a link; made private to it when it is.
 FolderCheck check_private(const fs::path& dir, uid_t uid) {
     struct stat st {};
-    if (lstat(dir.c_str(), &st) != 0)
-        return {FolderState::failed, "cannot inspect " + dir.string() + ": " + os_error_text(errno)};
+    if (lstat(dir.c_str(), &st) != 0) {
+        const int error = errno;
+        return {FolderState::failed, "cannot inspect " + dir.string() + ": " + os_error_text(error)};
+    }
     if (!S_ISDIR(st.st_mode) || st.st_uid != uid)
         return {FolderState::not_ours, "refusing temporary folder " + dir.string() + ": not a folder owned by this user"};
-    if ((st.st_mode & 0077) != 0 && chmod(dir.c_str(), 0700) != 0)
-        return {FolderState::failed, "cannot make " + dir.string() + " private: " + os_error_text(errno)};
+    if ((st.st_mode & 0077) != 0 && chmod(dir.c_str(), 0700) != 0) {
+        const int error = errno;
+        return {FolderState::failed, "cannot make " + dir.string() + " private: " + os_error_text(error)};
+    }
     return {FolderState::usable, {}};
 }
 
@@ -93,8 +97,10 @@ Result<fs::path> folder_beside(const fs::path& base, uid_t uid) {
     }
     if (earlier) return *earlier;
     std::string pattern = (base / (prefix + "XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        return make_error("cannot create a temporary folder in " + base.string() + ": " + os_error_text(errno));
+    if (mkdtemp(pattern.data()) == nullptr) {
+        const int error = errno;
+        return make_error("cannot create a temporary folder in " + base.string() + ": " + os_error_text(error));
+    }
     return fs::path(pattern);
 }
 
@@ -137,8 +143,10 @@ Result<fs::path> private_temp() {
     if (taken && taken->first == base && check_private(taken->second, uid).state == FolderState::usable)
         return taken->second;
     const fs::path dir = base / (std::string(kPrivateTempPrefix) + std::to_string(uid));
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        return make_error("cannot create " + dir.string() + ": " + os_error_text(errno));
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        const int error = errno;
+        return make_error("cannot create " + dir.string() + ": " + os_error_text(error));
+    }
     FolderCheck checked = check_private(dir, uid);
     fs::path chosen = dir;
     if (checked.state == FolderState::not_ours) {
