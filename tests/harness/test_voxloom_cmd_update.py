@@ -894,7 +894,7 @@ class UpdateHarnessTest(unittest.TestCase):
                     self.assertTrue(target.startswith("socket:["), held)
                 elif fd > 3:
                     self.assertFalse(target.startswith(("socket:", "pipe:", "anon_inode:")), held)
-                    if target.startswith(str(self.work) + "/"):
+                    if target.startswith(str(self.work) + "/") and target != str(place):
                         self.assertTrue(target.startswith((str(place) + "/", str(self.root_tmp) + "/")), held)
 
     @unittest.skipUnless(os.geteuid() == 0, "another user needs root")

@@ -53,7 +53,11 @@ bool traced_by_another_user(pid_t pid) {
     if (!field) return false;  // gone: its end is seen by its parent
     const auto tracer = tracer_number(*field);
     if (!tracer) return true;
-    return *tracer != 0 && !all_ids_root(static_cast<pid_t>(*tracer));
+    if (*tracer == 0 || all_ids_root(static_cast<pid_t>(*tracer))) return false;
+    // A child it made to look at itself (as a leak checker stops a program to read its
+    // memory) is its own doing.
+    const auto parent = status_line_value(static_cast<pid_t>(*tracer), "PPid");
+    return !parent || tracer_number(*parent) != std::optional<long>(pid);
 }
 
 bool ended_unreaped(pid_t pid) {

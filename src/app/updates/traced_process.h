@@ -6,8 +6,9 @@
 namespace voxloom::app {
 
 // The process `pid` is traced by a process that is not wholly root's (a tracer root started
-// itself, such as a debugger, is root's own business). A tracer that cannot be read counts
-// as another's.
+// itself, such as a debugger, is root's own business) nor a child of its own (a sanitizer's
+// leak check traces the program from such a child). A tracer that cannot be read counts as
+// another's.
 bool traced_by_another_user(pid_t pid);
 
 // The process `pid` made itself non-dumpable: its user can neither trace it nor read its

@@ -17,8 +17,9 @@ namespace {
 
 constexpr uid_t kUser = 4242;
 
-// A process of kUser's that waits to be killed, open to its user (dumpable) or not.
-pid_t start_as_user(bool open_to_user) {
+// A process of kUser's that waits to be killed, open to its user (dumpable) or not, and
+// traced by a child of its own when `own_child_traces`.
+pid_t start_as_user(bool open_to_user, bool own_child_traces = false) {
     int ready[2];
     if (::pipe(ready) != 0) return -1;
     const pid_t child = ::fork();
@@ -26,7 +27,13 @@ pid_t start_as_user(bool open_to_user) {
         if (::setresgid(kUser, kUser, kUser) != 0 || ::setresuid(kUser, kUser, kUser) != 0) ::_exit(1);
         // As a program started afresh is open, and one that closes itself is not.
         if (::prctl(PR_SET_DUMPABLE, open_to_user ? 1 : 0) != 0) ::_exit(1);
-        (void)!::write(ready[1], "r", 1);
+        if (own_child_traces && ::fork() == 0) {
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::ptrace(PTRACE_SEIZE, ::getppid(), nullptr, nullptr) != 0)
+                ::_exit(1);
+            (void)!::write(ready[1], "r", 1);
+            for (;;) ::pause();
+        }
+        if (!own_child_traces) (void)!::write(ready[1], "r", 1);
         for (;;) ::pause();
     }
     ::close(ready[1]);
@@ -74,6 +81,12 @@ TEST(traced_process, a_tracer_of_the_users_holds_it_roots_own_does_not) {
     EXPECT_TRUE(comes_true([&] { return traced_by_another_user(task); }));
     end(tracer);  // its tracee goes free
     EXPECT_TRUE(comes_true([&] { return !traced_by_another_user(task); }));
+
+    // A child of its own that traces it (as a leak checker does) is its own business.
+    const pid_t self_looking = start_as_user(true, true);
+    ASSERT_GT(self_looking, 0);
+    EXPECT_FALSE(traced_by_another_user(self_looking));
+    end(self_looking);
 
     // Root tracing it is root's own business.
     ASSERT_EQ(::ptrace(PTRACE_SEIZE, task, nullptr, nullptr), 0);
