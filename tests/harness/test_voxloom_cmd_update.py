@@ -801,6 +801,9 @@ class UpdateHarnessTest(unittest.TestCase):
                 self.assertEqual(us.snapshot(tree), before)
                 if ending != "root killed":
                     continue
+                # Its end is seen once whoever took it over from root has reaped it (init, here):
+                # until then its number is taken, and what it began counts as still in use.
+                wait_for(lambda: not os.path.exists("/proc/%d" % owners[0]), "the owner's process to be reaped")
                 packages = lambda: sorted(p.name for p in self.root_tmp.rglob("update-*.tar.gz"))
                 self.assertTrue(packages(), "root's download was not where root keeps it")
                 self.assertTrue(staging_folders(place))
