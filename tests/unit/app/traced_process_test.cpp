@@ -27,6 +27,8 @@ pid_t start_as_user(bool open_to_user, bool own_child_traces = false) {
         if (::setresgid(kUser, kUser, kUser) != 0 || ::setresuid(kUser, kUser, kUser) != 0) ::_exit(1);
         // As a program started afresh is open, and one that closes itself is not.
         if (::prctl(PR_SET_DUMPABLE, open_to_user ? 1 : 0) != 0) ::_exit(1);
+        // Where Yama restricts tracing to ancestors, let any of its user's processes in.
+        (void)::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY);
         if (own_child_traces && ::fork() == 0) {
             if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::ptrace(PTRACE_SEIZE, ::getppid(), nullptr, nullptr) != 0)
                 ::_exit(1);
