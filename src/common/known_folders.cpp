@@ -5,8 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
 
 #include "common/env.h"
 #include "common/os_error.h"
@@ -51,6 +57,53 @@ std::optional<fs::path> user_dirs_entry(const std::string& key) {
     return std::nullopt;
 }
 
+constexpr std::string_view kPrivateTempPrefix = "voxloom-";
+
+enum class FolderState { usable, not_ours, failed };
+struct FolderCheck {
+    FolderState state;
+    std::string error;  // unless usable
+};
+
+// Whether `dir` is a folder of `uid`'s, not a link; made private to it when it is.
+FolderCheck check_private(const fs::path& dir, uid_t uid) {
+    struct stat st {};
+    if (lstat(dir.c_str(), &st) != 0) {
+        const int error = errno;
+        return {FolderState::failed, "cannot inspect " + dir.string() + ": " + os_error_text(error)};
+    }
+    if (!S_ISDIR(st.st_mode) || st.st_uid != uid)
+        return {FolderState::not_ours, "refusing temporary folder " + dir.string() + ": not a folder owned by this user"};
+    if ((st.st_mode & 0077) != 0 && chmod(dir.c_str(), 0700) != 0) {
+        const int error = errno;
+        return {FolderState::failed, "cannot make " + dir.string() + " private: " + os_error_text(error)};
+    }
+    return {FolderState::usable, {}};
+}
+
+// The folder of `uid`'s own in `base`, "voxloom-<uid>.XXXXXX", for when another user holds
+// the name "voxloom-<uid>": the first by name that an earlier program of this user made, so
+// that the user's programs share it as they share the usual one, else a new one. Another
+// user cannot make a folder this user owns, so a folder found there is this user's.
+Result<fs::path> folder_beside(const fs::path& base, uid_t uid) {
+    const std::string prefix = std::string(kPrivateTempPrefix) + std::to_string(uid) + ".";
+    std::optional<fs::path> earlier;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(base, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+        if (earlier && name >= earlier->filename().string()) continue;
+        if (check_private(it->path(), uid).state == FolderState::usable) earlier = it->path();
+    }
+    if (earlier) return *earlier;
+    std::string pattern = (base / (prefix + "XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        const int error = errno;
+        return make_error("cannot create a temporary folder in " + base.string() + ": " + os_error_text(error));
+    }
+    return fs::path(pattern);
+}
+
 }  // namespace
 
 std::optional<fs::path> home() {
@@ -83,18 +136,30 @@ Result<fs::path> private_temp() {
     if (auto value = env::get_nonblank("TMPDIR"); value && fs::path(*value).is_absolute())
         base = *value;
     const uid_t uid = getuid();
-    const fs::path dir = base / ("voxloom-" + std::to_string(uid));
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        return make_error("cannot create " + dir.string() + ": " + os_error_text(errno));
-    struct stat st {};
-    if (lstat(dir.c_str(), &st) != 0)
-        return make_error("cannot inspect " + dir.string() + ": " + os_error_text(errno));
-    if (!S_ISDIR(st.st_mode) || st.st_uid != uid)
-        return make_error("refusing temporary folder " + dir.string() +
-                          ": not a folder owned by this user");
-    if ((st.st_mode & 0077) != 0 && chmod(dir.c_str(), 0700) != 0)
-        return make_error("cannot make " + dir.string() + " private: " + os_error_text(errno));
-    return dir;
+    static std::mutex taken_mutex;
+    static std::optional<std::pair<fs::path, fs::path>> taken;  // the base, and the folder taken in it
+    std::lock_guard lock(taken_mutex);
+    // Whatever folder this process took before in this base, while it is still private.
+    if (taken && taken->first == base && check_private(taken->second, uid).state == FolderState::usable)
+        return taken->second;
+    const fs::path dir = base / (std::string(kPrivateTempPrefix) + std::to_string(uid));
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        const int error = errno;
+        return make_error("cannot create " + dir.string() + ": " + os_error_text(error));
+    }
+    FolderCheck checked = check_private(dir, uid);
+    fs::path chosen = dir;
+    if (checked.state == FolderState::not_ours) {
+        // Someone else holds the name: it stays unused, and the work goes to a folder of
+        // this user's own beside it.
+        auto beside = folder_beside(base, uid);
+        if (!beside) return make_error(checked.error + "; " + beside.error());
+        chosen = std::move(beside).value();
+        checked = check_private(chosen, uid);
+    }
+    if (checked.state != FolderState::usable) return make_error(checked.error);
+    taken.emplace(base, chosen);
+    return chosen;
 }
 
 }  // namespace voxloom::folders

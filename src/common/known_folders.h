@@ -27,7 +27,11 @@ std::optional<fs::path> user_dir(UserDir which);
 
 // A folder private to this user: <$TMPDIR or /tmp>/voxloom-<uid>, mode 0700, owned by
 // the user and not a symbolic link. Created on first use. Folders the programs keep in
-// "the temporary folder" live inside it. Fails when the folder is not safe to use.
+// "the temporary folder" live inside it. When something not the user's holds that name
+// (another user may make it first), it is left alone and the folder is
+// <$TMPDIR or /tmp>/voxloom-<uid>.XXXXXX instead, one of the user's own that the user's
+// programs share. A process keeps the folder it took while it stays private. Fails when no
+// private folder can be had there.
 Result<fs::path> private_temp();
 
 }  // namespace voxloom::folders

@@ -6,6 +6,7 @@ The stand-in release is made by tools/make-release.sh and signed with Debian's m
 which makes minisign the second implementation our verifier is checked against."""
 
 import errno
+import fcntl
 import grp
 import json
 import os
@@ -16,6 +17,8 @@ import subprocess
 import sys
 import tarfile
 import tempfile
+import termios
+import threading
 import time
 import unittest
 from pathlib import Path
@@ -80,6 +83,33 @@ while True:
 """
 
 
+# A tracer of the user's, run as that user: as soon as a process of root's work for the
+# user on the tree argv[1] shows, it attaches to it (PTRACE_SEIZE), stops it
+# (PTRACE_INTERRUPT), says "held PID" and holds it until it is killed. Says "ready" once it
+# watches.
+HOLDER = r"""
+import ctypes, os, sys, time
+libc = ctypes.CDLL(None, use_errno=True)
+PTRACE_SEIZE, PTRACE_INTERRUPT = 0x4206, 0x4207
+tree = sys.argv[1].encode()
+print("ready", flush=True)
+while True:
+    for entry in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                words = f.read().split(b"\0")
+        except OSError:
+            continue
+        if b"--voxloom-owner-task" not in words or tree not in words:
+            continue
+        pid = int(entry)
+        if libc.ptrace(PTRACE_SEIZE, pid, None, None) == 0 and libc.ptrace(PTRACE_INTERRUPT, pid, None, None) == 0:
+            print("held", pid, flush=True)
+            while True:
+                time.sleep(3600)
+"""
+
+
 def victim_state(folder, file):
     """What the race must leave as it was: the folder's and the file's owner, group, mode,
     both ACLs and the folder's entries, and the file's bytes."""
@@ -139,6 +169,45 @@ def parent_of(pid):
     """The id of the parent of the process `pid`."""
     with open("/proc/%d/stat" % pid) as stat_file:
         return int(stat_file.read().rsplit(")", 1)[1].split()[1])
+
+
+def descendants_of_user(ancestor, uid):
+    """The ids of the processes of the user `uid` (real or effective) that descend from the
+    process `ancestor`."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/status" % entry) as status:
+                uids = next(line for line in status if line.startswith("Uid:")).split()[1:3]
+            pid = int(entry)
+            while pid > 1 and pid != ancestor:
+                pid = parent_of(pid)
+        except (OSError, StopIteration, ValueError, IndexError):
+            continue
+        if pid == ancestor and str(uid) in uids:
+            found.append(int(entry))
+    return found
+
+
+def what_it_holds(pid):
+    """What /proc tells of the process `pid`: its command line, environment, session,
+    controlling terminal (0 for none) and where each of its descriptors leads; None once it
+    is gone."""
+    try:
+        cmdline = Path("/proc/%d/cmdline" % pid).read_bytes()
+        environ = Path("/proc/%d/environ" % pid).read_bytes()
+        fields = Path("/proc/%d/stat" % pid).read_text().rsplit(")", 1)[1].split()
+        fds = {}
+        for fd in os.listdir("/proc/%d/fd" % pid):
+            try:
+                fds[int(fd)] = os.readlink("/proc/%d/fd/%s" % (pid, fd))
+            except OSError:
+                pass
+    except OSError:
+        return None
+    return {"cmdline": cmdline, "environ": environ, "session": int(fields[3]), "tty": int(fields[4]), "fds": fds}
 
 
 def wait_for(condition, what, deadline=300):
@@ -732,6 +801,9 @@ class UpdateHarnessTest(unittest.TestCase):
                 self.assertEqual(us.snapshot(tree), before)
                 if ending != "root killed":
                     continue
+                # Its end is seen once whoever took it over from root has reaped it (init, here):
+                # until then its number is taken, and what it began counts as still in use.
+                wait_for(lambda: not os.path.exists("/proc/%d" % owners[0]), "the owner's process to be reaped")
                 packages = lambda: sorted(p.name for p in self.root_tmp.rglob("update-*.tar.gz"))
                 self.assertTrue(packages(), "root's download was not where root keeps it")
                 self.assertTrue(staging_folders(place))
@@ -742,6 +814,147 @@ class UpdateHarnessTest(unittest.TestCase):
                 self.assertEqual(packages(), [])
                 self.assertEqual(staging_folders(place), [])
                 self.assertEqual(us.snapshot(tree), before)
+
+    @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
+    def test_the_owners_process_holds_nothing_of_roots(self):
+        """Root, with a made-up secret in its environment, its standard output a pipe and a
+        pseudo-terminal as its controlling terminal and standard error, installs into a tree
+        of another user's; its steps are slowed under strace, so that the owner's process
+        lives a while. Every process of that user's that root's program starts, read from
+        /proc while it lives, holds no variable of root's environment, none of root's
+        session, no controlling terminal and no descriptor of root's output or terminal.
+        Root's standard output carries its JSON lines alone, and the install is made."""
+        if shutil.which("strace") is None:
+            self.fail("strace is not installed (tools/install-deps.sh installs it)")
+        user = 4242
+        subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
+        place = self.work / "ann's apps"
+        place.mkdir()
+        os.chown(place, user, user)
+        tree = self.tree_of(place, user, user, 0o755)
+        secret = "made-up-secret-" + os.urandom(12).hex()
+        env = self.env(self.config(), as_root=True)
+        env["VOXLOOM_ROOTS_OWN_SECRET"] = secret
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        master, terminal = os.openpty()
+        terminal_name = os.ttyname(terminal)
+        root = subprocess.Popen(
+            ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=mkdir,mkdirat",
+             "-e", "inject=mkdir,mkdirat:delay_exit=150000:when=1..40", str(tree / "voxloom-cmd"), "install_update",
+             "{}"], env=env, stdin=terminal, stdout=subprocess.PIPE, stderr=terminal, start_new_session=True,
+            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        os.close(terminal)
+        self.addCleanup(lambda: root.poll() is not None or root.kill() or root.wait())
+        self.addCleanup(os.close, master)
+        root_output = "pipe:[%d]" % os.fstat(root.stdout.fileno()).st_ino
+        root_session = os.getsid(root.pid)
+        self.assertEqual(root_session, root.pid)
+        output = []
+
+        def drain_terminal():
+            try:
+                while os.read(master, 65536):
+                    pass
+            except OSError:
+                pass  # every end of the terminal's other side is closed
+        readers = [threading.Thread(target=lambda: output.append(root.stdout.read()), daemon=True),
+                   threading.Thread(target=drain_terminal, daemon=True)]
+        for reader in readers:
+            reader.start()
+        samples = []
+        while root.poll() is None:
+            for pid in descendants_of_user(root.pid, user):
+                held = what_it_holds(pid)
+                if held:
+                    samples.append(held)
+        root.wait(timeout=600)
+        readers[0].join(timeout=300)
+        self.assertEqual(root.returncode, 0)
+        lines = [json.loads(line) for line in output[0].decode().splitlines()]
+        self.assertEqual([line["ok"] for line in lines if "ok" in line],
+                         [{"ok": True, "status": "installed", "version": NEW}])
+        self.assertEqual((tree / "VERSION").read_text(), NEW + "\n")
+        helpers = [held for held in samples if b"--voxloom-owner-task" in held["cmdline"]]
+        self.assertTrue(helpers, "no process of the owner's was seen")
+        sanitizers = {b"ASAN_OPTIONS", b"LSAN_OPTIONS", b"UBSAN_OPTIONS"}
+        for held in samples:
+            names = {variable.split(b"=", 1)[0] for variable in held["environ"].split(b"\0") if variable}
+            self.assertNotIn(secret.encode(), held["environ"], held)
+            self.assertLessEqual(names, {b"PATH"} | sanitizers, held)
+            self.assertNotEqual(held["session"], root_session, held)
+            self.assertEqual(held["tty"], 0, held)
+            for fd, target in held["fds"].items():
+                self.assertNotIn(target, (root_output, terminal_name, "/dev/tty"), held)
+                self.assertFalse(target.startswith("/dev/pts/"), held)
+                if fd < 3:
+                    self.assertEqual(target, "/dev/null", held)
+        # Of root's open files (its connections, its settings and logs in this test's folder)
+        # the program it runs holds the channel to root and the package alone; the rest is
+        # what it opens itself, of this test's folder only in the owner's folder.
+        for held in helpers:
+            for fd, target in held["fds"].items():
+                if fd == 3:
+                    self.assertTrue(target.startswith("socket:["), held)
+                elif fd > 3:
+                    self.assertFalse(target.startswith(("socket:", "pipe:", "anon_inode:")), held)
+                    if target.startswith(str(self.work) + "/") and target != str(place):
+                        self.assertTrue(target.startswith((str(place) + "/", str(self.root_tmp) + "/")), held)
+
+    @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
+    def test_the_owners_process_held_by_a_tracer_is_ended_as_a_stopped_one(self):
+        """A tracer of the owner's attaches to the process root runs as the owner and holds it
+        stopped (the tracer is given the power to trace, so that it comes in at once rather
+        than only when it wins a race with the process's start). Root answers "interrupted"
+        while the tracer still holds it, ends that process, and the tree is as it was."""
+        user = 4242
+        subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
+        place = self.work / "ann's apps"
+        place.mkdir()
+        os.chown(place, user, user)
+        tree = self.tree_of(place, user, user, 0o755)
+        before = us.snapshot(tree)
+        holder = subprocess.Popen(
+            [*self.as_user(user, user), "--inh-caps=+sys_ptrace", "--ambient-caps=+sys_ptrace", sys.executable, "-c",
+             HOLDER, str(tree)], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: holder.kill() or holder.communicate())
+        self.assertEqual(holder.stdout.readline(), "ready\n", holder.stderr.read() if holder.poll() else "")
+        reply, lines = self.call("install_update", self.config(), tree / "voxloom-cmd")
+        if holder.poll() is not None:
+            self.fail("the tracer let go: " + holder.stderr.read())
+        self.assertEqual((reply["ok"], reply["status"], reply["reason"]), (False, "install-failed", "interrupted"), reply)
+        self.assertIn("user %d" % user, reply["error"])
+        self.assertIn("tracer", reply["error"])
+        held = holder.stdout.readline().split()  # said before root could see it
+        self.assertEqual(held[0], "held", held)
+        # Root's program has ended it: it waits only for its tracer to see that.
+        with open("/proc/%s/stat" % held[1]) as stat_file:
+            self.assertEqual(stat_file.read().rsplit(")", 1)[1].split()[0], "Z")
+        self.assertEqual(us.snapshot(tree), before)
+
+    @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
+    def test_roots_update_goes_on_beside_a_temporary_folder_another_user_took(self):
+        """Another user made root's usual temporary folder first (voxloom-0 in a temporary
+        folder open to all, itself open to all): root's update still downloads and installs,
+        working in a private folder of its own beside it, and leaves that one as it was."""
+        self.root_tmp.chmod(0o1777)
+        taken = self.root_tmp / "voxloom-0"
+        made = subprocess.run([*NOBODY, "mkdir", "-m", "777", str(taken)], capture_output=True, text=True)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        before = os.lstat(taken)
+        tree = us.release_tree(BUILD_DIR, self.work / "tree")
+        reply, lines = self.call("install_update", self.config(), tree / "voxloom-cmd")
+        self.assertEqual(reply, {"ok": True, "status": "installed", "version": NEW})
+        self.assertTrue([line for line in lines if line.get("event") == "update-progress"])
+        self.assertEqual((tree / "VERSION").read_text(), NEW + "\n")
+        after = os.lstat(taken)
+        self.assertEqual((after.st_uid, after.st_mode, after.st_mtime_ns), (NOBODY_UID, before.st_mode,
+                                                                           before.st_mtime_ns))
+        self.assertEqual(list(taken.iterdir()), [])
+        beside = sorted(self.root_tmp.glob("voxloom-0.*"))
+        self.assertEqual(len(beside), 1, beside)
+        info = os.lstat(beside[0])
+        self.assertTrue(stat.S_ISDIR(info.st_mode))
+        self.assertEqual((info.st_uid, oct(stat.S_IMODE(info.st_mode))), (0, oct(0o700)))
 
     @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
     def test_an_owner_outside_the_trees_group_is_told_and_not_offered(self):

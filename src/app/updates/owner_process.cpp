@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,53 +14,114 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
 #include <string_view>
 
+#include "app/updates/traced_process.h"
+#include "common/env.h"
 #include "common/files.h"
 #include "common/os_error.h"
+#include "common/process/child_signals.h"
+#include "common/process/process_fds.h"
 #include "common/process/unique_fd.h"
+#include "common/text.h"
 
 namespace voxloom::app {
 namespace {
 
 // The helper mode's command line: the program, kHelperFlag, the task's name, the tree and
-// the version; the answer goes to descriptor kAnswerFd, the package comes as kPackageFd.
+// the version. Its only channel to root is the socket kChannelFd; its standard streams lead
+// to /dev/null.
 constexpr std::string_view kHelperFlag = "--voxloom-owner-task";
-constexpr int kAnswerFd = 3;
-constexpr int kPackageFd = 4;
+constexpr int kChannelFd = 3;
 // How long root waits for the owner's process.
 constexpr auto kInstallLimit = std::chrono::hours(1);
 constexpr auto kOtherWorkLimit = std::chrono::minutes(10);
-// The answer: a line "S<step>" per step taken, then "A" and the task's answer to the end.
+// On the channel the task says "R" once its user can no longer look into it; root then
+// answers "G", with the package attached for an install, and only then does the task begin.
+// It writes a line "S<step>" per step taken, then "A" and its answer to the end.
+constexpr char kReadyMark = 'R';
+constexpr char kGoMark = 'G';
 constexpr char kStepMark = 'S';
 constexpr char kAnswerMark = 'A';
+// What root reads of it at most: every real answer is far shorter.
+constexpr std::size_t kStepLimit = 128;
+constexpr std::size_t kAnswerLimit = 1 << 20;
 
 std::atomic<bool> g_helper_mode_known{false};
 
-// The child's side between fork and exec: nothing but system calls. Groups first, then the
-// group, then the user: each later step gives up the power the earlier ones need.
-[[noreturn]] void become_owner_and_exec(const Credentials& who, pid_t parent, int self, int answer, int package,
-                                        char* const argv[]) {
+// The task's whole environment: nothing of root's but what a sanitized build's processes
+// need to report where the build's other processes do.
+std::vector<std::string> owner_environment() {
+    std::vector<std::string> variables = {"PATH=/usr/bin:/bin"};
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+    constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+    constexpr bool kSanitized = false;
+#endif
+    if (kSanitized)
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (auto value = env::get(name)) variables.push_back(std::string(name) + "=" + *value);
+    return variables;
+}
+
+// Where the kernel shows this process's environment from (/proc/PID/environ): the area the
+// strings it started with lie in, or an empty one when that cannot be read.
+struct MemoryArea {
+    std::uintptr_t start = 0, end = 0;
+};
+MemoryArea environment_area() {
+    const auto stat = files::read_all("/proc/self/stat");
+    const std::size_t name_end = stat ? stat->rfind(')') : std::string::npos;
+    if (name_end == std::string::npos) return {};
+    // After the name come the fields from the third on; the area's ends are the 50th and 51st.
+    std::istringstream fields(stat->substr(name_end + 1));
+    std::string field;
+    MemoryArea area;
+    for (int number = 3; number <= 51 && fields >> field; ++number) {
+        if (number == 50) area.start = std::strtoull(field.c_str(), nullptr, 10);
+        if (number == 51) area.end = std::strtoull(field.c_str(), nullptr, 10);
+    }
+    return area.end > area.start ? area : MemoryArea{};
+}
+
+// The child's side between fork and exec: nothing but system calls. It lets go of all of
+// root's it holds (session, terminal, descriptors, environment) while it is still root's,
+// so that no process of the owner's ever holds them; then it takes the owner's credentials:
+// groups first, then the group, then the user, each later step giving up the power the
+// earlier ones need.
+[[noreturn]] void become_owner_and_exec(const Credentials& who, pid_t parent, int self, int channel, int devnull,
+                                        MemoryArea environment, char* const argv[], char* const envp[]) {
+    process_internal::reset_signals_for_exec();
+    // A session of its own: no terminal of root's is its controlling terminal, and what a
+    // terminal sends root's process group does not reach it.
+    if (::setsid() < 0) ::_exit(123);
+    // The standard streams lead nowhere and the channel sits at its number; root's other
+    // open files stay behind, whether or not it marked them close-on-exec.
+    const int moved_channel = ::fcntl(channel, F_DUPFD_CLOEXEC, 10);
+    const int moved_null = ::fcntl(devnull, F_DUPFD_CLOEXEC, 10);
+    const int moved_self = ::fcntl(self, F_DUPFD_CLOEXEC, 10);
+    if (moved_channel < 0 || moved_null < 0 || moved_self < 0) ::_exit(122);
+    for (int fd = 0; fd < 3; ++fd)
+        if (::dup2(moved_null, fd) != fd) ::_exit(122);
+    if (::dup2(moved_channel, kChannelFd) != kChannelFd) ::_exit(122);
+    process_internal::close_fds_from(kChannelFd + 1, moved_self);
+    // This copy of root's memory still holds root's environment where the kernel shows it
+    // from; the program started next gets `envp` alone.
+    if (environment.end > environment.start)
+        std::memset(reinterpret_cast<void*>(environment.start), 0, environment.end - environment.start);
     if (::setgroups(who.groups.size(), who.groups.data()) != 0 || ::setresgid(who.gid, who.gid, who.gid) != 0 ||
         ::setresuid(who.uid, who.uid, who.uid) != 0 || ::geteuid() != who.uid || ::getegid() != who.gid)
         ::_exit(120);
     // The change of credentials clears the parent-death signal, so it is set after it; a
     // parent that ended before is seen as another parent now.
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(121);
-    // Only the answer's pipe and the package go along, at their own numbers.
-    const int moved_answer = ::fcntl(answer, F_DUPFD_CLOEXEC, 10);
-    const int moved_package = package >= 0 ? ::fcntl(package, F_DUPFD_CLOEXEC, 10) : -1;
-    const int moved_self = ::fcntl(self, F_DUPFD_CLOEXEC, 10);
-    if (moved_answer < 0 || moved_self < 0 || (package >= 0 && moved_package < 0) ||
-        ::dup2(moved_answer, kAnswerFd) != kAnswerFd || (package >= 0 && ::dup2(moved_package, kPackageFd) != kPackageFd))
-        ::_exit(122);
-    // Root's other open files stay behind, whether or not it marked them close-on-exec.
-    if (package < 0) (void)::close(kPackageFd);
-    const unsigned first = kPackageFd + 1, self_fd = static_cast<unsigned>(moved_self);
-    if (::close_range(first, self_fd - 1, 0) != 0 || ::close_range(self_fd + 1, ~0U, 0) != 0)
-        for (int fd = static_cast<int>(first); fd < 65536; ++fd)
-            if (fd != moved_self) (void)::close(fd);
-    ::execveat(moved_self, "", argv, environ, AT_EMPTY_PATH);
+    ::execveat(moved_self, "", argv, envp, AT_EMPTY_PATH);
     ::_exit(127);
 }
 
@@ -73,52 +135,138 @@ std::string ended_text(const std::string& user, int status) {
     return "the work as the user " + user + " ended without an answer";
 }
 
-// Ends the owner's process that root gives up on, and waits for its end.
+// Ends the owner's process that root gives up on, and waits for its end: until it is
+// reaped, or has ended and waits for a tracer of its owner's to see that first (root does
+// not wait on the tracer; the process runs nothing any more).
 void end_owner_process(pid_t child) {
     (void)::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        int status = 0;
+        const pid_t waited = ::waitpid(child, &status, WNOHANG);
+        if (waited == child || (waited < 0 && errno != EINTR) || ended_unreaped(child)) return;
+        const struct timespec pause {0, 10'000'000};
+        (void)::nanosleep(&pause, nullptr);
     }
 }
 
-// Reads the owner's process's answer: step lines go to `step`, the answer gathers in `answer`.
+// Root's word to begin, with the package (`package` >= 0) attached.
+bool send_go(int channel, int package) {
+    char mark = kGoMark;
+    struct iovec part {&mark, 1};
+    struct msghdr message {};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    if (package >= 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        struct cmsghdr* attached = CMSG_FIRSTHDR(&message);
+        attached->cmsg_level = SOL_SOCKET;
+        attached->cmsg_type = SCM_RIGHTS;
+        attached->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(attached), &package, sizeof package);
+    }
+    ssize_t sent = 0;
+    do sent = ::sendmsg(channel, &message, MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    return sent == 1;
+}
+
+// The task's side of send_go: -1 without a package, the package's descriptor with one, or
+// nothing when root's word is not what `with_package` expects.
+std::optional<int> receive_go(bool with_package) {
+    char mark = 0;
+    struct iovec part {&mark, 1};
+    struct msghdr message {};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t got = 0;
+    do got = ::recvmsg(kChannelFd, &message, MSG_CMSG_CLOEXEC);
+    while (got < 0 && errno == EINTR);
+    int package = -1;
+    if (got == 1)
+        for (struct cmsghdr* attached = CMSG_FIRSTHDR(&message); attached; attached = CMSG_NXTHDR(&message, attached))
+            if (attached->cmsg_level == SOL_SOCKET && attached->cmsg_type == SCM_RIGHTS &&
+                attached->cmsg_len == CMSG_LEN(sizeof(int)))
+                std::memcpy(&package, CMSG_DATA(attached), sizeof package);
+    if (got != 1 || mark != kGoMark || (message.msg_flags & MSG_CTRUNC) != 0 || (package >= 0) != with_package) {
+        if (package >= 0) (void)::close(package);
+        return std::nullopt;
+    }
+    return package;
+}
+
+// Reads what the owner's process says, strictly: its word that it is ready, then (once root
+// has answered it) step lines, which go to `step`, and its answer, which gathers in
+// `answer`. Anything else, out of order or beyond its bounds makes the whole unreadable.
 class AnswerReader {
 public:
     explicit AnswerReader(const InstallStepHook& step) : step_(step) {}
 
     void take(std::string_view bytes) {
+        if (garbled_) return;
         if (answered_) {
-            answer_.append(bytes);
+            if (answer_.size() + bytes.size() > kAnswerLimit) garbled_ = true;
+            else answer_.append(bytes);
             return;
         }
         pending_.append(bytes);
-        while (!pending_.empty() && !answered_) {
-            if (pending_[0] == kAnswerMark) {
+        while (!pending_.empty() && !answered_ && !garbled_) {
+            if (!ready_) {
+                ready_ = pending_[0] == kReadyMark;
+                garbled_ = !ready_;
+                pending_.erase(0, 1);
+            } else if (!gone_) {
+                garbled_ = true;  // it speaks before root has answered
+            } else if (pending_[0] == kAnswerMark) {
                 answered_ = true;
                 answer_ = pending_.substr(1);
                 pending_.clear();
+                garbled_ = answer_.size() > kAnswerLimit;
             } else if (pending_[0] == kStepMark) {
                 const std::size_t end = pending_.find('\n');
-                if (end == std::string::npos) break;
-                if (step_) step_(std::string_view(pending_).substr(1, end - 1));
+                if (end == std::string::npos) {
+                    garbled_ = pending_.size() > kStepLimit + 1;
+                    break;
+                }
+                const std::string_view name = std::string_view(pending_).substr(1, end - 1);
+                garbled_ = name.empty() || name.size() > kStepLimit ||
+                           name.find_first_not_of(kStepCharacters) != std::string_view::npos;
+                if (!garbled_ && step_) step_(name);
                 pending_.erase(0, end + 1);
             } else {
                 garbled_ = true;
-                pending_.clear();
             }
         }
+        if (garbled_) pending_.clear();
     }
 
-    bool answered() const { return answered_ && !garbled_; }
+    // Root has answered its word: from now on it may take steps and answer.
+    void go_sent() { gone_ = true; }
+
+    bool ready() const { return ready_; }
+    bool garbled() const { return garbled_; }
+    // A whole answer: text of one or more lines, nothing in it a terminal would act on.
+    bool answered() const {
+        if (!answered_ || garbled_ || !text::is_valid_utf8(answer_)) return false;
+        for (const char c : answer_)
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') || c == '\x7f') return false;
+        return true;
+    }
     std::string& answer() { return answer_; }
 
 private:
+    static constexpr std::string_view kStepCharacters =
+        " -./0123456789_abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     const InstallStepHook& step_;
     std::string pending_, answer_;
-    bool answered_ = false, garbled_ = false;
+    bool ready_ = false, gone_ = false, answered_ = false, garbled_ = false;
 };
 
-// Reads what the pipe `fd` holds now, or within `wait`; false at its end.
+// Reads what the channel `fd` holds now, or within `wait`; false at its end.
 bool read_some(int fd, AnswerReader& reader, std::chrono::milliseconds wait) {
     struct pollfd ready {fd, POLLIN, 0};
     const int polled = ::poll(&ready, 1, static_cast<int>(wait.count()));
@@ -165,56 +313,77 @@ Result<std::string> run_as_owner(const Credentials& who, const OwnerTask& task, 
     const auto cannot_start = [&](int error) {
         return make_error("cannot start the work as the user " + user + ": " + os_error_text(error));
     };
+    const auto ended_by_root = [&](pid_t child, const std::string& why) {
+        end_owner_process(child);
+        return make_error("the work as the user " + user + " " + why + ", and root ended it");
+    };
     if (!g_helper_mode_known.load())
         return make_error("cannot start the work as the user " + user + ": this program has no helper mode");
     // All the child needs is made before the fork; after it, only system calls.
     UniqueFd self(::open("/proc/self/exe", O_PATH | O_CLOEXEC));
     if (!self) return cannot_start(errno);
+    UniqueFd devnull(::open("/dev/null", O_RDWR | O_CLOEXEC));
+    if (!devnull) return cannot_start(errno);
     std::vector<std::string> args = {"voxloom-owner-task", std::string(kHelperFlag),
                                      std::string(owner_task_name(task.kind)), where.string(), task.version};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    int pipe_ends[2];
-    if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return cannot_start(errno);
-    UniqueFd read_end(pipe_ends[0]), write_end(pipe_ends[1]);
+    std::vector<std::string> variables = owner_environment();
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    int channel_ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel_ends) != 0) return cannot_start(errno);
+    UniqueFd channel(channel_ends[0]), task_end(channel_ends[1]);
+    const MemoryArea environment = environment_area();
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child < 0) return cannot_start(errno);
-    if (child == 0) become_owner_and_exec(who, parent, self.get(), write_end.get(), task.package, argv.data());
-    write_end.reset();
+    if (child == 0)
+        become_owner_and_exec(who, parent, self.get(), task_end.get(), devnull.get(), environment, argv.data(),
+                              envp.data());
+    task_end.reset();
 
     const std::chrono::steady_clock::duration limit =
         task.kind == OwnerTaskKind::install ? std::chrono::steady_clock::duration(kInstallLimit) : kOtherWorkLimit;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     AnswerReader reader(step);
-    bool open = true;
+    bool open = true, handed = false;
     int status = 0;
     for (;;) {
         const pid_t waited = ::waitpid(child, &status, WNOHANG | WUNTRACED);
-        if (waited == child && WIFSTOPPED(status)) {
-            // Its owner may stop it; root does not wait on a process its owner holds.
-            end_owner_process(child);
-            return make_error("the work as the user " + user + " was stopped before it finished, and root ended it");
-        }
+        // Its owner may stop it; root does not wait on a process its owner holds.
+        if (waited == child && WIFSTOPPED(status)) return ended_by_root(child, "was stopped before it finished");
         if (waited == child) break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            end_owner_process(child);
-            return make_error("the work as the user " + user + " did not end in time, and root ended it");
+        // A tracer of its owner's holds it as a stop does (and the parent's wait does not
+        // see that stop), and may make it say anything.
+        if (traced_by_another_user(child)) return ended_by_root(child, "was held by a tracer before it finished");
+        if (reader.garbled()) return ended_by_root(child, "gave an answer root cannot read");
+        if (std::chrono::steady_clock::now() > deadline) return ended_by_root(child, "did not end in time");
+        if (!handed && reader.ready()) {
+            // It says its owner can no longer look into it; root sees that for itself (and
+            // that no tracer came in before) before it hands it anything.
+            if (!closed_to_its_user(child) || traced_by_another_user(child))
+                return ended_by_root(child, "stayed open to its owner");
+            if (!send_go(channel.get(), task.package)) return ended_by_root(child, "could not be handed its work");
+            handed = true;
+            reader.go_sent();
         }
         if (open) {
-            open = read_some(read_end.get(), reader, std::chrono::milliseconds(250));
+            open = read_some(channel.get(), reader, std::chrono::milliseconds(250));
         } else {
             const struct timespec pause {0, 50'000'000};
             (void)::nanosleep(&pause, nullptr);
         }
     }
-    // What it wrote before it ended; anything that keeps the pipe open after it is not waited for.
+    // What it wrote before it ended; anything that keeps the channel open after it is not waited for.
     while (open) {
-        struct pollfd ready {read_end.get(), POLLIN, 0};
+        struct pollfd ready {channel.get(), POLLIN, 0};
         if (::poll(&ready, 1, 0) <= 0) break;
-        open = read_some(read_end.get(), reader, std::chrono::milliseconds(0));
+        open = read_some(channel.get(), reader, std::chrono::milliseconds(0));
     }
+    if (reader.garbled()) return make_error("the work as the user " + user + " gave an answer root cannot read");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !reader.answered()) return make_error(ended_text(user, status));
     return std::move(reader.answer());
 }
@@ -222,17 +391,20 @@ Result<std::string> run_as_owner(const Credentials& who, const OwnerTask& task, 
 std::optional<int> owner_helper_main(int argc, char** argv) {
     g_helper_mode_known.store(true);
     if (argc < 2 || std::string_view(argv[1]) != kHelperFlag) return std::nullopt;
-    // The owner may not look into it while it holds root's package.
-    (void)::prctl(PR_SET_DUMPABLE, 0);
+    // Closed to its owner before it is handed anything of root's; root checks that it is.
+    if (::prctl(PR_SET_DUMPABLE, 0) != 0) return 4;
     const auto kind = argc == 5 ? owner_task_kind(argv[2]) : std::nullopt;
     if (!kind) return 2;
-    const OwnerTask task{*kind, argv[4], *kind == OwnerTaskKind::install ? kPackageFd : -1};
+    if (!files::write_all(kChannelFd, std::string(1, kReadyMark)).ok()) return 3;
+    const auto package = receive_go(*kind == OwnerTaskKind::install);
+    if (!package) return 5;
+    const OwnerTask task{*kind, argv[4], *package};
     const InstallStepHook step = [](std::string_view name) {
-        (void)files::write_all(kAnswerFd, std::string(1, kStepMark) + std::string(name) + "\n");
+        (void)files::write_all(kChannelFd, std::string(1, kStepMark) + std::string(name) + "\n");
     };
     const std::string answer = perform_owner_task(task, argv[3], step);
-    const bool written = files::write_all(kAnswerFd, std::string(1, kAnswerMark) + answer).ok();
-    (void)::close(kAnswerFd);
+    const bool written = files::write_all(kChannelFd, std::string(1, kAnswerMark) + answer).ok();
+    (void)::close(kChannelFd);
     if (task.package >= 0) (void)::close(task.package);
     return written ? 0 : 3;
 }

@@ -32,10 +32,16 @@ Result<Credentials> credentials_of(uid_t uid, gid_t path_group);
 
 // Runs `task` on the tree `where` in a process holding `who` (and nothing of this process's
 // powers) and gives back its answer; `step` is called here as that process takes each step
-// of an install. That process ends when this one ends (and does nothing when this one has
-// already ended as it starts). This one waits for it at most an hour for an install and ten
-// minutes for other work, and ends it as soon as it is stopped: an error then says how it
-// ended, as it does when it could not be started or ended without an answer. The calling
+// of an install. That process starts with an environment of its own, its standard streams
+// on /dev/null, in a session of its own without a terminal, and no descriptor of this one's
+// but a channel to it; it is handed its work (and the package) only once it has closed
+// itself to its owner (no tracing, no reading of its memory) and this process has seen that
+// it did and that no tracer of the owner's holds it. What it says is read strictly and
+// bounded, and none of it reaches this process's own output. It ends when this one ends (and
+// does nothing when this one has already ended as it starts). This one waits for it at most
+// an hour for an install and ten minutes for other work, and ends it as soon as it is
+// stopped or traced by its owner, or says what this one cannot read: an error then says how
+// it ended, as it does when it could not be started or ended without an answer. The calling
 // thread waits.
 Result<std::string> run_as_owner(const Credentials& who, const OwnerTask& task, const std::filesystem::path& where,
                                  const InstallStepHook& step = {});

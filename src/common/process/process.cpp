@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "common/os_error.h"
+#include "common/process/child_signals.h"
 #include "common/process/process_fds.h"
 #include "common/process/process_guardian.h"
 #include "common/process/process_spawner.h"
@@ -111,10 +112,7 @@ struct ChildStreams {
 // descriptor, changes folder and runs the program; reports the errno on `report_fd` and
 // exits when any of it fails.
 [[noreturn]] void reset_and_exec(const ExecPlan& plan, const ChildStreams& streams, int devnull, int report_fd) {
-    struct sigaction deflt {};
-    deflt.sa_handler = SIG_DFL;
-    for (int s = 1; s < NSIG; ++s)
-        if (s != SIGKILL && s != SIGSTOP) ::sigaction(s, &deflt, nullptr);
+    reset_signals_for_exec();
 
     for (int fd = 0; fd < 3; ++fd) {
         if (streams.source[fd] >= 0) {
@@ -128,10 +126,6 @@ struct ChildStreams {
     close_fds_from(3, report_fd);
 
     if (!plan.working_dir.empty() && ::chdir(plan.working_dir.c_str()) != 0) report_and_exit(report_fd, errno);
-
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
 
     // The search of execvp: a candidate that is missing or not allowed lets the next one
     // try; any other failure is final. After the last candidate the error reported is

@@ -1,0 +1,105 @@
+#include "app/updates/traced_process.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+using namespace voxloom::app;
+
+namespace {
+
+constexpr uid_t kUser = 4242;
+
+// A process of kUser's that waits to be killed, open to its user (dumpable) or not, and
+// traced by a child of its own when `own_child_traces`.
+pid_t start_as_user(bool open_to_user, bool own_child_traces = false) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setresgid(kUser, kUser, kUser) != 0 || ::setresuid(kUser, kUser, kUser) != 0) ::_exit(1);
+        // As a program started afresh is open, and one that closes itself is not.
+        if (::prctl(PR_SET_DUMPABLE, open_to_user ? 1 : 0) != 0) ::_exit(1);
+        // Where Yama restricts tracing to ancestors, let any of its user's processes in.
+        (void)::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY);
+        if (own_child_traces && ::fork() == 0) {
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::ptrace(PTRACE_SEIZE, ::getppid(), nullptr, nullptr) != 0)
+                ::_exit(1);
+            (void)!::write(ready[1], "r", 1);
+            for (;;) ::pause();
+        }
+        if (!own_child_traces) (void)!::write(ready[1], "r", 1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char mark = 0;
+    const bool started = child > 0 && ::read(ready[0], &mark, 1) == 1;
+    ::close(ready[0]);
+    return started ? child : -1;
+}
+
+void end(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    (void)::waitpid(pid, &status, 0);
+}
+
+// Waits for `condition`; false after a bound no working machine comes near.
+template <typename Condition>
+bool comes_true(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(traced_process, a_tracer_of_the_users_holds_it_roots_own_does_not) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user needs root";
+    const pid_t task = start_as_user(true);
+    ASSERT_GT(task, 0);
+    EXPECT_FALSE(traced_by_another_user(task));
+    EXPECT_FALSE(closed_to_its_user(task));
+
+    // The user attaches and holds it stopped, as a debugger does.
+    const pid_t tracer = ::fork();
+    if (tracer == 0) {
+        if (::setresgid(kUser, kUser, kUser) != 0 || ::setresuid(kUser, kUser, kUser) != 0) ::_exit(1);
+        if (::ptrace(PTRACE_SEIZE, task, nullptr, nullptr) != 0 || ::ptrace(PTRACE_INTERRUPT, task, nullptr, nullptr) != 0)
+            ::_exit(2);
+        for (;;) ::pause();
+    }
+    ASSERT_GT(tracer, 0);
+    EXPECT_TRUE(comes_true([&] { return traced_by_another_user(task); }));
+    end(tracer);  // its tracee goes free
+    EXPECT_TRUE(comes_true([&] { return !traced_by_another_user(task); }));
+
+    // A child of its own that traces it (as a leak checker does) is its own business.
+    const pid_t self_looking = start_as_user(true, true);
+    ASSERT_GT(self_looking, 0);
+    EXPECT_FALSE(traced_by_another_user(self_looking));
+    end(self_looking);
+
+    // Root tracing it is root's own business.
+    ASSERT_EQ(::ptrace(PTRACE_SEIZE, task, nullptr, nullptr), 0);
+    EXPECT_FALSE(traced_by_another_user(task));
+    end(task);
+}
+
+TEST(traced_process, a_process_that_closed_itself_is_seen_closed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user needs root";
+    const pid_t closed = start_as_user(false);
+    ASSERT_GT(closed, 0);
+    EXPECT_TRUE(closed_to_its_user(closed));
+    end(closed);
+}
