@@ -3,11 +3,17 @@ the outdated ones an earlier version installed."""
 
 import fcntl
 import os
+import subprocess
 import unittest
+from pathlib import Path
 
 from tests.engine.model_files_support import catalog, EARLIER_CLUSTERING, FILE_KEYS, run_script, source_bytes, TempRootTest
+from tests.support.shared_folder import shared_temporary_directory
 from voxloom_engine.model_files import check, folder_writes
 from voxloom_engine.model_files.download_lock import LOCK_FILE
+
+
+NOBODY = 65534  # nobody, of the group nogroup (65534), in every Debian system's lists
 
 
 class OutdatedParameterFileTest(TempRootTest):
@@ -75,24 +81,37 @@ class OutdatedParameterFileTest(TempRootTest):
         self.assertEqual(target.read_bytes(), EARLIER_CLUSTERING.read_bytes())
 
     def test_a_folder_that_takes_no_new_file_is_reported_and_keeps_its_file(self):
+        # Root writes into read-only folders: there the user nobody refreshes a models root
+        # of their own, in a folder every user reaches.
+        user = None
+        if os.geteuid() == 0:
+            user = NOBODY
+            shared = shared_temporary_directory()
+            self.addCleanup(shared.cleanup)
+            self.root = Path(shared.name) / "models"
         earlier = EARLIER_CLUSTERING.read_bytes()
         target = self.put("plda", "clustering.json", earlier)
-        blockers = [("a folder where the new file is written",
-                     lambda: (self.model_folder("plda") / ("clustering.json" + folder_writes.PARTIAL_SUFFIX)).mkdir())]
-        if os.geteuid() != 0:   # root writes into read-only folders
-            blockers.append(("a read-only folder", lambda: self.model_folder("plda").chmod(0o555)))
-        for what, block in blockers:
+        partial = self.model_folder("plda") / ("clustering.json" + folder_writes.PARTIAL_SUFFIX)
+        # Each blocker alone, taken away after its case.
+        blockers = [("a folder where the new file is written", partial.mkdir, partial.rmdir),
+                    ("a read-only folder", lambda: self.model_folder("plda").chmod(0o555),
+                     lambda: self.model_folder("plda").chmod(0o755))]
+        for what, block, unblock in blockers:
             with self.subTest(what):
                 block()
                 self.addCleanup(self.model_folder("plda").chmod, 0o755)
-                result = run_script(self.root, "refresh")
-                self.assertEqual(result.code, 1, result)
-                [error] = result.last()["results"]["plda"]["errors"]
-                self.assertIn(str(self.model_folder("plda")), error)
-                self.assertIn("could not refresh plda", result.stderr)
-                self.assertEqual(target.read_bytes(), earlier)
-                self.assertEqual(run_script(self.root, "check", "plda").last()["outdated_count"], 1)
-                self.model_folder("plda").chmod(0o755)
+                if user is not None:
+                    subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.root.parent)], check=True)
+                try:
+                    result = run_script(self.root, "refresh", user=user)
+                    self.assertEqual(result.code, 1, result)
+                    [error] = result.last()["results"]["plda"]["errors"]
+                    self.assertIn(str(self.model_folder("plda")), error)
+                    self.assertIn("could not refresh plda", result.stderr)
+                    self.assertEqual(target.read_bytes(), earlier)
+                    self.assertEqual(run_script(self.root, "check", "plda", user=user).last()["outdated_count"], 1)
+                finally:
+                    unblock()
 
 
 if __name__ == "__main__":
