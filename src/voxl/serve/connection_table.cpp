@@ -4,8 +4,10 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "voxl/console/console_output.h"
 #include "voxl/serve/client_wait.h"
 #include "voxl/serve/loopback_peer.h"
 
@@ -77,7 +79,17 @@ ConnectionTable::Entry* ConnectionTable::spare_entry() {
     }
 }
 
-void ConnectionTable::take_back(Entry& entry) {
+void ConnectionTable::take_back(Entry& entry, Clock::time_point now) {
+    // Said in the log, so that a client closed without an answer can be told why.
+    std::string why = "it lingered after its answer";
+    if (entry.stage != Stage::Lingering) {
+        auto credit = entry.credit;
+        if (entry.waiting_since) credit -= now - *entry.waiting_since;
+        why = "its request fell behind the minimum rate, " +
+              std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(-credit).count()) +
+              " ms past its credit";
+    }
+    eprint_line("voxl serve: connection " + std::to_string(entry.id) + " closed to make room (" + why + ")");
     // Its owner cannot close the socket before it has said so here, under the lock.
     ::shutdown(entry.fd, SHUT_RDWR);
     entry.shut_down = true;
@@ -99,7 +111,7 @@ bool ConnectionTable::take_back_bodies(const Entry& asking, std::uint64_t more, 
         taken.push_back(entry);
     }
     if (room + freed < more) return false;  // not worth closing any of them
-    for (Entry* entry : taken) take_back(*entry);
+    for (Entry* entry : taken) take_back(*entry, now);
     return true;
 }
 
@@ -115,7 +127,7 @@ std::uint64_t ConnectionTable::admit(int fd) {
         const auto staying = std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.shut_down; });
         // The newcomer is not in the table yet: it is never the one chosen.
         if (static_cast<std::size_t>(staying) >= limits_.capacity)
-            if (Entry* spare = spare_entry()) take_back(*spare);
+            if (Entry* spare = spare_entry()) take_back(*spare, now_());
         changed_.wait_for(lock, kRecheck);
     }
     Entry entry;

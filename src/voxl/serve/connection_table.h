@@ -166,8 +166,9 @@ private:
     bool still_sending(Entry& entry, Clock::time_point now);
     // The connection that gives up its place now, or none.
     Entry* spare_entry();
-    // Shuts the socket of `entry` down to make room; its owner sees the end of the stream.
-    static void take_back(Entry& entry);
+    // Shuts the socket of `entry` down to make room (its owner sees the end of the stream),
+    // and says so in the log.
+    static void take_back(Entry& entry, Clock::time_point now);
     // Makes room in the budget for `more` bytes of `asking`: shuts down bodies that fall
     // behind the rate, oldest event first, when they hold enough together. Whether it did.
     bool take_back_bodies(const Entry& asking, std::uint64_t more, Clock::time_point now);
