@@ -1324,6 +1324,45 @@ std::size_t thread_count(pid_t pid) {
     return count;
 }
 
+// How many of `clients` (connected to `port` on loopback) process `pid` has accepted: the
+// server's end of each is found in the system's table of TCP sockets by the client's port,
+// and counts once the process holds that socket. Unlike a count of its threads, this is
+// not moved by other connections starting or ending meanwhile.
+std::size_t accepted_count(pid_t pid, int port, const std::vector<voxloom::UniqueFd>& clients) {
+    std::set<int> client_ports;
+    for (const auto& client : clients) {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (::getsockname(client.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+        client_ports.insert(address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port)
+                                                         : ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port));
+    }
+    std::set<std::string> server_ends;  // "socket:[inode]" of the server's end of each
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);  // the heading
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeouts, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeouts >> inode;
+            const auto port_of = [](const std::string& address) {
+                const auto colon = address.rfind(':');
+                return colon == std::string::npos ? -1 : static_cast<int>(std::stoul(address.substr(colon + 1), nullptr, 16));
+            };
+            if (port_of(local) == port && client_ports.count(port_of(remote)) != 0)
+                server_ends.insert("socket:[" + inode + "]");
+        }
+    }
+    std::size_t held = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code link_ec;
+        if (server_ends.count(fs::read_symlink(it->path(), link_ec).string()) != 0) ++held;
+    }
+    return held;
+}
+
 // An upload of a short clip, to be answered as text, padded with a form field the server
 // does not use to `size` bytes: a body larger than a socket takes at once, transcribed in
 // a moment.
@@ -1552,10 +1591,11 @@ TEST_F(VoxlServe, uploads_sent_whole_while_the_server_stood_still_beside_two_sta
     ASSERT_TRUE(vt::eventually([&] { return scene.giants().sent() >= 4 || !scene.giants().failure().empty(); }, 600s))
         << scene.giants().sent();
     constexpr std::size_t kStillUploads = 16;
-    const std::size_t threads_before = thread_count(server.pid());
     std::vector<voxloom::UniqueFd> still_clients;
     for (std::size_t i = 0; i < kStillUploads; ++i) still_clients.push_back(connect_to(server.port()));
-    ASSERT_TRUE(vt::eventually([&] { return thread_count(server.pid()) >= threads_before + kStillUploads; }, 300s));
+    // The giants' connections start and end meanwhile: count the still clients themselves.
+    ASSERT_TRUE(vt::eventually([&] { return accepted_count(server.pid(), server.port(), still_clients) == kStillUploads; }, 300s))
+        << accepted_count(server.pid(), server.port(), still_clients) << " of " << kStillUploads << " accepted";
     // A moment for each thread to reach its empty socket (one that has not yet is only
     // spared the wait being charged to its client).
     std::this_thread::sleep_for(1s);
