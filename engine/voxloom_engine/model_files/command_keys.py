@@ -2,6 +2,7 @@
 key names."""
 
 from voxloom_engine.model_catalog import CATALOG
+from voxloom_engine.model_files.output import path_text
 
 EXIT_OK = 0
 EXIT_FAILED = 1
@@ -19,3 +20,10 @@ def models_of_key(out, key):
         out.error(unknown_key_message(key), model_key=key)
         return None
     return list(CATALOG.values()) if key == "all" else [CATALOG[key]]
+
+
+def report_results(out, line_type, key, root, results):
+    """Writes a command's line of results per model key; its exit code: failed when any
+    model holds an error."""
+    out.line({"type": line_type, "model_key": key, "models_root": path_text(root), "results": results})
+    return EXIT_FAILED if any(r["errors"] for r in results.values()) else EXIT_OK

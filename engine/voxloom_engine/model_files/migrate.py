@@ -6,10 +6,9 @@ import os
 
 from voxloom_engine.model_catalog import file_path, model_dir, models_root
 from voxloom_engine.model_files.check import verifies
-from voxloom_engine.model_files.command_keys import EXIT_FAILED, EXIT_OK, EXIT_USAGE, models_of_key
+from voxloom_engine.model_files.command_keys import EXIT_USAGE, models_of_key, report_results
 from voxloom_engine.model_files.file_install import split_name
 from voxloom_engine.model_files.folder_writes import open_root
-from voxloom_engine.model_files.output import path_text
 
 # Older folder layouts that "migrate" moves from, relative to the models root.
 OLD_LAYOUTS = ("{key}", "models/{key}")
@@ -100,5 +99,4 @@ def cmd_migrate(out, key="all"):
     finally:
         if root_folder is not None:
             root_folder.close()
-    out.line({"type": "migrate_result", "model_key": key, "models_root": path_text(root), "results": results})
-    return EXIT_FAILED if any(r["errors"] for r in results.values()) else EXIT_OK
+    return report_results(out, "migrate_result", key, root, results)

@@ -9,11 +9,10 @@ import os
 from voxloom_engine.model_catalog import model_dir, models_root
 from voxloom_engine.folder_names import shown_path
 from voxloom_engine.model_files.check import STATUS_OUTDATED, examine_model_files
-from voxloom_engine.model_files.command_keys import EXIT_FAILED, EXIT_OK, EXIT_USAGE, models_of_key
+from voxloom_engine.model_files.command_keys import EXIT_USAGE, models_of_key, report_results
 from voxloom_engine.model_files.download_lock import download_lock, in_progress_message, lock_path
 from voxloom_engine.model_files.file_install import DestinationError, destination_error, fetch_file
 from voxloom_engine.model_files.folder_writes import open_below_root
-from voxloom_engine.model_files.output import path_text
 from voxloom_engine.model_files.places import local_source_dir, ships_with_program
 from voxloom_engine.model_files.progress import Progress
 from voxloom_engine.model_files.sources import LocalSource, SourceError, missing_local_folder
@@ -62,5 +61,4 @@ def cmd_refresh(out, key="all"):
     for model_key, result in results.items():
         for error in result["errors"]:
             out.log("could not refresh %s: %s" % (model_key, error))
-    out.line({"type": "refresh_result", "model_key": key, "models_root": path_text(root), "results": results})
-    return EXIT_FAILED if any(r["errors"] for r in results.values()) else EXIT_OK
+    return report_results(out, "refresh_result", key, root, results)
