@@ -26,17 +26,19 @@ std::string normalised_mode(const std::string& mode) {
 
 }  // namespace
 
-fs::path network_settings_path() {
+std::optional<fs::path> network_settings_path() {
     if (auto roaming = folders::roaming_data()) return *roaming / folders::kAppId / "network.json";
     auto temp = folders::private_temp();
-    const fs::path base = temp ? temp.value() : fs::temp_directory_path();
-    return base / folders::kAppId / "network.json";
+    if (!temp) return std::nullopt;
+    return temp.value() / folders::kAppId / "network.json";
 }
 
 Json load_network_settings() {
     static std::once_flag swept;  // a kill during an earlier run's write may have left some
-    std::call_once(swept, [] { files::remove_stale_temporaries(network_settings_path()); });
-    auto content = files::read_all(network_settings_path());
+    const auto path = network_settings_path();
+    if (!path) return Json::object();
+    std::call_once(swept, [&path] { files::remove_stale_temporaries(*path); });
+    auto content = files::read_all(*path);
     if (!content) return Json::object();
     auto parsed = json::parse(*content);
     return parsed ? *parsed : Json::object();
@@ -69,7 +71,9 @@ bool browser_cookies_enabled() {
 Result<Json> set_network_settings(const std::string& mode, const std::string& url,
                                   std::optional<bool> browser_cookies) {
     const std::string stored_mode = normalised_mode(mode);
-    const fs::path file = network_settings_path();
+    const auto place = network_settings_path();
+    if (!place) return make_error("创建配置目录失败: no configuration or private temporary folder");
+    const fs::path& file = *place;
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     if (ec) return make_error("创建配置目录失败: " + os_error_text(ec));

@@ -14,8 +14,9 @@ namespace voxloom::network {
 namespace fs = std::filesystem;
 
 // com.voxloom.app/network.json in the roaming data folder, else in the private temporary
-// folder.
-fs::path network_settings_path();
+// folder; none when neither can be had (never the shared temporary folder, where another
+// user could plant a proxy).
+std::optional<fs::path> network_settings_path();
 
 // The parsed file (any JSON value), or an empty object when it is missing or invalid.
 Json load_network_settings();

@@ -6,9 +6,10 @@ namespace voxloom::app {
 
 namespace fs = std::filesystem;
 
-fs::path online_audio_root() {
+Result<fs::path> online_audio_root() {
     auto temp = folders::private_temp();
-    return (temp ? temp.value() : fs::temp_directory_path()) / "voxloom_online_audio";
+    if (!temp) return make_error(temp.error());
+    return temp.value() / "voxloom_online_audio";
 }
 
 }  // namespace voxloom::app

@@ -88,7 +88,12 @@ public:
         info("folder_name: '" + folder_name_ + "'");
 
         if (job_.audio_only) {
-            folder_ = online_audio_root() / (folder_name_ + "-" + std::to_string(now_seconds()));
+            auto root = online_audio_root();
+            if (!root) {
+                error("no private temporary folder: " + root.error());
+                return fail("Failed to create folder for the audio: " + root.error());
+            }
+            folder_ = root.value() / (folder_name_ + "-" + std::to_string(now_seconds()));
             in_use_ = std::make_unique<TempPathHold>(folder_);  // temp cleaning spares a running download
         } else {
             folder_ = fs::path(job_.save_path) / folder_name_;

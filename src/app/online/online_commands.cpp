@@ -129,7 +129,9 @@ CommandBodies online_command_bodies() {
          [](CommandCall& call) -> Result<Json> { return get_download_result(call.state, call.args.integer("task_id")); }},
         {"delete_temp_audio",
          [](CommandCall& call) -> Result<Json> {
-             Status deleted = delete_temp_audio(call.args.text("path"), online_audio_root());
+             auto root = online_audio_root();
+             if (!root) return make_error(root.error());
+             Status deleted = delete_temp_audio(call.args.text("path"), root.value());
              if (!deleted) return make_error(deleted.error());
              return Json(nullptr);
          }},

@@ -245,7 +245,7 @@ BundleFacts gather_bundle_facts() {
     facts.engine_dir = engine::named_engine_dir();
     facts.models_root = config::models_root();
     const auto temp = folders::private_temp();
-    facts.temp_work_dir = (temp ? temp.value() : fs::temp_directory_path()) / "voxloom";
+    if (temp) facts.temp_work_dir = temp.value() / "voxloom";
     const Json network = network::load_network_settings();
     facts.network_mode = json::string_member(network, "mode").value_or("system");
     facts.browser_cookies = network::browser_cookies_enabled();
@@ -298,13 +298,18 @@ Result<Json> write_bundle(const BundleFacts& facts, const fs::path& folder) {
     return Json{{"ok", true}, {"path", files::path_text(file)}, {"bytes", bytes}};
 }
 
-fs::path bundle_folder() {
+// Never the shared temporary folder, where other users could read the bundle or have
+// planted its name.
+Result<fs::path> bundle_folder() {
     if (auto downloads = folders::user_dir(folders::UserDir::Downloads)) return *downloads;
     if (auto desktop = folders::user_dir(folders::UserDir::Desktop)) return *desktop;
-    auto temp = folders::private_temp();
-    return temp ? temp.value() : fs::temp_directory_path();
+    return folders::private_temp();
 }
 
-Result<Json> export_diagnostics() { return write_bundle(gather_bundle_facts(), bundle_folder()); }
+Result<Json> export_diagnostics() {
+    auto folder = bundle_folder();
+    if (!folder) return make_error("no folder for the diagnostics bundle: " + folder.error());
+    return write_bundle(gather_bundle_facts(), folder.value());
+}
 
 }  // namespace voxloom::app

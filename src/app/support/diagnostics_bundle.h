@@ -65,8 +65,8 @@ std::string bundle_text(const BundleFacts& facts);
 // Errors: "创建输出目录失败: {}", "写入诊断包失败: {}".
 Result<Json> write_bundle(const BundleFacts& facts, const std::filesystem::path& folder);
 
-// Downloads, else the Desktop, else the private temporary folder.
-std::filesystem::path bundle_folder();
+// Downloads, else the Desktop, else the private temporary folder; never the shared one.
+Result<std::filesystem::path> bundle_folder();
 
 Result<Json> export_diagnostics();
 

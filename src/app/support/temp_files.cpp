@@ -41,15 +41,19 @@ bool remove_entry(const fs::path& entry) {
 }  // namespace
 
 TempWorkDirs temp_work_dirs() {
+    // Without a private temporary folder nothing of the program's is there to count or
+    // clean: the shared temporary folder is never searched.
     auto temp = folders::private_temp();
-    const fs::path base = temp ? temp.value() : fs::temp_directory_path();
-    return {base / "voxloom", base / "voxloom_ocr", online_audio_root()};
+    auto online = online_audio_root();
+    if (!temp || !online) return {};
+    return {temp.value() / "voxloom", temp.value() / "voxloom_ocr", online.value()};
 }
 
 Json temp_usage(const TempWorkDirs& folders) {
     std::uint64_t bytes = 0, count = 0;
     std::string paths;
     for (const fs::path& folder : folders) {
+        if (folder.empty()) continue;
         const files::FolderSize size = files::folder_size(folder);
         bytes += size.bytes;
         count += size.files;

@@ -159,6 +159,14 @@ int cmd_serve(const std::vector<std::string>& args, const GlobalOptions& globals
         print_warning("--api-key can be read by other users of this machine in the process list; "
                       "prefer the environment variable VOXL_API_KEY");
 
+    // Uploads wait in the user's private temporary folder, never in the shared one, where
+    // another user could have made the name first.
+    auto temp = voxloom::folders::private_temp();
+    if (!temp) {
+        print_error("no private temporary folder for the uploads: " + temp.error());
+        return kExitFailure;
+    }
+    settings.upload_folder = temp.value() / "voxl-serve";
     // The engine belongs to this thread, which runs the transcriptions from here on.
     static serve::TranscriptionWorker& worker = *new serve::TranscriptionWorker;
     if (auto started = worker.start(); !started) {
@@ -171,8 +179,6 @@ int cmd_serve(const std::vector<std::string>& args, const GlobalOptions& globals
         print_error("cannot bind 127.0.0.1:" + std::to_string(settings.port) + ": " + listener.error());
         return kExitFailure;  // the worker's engine ends with the process
     }
-    auto temp = voxloom::folders::private_temp();
-    settings.upload_folder = (temp ? temp.value() : fs::temp_directory_path()) / "voxl-serve";
     std::error_code ec;
     fs::create_directories(settings.upload_folder, ec);  // a failure shows in the uploads
     serve::remove_abandoned_uploads(settings.upload_folder);

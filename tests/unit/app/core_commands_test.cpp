@@ -118,7 +118,7 @@ TEST_F(CoreCommandsTest, network_settings_bind_and_round_trip) {
     auto refused = commands.call("set_network_settings", {{"mode", "direct"}});
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(), "command `set_network_settings` is missing the required key `url`");
-    EXPECT_FALSE(fs::exists(network::network_settings_path()));
+    EXPECT_FALSE(fs::exists(network::network_settings_path().value()));
 
     auto set = commands.call("set_network_settings", {{"mode", "custom"}, {"url", " http://p:1 "}, {"browser_cookies", false}});
     ASSERT_TRUE(set.ok()) << set.error();

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "app/core/temp_folders.h"
 #include "app/core/temp_in_use.h"
 #include "app/support/diagnostics_bundle.h"
 #include "app/support/frontend_diag.h"
@@ -21,6 +22,7 @@
 #include "app/support/launcher_repair.h"
 #include "app/support/logs_folder.h"
 #include "app/support/temp_files.h"
+#include "common/known_folders.h"
 #include "common/logging.h"
 #include "support/test_env.h"
 
@@ -135,6 +137,21 @@ TEST(temp_files, usage_and_cleaning_spare_links_and_work_in_use) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(folders[1] / "link-to-keep")));
     EXPECT_EQ(vt::read_file(dir / "keep/precious.txt"), "precious");
     EXPECT_GE(cleaned["freed_bytes"].get<std::uint64_t>(), 3006u);
+}
+
+// TMPDIR names a file, so no private temporary folder can be had: nothing of the program's
+// turns to the shared temporary folder instead, where another user may have made its names.
+TEST(temp_files, without_a_private_temporary_folder_nothing_goes_to_a_shared_one) {
+    vt::FakeHome home;
+    const fs::path not_a_folder = home.tmp() / "not a folder";
+    vt::write_file(not_a_folder, "x");
+    home.env().set("TMPDIR", not_a_folder.string());
+    ASSERT_FALSE(voxloom::folders::private_temp().ok());
+
+    EXPECT_FALSE(online_audio_root().ok());
+    for (const fs::path& folder : temp_work_dirs()) EXPECT_TRUE(folder.empty()) << folder;
+    EXPECT_EQ(get_temp_usage()["files"], 0);
+    EXPECT_EQ(clean_temp_files()["removed"], 0);
 }
 
 TEST(frontend_diag, cut_to_2000_characters_and_kept_on_one_line) {
