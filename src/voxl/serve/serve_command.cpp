@@ -183,6 +183,9 @@ int cmd_serve(const std::vector<std::string>& args, const GlobalOptions& globals
     fs::create_directories(settings.upload_folder, ec);  // a failure shows in the uploads
     serve::remove_abandoned_uploads(settings.upload_folder);
 
+    // Ctrl+C or SIGTERM: the engine and the uploads in hand go (interrupt_cleanup.h), then
+    // the process exits; from before the banner, which tells a caller it may stop the server.
+    exit_normally_on_interrupt();
     eprint_line("voxl serve: listening on http://127.0.0.1:" + std::to_string(bound_port));
     eprint_line("  default model: " + settings.default_model);
     eprint_line(std::string("  auth: ") + (settings.api_key ? "Bearer token required" : "none (loopback only)"));
@@ -193,9 +196,6 @@ int cmd_serve(const std::vector<std::string>& args, const GlobalOptions& globals
                     "/v1/audio/transcriptions -F file=@a.mp3");
     }
     static voxloom::UniqueFd& listening = *new voxloom::UniqueFd(std::move(listener).value());
-    // Ctrl+C or SIGTERM: the engine and the uploads in hand go (interrupt_cleanup.h), then
-    // the process exits.
-    exit_normally_on_interrupt();
     std::thread(accept_loop, listening.get(), std::cref(settings), std::ref(worker)).detach();
     worker.run();
 }
