@@ -1,13 +1,14 @@
-"""Every source file of src/ compiles on its own.
+"""Every source file of src/, and every file of the test programs, compiles on its own.
 
-The libraries are built in unity batches, where a file that forgets an #include still
-compiles because an earlier file of its batch made the name known; the file-by-file build
-(-DVOXLOOM_UNITY_BUILD=OFF), or any reshuffle of the batches, then stops. This check takes
-the compile commands of a build (its compile_commands.json), finds every source of src/,
-whether the build compiles it alone or inside a unity batch, and compiles alone, with
-exactly its batch's flags and -fsyntax-only, several at once, each source that the build
-itself does not: a source compiled on its own, and the first of each batch, which nothing
-comes before, are checked by the build.
+The libraries and the test programs are built in unity batches, where a file that forgets
+an #include still compiles because an earlier file of its batch made the name known; the
+file-by-file build (-DVOXLOOM_UNITY_BUILD=OFF), or any reshuffle of the batches, then
+stops. This check takes the compile commands of a build (its compile_commands.json), finds
+every source of src/ (or of the test programs, in the sanitized build's, with their
+precompiled header), whether the build compiles it alone or inside a unity batch, and
+compiles alone, with exactly its batch's flags and -fsyntax-only, several at once, each
+source that the build itself does not: a source compiled on its own, and the first of each
+batch, which nothing comes before, are checked by the build.
 """
 
 import json
@@ -22,6 +23,7 @@ from pathlib import Path
 
 SOURCE_DIR = Path(os.environ.get("VOXLOOM_SOURCE_DIR", Path(__file__).resolve().parents[2]))
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", SOURCE_DIR / "build"))
+SANITIZED_BUILD_DIR = Path(os.environ.get("VOXLOOM_SANITIZED_BUILD_DIR", BUILD_DIR / "sanitize"))
 
 # A unity batch includes its members by their absolute paths.
 UNITY_MEMBER = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
@@ -70,16 +72,19 @@ def strip_precompiled_header(arguments):
     return out
 
 
-def source_commands(database, source_root):
+def source_commands(database, source_root, keep_precompiled_header=False):
     """({source of source_root: (working folder, command to compile it alone)} for every
     source the database compiles inside a unity batch after the batch's first, the set of
-    every source of source_root the database compiles at all)."""
+    every source of source_root the database compiles at all). The tests' files start from
+    a precompiled header of the libraries every one of them uses, alone as in a batch: it
+    stays when `keep_precompiled_header` says so."""
     found = {}
     built = set()
     root = source_root.resolve()
     for entry in database:
         arguments = entry.get("arguments") or shlex.split(entry["command"])
-        arguments = strip_precompiled_header(arguments)
+        if not keep_precompiled_header:
+            arguments = strip_precompiled_header(arguments)
         folder = Path(entry["directory"])
         batch = Path(entry["file"])
         if not batch.is_absolute():
@@ -118,17 +123,27 @@ def jobs():
 
 
 class SourcesCompileAlone(unittest.TestCase):
-    def test_every_source_of_src_compiles_on_its_own(self):
-        database_file = BUILD_DIR / "compile_commands.json"
+    def check(self, build_dir, folders, keep_precompiled_header=False):
+        database_file = build_dir / "compile_commands.json"
         self.assertTrue(database_file.is_file(), "no %s: the build writes it when configured" % database_file)
-        commands, built = source_commands(json.loads(database_file.read_text(encoding="utf-8")), SOURCE_DIR / "src")
-        sources = {p.resolve() for p in (SOURCE_DIR / "src").rglob("*.cpp")}
-        # A source the build does not compile is not checked either: every one must be found.
-        self.assertEqual(sorted(map(str, sources - built)), [])
-        failures = compile_alone(commands, jobs())
-        report = "\n".join("%s:\n%s" % (source.relative_to(SOURCE_DIR), output[-3000:])
-                           for source, output in sorted(failures.items()))
-        self.assertEqual(sorted(str(s.relative_to(SOURCE_DIR)) for s in failures), [], report)
+        database = json.loads(database_file.read_text(encoding="utf-8"))
+        for folder in folders:
+            with self.subTest(folder=folder):
+                commands, built = source_commands(database, SOURCE_DIR / folder, keep_precompiled_header)
+                sources = {p.resolve() for p in (SOURCE_DIR / folder).rglob("*.cpp")}
+                # A source the build does not compile is not checked either: every one must be found.
+                self.assertEqual(sorted(map(str, sources - built)), [])
+                failures = compile_alone(commands, jobs())
+                report = "\n".join("%s:\n%s" % (source.relative_to(SOURCE_DIR), output[-3000:])
+                                   for source, output in sorted(failures.items()))
+                self.assertEqual(sorted(str(s.relative_to(SOURCE_DIR)) for s in failures), [], report)
+
+    def test_every_source_of_src_compiles_on_its_own(self):
+        self.check(BUILD_DIR, ["src"])
+
+    def test_every_test_program_file_compiles_on_its_own(self):
+        # The test programs are built by the sanitized build only.
+        self.check(SANITIZED_BUILD_DIR, ["tests/unit", "tests/integration"], keep_precompiled_header=True)
 
 
 class TheCheckItself(unittest.TestCase):

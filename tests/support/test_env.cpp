@@ -147,4 +147,11 @@ fs::path write_file_below(const fs::path& start, const std::vector<std::string>&
     return path / name;
 }
 
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 }  // namespace voxloom::testkit

@@ -78,5 +78,7 @@ fs::path write_file_below(const fs::path& start, const std::vector<std::string>&
                           const std::string& content);
 // Reads a whole file ("" when missing).
 std::string read_file(const fs::path& path);
+// The lines of `text`, without their newlines.
+std::vector<std::string> lines_of(const std::string& text);
 
 }  // namespace voxloom::testkit

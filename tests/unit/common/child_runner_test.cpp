@@ -16,16 +16,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using testkit::eventually;
+using testkit::shell_command;
 using testkit::parse_pid_pair;
 using testkit::process_gone;
-
-ChildCommand shell(const std::string& script, std::vector<std::string> params = {}) {
-    ChildCommand command;
-    command.program = "sh";
-    command.args = {"-c", script, "sh"};
-    command.args.insert(command.args.end(), params.begin(), params.end());
-    return command;
-}
 
 // Everything written to our standard error while it lives goes to a file instead.
 class StderrCapture {
@@ -74,7 +67,7 @@ TEST(child_runner, lines_are_split_the_same_on_both_streams) {
         RunOptions options;
         options.on_stdout_line = [&](std::string_view line) { out.emplace_back(line); };
         options.on_stderr_line = [&](std::string_view line) { err.emplace_back(line); };
-        auto run = run_process(shell("printf '%s' \"$1\"; printf '%s' \"$1\" >&2", {c.raw}), options);
+        auto run = run_process(shell_command("printf '%s' \"$1\"; printf '%s' \"$1\" >&2", {c.raw}), options);
         ASSERT_TRUE(run.ok()) << run.error();
         EXPECT_TRUE(run.value().status.success());
         EXPECT_FALSE(run.value().timed_out);
@@ -93,7 +86,7 @@ TEST(child_runner, a_mebibyte_on_each_stream_is_read_whole) {
     options.on_stdout_line = [&](std::string_view line) { line == out_line ? ++out_count : ++wrong; };
     options.on_stderr_line = [&](std::string_view line) { line == err_line ? ++err_count : ++wrong; };
     options.deadline = std::chrono::steady_clock::now() + 100s;  // only so that a hang fails
-    auto run = run_process(shell("yes \"$1\" | head -c 1048576 >&2; yes \"$2\" | head -c 1048576; "
+    auto run = run_process(shell_command("yes \"$1\" | head -c 1048576 >&2; yes \"$2\" | head -c 1048576; "
                                  "yes \"$1\" | head -c 1048576 >&2",
                                  {err_line, out_line}),
                            options);
@@ -121,7 +114,7 @@ TEST(child_runner, past_the_deadline_the_child_and_its_children_are_killed) {
         RunOptions options;
         options.on_stdout_line = [&](std::string_view line) { pids = parse_pid_pair(std::string(line)); };
         options.deadline = std::chrono::steady_clock::now() + 2s;
-        auto run = run_process(shell(c.script), options);
+        auto run = run_process(shell_command(c.script), options);
         ASSERT_TRUE(run.ok()) << run.error();
         EXPECT_TRUE(run.value().timed_out);
         EXPECT_EQ(run.value().status.signal, SIGKILL);
@@ -138,7 +131,7 @@ TEST(child_runner, a_throwing_handler_leaves_no_child_behind) {
         pid = std::stoi(std::string(line));
         throw std::runtime_error("handler failed");
     };
-    EXPECT_THROW((void)run_process(shell("echo $$; exec sleep 300"), options), std::runtime_error);
+    EXPECT_THROW((void)run_process(shell_command("echo $$; exec sleep 300"), options), std::runtime_error);
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(process_gone(pid));
 }

@@ -14,10 +14,21 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "common/process/child_command.h"
 #include "support/eventually.h"
 
 namespace voxloom::testkit {
+
+// `sh -c SCRIPT sh PARAMS...`: the script reads its parameters as $1, $2...
+inline ChildCommand shell_command(const std::string& script, std::vector<std::string> params = {}) {
+    ChildCommand command;
+    command.program = "sh";
+    command.args = {"-c", script, "sh"};
+    command.args.insert(command.args.end(), params.begin(), params.end());
+    return command;
+}
 
 // Gone: no such process, or only a zombie that its (new) parent has not reaped yet.
 inline bool process_gone(pid_t pid) {

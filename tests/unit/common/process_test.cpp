@@ -18,16 +18,10 @@ namespace voxloom {
 namespace {
 
 using testkit::eventually;
+using testkit::shell_command;
 using testkit::parse_pid_pair;
 using testkit::process_gone;
 using testkit::read_line;
-
-ChildCommand shell(const std::string& script) {
-    ChildCommand command;
-    command.program = "sh";
-    command.args = {"-c", script};
-    return command;
-}
 
 std::shared_ptr<ChildProcess> start(const ChildCommand& command, const SpawnOptions& options = {}) {
     auto started = spawn_child(command, options);
@@ -47,7 +41,7 @@ std::vector<std::string> read_lines(ChildProcess& child) {
 std::pair<pid_t, pid_t> start_sleeper(ProcessJob& job, std::shared_ptr<ChildProcess>& child) {
     SpawnOptions options;
     options.job = &job;
-    child = start(shell(testkit::kSleeperWithGrandchild), options);
+    child = start(shell_command(testkit::kSleeperWithGrandchild), options);
     if (!child) return {-1, -1};
     UniqueFd out = child->take_stdout();
     auto pids = parse_pid_pair(read_line(out.get()).value_or(""));
@@ -129,7 +123,7 @@ TEST(process, child_starts_clean_in_its_own_group) {
     UniqueFd opened(::open("/dev/null", O_RDONLY));
     UniqueFd leak(::dup2(opened.get(), inherited));
     ASSERT_EQ(leak.get(), inherited);
-    auto child = start(shell(
+    auto child = start(shell_command(
         "if [ -e /proc/$$/fd/50 ]; then echo fd50-open; else echo fd50-closed; fi;"
         "cat; echo stdin-ended"));
     ASSERT_TRUE(child);
@@ -194,7 +188,7 @@ TEST(process, exit_status_tells_code_or_signal) {
         SCOPED_TRACE(c.script);
         SpawnOptions quiet;
         quiet.stdout_mode = OutputMode::Null;
-        auto child = start(shell(c.script), quiet);
+        auto child = start(shell_command(c.script), quiet);
         ASSERT_TRUE(child);
         const ExitStatus status = child->wait();
         EXPECT_EQ(status.exit_code, c.code);
@@ -210,7 +204,7 @@ TEST(process, exit_status_tells_code_or_signal) {
 TEST(process, wait_on_one_thread_while_another_kills) {
     SpawnOptions quiet;
     quiet.stdout_mode = OutputMode::Null;
-    auto child = start(shell("exec sleep 300"), quiet);
+    auto child = start(shell_command("exec sleep 300"), quiet);
     ASSERT_TRUE(child);
     EXPECT_FALSE(child->try_wait());
     EXPECT_FALSE(child->wait_for(std::chrono::milliseconds(20)));
@@ -253,7 +247,7 @@ TEST(process, the_job_takes_children_again_after_close) {
 
     SpawnOptions in_job;
     in_job.job = &job;
-    auto quick = start(shell("echo ok"), in_job);
+    auto quick = start(shell_command("echo ok"), in_job);
     ASSERT_TRUE(quick);
     EXPECT_EQ(read_lines(*quick), std::vector<std::string>{"ok"});
     EXPECT_TRUE(quick->wait().success());
@@ -289,10 +283,9 @@ TEST(process, a_detached_start_runs_in_its_own_session_on_null_streams_and_is_no
     testkit::TempDir dir;
     const auto report = dir / "report";
     // The shell's own streams, read from a subshell so that no redirection touches them.
-    ChildCommand command = shell("r=$(ls -l /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2 2>&1);"
-                                 "printf '%s\\n' \"$r\" > \"$1.tmp\"; mv \"$1.tmp\" \"$1\"; exec sleep 300");
-    command.args.push_back("probe");
-    command.args.push_back(report.string());
+    ChildCommand command = shell_command("r=$(ls -l /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2 2>&1);"
+                                         "printf '%s\\n' \"$r\" > \"$1.tmp\"; mv \"$1.tmp\" \"$1\"; exec sleep 300",
+                                         {report.string()});
     auto started = spawn_detached(command);
     ASSERT_TRUE(started.ok()) << started.error();
     const pid_t pid = started.value();

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,15 +15,9 @@
 #include "voxl/online/download_command.h"
 #include "voxl/online/probe_command.h"
 #include "voxl/transcribe/media_inputs.h"
+#include "support/test_env.h"
 
 namespace {
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 TEST(ocr_relay, progress_counts_finished_pages_and_markers_become_error_lines) {
     struct Case {
@@ -75,7 +68,7 @@ TEST(online_links, listed_and_probed_links_come_without_smuggled_data) {
 }
 
 TEST(help_texts, the_usage_names_the_system_yt_dlp_and_aligns_every_command) {
-    const auto lines = lines_of(voxl::usage_text());
+    const auto lines = voxloom::testkit::lines_of(voxl::usage_text());
     ASSERT_GT(lines.size(), 46u);
     EXPECT_EQ(voxl::usage_text().find("bundled"), std::string::npos);
     EXPECT_NE(lines[7].find("via the system's yt-dlp"), std::string::npos) << lines[7];

@@ -57,13 +57,6 @@ protected:
     fs::path engine_;
 };
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 TEST_F(FakeDownloader, run_reads_the_last_json_object_line) {
     // A log line, an indented JSON line ending in CR LF, a "{" line that is no JSON, then a
     // second JSON object: the second one counts.
@@ -73,7 +66,7 @@ TEST_F(FakeDownloader, run_reads_the_last_json_object_line) {
     EXPECT_EQ(reply.value()["all_exist"], true);
     EXPECT_EQ(reply.value()["files"].size(), 1u);
     // The script is asked with its arguments in order and gets the models root.
-    const auto logged = voxloom::Json::parse(lines_of(vt::read_file(log_path())).at(0));
+    const auto logged = voxloom::Json::parse(vt::lines_of(vt::read_file(log_path())).at(0));
     EXPECT_EQ(logged["args"], voxloom::Json::array({"check", "x_asr_zh_en"}));
     EXPECT_TRUE(logged["models_root"].is_string());
 }
@@ -250,7 +243,7 @@ TEST_F(FakeDownloader, gate_decides_by_flags_console_and_answer) {
         const int code = voxl::ensure_model_installed("x_asr_zh_en", kLabel, c.globals, console);
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(runs(), c.runs);
-        EXPECT_EQ(lines_of(err.text()), c.messages);
+        EXPECT_EQ(vt::lines_of(err.text()), c.messages);
         const bool question_expected =
             std::find(c.messages.begin(), c.messages.end(), kQuestion) != c.messages.end();
         EXPECT_EQ(questions_read, question_expected ? 1 : 0);
@@ -306,7 +299,7 @@ TEST(real_model_downloader, empty_models_root_reports_the_model_missing) {
 
     vt::StreamCapture err(2);
     EXPECT_EQ(voxl::ensure_model_installed("x_asr_zh_en", kLabel, {.offline = true}), voxl::kExitDownloadRefused);
-    EXPECT_EQ(lines_of(err.text()).at(0),
+    EXPECT_EQ(vt::lines_of(err.text()).at(0),
               "voxl: error: transcription model 'x_asr_zh_en' is not installed (" +
                   std::to_string(check.value().missing.size()) + " file(s) missing) and --offline was given");
     // Nothing was fetched into the root.

@@ -2,7 +2,6 @@
 // text. (The built program itself is run by tests/integration/voxl_cli_test.cpp.)
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "voxl/cli/usage.h"
 #include "voxl/console/command_args.h"
 #include "voxl/console/global_options.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -20,13 +20,6 @@ std::string joined(const Words& words) {
     std::string text;
     for (const auto& w : words) text += "[" + w + "]";
     return text;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 TEST(global_flags, are_taken_out_wherever_they_stand) {
@@ -146,7 +139,7 @@ TEST(option_parser, table_gives_value_options_and_lookups_take_the_last) {
     EXPECT_EQ(flag_then_word.value().positionals, Words{"b.mp3"});
 
     // The help reads the same rows: short forms, value names and continuation lines.
-    const auto help = lines_of(voxl::option_help_lines(kTable));
+    const auto help = voxloom::testkit::lines_of(voxl::option_help_lines(kTable));
     ASSERT_EQ(help.size(), 5u);
     EXPECT_EQ(help[0], "  -o, --output <dir>  Write one file per input into <dir>");
     EXPECT_EQ(help[1], "  -f, --format <fmt>  Output format");
@@ -195,7 +188,7 @@ TEST(usage, text_layout_and_version) {
 
     const std::string usage = voxl::usage_text();
     ASSERT_TRUE(usage.ends_with("for command-specific options.\n\n"));
-    const auto lines = lines_of(usage);
+    const auto lines = voxloom::testkit::lines_of(usage);
     // 55 lines, then the one empty line that closes the text.
     ASSERT_EQ(lines.size(), 56u);
     EXPECT_EQ(lines[0], "voxl — local speech-to-text and translation from the command line");
