@@ -53,6 +53,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from voxloom_engine import audio  # noqa: E402
 from voxloom_engine.audio import AudioError, BYTES_PER_SECOND  # noqa: E402
 from voxloom_engine.batch_priority import lower_this_thread  # noqa: E402
+from voxloom_engine.mic_capture import captured_blocks  # noqa: E402
 from voxloom_engine.protocol import (  # noqa: E402
     ERROR_BAD_REQUEST, error_reply, log, ok_reply, run_server, to_int, to_list, to_str)
 from voxloom_engine.recognizer import LANGUAGE as RECOGNISED_LANGUAGE  # noqa: E402
@@ -64,7 +65,9 @@ MIC_MODEL_KEY = "x_asr_zh_en_160ms"
 TASK_NOT_FOUND = "Task not found"
 KEEP_FINISHED_TASKS = 32     # finished jobs kept for late polls; older ones are forgotten
 READ_BLOCK_BYTES = BYTES_PER_SECOND // 4
-MIC_STOP_WAIT_S = 15.0
+# A stop waits this long for the decoding of what was captured before it: below the 60 s the
+# window waits for the answer, so that a dictation that fell behind still answers in time.
+MIC_STOP_WAIT_S = 45.0
 # Without a known duration the progress creeps towards 95 % with this time scale.
 UNKNOWN_DURATION_SCALE_S = 600.0
 # The provisional text is read from the decoder at most this often (the page polls every 200 ms).
@@ -301,14 +304,19 @@ def transcribe_file(task, path, model_key):
 
 
 def dictate(task, source, recognizer):
-    """Body of a microphone job: runs until the source ends or the task is stopped."""
+    """Body of a microphone job: captures until the source ends or the task is stopped, and
+    decodes every block captured before that, however far the decoding fell behind."""
     captured = 0
+
+    def count_captured(byte_count):
+        nonlocal captured
+        captured += byte_count
+        task.set_progress(captured // BYTES_PER_SECOND)
+
     heard = HeardSoFar(task, recognizer)
     try:
-        for block in source.blocks(task.stop):
+        for block in captured_blocks(source, task.stop, count_captured):
             task.add_segments(recognizer.feed(block))
-            captured += len(block)
-            task.set_progress(captured // BYTES_PER_SECOND)
             heard.update()
         task.add_segments(recognizer.finish())
         task.finish()

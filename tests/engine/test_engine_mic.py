@@ -50,7 +50,8 @@ class DictationTest(unittest.TestCase):
         self.assertEqual(second["error_code"], "mic_busy")
 
         # Wait until about two seconds of audio were captured (a busy machine may start the
-        # capture late), keeping every chunk handed out meanwhile.
+        # capture late) and the words of the sentence still being spoken showed (the decoder
+        # may be behind the capture), keeping every chunk handed out meanwhile.
         chunks = []
         partials = []
         deadline = time.monotonic() + 30
@@ -59,7 +60,8 @@ class DictationTest(unittest.TestCase):
             self.assertIs(polled["done"], False)
             chunks += polled["chunks"]
             partials.append(polled["partial"])
-            if polled["progress"] >= 2 or time.monotonic() > deadline:
+            captured_s = polled["progress"]
+            if (captured_s >= 2 and any(partials)) or time.monotonic() > deadline:
                 break
             time.sleep(0.1)
         stopped = self.long.request("stop_mic_stream", task_id=task_id)
@@ -67,9 +69,11 @@ class DictationTest(unittest.TestCase):
         heard = "".join(c["text"] for c in chunks + stopped["chunks"])
         self.assertEqual(heard, stopped["final"]["text"])
         self.assertEqual(stopped["text"], stopped["final"]["text"])
-        # about two seconds of the first sentence were heard, and nothing of the second
+        # the first sentence's words were heard, and, when the stop came within its three
+        # seconds, nothing of the second
         self.assertTrue(stopped["text"].startswith("the weather was"), stopped["text"])
-        self.assertNotIn("brother", stopped["text"])
+        if captured_s < 3:
+            self.assertNotIn("brother", stopped["text"])
         # the words of the sentence still being spoken showed before it ended
         heard_early = [p for p in partials if p]
         self.assertTrue(heard_early, partials)
@@ -81,6 +85,72 @@ class DictationTest(unittest.TestCase):
         self.assertEqual(self.long.request("stop_mic_stream", task_id=task_id)["error"], "Task not found")
         # the microphone is free again
         self.long.request("stop_mic_stream", task_id=self.start(self.long))
+
+
+class SlowDecoder:
+    """The real recogniser on a machine too busy for it: each block takes three times as long
+    to decode as it lasts."""
+
+    def __init__(self, recognizer):
+        self._recognizer = recognizer
+        self.fed = 0
+
+    def feed(self, block):
+        time.sleep(3 * len(block) / audio.BYTES_PER_SECOND)
+        self.fed += 1
+        return self._recognizer.feed(block)
+
+    def __getattr__(self, name):
+        return getattr(self._recognizer, name)
+
+
+class FailingMic(audio.MicSource):
+    """Two blocks of the clip, then the sound card fails."""
+
+    def __init__(self, clip):
+        self._blocks = [audio.read_pcm(str(clip))[:3200]] * 2
+
+    def blocks(self, stop):
+        yield from self._blocks
+        raise audio.AudioError("Microphone read failed: device gone", "mic_failed")
+
+
+class DecoderBehindTest(unittest.TestCase):
+    """Dictation where the decoding falls behind the speaker, run inside this process."""
+
+    def dictate(self, source, recognizer):
+        import engine_server
+        task, busy = engine_server.TASKS.start(
+            "mic", lambda t: engine_server.dictate(t, source, recognizer), "busy")
+        self.assertIsNone(busy)
+        return engine_server, task
+
+    def test_a_stop_still_decodes_every_word_spoken_before_it(self):
+        from voxloom_engine.recognizer import StreamRecognizer
+        import engine_server
+        clip = support.goforward_clip()
+        decoder = SlowDecoder(StreamRecognizer(model_keys=(engine_server.MIC_MODEL_KEY,
+                                                           engine_server.FILE_MODEL_KEY)))
+        started = time.monotonic()
+        server, task = self.dictate(audio.WavFileMic(str(clip)), decoder)
+        # The speaker is done; the decoder has heard about a third of the words.
+        time.sleep(support.duration_s(clip) + 1.0 - (time.monotonic() - started))
+        fed_at_stop = decoder.fed
+        stopped = server.cmd_stop_mic_stream({"task_id": task.id})
+        self.assertIs(stopped["success"], True, stopped)
+        self.assertEqual(stopped["text"], "go forward ten meters")
+        self.assertEqual(stopped["final"]["text"], "go forward ten meters")
+        self.assertLess(fed_at_stop, decoder.fed, "the decoder was not behind at the stop")
+
+    def test_a_failing_sound_card_ends_the_dictation_after_what_it_gave(self):
+        decoder = SlowDecoder(mock.Mock(feed=mock.Mock(return_value=[]), finish=mock.Mock(return_value=[]),
+                                        partial_text=mock.Mock(return_value="")))
+        server, task = self.dictate(FailingMic(support.goforward_clip()), decoder)
+        task.thread.join(30)
+        reply = server.cmd_poll({"task_id": task.id})
+        self.assertIs(reply["done"], True)
+        self.assertEqual(reply["error_code"], "mic_failed")
+        self.assertEqual(decoder.fed, 2)
 
 
 class MicrophoneChoiceTest(unittest.TestCase):
