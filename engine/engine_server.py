@@ -53,7 +53,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from voxloom_engine import audio  # noqa: E402
 from voxloom_engine.audio import AudioError, BYTES_PER_SECOND  # noqa: E402
 from voxloom_engine.batch_priority import lower_this_thread  # noqa: E402
-from voxloom_engine.mic_capture import captured_blocks  # noqa: E402
 from voxloom_engine.protocol import (  # noqa: E402
     ERROR_BAD_REQUEST, error_reply, log, ok_reply, run_server, to_int, to_list, to_str)
 from voxloom_engine.recognizer import LANGUAGE as RECOGNISED_LANGUAGE  # noqa: E402
@@ -315,6 +314,9 @@ def dictate(task, source, recognizer):
 
     heard = HeardSoFar(task, recognizer)
     try:
+        # A job's own imports come when it runs: one that cannot load ends the job, not the engine.
+        from voxloom_engine.mic_capture import captured_blocks
+
         for block in captured_blocks(source, task.stop, count_captured):
             task.add_segments(recognizer.feed(block))
             heard.update()
