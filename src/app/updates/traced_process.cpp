@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/files.h"
 #include "common/text.h"
@@ -13,15 +14,19 @@
 namespace voxloom::app {
 namespace {
 
-// What the line "<key>:" of /proc/<pid>/status says, trimmed; nothing when the process is gone.
-std::optional<std::string> status_line_value(pid_t pid, std::string_view key) {
-    const auto status = files::read_all("/proc/" + std::to_string(pid) + "/status");
-    if (!status) return std::nullopt;
-    for (const std::string_view line : text::split_lines(*status)) {
+// The value of the line "<key>:" of a /proc/<pid>/status text, trimmed.
+std::optional<std::string> status_value(std::string_view status, std::string_view key) {
+    for (const std::string_view line : text::split_lines(status)) {
         if (line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == ':')
             return std::string(text::trim(line.substr(key.size() + 1)));
     }
     return std::nullopt;
+}
+
+std::optional<std::string> status_of(pid_t pid) {
+    auto status = files::read_all("/proc/" + std::to_string(pid) + "/status");
+    if (!status) return std::nullopt;
+    return std::move(*status);
 }
 
 std::optional<long> tracer_number(std::string_view field) {
@@ -32,8 +37,8 @@ std::optional<long> tracer_number(std::string_view field) {
 }
 
 // Every one of the real, effective, saved and file-system user ids is 0.
-bool all_ids_root(pid_t pid) {
-    const auto uids = status_line_value(pid, "Uid");
+bool all_ids_root(std::string_view status) {
+    const auto uids = status_value(status, "Uid");
     if (!uids || uids->empty()) return false;
     std::string_view rest = *uids;
     int seen = 0;
@@ -46,18 +51,40 @@ bool all_ids_root(pid_t pid) {
     return seen == 4;
 }
 
+// Who traces `pid`: 0 for no one, nothing when the process is gone, -1 when the field
+// cannot be read.
+std::optional<long> tracer_of(pid_t pid) {
+    const auto status = status_of(pid);
+    if (!status) return std::nullopt;
+    const auto field = status_value(*status, "TracerPid");
+    const auto tracer = field ? tracer_number(*field) : std::nullopt;
+    return tracer && *tracer >= 0 ? *tracer : -1;
+}
+
 }  // namespace
 
 bool traced_by_another_user(pid_t pid) {
-    const auto field = status_line_value(pid, "TracerPid");
-    if (!field) return false;  // gone: its end is seen by its parent
-    const auto tracer = tracer_number(*field);
-    if (!tracer) return true;
-    if (*tracer == 0 || all_ids_root(static_cast<pid_t>(*tracer))) return false;
-    // A child it made to look at itself (as a leak checker stops a program to read its
-    // memory) is its own doing.
-    const auto parent = status_line_value(static_cast<pid_t>(*tracer), "PPid");
-    return !parent || tracer_number(*parent) != std::optional<long>(pid);
+    // A tracer lets go of its tracee before it ends, and what its own folder shows while it
+    // ends (or that it is gone) says nothing of whose it was; so a tracer that is neither
+    // root's nor the tracee's own child counts only when the tracee still names it after
+    // the look, and otherwise the tracee is asked again. A leak checker's tracer comes and
+    // goes as the program ends.
+    constexpr int kLooks = 16;
+    for (int look = 0; look < kLooks; ++look) {
+        const auto tracer = tracer_of(pid);
+        if (!tracer) return false;  // gone: its end is seen by its parent
+        if (*tracer < 0) return true;
+        if (*tracer == 0) return false;
+        if (const auto tracer_status = status_of(static_cast<pid_t>(*tracer))) {
+            if (all_ids_root(*tracer_status)) return false;
+            // A child it made to look at itself (as a leak checker stops a program to read
+            // its memory) is its own doing.
+            const auto parent = status_value(*tracer_status, "PPid");
+            if (parent && tracer_number(*parent) == std::optional<long>(pid)) return false;
+        }
+        if (tracer_of(pid) == tracer) return true;
+    }
+    return true;
 }
 
 bool ended_unreaped(pid_t pid) {

@@ -4,12 +4,17 @@
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
+#include <string>
+
 #include <gtest/gtest.h>
+
+#include "common/files.h"
 
 using namespace voxloom::app;
 
@@ -37,6 +42,38 @@ pid_t start_as_user(bool open_to_user, bool own_child_traces = false) {
         }
         if (!own_child_traces) (void)!::write(ready[1], "r", 1);
         for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char mark = 0;
+    const bool started = child > 0 && ::read(ready[0], &mark, 1) == 1;
+    ::close(ready[0]);
+    return started ? child : -1;
+}
+
+// A process of kUser's whose own children trace it one after another, each ending at once
+// and reaped by it, as a leak checker's tracer comes and goes as the program ends.
+pid_t start_as_user_traced_by_passing_children() {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setresgid(kUser, kUser, kUser) != 0 || ::setresuid(kUser, kUser, kUser) != 0) ::_exit(1);
+        // Open to its user, as a program started afresh is, so that its children may trace it.
+        if (::prctl(PR_SET_DUMPABLE, 1) != 0 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) ::_exit(1);
+        (void)::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY);
+        (void)!::write(ready[1], "r", 1);
+        for (;;) {
+            const pid_t tracer = ::fork();
+            if (tracer == 0) {
+                if (::ptrace(PTRACE_SEIZE, ::getppid(), nullptr, nullptr) != 0) ::_exit(1);
+                const struct timespec holding {0, 300'000};
+                (void)::nanosleep(&holding, nullptr);
+                ::_exit(0);
+            }
+            int status = 0;
+            if (tracer < 0 || ::waitpid(tracer, &status, 0) != tracer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                ::_exit(3);
+        }
     }
     ::close(ready[1]);
     char mark = 0;
@@ -94,6 +131,25 @@ TEST(traced_process, a_tracer_of_the_users_holds_it_roots_own_does_not) {
     ASSERT_EQ(::ptrace(PTRACE_SEIZE, task, nullptr, nullptr), 0);
     EXPECT_FALSE(traced_by_another_user(task));
     end(task);
+}
+
+TEST(traced_process, a_child_of_its_own_that_traces_it_and_ends_never_counts_as_another_users) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user needs root";
+    const pid_t task = start_as_user_traced_by_passing_children();
+    ASSERT_GT(task, 0);
+    // Each look may fall between the tracee naming its tracer and the tracer's end.
+    int looks_while_traced = 0, held_at_look = -1;
+    for (int look = 0; look < 20000 && looks_while_traced < 2000 && held_at_look < 0; ++look) {
+        const auto status = voxloom::files::read_all("/proc/" + std::to_string(task) + "/status");
+        if (status && status->find("TracerPid:\t0\n") == std::string::npos) ++looks_while_traced;
+        if (traced_by_another_user(task)) held_at_look = look;
+    }
+    int status = 0;
+    const bool still_running = ::waitpid(task, &status, WNOHANG) == 0;
+    end(task);
+    ASSERT_TRUE(still_running) << "its children could not trace it";
+    EXPECT_EQ(held_at_look, -1) << "seen held by another user";
+    EXPECT_GT(looks_while_traced, 0);
 }
 
 TEST(traced_process, a_process_that_closed_itself_is_seen_closed) {
