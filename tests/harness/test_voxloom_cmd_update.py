@@ -844,6 +844,7 @@ class UpdateHarnessTest(unittest.TestCase):
              "{}"], env=env, stdin=terminal, stdout=subprocess.PIPE, stderr=terminal, start_new_session=True,
             preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         os.close(terminal)
+        self.addCleanup(root.stdout.close)
         self.addCleanup(lambda: root.poll() is not None or root.kill() or root.wait())
         self.addCleanup(os.close, master)
         root_output = "pipe:[%d]" % os.fstat(root.stdout.fileno()).st_ino
