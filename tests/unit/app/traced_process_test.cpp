@@ -8,9 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
-
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -22,47 +21,31 @@ namespace {
 
 constexpr uid_t kUser = 4242;
 
-// A process of kUser's that waits to be killed, open to its user (dumpable) or not, and
-// traced by a child of its own when `own_child_traces`.
-pid_t start_as_user(bool open_to_user, bool own_child_traces = false) {
+// How a process of kUser's is traced by children of its own: not at all; by one that holds
+// it; or by one after another, each ending at once and reaped by it, as a leak checker's
+// tracer comes and goes as the program ends.
+enum class OwnTracers { none, one_holds, passing };
+
+// A process of kUser's that waits to be killed, open to its user (dumpable) or not, traced
+// by its own children as `tracers` says.
+pid_t start_as_user(bool open_to_user, OwnTracers tracers = OwnTracers::none) {
     int ready[2];
     if (::pipe(ready) != 0) return -1;
     const pid_t child = ::fork();
     if (child == 0) {
         if (::setresgid(kUser, kUser, kUser) != 0 || ::setresuid(kUser, kUser, kUser) != 0) ::_exit(1);
         // As a program started afresh is open, and one that closes itself is not.
-        if (::prctl(PR_SET_DUMPABLE, open_to_user ? 1 : 0) != 0) ::_exit(1);
+        if (::prctl(PR_SET_DUMPABLE, open_to_user ? 1 : 0) != 0 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) ::_exit(1);
         // Where Yama restricts tracing to ancestors, let any of its user's processes in.
         (void)::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY);
-        if (own_child_traces && ::fork() == 0) {
+        if (tracers == OwnTracers::one_holds && ::fork() == 0) {
             if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::ptrace(PTRACE_SEIZE, ::getppid(), nullptr, nullptr) != 0)
                 ::_exit(1);
             (void)!::write(ready[1], "r", 1);
             for (;;) ::pause();
         }
-        if (!own_child_traces) (void)!::write(ready[1], "r", 1);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char mark = 0;
-    const bool started = child > 0 && ::read(ready[0], &mark, 1) == 1;
-    ::close(ready[0]);
-    return started ? child : -1;
-}
-
-// A process of kUser's whose own children trace it one after another, each ending at once
-// and reaped by it, as a leak checker's tracer comes and goes as the program ends.
-pid_t start_as_user_traced_by_passing_children() {
-    int ready[2];
-    if (::pipe(ready) != 0) return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setresgid(kUser, kUser, kUser) != 0 || ::setresuid(kUser, kUser, kUser) != 0) ::_exit(1);
-        // Open to its user, as a program started afresh is, so that its children may trace it.
-        if (::prctl(PR_SET_DUMPABLE, 1) != 0 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) ::_exit(1);
-        (void)::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY);
-        (void)!::write(ready[1], "r", 1);
-        for (;;) {
+        if (tracers != OwnTracers::one_holds) (void)!::write(ready[1], "r", 1);
+        while (tracers == OwnTracers::passing) {
             const pid_t tracer = ::fork();
             if (tracer == 0) {
                 if (::ptrace(PTRACE_SEIZE, ::getppid(), nullptr, nullptr) != 0) ::_exit(1);
@@ -74,6 +57,7 @@ pid_t start_as_user_traced_by_passing_children() {
             if (tracer < 0 || ::waitpid(tracer, &status, 0) != tracer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
                 ::_exit(3);
         }
+        for (;;) ::pause();
     }
     ::close(ready[1]);
     char mark = 0;
@@ -122,7 +106,7 @@ TEST(traced_process, a_tracer_of_the_users_holds_it_roots_own_does_not) {
     EXPECT_TRUE(comes_true([&] { return !traced_by_another_user(task); }));
 
     // A child of its own that traces it (as a leak checker does) is its own business.
-    const pid_t self_looking = start_as_user(true, true);
+    const pid_t self_looking = start_as_user(true, OwnTracers::one_holds);
     ASSERT_GT(self_looking, 0);
     EXPECT_FALSE(traced_by_another_user(self_looking));
     end(self_looking);
@@ -135,7 +119,7 @@ TEST(traced_process, a_tracer_of_the_users_holds_it_roots_own_does_not) {
 
 TEST(traced_process, a_child_of_its_own_that_traces_it_and_ends_never_counts_as_another_users) {
     if (::geteuid() != 0) GTEST_SKIP() << "another user needs root";
-    const pid_t task = start_as_user_traced_by_passing_children();
+    const pid_t task = start_as_user(true, OwnTracers::passing);
     ASSERT_GT(task, 0);
     // Each look may fall between the tracee naming its tracer and the tracer's end.
     int looks_while_traced = 0, held_at_look = -1;
