@@ -20,7 +20,9 @@ import { startTranscription } from '../transcription/transcription_start.js';
 import {
   setLastDownloadAttemptUrl, showDownloadErrorModal, showDownloadNeedsLogin,
 } from './download_modals.js';
-import { candidatePaths, downloadErrorInfo, downloadRefusalText, linkName, placeholderName } from './link_results.js';
+import {
+  candidatePaths, downloadErrorInfo, downloadRefusalText, downloadStartOutcome, linkName, placeholderName,
+} from './link_results.js';
 import { settleSaveFolder, tellSaveFolderMissing } from './save_folder.js';
 import { updateSaveVideoButton } from './save_video.js';
 
@@ -163,11 +165,6 @@ export async function downloadFromUrl(url) {
     tellSaveFolderMissing();
     return;
   }
-  try {
-    recordFileHistory({ kind: 'url', name: linkName(url), url });
-  } catch (e) {
-    console.warn('[Voxloom] recording the recent link failed:', e);
-  }
   const placeholder = addPlaceholder(url);
   if (!placeholder) return;
   startRedrawTimer();
@@ -181,14 +178,26 @@ export async function downloadFromUrl(url) {
     globalThis.alert(downloadRefusalText(errorMessageOf(e)));
     return;
   }
-  if (!reply || reply._downloading !== true) {
-    placeholder.status = 'error';
-    placeholder.error = t('downloadStartFailed');
-    renderQueue();
-    globalThis.alert(t('downloadStartFailed'));
+  const outcome = downloadStartOutcome(reply);
+  if (outcome !== 'started') {
+    // Nothing failed: the link only has to wait for the download under way. Its row goes,
+    // the link stays in the field, and the user is told to try again once that is done.
+    removePlaceholder(placeholder);
+    console.info('[Voxloom] download_url did not start:', reply && reply.error);
+    globalThis.alert(outcome === 'busy' ? t('dlBusyWait') : t('downloadStartFailed'));
     return;
   }
+  recordOpenedLink(url);
   pollDownload(placeholder, url, reply.task_id);
+}
+
+// The recent list holds the links that were opened: only a download the backend started.
+function recordOpenedLink(url) {
+  try {
+    recordFileHistory({ kind: 'url', name: linkName(url), url });
+  } catch (e) {
+    console.warn('[Voxloom] recording the recent link failed:', e);
+  }
 }
 
 // The link field: its button and Enter start an import. Pasting is the web view's own: in
