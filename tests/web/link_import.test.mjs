@@ -132,6 +132,8 @@ test('a downloaded file takes its placeholder\'s place: no empty finished row st
       await waitFor(() => page.run('state.queue.length') === c.names.length && !page.run('state.queue.some((i) => i.type === "url")'), c.name);
       assert.deepEqual(plain(page.run('state.queue.map((i) => i.file.name)')), c.names, c.name);
       assert.ok(page.run('state.queue.every((i) => i.file.name !== "")'), c.name);
+      // History lists the link the user opened, not the temporary files it brought.
+      assert.deepEqual(plain(page.readFileHistory().map((e) => e.url || e.path)), ['https://media.example/talk'], c.name);
     } finally {
       dispose();
     }

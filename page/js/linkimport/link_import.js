@@ -11,7 +11,7 @@ import { state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
 import { t, tf } from '../i18n/i18n.js';
 import { queueManyFromPaths, queueSinglePath } from '../intake/file_intake.js';
-import { recordFileHistory } from '../intake/file_history_store.js';
+import { noteLinkDownload, recordFileHistory } from '../intake/file_history_store.js';
 import { addToQueue, updateQueueItemStatus } from '../queue/queue_store.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { updateFilePathDisplay, updateTranscribeButton } from '../transcription/status_displays.js';
@@ -116,6 +116,7 @@ async function handleResult(placeholder, url, result) {
     return;
   }
   const paths = candidatePaths(result);
+  for (const path of paths) noteLinkDownload(path);
   // The downloaded files take the placeholder's place: it would stay behind as an empty
   // finished row.
   if (paths.length > 1) {
