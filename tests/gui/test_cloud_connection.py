@@ -6,9 +6,7 @@ key just typed and say so. The own-key endpoint is a loopback stand-in for a cha
 (tests/support/fake_cloud_service.py), which records the key each request carried."""
 
 import json
-import shutil
 import subprocess
-import tempfile
 import unittest
 import urllib.request
 from pathlib import Path
@@ -26,7 +24,6 @@ TYPED_KEY = "sk-First-Click-KEY-42xQ"
 class CloudConnectionTestWindowTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.work = Path(tempfile.mkdtemp(prefix="voxloom-cloud-test-"))
         cls.service = subprocess.Popen([SYSTEM_PYTHON, str(CLOUD_SERVICE), "--port", "0"], stdout=subprocess.PIPE, text=True)
         cls.origin = "http://127.0.0.1:%d" % int(cls.service.stdout.readline())
         cls.home = FakeHome()
@@ -46,7 +43,6 @@ class CloudConnectionTestWindowTest(unittest.TestCase):
         cls.service.terminate()
         cls.service.wait(10)
         cls.service.stdout.close()
-        shutil.rmtree(cls.work, ignore_errors=True)
         cls.home.remove()
 
     def requests_seen(self):

@@ -118,13 +118,16 @@ class LinkImportWindowTest(unittest.TestCase):
             self.enter_link(refused)
             self.assertEqual(d.alert_text(), refusal, refused)
             d.accept_alert()
+        with self.subTest("refused links stay out of History"):
+            self.assertEqual(self.history_links(), [first])
         self.enter_link(second)
-        self.assertEqual(d.alert_text(), told)
+        shown = d.alert_text()
         d.accept_alert()
-        rows = d.execute("return state.queue.map((i) => [i.file.name, i.status]);")
-        self.assertEqual(rows, [["🌐 talk.mp3", "downloading"]], "no row for the link that only had to wait")
+        with self.subTest("the link that has to wait is told so"):
+            self.assertEqual(shown, told)
+        with self.subTest("no row for the link that only had to wait"):
+            self.assertEqual(d.execute("return state.queue.map((i) => [i.file.name, i.status]);"), [["🌐 talk.mp3", "downloading"]])
         self.assertEqual(d.execute("return document.getElementById('urlInput').value;"), second, "the link stays in the field")
-        self.assertEqual(self.history_links(), [first])
 
         # Once the first download is done, the same link in the field starts at Enter.
         self.server.gate.set()
