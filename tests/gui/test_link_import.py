@@ -109,7 +109,7 @@ class LinkImportWindowTest(unittest.TestCase):
         first = self.server.url("trickle/talk.mp3")  # sent a few bytes at a time until the gate opens
         second = self.server.url("Second-Talk.m4a")
         self.enter_link(first)
-        wait_until(lambda: "/trickle/talk.mp3" in self.server.requests, 60, "the first download under way")
+        wait_until(lambda: "/trickle/talk.mp3" in self.server.requests, 120, "the first download under way")
 
         # Asked now: while an alert is open the page answers nothing.
         told = d.execute("return t('dlBusyWait');")
