@@ -1,7 +1,8 @@
 """Link import in the real window: a link pasted into the link field becomes a queue row
 that downloads (the real yt-dlp, from a media server of the test's own in a network
 namespace of its own, see tests/online/in_netns.py), then transcribes to the spoken words;
-the temporary audio is deleted afterwards."""
+the temporary audio is deleted afterwards. A link typed while another downloads is told to
+wait and leaves no row; links the program refuses stay out of History."""
 
 import os
 import shutil
@@ -10,9 +11,10 @@ import unittest
 from pathlib import Path
 
 from tests.engine.support import word_error_rate
-from tests.gui.support import APP_PAGE, PROGRAM, FakeHome
+from tests.gui.support import APP_PAGE, PROGRAM, FakeHome, wait_until
 from tests.gui.test_main_road import install_model
 from tests.gui.webdriver import Driver
+from tests.gui.x_input import XInput
 from tests.online import media_server
 from tests.online.in_netns import INSIDE
 
@@ -81,6 +83,59 @@ class LinkImportWindowTest(unittest.TestCase):
             180, link)
         self.assertFalse(Path(item["path"]).exists())
         self.assertTrue(self.driver.execute("return !document.getElementById('saveVideoBtn').hidden;"))
+
+    def history_links(self):
+        """The links History lists, newest first, as its popover shows them to a click."""
+        self.hands.click_on("#fileHistoryBtn")
+        self.driver.wait_for("return !document.getElementById('fileHistoryPopover').hidden;", 10)
+        links = self.driver.execute(
+            "return Array.from(document.querySelectorAll('#fileHistoryList .file-history-item')).map((r) => r.title);")
+        self.hands.key("Escape")
+        self.driver.wait_for("return document.getElementById('fileHistoryPopover').hidden;", 10)
+        return links
+
+    def enter_link(self, link):
+        """Replaces the link field's text by `link`, typed, and presses Enter."""
+        self.hands.click_on("#urlInput")
+        self.hands.key("ctrl+a", "BackSpace")
+        self.hands.type(link)
+        self.hands.key("Return")
+
+    def test_b_a_link_entered_while_another_downloads_is_told_to_wait_and_refused_links_stay_out_of_history(self):
+        d = self.driver
+        self.hands = XInput(d)
+        self.hands.focus_window()
+        shutil.copy(self.media / "talk.m4a", self.media / "Second-Talk.m4a")
+        first = self.server.url("trickle/talk.mp3")  # sent a few bytes at a time until the gate opens
+        second = self.server.url("Second-Talk.m4a")
+        self.enter_link(first)
+        wait_until(lambda: "/trickle/talk.mp3" in self.server.requests, 120, "the first download under way")
+
+        # Asked now: while an alert is open the page answers nothing.
+        told = d.execute("return t('dlBusyWait');")
+        refusal = d.execute("return t('downloadStartFailed') + '\\n' + t('dlRefusedUnsafeLink');")
+        for refused in ("http://127.0.0.1/a.mp3", "http://192.168.1.10/a.mp3"):
+            self.enter_link(refused)
+            self.assertEqual(d.alert_text(), refusal, refused)
+            d.accept_alert()
+        with self.subTest("refused links stay out of History"):
+            self.assertEqual(self.history_links(), [first])
+        self.enter_link(second)
+        shown = d.alert_text()
+        d.accept_alert()
+        with self.subTest("the link that has to wait is told so"):
+            self.assertEqual(shown, told)
+        with self.subTest("no row for the link that only had to wait"):
+            self.assertEqual(d.execute("return state.queue.map((i) => [i.file.name, i.status]);"), [["🌐 talk.mp3", "downloading"]])
+        self.assertEqual(d.execute("return document.getElementById('urlInput').value;"), second, "the link stays in the field")
+
+        # Once the first download is done, the same link in the field starts at Enter.
+        self.server.gate.set()
+        d.wait_for("return !state.queue.some((i) => i.type === 'url');", 180)
+        self.hands.click_on("#urlInput")
+        self.hands.key("Return")
+        wait_until(lambda: "/Second-Talk.m4a" in self.server.requests, 60, "the second download started")
+        self.assertEqual(self.history_links(), [second, first])
 
 
 if __name__ == "__main__":

@@ -221,6 +221,22 @@ class Driver:
             time.sleep(0.1)
         raise WebDriverError("condition not met within %.0f s: %s (last %r)" % (timeout_s, script, value))
 
+    def alert_text(self, timeout_s=60.0):
+        """The text of the page's alert dialog once one is open. Nothing else may ask the
+        page meanwhile: a script run while an alert is open dismisses it."""
+        deadline = time.monotonic() + timeout_s
+        while True:
+            try:
+                return self._session("GET", "/alert/text")
+            except WebDriverError as error:
+                if "no such alert" not in str(error) or time.monotonic() > deadline:
+                    raise
+            time.sleep(0.1)
+
+    def accept_alert(self):
+        """Presses OK on the page's open alert dialog."""
+        self._session("POST", "/alert/accept", {})
+
     def screenshot(self, path, title="Voxloom"):
         """Writes a PNG of the program's window as the X server shows it.
 

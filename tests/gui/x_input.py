@@ -33,3 +33,11 @@ class XInput:
     def key(self, *combos):
         """Presses key combinations such as "ctrl+a" or "ctrl+shift+z", one after the other."""
         self._xdotool("key", "--delay", 60, *combos)
+
+    def click_on(self, css):
+        """Clicks the middle of the element `css` names, scrolled into view first."""
+        x, y = self.driver.execute(
+            "const el = document.querySelector(arguments[0]); el.scrollIntoView({block: 'nearest'});"
+            "const r = el.getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];",
+            css)
+        self.click_at((x, y))

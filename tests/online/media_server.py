@@ -5,7 +5,8 @@ Routes: every file of the media folder; /feed.xml (two episodes); /mixed.xml (a 
 without sound, then an episode with speech); /partial.xml (an mp3 episode, then one whose
 file is missing); /status/CODE answers that
 HTTP status; /slow/NAME serves NAME after a pause (a download that is still running when
-the test looks)."""
+the test looks); /trickle/NAME serves it a few bytes at a time until the test opens the
+site's gate (a download still under way however long the test takes)."""
 
 import shutil
 import subprocess

@@ -492,3 +492,50 @@ test('after a refused base, the test names the refusal instead of testing the en
     dispose();
   }
 });
+
+test('a key typed and Test clicked at once: the first click tests that key, and its answer stays', async () => {
+  // The service lists its models only once a key is stored, so the key's save is followed
+  // by the list and by the pane storing the listed model by itself (a save that restarts
+  // the server). In the second case that save begins while the test is being answered.
+  for (const held of [false, true]) {
+    const name = held ? 'the list\'s save begins during the test' : 'the list\'s save comes after the test';
+    const backend = cloudBackend({ mode: 'byok', base: 'https://own.example/v1' });
+    const answers = [];
+    const { byId, host, dispose } = await loadWindowPage({
+      ...backend,
+      list_cloud_models: () => (backend.s.key ? { ok: true, models: ['x-1', 'x-2'] } : { ok: false, error: 'HTTP 401' }),
+      test_cloud_connection: () => {
+        const reply = { ok: backend.s.key === 'sk-Typed-KEY-9', detail: 'tested ' + backend.s.model };
+        if (!held || answers.length > 0) return reply;
+        const answer = deferred();
+        answers.push(answer);
+        return answer.promise.then(() => reply);
+      },
+    }, { timings: { cloudModelRefreshMs: 5 } });
+    try {
+      await waitFor(() => host.named('list_cloud_models').length === 1, name + ': the list refused without a key');
+      await settle(10);
+      const key = byId('byokKey');
+      key.focus();
+      key.value = 'sk-Typed-KEY-9';
+      key.dispatchEvent(new FakeEvent('input'));
+      // The press on the button takes the focus from the field (its change), then the click.
+      key.blur();
+      key.dispatchEvent(new FakeEvent('change'));
+      byId('cloudTestBtn').click();
+      if (held) {
+        await waitFor(() => answers.length === 1, name + ': the test asked');
+        await waitFor(() => host.named('set_cloud_settings').length === 2, name + ': the listed model stored meanwhile');
+        answers[0].resolve();
+      }
+      await waitFor(() => backend.s.model === 'x-1', name + ': the listed model stored');
+      await waitFor(() => byId('cloudTestResult').textContent.startsWith('✓'), name + ': the answer shown');
+      await settle(30);
+      assert.equal(byId('cloudTestResult').textContent, '✓ Connected (own key)', name);
+      assert.deepEqual(host.named('set_cloud_settings').map((c) => [c.args.key, c.args.model]), [['sk-Typed-KEY-9', ''], [null, 'x-1']], name);
+      assert.equal(host.named('test_cloud_connection').length, held ? 2 : 1, name + ': asked again only after a restart');
+    } finally {
+      dispose();
+    }
+  }
+});

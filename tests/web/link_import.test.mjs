@@ -132,6 +132,8 @@ test('a downloaded file takes its placeholder\'s place: no empty finished row st
       await waitFor(() => page.run('state.queue.length') === c.names.length && !page.run('state.queue.some((i) => i.type === "url")'), c.name);
       assert.deepEqual(plain(page.run('state.queue.map((i) => i.file.name)')), c.names, c.name);
       assert.ok(page.run('state.queue.every((i) => i.file.name !== "")'), c.name);
+      // History lists the link the user opened, not the temporary files it brought.
+      assert.deepEqual(plain(page.readFileHistory().map((e) => e.url || e.path)), ['https://media.example/talk'], c.name);
     } finally {
       dispose();
     }
@@ -159,6 +161,75 @@ test('no save folder and the picker cancelled: the warning offers the way to the
         assert.equal(byId('savePathDisplay').closest('[data-pane]').classList.contains('on'), true, language + ': the pane with the folder row');
         page.hideSettingsView();
       }
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('a link entered while another downloads: told why in the page language, no row left, not in History', async () => {
+  for (const language of ['en', 'zh']) {
+    const alerts = [];
+    let downloads = 0;
+    const { page, dispose } = await loadWindowPage({
+      // The first link starts and stays under way; every later one gets the busy answer.
+      download_url: () => (++downloads === 1 ? { _downloading: true, task_id: 1 } : { _downloading: false, error: '下载已在进行中' }),
+      get_download_result: () => ({ done: false }),
+    }, { language, timings: { downloadFirstPollMs: 1, downloadPollMs: 5 } });
+    try {
+      page.window.alert = (text) => alerts.push(text);
+      page.run('state.savePath = "/dl"');
+      await page.downloadFromUrl('https://media.example/ep1.mp3');
+      for (const second of ['https://media.example/ep2.mp3', 'https://media.example/ep1.mp3']) {
+        await page.downloadFromUrl(second);
+      }
+      assert.deepEqual(alerts, [page.t('dlBusyWait'), page.t('dlBusyWait')], language);
+      assert.notEqual(page.t('dlBusyWait'), page.t('downloadStartFailed'), language);
+      assert.deepEqual(plain(page.run('state.queue.map((i) => [i.file.name, i.status])')), [['🌐 ep1.mp3', 'downloading']], language);
+      assert.deepEqual(plain(page.readFileHistory().map((e) => e.url)), ['https://media.example/ep1.mp3'], language);
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('History lists only the links whose download started', async () => {
+  const cases = [
+    ['a loopback address, refused', () => { throw new Error('URL 不安全（仅支持 http/https，且禁止内网/本地地址）'); }, []],
+    ['a save folder outside the allowed ones', () => { throw new Error('保存路径不在允许列表内: /dl'); }, []],
+    ['another download under way', () => ({ _downloading: false, error: '下载已在进行中' }), []],
+    ['no answer at all', () => null, []],
+    ['started', () => ({ _downloading: true, task_id: 4 }), ['http://203.0.113.9/a.mp3']],
+  ];
+  for (const [name, answer, listed] of cases) {
+    const { page, dispose } = await loadWindowPage({ download_url: answer, get_download_result: () => ({ done: false }) },
+      { timings: { downloadFirstPollMs: 1, downloadPollMs: 5 } });
+    try {
+      page.window.alert = () => {};
+      page.run('state.savePath = "/dl"');
+      await page.downloadFromUrl('http://203.0.113.9/a.mp3');
+      assert.deepEqual(plain(page.readFileHistory().map((e) => e.url)), listed, name);
+      assert.equal(page.run('state.queue.length'), listed.length, name + ': a row only for a started download');
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('a video save while another download runs says why; a failed one says it failed', async () => {
+  const cases = [
+    ['busy', () => ({ _downloading: false, error: '下载已在进行中' }), 'saveVideoBusy'],
+    ['refused', () => { throw new Error('保存路径不在允许列表内: /dl'); }, 'saveVideoFailed'],
+  ];
+  for (const [name, answer, key] of cases) {
+    const { page, toasts, dispose } = await loadWindowPage({ download_url: answer });
+    try {
+      page.run('state.savePath = "/dl"');
+      page.run(`state.queue.push(Object.assign(createQueueItem({ name: 'talk.m4a' }, '/tmp/talk.m4a'), { status: 'done', text: 'words', audioOnly: true, sourceUrl: 'https://media.example/talk.mp4' }))`);
+      page.selectQueueItem(0);
+      await page.saveCurrentVideo();
+      assert.deepEqual(plain(toasts.at(-1)), { text: page.t(key), type: 'warning' }, name);
+      assert.equal(page.run('state.queue[0].videoSaving'), false, name + ': the button is usable again');
     } finally {
       dispose();
     }

@@ -146,6 +146,7 @@ export const i18n = Object.freeze({
     dlErrorGeneric: "这次没有下载成功。链接可能已经失效，或者网站暂时不可用；请检查链接后再试。",
     dlSiteUnknown: "该网站",
     dlRefusedUnsafeLink: "只能下载 http:// 或 https:// 开头、指向公网地址的链接（本机和内网地址不行）。",
+    dlBusyWait: "另一个下载还在进行中，这个链接没有开始下载。请等那个下载完成后，再重新下载这个链接。",
     dlErrorOk: "知道了",
     dlRetry: "重试",
     dlOpenBrowser: "在浏览器打开",
@@ -160,6 +161,7 @@ export const i18n = Object.freeze({
     saveVideoSaved: "已保存视频",
     saveAudioSaved: "已保存音频",
     saveVideoFailed: "视频没有保存成功，请稍后重试",
+    saveVideoBusy: "另一个下载还在进行中，视频没有开始保存。请等那个下载完成后，再点“保存视频”。",
     saveVideoHint: "默认只转写、不下载视频；需要时再保存原视频。",
     // Speakers
     speakerShow: "显示说话人",
@@ -796,6 +798,7 @@ export const i18n = Object.freeze({
     dlErrorGeneric: "The download didn't go through. The link may be dead, or the site may be temporarily unavailable — check the link and try again.",
     dlSiteUnknown: "the site",
     dlRefusedUnsafeLink: "Only links starting with http:// or https:// to public addresses can be downloaded (not this computer or a local network).",
+    dlBusyWait: "Another download is still running, so this link was not started. Wait until that download has finished, then download this link again.",
     dlErrorOk: "Got it",
     dlRetry: "Retry",
     dlOpenBrowser: "Open in browser",
@@ -810,6 +813,7 @@ export const i18n = Object.freeze({
     saveVideoSaved: "Video saved",
     saveAudioSaved: "Audio saved",
     saveVideoFailed: "The video could not be saved. Please try again.",
+    saveVideoBusy: "Another download is still running, so the video was not saved. Wait until that download has finished, then click Save video again.",
     saveVideoHint: "Transcription only by default; save the original video when you need it.",
     // Speakers
     speakerShow: "Show speakers",

@@ -47,9 +47,18 @@ function historyWithEntry(list, entry, nowMs) {
   return [fresh, ...list.filter((old) => fileHistoryKey(old) !== key)].slice(0, FILE_HISTORY_MAX);
 }
 
+// Files downloaded for a link. The link is what the user opened and stands in the list for
+// them; the files are the backend's temporary audio, gone once transcribed.
+const linkDownloads = new Set();
+
+export function noteLinkDownload(path) {
+  if (typeof path === 'string' && path !== '') linkDownloads.add(path);
+}
+
 export function recordFileHistory(entry) {
   if (!entry) return;
   if (entry.kind === 'url' ? !entry.url : !entry.path) return;
+  if (entry.kind !== 'url' && linkDownloads.has(String(entry.path))) return;
   saveFileHistory(historyWithEntry(readFileHistory(), entry, Date.now()));
   renderFileHistory();
 }

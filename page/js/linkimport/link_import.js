@@ -11,7 +11,7 @@ import { state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
 import { t, tf } from '../i18n/i18n.js';
 import { queueManyFromPaths, queueSinglePath } from '../intake/file_intake.js';
-import { recordFileHistory } from '../intake/file_history_store.js';
+import { noteLinkDownload, recordFileHistory } from '../intake/file_history_store.js';
 import { addToQueue, updateQueueItemStatus } from '../queue/queue_store.js';
 import { renderQueue } from '../queue/queue_view.js';
 import { updateFilePathDisplay, updateTranscribeButton } from '../transcription/status_displays.js';
@@ -20,7 +20,9 @@ import { startTranscription } from '../transcription/transcription_start.js';
 import {
   setLastDownloadAttemptUrl, showDownloadErrorModal, showDownloadNeedsLogin,
 } from './download_modals.js';
-import { candidatePaths, downloadErrorInfo, downloadRefusalText, linkName, placeholderName } from './link_results.js';
+import {
+  candidatePaths, downloadErrorInfo, downloadRefusalText, downloadStartOutcome, linkName, placeholderName,
+} from './link_results.js';
 import { settleSaveFolder, tellSaveFolderMissing } from './save_folder.js';
 import { updateSaveVideoButton } from './save_video.js';
 
@@ -114,6 +116,7 @@ async function handleResult(placeholder, url, result) {
     return;
   }
   const paths = candidatePaths(result);
+  for (const path of paths) noteLinkDownload(path);
   // The downloaded files take the placeholder's place: it would stay behind as an empty
   // finished row.
   if (paths.length > 1) {
@@ -163,11 +166,6 @@ export async function downloadFromUrl(url) {
     tellSaveFolderMissing();
     return;
   }
-  try {
-    recordFileHistory({ kind: 'url', name: linkName(url), url });
-  } catch (e) {
-    console.warn('[Voxloom] recording the recent link failed:', e);
-  }
   const placeholder = addPlaceholder(url);
   if (!placeholder) return;
   startRedrawTimer();
@@ -181,14 +179,26 @@ export async function downloadFromUrl(url) {
     globalThis.alert(downloadRefusalText(errorMessageOf(e)));
     return;
   }
-  if (!reply || reply._downloading !== true) {
-    placeholder.status = 'error';
-    placeholder.error = t('downloadStartFailed');
-    renderQueue();
-    globalThis.alert(t('downloadStartFailed'));
+  const outcome = downloadStartOutcome(reply);
+  if (outcome !== 'started') {
+    // Nothing failed: the link only has to wait for the download under way. Its row goes,
+    // the link stays in the field, and the user is told to try again once that is done.
+    removePlaceholder(placeholder);
+    console.info('[Voxloom] download_url did not start:', reply && reply.error);
+    globalThis.alert(outcome === 'busy' ? t('dlBusyWait') : t('downloadStartFailed'));
     return;
   }
+  recordOpenedLink(url);
   pollDownload(placeholder, url, reply.task_id);
+}
+
+// The recent list holds the links that were opened: only a download the backend started.
+function recordOpenedLink(url) {
+  try {
+    recordFileHistory({ kind: 'url', name: linkName(url), url });
+  } catch (e) {
+    console.warn('[Voxloom] recording the recent link failed:', e);
+  }
 }
 
 // The link field: its button and Enter start an import. Pasting is the web view's own: in

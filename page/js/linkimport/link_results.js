@@ -79,6 +79,16 @@ export function downloadRefusalText(reason) {
   return detail ? t('downloadStartFailed') + '\n' + detail : t('downloadStartFailed');
 }
 
+// What the backend's answer to download_url means. A started download carries
+// `_downloading` true; the one answer that declines without refusing the call is the busy
+// one ({_downloading: false, error}: another download holds the single slot), so the page
+// knows it by that shape and never by the wording of its `error`.
+export function downloadStartOutcome(reply) {
+  if (reply && reply._downloading === true) return 'started';
+  if (reply && reply._downloading === false) return 'busy';
+  return 'not_started';
+}
+
 export function downloadErrorInfo(result) {
   const key = own(ERROR_CODE_KEYS, result && result.error_code);
   const body = key ? errorBody(key, result) : t('dlErrorGeneric');

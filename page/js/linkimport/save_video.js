@@ -8,6 +8,7 @@ import { pageTimings } from '../core/page_timings.js';
 import { coercePath } from '../core/paths.js';
 import { showToast } from '../window/toast.js';
 import { t } from '../i18n/i18n.js';
+import { downloadStartOutcome } from './link_results.js';
 import { settleSaveFolder, tellSaveFolderMissing } from './save_folder.js';
 
 export function currentAudioSourceItem() {
@@ -46,23 +47,26 @@ function wait(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
-// The saved file's path, or null when the save failed.
+// {path} of the saved file, {path: null} when the save failed, {busy: true} when another
+// download held the slot and the save did not start.
 async function runVideoSave(url, folder) {
   const reply = await hostInvoke('download_url', { url, save_path: folder, audio_only: false });
-  if (!reply || reply._downloading !== true) return null;
+  const outcome = downloadStartOutcome(reply);
+  if (outcome === 'busy') return { path: null, busy: true };
+  if (outcome !== 'started') return { path: null };
   await wait(pageTimings.downloadFirstPollMs);
   for (let poll = 0; poll < pageTimings.videoSavePollLimit; poll += 1) {
     const result = await hostInvoke('get_download_result', { task_id: reply.task_id });
     if (result && result.done === true) {
       if (result.error || !result.file_path) {
         console.warn('[Voxloom] video save failed:', result.error_code || '-', result.error);
-        return null;
+        return { path: null };
       }
-      return coercePath(result.file_path) || result.file_path;
+      return { path: coercePath(result.file_path) || result.file_path };
     }
     await wait(pageTimings.videoSavePollMs);
   }
-  return null;
+  return { path: null };
 }
 
 export async function saveCurrentVideo() {
@@ -80,16 +84,18 @@ export async function saveCurrentVideo() {
   }
   item.videoSaving = true;
   updateSaveVideoButton();
-  let saved = null;
+  let outcome = { path: null };
   try {
-    saved = await runVideoSave(item.sourceUrl, folder);
+    outcome = await runVideoSave(item.sourceUrl, folder);
   } catch (e) {
     console.warn('[Voxloom] video save failed:', e);
   }
+  const saved = outcome.path;
   item.videoSaving = false;
   if (saved) item.videoSavedPath = saved;
   updateSaveVideoButton();
-  showToast(saved ? savedMediaText(saved) : t('saveVideoFailed'), saved ? 'success' : 'warning');
+  if (saved) showToast(savedMediaText(saved), 'success');
+  else showToast(t(outcome.busy ? 'saveVideoBusy' : 'saveVideoFailed'), 'warning');
 }
 
 export function bindSaveVideoButton() {

@@ -203,7 +203,7 @@ async function refreshModelList() {
   const shown = selectedModel();
   if (select && select.value !== CUSTOM_MODEL && !showsDefaultModel(select.value) && shown !== storedModel && shown !== listChoiceSaved) {
     listChoiceSaved = shown;
-    void saveCloudSettings();
+    void saveCloudSettings({ byUser: false });
   }
 }
 
@@ -219,8 +219,16 @@ export function requestModelRefresh() {
 // only the last save's answer is applied (an earlier one would empty a key being typed).
 let saveUnderWay = null;
 let saveAgain = false;
+// Saves begun so far: a test whose answer came while a save began (and restarted the
+// server it asked) asks again.
+let savesBegun = 0;
+// Whether a change of the user's waits for its save's answer, which then clears the test
+// result: the settings it was about are gone. The model the pane stores by itself when a
+// list arrives changes nothing a test reached, and leaves the result standing.
+let userChangeUnsaved = false;
 
 async function saveOnce() {
+  savesBegun += 1;
   const base = el('byokBase');
   const key = el('byokKey');
   const keyMark = fieldMark(key);
@@ -252,11 +260,13 @@ async function saveOnce() {
   noteRelayAvailability(view);
   showKeyPlaceholder(view, keyMark);
   applyCloudMode(view.mode === 'byok' ? 'byok' : 'relay');
-  setTestResult('', '');
+  if (userChangeUnsaved) setTestResult('', '');
+  userChangeUnsaved = false;
   if (view.mode === 'byok') requestModelRefresh();
 }
 
-export function saveCloudSettings() {
+export function saveCloudSettings({ byUser = true } = {}) {
+  if (byUser) userChangeUnsaved = true;
   if (saveUnderWay !== null) {
     saveAgain = true;
     return saveUnderWay;
@@ -274,25 +284,38 @@ export function saveCloudSettings() {
 
 export async function testCloudConnection() {
   const ticket = tests.next();
-  const ownKey = ownKeyModeSelected();
   // The whole cleaned reason goes to the tooltip of the shortened line.
   const fail = (reason) => setTestResult(() => '✗ ' + t('cloudTestFailShort') + cleanCloudError(reason, t), FAIL_COLOUR,
     () => cleanCloudError(reason, t, Infinity));
-  if (saveUnderWay !== null) await saveUnderWay; // test what the fields say, not what they said
-  if (refusedSave !== null) {
-    // The settings shown were not stored: the service they name cannot be tested.
-    if (tests.isLatest(ticket)) setTestResult('✗ ' + refusedSave, FAIL_COLOUR);
-    return;
-  }
-  setTestResult(() => t('cloudTesting'), '');
   let reply;
-  try {
-    reply = await hostInvoke('test_cloud_connection');
-  } catch (e) {
-    if (tests.isLatest(ticket)) fail(errorMessageOf(e));
-    return;
+  let refusal = null;
+  // Test what the fields say, not what they said: a save under way (the field just left by
+  // this click) is waited for, and a save begun while the test was asked restarts the
+  // server it asked, so the test is asked again of the settings that save stored.
+  for (;;) {
+    while (saveUnderWay !== null) await saveUnderWay;
+    if (refusedSave !== null) {
+      // The settings shown were not stored: the service they name cannot be tested.
+      if (tests.isLatest(ticket)) setTestResult('✗ ' + refusedSave, FAIL_COLOUR);
+      return;
+    }
+    if (!tests.isLatest(ticket)) return;
+    setTestResult(() => t('cloudTesting'), '');
+    const begunBefore = savesBegun;
+    refusal = null;
+    try {
+      reply = await hostInvoke('test_cloud_connection');
+    } catch (e) {
+      refusal = errorMessageOf(e);
+    }
+    if (savesBegun === begunBefore) break;
   }
   if (!tests.isLatest(ticket)) return;
+  const ownKey = ownKeyModeSelected(); // the path the last save stored, which was tested
+  if (refusal !== null) {
+    fail(refusal);
+    return;
+  }
   if (reply && reply.ok === true) {
     setTestResult(() => '✓ ' + tf('cloudTestOkWithPath', { path: t(ownKey ? 'cloudPathByok' : 'cloudPathRelay') }), OK_COLOUR);
     console.info('[cloud] connection test:', typeof reply.detail === 'string' ? reply.detail : '');
