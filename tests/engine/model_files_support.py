@@ -12,6 +12,7 @@ from pathlib import Path
 from unittest import mock
 
 from tests.engine import support
+from tests.support.shared_folder import reached_by_other_users
 
 support.import_engine_modules()
 # Importable only once the engine folder is on the path.
@@ -45,13 +46,14 @@ class Run:
 
 def run_script(root, *args, env=None, user=None):
     """The script run on the models root `root`, as the user of the number `user` (with the
-    group of that number alone) when one is given."""
+    group of that number alone) when one is given, from an engine folder that user reaches."""
     child_env = {k: v for k, v in os.environ.items() if k not in OUR_VARIABLES}
     child_env.update({catalog.ENV_MODELS_ROOT: str(root), "NO_PROXY": "127.0.0.1,localhost",
                       "no_proxy": "127.0.0.1,localhost", "PYTHONDONTWRITEBYTECODE": "1"})
     child_env.update(env or {})
     as_user = {} if user is None else {"user": user, "group": user, "extra_groups": []}
-    proc = subprocess.run([support.PYTHON, str(SCRIPT), *args], env=child_env, stdin=subprocess.DEVNULL,
+    script = SCRIPT if user is None else reached_by_other_users(SCRIPT.parent) / SCRIPT.name
+    proc = subprocess.run([support.PYTHON, str(script), *args], env=child_env, stdin=subprocess.DEVNULL,
                           capture_output=True, timeout=120, **as_user)
     return Run(proc.returncode, proc.stdout.decode("utf-8"), proc.stderr.decode("utf-8", "replace"))
 

@@ -14,6 +14,7 @@
 #include "support/engine_folder.h"
 #include "support/program_run.h"
 #include "support/test_env.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -249,10 +250,12 @@ TEST(voxl_models, the_reporting_commands_write_nothing_into_a_writable_tree) {
 constexpr const char* kPlanter = "4343";
 constexpr const char* kOtherUser = "4242";
 
-// Runs `command` with sh as `user`, with `env` added (PATH reaches the built voxl).
-vt::ProgramRun as_user(const char* user, const std::string& command, const std::vector<std::string>& env = {}) {
+// Runs `command` with sh as `user`, with `env` added (PATH reaches `program`, the built voxl
+// or a copy of it the user reaches).
+vt::ProgramRun as_user(const char* user, const std::string& command, const std::vector<std::string>& env = {},
+                       const fs::path& program = kVoxl) {
     std::vector<std::string> args = {"--reuid=" + std::string(user), "--regid=" + std::string(user), "--clear-groups",
-                                     "env", "PATH=" + kVoxl.parent_path().string() + ":/usr/bin:/bin"};
+                                     "env", "PATH=" + program.parent_path().string() + ":/usr/bin:/bin"};
     args.insert(args.end(), env.begin(), env.end());
     args.insert(args.end(), {"/bin/sh", "-c", command});
     return vt::run_program("/usr/bin/setpriv", args);
@@ -363,7 +366,9 @@ TEST(voxl_models, the_advice_for_a_models_root_the_user_cannot_change_leads_to_w
     ASSERT_EQ(::chown((user_home / "conf/config.json").c_str(), 4242, 4242), 0);
     const std::vector<std::string> env = {"HOME=" + user_home.string(),
                                           "VOXLOOM_CONFIG_DIR=" + (user_home / "conf").string()};
-    const auto user = [&](const std::string& command) { return as_user(kOtherUser, command, env); };
+    vt::ReachedByOtherUsers reach;
+    const fs::path program = reach(kVoxl, {"engine"});
+    const auto user = [&](const std::string& command) { return as_user(kOtherUser, command, env, program); };
 
     // A move out of it reaches nothing: the root stays, and the user is told the roads.
     const vt::ProgramRun refused = user("voxl models set-path \"$HOME/moved\"");
@@ -375,7 +380,7 @@ TEST(voxl_models, the_advice_for_a_models_root_the_user_cannot_change_leads_to_w
     EXPECT_NE(user("voxl models path").out.find("  path      : " + read_only.string() + "\n"), std::string::npos);
 
     // The labelling run that finds the outdated file cannot replace it, and says what to do.
-    const std::string sample = (fs::path(VOXLOOM_SOURCE_DIR) / "samples/sample.wav").string();
+    const std::string sample = reach(fs::path(VOXLOOM_SOURCE_DIR) / "samples/sample.wav").string();
     const vt::ProgramRun labelled = user("voxl transcribe '" + sample + "' --diarize -o \"$HOME/out\"");
     EXPECT_EQ(labelled.code, 1);
     EXPECT_NE(labelled.err.find("voxl: error: speaker-labelling parameter file 'plda' (grouping into speakers) is "

@@ -2,11 +2,13 @@
 // speech: curl as the client, and raw loopback sockets where the exact bytes matter (or
 // where a client must misbehave).
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -27,7 +30,9 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "common/env.h"
 #include "common/json.h"
@@ -157,19 +162,43 @@ Answer raw_request(std::uint16_t port, const std::string& bytes, std::chrono::mi
     return split_answer(read_until_closed(fd.get(), limit));
 }
 
-// The first `count` processors this process may run on, as a list for taskset ("0,1").
-std::string first_cpus(int count) {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return "0";
-    std::string list;
-    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
-        if (CPU_ISSET(cpu, &allowed)) {
-            list += (list.empty() ? "" : ",") + std::to_string(cpu);
-            ++taken;
+// Processors of a case's own, as a list for taskset ("2,3"), for a case that pins a server
+// and busy loops to them: ctest counts such a case as that many processors (PROCESSORS), and
+// each takes processors this process may run on that no other such case holds, so that
+// cases running together do not pile onto the same ones. A processor is held by a lock on a
+// file of the build named after it, given up when the claim or its process ends. When fewer
+// are free than asked (ctest told to run more tests at once than there are processors), the
+// first allowed ones make up the count, shared.
+class OwnCpus {
+public:
+    explicit OwnCpus(int count) {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) throw std::runtime_error("sched_getaffinity failed");
+        const fs::path claims = fs::path(VOXLOOM_BUILD_DIR) / "tests/cpu-claims";
+        fs::create_directories(claims);
+        std::vector<int> taken;
+        for (int cpu = 0; cpu < CPU_SETSIZE && static_cast<int>(taken.size()) < count; ++cpu) {
+            if (!CPU_ISSET(cpu, &allowed)) continue;
+            const std::string file = (claims / ("cpu" + std::to_string(cpu))).string();
+            voxloom::UniqueFd lock(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
+            if (!lock) throw std::runtime_error(file + ": " + std::strerror(errno));
+            if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) continue;
+            locks_.push_back(std::move(lock));
+            taken.push_back(cpu);
         }
-    return list;
-}
+        for (int cpu = 0; cpu < CPU_SETSIZE && static_cast<int>(taken.size()) < count; ++cpu)
+            if (CPU_ISSET(cpu, &allowed) && std::find(taken.begin(), taken.end(), cpu) == taken.end())
+                taken.push_back(cpu);
+        std::sort(taken.begin(), taken.end());
+        for (const int cpu : taken) list_ += (list_.empty() ? "" : ",") + std::to_string(cpu);
+    }
+    const std::string& list() const { return list_; }
+
+private:
+    std::vector<voxloom::UniqueFd> locks_;
+    std::string list_;
+};
 
 // `count` busy loops on the processors `cpus` until the end of the scope: other work that
 // takes the cores a server was given, so that the server is slower than its clients.
@@ -1277,7 +1306,8 @@ TEST_F(VoxlServe, uploads_sent_whole_to_a_server_slower_than_its_clients_are_eac
     // than their clients, who send each upload whole at once and wait. A request whose
     // bytes have arrived never gives its place up: each is answered.
     const std::string request = patient_short_upload(kBrief);
-    const std::string cpus = first_cpus(2);
+    const OwnCpus own_cpus(2);
+    const std::string& cpus = own_cpus.list();
     const Server server({}, built_voxl(), cpus);
     const auto health = voxloom::json::parse(curl({server.url("/health")}).body);
     ASSERT_TRUE(health && health->at("model_installed") == true);
@@ -1496,17 +1526,17 @@ private:
 class BesideGiants {
 public:
     BesideGiants(vt::FakeHome& home, const std::string& timings)
-        : cpus_(first_cpus(2)), server_(with_timings(home, timings), built_voxl(), cpus_) {
+        : cpus_(2), server_(with_timings(home, timings), built_voxl(), cpus_.list()) {
         const auto health = voxloom::json::parse(curl({server_.url("/health")}).body);
         if (!health || health->at("model_installed") != true) throw std::runtime_error("/health: model not installed");
-        busy_.emplace(cpus_, 4);
+        busy_.emplace(cpus_.list(), 4);
         giants_.emplace(server_.port(), 2 * 1024 * 1024, 2);
     }
     BesideGiants(const BesideGiants&) = delete;
     BesideGiants& operator=(const BesideGiants&) = delete;
     ~BesideGiants() { stop(); }
     const Server& server() const { return server_; }
-    const std::string& cpus() const { return cpus_; }
+    const std::string& cpus() const { return cpus_.list(); }
     const StalledGiants& giants() const { return *giants_; }
     // The giants and the busy loops end; what the giants' clients met is kept.
     void stop() {
@@ -1525,7 +1555,7 @@ private:
                                                 (timings.empty() ? "" : "," + timings));
         return {};
     }
-    std::string cpus_;
+    OwnCpus cpus_;
     Server server_;
     std::optional<BusyCores> busy_;
     std::optional<StalledGiants> giants_;

@@ -42,7 +42,16 @@ void remove_below(int parent, const char* name) {
     (void)::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
-// Whether every user can pass through each folder from the root down to `folder`.
+fs::path base_for(Reach reach) {
+    const fs::path own = fs::temp_directory_path();
+    if (reach == Reach::owner) return own;
+    for (const fs::path& base : {own, fs::path("/tmp"), fs::path("/var/tmp")})
+        if (every_user_passes(base)) return base;
+    throw std::runtime_error("no temporary folder that every user can reach");
+}
+
+}  // namespace
+
 bool every_user_passes(const fs::path& folder) {
     std::error_code ec;
     const fs::path real = fs::canonical(folder, ec);
@@ -53,16 +62,6 @@ bool every_user_passes(const fs::path& folder) {
         if (step == step.root_path()) return true;
     }
 }
-
-fs::path base_for(Reach reach) {
-    const fs::path own = fs::temp_directory_path();
-    if (reach == Reach::owner) return own;
-    for (const fs::path& base : {own, fs::path("/tmp"), fs::path("/var/tmp")})
-        if (every_user_passes(base)) return base;
-    throw std::runtime_error("no temporary folder that every user can reach");
-}
-
-}  // namespace
 
 TempDir::TempDir(Reach reach) {
     std::string pattern = (base_for(reach) / "voxloom-test-XXXXXX").string();

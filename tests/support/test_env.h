@@ -15,6 +15,10 @@ namespace fs = std::filesystem;
 // test that acts as another user too).
 enum class Reach { owner, everyone };
 
+// Whether every user can pass through each folder from the root down to `folder` (links
+// followed).
+bool every_user_passes(const fs::path& folder);
+
 // A fresh folder under the system temporary folder, removed with its content at the end
 // (however deep: a tree past the system's path limit too).
 // A folder every user reaches has mode 0755 and lies where every user can pass: in the
