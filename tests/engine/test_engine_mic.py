@@ -142,6 +142,55 @@ class DecoderBehindTest(unittest.TestCase):
         self.assertEqual(stopped["final"]["text"], "go forward ten meters")
         self.assertLess(fed_at_stop, decoder.fed, "the decoder was not behind at the stop")
 
+    def test_a_stop_past_the_wait_goes_on_decoding_into_the_task_and_no_second_decoder_starts(self):
+        from voxloom_engine import recognizer as recognizer_module
+        import engine_server
+        clip = support.goforward_clip()
+        decoder = SlowDecoder(recognizer_module.StreamRecognizer(model_keys=(engine_server.MIC_MODEL_KEY,
+                                                                             engine_server.FILE_MODEL_KEY)))
+        started = time.monotonic()
+        server, task = self.dictate(audio.WavFileMic(str(clip)), decoder)
+        time.sleep(max(0.0, support.duration_s(clip) + 0.5 - (time.monotonic() - started)))
+        # The stop's wait, shortened: the decoder, three times slower than the speech, is
+        # still at the words spoken before it when it ends.
+        with mock.patch.object(engine_server, "MIC_STOP_WAIT_S", 0.2):
+            stopped = server.cmd_stop_mic_stream({"task_id": task.id})
+        self.assertEqual((stopped["success"], stopped["done"], stopped["decoding"]), (True, False, True), stopped)
+        self.assertNotIn("final", stopped)
+        self.assertTrue(task.thread.is_alive(), "the decoder was not behind at the end of the wait")
+
+        # A new dictation meanwhile is refused, saying why, before it makes a decoder or
+        # opens the microphone: one decoder per microphone.
+        made = mock.Mock(side_effect=AssertionError("a second decoder was made"))
+        with mock.patch.object(recognizer_module, "StreamRecognizer", made), \
+                mock.patch.object(audio, "open_microphone", mock.Mock(side_effect=AssertionError("opened again"))):
+            second = server.cmd_start_mic_stream({})
+        self.assertEqual((second["success"], second["error_code"]), (False, "mic_busy"), second)
+        self.assertEqual(second["error"], server.MIC_STILL_DECODING_ERROR)
+        self.assertEqual([t for t in server.TASKS.all() if t.kind == "mic" and t.occupying], [task])
+
+        # Every word spoken before the stop reaches the polls, in order, then the end.
+        chunks = []
+        deadline = time.monotonic() + 120
+        while True:
+            polled = server.cmd_poll({"task_id": task.id})
+            chunks += polled["chunks"]
+            if polled["done"] or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        self.assertIs(polled["done"], True, polled)
+        self.assertNotIn("error", polled)
+        self.assertEqual(polled["final"]["text"], "go forward ten meters")
+        self.assertEqual("".join(c["text"] for c in chunks), "go forward ten meters")
+
+        # Once the decoder has ended, the microphone is free again.
+        task.thread.join(30)
+        with mock.patch.dict("os.environ", {"VOXLOOM_MIC_WAV": str(clip)}):
+            third = server.cmd_start_mic_stream({})
+        self.assertIs(third["success"], True, third)
+        closed = server.cmd_stop_mic_stream({"task_id": third["task_id"]})
+        self.assertIs(closed["done"], True, closed)
+
     def test_a_failing_sound_card_ends_the_dictation_after_what_it_gave(self):
         decoder = SlowDecoder(mock.Mock(feed=mock.Mock(return_value=[]), finish=mock.Mock(return_value=[]),
                                         partial_text=mock.Mock(return_value="")))
