@@ -1,5 +1,6 @@
 """Dictation through the real engine, with a WAV file standing in for the microphone."""
 
+import threading
 import time
 import unittest
 from unittest import mock
@@ -104,6 +105,21 @@ class SlowDecoder:
         return getattr(self._recognizer, name)
 
 
+class EndNotingMic(audio.MicSource):
+    """A source whose end (all of its sound captured) a test can wait for."""
+
+    def __init__(self, source):
+        self._source = source
+        self.ended = threading.Event()
+
+    def blocks(self, stop):
+        yield from self._source.blocks(stop)
+        self.ended.set()
+
+    def close(self):
+        self._source.close()
+
+
 class FailingMic(audio.MicSource):
     """Two blocks of the clip, then the sound card fails."""
 
@@ -148,9 +164,9 @@ class DecoderBehindTest(unittest.TestCase):
         clip = support.goforward_clip()
         decoder = SlowDecoder(recognizer_module.StreamRecognizer(model_keys=(engine_server.MIC_MODEL_KEY,
                                                                              engine_server.FILE_MODEL_KEY)))
-        started = time.monotonic()
-        server, task = self.dictate(audio.WavFileMic(str(clip)), decoder)
-        time.sleep(max(0.0, support.duration_s(clip) + 0.5 - (time.monotonic() - started)))
+        mic = EndNotingMic(audio.WavFileMic(str(clip)))
+        server, task = self.dictate(mic, decoder)
+        self.assertTrue(mic.ended.wait(120), "the speaker did not finish")
         # The stop's wait, shortened: the decoder, three times slower than the speech, is
         # still at the words spoken before it when it ends.
         with mock.patch.object(engine_server, "MIC_STOP_WAIT_S", 0.2):
