@@ -1,5 +1,8 @@
 #include "voxl/models/model_gate.h"
 
+#include <string>
+#include <vector>
+
 #include "common/config.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/console_question.h"
@@ -32,8 +35,9 @@ int refresh(const std::string& key, const std::string& label, const GlobalOption
     }
     print_error(label + " is outdated and could not be updated: " +
                 (outcome ? outcome.value().errors : outcome.error()));
-    for (const std::string& line : own_root_advice(voxloom::config::models_root(), "<dir>", {key}))
-        eprint_line(line);
+    // The roads install every model the root holds, so that the next run finds them all.
+    const std::vector<std::string> keys = road_keys(outcome ? outcome.value().present_keys : std::vector<std::string>{}, {key});
+    for (const std::string& line : own_root_advice(voxloom::config::models_root(), "<dir>", keys)) eprint_line(line);
     return kExitFailure;
 }
 
@@ -41,13 +45,14 @@ int refresh(const std::string& key, const std::string& label, const GlobalOption
 // user configured: an install, which is a download only in the last case.
 int install(const std::string& key, const std::string& label) {
     eprint_line("voxl: installing " + label + " ...");
-    const auto all_ok = download_model(key);
-    if (!all_ok) {
-        print_error(all_ok.error());
+    const auto outcome = download_model(key);
+    if (!outcome) {
+        print_error(outcome.error());
         return kExitFailure;
     }
-    if (!all_ok.value()) {
-        print_error("installation of " + label + " did not complete");
+    if (!outcome.value().all_ok) {
+        print_error(outcome.value().in_progress ? *outcome.value().in_progress
+                                                : "installation of " + label + " did not complete");
         return kExitModelMissing;
     }
     return kExitSuccess;
