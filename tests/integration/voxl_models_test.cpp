@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -425,26 +426,52 @@ TEST(voxl_models, the_advice_for_a_models_root_the_user_cannot_change_leads_to_w
         << labelled.err;
     EXPECT_EQ(labelled.err.find("make the models folder writable"), std::string::npos) << labelled.err;
 
-    // Each road either message names, taken as written (the user's folder for "<dir>"),
-    // ends with every model the root held in place, and says so: nothing else is run
-    // before the models are verified and a labelling runs on them.
-    std::vector<std::string> commands = printed_roads(refused.err, "\"$HOME/moved\"");
-    ASSERT_EQ(commands.size(), 2u) << refused.err;
-    for (const std::string& command : printed_roads(labelled.err, "\"$HOME/moved\"")) commands.push_back(command);
-    ASSERT_EQ(commands.size(), 4u) << labelled.err;
+    // A model the root lacks cannot be installed there: the gate and models pull say so,
+    // with the roads, which install it beside the others.
+    const vt::ProgramRun microphone = user("voxl live");
+    EXPECT_EQ(microphone.code, 1);
+    EXPECT_TRUE(microphone.err.starts_with("voxl: error: microphone model 'x_asr_zh_en_160ms' is not installed (9 "
+                                           "file(s) missing), and the models folder " + read_only.string() +
+                                           " cannot be written\n"))
+        << microphone.err;
+    const vt::ProgramRun pulled = user("voxl models pull x_asr_zh_en_160ms");
+    EXPECT_EQ(pulled.code, 1);
+    EXPECT_NE(pulled.err.find("\n  the models folder " + read_only.string() + " cannot be written;\n"),
+              std::string::npos)
+        << pulled.err;
+
+    // Each road these messages name, taken as written (the user's folder for "<dir>"),
+    // ends with every model the root held in place, and the one asked for, and says so:
+    // nothing else is run before the models are verified and a labelling runs on them.
+    std::vector<std::string> commands;
+    for (const vt::ProgramRun* message : {&refused, &labelled, &microphone, &pulled}) {
+        const std::vector<std::string> printed = printed_roads(message->err, "\"$HOME/moved\"");
+        EXPECT_EQ(printed.size(), 2u) << message->err;
+        for (const std::string& command : printed)
+            if (std::find(commands.begin(), commands.end(), command) == commands.end()) commands.push_back(command);
+    }
+    ASSERT_EQ(commands.size(), 6u);
     for (const std::string& command : commands) {
         SCOPED_TRACE(command);
+        // The keys the road installs: every model the root held, and the one asked for.
+        const std::size_t pull_at = command.rfind("voxl models pull ");
+        ASSERT_NE(pull_at, std::string::npos);
+        std::vector<std::string> keys;
+        std::istringstream words(command.substr(pull_at + 17));
+        for (std::string key; words >> key;) keys.push_back(key);
+        for (const std::string& held : kLabelledKeys)
+            EXPECT_NE(std::find(keys.begin(), keys.end(), held), keys.end()) << held;
         ASSERT_EQ(user("printf '{\"models_root\": \"%s\"}' '" + read_only.string() + "' > \"$HOME/conf/config.json\" && "
                        "rm -rf \"$HOME/moved\" \"$HOME/out\"").code,
                   0);
         const vt::ProgramRun taken = user(command);
         EXPECT_EQ(taken.code, 0) << taken.err;
-        expect_said_in_place(taken.err, kLabelledKeys);
+        expect_said_in_place(taken.err, keys);
         EXPECT_NE(user("voxl models path").out.find("  path      : " + (user_home / "moved").string() + "\n"),
                   std::string::npos);
-        const vt::ProgramRun ready = user("voxl models verify x_asr_zh_en segmentation wespeaker plda");
+        const vt::ProgramRun ready = user("voxl models verify " + command.substr(pull_at + 17));
         EXPECT_EQ(ready.code, 0) << ready.out << ready.err;
-        EXPECT_TRUE(ready.out.ends_with("all 4 model(s) verified\n")) << ready.out;
+        EXPECT_TRUE(ready.out.ends_with("all " + std::to_string(keys.size()) + " model(s) verified\n")) << ready.out;
         // The labelling runs for the user, on real speech, without a question.
         const vt::ProgramRun again = user("voxl transcribe '" + sample + "' --diarize -o \"$HOME/out\" -f text");
         EXPECT_EQ(again.code, 0) << again.err;

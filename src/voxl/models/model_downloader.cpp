@@ -8,6 +8,7 @@
 #include "common/process/start_error.h"
 #include "common/text.h"
 #include "voxl/console/console_output.h"
+#include "voxl/models/model_catalog.h"
 
 namespace voxl {
 namespace {
@@ -157,6 +158,20 @@ std::string missing_files_text(const ModelCheck& check) {
     if (check.outdated == 0) return std::to_string(others) + " missing";
     if (others == 0) return std::to_string(check.outdated) + " outdated";
     return std::to_string(others) + " missing, " + std::to_string(check.outdated) + " outdated";
+}
+
+std::vector<std::string> present_model_keys() {
+    std::vector<std::string> keys;
+    const auto reply = run_model_downloader({"check-all"});
+    if (!reply) return keys;
+    const auto results = reply.value().find("results");
+    if (results == reply.value().end() || !results->is_object()) return keys;
+    for (const ModelCatalogEntry& entry : MODEL_CATALOG) {
+        const auto item = results->find(std::string(entry.key));
+        if (item != results->end() && voxloom::json::bool_member(*item, "present").value_or(false))
+            keys.emplace_back(entry.key);
+    }
+    return keys;
 }
 
 voxloom::Result<RefreshOutcome> refresh_model(const std::string& key) {

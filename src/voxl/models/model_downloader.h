@@ -39,6 +39,10 @@ struct RefreshOutcome {
     std::vector<std::string> present_keys;
 };
 
+// The catalog keys whose models the models root in use holds, whole or not ("check-all"'s
+// `present`), in catalog order; nothing when the script cannot tell.
+std::vector<std::string> present_model_keys();
+
 // "refresh" `key`: the files of `key` that an earlier version installed are replaced from
 // the engine folder (no download). Errors as run_model_downloader.
 voxloom::Result<RefreshOutcome> refresh_model(const std::string& key);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/config.h"
+#include "common/files.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/console_question.h"
 #include "voxl/console/exit_code.h"
@@ -74,11 +75,20 @@ int ensure_model_installed(const std::string& key, const std::string& label, con
     if (check.value().installed) return kExitSuccess;
     const std::size_t missing = check.value().missing.size();
     if (missing > 0 && check.value().outdated == missing) return refresh(key, label, globals);
-
+    // No install can write into a root the user cannot write: the roads lead to one they can.
+    const auto root = voxloom::config::models_root();
+    const bool writable = root_is_writable(root);
     if (globals.offline) {
         print_error(not_installed(label, missing) + " and --offline was given");
-        eprint_line("  run 'voxl models pull " + key + "' first");
+        if (writable) eprint_line("  run 'voxl models pull " + key + "' first");
+        else print_own_root_advice({key});
         return kExitDownloadRefused;
+    }
+    if (!writable) {
+        print_error(not_installed(label, missing) + ", and the models folder " + voxloom::files::path_text(root) +
+                    " cannot be written");
+        print_own_root_advice({key});
+        return kExitFailure;
     }
     if (globals.yes || globals.quiet) return install(key, label);
 

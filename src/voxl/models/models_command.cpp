@@ -222,6 +222,7 @@ int models_pull(const std::vector<std::string>& keys, const GlobalOptions& globa
         return kExitUsage;
     }
     int code = kExitSuccess;
+    bool incomplete = false;  // an install failed for a reason of its own (not another download)
     for (const std::string& key : keys) {
         if (auto check = check_model(key); check && check.value().installed) {
             if (!globals.quiet) eprint_line(key + " is already installed");
@@ -233,10 +234,15 @@ int models_pull(const std::vector<std::string>& keys, const GlobalOptions& globa
             code = kExitFailure;
         } else if (!done.value().all_ok) {
             print_error(done.value().in_progress ? *done.value().in_progress : key + " did not install completely");
+            if (!done.value().in_progress) incomplete = true;
             code = kExitFailure;
         } else if (!globals.quiet) {
             eprint_line(key + " installed");
         }
+    }
+    if (const auto root = voxloom::config::models_root(); incomplete && !root_is_writable(root)) {
+        eprint_line("  the models folder " + path_text(root) + " cannot be written;");
+        print_own_root_advice(keys);
     }
     return code;
 }
@@ -377,21 +383,6 @@ struct FolderMoves {
     bool new_root_has_models = false;  // a model folder is in the new root afterwards
 };
 
-// The catalog keys whose models the models root in use holds (whole or not); nothing
-// when the script cannot tell.
-std::vector<std::string> present_keys() {
-    std::vector<std::string> keys;
-    const auto reply = run_model_downloader({"check-all"});
-    if (!reply || !reply.value().contains("results") || !reply.value()["results"].is_object()) return keys;
-    const Json& results = reply.value()["results"];
-    for (const ModelCatalogEntry& entry : MODEL_CATALOG) {
-        const std::string key(entry.key);
-        if (results.contains(key) && voxloom::json::bool_member(results[key], "present").value_or(false))
-            keys.push_back(key);
-    }
-    return keys;
-}
-
 // The keys of `candidates` that `present` names, or all of them when `present` is empty
 // (the script could not tell).
 std::vector<std::string> held_among(const std::vector<std::string>& candidates, const std::vector<std::string>& present) {
@@ -482,7 +473,7 @@ int models_set_path(const ParsedArgs& parsed, const GlobalOptions& globals) {
     FolderMoves moves;
     if (!no_move && can_examine(old_root) && !same_path(old_root, target)) moves = move_model_folders(old_root, target);
     // The models the old root still holds, asked while it is the root in use.
-    const std::vector<std::string> present = moves.failed.empty() ? std::vector<std::string>{} : present_keys();
+    const std::vector<std::string> present = moves.failed.empty() ? std::vector<std::string>{} : present_model_keys();
     const std::string new_root = shell_word(path_text(target));
     if (!moves.failed.empty() && !moves.new_root_has_models) {
         print_error("no model folder could be moved from " + path_text(old_root) + " to " + path_text(target) +

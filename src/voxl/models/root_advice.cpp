@@ -1,9 +1,15 @@
 #include "voxl/models/root_advice.h"
 
-#include <algorithm>
+#include <unistd.h>
 
+#include <algorithm>
+#include <system_error>
+
+#include "common/config.h"
 #include "common/files.h"
+#include "voxl/console/console_output.h"
 #include "voxl/models/model_catalog.h"
+#include "voxl/models/model_downloader.h"
 
 namespace voxl {
 
@@ -53,6 +59,19 @@ std::vector<std::string> own_root_advice(const std::filesystem::path& old_root, 
         "    mkdir -p " + new_root + " && " + copy_command({old_root / "."}, new_root) + " && voxl models set-path " +
             new_root + " --no-move && " + pull,
     };
+}
+
+bool root_is_writable(const std::filesystem::path& root) {
+    std::filesystem::path folder = root;
+    std::error_code ec;
+    while (!std::filesystem::exists(std::filesystem::symlink_status(folder, ec)) && folder.has_relative_path())
+        folder = folder.parent_path();
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+void print_own_root_advice(const std::vector<std::string>& keys) {
+    const std::vector<std::string> all = road_keys(present_model_keys(), keys);
+    for (const std::string& line : own_root_advice(voxloom::config::models_root(), "<dir>", all)) eprint_line(line);
 }
 
 }  // namespace voxl

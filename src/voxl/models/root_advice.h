@@ -33,4 +33,12 @@ std::string copy_command(const std::vector<std::filesystem::path>& sources, cons
 std::vector<std::string> own_root_advice(const std::filesystem::path& old_root, const std::string& new_root,
                                          const std::vector<std::string>& keys);
 
+// Whether the user may add entries to `root`, or, while it does not exist, to the nearest
+// folder above it that does (where it would be made).
+bool root_is_writable(const std::filesystem::path& root);
+
+// The roads of own_root_advice to "<dir>" for `keys` and every model the models root in
+// use holds, on standard error.
+void print_own_root_advice(const std::vector<std::string>& keys);
+
 }  // namespace voxl
