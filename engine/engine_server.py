@@ -175,8 +175,9 @@ class Task:
 
     @property
     def occupying(self):
-        """Not done, or its thread still holds what the task took (a decoder, a microphone)."""
-        return self.running or (self.thread is not None and self.thread.is_alive())
+        """Not done, or, for a dictation, its thread still holds the decoder or the microphone
+        (it closes the microphone after the task is done)."""
+        return self.running or (self.kind == "mic" and self.thread is not None and self.thread.is_alive())
 
 
 class TaskRegistry:
@@ -215,7 +216,7 @@ class TaskRegistry:
             return any(t.kind == kind and t.running for t in self._tasks.values())
 
     def occupying(self, kind):
-        """The task of this kind that still runs or whose thread has not ended, if any."""
+        """The task of this kind that still occupies what the kind allows once (Task.occupying), if any."""
         with self._lock:
             return self._occupying_locked(kind)
 

@@ -147,10 +147,11 @@ class DecoderBehindTest(unittest.TestCase):
         clip = support.goforward_clip()
         decoder = SlowDecoder(StreamRecognizer(model_keys=(engine_server.MIC_MODEL_KEY,
                                                            engine_server.FILE_MODEL_KEY)))
-        started = time.monotonic()
-        server, task = self.dictate(audio.WavFileMic(str(clip)), decoder)
-        # The speaker is done; the decoder has heard about a third of the words.
-        time.sleep(support.duration_s(clip) + 1.0 - (time.monotonic() - started))
+        mic = EndNotingMic(audio.WavFileMic(str(clip)))
+        server, task = self.dictate(mic, decoder)
+        # The speaker is done (however late a busy machine played the clip); the decoder has
+        # heard about a third of the words.
+        self.assertTrue(mic.ended.wait(120), "the speaker did not finish")
         fed_at_stop = decoder.fed
         stopped = server.cmd_stop_mic_stream({"task_id": task.id})
         self.assertIs(stopped["success"], True, stopped)
