@@ -14,7 +14,11 @@ Commands (every request also carries ``auth_token``):
     poll {task_id}                     -> chunks, partial, progress, done, error, error_code, final, text
     start_mic_stream                   -> success, task_id, _streaming
     poll_mic {task_id}                 -> as poll; progress counts seconds of captured audio
-    stop_mic_stream {task_id}          -> success, text, final, chunks; the task is gone afterwards
+    stop_mic_stream {task_id}          -> success, done true, text, final, chunks; the task is gone
+                                          afterwards. When the decoding of what was captured
+                                          before the stop takes longer than MIC_STOP_WAIT_S:
+                                          success, done false, decoding true, and the task goes on
+                                          to its end, its words handed out by poll_mic
     diarize_audio {audio_path, min_speakers, max_speakers}
                                        -> success, segments, speaker_segments, num_speakers
                                           (error_code model_missing without the speaker-labelling
@@ -66,7 +70,11 @@ KEEP_FINISHED_TASKS = 32     # finished jobs kept for late polls; older ones are
 READ_BLOCK_BYTES = BYTES_PER_SECOND // 4
 # A stop waits this long for the decoding of what was captured before it: below the 60 s the
 # window waits for the answer, so that a dictation that fell behind still answers in time.
+# A decoding that takes longer goes on, and the polls hand out its words.
 MIC_STOP_WAIT_S = 45.0
+MIC_BUSY_ERROR = "The microphone is already in use by another dictation"
+MIC_STILL_DECODING_ERROR = ("The previous dictation is still being decoded (its words go on arriving); "
+                            "start a new one when it has ended")
 # Without a known duration the progress creeps towards 95 % with this time scale.
 UNKNOWN_DURATION_SCALE_S = 600.0
 # The provisional text is read from the decoder at most this often (the page polls every 200 ms).
@@ -146,17 +154,30 @@ class Task:
         with self.lock:
             chunks, self.pending_chunks = self.pending_chunks, []
             final = self._final_locked()
-            reply = {"success": True, "task_id": self.id, "chunks": chunks,
+            reply = {"success": True, "task_id": self.id, "chunks": chunks, "done": True,
                      "final": final, "text": final["text"]}
             if self.error is not None:
                 reply["error"] = self.error
                 reply["error_code"] = self.error_code
             return reply
 
+    def decoding_reply(self):
+        """Reply of stop_mic_stream while the words captured before the stop are still being
+        decoded: the pieces stay for the polls, which hand them out in order until done."""
+        with self.lock:
+            return {"success": True, "task_id": self.id, "chunks": [], "done": False, "decoding": True,
+                    "partial": self.partial, "progress": self.progress}
+
     @property
     def running(self):
         with self.lock:
             return not self.done
+
+    @property
+    def occupying(self):
+        """Not done, or, for a dictation, its thread still holds the decoder or the microphone
+        (it closes the microphone after the task is done)."""
+        return self.running or (self.kind == "mic" and self.thread is not None and self.thread.is_alive())
 
 
 class TaskRegistry:
@@ -172,7 +193,7 @@ class TaskRegistry:
         the same kind still runs: the check and the registration are one step.
         """
         with self._lock:
-            if any(t.kind == kind and t.running for t in self._tasks.values()):
+            if self._occupying_locked(kind) is not None:
                 return None, exclusive_error
             task = Task(next(self._ids), kind)
             self._tasks[task.id] = task
@@ -193,6 +214,14 @@ class TaskRegistry:
     def any_running(self, kind):
         with self._lock:
             return any(t.kind == kind and t.running for t in self._tasks.values())
+
+    def occupying(self, kind):
+        """The task of this kind that still occupies what the kind allows once (Task.occupying), if any."""
+        with self._lock:
+            return self._occupying_locked(kind)
+
+    def _occupying_locked(self, kind):
+        return next((t for t in self._tasks.values() if t.kind == kind and t.occupying), None)
 
     def all(self):
         with self._lock:
@@ -355,11 +384,18 @@ def cmd_poll(request):
     return task.poll_reply()
 
 
+def _mic_busy_reply(task):
+    """A start refused while `task` holds the microphone or its decoder: one decoder per microphone."""
+    stopped = task.stop.is_set()
+    return error_reply(MIC_STILL_DECODING_ERROR if stopped else MIC_BUSY_ERROR, "mic_busy")
+
+
 def cmd_start_mic_stream(_request):
     from voxloom_engine.recognizer import ModelMissing, StreamRecognizer
 
-    if TASKS.any_running("mic"):
-        return error_reply("The microphone is already in use by another dictation", "mic_busy")
+    occupying = TASKS.occupying("mic")
+    if occupying is not None:
+        return _mic_busy_reply(occupying)
     try:
         # the recogniser first, so that no captured audio waits for it
         recognizer = StreamRecognizer(model_keys=(MIC_MODEL_KEY, FILE_MODEL_KEY))
@@ -368,11 +404,11 @@ def cmd_start_mic_stream(_request):
         return error_reply(str(exc), exc.code)
     except ModelMissing as exc:
         return error_reply(str(exc), "model_missing")
-    task, busy = TASKS.start("mic", lambda t: dictate(t, source, recognizer),
-                             "The microphone is already in use by another dictation")
+    task, busy = TASKS.start("mic", lambda t: dictate(t, source, recognizer), MIC_BUSY_ERROR)
     if task is None:
         source.close()
-        return error_reply(busy, "mic_busy")
+        occupying = TASKS.occupying("mic")
+        return _mic_busy_reply(occupying) if occupying is not None else error_reply(busy, "mic_busy")
     log("task %d: dictation started" % task.id)
     return ok_reply(task_id=task.id, _streaming=True)
 
@@ -384,6 +420,11 @@ def cmd_stop_mic_stream(request):
         return error_reply(TASK_NOT_FOUND, "task_not_found")
     task.stop.set()
     task.thread.join(MIC_STOP_WAIT_S)
+    if task.thread.is_alive():
+        # The decoder is behind: the task stays, so that its words reach the polls and no
+        # second dictation starts beside its decoder.
+        log("task %d: dictation stopped; still decoding what was captured before the stop" % task_id)
+        return task.decoding_reply()
     TASKS.remove(task_id)
     log("task %d: dictation stopped" % task_id)
     return task.closing_reply()

@@ -18,7 +18,8 @@ not the stage lines). Line types, by "type":
                       missing_count, incomplete_count, tampered_count, unreadable_count,
                       outdated_count, total_bytes, model_key (and error for an unknown key)
     check_all_result  results {key: {all_exist, dir, missing_count, incomplete_count,
-                      tampered_count, unreadable_count, outdated_count}}, models_root
+                      tampered_count, unreadable_count, outdated_count, present (a file of
+                      the key is there, whole or not)}}, models_root
     stage             stage (download, file_start, resume, hashing, finalize, ready, migrate),
                       message, file, model_key
     progress          percent (of the whole model), current, total, speed_bps, file,
@@ -31,7 +32,8 @@ not the stage lines). Line types, by "type":
     migrate_result    results {key: {moved, verified, kept, errors}}, model_key, models_root
     refresh_result    results {key: {refreshed (file names), errors, and in_progress true when
                       another download of the key holds its folder}} for the keys the program
-                      ships, model_key, models_root
+                      ships, model_key, models_root, present_keys (the catalogue keys a file
+                      of which the root holds)
 Exit codes: 0 the command
 did its job (a check that finds files missing has still done its job), 1 it
 failed (a download that did not complete, a file that could not be moved, an

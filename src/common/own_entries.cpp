@@ -106,6 +106,11 @@ Status clear_own_tree(int folder, const fs::path& shown, bool remove, int depth)
     return Status::success();
 }
 
+// The permission bits of a copy: its source's, and writable by its owner, whose copy it is
+// (a source only its owner may change, such as a 0555 tree of root's, would give a copy
+// nobody may write into).
+mode_t copy_mode(mode_t source) { return (source & 0777) | S_IWUSR; }
+
 Status copy_regular_file(int from, int to, const std::string& name, const fs::path& shown) {
     UniqueFd source(::openat(from, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!source) return make_error(open_failure(from, name, EntryKind::File, shown, errno));
@@ -123,7 +128,7 @@ Status copy_regular_file(int from, int to, const std::string& name, const fs::pa
         if (Status written = write_all(copy.get(), std::string_view(block, static_cast<std::size_t>(got))); !written)
             return make_error("cannot copy " + path_text(shown) + ": " + written.error());
     }
-    if (::fchmod(copy.get(), info.st_mode & 0777) != 0 || ::close(copy.release()) != 0)
+    if (::fchmod(copy.get(), copy_mode(info.st_mode)) != 0 || ::close(copy.release()) != 0)
         return make_error(cannot("copy", shown, errno));
     return Status::success();
 }
@@ -163,7 +168,7 @@ Status copy_tree_into(int from, int to, const fs::path& shown, const CopyTop& to
             return copied;
         struct stat sub_info {};
         // The mode last, so that a folder its source made read-only still took its files.
-        if (::fstat(sub.value().get(), &sub_info) != 0 || ::fchmod(made.value().get(), sub_info.st_mode & 0777) != 0)
+        if (::fstat(sub.value().get(), &sub_info) != 0 || ::fchmod(made.value().get(), copy_mode(sub_info.st_mode)) != 0)
             return make_error(cannot("copy", entry_shown, errno));
     }
     return Status::success();
@@ -273,7 +278,7 @@ Status copy_folder(int from, int to, const std::string& name, const fs::path& sh
     if (Status copied = copy_tree_into(source.value().get(), made.value().get(), shown, top, 0); !copied) return copied;
     struct stat source_info {};
     if (::fstat(source.value().get(), &source_info) != 0 ||
-        ::fchmod(made.value().get(), source_info.st_mode & 0777) != 0)
+        ::fchmod(made.value().get(), copy_mode(source_info.st_mode)) != 0)
         return make_error(cannot("copy", shown, errno));
     return Status::success();
 }

@@ -51,7 +51,7 @@ Status move_own_folder(int from, int to, const std::string& name, const std::fil
 
 // Copies the folder `name` of `from` into a new folder of that name in `to` (an entry
 // there already is refused): folders and regular files only, each new file made anew with
-// its source's permission bits; a link or other entry in the source ends the copy naming
+// its source's permission bits and its owner's write bit; a link or other entry in the source ends the copy naming
 // it. What was copied before a failure stays.
 Status copy_folder(int from, int to, const std::string& name, const std::filesystem::path& shown);
 

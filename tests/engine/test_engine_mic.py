@@ -1,5 +1,6 @@
 """Dictation through the real engine, with a WAV file standing in for the microphone."""
 
+import threading
 import time
 import unittest
 from unittest import mock
@@ -104,6 +105,21 @@ class SlowDecoder:
         return getattr(self._recognizer, name)
 
 
+class EndNotingMic(audio.MicSource):
+    """A source whose end (all of its sound captured) a test can wait for."""
+
+    def __init__(self, source):
+        self._source = source
+        self.ended = threading.Event()
+
+    def blocks(self, stop):
+        yield from self._source.blocks(stop)
+        self.ended.set()
+
+    def close(self):
+        self._source.close()
+
+
 class FailingMic(audio.MicSource):
     """Two blocks of the clip, then the sound card fails."""
 
@@ -131,16 +147,66 @@ class DecoderBehindTest(unittest.TestCase):
         clip = support.goforward_clip()
         decoder = SlowDecoder(StreamRecognizer(model_keys=(engine_server.MIC_MODEL_KEY,
                                                            engine_server.FILE_MODEL_KEY)))
-        started = time.monotonic()
-        server, task = self.dictate(audio.WavFileMic(str(clip)), decoder)
-        # The speaker is done; the decoder has heard about a third of the words.
-        time.sleep(support.duration_s(clip) + 1.0 - (time.monotonic() - started))
+        mic = EndNotingMic(audio.WavFileMic(str(clip)))
+        server, task = self.dictate(mic, decoder)
+        # The speaker is done (however late a busy machine played the clip); the decoder has
+        # heard about a third of the words.
+        self.assertTrue(mic.ended.wait(120), "the speaker did not finish")
         fed_at_stop = decoder.fed
         stopped = server.cmd_stop_mic_stream({"task_id": task.id})
         self.assertIs(stopped["success"], True, stopped)
         self.assertEqual(stopped["text"], "go forward ten meters")
         self.assertEqual(stopped["final"]["text"], "go forward ten meters")
         self.assertLess(fed_at_stop, decoder.fed, "the decoder was not behind at the stop")
+
+    def test_a_stop_past_the_wait_goes_on_decoding_into_the_task_and_no_second_decoder_starts(self):
+        from voxloom_engine import recognizer as recognizer_module
+        import engine_server
+        clip = support.goforward_clip()
+        decoder = SlowDecoder(recognizer_module.StreamRecognizer(model_keys=(engine_server.MIC_MODEL_KEY,
+                                                                             engine_server.FILE_MODEL_KEY)))
+        mic = EndNotingMic(audio.WavFileMic(str(clip)))
+        server, task = self.dictate(mic, decoder)
+        self.assertTrue(mic.ended.wait(120), "the speaker did not finish")
+        # The stop's wait, shortened: the decoder, three times slower than the speech, is
+        # still at the words spoken before it when it ends.
+        with mock.patch.object(engine_server, "MIC_STOP_WAIT_S", 0.2):
+            stopped = server.cmd_stop_mic_stream({"task_id": task.id})
+        self.assertEqual((stopped["success"], stopped["done"], stopped["decoding"]), (True, False, True), stopped)
+        self.assertNotIn("final", stopped)
+        self.assertTrue(task.thread.is_alive(), "the decoder was not behind at the end of the wait")
+
+        # A new dictation meanwhile is refused, saying why, before it makes a decoder or
+        # opens the microphone: one decoder per microphone.
+        made = mock.Mock(side_effect=AssertionError("a second decoder was made"))
+        with mock.patch.object(recognizer_module, "StreamRecognizer", made), \
+                mock.patch.object(audio, "open_microphone", mock.Mock(side_effect=AssertionError("opened again"))):
+            second = server.cmd_start_mic_stream({})
+        self.assertEqual((second["success"], second["error_code"]), (False, "mic_busy"), second)
+        self.assertEqual(second["error"], server.MIC_STILL_DECODING_ERROR)
+        self.assertEqual([t for t in server.TASKS.all() if t.kind == "mic" and t.occupying], [task])
+
+        # Every word spoken before the stop reaches the polls, in order, then the end.
+        chunks = []
+        deadline = time.monotonic() + 120
+        while True:
+            polled = server.cmd_poll({"task_id": task.id})
+            chunks += polled["chunks"]
+            if polled["done"] or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        self.assertIs(polled["done"], True, polled)
+        self.assertNotIn("error", polled)
+        self.assertEqual(polled["final"]["text"], "go forward ten meters")
+        self.assertEqual("".join(c["text"] for c in chunks), "go forward ten meters")
+
+        # Once the decoder has ended, the microphone is free again.
+        task.thread.join(30)
+        with mock.patch.dict("os.environ", {"VOXLOOM_MIC_WAV": str(clip)}):
+            third = server.cmd_start_mic_stream({})
+        self.assertIs(third["success"], True, third)
+        closed = server.cmd_stop_mic_stream({"task_id": third["task_id"]})
+        self.assertIs(closed["done"], True, closed)
 
     def test_a_failing_sound_card_ends_the_dictation_after_what_it_gave(self):
         decoder = SlowDecoder(mock.Mock(feed=mock.Mock(return_value=[]), finish=mock.Mock(return_value=[]),

@@ -45,12 +45,15 @@ class OutdatedParameterFileTest(TempRootTest):
         self.assertEqual({k: summary[k]["outdated_count"] for k in self.SHIPPED_KEYS},
                          {"plda": 1, "segmentation": 1, "speaker": 0, "vad": 0, "wespeaker": 0})
         self.assertEqual((summary["vad"]["incomplete_count"], summary["wespeaker"]["missing_count"]), (1, 1))
+        # What the root holds, whole or not: what a road to another root installs there.
+        self.assertEqual([k for k in catalog.CATALOG if summary[k]["present"]], ["segmentation", "plda", "vad"])
 
         result = run_script(self.root, "refresh")
         self.assertEqual(result.code, 0, result)
         self.assertEqual([line["type"] for line in result.lines], ["refresh_result"], result)
         results = result.last()["results"]
         self.assertEqual(sorted(results), self.SHIPPED_KEYS)
+        self.assertEqual(result.last()["present_keys"], ["segmentation", "plda", "vad"])
         self.assertEqual({k: (r["refreshed"], r["errors"]) for k, r in results.items()},
                          {"plda": (["clustering.json"], []), "segmentation": (["segmentation.json"], []),
                           "speaker": ([], []), "vad": ([], []), "wespeaker": ([], [])})

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/process/process.h"
+#include "support/engine_folder.h"
 #include "support/eventually.h"
 #include "support/speech.h"
 #include "support/test_env.h"
@@ -29,11 +30,11 @@ struct LiveRun {
     std::string err;
 };
 
-// Runs `voxl live -y`; `interrupt_when`, if given, is asked with the standard error seen so
-// far and sends SIGINT once it says yes.
-LiveRun run_live(const std::function<bool(const std::string&)>& interrupt_when = {}) {
+// Runs `voxl live -y` (the build's, or `program`); `interrupt_when`, if given, is asked with
+// the standard error seen so far and sends SIGINT once it says yes.
+LiveRun run_live(const std::function<bool(const std::string&)>& interrupt_when = {}, const fs::path& program = {}) {
     voxloom::ChildCommand command;
-    command.program = (fs::path(VOXLOOM_BUILD_DIR) / "voxl").string();
+    command.program = program.empty() ? (fs::path(VOXLOOM_BUILD_DIR) / "voxl").string() : program.string();
     command.args = {"live", "-y"};
     auto child = voxloom::spawn_child(command);
     if (!child) throw std::runtime_error(child.error());
@@ -103,6 +104,23 @@ TEST_F(VoxlLive, ctrl_c_part_way_prints_the_text_so_far_and_exits_0) {
     EXPECT_LE(vt::word_error_rate(kFirst, run.out), 0.2) << run.out;
     // Stopped during the pause: nothing of the second sentence was heard.
     EXPECT_EQ(run.out.find("meeting"), std::string::npos) << run.out;
+}
+
+TEST_F(VoxlLive, a_stop_the_decoder_is_behind_at_waits_for_the_words_spoken_before_it) {
+    // An engine whose stop answers that the words before it are still being decoded: they
+    // come with the polls after it, and the final text holds them.
+    const fs::path bin = home_.home() / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(fs::path(VOXLOOM_BUILD_DIR) / "voxl", bin / "voxl");
+    const fs::path engine = home_.home() / "engine";
+    vt::make_fake_engine_folder(engine);
+    fs::copy_file(vt::built_engine_folder() / "model_downloader.py", engine / "model_downloader.py");
+    home_.env().set("VOXLOOM_ENGINE_DIR", engine.string());
+    home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", "mic_decoding");
+    const LiveRun run = run_live([](const std::string& err) { return err.find("listening") != std::string::npos; },
+                                 bin / "voxl");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "hello world\n") << run.err;
 }
 
 }  // namespace

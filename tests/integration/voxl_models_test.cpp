@@ -3,10 +3,13 @@
 // with a scripted downloader that reports folders models rm must refuse.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -184,7 +187,8 @@ TEST(voxl_models, usage_errors_and_the_models_root_settings) {
     auto set = voxl({"models", "set-path", new_root.string()});
     EXPECT_EQ(set.code, 0) << set.err;
     EXPECT_EQ(set.err, "models root: " + old_root.string() + " -> " + new_root.string() +
-                           "\n  moved asr\n  vad: target exists, skipped\nmoved 1 model dir(s)\n\nverify with: voxl models list\n");
+                           "\n  moved asr\n  vad: target exists, skipped; the old one stays in " + (old_root / "vad").string() +
+                           "\nmoved 1 model dir(s)\n\nverify with: voxl models list\n");
     EXPECT_EQ(vt::read_file(new_root / "asr/m.bin"), "m");
     EXPECT_EQ(vt::read_file(old_root / "vad/v.bin"), "v");
     home.env().unset("VOXLOOM_MODELS_ROOT");
@@ -327,8 +331,10 @@ TEST(voxl_models, links_another_user_planted_are_refused_by_rm_and_set_path_and_
     EXPECT_NE(moved.err.find("\n  moved asr\n"), std::string::npos) << moved.err;
     EXPECT_NE(moved.err.find("\n  pyannote-segmentation: could not move (refusing " +
                              (shared / "pyannote-segmentation").string() +
-                             ": it belongs to another user (uid 4343))\n  wespeaker: could not move (refusing " +
-                             (shared / "wespeaker").string() + ": it is a symbolic link)\n"),
+                             ": it belongs to another user (uid 4343)); it stays in " +
+                             (shared / "pyannote-segmentation").string() + "\n  wespeaker: could not move (refusing " +
+                             (shared / "wespeaker").string() + ": it is a symbolic link); it stays in " +
+                             (shared / "wespeaker").string() + "\n"),
               std::string::npos)
         << moved.err;
     EXPECT_NE(moved.err.find("\n  install what could not be moved: voxl models pull segmentation wespeaker\n"),
@@ -343,10 +349,43 @@ TEST(voxl_models, links_another_user_planted_are_refused_by_rm_and_set_path_and_
     EXPECT_EQ(std::distance(fs::directory_iterator(victim_folder), fs::directory_iterator()), 1);
 }
 
+// The commands of the indented lines "    ..." of `err`, each with `dir` for "<dir>".
+std::vector<std::string> printed_roads(const std::string& err, const std::string& dir) {
+    std::vector<std::string> commands;
+    std::size_t at = 0;
+    while ((at = err.find("\n    ", at)) != std::string::npos) {
+        const std::size_t end = err.find('\n', at + 1);
+        std::string command = err.substr(at + 5, end - at - 5);
+        for (std::size_t found; (found = command.find("<dir>")) != std::string::npos;) command.replace(found, 5, dir);
+        commands.push_back(command);
+        at = end;
+    }
+    return commands;
+}
+
+// Whether `err`, the output of a road, says that each of `keys` is in place.
+void expect_said_in_place(const std::string& err, const std::vector<std::string>& keys) {
+    for (const std::string& key : keys)
+        EXPECT_TRUE(err.find("\n" + key + " installed\n") != std::string::npos ||
+                    err.find("\n" + key + " is already installed\n") != std::string::npos ||
+                    err.starts_with(key + " is already installed\n"))
+            << key << " in:\n" << err;
+}
+
+// Makes `path` and everything below it read-only for everyone, as an installation only
+// root may change (folders 0555, files 0444).
+void make_read_only(const fs::path& path) {
+    for (const auto& entry : fs::recursive_directory_iterator(path))
+        fs::permissions(entry.path(), entry.is_directory() ? fs::perms(0555) : fs::perms(0444));
+    fs::permissions(path, fs::perms(0555));
+}
+
+const std::vector<std::string> kLabelledKeys = {"x_asr_zh_en", "segmentation", "wespeaker", "plda"};
+
 TEST(voxl_models, the_advice_for_a_models_root_the_user_cannot_change_leads_to_working_models) {
     if (::geteuid() != 0) GTEST_SKIP() << "another user is played by root";
-    // Root installs the speaker-label models into a root other users can only read, and
-    // an earlier version's parameter file is among them.
+    // Root installs the speech model and the speaker-label models into a root other users
+    // can only read (0555), and an earlier version's parameter file is among them.
     vt::FakeHome home;
     vt::TempDir open_dir(vt::Reach::everyone);
     const fs::path read_only = open_dir / "installed models";
@@ -355,6 +394,7 @@ TEST(voxl_models, the_advice_for_a_models_root_the_user_cannot_change_leads_to_w
     ASSERT_EQ(pull.code, 0) << pull.err;
     vt::write_file(read_only / "plda/clustering.json",
                    vt::read_file(vt::fixture("earlier_model_data/plda/clustering.json")));
+    make_read_only(read_only);
     home.env().unset("VOXLOOM_MODELS_ROOT");
 
     // The user's own folder, where the advice's commands run with the user's settings.
@@ -377,6 +417,8 @@ TEST(voxl_models, the_advice_for_a_models_root_the_user_cannot_change_leads_to_w
                                         " to " + (user_home / "moved").string() + ", so the models root stays " +
                                         read_only.string() + "\n"))
         << refused.err;
+    EXPECT_NE(refused.err.find("); it stays in " + (read_only / "plda").string() + "\n"), std::string::npos)
+        << refused.err;
     EXPECT_NE(user("voxl models path").out.find("  path      : " + read_only.string() + "\n"), std::string::npos);
 
     // The labelling run that finds the outdated file cannot replace it, and says what to do.
@@ -389,47 +431,148 @@ TEST(voxl_models, the_advice_for_a_models_root_the_user_cannot_change_leads_to_w
         << labelled.err;
     EXPECT_EQ(labelled.err.find("make the models folder writable"), std::string::npos) << labelled.err;
 
-    // Each road either message names, taken as written (the user's folder for "<dir>"),
-    // gives models that verify.
-    const auto roads = [](const std::string& err) {
-        std::vector<std::string> commands;
-        std::size_t at = 0;
-        while ((at = err.find("\n    ", at)) != std::string::npos) {
-            const std::size_t end = err.find('\n', at + 1);
-            std::string command = err.substr(at + 5, end - at - 5);
-            for (std::size_t dir; (dir = command.find("<dir>")) != std::string::npos;)
-                command.replace(dir, 5, "\"$HOME/moved\"");
-            commands.push_back(command);
-            at = end;
-        }
-        return commands;
-    };
-    std::vector<std::string> commands = roads(refused.err);
-    ASSERT_EQ(commands.size(), 2u) << refused.err;
-    for (const std::string& command : roads(labelled.err)) commands.push_back(command);
-    ASSERT_EQ(commands.size(), 4u) << labelled.err;
+    // A model the root lacks cannot be installed there: the gate and models pull say so,
+    // with the roads, which install it beside the others.
+    const vt::ProgramRun microphone = user("voxl live");
+    EXPECT_EQ(microphone.code, 1);
+    EXPECT_TRUE(microphone.err.starts_with("voxl: error: microphone model 'x_asr_zh_en_160ms' is not installed (9 "
+                                           "file(s) missing), and the models folder " + read_only.string() +
+                                           " cannot be written\n"))
+        << microphone.err;
+    const vt::ProgramRun pulled = user("voxl models pull x_asr_zh_en_160ms");
+    EXPECT_EQ(pulled.code, 1);
+    EXPECT_NE(pulled.err.find("\n  the models folder " + read_only.string() + " cannot be written;\n"),
+              std::string::npos)
+        << pulled.err;
+
+    // Each road these messages name, taken as written (the user's folder for "<dir>"),
+    // ends with every model the root held in place, and the one asked for, and says so:
+    // nothing else is run before the models are verified and a labelling runs on them.
+    std::vector<std::string> commands;
+    for (const vt::ProgramRun* message : {&refused, &labelled, &microphone, &pulled}) {
+        const std::vector<std::string> printed = printed_roads(message->err, "\"$HOME/moved\"");
+        EXPECT_EQ(printed.size(), 2u) << message->err;
+        for (const std::string& command : printed)
+            if (std::find(commands.begin(), commands.end(), command) == commands.end()) commands.push_back(command);
+    }
+    ASSERT_EQ(commands.size(), 6u);
     for (const std::string& command : commands) {
         SCOPED_TRACE(command);
+        // The keys the road installs: every model the root held, and the one asked for.
+        const std::size_t pull_at = command.rfind("voxl models pull ");
+        ASSERT_NE(pull_at, std::string::npos);
+        std::vector<std::string> keys;
+        std::istringstream words(command.substr(pull_at + 17));
+        for (std::string key; words >> key;) keys.push_back(key);
+        for (const std::string& held : kLabelledKeys)
+            EXPECT_NE(std::find(keys.begin(), keys.end(), held), keys.end()) << held;
         ASSERT_EQ(user("printf '{\"models_root\": \"%s\"}' '" + read_only.string() + "' > \"$HOME/conf/config.json\" && "
-                       "rm -rf \"$HOME/moved\"").code,
+                       "rm -rf \"$HOME/moved\" \"$HOME/out\"").code,
                   0);
         const vt::ProgramRun taken = user(command);
         EXPECT_EQ(taken.code, 0) << taken.err;
+        expect_said_in_place(taken.err, keys);
         EXPECT_NE(user("voxl models path").out.find("  path      : " + (user_home / "moved").string() + "\n"),
                   std::string::npos);
-        // The models the user goes on to use (an outdated file a copy took along is replaced
-        // there, as in any root the user can write).
-        const vt::ProgramRun ready = user("voxl models pull x_asr_zh_en segmentation wespeaker plda && "
-                                          "voxl models verify x_asr_zh_en segmentation wespeaker plda");
-        EXPECT_EQ(ready.code, 0) << ready.err;
-        EXPECT_TRUE(ready.out.ends_with("all 4 model(s) verified\n")) << ready.out;
+        const vt::ProgramRun ready = user("voxl models verify " + command.substr(pull_at + 17));
+        EXPECT_EQ(ready.code, 0) << ready.out << ready.err;
+        EXPECT_TRUE(ready.out.ends_with("all " + std::to_string(keys.size()) + " model(s) verified\n")) << ready.out;
+        // The labelling runs for the user, on real speech, without a question.
+        const vt::ProgramRun again = user("voxl transcribe '" + sample + "' --diarize -o \"$HOME/out\" -f text");
+        EXPECT_EQ(again.code, 0) << again.err;
+        EXPECT_TRUE(vt::read_file(user_home / "out/sample.txt").starts_with("[SPEAKER_00] ")) << again.err;
     }
-    // The last road taken, the labelling runs for the user, on real speech.
-    const vt::ProgramRun again = user("voxl transcribe '" + sample + "' --diarize -o \"$HOME/out\" -f text");
-    EXPECT_EQ(again.code, 0) << again.err;
-    EXPECT_TRUE(vt::read_file(user_home / "out/sample.txt").starts_with("[SPEAKER_00] ")) << again.err;
     EXPECT_EQ(vt::read_file(read_only / "plda/clustering.json"),
               vt::read_file(vt::fixture("earlier_model_data/plda/clustering.json")));
+}
+
+TEST(voxl_models, the_roads_for_folders_set_path_could_not_move_lead_to_working_models) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user is played by root";
+    // The user's own models root, where root installed the speaker labels' folders (read-only
+    // to the user) beside the user's own speech model.
+    vt::TempDir open_dir(vt::Reach::everyone);
+    const fs::path user_home = open_dir / "user home";
+    const fs::path old_root = user_home / "models";
+    {
+        vt::FakeHome home;
+        home.env().set("VOXLOOM_MODELS_ROOT", old_root.string());
+        const vt::ProgramRun pull = voxl({"models", "pull", "x_asr_zh_en", "segmentation", "wespeaker", "plda"});
+        ASSERT_EQ(pull.code, 0) << pull.err;
+    }
+    vt::write_file(old_root / "plda/clustering.json",
+                   vt::read_file(vt::fixture("earlier_model_data/plda/clustering.json")));
+    fs::create_directories(user_home / "conf");
+    vt::write_file(user_home / "conf/config.json", "{\"models_root\": \"" + old_root.string() + "\"}");
+    for (const fs::path& path : {user_home, user_home / "conf", user_home / "conf/config.json", old_root})
+        ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0) << path;
+    for (const auto& entry : fs::recursive_directory_iterator(old_root / "asr"))
+        ASSERT_EQ(::lchown(entry.path().c_str(), 4242, 4242), 0) << entry.path();
+    ASSERT_EQ(::chown((old_root / "asr").c_str(), 4242, 4242), 0);
+    for (const char* folder : {"pyannote-segmentation", "wespeaker", "plda"}) make_read_only(old_root / folder);
+    const std::vector<std::string> env = {"HOME=" + user_home.string(),
+                                          "VOXLOOM_CONFIG_DIR=" + (user_home / "conf").string()};
+    const auto user = [&](const std::string& command) { return as_user(kOtherUser, command, env); };
+    const auto reset = [&] {
+        ASSERT_EQ(user("printf '{\"models_root\": \"%s\"}' '" + old_root.string() + "' > \"$HOME/conf/config.json\" && "
+                       "rm -rf \"$HOME/out\" && if [ -d \"$HOME/new/asr\" ]; then mv \"$HOME/new/asr\" \"$HOME/models/\"; fi && "
+                       "rm -rf \"$HOME/new\"").code,
+                  0);
+    };
+
+    const vt::ProgramRun moved = user("voxl models set-path \"$HOME/new\"");
+    EXPECT_EQ(moved.code, 0) << moved.err;
+    EXPECT_NE(moved.err.find("\n  moved asr\n"), std::string::npos) << moved.err;
+    EXPECT_NE(moved.err.find("\n  plda: could not move (refusing " + (old_root / "plda").string() +
+                             ": it belongs to another user (uid 0)); it stays in " + (old_root / "plda").string() + "\n"),
+              std::string::npos)
+        << moved.err;
+    // Two roads, each run as printed.
+    std::vector<std::string> roads;
+    for (const char* start : {"\n  install what could not be moved: ", "\n  or copy it: "}) {
+        const std::size_t at = moved.err.find(start);
+        ASSERT_NE(at, std::string::npos) << start << " in:\n" << moved.err;
+        const std::size_t from = at + std::string(start).size();
+        roads.push_back(moved.err.substr(from, moved.err.find('\n', from) - from));
+    }
+    EXPECT_EQ(roads[0], "voxl models pull segmentation wespeaker plda");
+    for (const std::string& road : roads) {
+        SCOPED_TRACE(road);
+        reset();
+        ASSERT_EQ(user("voxl models set-path \"$HOME/new\"").code, 0);
+        const vt::ProgramRun taken = user(road);
+        EXPECT_EQ(taken.code, 0) << taken.err;
+        expect_said_in_place(taken.err, {"segmentation", "wespeaker", "plda"});
+        const vt::ProgramRun ready = user("voxl models verify x_asr_zh_en segmentation wespeaker plda");
+        EXPECT_EQ(ready.code, 0) << ready.out << ready.err;
+        const std::string sample = (fs::path(VOXLOOM_SOURCE_DIR) / "samples/sample.wav").string();
+        const vt::ProgramRun labelled = user("voxl transcribe '" + sample + "' --diarize -o \"$HOME/out\" -f text");
+        EXPECT_EQ(labelled.code, 0) << labelled.err;
+    }
+}
+
+TEST(voxl_models, pull_while_another_download_holds_the_folder_gives_its_reason) {
+    vt::FakeHome home;
+    const fs::path models = home.home() / "models";
+    home.env().set("VOXLOOM_MODELS_ROOT", models.string());
+    fs::create_directories(models / "plda");
+    // The lock every download of the folder takes, held as another download holds it.
+    const int held = ::open((models / "plda/.download.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const vt::ProgramRun pull = voxl({"models", "pull", "plda"});
+    const vt::ProgramRun gate = voxl({"-y", "transcribe", "--diarize",
+                                      (fs::path(VOXLOOM_SOURCE_DIR) / "samples/sample.wav").string()});
+    ::close(held);
+    EXPECT_EQ(pull.code, 1);
+    EXPECT_TRUE(pull.err.ends_with("\nvoxl: error: another download of plda is in progress; try again when it ends\n"))
+        << pull.err;
+    EXPECT_EQ(pull.err.find("did not install completely"), std::string::npos) << pull.err;
+    EXPECT_EQ(gate.code, 3);
+    EXPECT_NE(gate.err.find("\nvoxl: error: another download of plda is in progress; try again when it ends\n"),
+              std::string::npos)
+        << gate.err;
+    // Once it has ended, the same pull installs the model.
+    EXPECT_EQ(voxl({"models", "pull", "plda"}).code, 0);
 }
 
 }  // namespace

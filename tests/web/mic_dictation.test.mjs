@@ -152,3 +152,33 @@ test('a key pressed while the dictation types out a word lands behind the whole 
     dispose();
   }
 });
+
+test('a stop answered while the engine still decodes keeps polling until every word spoken before it is in the item', async () => {
+  let stopped = false;
+  const after = [
+    { chunks: [{ text: 'go forward', type: 'final' }], partial: ' ten', progress: 3, done: false },
+    { chunks: [{ text: ' ten meters', type: 'final' }], partial: '', progress: 3, done: true,
+      final: { text: 'go forward ten meters', segments: [{ start: 0, end: 2.5, text: 'go forward ten meters' }] } },
+  ];
+  const { page, byId, dispose } = await loadWindowPage({
+    start_mic_recording: () => ({ success: true, _streaming: true, task_id: 7 }),
+    poll_mic_result: () => (stopped ? after.shift() || { chunks: [], done: true, error: 'Task not found' } : { chunks: [], partial: '', progress: 1, done: false }),
+    // The engine's answer when its wait for the decoder ended first: the task goes on.
+    stop_mic_recording: () => {
+      stopped = true;
+      return { success: true, task_id: 7, chunks: [], done: false, decoding: true, partial: '', progress: 3 };
+    },
+  }, { timings: { micPollMs: 5, micTypeFastMs: 1, micTypeMediumMs: 1, micTypeSlowMs: 1 } });
+  try {
+    byId('micBtn').click();
+    await waitFor(() => page.run('micTaskId') !== null, 'the dictation started');
+    byId('micBtn').click();
+    await waitFor(() => page.run('micTaskId') === null, 'the dictation ended');
+    assert.equal(after.length, 0, 'every poll after the stop was made');
+    assert.equal(page.run('state.queue[0].status'), 'done');
+    assert.match(page.run('state.queue[0].text'), /go forward ten meters/);
+    assert.match(byId('editorText').value, /go forward ten meters/);
+  } finally {
+    dispose();
+  }
+});

@@ -144,6 +144,20 @@ def cmd_check(out, key):
     return EXIT_OK
 
 
+def has_files(model, root):
+    """Whether any file of `model` is in its folder of `root`, whole or not: a model the
+    root holds, which a road to another root installs there too."""
+    folder = model_dir(root, model)
+    return model.kind == "files" and any(
+        os.path.lexists(file_path(folder, f)) or os.path.lexists(file_path(folder, f) + PARTIAL_SUFFIX)
+        for f in model.files)
+
+
+def present_keys(root):
+    """The catalogue's keys whose models `root` holds (has_files), in catalogue order."""
+    return [model.key for model in CATALOG.values() if has_files(model, root)]
+
+
 def cmd_check_all(out):
     root = models_root()
     summary_keys = ("all_exist", "dir") + tuple(k for k, _ in COUNT_KEYS)
@@ -151,5 +165,6 @@ def cmd_check_all(out):
     for model in CATALOG.values():
         result = check_model(model, root)
         results[model.key] = {k: result[k] for k in summary_keys}
+        results[model.key]["present"] = has_files(model, root)
     out.line({"type": "check_all_result", "models_root": path_text(root), "results": results})
     return EXIT_OK

@@ -22,8 +22,8 @@ def models_of_key(out, key):
     return list(CATALOG.values()) if key == "all" else [CATALOG[key]]
 
 
-def report_results(out, line_type, key, root, results):
-    """Writes a command's line of results per model key; its exit code: failed when any
-    model holds an error."""
-    out.line({"type": line_type, "model_key": key, "models_root": path_text(root), "results": results})
+def report_results(out, line_type, key, root, results, **fields):
+    """Writes a command's line of results per model key (and `fields`); its exit code:
+    failed when any model holds an error."""
+    out.line(dict(fields, type=line_type, model_key=key, models_root=path_text(root), results=results))
     return EXIT_FAILED if any(r["errors"] for r in results.values()) else EXIT_OK

@@ -8,7 +8,7 @@ import os
 
 from voxloom_engine.model_catalog import model_dir, models_root
 from voxloom_engine.folder_names import shown_path
-from voxloom_engine.model_files.check import STATUS_OUTDATED, examine_model_files
+from voxloom_engine.model_files.check import STATUS_OUTDATED, examine_model_files, present_keys
 from voxloom_engine.model_files.command_keys import EXIT_USAGE, models_of_key, report_results
 from voxloom_engine.model_files.download_lock import download_lock, in_progress_message, lock_path
 from voxloom_engine.model_files.file_install import DestinationError, destination_error, fetch_file
@@ -61,4 +61,5 @@ def cmd_refresh(out, key="all"):
     for model_key, result in results.items():
         for error in result["errors"]:
             out.log("could not refresh %s: %s" % (model_key, error))
-    return report_results(out, "refresh_result", key, root, results)
+    # What a road to another models root, when one is needed, installs there.
+    return report_results(out, "refresh_result", key, root, results, present_keys=present_keys(root))

@@ -42,6 +42,14 @@ export function shellWord(text) {
   return /^[\w\-./,:+@%=]+$/.test(text) ? text : "'" + text.replaceAll("'", "'\\''") + "'";
 }
 
+// The keys the notice's roads install into the new folder: every model the old one holds
+// (the result's `present_keys`), so that nothing is missing there afterwards, and the
+// failed ones.
+function roadKeys(result, failed) {
+  const present = result && Array.isArray(result.present_keys) ? result.present_keys.filter((k) => typeof k === 'string') : [];
+  return [...new Set([...present, ...failed.map((e) => e.key)])];
+}
+
 let busyTold = false;
 
 // Tells the user of the first refresh that failed; later ones are logged only. A refresh
@@ -62,7 +70,7 @@ export function tellRefreshFailure(result) {
   if (failureTold) return;
   failureTold = true;
   const root = result && typeof result.models_root === 'string' && result.models_root ? shellWord(result.models_root) : '<models folder>';
-  showToast(tf('modelRefreshFailed', { error: failures.join('; '), keys: failed.map((e) => e.key).join(' '), root }), 'warning');
+  showToast(tf('modelRefreshFailed', { error: failures.join('; '), keys: roadKeys(result, failed).join(' '), root }), 'warning');
 }
 
 // Replaces the outdated files of `key`; resolves whether it replaced them all.

@@ -1,6 +1,8 @@
 #include "app/models/models_folder_move.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <optional>
@@ -52,6 +54,14 @@ bool lies_within(const fs::path& inner, const fs::path& outer) {
     }
 }
 
+// Whether the user may remove the entry `name` of the open folder `parent`: it is theirs,
+// in a folder they may change (a root another user installed may be neither).
+bool may_remove(int parent, const std::string& name) {
+    struct stat info {};
+    return ::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_uid == ::geteuid() &&
+           ::faccessat(parent, ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 // Moves one model folder; nothing when it moved, else the text for `errors`. Every step
 // names an entry inside a root held open and follows no link: a models root may be shared
 // with users who could plant one.
@@ -61,7 +71,8 @@ std::optional<std::string> move_one(std::string_view name, const fs::path& old_r
     const fs::path source = old_root / label;
     if (!entry_exists(source)) return std::nullopt;
     const fs::path destination = new_root / label;
-    if (entry_exists(destination)) return label + ": 目标已存在，跳过（不覆盖）";
+    if (entry_exists(destination))
+        return label + ": 目标已存在，跳过（不覆盖）；旧目录留在 " + files::path_text(source);
     std::error_code ec;
     fs::create_directories(new_root, ec);
     if (ec) return label + ": 无法创建目标目录 " + files::path_text(new_root) + ": " + os_error_text(ec);
@@ -82,8 +93,13 @@ std::optional<std::string> move_one(std::string_view name, const fs::path& old_r
         return label + ": 搬移失败 cannot copy a folder into itself: " + files::path_text(destination);
     if (Status copied = files::copy_folder(from.value().get(), to.value().get(), label, source); !copied)
         return label + ": 搬移失败 " + copied.error();
-    if (Status removed = files::remove_own_folder(from.value().get(), label, source); !removed)
+    if (Status removed = files::remove_own_folder(from.value().get(), label, source); !removed) {
+        // A folder the user may not remove stays, and they are not asked to remove it.
+        if (!may_remove(from.value().get(), label))
+            return label + ": 已复制到新位置；旧目录 " + files::path_text(source) + " 不是你可以删除的，留在原处: " +
+                   removed.error();
         return label + ": 已复制到新位置但删除旧目录失败（请手动删 " + files::path_text(source) + "）: " + removed.error();
+    }
     ++report.moved_dirs;
     report.moved_bytes += bytes;
     log::info(log::kAppTarget, "[ModelsPath] copied+removed " + source.string() + " -> " + destination.string());

@@ -66,21 +66,43 @@ std::optional<std::string> reply_error(const Json& reply) {
     return std::nullopt;
 }
 
-// Polls the microphone task until it is done, or stopped by the user; the last reply
-// (whose `text` is the final text) or the error.
+// Whether a stop's reply says that the words captured before it are still being decoded:
+// the task goes on, and its polls hand them out until it is done.
+bool still_decoding(const Json& reply) {
+    return reply.is_object() && reply.value("done", Json(true)) == Json(false);
+}
+
+// Whether a poll reply carries news: settled words, or other words heard so far.
+bool carries_words(const Json& reply, std::string& last_partial) {
+    if (!reply.is_object()) return false;
+    const auto chunks = reply.find("chunks");
+    const bool settled = chunks != reply.end() && chunks->is_array() && !chunks->empty();
+    std::string partial = voxloom::json::string_member(reply, "partial").value_or("");
+    const bool heard = partial != last_partial;
+    last_partial = std::move(partial);
+    return settled || heard;
+}
+
+// Polls the microphone task until it is done, or stopped by the user and decoded to the
+// end; the last reply (whose `text` is the final text) or the error.
 voxloom::Result<Json> poll_mic_task(const EngineHandle& engine, std::int64_t task_id, Clock::time_point deadline,
                                     const InterruptRequestsStop& stop, LiveDisplay& display) {
     const VoxlTimings& timings = voxl_timings();
     auto last_change = Clock::now();
     std::optional<std::uint32_t> last_progress;
+    std::string last_partial;
+    bool stopped_decoding = false;  // stopped, and the engine still decodes what came before
     for (;;) {
-        if (stop.stop_requested()) {
+        if (stop.stop_requested() && !stopped_decoding) {
             auto stopped = engine_request(engine, Json{{"command", "stop_mic_stream"}, {"task_id", task_id}});
             if (!stopped) return voxloom::make_error(stopped.error());
             const Json& reply = stopped.value().value;
             show_reply(display, reply);
             if (auto error = reply_error(reply)) return voxloom::make_error(*error);
-            return Json(reply);
+            if (!still_decoding(reply)) return Json(reply);
+            // The capture has ended: the decoded words are what changes from here.
+            stopped_decoding = true;
+            last_change = Clock::now();
         }
         if (Clock::now() > deadline) return voxloom::make_error("timed out waiting for the engine");
         auto polled = engine_request(engine, Json{{"command", "poll_mic"}, {"task_id", task_id}});
@@ -91,6 +113,7 @@ voxloom::Result<Json> poll_mic_task(const EngineHandle& engine, std::int64_t tas
             last_progress = progress;
             last_change = Clock::now();
         }
+        if (carries_words(reply, last_partial)) last_change = Clock::now();
         if (reply.is_object() && reply.value("done", Json()) == Json(true)) {
             if (auto error = reply_error(reply)) return voxloom::make_error(*error);
             return Json(reply);
@@ -102,7 +125,7 @@ voxloom::Result<Json> poll_mic_task(const EngineHandle& engine, std::int64_t tas
             return voxloom::make_error("engine stopped making progress for " + long_duration(timings.stall_limit_ms));
         }
         const auto pause_end = Clock::now() + timings.poll_interval_ms;
-        while (Clock::now() < pause_end && !stop.stop_requested())
+        while (Clock::now() < pause_end && (stopped_decoding || !stop.stop_requested()))
             std::this_thread::sleep_for(std::min<Clock::duration>(kStopCheck, pause_end - Clock::now()));
     }
 }

@@ -8,6 +8,7 @@
 #include "common/process/start_error.h"
 #include "common/text.h"
 #include "voxl/console/console_output.h"
+#include "voxl/models/model_catalog.h"
 
 namespace voxl {
 namespace {
@@ -57,24 +58,31 @@ std::string whole_percent(double value) {
     return buffer;
 }
 
-using EchoRule = std::optional<std::string> (*)(const Json& line, bool& all_ok);
+using EchoRule = std::optional<std::string> (*)(const Json& line, DownloadOutcome& outcome);
 
-std::optional<std::string> echo_stage(const Json& line, bool&) {
+std::optional<std::string> echo_stage(const Json& line, DownloadOutcome&) {
     if (const auto message = voxloom::json::string_member(line, "message")) return "  " + *message;
     return std::nullopt;
 }
 
-std::optional<std::string> echo_progress(const Json& line, bool&) {
+std::optional<std::string> echo_progress(const Json& line, DownloadOutcome&) {
     const auto percent = progress_percent(line);
     if (!percent) return std::nullopt;
     const std::string file = voxloom::json::string_member(line, "file").value_or("");
     return "\r  " + file + " " + whole_percent(*percent) + "%   ";
 }
 
-std::optional<std::string> echo_skip(const Json&, bool&) { return "  already installed, nothing to do"; }
+std::optional<std::string> echo_skip(const Json&, DownloadOutcome&) { return "  already installed, nothing to do"; }
 
-std::optional<std::string> note_complete(const Json& line, bool& all_ok) {
-    all_ok = voxloom::json::bool_member(line, "all_ok").value_or(false);
+std::optional<std::string> note_complete(const Json& line, DownloadOutcome& outcome) {
+    outcome.all_ok = voxloom::json::bool_member(line, "all_ok").value_or(false);
+    return std::nullopt;
+}
+
+// The caller tells the user why nothing was installed; other error lines are not shown.
+std::optional<std::string> note_in_progress(const Json& line, DownloadOutcome& outcome) {
+    if (voxloom::json::bool_member(line, "in_progress").value_or(false))
+        if (auto message = voxloom::json::string_member(line, "message")) outcome.in_progress = std::move(message);
     return std::nullopt;
 }
 
@@ -83,13 +91,14 @@ struct DownloadLineType {
     EchoRule rule;
 };
 
-// Lines of any other type (the script's own errors among them) are not shown.
+// Lines of any other type are not shown, nor the script's own errors.
 constexpr DownloadLineType kDownloadLineTypes[] = {
     {"stage", echo_stage},
     {"progress", echo_progress},
     {"file", echo_progress},
     {"skip", echo_skip},
     {"complete", note_complete},
+    {"error", note_in_progress},
 };
 
 }  // namespace
@@ -151,6 +160,20 @@ std::string missing_files_text(const ModelCheck& check) {
     return std::to_string(others) + " missing, " + std::to_string(check.outdated) + " outdated";
 }
 
+std::vector<std::string> present_model_keys() {
+    std::vector<std::string> keys;
+    const auto reply = run_model_downloader({"check-all"});
+    if (!reply) return keys;
+    const auto results = reply.value().find("results");
+    if (results == reply.value().end() || !results->is_object()) return keys;
+    for (const ModelCatalogEntry& entry : MODEL_CATALOG) {
+        const auto item = results->find(std::string(entry.key));
+        if (item != results->end() && voxloom::json::bool_member(*item, "present").value_or(false))
+            keys.emplace_back(entry.key);
+    }
+    return keys;
+}
+
 voxloom::Result<RefreshOutcome> refresh_model(const std::string& key) {
     auto reply = run_model_downloader({"refresh", key});
     if (!reply) return voxloom::make_error(reply.error());
@@ -158,6 +181,9 @@ voxloom::Result<RefreshOutcome> refresh_model(const std::string& key) {
     if (voxloom::json::string_member(value, "type") != "refresh_result")
         return voxloom::make_error(voxloom::json::string_member(value, "message").value_or("refresh gave no result"));
     RefreshOutcome outcome;
+    if (const auto present = value.find("present_keys"); present != value.end() && present->is_array())
+        for (const Json& item : *present)
+            if (item.is_string()) outcome.present_keys.push_back(item.get<std::string>());
     const Json* results = value.contains("results") ? &value["results"] : nullptr;
     if (!results || !results->is_object() || !results->contains(key) || !(*results)[key].is_object()) return outcome;
     const Json& entry = (*results)[key];
@@ -167,30 +193,30 @@ voxloom::Result<RefreshOutcome> refresh_model(const std::string& key) {
     return outcome;
 }
 
-std::optional<std::string> download_line_echo(const Json& line, bool& all_ok) {
+std::optional<std::string> download_line_echo(const Json& line, DownloadOutcome& outcome) {
     const auto type = voxloom::json::string_member(line, "type");
     if (!type) return std::nullopt;
     for (const DownloadLineType& row : kDownloadLineTypes)
-        if (row.type == *type) return row.rule(line, all_ok);
+        if (row.type == *type) return row.rule(line, outcome);
     return std::nullopt;
 }
 
-voxloom::Result<bool> download_model(const std::string& key) {
+voxloom::Result<DownloadOutcome> download_model(const std::string& key) {
     const voxloom::ChildCommand command = downloader_command({"download", key});
-    bool all_ok = false;
+    DownloadOutcome outcome;
     voxloom::RunOptions options;
     // Standard error has no handler: it goes to /dev/null, so the script can never block on it.
     options.on_stdout_line = [&](std::string_view text) {
         const auto line = json_object_line(text);
         if (!line) return;
-        if (const auto echo = download_line_echo(*line, all_ok)) eprint_line(*echo);
+        if (const auto echo = download_line_echo(*line, outcome)) eprint_line(*echo);
     };
     const auto run = voxloom::run_process(command, options);
     if (!run)
         return voxloom::make_error("failed to start downloader: " +
                                    voxloom::start_error_cause(run.error(), command.program));
     eprint_line("");
-    return all_ok;
+    return outcome;
 }
 
 }  // namespace voxl

@@ -35,7 +35,13 @@ struct RefreshOutcome {
     // Another download of the key's files holds its folder: nothing was replaced, and that
     // download replaces them itself.
     bool in_progress = false;
+    // The catalog keys a file of which the models root holds, whole or not.
+    std::vector<std::string> present_keys;
 };
+
+// The catalog keys whose models the models root in use holds, whole or not ("check-all"'s
+// `present`), in catalog order; nothing when the script cannot tell.
+std::vector<std::string> present_model_keys();
 
 // "refresh" `key`: the files of `key` that an earlier version installed are replaced from
 // the engine folder (no download). Errors as run_model_downloader.
@@ -58,13 +64,21 @@ voxloom::Result<voxloom::Json> run_model_downloader(const std::vector<std::strin
 // "check" `key`.
 voxloom::Result<ModelCheck> check_model(const std::string& key, DownloaderLimit limit = std::nullopt);
 
+struct DownloadOutcome {
+    // The script's last "complete" line says `all_ok` (false without one).
+    bool all_ok = false;
+    // The script's reason when another download of the key held its folder, so that
+    // nothing was installed.
+    std::optional<std::string> in_progress;
+};
+
 // "download" `key`, echoing its stages and progress on standard error (whatever --quiet
-// says) and closing with one empty line. True when the script's last "complete" line says
-// `all_ok`; false without one. Error: "failed to start downloader: {system error}".
-voxloom::Result<bool> download_model(const std::string& key);
+// says) and closing with one empty line. Error: "failed to start downloader: {system error}".
+voxloom::Result<DownloadOutcome> download_model(const std::string& key);
 
 // What one line of the download's output shows on standard error (a line of its own), or
-// nothing; a "complete" line sets `all_ok`.
-std::optional<std::string> download_line_echo(const voxloom::Json& line, bool& all_ok);
+// nothing; a "complete" line sets `all_ok`, an error line of a download in progress
+// `in_progress`.
+std::optional<std::string> download_line_echo(const voxloom::Json& line, DownloadOutcome& outcome);
 
 }  // namespace voxl

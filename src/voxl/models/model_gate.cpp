@@ -1,6 +1,10 @@
 #include "voxl/models/model_gate.h"
 
+#include <string>
+#include <vector>
+
 #include "common/config.h"
+#include "common/files.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/console_question.h"
 #include "voxl/console/exit_code.h"
@@ -32,8 +36,9 @@ int refresh(const std::string& key, const std::string& label, const GlobalOption
     }
     print_error(label + " is outdated and could not be updated: " +
                 (outcome ? outcome.value().errors : outcome.error()));
-    for (const std::string& line : own_root_advice(voxloom::config::models_root(), "<dir>", {key}))
-        eprint_line(line);
+    // The roads install every model the root holds, so that the next run finds them all.
+    const std::vector<std::string> keys = road_keys(outcome ? outcome.value().present_keys : std::vector<std::string>{}, {key});
+    for (const std::string& line : own_root_advice(voxloom::config::models_root(), "<dir>", keys)) eprint_line(line);
     return kExitFailure;
 }
 
@@ -41,13 +46,14 @@ int refresh(const std::string& key, const std::string& label, const GlobalOption
 // user configured: an install, which is a download only in the last case.
 int install(const std::string& key, const std::string& label) {
     eprint_line("voxl: installing " + label + " ...");
-    const auto all_ok = download_model(key);
-    if (!all_ok) {
-        print_error(all_ok.error());
+    const auto outcome = download_model(key);
+    if (!outcome) {
+        print_error(outcome.error());
         return kExitFailure;
     }
-    if (!all_ok.value()) {
-        print_error("installation of " + label + " did not complete");
+    if (!outcome.value().all_ok) {
+        print_error(outcome.value().in_progress ? *outcome.value().in_progress
+                                                : "installation of " + label + " did not complete");
         return kExitModelMissing;
     }
     return kExitSuccess;
@@ -69,11 +75,20 @@ int ensure_model_installed(const std::string& key, const std::string& label, con
     if (check.value().installed) return kExitSuccess;
     const std::size_t missing = check.value().missing.size();
     if (missing > 0 && check.value().outdated == missing) return refresh(key, label, globals);
-
+    // No install can write into a root the user cannot write: the roads lead to one they can.
+    const auto root = voxloom::config::models_root();
+    const bool writable = root_is_writable(root);
     if (globals.offline) {
         print_error(not_installed(label, missing) + " and --offline was given");
-        eprint_line("  run 'voxl models pull " + key + "' first");
+        if (writable) eprint_line("  run 'voxl models pull " + key + "' first");
+        else print_own_root_advice({key});
         return kExitDownloadRefused;
+    }
+    if (!writable) {
+        print_error(not_installed(label, missing) + ", and the models folder " + voxloom::files::path_text(root) +
+                    " cannot be written");
+        print_own_root_advice({key});
+        return kExitFailure;
     }
     if (globals.yes || globals.quiet) return install(key, label);
 

@@ -21,7 +21,8 @@ struct GateConsole {
 };
 
 // 0 when `key` is (now) installed; otherwise the code the caller returns at once:
-// 1 the check or the download could not run (or the answer could not be read),
+// 1 the check or the download could not run (or the answer could not be read), or the
+//   models root is one the user cannot write (the roads to one they can are printed),
 // 3 the download did not complete,
 // 4 a download is needed but may not happen (--offline, no console, declined).
 // `label` names the model in messages ("transcription model 'x_asr_zh_en'"); `key` is

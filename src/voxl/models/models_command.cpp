@@ -222,6 +222,7 @@ int models_pull(const std::vector<std::string>& keys, const GlobalOptions& globa
         return kExitUsage;
     }
     int code = kExitSuccess;
+    bool incomplete = false;  // an install failed for a reason of its own (not another download)
     for (const std::string& key : keys) {
         if (auto check = check_model(key); check && check.value().installed) {
             if (!globals.quiet) eprint_line(key + " is already installed");
@@ -231,12 +232,17 @@ int models_pull(const std::vector<std::string>& keys, const GlobalOptions& globa
         if (!done) {
             print_error(done.error());
             code = kExitFailure;
-        } else if (!done.value()) {
-            print_error(key + " did not install completely");
+        } else if (!done.value().all_ok) {
+            print_error(done.value().in_progress ? *done.value().in_progress : key + " did not install completely");
+            if (!done.value().in_progress) incomplete = true;
             code = kExitFailure;
         } else if (!globals.quiet) {
             eprint_line(key + " installed");
         }
+    }
+    if (const auto root = voxloom::config::models_root(); incomplete && !root_is_writable(root)) {
+        eprint_line("  the models folder " + path_text(root) + " cannot be written;");
+        print_own_root_advice(keys);
     }
     return code;
 }
@@ -373,9 +379,19 @@ struct FolderMoves {
     std::vector<std::string> lines;   // one per folder, for standard error
     std::vector<std::string> moved;   // names now in the new root
     std::vector<std::string> failed;  // names that could not be moved
-    std::vector<std::string> failed_keys;
+    std::vector<std::string> failed_keys;  // the keys whose files those folders may hold
     bool new_root_has_models = false;  // a model folder is in the new root afterwards
 };
+
+// The keys of `candidates` that `present` names, or all of them when `present` is empty
+// (the script could not tell).
+std::vector<std::string> held_among(const std::vector<std::string>& candidates, const std::vector<std::string>& present) {
+    if (present.empty()) return candidates;
+    std::vector<std::string> held;
+    for (const std::string& key : candidates)
+        if (std::find(present.begin(), present.end(), key) != present.end()) held.push_back(key);
+    return held.empty() ? candidates : held;
+}
 
 // Renames each model folder of `old_root` that `new_root` lacks into it (a rename only,
 // never a copy). Only folders of the user's own move; nothing on the way follows a link.
@@ -392,7 +408,8 @@ FolderMoves move_model_folders(const fs::path& old_root, const fs::path& new_roo
         const std::string name(folder.name);
         if (!voxloom::files::has_entry(from.value().get(), name)) continue;
         if (voxloom::files::has_entry(to.value().get(), name)) {
-            moves.lines.push_back("  " + name + ": target exists, skipped");
+            moves.lines.push_back("  " + name + ": target exists, skipped; the old one stays in " +
+                                  path_text(old_root / name));
             continue;
         }
         const auto moved = voxloom::files::move_own_folder(from.value().get(), to.value().get(), name, old_root / name);
@@ -401,7 +418,8 @@ FolderMoves move_model_folders(const fs::path& old_root, const fs::path& new_roo
             moves.moved.push_back(name);
             continue;
         }
-        moves.lines.push_back("  " + name + ": could not move (" + moved.error() + ")");
+        moves.lines.push_back("  " + name + ": could not move (" + moved.error() + "); it stays in " +
+                              path_text(old_root / name));
         moves.failed.push_back(name);
         moves.failed_keys.insert(moves.failed_keys.end(), folder.keys.begin(), folder.keys.end());
     }
@@ -454,12 +472,15 @@ int models_set_path(const ParsedArgs& parsed, const GlobalOptions& globals) {
     // reach is never stored in place of one that holds the models.
     FolderMoves moves;
     if (!no_move && can_examine(old_root) && !same_path(old_root, target)) moves = move_model_folders(old_root, target);
+    // The models the old root still holds, asked while it is the root in use.
+    const std::vector<std::string> present = moves.failed.empty() ? std::vector<std::string>{} : present_model_keys();
+    const std::string new_root = shell_word(path_text(target));
     if (!moves.failed.empty() && !moves.new_root_has_models) {
         print_error("no model folder could be moved from " + path_text(old_root) + " to " + path_text(target) +
                     ", so the models root stays " + path_text(old_root));
         for (const std::string& line : moves.lines) eprint_line(line);
-        for (const std::string& line : own_root_advice(old_root, shell_word(path_text(target)), moves.failed_keys))
-            eprint_line(line);
+        const std::vector<std::string> keys = road_keys(present.empty() ? moves.failed_keys : present, {});
+        for (const std::string& line : own_root_advice(old_root, new_root, keys)) eprint_line(line);
         return kExitFailure;
     }
     if (auto saved = voxloom::config::save_models_root(target); !saved) {
@@ -471,11 +492,14 @@ int models_set_path(const ParsedArgs& parsed, const GlobalOptions& globals) {
     for (const std::string& line : moves.lines) eprint_line(line);
     if (!moves.moved.empty()) eprint_line("moved " + std::to_string(moves.moved.size()) + " model dir(s)");
     if (!moves.failed.empty()) {
-        // The new root is in use; what stayed behind is installed anew or copied over.
-        eprint_line("  install what could not be moved: voxl models pull " + joined(moves.failed_keys, " "));
+        // The new root is in use; what stayed behind is installed anew, or copied over and
+        // brought up to date.
+        const std::string pull = pull_command(road_keys(held_among(moves.failed_keys, present), {}));
+        eprint_line("  install what could not be moved: " + pull);
+        std::vector<fs::path> sources;
         for (const std::string& name : moves.failed)
-            if (!name.empty()) eprint_line("  or copy it: cp -a " + shell_word(path_text(old_root / name)) + " " +
-                        shell_word(path_text(target)) + "/");
+            if (!name.empty()) sources.push_back(old_root / name);
+        if (!sources.empty()) eprint_line("  or copy it: " + copy_command(sources, new_root) + " && " + pull);
     }
     if (!globals.quiet) {
         eprint_line("");

@@ -1,6 +1,15 @@
 #include "voxl/models/root_advice.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "common/config.h"
 #include "common/files.h"
+#include "voxl/console/console_output.h"
+#include "voxl/models/model_catalog.h"
+#include "voxl/models/model_downloader.h"
 
 namespace voxl {
 
@@ -13,18 +22,56 @@ std::string shell_word(std::string_view text) {
     return word + "'";
 }
 
-std::vector<std::string> own_root_advice(const std::filesystem::path& old_root, const std::string& new_root,
-                                         const std::vector<std::string>& keys) {
+std::vector<std::string> road_keys(const std::vector<std::string>& present, const std::vector<std::string>& needed) {
+    std::vector<std::string> all = present;
+    all.insert(all.end(), needed.begin(), needed.end());
+    const auto has = [&](std::string_view key) { return std::find(all.begin(), all.end(), key) != all.end(); };
+    std::vector<std::string> keys;
+    for (const ModelCatalogEntry& entry : MODEL_CATALOG)
+        if (has(entry.key)) keys.emplace_back(entry.key);
+    for (const std::string& key : all)
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    return keys;
+}
+
+std::string pull_command(const std::vector<std::string>& keys) {
     std::string pull = "voxl models pull";
     for (const std::string& key : keys) pull += " " + key;
     if (keys.empty()) pull += " <key>...";
-    const std::string copy_from = shell_word(voxloom::files::path_text(old_root) + "/.");
+    return pull;
+}
+
+std::string copy_command(const std::vector<std::filesystem::path>& sources, const std::string& new_root) {
+    // The copies are the user's to write: a mode kept from a root only its owner may
+    // change (0555) would leave them read-only.
+    std::string command = "cp -R --no-preserve=mode";
+    for (const std::filesystem::path& source : sources) command += " " + shell_word(voxloom::files::path_text(source));
+    return command + " " + new_root + "/";
+}
+
+std::vector<std::string> own_root_advice(const std::filesystem::path& old_root, const std::string& new_root,
+                                         const std::vector<std::string>& keys) {
+    const std::string pull = pull_command(keys);
     return {
-        "  to use a models folder you can write, start it empty and install the models you use into it:",
+        "  to use a models folder you can write, start it empty and install the models into it:",
         "    voxl models set-path " + new_root + " --no-move && " + pull,
-        "  or copy the models there first and then choose it:",
-        "    mkdir -p " + new_root + " && cp -a " + copy_from + " " + new_root + "/ && voxl models set-path " + new_root,
+        "  or copy the models there first, choose it and bring them up to date:",
+        "    mkdir -p " + new_root + " && " + copy_command({old_root / "."}, new_root) + " && voxl models set-path " +
+            new_root + " --no-move && " + pull,
     };
+}
+
+bool root_is_writable(const std::filesystem::path& root) {
+    std::filesystem::path folder = root;
+    std::error_code ec;
+    while (!std::filesystem::exists(std::filesystem::symlink_status(folder, ec)) && folder.has_relative_path())
+        folder = folder.parent_path();
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+void print_own_root_advice(const std::vector<std::string>& keys) {
+    const std::vector<std::string> all = road_keys(present_model_keys(), keys);
+    for (const std::string& line : own_root_advice(voxloom::config::models_root(), "<dir>", all)) eprint_line(line);
 }
 
 }  // namespace voxl

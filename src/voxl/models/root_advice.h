@@ -1,7 +1,9 @@
 #pragma once
 // What to do when the models root in use cannot take files (it is read-only, on another
 // disk than the chosen one, or holds entries that are not the user's): the two roads to a
-// models root the user can write that holds models.
+// models root the user can write that holds every model the old one held, each ending
+// with `voxl models pull`, which installs what is not there yet and names every model in
+// place.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,10 +15,30 @@ namespace voxl {
 // leaves alone, else in single quotes.
 std::string shell_word(std::string_view text);
 
+// The keys a road installs: `present` (the keys whose models the old root holds) and
+// `needed`, each once, catalog keys in catalog order before any other.
+std::vector<std::string> road_keys(const std::vector<std::string>& present, const std::vector<std::string>& needed);
+
+// "voxl models pull K1 K2 ..." ("<key>..." without keys).
+std::string pull_command(const std::vector<std::string>& keys);
+
+// A copy of the folders `sources` into the folder `new_root` (a shell word) that its user
+// can write, whatever the modes of the sources: "cp -R --no-preserve=mode SRC... NEW/".
+std::string copy_command(const std::vector<std::filesystem::path>& sources, const std::string& new_root);
+
 // Indented lines for standard error: start `new_root` empty and install `keys` into it,
-// or copy `old_root` there and choose it. `new_root` is a word of the command line as the
-// user would type it ("<dir>" where the user has not named one yet).
+// or copy `old_root` there, choose it and install what the copy lacks. `new_root` is a
+// word of the command line as the user would type it ("<dir>" where the user has not named
+// one yet).
 std::vector<std::string> own_root_advice(const std::filesystem::path& old_root, const std::string& new_root,
                                          const std::vector<std::string>& keys);
+
+// Whether the user may add entries to `root`, or, while it does not exist, to the nearest
+// folder above it that does (where it would be made).
+bool root_is_writable(const std::filesystem::path& root);
+
+// The roads of own_root_advice to "<dir>" for `keys` and every model the models root in
+// use holds, on standard error.
+void print_own_root_advice(const std::vector<std::string>& keys);
 
 }  // namespace voxl

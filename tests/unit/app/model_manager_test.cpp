@@ -468,7 +468,7 @@ TEST_F(ModelsRootTest, set_models_path_moves_the_model_folders_it_may) {
                            {"old_path", old_root.string()},
                            {"moved_dirs", 2},
                            {"moved_bytes", 8},
-                           {"errors", {"vad: 目标已存在，跳过（不覆盖）"}}}));
+                           {"errors", {"vad: 目标已存在，跳过（不覆盖）；旧目录留在 " + (old_root / "vad").string()}}}));
     EXPECT_EQ(vt::read_file(new_root / "asr" / "x_asr_zh_en" / "a.bin"), "12345");
     EXPECT_FALSE(fs::exists(old_root / "asr"));
     EXPECT_EQ(vt::read_file(old_root / "vad" / "vad.json"), "old");  // never merged or overwritten
@@ -547,7 +547,8 @@ TEST_F(ModelsRootTest, folders_another_user_planted_are_copied_without_following
     const fs::path link = old_root / "asr" / "x_asr_zh_en" / "b.bin";
     EXPECT_EQ(reply.value("errors", Json()),
               (Json{"asr: 搬移失败 refusing " + link.string() + ": it is a symbolic link",
-                    "plda: 已复制到新位置但删除旧目录失败（请手动删 " + (old_root / "plda").string() + "）: refusing " +
+                    // The user is not told to remove what is not theirs to remove.
+                    "plda: 已复制到新位置；旧目录 " + (old_root / "plda").string() + " 不是你可以删除的，留在原处: refusing " +
                         (old_root / "plda").string() + ": it belongs to another user (uid 4343)"}))
         << reply.dump();
     EXPECT_EQ(reply.value("moved_dirs", 9), 0);

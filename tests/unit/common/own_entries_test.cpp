@@ -100,6 +100,13 @@ TEST(own_entries, a_tree_of_our_own_is_copied_with_its_modes_then_removed_whole)
     vt::write_file(models / "asr" / "en-us" / "mdef", "acoustic");
     vt::write_file(models / "asr" / "run me", "#!");
     fs::permissions(models / "asr" / "run me", fs::perms::owner_all);
+    // Read-only parts, as in a root installed for others to read: the copies are writable
+    // by their owner, so that the copy can be brought up to date.
+    const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(models / "asr" / "en-us" / "mdef", read_only);
+    fs::permissions(models / "asr" / "en-us", read_only | exec);
+    fs::permissions(models / "asr", read_only | exec);
     fs::create_directories(dir / "new root");
     UniqueFd root = open_or_fail(models);
     UniqueFd target = open_or_fail(dir / "new root");
@@ -107,8 +114,14 @@ TEST(own_entries, a_tree_of_our_own_is_copied_with_its_modes_then_removed_whole)
     ASSERT_TRUE(files::copy_folder(root.get(), target.get(), "asr", models / "asr").ok());
     EXPECT_EQ(vt::read_file(dir / "new root" / "asr" / "en-us" / "mdef"), "acoustic");
     EXPECT_EQ(fs::status(dir / "new root" / "asr" / "run me").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(dir / "new root" / "asr" / "en-us" / "mdef").permissions(), read_only | fs::perms::owner_write);
+    for (const char* folder : {"asr", "asr/en-us"})
+        EXPECT_EQ(fs::status(dir / "new root" / folder).permissions(), read_only | exec | fs::perms::owner_write)
+            << folder;
     const Status again = files::copy_folder(root.get(), target.get(), "asr", models / "asr");
     EXPECT_FALSE(again.ok()) << "an existing copy is never merged into";
+    fs::permissions(models / "asr", fs::perms::owner_all);
+    fs::permissions(models / "asr" / "en-us", fs::perms::owner_all);
 
     ASSERT_TRUE(files::remove_own_folder(root.get(), "asr", models / "asr").ok());
     EXPECT_FALSE(fs::exists(models / "asr"));

@@ -133,7 +133,8 @@ TEST_F(FakeDownloader, download_echoes_progress_and_reports_all_ok) {
         vt::StreamCapture err(2);
         const auto result = voxl::download_model("vad");
         ASSERT_TRUE(result.ok()) << result.error();
-        EXPECT_EQ(result.value(), c.all_ok);
+        EXPECT_EQ(result.value().all_ok, c.all_ok);
+        EXPECT_EQ(result.value().in_progress, std::nullopt);
         if (std::string(c.scenario) == "missing") {
             // Stages, progress (percent 42.5 shows as 42, ties to even; `progress` when
             // there is no `percent`; nothing without either), the skip line; the script's
@@ -218,11 +219,17 @@ TEST_F(FakeDownloader, gate_decides_by_flags_console_and_answer) {
          false, std::nullopt, 1, {"check", "refresh"},
          {"voxl: error: transcription model 'x_asr_zh_en' is outdated and could not be updated: cannot write "
           "/models/x_asr_zh_en/clustering.json.partial: [Errno 30] Read-only file system",
-          "  to use a models folder you can write, start it empty and install the models you use into it:",
-          "    voxl models set-path <dir> --no-move && voxl models pull x_asr_zh_en",
-          "  or copy the models there first and then choose it:",
-          "    mkdir -p <dir> && cp -a " + voxl::shell_word(voxloom::config::models_root().string() + "/.") +
-              " <dir>/ && voxl models set-path <dir>"}},
+          // Every model the root holds, so that the next run finds them all in the new one.
+          "  to use a models folder you can write, start it empty and install the models into it:",
+          "    voxl models set-path <dir> --no-move && voxl models pull x_asr_zh_en wespeaker plda",
+          "  or copy the models there first, choose it and bring them up to date:",
+          "    mkdir -p <dir> && cp -R --no-preserve=mode " +
+              voxl::shell_word(voxloom::config::models_root().string() + "/.") +
+              " <dir>/ && voxl models set-path <dir> --no-move && voxl models pull x_asr_zh_en wespeaker plda"}},
+        {"another download holds the folder: its reason", "download_busy", {.yes = true}, false, std::nullopt, 3,
+         {"check", "download"},
+         {"voxl: installing transcription model 'x_asr_zh_en' ...", "",
+          "voxl: error: another download of x_asr_zh_en is in progress; try again when it ends"}},
         {"check without JSON", "no_json", {.yes = true}, false, std::nullopt, 1, {"check"},
          {"voxl: error: model_downloader.py produced no JSON output.", "stdout: nothing to report here",
           "stderr: a complaint on stderr"}},
