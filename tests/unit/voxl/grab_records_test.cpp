@@ -280,7 +280,7 @@ TEST(grab_manifest, temporary_names_nobody_can_place_beforehand) {
     const fs::path manifest = dir / "manifest.jsonl";
     vt::write_file(dir / "other.txt", "another file\n");
     const std::string pid = std::to_string(::getpid());
-    for (const std::string& name : {"manifest.jsonl.tmp", "manifest.jsonl.tmp-" + pid + "-0", "manifest.jsonl.tmp-" + pid + "-1"})
+    for (const std::string& name : {std::string("manifest.jsonl.tmp"), "manifest.jsonl.tmp-" + pid + "-0", "manifest.jsonl.tmp-" + pid + "-1"})
         fs::create_symlink(dir / "other.txt", dir / name);
     for (int save = 0; save < 3; ++save) ASSERT_TRUE(voxl::save_manifest(manifest, {voxl::new_grab_record("u")}));
     EXPECT_EQ(vt::read_file(dir / "other.txt"), "another file\n");
