@@ -227,6 +227,25 @@ Result<UniqueFd> open_own_file(int folder, const std::string& name, const fs::pa
     return file;
 }
 
+Result<fs::path> follow_own_links(const fs::path& given) {
+    // As many links in a row as the system follows.
+    constexpr int kMaxLinkHops = 40;
+    std::error_code ec;
+    fs::path path = fs::absolute(given, ec);
+    if (ec) path = given;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat info {};
+        if (has_nul(path) || ::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+        if (info.st_uid != ::geteuid())
+            return make_error(refusing(hop == 0 ? given : path, "it is a symbolic link of another user (uid " +
+                                                                   std::to_string(info.st_uid) + ")"));
+        const fs::path target = fs::read_symlink(path, ec);
+        if (ec) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
 bool has_entry(int folder, const std::string& name) {
     struct stat info {};
     return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;

@@ -45,6 +45,14 @@ Result<UniqueFd> make_own_folder(int parent, const std::string& name, const std:
 Result<UniqueFd> open_own_file(int folder, const std::string& name, const std::filesystem::path& shown, bool create,
                                unsigned mode = 0644, bool* missing = nullptr);
 
+// `path` made absolute, with the links at its last component followed while they are the
+// running user's own (a link the user made names its target on purpose; one that another
+// user put into a folder both may write would send the write where that user chose). The
+// first link of another user is refused: "refusing PATH: it is a symbolic link of another
+// user (uid N)", PATH as given for the first component. Folders on the way are taken as
+// the caller names them.
+Result<std::filesystem::path> follow_own_links(const std::filesystem::path& path);
+
 // Whether `folder` holds an entry of any kind named `name` (a link counts, unfollowed).
 bool has_entry(int folder, const std::string& name);
 

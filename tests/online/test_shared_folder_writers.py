@@ -17,7 +17,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from tests.engine import support
+from tests.engine import ocr_fixtures, support
 from tests.fixtures import media_site
 from tests.online.in_netns import ADDRESS
 from tests.support.fake_cloud_service import FakeCloudService
@@ -30,6 +30,7 @@ FOLDERS = {"world 1777": (0o1777, 0), "group 2775": (0o2775, SHARED_GID)}
 GUESSED_PIDS = 300
 # What a grab of the page writes into the output folder (the page's entry is "clip (1)").
 GRAB_OUTPUTS = ["clip (1).md", "clip (1).srt", "clip (1).txt", "_index.md", "manifest.jsonl"]
+OCR_OUTPUTS = ["page.md", "page.txt", "page.json", "_index.md", "manifest.jsonl"]
 CUES = [("00:00.000", "00:02.000", "hello world"), ("00:02.000", "00:04.000", "a shared folder")]
 
 
@@ -150,6 +151,9 @@ class SharedFolderWriters(unittest.TestCase):
         grab = ["grab", clip, "-o", str(out), "--sleep", "0", "--no-asr", "--with-txt"]
         notes = self.work / "notes.txt"
         notes.write_text("Good morning, everyone.\n")
+        page = self.work / "page.png"
+        ocr_fixtures.line_image(page, "Shared folders keep their files")
+        ocr = ["ocr", str(page), "-o", str(out)]
         return [
             ("grab: manifest", grab, ["manifest.jsonl"], [], [],
              "refusing %s: it is a symbolic link of another user (uid %d)" % (out / "manifest.jsonl", OTHER_UID)),
@@ -170,6 +174,8 @@ class SharedFolderWriters(unittest.TestCase):
              ["shared_folder_talk.txt", "shared_folder_talk.srt"], None),
             ("translate", ["translate", str(notes), "--to", "zh", "-o", str(out / "notes.zh.txt")],
              ["notes.zh.txt"], ["notes.zh.txt"], ["notes.zh.txt"], None),
+            ("ocr: manifest", ocr, ["manifest.jsonl"], [], [], "refusing %s: it is a symbolic link" % (out / "manifest.jsonl")),
+            ("ocr: outputs", ocr, ["page.txt", "page.json", "_index.md"], OCR_OUTPUTS, OCR_OUTPUTS, None),
         ]
 
     def test_no_writer_acts_through_another_users_links(self):

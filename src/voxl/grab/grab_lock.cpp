@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kFolderLockName = ".voxl-grab.lock";
-// As many links in a row as the system follows.
-constexpr int kMaxLinkHops = 40;
 
 std::string held_elsewhere(const fs::path& file) {
     return "another voxl grab is already working on " + file.parent_path().string() + " (lock file " + file.string() + ")";
@@ -31,22 +29,10 @@ std::string cannot_lock(const fs::path& file, int error) {
 }  // namespace
 
 voxloom::Result<fs::path> resolved_manifest(const fs::path& manifest) {
+    auto followed = voxloom::files::follow_own_links(manifest);
+    if (!followed) return voxloom::make_error(followed.error());
+    const fs::path& path = followed.value();
     std::error_code ec;
-    fs::path path = fs::absolute(manifest, ec);
-    if (ec) path = manifest;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat info {};
-        if (voxloom::files::has_nul(path) || ::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
-        // A link the user made names the manifest on purpose; one another user put there
-        // (in a folder both may write) would have this run replace a file of its choosing.
-        if (info.st_uid != ::geteuid())
-            return voxloom::make_error("refusing " + voxloom::files::path_text(hop == 0 ? manifest : path) +
-                                       ": it is a symbolic link of another user (uid " + std::to_string(info.st_uid) +
-                                       ")");
-        const fs::path target = fs::read_symlink(path, ec);
-        if (ec) break;
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
     fs::path folder = fs::weakly_canonical(path.parent_path(), ec);
     if (ec) folder = path.parent_path().lexically_normal();
     return folder / path.filename();
