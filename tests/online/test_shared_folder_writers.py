@@ -174,6 +174,11 @@ class SharedFolderWriters(unittest.TestCase):
              ["shared_folder_talk.txt", "shared_folder_talk.srt"], None),
             ("translate", ["translate", str(notes), "--to", "zh", "-o", str(out / "notes.zh.txt")],
              ["notes.zh.txt"], ["notes.zh.txt"], ["notes.zh.txt"], None),
+            ("download: archive", ["download", talk, "-o", str(out)], [".voxl-download-archive.txt"], [], [],
+             "refusing %s: it is a symbolic link of another user (uid %d)" % (out / ".voxl-download-archive.txt",
+                                                                            OTHER_UID)),
+            ("download: partial files", ["download", talk, "-o", str(out)],
+             ["talk.mp3.part", "talk.mp3.ytdl", "talk.part", "talk.temp.mp3"], [], ["talk.mp3"], None),
             ("ocr: manifest", ocr, ["manifest.jsonl"], [], [], "refusing %s: it is a symbolic link" % (out / "manifest.jsonl")),
             ("ocr: outputs", ocr, ["page.txt", "page.json", "_index.md"], OCR_OUTPUTS, OCR_OUTPUTS, None),
         ]
