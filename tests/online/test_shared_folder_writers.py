@@ -165,7 +165,7 @@ class SharedFolderWriters(unittest.TestCase):
             ("grab: _raw/<key>", grab, ["_raw/clip-1/"], [], [],
              "refusing %s: it is a symbolic link" % (out / "_raw" / "clip-1")),
             ("grab: outputs", grab, GRAB_OUTPUTS[:-1], GRAB_OUTPUTS, GRAB_OUTPUTS, None),
-            ("grab --no-subs: manifest and _raw", ["grab", talk, "-o", str(out), "--sleep", "0", "--no-subs"],
+            ("grab --no-subs: manifest and _raw", ["-y", "grab", talk, "-o", str(out), "--sleep", "0", "--no-subs"],
              ["manifest.jsonl", "_raw/"], [], [],
              "refusing %s: it is a symbolic link of another user (uid %d)" % (out / "manifest.jsonl", OTHER_UID)),
             ("transcribe", ["-y", "transcribe", str(self.speech), "-f", "text", "-f", "srt", "-o", str(out)],
@@ -203,6 +203,20 @@ class SharedFolderWriters(unittest.TestCase):
                     for file in written:
                         info = (out / file).lstat()
                         self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0, file)
+
+    def test_a_manifest_link_of_the_users_own_is_written_through(self):
+        self.fresh_work()
+        out = self.shared_folder("group 2775")
+        mine = self.work / "mine"
+        mine.mkdir()
+        os.symlink("../mine/state.jsonl", out / "manifest.jsonl")
+        run = self.voxl("grab", self.site.url("clip.html"), "-o", str(out), "--sleep", "0", "--no-asr")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertTrue((out / "manifest.jsonl").is_symlink())
+        self.assertIn('"status":"done"', (mine / "state.jsonl").read_text(encoding="utf-8"))
+        # Its lock lies beside the file the link leads to, where a run naming that file looks.
+        self.assertTrue((mine / "state.jsonl.lock").is_file())
+
 
 if __name__ == "__main__":
     unittest.main()
