@@ -14,13 +14,16 @@ import os
 import stat
 import subprocess
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
 from tests.engine import ocr_fixtures, support
+from tests.harness.test_voxloom_cmd_engine import Harness
 from tests.fixtures import media_site
 from tests.online.in_netns import ADDRESS
 from tests.support.fake_cloud_service import FakeCloudService
+from tests.support.ports import ReservedPort
 
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 VOXL = BUILD_DIR / "voxl"
@@ -216,6 +219,43 @@ class SharedFolderWriters(unittest.TestCase):
         self.assertIn('"status":"done"', (mine / "state.jsonl").read_text(encoding="utf-8"))
         # Its lock lies beside the file the link leads to, where a run naming that file looks.
         self.assertTrue((mine / "state.jsonl.lock").is_file())
+
+
+    def test_a_link_download_into_a_shared_save_folder(self):
+        """The desktop program's link download (through voxloom-cmd) saves a page's media into
+        a folder named after its title inside the save folder: another user's link at that
+        name is refused by its path, in a save folder of 1777 and one of 2775."""
+        for kind in FOLDERS:
+            with self.subTest(folder=kind):
+                self.fresh_work()
+                home = self.work / "home"
+                home.mkdir()
+                save = home / "Downloads"
+                save.mkdir()
+                mode, group = FOLDERS[kind]
+                os.chown(save, 0, group)
+                os.chmod(save, mode)
+                self.plant_links(save, ["talk/"])
+                before = tree(self.victims)
+                port = ReservedPort()
+                self.addCleanup(port.close)
+                env = dict(self.env, HOME=str(home), XDG_CONFIG_HOME=str(home / "config"),
+                           XDG_DATA_HOME=str(home / "data"), VOXLOOM_ENGINE_PORT=str(port.port))
+                env.pop("VOXLOOM_CONFIG_DIR", None)
+                env.pop("VOXLOOM_COOKIES_FROM_BROWSER", None)
+                harness = Harness(env)
+                self.addCleanup(harness.close)
+                task = harness.ok("download_url", url=self.site.url("talk.mp3"), save_path=str(save),
+                                  audio_only=False)["task_id"]
+                deadline = time.monotonic() + 300
+                while True:
+                    result = harness.ok("get_download_result", task_id=task)
+                    if result["done"] or time.monotonic() > deadline:
+                        break
+                    time.sleep(0.5)
+                self.assertTrue(result["done"], "the download never finished")
+                self.assertIn("refusing %s: it is a symbolic link" % (save / "talk"), result["error"] or "", result)
+                self.assertEqual(tree(self.victims), before)
 
 
 if __name__ == "__main__":
