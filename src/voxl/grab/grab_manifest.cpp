@@ -15,6 +15,7 @@
 #include "common/files.h"
 #include "common/json.h"
 #include "common/os_error.h"
+#include "common/own_entries.h"
 #include "common/text.h"
 #include "voxl/console/console_output.h"
 
