@@ -43,6 +43,7 @@ from voxloom_engine import ocr
 from voxloom_engine import ocr_output
 from voxloom_engine.app_folders import engine_logs_folder
 from voxloom_engine.hardware import usable_cores
+from voxloom_engine.model_files import folder_writes
 
 
 def error_log():
@@ -171,20 +172,21 @@ def tesseract_version():
         return "tesseract"
 
 
-def write_outputs(out_dir, manifest, taken, path, kind, pages, langs, engine_name, seconds):
+def write_outputs(out_folder, manifest, taken, path, kind, pages, langs, engine_name, seconds):
+    out_dir = out_folder.path
     name = manifest.name_for(path)
     if not name or not os.path.isfile(os.path.join(out_dir, name + ".md")):
-        name = ocr_output.claim_name(out_dir, os.path.splitext(os.path.basename(path))[0], taken)
+        name = ocr_output.claim_name(out_folder, os.path.splitext(os.path.basename(path))[0], taken)
     text_chars = sum(len(p["text"]) for p in pages)
     meta = {"layout": overall_layout(pages), "engine": engine_name, "model": langs,
             "boxes": sum(len(p["lines"]) for p in pages), "chars": text_chars,
             "ocr_at": ocr_output.now_iso()}
     md_path = os.path.join(out_dir, name + ".md")
-    ocr_output.write_text(os.path.join(out_dir, name + ".txt"), ocr_output.plain_text(pages))
-    ocr_output.write_text(os.path.join(out_dir, name + ".json"),
+    ocr_output.write_text(out_folder, name + ".txt", ocr_output.plain_text(pages))
+    ocr_output.write_text(out_folder, name + ".json",
                           json.dumps(ocr_output.json_document(path, kind, pages, meta),
                                      ensure_ascii=False, indent=1) + "\n")
-    ocr_output.write_text(md_path, ocr_output.markdown(path, kind, pages, meta))
+    ocr_output.write_text(out_folder, name + ".md", ocr_output.markdown(path, kind, pages, meta))
     entry = dict(ocr_output.input_key(path))
     entry.update({"status": "done", "name": name, "md": name + ".md", "layout": meta["layout"],
                   "chars": text_chars, "pages": len(pages), "seconds": round(seconds, 3),
@@ -233,10 +235,14 @@ def execute(args):
         log_failure(["missing: " + ", ".join(missing)])
         return 3
 
-    os.makedirs(out_dir, exist_ok=True)
-    if os.path.dirname(manifest_path):
-        os.makedirs(os.path.dirname(manifest_path), exist_ok=True)
-    manifest = ocr_output.Manifest(manifest_path)
+    # The folders as the user names them; the files in them by name, following no link.
+    out_folder = folder_writes.open_root(out_dir, create=True)
+    manifest_folder = folder_writes.open_root(os.path.dirname(manifest_path), create=True)
+    try:
+        manifest = ocr_output.Manifest(manifest_folder, os.path.basename(manifest_path))
+    except folder_writes.RefusedPath as refused:
+        err_line("OCR_FAILED: %s" % refused)
+        return 1
     taken = manifest.names_in_use()
     engine_name = tesseract_version()
 
@@ -296,8 +302,12 @@ def execute(args):
                     entry.update({"status": "failed", "error": failed, "name": manifest.name_for(path)})
                     manifest.append(entry)
                     continue
-                md_path, entry = write_outputs(out_dir, manifest, taken, path, kind, pages, langs,
-                                               engine_name, time.monotonic() - started)
+                try:
+                    md_path, entry = write_outputs(out_folder, manifest, taken, path, kind, pages, langs,
+                                                   engine_name, time.monotonic() - started)
+                except folder_writes.RefusedPath as refused:
+                    run.failures.append((path, str(refused)))
+                    continue
                 run.info("%s -> %s (%d chars, %d page(s))" % (path, md_path, entry["chars"], entry["pages"]))
                 summary.append({"input": path, "status": "done", "md": md_path,
                                 "chars": entry["chars"], "pages": entry["pages"]})
@@ -306,7 +316,10 @@ def execute(args):
     finally:
         shutil.rmtree(work_root, ignore_errors=True)
 
-    ocr_output.write_index(out_dir, manifest)
+    try:
+        ocr_output.write_index(out_folder, manifest)
+    except folder_writes.RefusedPath as refused:
+        run.failures.append((out_folder.path_of("_index.md"), str(refused)))
     for path, reason in run.failures:
         summary.append({"input": path, "status": "failed", "error": reason})
     if args.json:

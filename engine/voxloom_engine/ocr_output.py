@@ -3,11 +3,17 @@ manifest.jsonl (one state line per input run) and _index.md.
 
 Outputs never overwrite one another: a name is taken once per folder (the stem, then
 stem-2, stem-3 ...); an input read again keeps the name the manifest gave it before.
+
+The output folder may be open to other users: every file is reached by its name in the
+folder held open (a Folder of folder_writes), never through a link, and is replaced by a
+rename of a new file of ours or appended to only when it is a file of ours.
 """
 
 import json
 import os
 import time
+
+from voxloom_engine.model_files.folder_writes import RefusedPath
 
 LANGUAGE_ENV = "VOXLOOM_TEXT_LANGUAGE"   # "en" or "zh": the language of the Markdown's own words
 
@@ -47,22 +53,30 @@ def input_key(path):
 
 
 class Manifest:
-    """manifest.jsonl: appended to, the last line for a path wins."""
+    """manifest.jsonl: appended to, the last line for a path wins. `folder` is the Folder
+    that holds it, `name` its name there."""
 
-    def __init__(self, path):
-        self.path = path
+    def __init__(self, folder, name):
+        self.folder, self.name = folder, name
+        self.path = folder.path_of(name)
         self.entries = {}
+        refused = folder.refusal(name)
+        if refused:
+            raise refused
         try:
-            with open(path, "r", encoding="utf-8", errors="replace") as handle:
-                for line in handle:
-                    try:
-                        entry = json.loads(line)
-                    except ValueError:
-                        continue
-                    if isinstance(entry, dict) and isinstance(entry.get("path"), str):
-                        self.entries[entry["path"]] = entry
+            fd = os.open(name, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_CLOEXEC, dir_fd=folder.fd)
         except FileNotFoundError:
-            pass
+            return
+        except OSError as exc:
+            raise RefusedPath(self.path, exc.strerror) from None
+        with open(fd, "r", encoding="utf-8", errors="replace") as handle:
+            for line in handle:
+                try:
+                    entry = json.loads(line)
+                except ValueError:
+                    continue
+                if isinstance(entry, dict) and isinstance(entry.get("path"), str):
+                    self.entries[entry["path"]] = entry
 
     def done_entry(self, key, out_dir):
         """The entry of an input already read in this state whose Markdown still exists."""
@@ -85,12 +99,13 @@ class Manifest:
 
     def append(self, entry):
         self.entries[entry["path"]] = entry
-        with open(self.path, "a", encoding="utf-8") as handle:
-            handle.write(json.dumps(entry, ensure_ascii=False, sort_keys=True) + "\n")
+        with self.folder.open_append(self.name) as handle:
+            handle.write((json.dumps(entry, ensure_ascii=False, sort_keys=True) + "\n").encode("utf-8"))
 
 
-def claim_name(out_dir, stem, taken):
-    """A base name not used by another input: stem, stem-2, ...; reserved by creating <name>.md."""
+def claim_name(folder, stem, taken):
+    """A base name not used by another input: stem, stem-2, ...; reserved by creating <name>.md
+    in the Folder `folder` (a new file: an entry of that name, a link included, is passed over)."""
     stem = stem or "untitled"
     n = 1
     while True:
@@ -99,7 +114,8 @@ def claim_name(out_dir, stem, taken):
         if name in taken:
             continue
         try:
-            fd = os.open(os.path.join(out_dir, name + ".md"), os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
+            fd = os.open(name + ".md", os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o644,
+                         dir_fd=folder.fd)
         except FileExistsError:
             continue
         os.close(fd)
@@ -161,12 +177,12 @@ def json_document(source, kind, pages, meta):
     }
 
 
-def write_text(path, text):
-    with open(path, "w", encoding="utf-8", newline="\n") as handle:
-        handle.write(text)
+def write_text(folder, name, text):
+    """Replaces `name` in the Folder `folder` with `text` (see Folder.replace_file)."""
+    folder.replace_file(name, text.encode("utf-8"))
 
 
-def write_index(out_dir, manifest):
+def write_index(folder, manifest):
     rows = [e for e in manifest.entries.values() if e.get("status") == "done" and e.get("md")]
     rows.sort(key=lambda e: e["md"])
     lines = ["# OCR index", "", "| file | source | layout | chars | pages |", "|---|---|---|---|---|"]
@@ -174,7 +190,7 @@ def write_index(out_dir, manifest):
         lines.append("| [%s](%s) | %s | %s | %s | %s |" % (
             e["md"], e["md"].replace(" ", "%20"), e["path"].replace("|", "\\|"),
             e.get("layout", ""), e.get("chars", 0), e.get("pages", 0)))
-    write_text(os.path.join(out_dir, "_index.md"), "\n".join(lines) + "\n")
+    write_text(folder, "_index.md", "\n".join(lines) + "\n")
 
 
 def now_iso():

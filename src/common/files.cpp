@@ -7,72 +7,101 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <charconv>
 #include <cerrno>
 #include <map>
 #include <memory>
 
 #include "common/os_error.h"
+#include "common/random.h"
 
 namespace voxloom::files {
 
 bool has_nul(const fs::path& path) { return path.native().find('\0') != std::string::npos; }
 
-std::optional<std::string> read_all(const fs::path& path, int* error_out) {
-    if (has_nul(path)) {
-        if (error_out) *error_out = EINVAL;
-        return std::nullopt;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    auto fail = [&](int err) -> std::optional<std::string> {
-        if (error_out) *error_out = err;
-        return std::nullopt;
-    };
-    if (fd < 0) return fail(errno);
+namespace {
+
+// The rest of the open file `fd` (closed here) as bytes.
+std::optional<std::string> read_and_close(int fd, int* error_out) {
+    UniqueFd file(fd);
     std::string content;
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            return fail(err);
+            if (error_out) *error_out = errno;
+            return std::nullopt;
         }
         content.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     if (error_out) *error_out = 0;
     return content;
 }
 
+std::optional<std::string> read_failed(int error, int* error_out) {
+    if (error_out) *error_out = error;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> read_all(const fs::path& path, int* error_out) {
+    if (has_nul(path)) return read_failed(EINVAL, error_out);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return read_failed(errno, error_out);
+    return read_and_close(fd, error_out);
+}
+
+std::optional<std::string> read_all_at(int folder, const std::string& name, int* error_out) {
+    if (name.find('\0') != std::string::npos) return read_failed(EINVAL, error_out);
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return read_failed(errno, error_out);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return read_failed(EINVAL, error_out);
+    }
+    return read_and_close(fd, error_out);
+}
+
+Result<TemporaryFile> create_temporary_beside(int folder, const std::string& name, unsigned mode) {
+    // A clash with a name of 64 random bits happens only when someone made that very name
+    // on purpose after seeing it: a few tries are plenty.
+    constexpr int kTries = 8;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        std::string temp = name + ".tmp-" + std::to_string(::getpid()) + "-" + random_hex(8);
+        UniqueFd fd(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777));
+        if (fd) return TemporaryFile{std::move(fd), std::move(temp)};
+        if (errno != EEXIST) return make_error(os_error_text(errno));
+    }
+    return make_error(os_error_text(EEXIST));
+}
+
+Status write_atomic_at(int folder, const std::string& name, std::string_view content, unsigned mode) {
+    if (name.find('\0') != std::string::npos) return make_error(os_error_text(EINVAL));
+    Result<TemporaryFile> temp = create_temporary_beside(folder, name, mode);
+    if (!temp) return make_error(temp.error());
+    const int fd = temp.value().fd.get();
+    const char* temp_name = temp.value().name.c_str();
+    Status written = ::fchmod(fd, mode) == 0 ? write_all(fd, content) : make_error(os_error_text(errno));
+    if (written && ::fsync(fd) != 0) written = make_error(os_error_text(errno));
+    if (written && ::close(temp.value().fd.release()) != 0) written = make_error(os_error_text(errno));
+    if (written && ::renameat(folder, temp_name, folder, name.c_str()) != 0) written = make_error(os_error_text(errno));
+    // unlinkat removes the temporary name itself, whatever may have been put there since.
+    if (!written) (void)::unlinkat(folder, temp_name, 0);
+    return written;
+}
+
 Status write_atomic(const fs::path& path, std::string_view content, unsigned mode) {
     if (has_nul(path)) return make_error(os_error_text(EINVAL));
-    static std::atomic<unsigned> counter{0};
-    fs::path temp = path;
-    temp += ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) return make_error(os_error_text(errno));
-    ::fchmod(fd, mode);  // the umask may have narrowed or widened nothing: set it exactly
-    if (Status written = write_all(fd, content); !written) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return written;
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        return make_error(os_error_text(err));
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        return make_error(os_error_text(err));
-    }
-    return {};
+    // The folder as the caller names it (links on the way are followed: the caller chose
+    // that path); from there on, only the name inside it is acted on.
+    const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    UniqueFd folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) return make_error(os_error_text(errno));
+    return write_atomic_at(folder.get(), path.filename().string(), content, mode);
 }
 
 bool process_gone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/process/unique_fd.h"
 #include "common/result.h"
 
 namespace voxloom::files {
@@ -27,14 +28,30 @@ bool has_nul(const fs::path& path);
 // The whole file as bytes, or nothing when it is missing or unreadable; `error_out`, when
 // given, receives the errno of the failure (ENOENT for a missing file).
 std::optional<std::string> read_all(const fs::path& path, int* error_out = nullptr);
+// The same for the regular file `name` of the open folder `folder`, opened without
+// following a link (ELOOP) and never waiting on a FIFO; another kind of entry is EINVAL.
+std::optional<std::string> read_all_at(int folder, const std::string& name, int* error_out = nullptr);
 
 // Writes `content` to a temporary file beside `path`, flushes it and renames it over
 // `path`. `mode` is the new file's permission bits. The error text is the system's
 // ("Permission denied (os error 13)"); callers wrap it in their own message.
 Status write_atomic(const fs::path& path, std::string_view content, unsigned mode = 0644);
 
-// Removes the temporary files of write_atomic for `path` ("<name>.tmp-<pid>-<n>" beside
-// it) whose process is gone: a kill in the middle of a write leaves one behind.
+// The same for the entry `name` of the open folder `folder`. The rename replaces the name
+// itself: a link found there is replaced, never written through.
+Status write_atomic_at(int folder, const std::string& name, std::string_view content, unsigned mode = 0644);
+
+// A new, empty file of the open folder `folder` that is to take the place of its entry
+// `name`: "<name>.tmp-<pid>-<random>", a name nobody can make beforehand, created without
+// following a link (another name is tried should one exist after all).
+struct TemporaryFile {
+    UniqueFd fd;
+    std::string name;
+};
+Result<TemporaryFile> create_temporary_beside(int folder, const std::string& name, unsigned mode);
+
+// Removes the temporary files of write_atomic for `path` ("<name>.tmp-<pid>-<random>"
+// beside it) whose process is gone: a kill in the middle of a write leaves one behind.
 void remove_stale_temporaries(const fs::path& path);
 
 // Whether no process of that id runs (a process of another user counts as running).

@@ -205,6 +205,52 @@ Result<UniqueFd> open_folder_below(int base, const fs::path& base_shown, const f
     return folder;
 }
 
+Result<UniqueFd> make_own_folder(int parent, const std::string& name, const fs::path& shown) {
+    if (::mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) return make_error(cannot("create", shown, errno));
+    return open_child_folder(parent, name, shown, true);
+}
+
+Result<UniqueFd> open_own_file(int folder, const std::string& name, const fs::path& shown, bool create, unsigned mode,
+                               bool* missing) {
+    if (missing) *missing = false;
+    // Looked at before it is opened: opening a device may act on it.
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (auto refused = entry_refusal(info, EntryKind::File, shown)) return make_error(*refused);
+    } else if (errno != ENOENT) {
+        return make_error(cannot("read", shown, errno));
+    } else if (!create) {
+        if (missing) *missing = true;
+        return make_error(cannot("open", shown, ENOENT));
+    }
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0);
+    UniqueFd file(::openat(folder, name.c_str(), flags, mode & 07777));
+    if (!file) return make_error(open_failure(folder, name, EntryKind::File, shown, errno));
+    // What was opened is what counts: the name may have been swapped since the look.
+    if (::fstat(file.get(), &info) != 0) return make_error(cannot("read", shown, errno));
+    if (auto refused = entry_refusal(info, EntryKind::File, shown)) return make_error(*refused);
+    return file;
+}
+
+Result<fs::path> follow_own_links(const fs::path& given) {
+    // As many links in a row as the system follows.
+    constexpr int kMaxLinkHops = 40;
+    std::error_code ec;
+    fs::path path = fs::absolute(given, ec);
+    if (ec) path = given;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat info {};
+        if (has_nul(path) || ::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+        if (info.st_uid != ::geteuid())
+            return make_error(refusing(hop == 0 ? given : path, "it is a symbolic link of another user (uid " +
+                                                                   std::to_string(info.st_uid) + ")"));
+        const fs::path target = fs::read_symlink(path, ec);
+        if (ec) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
 bool has_entry(int folder, const std::string& name) {
     struct stat info {};
     return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;

@@ -34,6 +34,25 @@ Result<UniqueFd> open_folder(const std::filesystem::path& path);
 Result<UniqueFd> open_folder_below(int base, const std::filesystem::path& base_shown,
                                    const std::filesystem::path& relative);
 
+// The folder `name` of `parent`, made first when it is missing (mode 0777 less the umask),
+// opened without following a link; it must be a folder of ours.
+Result<UniqueFd> make_own_folder(int parent, const std::string& name, const std::filesystem::path& shown);
+
+// The regular file `name` of `folder`, opened for reading (enough to lock it) without
+// following a link and without waiting on a FIFO, created (mode `mode` less
+// the umask) when missing and `create` is set; one that was there must be ours. A
+// missing file with `create` unset is ENOENT in the error, which `missing` reports.
+Result<UniqueFd> open_own_file(int folder, const std::string& name, const std::filesystem::path& shown, bool create,
+                               unsigned mode = 0644, bool* missing = nullptr);
+
+// `path` made absolute, with the links at its last component followed while they are the
+// running user's own (a link the user made names its target on purpose; one that another
+// user put into a folder both may write would send the write where that user chose). The
+// first link of another user is refused: "refusing PATH: it is a symbolic link of another
+// user (uid N)", PATH as given for the first component. Folders on the way are taken as
+// the caller names them.
+Result<std::filesystem::path> follow_own_links(const std::filesystem::path& path);
+
 // Whether `folder` holds an entry of any kind named `name` (a link counts, unfollowed).
 bool has_entry(int folder, const std::string& name);
 

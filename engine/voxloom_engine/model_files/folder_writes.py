@@ -15,6 +15,7 @@ import contextlib
 import dataclasses
 import errno
 import os
+import secrets
 import shutil
 import stat
 
@@ -209,6 +210,37 @@ class Folder:
         except FileNotFoundError:
             fd, existed = self._create_new(name, os.O_RDWR), False
         return os.fdopen(fd, "r+b"), existed
+
+    def replace_file(self, name, data):
+        """Gives `name` the bytes `data` in a new file of ours: written under a name nobody
+        can make beforehand, then renamed over `name` (a link there is replaced, never
+        written through)."""
+        for _attempt in range(8):
+            temp = "%s.tmp-%d-%s" % (name, os.getpid(), secrets.token_hex(8))
+            try:
+                fd = self._create_new(temp, os.O_WRONLY)
+                break
+            except RefusedPath:   # taken meanwhile, against all odds: another name
+                continue
+        else:
+            raise RefusedPath(self.path_of(name), "no temporary name beside it could be made")
+        with os.fdopen(fd, "wb") as handle:
+            try:
+                handle.write(data)
+                handle.flush()
+                os.fsync(handle.fileno())
+                self.place(temp, handle, name)
+            except BaseException:
+                self.remove_own(temp, handle)
+                raise
+
+    def open_append(self, name):
+        """`name` opened for appending: our own file, else a new one."""
+        try:
+            fd = self._open_existing(name, os.O_WRONLY | os.O_APPEND, WRITE)
+        except FileNotFoundError:
+            fd = self._create_new(name, os.O_WRONLY | os.O_APPEND)
+        return os.fdopen(fd, "ab")
 
     def open_lock(self, name):
         """A descriptor of the lock file `name` to flock, made when missing. It is never written."""

@@ -16,6 +16,7 @@
 #include "common/files.h"
 #include "common/logging.h"
 #include "common/os_error.h"
+#include "common/own_entries.h"
 #include "common/process/unique_fd.h"
 #include "common/result.h"
 #include "common/text.h"
@@ -52,13 +53,10 @@ const ExportFormat* find_format(const std::string& format_name) {
     return nullptr;
 }
 
-enum class LinkPolicy { Follow, Refuse };
-
 // Creates or truncates a regular file and writes the bytes as they are. Never waits on a
-// FIFO and never writes into a device; with LinkPolicy::Refuse a link as the last
-// component is not opened.
-Status write_regular_file(const fs::path& path, std::string_view bytes, LinkPolicy links) {
-    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | (links == LinkPolicy::Refuse ? O_NOFOLLOW : 0);
+// FIFO, never writes into a device, and a link as the last component is not opened.
+Status write_regular_file(const fs::path& path, std::string_view bytes) {
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
     UniqueFd fd(::open(path.c_str(), flags, 0666));
     if (!fd) return make_error(os_error_text(errno));
     struct stat st {};
@@ -180,8 +178,11 @@ std::optional<std::string> save_file(Host& host, const SaveFileRequest& request,
     const std::string& chosen = *picked;
 
     if (!is_direct_text_format(request.format_name)) return export_through_engine(request, chosen, failure);
-    // The user chose this path in the dialog: a link there is followed, as the dialog showed it.
-    if (Status written = write_regular_file(chosen, request.content, LinkPolicy::Follow); !written)
+    // The user chose this path in the dialog: a link of the user's own there is followed, as
+    // the dialog showed it; one another user put into a folder both may write is refused.
+    auto target = files::follow_own_links(chosen);
+    if (!target) return save_failed(failure, "Failed to write file: " + target.error(), target.error());
+    if (Status written = write_regular_file(target.value(), request.content); !written)
         return save_failed(failure, "Failed to write file: " + written.error(), chosen + ": " + written.error());
     return chosen;
 }
@@ -194,7 +195,7 @@ bool write_text_file(const std::string& path, const std::string& content) {
     const fs::path target(path);
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);  // the write decides
-    return write_regular_file(target, content, LinkPolicy::Refuse).ok();
+    return write_regular_file(target, content).ok();
 }
 
 }  // namespace voxloom::app

@@ -12,6 +12,7 @@
 #include "common/logging.h"
 #include "common/media_sites.h"
 #include "common/network_settings.h"
+#include "common/own_entries.h"
 #include "common/text.h"
 #include "common/tool_locators.h"
 
@@ -73,6 +74,21 @@ struct Outcome {
     bool no_audio = false;
 };
 
+
+// The folder a download writes into, made inside its parent (made first with its parents,
+// as the user chose that path) without following a link: the save folder may be one other
+// users write to too, and a link of theirs there would send the files where they chose.
+// It must be a folder of the running user's.
+Status make_download_folder(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder.parent_path(), ec);  // a failure shows as the open's
+    auto parent = files::open_folder(folder.parent_path());
+    if (!parent) return make_error(parent.error());
+    auto made = files::make_own_folder(parent.value().get(), folder.filename().string(), folder);
+    if (!made) return make_error(made.error());
+    return Status::success();
+}
+
 class Worker {
 public:
     Worker(const DownloadJob& job, const DownloadTimeouts& timeouts) : job_(job), timeouts_(timeouts) {}
@@ -100,11 +116,10 @@ public:
         }
         info("creating folder: '" + folder_.string() + "' (audio_only=" + (job_.audio_only ? "true" : "false") + ")");
         std::error_code ec;
-        const bool existed = fs::exists(folder_, ec);
-        fs::create_directories(folder_, ec);
-        if (ec) {
-            error("folder create failed: " + ec.message());
-            return fail("Failed to create folder " + folder_.string() + ": " + ec.message());
+        const bool existed = fs::exists(fs::symlink_status(folder_, ec));
+        if (Status made = make_download_folder(folder_); !made) {
+            error("folder create failed: " + made.error());
+            return fail("Failed to create folder " + folder_.string() + ": " + made.error());
         }
         made_fresh_folder_ = !existed;
         info("folder created ok");
@@ -311,8 +326,10 @@ private:
         const fs::path new_path = new_folder / file_name;
         std::error_code ec;
         if (new_folder == folder_ || fs::exists(fs::symlink_status(new_path, ec))) return;
-        fs::create_directories(new_folder, ec);
-        if (ec) return;
+        if (Status made = make_download_folder(new_folder); !made) {
+            warn("file left in '" + folder_name_ + "': " + made.error());
+            return;
+        }
         // link + unlink: the move fails rather than replacing a file that appeared meanwhile.
         fs::create_hard_link(old_path, new_path, ec);
         if (ec) return;

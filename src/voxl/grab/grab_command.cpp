@@ -14,6 +14,7 @@
 #include "common/engine_paths.h"
 #include "common/json.h"
 #include "common/os_error.h"
+#include "common/own_entries.h"
 #include "common/process/child_runner.h"
 #include "common/process/process.h"
 #include "common/text.h"
@@ -126,12 +127,12 @@ std::string last_line(const std::string& message) {
 
 class GrabRun {
 public:
-    GrabRun(GrabOptions options, const GlobalOptions& globals, fs::path manifest, GrabLock lock,
+    GrabRun(GrabOptions options, const GlobalOptions& globals, fs::path manifest, ManifestPlace place, GrabLock lock,
             std::optional<std::uint64_t> limit, std::optional<std::string> sleep_text, const ParsedArgs& parsed)
         : options_(std::move(options)),
           globals_(globals),
           manifest_(std::move(manifest)),
-          manifest_file_(resolved_manifest(manifest_)),
+          manifest_file_(std::move(place)),
           lock_(std::move(lock)),
           limit_(limit),
           sleep_text_(std::move(sleep_text)),
@@ -148,7 +149,7 @@ public:
             return kExitFailure;
         }
 
-        records_ = load_manifest(manifest_file_);
+        records_ = load_manifest_at(manifest_file_.folder.get(), manifest_file_.name);
         if (!records_.empty() && !globals_.quiet)
             eprint_line("voxl: resuming from " + manifest_.string() + " (" + std::to_string(records_.size()) +
                         " recorded url(s))");
@@ -170,7 +171,7 @@ public:
             }
         }
 
-        write_grab_index(options_.output_folder, records_, globals_.quiet);
+        write_grab_index(options_.output_folder, options_.output_dir, records_, globals_.quiet);
         (void)save();  // cached entries' filled-in ids and titles; best effort
         for (const std::string& item : items_) print_stdout(item + "\n");
         if (globals_.json) {
@@ -198,7 +199,8 @@ public:
 
 private:
     voxloom::Status save() {
-        return save_manifest(manifest_file_, records_, [this](int fd) { lock_.hold_descriptor(fd); });
+        return save_manifest_at(manifest_file_.folder.get(), manifest_file_.name, manifest_file_.file, records_,
+                                [this](int fd) { lock_.hold_descriptor(fd); });
     }
 
     int list_all(std::vector<ListedEntry>& entries) {
@@ -318,13 +320,14 @@ private:
 
     GrabOptions options_;
     GlobalOptions globals_;
-    // The manifest as the user named it (shown), and the file that name reaches (read and
-    // replaced: a link to the manifest stays a link). Each new manifest file is locked
+    // The manifest as the user named it (shown), and the file that name reaches through
+    // the user's own links (read and replaced: a link to the manifest stays a link), in
+    // its folder held open. Each new manifest file is locked
     // before it takes the old one's place. A second hard link to the manifest keeps the
     // content it had when the run began: the manifest is replaced whole, never rewritten
     // in place, so that an interrupted save cannot leave it half written.
     fs::path manifest_;
-    fs::path manifest_file_;
+    ManifestPlace manifest_file_;
     GrabLock lock_;
     std::optional<std::uint64_t> limit_;
     std::optional<std::string> sleep_text_;
@@ -415,13 +418,28 @@ int cmd_grab(const std::vector<std::string>& words, const GlobalOptions& globals
         print_error("cannot create output dir " + options.output_folder.string() + ": " + voxloom::os_error_text(ec));
         return kExitFailure;
     }
+    // The output folder is opened once, as the user names it; everything the run makes in
+    // it is made relative to it, following no link, and "_raw" must be a folder of ours
+    // (other users may write to the folder too).
+    auto output_dir = voxloom::files::open_folder(options.output_folder);
+    if (!output_dir) {
+        print_error(output_dir.error());
+        return kExitFailure;
+    }
+    options.output_dir = output_dir.value().get();
     options.raw_folder = options.output_folder / "_raw";
-    fs::create_directories(options.raw_folder, ec);  // a failure shows later, per entry
+    auto raw_dir = voxloom::files::make_own_folder(options.output_dir, "_raw", options.raw_folder);
+    if (raw_dir) options.raw_dir = raw_dir.value().get();
+    else options.raw_problem = raw_dir.error();  // shown per entry, as each one needs the folder
     const fs::path manifest = option_value(args, "manifest").value_or((options.output_folder / "manifest.jsonl").string());
 
     fs::create_directories(manifest.has_parent_path() ? manifest.parent_path() : fs::path("."), ec);
-    fs::create_directories(resolved_manifest(manifest).parent_path(), ec);  // a link may lead elsewhere
-    auto lock = lock_grab(options.output_folder, manifest);
+    auto place = place_manifest(manifest);
+    if (!place) {
+        print_error(place.error());
+        return kExitFailure;
+    }
+    auto lock = lock_grab(options.output_dir, options.output_folder, place.value());
     if (!lock) {
         print_error(lock.error());
         return kExitFailure;
@@ -447,8 +465,8 @@ int cmd_grab(const std::vector<std::string>& words, const GlobalOptions& globals
     options.with_txt = has_flag(args, "with-txt");
     options.quiet = globals.quiet;
 
-    return GrabRun(std::move(options), globals, manifest, std::move(lock).value(), limit, option_value(args, "sleep"),
-                   args)
+    return GrabRun(std::move(options), globals, manifest, std::move(place).value(), std::move(lock).value(), limit,
+                   option_value(args, "sleep"), args)
         .run();
 }
 

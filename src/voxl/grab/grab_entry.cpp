@@ -12,6 +12,7 @@
 #include "common/json.h"
 #include "common/media_sites.h"
 #include "common/os_error.h"
+#include "common/own_entries.h"
 #include "common/process/child_runner.h"
 #include "common/process/process.h"
 #include "common/text.h"
@@ -79,9 +80,10 @@ std::vector<std::string> json_keys(const std::optional<std::string>& printed) {
 
 std::string folder_part(const fs::path& path) { return path.parent_path().string(); }
 
-voxloom::Status write_output(const fs::path& path, const std::string& content) {
-    if (auto written = voxloom::files::write_atomic(path, content); !written)
-        return voxloom::make_error("cannot write " + path.string() + ": " + written.error());
+// Replaces the file `name` of the open output folder (shown as `folder`).
+voxloom::Status write_output(int output_dir, const fs::path& folder, const std::string& name, const std::string& content) {
+    if (auto written = voxloom::files::write_atomic_at(output_dir, name, content); !written)
+        return voxloom::make_error("cannot write " + (folder / name).string() + ": " + written.error());
     return {};
 }
 
@@ -127,10 +129,16 @@ public:
     GrabOutcome run() {
         key_ = entry_key(record_);
         folder_ = options_.raw_folder / key_;
-        std::error_code ec;
-        fs::remove_all(folder_, ec);  // a failed removal only leaves old files behind
-        fs::create_directories(folder_, ec);
-        if (ec) return internal("cannot create " + folder_.string() + ": " + voxloom::os_error_text(ec));
+        if (options_.raw_dir < 0) return internal(options_.raw_problem);
+        // Emptied and made within the open "_raw", following no link: what is there must
+        // be folders and files of ours (another user's entry is refused, and nothing of
+        // the old folder is removed then).
+        if (voxloom::files::has_entry(options_.raw_dir, key_))
+            if (auto removed = voxloom::files::remove_own_folder(options_.raw_dir, key_, folder_); !removed)
+                return internal(removed.error());
+        auto made = voxloom::files::make_own_folder(options_.raw_dir, key_, folder_);
+        if (!made) return internal(made.error());
+        entry_dir_ = std::move(made).value();
 
         meta_ = EntryMeta{record_.url,          key_,           record_.title, record_.channel, record_.site,
                           record_.published_at, record_.duration_s};
@@ -201,9 +209,8 @@ private:
         if (!options_.quiet)
             eprint_line("voxl: no subtitles — transcribing " + audio.value().filename().string() + " (local ASR)…");
         const fs::path asr = folder_ / "asr";
-        std::error_code ec;
-        fs::create_directories(asr, ec);
-        if (ec) return internal("cannot create " + asr.string() + ": " + voxloom::os_error_text(ec));
+        auto asr_dir = voxloom::files::make_own_folder(entry_dir_.get(), "asr", asr);
+        if (!asr_dir) return internal(asr_dir.error());
 
         // Absolute, so that no file name can be read as an option of the command.
         std::vector<std::string> args = {fs::absolute(audio.value()).string(), "-o", asr.string(), "-f", "srt", "-f", "json"};
@@ -247,9 +254,11 @@ private:
                               const std::string& language) {
         const std::string stem = grab_file_stem(options_.output_folder, meta_, owned_);
         const fs::path md_path = options_.output_folder / (stem + ".md");
-        if (auto written = write_output(options_.output_folder / (stem + ".srt"), srt); !written)
+        const fs::path& out = options_.output_folder;
+        if (auto written = write_output(options_.output_dir, out, stem + ".srt", srt); !written)
             return internal(written.error());
-        if (options_.with_txt) (void)write_output(options_.output_folder / (stem + ".txt"), joined_cue_texts(cues));  // optional extra
+        if (options_.with_txt)
+            (void)write_output(options_.output_dir, out, stem + ".txt", joined_cue_texts(cues));  // optional extra
         GrabMarkdownInput input;
         input.meta = meta_;
         input.cues = cues;
@@ -262,7 +271,8 @@ private:
         input.words = console_language();
         std::string markdown = write_grab_markdown(input);
         if (markdown.empty() || markdown.back() != '\n') markdown += '\n';
-        if (auto written = write_output(md_path, markdown); !written) return internal(written.error());
+        if (auto written = write_output(options_.output_dir, out, stem + ".md", markdown); !written)
+            return internal(written.error());
         return GrabDone{md_path, source, meta_};
     }
 
@@ -272,6 +282,7 @@ private:
     TranscribeSession& session_;
     std::string key_;
     fs::path folder_;
+    voxloom::UniqueFd entry_dir_;  // folder_, held open
     EntryMeta meta_;
     std::optional<std::string> site_key_;
     PrintedMeta printed_;

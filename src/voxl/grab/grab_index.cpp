@@ -43,11 +43,11 @@ std::optional<std::string> grab_index_text(const std::vector<GrabRecord>& record
     return out;
 }
 
-void write_grab_index(const fs::path& output_folder, const std::vector<GrabRecord>& records, bool quiet) {
+void write_grab_index(const fs::path& output_folder, int output_dir, const std::vector<GrabRecord>& records, bool quiet) {
     const auto text = grab_index_text(records, utc_timestamp(), console_language());
     if (!text) return;
     const fs::path path = output_folder / "_index.md";
-    if (auto written = voxloom::files::write_atomic(path, *text); !written) {
+    if (auto written = voxloom::files::write_atomic_at(output_dir, "_index.md", *text); !written) {
         print_warning("cannot write index: " + written.error());
         return;
     }

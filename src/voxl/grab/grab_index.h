@@ -17,9 +17,10 @@ std::vector<GrabRecord> done_records(const std::vector<GrabRecord>& records);
 std::optional<std::string> grab_index_text(const std::vector<GrabRecord>& records, const std::string& generated_at,
                                            ConsoleLanguage language);
 
-// Replaces `_index.md` in `output_folder` (temporary file and rename) when a record is
-// done, in the run's language; reports "voxl: wrote {}" (unless quiet) or the warning
-// "cannot write index: {}".
-void write_grab_index(const std::filesystem::path& output_folder, const std::vector<GrabRecord>& records, bool quiet);
+// Replaces `_index.md` in the open folder `output_dir`, named `output_folder` (temporary
+// file and rename), when a record is done, in the run's language; reports "voxl: wrote {}"
+// (unless quiet) or the warning "cannot write index: {}".
+void write_grab_index(const std::filesystem::path& output_folder, int output_dir, const std::vector<GrabRecord>& records,
+                      bool quiet);
 
 }  // namespace voxl

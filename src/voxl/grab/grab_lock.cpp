@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <utility>
 
+#include "common/files.h"
 #include "common/os_error.h"
+#include "common/own_entries.h"
 
 namespace voxl {
 
@@ -16,92 +18,95 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kFolderLockName = ".voxl-grab.lock";
-// As many links in a row as the system follows.
-constexpr int kMaxLinkHops = 40;
 
 std::string held_elsewhere(const fs::path& file) {
     return "another voxl grab is already working on " + file.parent_path().string() + " (lock file " + file.string() + ")";
 }
+
+std::string cannot_lock(const fs::path& file, int error) {
+    return "cannot lock " + file.string() + ": " + voxloom::os_error_text(error);
+}
 }  // namespace
 
-fs::path resolved_manifest(const fs::path& manifest) {
+voxloom::Result<fs::path> resolved_manifest(const fs::path& manifest) {
+    auto followed = voxloom::files::follow_own_links(manifest);
+    if (!followed) return voxloom::make_error(followed.error());
+    const fs::path& path = followed.value();
     std::error_code ec;
-    fs::path path = fs::absolute(manifest, ec);
-    if (ec) path = manifest;
-    for (int hop = 0; hop < kMaxLinkHops && fs::is_symlink(path, ec); ++hop) {
-        const fs::path target = fs::read_symlink(path, ec);
-        if (ec) break;
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
     fs::path folder = fs::weakly_canonical(path.parent_path(), ec);
     if (ec) folder = path.parent_path().lexically_normal();
     return folder / path.filename();
 }
 
-std::vector<fs::path> grab_lock_files(const fs::path& output_folder, const fs::path& manifest) {
-    const fs::path real = resolved_manifest(manifest);
-    return {output_folder / kFolderLockName, real.parent_path() / (real.filename().string() + ".lock")};
+voxloom::Result<ManifestPlace> place_manifest(const fs::path& manifest) {
+    auto file = resolved_manifest(manifest);
+    if (!file) return voxloom::make_error(file.error());
+    ManifestPlace place;
+    place.file = std::move(file).value();
+    place.name = place.file.filename().string();
+    std::error_code ec;
+    fs::create_directories(place.file.parent_path(), ec);  // a failure shows as the open's
+    auto folder = voxloom::files::open_folder(place.file.parent_path());
+    if (!folder) return voxloom::make_error(folder.error());
+    place.folder = std::move(folder).value();
+    struct stat info {};
+    if (::fstatat(place.folder.get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        if (auto refused = voxloom::files::entry_refusal(info, voxloom::files::EntryKind::File, place.file))
+            return voxloom::make_error(*refused);
+    return place;
 }
 
-GrabLock::~GrabLock() {
-    for (int fd : fds_) ::close(fd);  // closing the descriptor releases its lock
-    if (newest_manifest_fd_ >= 0) ::close(newest_manifest_fd_);
-}
+GrabLock::~GrabLock() = default;  // closing a descriptor releases its lock
 
 GrabLock::GrabLock(GrabLock&& other) noexcept
-    : fds_(std::move(other.fds_)), newest_manifest_fd_(std::exchange(other.newest_manifest_fd_, -1)) {
+    : fds_(std::move(other.fds_)), newest_manifest_(std::move(other.newest_manifest_)) {
     other.fds_.clear();
 }
 
-voxloom::Result<GrabLock> GrabLock::acquire(const std::vector<fs::path>& files) {
-    GrabLock lock;
-    for (const fs::path& file : files) {
-        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) return voxloom::make_error("cannot lock " + file.string() + ": " + voxloom::os_error_text(errno));
-        lock.fds_.push_back(fd);
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) continue;
-        const int err = errno;
-        if (err == EWOULDBLOCK) return voxloom::make_error(held_elsewhere(file));
-        return voxloom::make_error("cannot lock " + file.string() + ": " + voxloom::os_error_text(err));
-    }
-    return lock;
+voxloom::Status GrabLock::hold(voxloom::UniqueFd fd, const fs::path& shown) {
+    const int raw = fd.get();
+    fds_.push_back(std::move(fd));
+    if (::flock(raw, LOCK_EX | LOCK_NB) == 0) return {};
+    const int err = errno;
+    if (err == EWOULDBLOCK) return voxloom::make_error(held_elsewhere(shown));
+    return voxloom::make_error(cannot_lock(shown, err));
 }
 
-voxloom::Status GrabLock::hold_file(const fs::path& file) {
-    // Read only and without waiting: a lock needs no write access, and a pipe placed at the
-    // name must not stop the run here.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return {};  // the first run: nothing else can name it yet
-        return voxloom::make_error("cannot lock " + file.string() + ": " + voxloom::os_error_text(errno));
+voxloom::Status GrabLock::lock_file(int folder, const std::string& name, const fs::path& shown) {
+    auto file = voxloom::files::open_own_file(folder, name, shown, true);
+    if (!file) return voxloom::make_error(file.error());
+    return hold(std::move(file).value(), shown);
+}
+
+voxloom::Status GrabLock::hold_manifest(const ManifestPlace& manifest) {
+    bool missing = false;
+    auto file = voxloom::files::open_own_file(manifest.folder.get(), manifest.name, manifest.file, false, 0644, &missing);
+    if (!file) {
+        if (missing) return {};  // the first run: nothing else can name it yet
+        return voxloom::make_error(file.error());
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);  // not a file: reading it as a manifest shows what it is
-        return {};
-    }
-    fds_.push_back(fd);
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return {};
-    const int err = errno;
-    if (err == EWOULDBLOCK) return voxloom::make_error(held_elsewhere(file));
-    return voxloom::make_error("cannot lock " + file.string() + ": " + voxloom::os_error_text(err));
+    return hold(std::move(file).value(), manifest.file);
 }
 
 void GrabLock::hold_descriptor(int fd) {
-    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (own < 0) return;  // the path lock still stands
-    (void)::flock(own, LOCK_EX | LOCK_NB);  // a file just made: nobody else holds it
+    voxloom::UniqueFd own(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!own) return;  // the path lock still stands
+    (void)::flock(own.get(), LOCK_EX | LOCK_NB);  // a file just made: nobody else holds it
     // The rename that follows deletes the manifest this one replaces, so its lock has
-    // nothing left to guard: the run holds the first manifest (hold_file) and the newest,
-    // not one descriptor per save, which a channel of a thousand items would run out of.
-    if (newest_manifest_fd_ >= 0) ::close(newest_manifest_fd_);
-    newest_manifest_fd_ = own;
+    // nothing left to guard: the run holds the first manifest (hold_manifest) and the
+    // newest, not one descriptor per save, which a channel of a thousand items would run
+    // out of.
+    newest_manifest_ = std::move(own);
 }
 
-voxloom::Result<GrabLock> lock_grab(const fs::path& output_folder, const fs::path& manifest) {
-    auto lock = GrabLock::acquire(grab_lock_files(output_folder, manifest));
-    if (!lock) return voxloom::make_error(lock.error());
-    if (auto held = lock.value().hold_file(resolved_manifest(manifest)); !held) return voxloom::make_error(held.error());
+voxloom::Result<GrabLock> lock_grab(int output_folder, const fs::path& output_shown, const ManifestPlace& manifest) {
+    GrabLock lock;
+    if (auto held = lock.lock_file(output_folder, kFolderLockName, output_shown / kFolderLockName); !held)
+        return voxloom::make_error(held.error());
+    const std::string lock_name = manifest.name + ".lock";
+    if (auto held = lock.lock_file(manifest.folder.get(), lock_name, manifest.file.parent_path() / lock_name); !held)
+        return voxloom::make_error(held.error());
+    if (auto held = lock.hold_manifest(manifest); !held) return voxloom::make_error(held.error());
     return lock;
 }
 

@@ -3,24 +3,36 @@
 // its whole length, so a second run on the same folder or the same manifest file refuses
 // instead of interleaving its manifest saves with the first. The locks end with the
 // process, however it ends.
+//
+// The output folder and the manifest's folder may be open to other users: the lock files
+// and the manifest are opened there without following a link, and must be regular files
+// of the running user (see common/own_entries.h).
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "common/process/unique_fd.h"
 #include "common/result.h"
 
 namespace voxl {
 
-// The file a manifest path names: made absolute and resolved through links, its folder's
-// and its own (a link to a file not made yet names that file). Saves go there, so that a
-// link stays a link.
-std::filesystem::path resolved_manifest(const std::filesystem::path& manifest);
+// The file a manifest path names: made absolute and resolved through the links of the
+// running user, its folder's and its own (a link to a file not made yet names that file),
+// so that a manifest link the user made stays a link and its saves reach its file. A link
+// of another user there is refused, naming it.
+voxloom::Result<std::filesystem::path> resolved_manifest(const std::filesystem::path& manifest);
 
-// The lock files of a run writing into `output_folder` with the manifest `manifest`: one in
-// the output folder, and one beside the manifest's real file (resolved_manifest), so every
-// run that names the same manifest file, however it spells the path and through whatever
-// links, takes the same lock. Both folders must exist.
-std::vector<std::filesystem::path> grab_lock_files(const std::filesystem::path& output_folder,
-                                                   const std::filesystem::path& manifest);
+// Where the manifest is read and replaced: the folder of its file, held open, and the
+// file's name in it. Whatever is at that name must be a regular file of the running user.
+struct ManifestPlace {
+    std::filesystem::path file;  // resolved_manifest of the path given, for messages
+    voxloom::UniqueFd folder;
+    std::string name;
+};
+
+// resolved_manifest, its folder opened (created first with its parents when missing) and
+// the entry at its name checked. Errors: the refusal, or "cannot open {}: {}".
+voxloom::Result<ManifestPlace> place_manifest(const std::filesystem::path& manifest);
 
 class GrabLock {
 public:
@@ -30,25 +42,32 @@ public:
     GrabLock& operator=(GrabLock&&) = delete;
     GrabLock(const GrabLock&) = delete;
 
-    // Locks each of `files` (created when missing), in order. Errors: "another voxl grab is
-    // already working on {} (lock file {})" when a lock is held elsewhere, or "cannot lock
-    // {}: {}".
-    static voxloom::Result<GrabLock> acquire(const std::vector<std::filesystem::path>& files);
+    // Locks the file `name` of the open folder `folder` (created when missing), shown as
+    // `shown`. Errors: "another voxl grab is already working on {} (lock file {})" when the
+    // lock is held elsewhere, the refusal of an entry that is not a file of ours, or
+    // "cannot lock {}: {}".
+    voxloom::Status lock_file(int folder, const std::string& name, const std::filesystem::path& shown);
 
-    // Also locks `file` itself when it exists: the file, not its name, so that a run that
-    // reaches the same file under another name (a hard link) refuses too. Errors as above.
-    voxloom::Status hold_file(const std::filesystem::path& file);
+    // Also locks the manifest file itself when it exists: the file, not its name, so that a
+    // run that reaches the same file under another name (a hard link) refuses too. Errors
+    // as above.
+    voxloom::Status hold_manifest(const ManifestPlace& manifest);
     // Also locks the open file `fd` (a manifest about to take the place of the last one),
     // in place of the manifest saved before it.
     void hold_descriptor(int fd);
 
 private:
-    std::vector<int> fds_;
-    int newest_manifest_fd_ = -1;
+    voxloom::Status hold(voxloom::UniqueFd fd, const std::filesystem::path& shown);
+
+    std::vector<voxloom::UniqueFd> fds_;
+    voxloom::UniqueFd newest_manifest_;
 };
 
-// The locks of one grab run: grab_lock_files, then the manifest file itself.
-voxloom::Result<GrabLock> lock_grab(const std::filesystem::path& output_folder,
-                                    const std::filesystem::path& manifest);
+// The locks of one grab run: ".voxl-grab.lock" in the open output folder (shown as
+// `output_shown`), "<name>.lock" beside the manifest's file, so that every run that names
+// the same manifest file, however it spells the path and through whatever of its own
+// links, takes the same lock, then the manifest file itself.
+voxloom::Result<GrabLock> lock_grab(int output_folder, const std::filesystem::path& output_shown,
+                                    const ManifestPlace& manifest);
 
 }  // namespace voxl

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -13,6 +15,7 @@
 #include "common/files.h"
 #include "common/json.h"
 #include "common/os_error.h"
+#include "common/own_entries.h"
 #include "common/text.h"
 #include "voxl/console/console_output.h"
 
@@ -222,11 +225,10 @@ voxloom::Result<GrabRecord> read_grab_record(std::string_view line) {
     return reader.result();
 }
 
-std::vector<GrabRecord> load_manifest(const fs::path& path) {
+namespace {
+
+std::vector<GrabRecord> parse_manifest(std::string_view rest) {
     std::vector<GrabRecord> records;
-    auto content = voxloom::files::read_all(path);
-    if (!content) return records;  // missing (the first run) or unreadable: an empty list
-    std::string_view rest = *content;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
@@ -244,36 +246,51 @@ std::vector<GrabRecord> load_manifest(const fs::path& path) {
     return records;
 }
 
-fs::path manifest_temp_path(const fs::path& path) {
-    fs::path temp = path;
-    temp.replace_extension("jsonl.tmp");
-    return temp;
+}  // namespace
+
+std::vector<GrabRecord> load_manifest(const fs::path& path) {
+    auto content = voxloom::files::read_all(path);
+    if (!content) return {};  // missing (the first run) or unreadable: an empty list
+    return parse_manifest(*content);
 }
 
-voxloom::Status save_manifest(const fs::path& path, const std::vector<GrabRecord>& records,
-                              const std::function<void(int fd)>& before_rename) {
-    std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+std::vector<GrabRecord> load_manifest_at(int folder, const std::string& name) {
+    auto content = voxloom::files::read_all_at(folder, name);
+    if (!content) return {};
+    return parse_manifest(*content);
+}
+
+voxloom::Status save_manifest_at(int folder, const std::string& name, const fs::path& shown,
+                                 const std::vector<GrabRecord>& records, const std::function<void(int fd)>& before_rename) {
     std::string text;
     for (const GrabRecord& record : records) {
         text += grab_record_line(record);
         text += '\n';
     }
-    const fs::path temp = manifest_temp_path(path);
-    // A temporary file left by an earlier run goes first; the new one is made afresh, so a
-    // link placed at its name is never followed.
-    (void)::unlink(temp.c_str());  // a missing file is the usual case
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return voxloom::make_error("cannot write " + temp.string() + ": " + voxloom::os_error_text(errno));
+    // A name nobody can make beforehand, made anew: a link or file another user placed
+    // beside the manifest is neither followed nor in the way.
+    auto temp = voxloom::files::create_temporary_beside(folder, name, 0644);
+    if (!temp) return voxloom::make_error("cannot write " + (shown.parent_path() / (name + ".tmp")).string() + ": " + temp.error());
+    const fs::path temp_shown = shown.parent_path() / temp.value().name;
+    const int fd = temp.value().fd.get();
     voxloom::Status written = voxloom::files::write_all(fd, text);
     // On disk before the rename, so that a crash never leaves a renamed but empty manifest.
     if (written && ::fsync(fd) != 0) written = voxloom::make_error(voxloom::os_error_text(errno));
     if (written && before_rename) before_rename(fd);
-    if (::close(fd) != 0 && written) written = voxloom::make_error(voxloom::os_error_text(errno));
-    if (!written) return voxloom::make_error("cannot write " + temp.string() + ": " + written.error());
-    if (::rename(temp.c_str(), path.c_str()) != 0)
-        return voxloom::make_error("cannot replace " + path.string() + ": " + voxloom::os_error_text(errno));
+    if (::close(temp.value().fd.release()) != 0 && written) written = voxloom::make_error(voxloom::os_error_text(errno));
+    if (!written) return voxloom::make_error("cannot write " + temp_shown.string() + ": " + written.error());
+    // The rename replaces the name: a link there would be replaced, never followed.
+    if (::renameat(folder, temp.value().name.c_str(), folder, name.c_str()) != 0)
+        return voxloom::make_error("cannot replace " + shown.string() + ": " + voxloom::os_error_text(errno));
     return {};
+}
+
+voxloom::Status save_manifest(const fs::path& path, const std::vector<GrabRecord>& records) {
+    std::error_code ec;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    auto folder = voxloom::files::open_folder(path.has_parent_path() ? path.parent_path() : fs::path("."));
+    if (!folder) return voxloom::make_error(folder.error());
+    return save_manifest_at(folder.value().get(), path.filename().string(), path, records);
 }
 
 std::string utc_timestamp_of(std::uint64_t seconds) {

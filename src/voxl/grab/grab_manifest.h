@@ -45,16 +45,20 @@ voxloom::Result<GrabRecord> read_grab_record(std::string_view line);
 // The readable records in file order; a missing file gives none. Each unreadable line is
 // skipped with the warning "manifest: ignoring unreadable line ({})".
 std::vector<GrabRecord> load_manifest(const std::filesystem::path& path);
+// The same for the file `name` of the open folder `folder`, opened without following a link.
+std::vector<GrabRecord> load_manifest_at(int folder, const std::string& name);
 
-// The temporary file beside the manifest: its extension replaced by "jsonl.tmp".
-std::filesystem::path manifest_temp_path(const std::filesystem::path& path);
-
-// Writes every record as one line to the temporary file (made anew, never through a link)
-// and renames it over the manifest. `before_rename`, when given, is handed the new file's
-// descriptor just before the file takes the manifest's name (to lock it).
-// Errors: "cannot write {temp}: {}", "cannot replace {path}: {}".
-voxloom::Status save_manifest(const std::filesystem::path& path, const std::vector<GrabRecord>& records,
-                              const std::function<void(int fd)>& before_rename = {});
+// Writes every record as one line to a temporary file beside the manifest
+// ("<name>.tmp-<pid>-<random>", made anew, never through a link) and renames it over the
+// manifest's name in the open folder `folder`; `shown` names the manifest in messages.
+// `before_rename`, when given, is handed the new file's descriptor just before the file
+// takes the manifest's name (to lock it). Errors: "cannot write {temp}: {}",
+// "cannot replace {shown}: {}".
+voxloom::Status save_manifest_at(int folder, const std::string& name, const std::filesystem::path& shown,
+                                 const std::vector<GrabRecord>& records,
+                                 const std::function<void(int fd)>& before_rename = {});
+// The same for a path: its folder (created with its parents) opened as named.
+voxloom::Status save_manifest(const std::filesystem::path& path, const std::vector<GrabRecord>& records);
 
 // The current UTC time as "2025-03-07T09:05:02Z".
 std::string utc_timestamp();

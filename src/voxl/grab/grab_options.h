@@ -13,6 +13,13 @@ namespace voxl {
 struct GrabOptions {
     std::filesystem::path output_folder;
     std::filesystem::path raw_folder;  // output_folder / "_raw"
+    // The two folders held open by the command: every file of the run is made, replaced or
+    // removed relative to them. raw_dir is -1 when "_raw" could not be made or opened as a
+    // folder of the running user; raw_problem then says why ("cannot create {}: {}" or the
+    // refusal).
+    int output_dir = -1;
+    int raw_dir = -1;
+    std::string raw_problem;
     std::filesystem::path ytdlp;
     std::vector<std::string> subtitle_languages;
     std::string asr_language = "zh";

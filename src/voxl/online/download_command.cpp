@@ -2,6 +2,9 @@
 // output relayed as it comes → summary (or one JSON object) → advice after a failure.
 #include "voxl/online/download_command.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <set>
 #include <system_error>
@@ -9,6 +12,7 @@
 #include "common/download_errors.h"
 #include "common/json.h"
 #include "common/os_error.h"
+#include "common/own_entries.h"
 #include "common/process/child_runner.h"
 #include "common/process/process.h"
 #include "common/process/start_error.h"
@@ -77,6 +81,28 @@ std::string help_text() {
     return out;
 }
 
+// The output folder may be one other users write to as well: the download archive, which
+// yt-dlp appends to, must not be a link of theirs (a link of the user's own leads where the
+// user meant) nor a file of theirs, and the folder of partial files is made ours alone.
+voxloom::Status prepare_output(const ParsedArgs& parsed, const DownloadPlan& plan) {
+    const fs::path output(plan.output);
+    const fs::path archive = option_value(parsed, "archive").value_or((output / kArchiveName).string());
+    auto archive_file = voxloom::files::follow_own_links(archive);
+    if (!archive_file) return voxloom::make_error(archive_file.error());
+    struct stat info {};
+    if (::lstat(archive_file.value().c_str(), &info) == 0)
+        if (auto refused = voxloom::files::entry_refusal(info, voxloom::files::EntryKind::File, archive_file.value()))
+            return voxloom::make_error(*refused);
+    auto folder = voxloom::files::open_folder(output);
+    if (!folder) return voxloom::make_error(folder.error());
+    auto partial = voxloom::files::make_own_folder(folder.value().get(), kPartialFolderName, output / kPartialFolderName);
+    if (!partial) return voxloom::make_error(partial.error());
+    if (::fchmod(partial.value().get(), 0700) != 0)
+        return voxloom::make_error("cannot protect " + (output / kPartialFolderName).string() + ": " +
+                                   voxloom::os_error_text(errno));
+    return {};
+}
+
 }  // namespace
 
 std::vector<std::string> download_args(const ParsedArgs& parsed, const DownloadPlan& plan) {
@@ -86,7 +112,8 @@ std::vector<std::string> download_args(const ParsedArgs& parsed, const DownloadP
         args.insert(args.end(), {"--flat-playlist", "--skip-download", "--print", "%(webpage_url)s\t%(title)j"});
     } else {
         const fs::path output(plan.output);
-        args.insert(args.end(), {"-o", (output / voxloom::ytdlp_title_template()).string()});
+        args.insert(args.end(), {"--paths", "home:" + output.string(), "--paths",
+                                 "temp:" + (output / kPartialFolderName).string(), "-o", voxloom::ytdlp_title_template()});
         const std::vector<std::string> cleaning = voxloom::ytdlp_title_cleaning_args();
         args.insert(args.end(), cleaning.begin(), cleaning.end());
         const std::string archive = option_value(parsed, "archive").value_or((output / kArchiveName).string());
@@ -144,6 +171,11 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
             if (!ffmpeg->on_path) plan.ffmpeg = ffmpeg->path.string();
         }
     }
+    if (!plan.list)
+        if (auto prepared = prepare_output(args, plan); !prepared) {
+            print_error(prepared.error());
+            return kExitFailure;
+        }
     if (!globals.quiet && !globals.json)
         eprint_line(std::string("voxl: yt-dlp ") + (plan.list ? "listing" : "downloading") + " (" +
                     std::to_string(args.positionals.size()) + " url(s))");

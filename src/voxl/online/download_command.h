@@ -21,6 +21,11 @@ struct DownloadPlan {
     std::string output = ".";
     std::optional<std::string> ffmpeg;
 };
+// The folder in the output folder where yt-dlp keeps the files it is still writing (partial
+// downloads, fragments, files being converted): a folder of the running user's alone, so
+// that no name another user put into the output folder is written through. Finished files
+// are moved into the output folder.
+inline constexpr const char* kPartialFolderName = ".voxl-partial";
 std::vector<std::string> download_args(const ParsedArgs& parsed, const DownloadPlan& plan);
 
 // One entry of --list as printed: "link<TAB>title" from yt-dlp's "link<TAB>title as JSON",

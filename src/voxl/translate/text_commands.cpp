@@ -2,8 +2,6 @@
 // run the task on the translation engine → print or write the result.
 #include "voxl/translate/text_commands.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -72,15 +70,11 @@ voxloom::Result<std::string> read_input(const std::string& where) {
     return std::move(*text);
 }
 
-// Creates or replaces `path` with exactly `content`.
+// Creates or replaces `path` with exactly `content`: a new file takes the name, so that a
+// link placed there (the folder may be shared) is replaced, never written through.
 voxloom::Status write_output(const std::string& path, const std::string& content) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return voxloom::make_error("cannot write " + path + ": " + voxloom::os_error_text(errno));
-    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    const int write_errno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
-        return voxloom::make_error("cannot write " + path + ": " + voxloom::os_error_text(written ? errno : write_errno));
+    if (auto written = voxloom::files::write_atomic(path, content); !written)
+        return voxloom::make_error("cannot write " + path + ": " + written.error());
     return {};
 }
 

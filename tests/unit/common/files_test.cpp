@@ -30,6 +30,24 @@ TEST(files, atomic_write_replaces_whole_file_with_exact_mode) {
     EXPECT_EQ(entries, 1);
 }
 
+// Names of the form an earlier version used for this process ("<name>.tmp-<pid>-<n>"),
+// taken beforehand by links to a file of someone else, keep no write from its file and
+// reach nothing; a link at the file's own name is replaced, not written through.
+TEST(files, atomic_write_takes_no_name_someone_could_place_beforehand) {
+    TempDir dir;
+    vt::write_file(dir / "victim", "kept");
+    const std::string prefix = "talk.txt.tmp-" + std::to_string(::getpid()) + "-";
+    for (int n = 0; n < 50; ++n) std::filesystem::create_symlink(dir / "victim", dir / (prefix + std::to_string(n)));
+    std::filesystem::create_symlink(dir / "victim", dir / "talk.txt");
+    for (int write = 0; write < 3; ++write) ASSERT_TRUE(files::write_atomic(dir / "talk.txt", "words").ok());
+    EXPECT_EQ(vt::read_file(dir / "victim"), "kept");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "talk.txt"));
+    EXPECT_EQ(vt::read_file(dir / "talk.txt"), "words");
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 52);  // the victim, the 50 placed links and the file: nothing left behind
+}
+
 TEST(files, atomic_write_into_missing_folder_fails_with_system_text) {
     TempDir dir;
     auto written = files::write_atomic(dir / "no/such/file", "x");

@@ -1,6 +1,7 @@
 // The grab manifest (writer, strict reader, atomic save), the per-link Markdown, the index,
 // and the duration and date texts.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/own_entries.h"
 #include "support/stream_capture.h"
 #include "support/test_env.h"
 #include "voxl/grab/grab_index.h"
@@ -22,6 +24,23 @@ namespace {
 namespace fs = std::filesystem;
 namespace vt = voxloom::testkit;
 using voxl::GrabRecord;
+
+// The locks of a run into `output` with `manifest`, as the command takes them.
+voxloom::Result<voxl::GrabLock> lock_run(const fs::path& output, const fs::path& manifest) {
+    auto folder = voxloom::files::open_folder(output);
+    if (!folder) return voxloom::make_error(folder.error());
+    auto place = voxl::place_manifest(manifest);
+    if (!place) return voxloom::make_error(place.error());
+    return voxl::lock_grab(folder.value().get(), output, place.value());
+}
+
+// The names in `folder` that begin with `prefix`.
+std::vector<std::string> names_starting(const fs::path& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(prefix)) names.push_back(entry.path().filename().string());
+    return names;
+}
 
 // Two runs that name the same manifest file refuse each other, whatever their output folders
 // and however the manifest path is spelled (through a linked folder, a link to the file or
@@ -59,9 +78,9 @@ TEST(grab_lock, one_run_per_manifest_file_whatever_the_options) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto first = voxl::lock_grab(c.first.output, c.first.manifest);
+        auto first = lock_run(c.first.output, c.first.manifest);
         ASSERT_TRUE(first) << first.error();
-        auto second = voxl::lock_grab(c.second.output, c.second.manifest);
+        auto second = lock_run(c.second.output, c.second.manifest);
         EXPECT_EQ(!second, c.clash);
         if (!second) {
             EXPECT_NE(second.error().find("another voxl grab is already working on"), std::string::npos);
@@ -78,25 +97,76 @@ TEST(grab_lock, saves_keep_links_and_the_lock) {
     fs::create_symlink(dir / "A/manifest.jsonl", dir / "B/linked.jsonl");
     fs::create_hard_link(dir / "A/manifest.jsonl", dir / "C/hard.jsonl");
 
-    auto run = voxl::lock_grab(dir / "B", dir / "B/linked.jsonl");
+    auto run = lock_run(dir / "B", dir / "B/linked.jsonl");
     ASSERT_TRUE(run) << run.error();
-    const fs::path file = voxl::resolved_manifest(dir / "B/linked.jsonl");
-    EXPECT_EQ(file, fs::canonical(dir / "A/manifest.jsonl"));
+    auto place = voxl::place_manifest(dir / "B/linked.jsonl");
+    ASSERT_TRUE(place) << place.error();
+    EXPECT_EQ(place.value().file, fs::canonical(dir / "A/manifest.jsonl"));
     const std::vector<GrabRecord> records = {voxl::new_grab_record("https://a.test/1"),
                                              voxl::new_grab_record("https://a.test/2")};
     for (int save = 0; save < 2; ++save)
-        ASSERT_TRUE(voxl::save_manifest(file, records, [&](int fd) { run.value().hold_descriptor(fd); }));
+        ASSERT_TRUE(voxl::save_manifest_at(place.value().folder.get(), place.value().name, place.value().file, records,
+                                           [&](int fd) { run.value().hold_descriptor(fd); }));
     EXPECT_TRUE(fs::is_symlink(dir / "B/linked.jsonl"));
     EXPECT_EQ(voxl::load_manifest(dir / "B/linked.jsonl").size(), 2u);
 
     for (const fs::path& other : {dir / "C/hard.jsonl", dir / "A/manifest.jsonl", dir / "B/linked.jsonl"}) {
         SCOPED_TRACE(other.string());
-        auto second = voxl::lock_grab(dir / "C", other);
+        auto second = lock_run(dir / "C", other);
         EXPECT_FALSE(second);
     }
     // A name given to the saved file after the run began reaches a locked file too.
     fs::create_hard_link(dir / "A/manifest.jsonl", dir / "C/later.jsonl");
-    EXPECT_FALSE(voxl::lock_grab(dir / "C", dir / "C/later.jsonl"));
+    EXPECT_FALSE(lock_run(dir / "C", dir / "C/later.jsonl"));
+}
+
+// In an output folder other users may write, their links at the manifest, at its lock and
+// at the folder's lock, and their files there, are refused by name; the file a link led
+// to is left as it was and no lock file appears beside it. (Planting as another user needs
+// root, which CI is; as another user only the rows of links and a FIFO run.)
+TEST(grab_lock, entries_another_user_placed_are_refused) {
+    constexpr uid_t kOtherUser = 4343;
+    const bool as_root = ::geteuid() == 0;
+    struct Case {
+        const char* what;
+        const char* name;  // planted in the output folder
+        enum { Link, File, Fifo } kind;
+        bool needs_root;
+        const char* refusal;  // after "refusing {out}/{name}"
+    };
+    const Case cases[] = {
+        {"a link at the manifest", "manifest.jsonl", Case::Link, true, ": it is a symbolic link of another user (uid 4343)"},
+        {"a file at the manifest", "manifest.jsonl", Case::File, true, ": it belongs to another user (uid 4343)"},
+        {"a FIFO at the manifest", "manifest.jsonl", Case::Fifo, false, ": it is not a regular file"},
+        {"a link at the manifest's lock", "manifest.jsonl.lock", Case::Link, false, ": it is a symbolic link"},
+        {"a file at the manifest's lock", "manifest.jsonl.lock", Case::File, true, ": it belongs to another user (uid 4343)"},
+        {"a link at the folder's lock", ".voxl-grab.lock", Case::Link, false, ": it is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needs_root && !as_root) continue;
+        vt::TempDir dir;
+        const fs::path out = dir / "out";
+        fs::create_directories(out);
+        fs::create_directories(dir / "victim");
+        ::chmod(out.c_str(), 01777);
+        vt::write_file(dir / "victim/precious.conf", "secret=1\n");
+        ::chmod((dir / "victim/precious.conf").c_str(), 0600);
+        const fs::path planted = out / c.name;
+        if (c.kind == Case::Link) fs::create_symlink(dir / "victim/precious.conf", planted);
+        if (c.kind == Case::File) vt::write_file(planted, "theirs\n");
+        if (c.kind == Case::Fifo) ASSERT_EQ(::mkfifo(planted.c_str(), 0666), 0);
+        if (as_root) ASSERT_EQ(::lchown(planted.c_str(), kOtherUser, kOtherUser), 0);
+
+        auto run = lock_run(out, out / "manifest.jsonl");
+        ASSERT_FALSE(run);
+        EXPECT_EQ(run.error(), "refusing " + planted.string() + c.refusal);
+        EXPECT_EQ(vt::read_file(dir / "victim/precious.conf"), "secret=1\n");
+        struct stat info {};
+        ASSERT_EQ(::stat((dir / "victim/precious.conf").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        EXPECT_FALSE(fs::exists(dir / "victim/precious.conf.lock"));
+    }
 }
 
 TEST(grab_manifest, line_keeps_the_fixed_key_order_and_round_trips) {
@@ -185,12 +255,11 @@ TEST(grab_manifest, load_skips_bad_lines_with_a_warning_and_save_rewrites_clean)
     EXPECT_EQ(saved.find("note"), std::string::npos);
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 3);
     EXPECT_NE(saved.find("\"duration\":7.0,"), std::string::npos);
-    EXPECT_FALSE(fs::exists(voxl::manifest_temp_path(path)));
+    EXPECT_EQ(names_starting(path.parent_path(), "manifest.jsonl.tmp"), std::vector<std::string>{});
 
     ASSERT_TRUE(voxl::save_manifest(dir / "new/folder/m.jsonl", {}));
     EXPECT_EQ(vt::read_file(dir / "new/folder/m.jsonl"), "");
     EXPECT_TRUE(voxl::load_manifest(dir / "missing.jsonl").empty());
-    EXPECT_EQ(voxl::manifest_temp_path("x/state"), fs::path("x/state.jsonl.tmp"));
 }
 
 TEST(grab_manifest, a_failed_replace_keeps_the_old_file_and_says_which) {
@@ -200,18 +269,24 @@ TEST(grab_manifest, a_failed_replace_keeps_the_old_file_and_says_which) {
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().rfind("cannot replace " + (dir / "manifest.jsonl").string() + ": ", 0), 0u)
         << saved.error();
-    EXPECT_TRUE(fs::exists(dir / "manifest.jsonl.tmp"));
+    EXPECT_EQ(names_starting(dir.path(), "manifest.jsonl.tmp-").size(), 1u);
 }
 
-TEST(grab_manifest, a_link_at_the_temporary_name_is_not_followed) {
+// The temporary file's name cannot be made beforehand: links and files placed at the names
+// an earlier version used, and at this process's next names as far as they can be told,
+// are neither followed nor in the way.
+TEST(grab_manifest, temporary_names_nobody_can_place_beforehand) {
     vt::TempDir dir;
     const fs::path manifest = dir / "manifest.jsonl";
     vt::write_file(dir / "other.txt", "another file\n");
-    fs::create_symlink(dir / "other.txt", voxl::manifest_temp_path(manifest));
-    ASSERT_TRUE(voxl::save_manifest(manifest, {voxl::new_grab_record("u")}));
+    const std::string pid = std::to_string(::getpid());
+    for (const std::string& name : {std::string("manifest.jsonl.tmp"), "manifest.jsonl.tmp-" + pid + "-0", "manifest.jsonl.tmp-" + pid + "-1"})
+        fs::create_symlink(dir / "other.txt", dir / name);
+    for (int save = 0; save < 3; ++save) ASSERT_TRUE(voxl::save_manifest(manifest, {voxl::new_grab_record("u")}));
     EXPECT_EQ(vt::read_file(dir / "other.txt"), "another file\n");
     EXPECT_FALSE(fs::is_symlink(manifest));
     EXPECT_NE(vt::read_file(manifest).find("\"url\":\"u\""), std::string::npos) << vt::read_file(manifest);
+    EXPECT_EQ(names_starting(dir.path(), "manifest.jsonl.tmp").size(), 3u);  // the three placed, nothing of ours
 }
 
 TEST(grab_manifest, utc_timestamps) {
@@ -385,25 +460,28 @@ TEST(grab_index, counts_rows_and_escapes) {
 
     vt::TempDir dir;
     vt::write_file(dir / "_index.md", "earlier");
+    auto opened = voxloom::files::open_folder(dir.path());
+    ASSERT_TRUE(opened) << opened.error();
+    const int folder = opened.value().get();
     {
         vt::StreamCapture err(2);
-        voxl::write_grab_index(dir.path(), {records[1]}, false);
+        voxl::write_grab_index(dir.path(), folder, {records[1]}, false);
         EXPECT_EQ(err.text(), "");
     }
     EXPECT_EQ(vt::read_file(dir / "_index.md"), "earlier");
     {
         vt::StreamCapture err(2);
-        voxl::write_grab_index(dir.path(), records, false);
+        voxl::write_grab_index(dir.path(), folder, records, false);
         EXPECT_EQ(err.text(), "voxl: wrote " + (dir / "_index.md").string() + "\n");
     }
     // The index speaks the system's language.
     vt::EnvGuard env;
     for (const char* name : {"LC_ALL", "LC_MESSAGES"}) env.unset(name);
     env.set("LANG", "en_GB.UTF-8");
-    voxl::write_grab_index(dir.path(), records, true);
+    voxl::write_grab_index(dir.path(), folder, records, true);
     EXPECT_EQ(vt::read_file(dir / "_index.md").rfind("# Transcript index\n", 0), 0u);
     env.set("LC_ALL", "zh_CN.UTF-8");
-    voxl::write_grab_index(dir.path(), records, true);
+    voxl::write_grab_index(dir.path(), folder, records, true);
     EXPECT_EQ(vt::read_file(dir / "_index.md").rfind("# 转写索引\n", 0), 0u);
 }
 

@@ -1,0 +1,262 @@
+"""Every program that writes into a folder the user names, run as root into a folder other
+users may write too (one of mode 1777, and one of mode 2775 whose group uid 4343 belongs
+to), where uid 4343 has placed links to root's files at the names the program writes, and
+files at the temporary names an earlier version used (`<name>.tmp-<pid>-<n>` for the next
+pids): none writes, truncates, renames or deletes anything through them, root's files stay
+byte for byte and mode for mode as they were, and a link that a writer must not act on is
+refused by its path.
+
+Runs in a network namespace of its own (tests/online/in_netns.py): the media site listens
+on its documentation address. Planting as another user needs root, as CI runs the tests.
+"""
+
+import os
+import stat
+import subprocess
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+from tests.engine import ocr_fixtures, support
+from tests.harness.test_voxloom_cmd_engine import Harness
+from tests.fixtures import media_site
+from tests.online.in_netns import ADDRESS
+from tests.support.fake_cloud_service import FakeCloudService
+from tests.support.ports import ReservedPort
+
+BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
+VOXL = BUILD_DIR / "voxl"
+OTHER_UID, SHARED_GID = 4343, 4444
+FOLDERS = {"world 1777": (0o1777, 0), "group 2775": (0o2775, SHARED_GID)}
+# The pids a program started next may get, for the temporary names an earlier version chose.
+GUESSED_PIDS = 300
+# What a grab of the page writes into the output folder (the page's entry is "clip (1)").
+GRAB_OUTPUTS = ["clip (1).md", "clip (1).srt", "clip (1).txt", "_index.md", "manifest.jsonl"]
+OCR_OUTPUTS = ["page.md", "page.txt", "page.json", "_index.md", "manifest.jsonl"]
+CUES = [("00:00.000", "00:02.000", "hello world"), ("00:02.000", "00:04.000", "a shared folder")]
+
+
+def tree(folder):
+    """Every entry below `folder` (links not followed): its kind, bytes or target, and mode."""
+    seen = {}
+    for path in sorted(Path(folder).rglob("*")):
+        info = path.lstat()
+        if stat.S_ISLNK(info.st_mode):
+            content = "-> " + os.readlink(path)
+        elif stat.S_ISDIR(info.st_mode):
+            content = "folder"
+        else:
+            content = path.read_bytes()
+        seen[str(path.relative_to(folder))] = (content, stat.S_IMODE(info.st_mode), info.st_uid)
+    return seen
+
+
+def next_pid():
+    return int(Path("/proc/sys/kernel/ns_last_pid").read_text()) + 1
+
+
+class SharedFolderWriters(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if os.geteuid() != 0:
+            raise AssertionError("these tests plant files as another user, which needs root (CI runs as root)")
+        cls.tmp = tempfile.TemporaryDirectory()
+        root = Path(cls.tmp.name)
+        os.chmod(root, 0o755)
+        site = root / "site"
+        media_site.write_video_page(site, "clip", "hello world", CUES)
+        media_site.speak_mp3("Please remember to bring the documents to the meeting.", site / "talk.mp3")
+        cls.site = media_site.MediaSite(site, host=ADDRESS)
+        cls.cloud = FakeCloudService().start()
+        cls.speech = support.speech_clip("shared_folder_talk", ["Please remember to bring the documents."])
+        cls.env = dict(os.environ, HOME=str(root / "home"), VOXLOOM_MODELS_ROOT=str(root / "models"),
+                       VOXLOOM_CONFIG_DIR=str(root / "config"), TMPDIR=str(root / "tmp"), LC_ALL="C.UTF-8",
+                       VOXLOOM_CLOUD_BASE=cls.cloud.base, VOXLOOM_CLOUD_KEY="test-key")
+        for name in ("VOXLOOM_COOKIES_FILE", "VOXLOOM_CLOUD_MODEL", "VOXLOOM_CLOUD_KEY_FILE"):
+            cls.env.pop(name, None)
+        for folder in ("home", "tmp"):
+            (root / folder).mkdir()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.site.close()
+        cls.cloud.stop()
+        cls.tmp.cleanup()
+
+    def fresh_work(self):
+        self.work = Path(tempfile.mkdtemp(dir=self.tmp.name))
+        os.chmod(self.work, 0o755)
+        self.victims = self.work / "victim"
+        self.victims.mkdir()
+        self.count = 0
+
+    # ------------------------------------------------------------------ plants
+
+    def shared_folder(self, kind):
+        mode, group = FOLDERS[kind]
+        out = self.work / "out"
+        out.mkdir()
+        os.chown(out, 0, group)
+        os.chmod(out, mode)
+        return out
+
+    def plant(self, link, target):
+        """A link of uid 4343 at `link` to `target`."""
+        os.symlink(target, link)
+        os.lchown(link, OTHER_UID, SHARED_GID)
+
+    def victim_file(self):
+        """A file of root's, mode 0600, with content of its own."""
+        self.count += 1
+        path = self.victims / ("precious-%d.conf" % self.count)
+        path.write_text("secret %d\n" % self.count)
+        os.chmod(path, 0o600)
+        return path
+
+    def plant_links(self, out, names):
+        for name in names:
+            parent = (out / name.rstrip("/")).parent
+            if parent != out and not parent.exists():
+                # A folder of root's that uid 4343 may write into, for the link inside it.
+                parent.mkdir()
+                os.chmod(parent, 0o1777)
+            if name.endswith("/"):
+                # A link to a folder of root's that holds a file, in the shape the writer expects.
+                self.count += 1
+                folder = self.victims / ("folder-%d" % self.count)
+                (folder / "clip-1").mkdir(parents=True)
+                (folder / "clip-1" / "precious.txt").write_text("kept\n")
+                self.plant(out / name.rstrip("/"), folder)
+            else:
+                self.plant(out / name, self.victim_file())
+
+    def plant_guessable(self, out, names):
+        """Links at the temporary names an earlier version would have used for these names."""
+        first = next_pid()
+        target = self.victim_file()
+        for name in names:
+            self.plant(out / (name + ".tmp"), target)
+            for pid in range(first, first + GUESSED_PIDS):
+                for n in range(2):
+                    self.plant(out / ("%s.tmp-%d-%d" % (name, pid, n)), target)
+
+    def voxl(self, *args, timeout=900):
+        return subprocess.run([str(VOXL), *args], capture_output=True, text=True, encoding="utf-8", env=self.env,
+                              cwd=self.work, timeout=timeout)
+
+    # ------------------------------------------------------------------ the table
+
+    def writers(self, out):
+        """(name, command, names given links, names given guessable temporaries, what must be
+        written as a file of root's, the refusal expected on standard error or None)."""
+        clip, talk = self.site.url("clip.html"), self.site.url("talk.mp3")
+        grab = ["grab", clip, "-o", str(out), "--sleep", "0", "--no-asr", "--with-txt"]
+        notes = self.work / "notes.txt"
+        notes.write_text("Good morning, everyone.\n")
+        page = self.work / "page.png"
+        ocr_fixtures.line_image(page, "Shared folders keep their files")
+        ocr = ["ocr", str(page), "-o", str(out)]
+        return [
+            ("grab: manifest", grab, ["manifest.jsonl"], [], [],
+             "refusing %s: it is a symbolic link of another user (uid %d)" % (out / "manifest.jsonl", OTHER_UID)),
+            ("grab: manifest lock", grab, ["manifest.jsonl.lock"], [], [],
+             "refusing %s: it is a symbolic link" % (out / "manifest.jsonl.lock")),
+            ("grab: folder lock", grab, [".voxl-grab.lock"], [], [],
+             "refusing %s: it is a symbolic link" % (out / ".voxl-grab.lock")),
+            ("grab: _raw", grab, ["_raw/"], [], [], "refusing %s: it is a symbolic link" % (out / "_raw")),
+            ("grab: _raw/<key>", grab, ["_raw/clip-1/"], [], [],
+             "refusing %s: it is a symbolic link" % (out / "_raw" / "clip-1")),
+            ("grab: outputs", grab, GRAB_OUTPUTS[:-1], GRAB_OUTPUTS, GRAB_OUTPUTS, None),
+            ("grab --no-subs: manifest and _raw", ["-y", "grab", talk, "-o", str(out), "--sleep", "0", "--no-subs"],
+             ["manifest.jsonl", "_raw/"], [], [],
+             "refusing %s: it is a symbolic link of another user (uid %d)" % (out / "manifest.jsonl", OTHER_UID)),
+            ("transcribe", ["-y", "transcribe", str(self.speech), "-f", "text", "-f", "srt", "-o", str(out)],
+             ["shared_folder_talk.txt", "shared_folder_talk.srt"],
+             ["shared_folder_talk.txt", "shared_folder_talk.srt"],
+             ["shared_folder_talk.txt", "shared_folder_talk.srt"], None),
+            ("translate", ["translate", str(notes), "--to", "zh", "-o", str(out / "notes.zh.txt")],
+             ["notes.zh.txt"], ["notes.zh.txt"], ["notes.zh.txt"], None),
+            ("download: archive", ["download", talk, "-o", str(out)], [".voxl-download-archive.txt"], [], [],
+             "refusing %s: it is a symbolic link of another user (uid %d)" % (out / ".voxl-download-archive.txt",
+                                                                            OTHER_UID)),
+            ("download: partial files", ["download", talk, "-o", str(out)],
+             ["talk.mp3.part", "talk.mp3.ytdl", "talk.part", "talk.temp.mp3"], [], ["talk.mp3"], None),
+            ("ocr: manifest", ocr, ["manifest.jsonl"], [], [], "refusing %s: it is a symbolic link" % (out / "manifest.jsonl")),
+            ("ocr: outputs", ocr, ["page.txt", "page.json", "_index.md"], OCR_OUTPUTS, OCR_OUTPUTS, None),
+        ]
+
+    def test_no_writer_acts_through_another_users_links(self):
+        for kind in FOLDERS:
+            self.fresh_work()
+            for row in range(len(self.writers(self.work / "out"))):
+                self.fresh_work()
+                out = self.shared_folder(kind)
+                name, command, links, guessable, written, refusal = self.writers(out)[row]
+                with self.subTest(folder=kind, writer=name):
+                    self.plant_links(out, links)
+                    self.plant_guessable(out, guessable)
+                    before = tree(self.victims)
+                    run = self.voxl(*command)
+                    self.assertEqual(tree(self.victims), before, run.stderr)
+                    if refusal:
+                        self.assertIn(refusal, run.stderr)
+                    else:
+                        self.assertEqual(run.returncode, 0, run.stderr)
+                    for file in written:
+                        info = (out / file).lstat()
+                        self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0, file)
+
+    def test_a_manifest_link_of_the_users_own_is_written_through(self):
+        self.fresh_work()
+        out = self.shared_folder("group 2775")
+        mine = self.work / "mine"
+        mine.mkdir()
+        os.symlink("../mine/state.jsonl", out / "manifest.jsonl")
+        run = self.voxl("grab", self.site.url("clip.html"), "-o", str(out), "--sleep", "0", "--no-asr")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertTrue((out / "manifest.jsonl").is_symlink())
+        self.assertIn('"status":"done"', (mine / "state.jsonl").read_text(encoding="utf-8"))
+        # Its lock lies beside the file the link leads to, where a run naming that file looks.
+        self.assertTrue((mine / "state.jsonl.lock").is_file())
+
+
+    def test_a_link_download_into_a_shared_save_folder(self):
+        """The desktop program's link download (through voxloom-cmd) saves a page's media into
+        a folder named after its title inside the save folder: another user's link at that
+        name is refused by its path, in a save folder of 1777 and one of 2775."""
+        for kind in FOLDERS:
+            with self.subTest(folder=kind):
+                self.fresh_work()
+                home = self.work / "home"
+                home.mkdir()
+                save = home / "Downloads"
+                save.mkdir()
+                mode, group = FOLDERS[kind]
+                os.chown(save, 0, group)
+                os.chmod(save, mode)
+                self.plant_links(save, ["talk/"])
+                before = tree(self.victims)
+                port = ReservedPort()
+                self.addCleanup(port.close)
+                env = dict(self.env, HOME=str(home), XDG_CONFIG_HOME=str(home / "config"),
+                           XDG_DATA_HOME=str(home / "data"), VOXLOOM_ENGINE_PORT=str(port.port))
+                env.pop("VOXLOOM_CONFIG_DIR", None)
+                env.pop("VOXLOOM_COOKIES_FROM_BROWSER", None)
+                harness = Harness(env)
+                self.addCleanup(harness.close)
+                task = harness.ok("download_url", url=self.site.url("talk.mp3"), save_path=str(save),
+                                  audio_only=False)["task_id"]
+                deadline = time.monotonic() + 300
+                while True:
+                    result = harness.ok("get_download_result", task_id=task)
+                    if result["done"] or time.monotonic() > deadline:
+                        break
+                    time.sleep(0.5)
+                self.assertTrue(result["done"], "the download never finished")
+                self.assertIn("refusing %s: it is a symbolic link" % (save / "talk"), result["error"] or "", result)
+                self.assertEqual(tree(self.victims), before)
+
+
+if __name__ == "__main__":
+    unittest.main()
