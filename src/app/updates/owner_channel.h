@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/updates/install_step.h"
 #include "common/result.h"
@@ -39,7 +40,7 @@ std::optional<int> receive_go(int channel, bool with_package);
 // unreadable.
 class AnswerReader {
 public:
-    explicit AnswerReader(const InstallStepHook& step) : step_(step) {}
+    explicit AnswerReader(InstallStepHook step) : step_(std::move(step)) {}
 
     void take(std::string_view bytes);
     // Bytes came that the owner's process did not write.
@@ -54,7 +55,7 @@ public:
     std::string& answer() { return answer_; }
 
 private:
-    const InstallStepHook& step_;
+    InstallStepHook step_;
     std::string pending_, answer_;
     bool ready_ = false, gone_ = false, answering_ = false, ended_ = false, garbled_ = false;
 };
