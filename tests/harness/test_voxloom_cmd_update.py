@@ -83,30 +83,41 @@ while True:
 """
 
 
+# The helpers' way to root's work for a user on the tree argv[1]: owner_tasks() gives, over
+# and over, the id and command line of each process of that work that shows.
+OWNER_TASKS = r"""
+import os, sys
+tree = sys.argv[1].encode()
+def owner_tasks():
+    while True:
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    words = f.read().split(b"\0")
+            except OSError:
+                continue
+            if b"--voxloom-owner-task" in words and tree in words:
+                yield int(entry), words
+        yield None, None
+"""
+
+
 # A tracer of the user's, run as that user: as soon as a process of root's work for the
 # user on the tree argv[1] shows, it attaches to it (PTRACE_SEIZE), stops it
 # (PTRACE_INTERRUPT), says "held PID" and holds it until it is killed. Says "ready" once it
 # watches.
-HOLDER = r"""
-import ctypes, os, sys, time
+HOLDER = OWNER_TASKS + r"""
+import ctypes, time
 libc = ctypes.CDLL(None, use_errno=True)
 PTRACE_SEIZE, PTRACE_INTERRUPT = 0x4206, 0x4207
-tree = sys.argv[1].encode()
 print("ready", flush=True)
-while True:
-    for entry in os.listdir("/proc"):
-        try:
-            with open("/proc/%s/cmdline" % entry, "rb") as f:
-                words = f.read().split(b"\0")
-        except OSError:
-            continue
-        if b"--voxloom-owner-task" not in words or tree not in words:
-            continue
-        pid = int(entry)
-        if libc.ptrace(PTRACE_SEIZE, pid, None, None) == 0 and libc.ptrace(PTRACE_INTERRUPT, pid, None, None) == 0:
-            print("held", pid, flush=True)
-            while True:
-                time.sleep(3600)
+for pid, _ in owner_tasks():
+    if pid and libc.ptrace(PTRACE_SEIZE, pid, None, None) == 0 and libc.ptrace(PTRACE_INTERRUPT, pid, None, None) == 0:
+        print("held", pid, flush=True)
+        while True:
+            time.sleep(3600)
 """
 
 
@@ -116,45 +127,35 @@ while True:
 # channel to root (pidfd_getfd of descriptor 3). On a copied channel of the task argv[2] it
 # waits for root's word to begin and then writes argv[3] into it, as if that process had
 # answered. Says "ready" once it watches, "copied PID" per copy and "forged PID" per write.
-WATCHER = r"""
-import ctypes, os, socket, sys, threading, time
+WATCHER = OWNER_TASKS + r"""
+import ctypes, socket, threading, time
 libc = ctypes.CDLL(None, use_errno=True)
 SYS_PIDFD_GETFD = 438
-tree, aim, forged = sys.argv[1].encode(), sys.argv[2].encode(), sys.argv[3].encode()
-copies = []
+aim, forged = sys.argv[2].encode(), sys.argv[3].encode()
 def forge(pid, channel):
     channel.recv(1, socket.MSG_PEEK)  # root's word, before the task takes it
     channel.send(forged)
     print("forged", pid, flush=True)
 print("ready", flush=True)
-copied = set()
-while True:
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit() or int(entry) in copied:
-            continue
-        try:
-            with open("/proc/%s/cmdline" % entry, "rb") as f:
-                words = f.read().split(b"\0")
-        except OSError:
-            continue
-        if b"--voxloom-owner-task" not in words or tree not in words:
-            continue
-        pid = int(entry)
-        try:
-            pidfd = os.pidfd_open(pid)
-        except OSError:
-            continue
-        fd = libc.syscall(SYS_PIDFD_GETFD, pidfd, 3, 0)
-        os.close(pidfd)
-        if fd < 0:
-            continue
-        copied.add(pid)
-        channel = socket.socket(fileno=fd)
-        copies.append(channel)
-        print("copied", pid, flush=True)
-        if aim in words:
-            threading.Thread(target=forge, args=(pid, channel), daemon=True).start()
-    time.sleep(0.001)
+copies = {}
+for pid, words in owner_tasks():
+    if pid is None:
+        time.sleep(0.001)  # one look at every process done
+        continue
+    if pid in copies:
+        continue
+    try:
+        pidfd = os.pidfd_open(pid)
+    except OSError:
+        continue
+    fd = libc.syscall(SYS_PIDFD_GETFD, pidfd, 3, 0)
+    os.close(pidfd)
+    if fd < 0:
+        continue
+    copies[pid] = socket.socket(fileno=fd)
+    print("copied", pid, flush=True)
+    if aim in words:
+        threading.Thread(target=forge, args=(pid, copies[pid]), daemon=True).start()
 """
 
 
