@@ -988,8 +988,10 @@ class UpdateHarnessTest(unittest.TestCase):
         tree for a copy of its channel to root (pidfd_getfd) and, on the channel of the task
         it aims at (the install, or the check of why the owner cannot install), writes an
         answer as if that process had, once root's word to begin is there. Root's steps are
-        slowed under strace: each exec ends and each receive begins half a second late,
-        so that a watcher the system lets in always copies and answers first.
+        slowed under strace: each exec ends, and the first receive of each process begins,
+        half a second late (the owner's process waits so for root's word, which root sends
+        at once from the second task on), so that a watcher the system lets in always copies
+        and answers first.
         Run as the user, the watcher copies no channel; run as root, which stands in for a
         user the system lets in, it copies them but root takes no byte it wrote. Either way
         root answers only what is true: the tree stays the old one, root never says it
@@ -1026,7 +1028,7 @@ class UpdateHarnessTest(unittest.TestCase):
                 env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
                 proc = subprocess.run(
                     ["strace", "-f", "--seccomp-bpf", "-qq", "-o", "/dev/null", "-e", "trace=execveat,recvmsg",
-                     "-e", "inject=execveat:delay_exit=500000", "-e", "inject=recvmsg:delay_enter=500000",
+                     "-e", "inject=execveat:delay_exit=500000", "-e", "inject=recvmsg:delay_enter=500000:when=1",
                      str(tree / "voxloom-cmd"), "install_update", "{}"],
                     env=env, capture_output=True, text=True, timeout=600)
                 watcher.kill()
