@@ -28,10 +28,11 @@ std::optional<std::string> small_file_in(int folder, const char* name, std::size
         return std::nullopt;
     std::string content(limit + 1, '\0');
     std::size_t have = 0;
-    for (ssize_t got = 0; have < content.size(); have += static_cast<std::size_t>(got)) {
-        got = ::read(file.get(), content.data() + have, content.size() - have);
-        if (got < 0 && errno == EINTR) got = 0;
-        else if (got <= 0) break;
+    while (have < content.size()) {
+        const ssize_t got = ::read(file.get(), content.data() + have, content.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        have += static_cast<std::size_t>(got);
     }
     if (have > limit) return std::nullopt;
     content.resize(have);
