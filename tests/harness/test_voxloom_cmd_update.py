@@ -83,30 +83,79 @@ while True:
 """
 
 
+# The helpers' way to root's work for a user on the tree argv[1]: owner_tasks() gives, over
+# and over, the id and command line of each process of that work that shows.
+OWNER_TASKS = r"""
+import os, sys
+tree = sys.argv[1].encode()
+def owner_tasks():
+    while True:
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    words = f.read().split(b"\0")
+            except OSError:
+                continue
+            if b"--voxloom-owner-task" in words and tree in words:
+                yield int(entry), words
+        yield None, None
+"""
+
+
 # A tracer of the user's, run as that user: as soon as a process of root's work for the
 # user on the tree argv[1] shows, it attaches to it (PTRACE_SEIZE), stops it
 # (PTRACE_INTERRUPT), says "held PID" and holds it until it is killed. Says "ready" once it
 # watches.
-HOLDER = r"""
-import ctypes, os, sys, time
+HOLDER = OWNER_TASKS + r"""
+import ctypes, time
 libc = ctypes.CDLL(None, use_errno=True)
 PTRACE_SEIZE, PTRACE_INTERRUPT = 0x4206, 0x4207
-tree = sys.argv[1].encode()
 print("ready", flush=True)
-while True:
-    for entry in os.listdir("/proc"):
-        try:
-            with open("/proc/%s/cmdline" % entry, "rb") as f:
-                words = f.read().split(b"\0")
-        except OSError:
-            continue
-        if b"--voxloom-owner-task" not in words or tree not in words:
-            continue
-        pid = int(entry)
-        if libc.ptrace(PTRACE_SEIZE, pid, None, None) == 0 and libc.ptrace(PTRACE_INTERRUPT, pid, None, None) == 0:
-            print("held", pid, flush=True)
-            while True:
-                time.sleep(3600)
+for pid, _ in owner_tasks():
+    if pid and libc.ptrace(PTRACE_SEIZE, pid, None, None) == 0 and libc.ptrace(PTRACE_INTERRUPT, pid, None, None) == 0:
+        print("held", pid, flush=True)
+        while True:
+            time.sleep(3600)
+"""
+
+
+# The owner's side of a watch on root's work for them, run as that user (or as root, which
+# stands in for an owner whom the system lets look into that work): it asks every process of
+# root's work on the tree argv[1] that shows, for as long as it lives, for a copy of its
+# channel to root (pidfd_getfd of descriptor 3). On a copied channel of the task argv[2] it
+# waits for root's word to begin and then writes argv[3] into it, as if that process had
+# answered. Says "ready" once it watches, "copied PID" per copy and "forged PID" per write.
+WATCHER = OWNER_TASKS + r"""
+import ctypes, socket, threading, time
+libc = ctypes.CDLL(None, use_errno=True)
+SYS_PIDFD_GETFD = 438
+aim, forged = sys.argv[2].encode(), sys.argv[3].encode()
+def forge(pid, channel):
+    channel.recv(1, socket.MSG_PEEK)  # root's word, before the task takes it
+    channel.send(forged)
+    print("forged", pid, flush=True)
+print("ready", flush=True)
+copies = {}
+for pid, words in owner_tasks():
+    if pid is None:
+        time.sleep(0.001)  # one look at every process done
+        continue
+    if pid in copies:
+        continue
+    try:
+        pidfd = os.pidfd_open(pid)
+    except OSError:
+        continue
+    fd = libc.syscall(SYS_PIDFD_GETFD, pidfd, 3, 0)
+    os.close(pidfd)
+    if fd < 0:
+        continue
+    copies[pid] = socket.socket(fileno=fd)
+    print("copied", pid, flush=True)
+    if aim in words:
+        threading.Thread(target=forge, args=(pid, copies[pid]), daemon=True).start()
 """
 
 
@@ -931,6 +980,74 @@ class UpdateHarnessTest(unittest.TestCase):
         with open("/proc/%s/stat" % held[1]) as stat_file:
             self.assertEqual(stat_file.read().rsplit(")", 1)[1].split()[0], "Z")
         self.assertEqual(us.snapshot(tree), before)
+
+    @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
+    def test_a_copy_of_the_owners_channel_makes_root_say_nothing_untrue(self):
+        """Root installs a tree of its user's while the user holds the tree's update lock, so
+        that the true answer is "busy". A watcher asks every process of root's work on the
+        tree for a copy of its channel to root (pidfd_getfd) and, on the channel of the task
+        it aims at (the install, or the check of why the owner cannot install), writes an
+        answer as if that process had, once root's word to begin is there. Root's steps are
+        slowed under strace: each exec ends, and the first receive of each process begins,
+        half a second late (the owner's process waits so for root's word, which root sends
+        at once from the second task on), so that a watcher the system lets in always copies
+        and answers first.
+        Run as the user, the watcher copies no channel; run as root, which stands in for a
+        user the system lets in, it copies them but root takes no byte it wrote. Either way
+        root answers only what is true: the tree stays the old one, root never says it
+        installed the update, and the watcher's words reach no reply."""
+        if shutil.which("strace") is None:
+            self.fail("strace is not installed (tools/install-deps.sh installs it)")
+        user = 4242
+        subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
+        forged_text = "forged-by-the-owner"
+        cases = [("the user", self.as_user(user, user), "install", "A+"),
+                 ("the user", self.as_user(user, user), "why-not", "A+" + forged_text),
+                 ("root", [], "install", "A+"),
+                 ("root", [], "why-not", "A+" + forged_text)]
+        for watcher_user, prefix, aim, forged in cases:
+            with self.subTest(watcher=watcher_user, aim=aim):
+                place = self.work / ("%s-%s" % (watcher_user.replace(" ", "-"), aim))
+                place.mkdir()
+                os.chown(place, user, user)
+                tree = self.tree_of(place, user, user, 0o755)
+                before = us.snapshot(tree)
+                locker = subprocess.Popen(
+                    [*self.as_user(user, user), sys.executable, "-c",
+                     "import fcntl, os, sys, time\n"
+                     "fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT, 0o600)\n"
+                     "fcntl.flock(fd, fcntl.LOCK_EX)\nprint('locked', flush=True)\ntime.sleep(3600)\n",
+                     str(place / ".Voxloom.update-lock")], stdout=subprocess.PIPE, text=True)
+                self.addCleanup(lambda proc=locker: proc.kill() or proc.communicate())
+                self.assertEqual(locker.stdout.readline(), "locked\n")
+                watcher = subprocess.Popen([*prefix, sys.executable, "-c", WATCHER, str(tree), aim, forged],
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                self.addCleanup(lambda proc=watcher: proc.kill() or proc.communicate())
+                self.assertEqual(watcher.stdout.readline(), "ready\n", watcher.stderr.read() if watcher.poll() else "")
+                env = self.env(self.config(), as_root=True)
+                env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+                proc = subprocess.run(
+                    ["strace", "-f", "--seccomp-bpf", "-qq", "-o", "/dev/null", "-e", "trace=execveat,recvmsg",
+                     "-e", "inject=execveat:delay_exit=500000", "-e", "inject=recvmsg:delay_enter=500000:when=1",
+                     str(tree / "voxloom-cmd"), "install_update", "{}"],
+                    env=env, capture_output=True, text=True, timeout=600)
+                watcher.kill()
+                watched, _ = watcher.communicate()
+                self.assertEqual(proc.returncode, 0, proc.stderr)
+                replies = [json.loads(line)["ok"] for line in proc.stdout.splitlines() if '"ok"' in line]
+                self.assertEqual(len(replies), 1, proc.stdout + proc.stderr)
+                reply = replies[0]
+                self.assertNotIn(forged_text, proc.stdout, watched)
+                self.assertEqual((reply["ok"], reply["status"]), (False, "install-failed"), (reply, watched))
+                if watcher_user == "the user":
+                    self.assertNotIn("copied", watched)
+                    self.assertEqual(reply["reason"], "busy", reply)
+                else:
+                    self.assertIn("forged", watched, "the watcher never answered on a copied channel")
+                    self.assertEqual(reply["reason"], "interrupted", reply)
+                    self.assertIn("gave an answer root cannot read", reply["error"])
+                self.assertEqual(us.snapshot(tree), before)
+                self.assertEqual(staging_folders(place), [])
 
     @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
     def test_roots_update_goes_on_beside_a_temporary_folder_another_user_took(self):

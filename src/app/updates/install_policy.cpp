@@ -1,6 +1,5 @@
 #include "app/updates/install_policy.h"
 
-#include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -12,10 +11,10 @@
 
 #include "app/updates/owner_process.h"
 #include "app/updates/tree_ownership.h"
+#include "app/updates/tree_path.h"
 #include "common/engine_paths.h"
 #include "common/files.h"
 #include "common/os_error.h"
-#include "common/process/unique_fd.h"
 
 namespace voxloom::app {
 namespace {
@@ -49,17 +48,6 @@ std::optional<fs::path> folder_others_may_change(const fs::path& tree) {
     }
 }
 
-// A tree's path as root judges it: absolute and without "." or "..", or a separator at its
-// end. With no link on the way (root acts on no other path) it names what it names by its
-// letters alone.
-fs::path judged_path(const fs::path& tree) {
-    std::error_code ec;
-    fs::path path = fs::absolute(tree, ec).lexically_normal();
-    if (ec) path = tree.lexically_normal();
-    if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
-    return path;
-}
-
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The folder the program started from, as it holds it, when `tree` names that folder.
@@ -70,31 +58,6 @@ std::optional<struct stat> start_folder_named(const fs::path& tree) {
     struct stat info {};
     if (!held || ::stat(held->c_str(), &info) != 0) return std::nullopt;
     return info;
-}
-
-// The folder `path` (absolute, as judged_path gives it) opened a name at a time following no
-// link; else the part of the path where that stopped, with the error.
-struct OpenedWithoutLinks {
-    UniqueFd folder;
-    fs::path stopped_at;
-    int error = 0;
-};
-
-OpenedWithoutLinks open_without_links(const fs::path& path) {
-    OpenedWithoutLinks opened;
-    fs::path so_far = path.root_path();
-    UniqueFd folder(::open(so_far.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    for (const fs::path& part : path.relative_path()) {
-        if (!folder) break;
-        so_far /= part;
-        folder = UniqueFd(::openat(folder.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    }
-    if (!folder) {
-        opened.error = errno;
-        opened.stopped_at = so_far;
-    }
-    opened.folder = std::move(folder);
-    return opened;
 }
 
 // Root acts on a tree as `who` (nothing: as itself) at the path `where`.

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/updates/owner_channel.h"
 #include "app/updates/traced_process.h"
 #include "common/env.h"
 #include "common/files.h"
@@ -27,29 +29,20 @@
 #include "common/process/child_signals.h"
 #include "common/process/process_fds.h"
 #include "common/process/unique_fd.h"
-#include "common/text.h"
 
 namespace voxloom::app {
 namespace {
 
-// The helper mode's command line: the program, kHelperFlag, the task's name, the tree and
-// the version. Its only channel to root is the socket kChannelFd; its standard streams lead
-// to /dev/null.
+// The helper mode's command line: the program, kHelperFlag, the task's name, the tree, the
+// version, and the owner's user, group and groups (numbers, the groups joined by commas).
+// Its only channel to root is the socket kChannelFd (owner_channel.h); its standard streams
+// lead to /dev/null.
 constexpr std::string_view kHelperFlag = "--voxloom-owner-task";
+constexpr int kHelperArgs = 8;
 constexpr int kChannelFd = 3;
 // How long root waits for the owner's process.
 constexpr auto kInstallLimit = std::chrono::hours(1);
 constexpr auto kOtherWorkLimit = std::chrono::minutes(10);
-// On the channel the task says "R" once its user can no longer look into it; root then
-// answers "G", with the package attached for an install, and only then does the task begin.
-// It writes a line "S<step>" per step taken, then "A" and its answer to the end.
-constexpr char kReadyMark = 'R';
-constexpr char kGoMark = 'G';
-constexpr char kStepMark = 'S';
-constexpr char kAnswerMark = 'A';
-// What root reads of it at most: every real answer is far shorter.
-constexpr std::size_t kStepLimit = 128;
-constexpr std::size_t kAnswerLimit = 1 << 20;
 
 std::atomic<bool> g_helper_mode_known{false};
 
@@ -91,12 +84,14 @@ MemoryArea environment_area() {
 }
 
 // The child's side between fork and exec: nothing but system calls. It lets go of all of
-// root's it holds (session, terminal, descriptors, environment) while it is still root's,
-// so that no process of the owner's ever holds them; then it takes the owner's credentials:
-// groups first, then the group, then the user, each later step giving up the power the
-// earlier ones need.
-[[noreturn]] void become_owner_and_exec(const Credentials& who, pid_t parent, int self, int channel, int devnull,
-                                        MemoryArea environment, char* const argv[], char* const envp[]) {
+// root's it holds (session, terminal, descriptors, environment), so that the program it
+// starts holds none of them, and starts that program still as root: its owner cannot look
+// into a process of root's, and the program takes the owner's credentials as its first
+// step (take_credentials), which closes it to them. Started as the owner, it would stand
+// open to the owner (who could copy its channel or take it over) from its exec until it
+// closed itself.
+[[noreturn]] void leave_roots_and_exec(pid_t parent, int self, int channel, int devnull, MemoryArea environment,
+                                       char* const argv[], char* const envp[]) {
     process_internal::reset_signals_for_exec();
     // A session of its own: no terminal of root's is its controlling terminal, and what a
     // terminal sends root's process group does not reach it.
@@ -115,14 +110,57 @@ MemoryArea environment_area() {
     // from; the program started next gets `envp` alone.
     if (environment.end > environment.start)
         std::memset(reinterpret_cast<void*>(environment.start), 0, environment.end - environment.start);
-    if (::setgroups(who.groups.size(), who.groups.data()) != 0 || ::setresgid(who.gid, who.gid, who.gid) != 0 ||
-        ::setresuid(who.uid, who.uid, who.uid) != 0 || ::geteuid() != who.uid || ::getegid() != who.gid)
-        ::_exit(120);
-    // The change of credentials clears the parent-death signal, so it is set after it; a
-    // parent that ended before is seen as another parent now.
+    // It ends when root ends (until it changes its credentials, which clears this; it sets
+    // it again then). A parent that ended before is seen as another parent now.
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(121);
     ::execveat(moved_self, "", argv, envp, AT_EMPTY_PATH);
     ::_exit(127);
+}
+
+// The owner's credentials as the helper's command line carries them, and back.
+std::vector<std::string> credentials_args(const Credentials& who) {
+    std::string groups;
+    for (const gid_t group : who.groups) groups += (groups.empty() ? "" : ",") + std::to_string(group);
+    return {std::to_string(who.uid), std::to_string(who.gid), groups};
+}
+
+template <typename Number>
+std::optional<Number> number_of(std::string_view text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+std::optional<Credentials> credentials_from(std::string_view uid, std::string_view gid, std::string_view groups) {
+    const auto user = number_of<uid_t>(uid);
+    const auto group = number_of<gid_t>(gid);
+    if (!user || !group) return std::nullopt;
+    Credentials who{*user, *group, {}};
+    while (!groups.empty()) {
+        const std::size_t comma = groups.find(',');
+        const auto member = number_of<gid_t>(groups.substr(0, comma));
+        if (!member) return std::nullopt;
+        who.groups.push_back(*member);
+        groups = comma == std::string_view::npos ? std::string_view() : groups.substr(comma + 1);
+    }
+    return who;
+}
+
+// The helper's first step, as root: it takes the owner's credentials, groups first, then
+// the group, then the user, each later step giving up the power the earlier ones need. The
+// kernel makes a process that changes its credentials non-dumpable at the change (unless
+// the administrator made all such processes dumpable: fs.suid_dumpable 1), so its owner
+// never finds it open: before the change it is root's, after it it is closed to them. The
+// change clears the parent-death signal, so it is set again, and a parent that ended
+// meanwhile is seen as another parent.
+bool take_credentials(const Credentials& who) {
+    const pid_t parent = ::getppid();
+    if (who.uid == 0 || ::setgroups(who.groups.size(), who.groups.data()) != 0 ||
+        ::setresgid(who.gid, who.gid, who.gid) != 0 || ::setresuid(who.uid, who.uid, who.uid) != 0 ||
+        ::geteuid() != who.uid || ::getegid() != who.gid)
+        return false;
+    return ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() == parent;
 }
 
 std::string ended_text(const std::string& user, int status) {
@@ -147,134 +185,6 @@ void end_owner_process(pid_t child) {
         const struct timespec pause {0, 10'000'000};
         (void)::nanosleep(&pause, nullptr);
     }
-}
-
-// Root's word to begin, with the package (`package` >= 0) attached.
-bool send_go(int channel, int package) {
-    char mark = kGoMark;
-    struct iovec part {&mark, 1};
-    struct msghdr message {};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    if (package >= 0) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        struct cmsghdr* attached = CMSG_FIRSTHDR(&message);
-        attached->cmsg_level = SOL_SOCKET;
-        attached->cmsg_type = SCM_RIGHTS;
-        attached->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(attached), &package, sizeof package);
-    }
-    ssize_t sent = 0;
-    do sent = ::sendmsg(channel, &message, MSG_NOSIGNAL);
-    while (sent < 0 && errno == EINTR);
-    return sent == 1;
-}
-
-// The task's side of send_go: -1 without a package, the package's descriptor with one, or
-// nothing when root's word is not what `with_package` expects.
-std::optional<int> receive_go(bool with_package) {
-    char mark = 0;
-    struct iovec part {&mark, 1};
-    struct msghdr message {};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    ssize_t got = 0;
-    do got = ::recvmsg(kChannelFd, &message, MSG_CMSG_CLOEXEC);
-    while (got < 0 && errno == EINTR);
-    int package = -1;
-    if (got == 1)
-        for (struct cmsghdr* attached = CMSG_FIRSTHDR(&message); attached; attached = CMSG_NXTHDR(&message, attached))
-            if (attached->cmsg_level == SOL_SOCKET && attached->cmsg_type == SCM_RIGHTS &&
-                attached->cmsg_len == CMSG_LEN(sizeof(int)))
-                std::memcpy(&package, CMSG_DATA(attached), sizeof package);
-    if (got != 1 || mark != kGoMark || (message.msg_flags & MSG_CTRUNC) != 0 || (package >= 0) != with_package) {
-        if (package >= 0) (void)::close(package);
-        return std::nullopt;
-    }
-    return package;
-}
-
-// Reads what the owner's process says, strictly: its word that it is ready, then (once root
-// has answered it) step lines, which go to `step`, and its answer, which gathers in
-// `answer`. Anything else, out of order or beyond its bounds makes the whole unreadable.
-class AnswerReader {
-public:
-    explicit AnswerReader(const InstallStepHook& step) : step_(step) {}
-
-    void take(std::string_view bytes) {
-        if (garbled_) return;
-        if (answered_) {
-            if (answer_.size() + bytes.size() > kAnswerLimit) garbled_ = true;
-            else answer_.append(bytes);
-            return;
-        }
-        pending_.append(bytes);
-        while (!pending_.empty() && !answered_ && !garbled_) {
-            if (!ready_) {
-                ready_ = pending_[0] == kReadyMark;
-                garbled_ = !ready_;
-                pending_.erase(0, 1);
-            } else if (!gone_) {
-                garbled_ = true;  // it speaks before root has answered
-            } else if (pending_[0] == kAnswerMark) {
-                answered_ = true;
-                answer_ = pending_.substr(1);
-                pending_.clear();
-                garbled_ = answer_.size() > kAnswerLimit;
-            } else if (pending_[0] == kStepMark) {
-                const std::size_t end = pending_.find('\n');
-                if (end == std::string::npos) {
-                    garbled_ = pending_.size() > kStepLimit + 1;
-                    break;
-                }
-                const std::string_view name = std::string_view(pending_).substr(1, end - 1);
-                garbled_ = name.empty() || name.size() > kStepLimit ||
-                           name.find_first_not_of(kStepCharacters) != std::string_view::npos;
-                if (!garbled_ && step_) step_(name);
-                pending_.erase(0, end + 1);
-            } else {
-                garbled_ = true;
-            }
-        }
-        if (garbled_) pending_.clear();
-    }
-
-    // Root has answered its word: from now on it may take steps and answer.
-    void go_sent() { gone_ = true; }
-
-    bool ready() const { return ready_; }
-    bool garbled() const { return garbled_; }
-    // A whole answer: text of one or more lines, nothing in it a terminal would act on.
-    bool answered() const {
-        if (!answered_ || garbled_ || !text::is_valid_utf8(answer_)) return false;
-        for (const char c : answer_)
-            if ((static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') || c == '\x7f') return false;
-        return true;
-    }
-    std::string& answer() { return answer_; }
-
-private:
-    static constexpr std::string_view kStepCharacters =
-        " -./0123456789_abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    const InstallStepHook& step_;
-    std::string pending_, answer_;
-    bool ready_ = false, gone_ = false, answered_ = false, garbled_ = false;
-};
-
-// Reads what the channel `fd` holds now, or within `wait`; false at its end.
-bool read_some(int fd, AnswerReader& reader, std::chrono::milliseconds wait) {
-    struct pollfd ready {fd, POLLIN, 0};
-    const int polled = ::poll(&ready, 1, static_cast<int>(wait.count()));
-    if (polled <= 0) return true;
-    char block[4096];
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got > 0) reader.take(std::string_view(block, static_cast<std::size_t>(got)));
-    return got > 0 || (got < 0 && (errno == EINTR || errno == EAGAIN));
 }
 
 }  // namespace
@@ -326,6 +236,7 @@ Result<std::string> run_as_owner(const Credentials& who, const OwnerTask& task, 
     if (!devnull) return cannot_start(errno);
     std::vector<std::string> args = {"voxloom-owner-task", std::string(kHelperFlag),
                                      std::string(owner_task_name(task.kind)), where.string(), task.version};
+    for (std::string& arg : credentials_args(who)) args.push_back(std::move(arg));
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -336,13 +247,15 @@ Result<std::string> run_as_owner(const Credentials& who, const OwnerTask& task, 
     int channel_ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel_ends) != 0) return cannot_start(errno);
     UniqueFd channel(channel_ends[0]), task_end(channel_ends[1]);
+    // The kernel names the writer of what root reads (read_channel).
+    const int named = 1;
+    if (::setsockopt(channel.get(), SOL_SOCKET, SO_PASSCRED, &named, sizeof named) != 0) return cannot_start(errno);
     const MemoryArea environment = environment_area();
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child < 0) return cannot_start(errno);
     if (child == 0)
-        become_owner_and_exec(who, parent, self.get(), task_end.get(), devnull.get(), environment, argv.data(),
-                              envp.data());
+        leave_roots_and_exec(parent, self.get(), task_end.get(), devnull.get(), environment, argv.data(), envp.data());
     task_end.reset();
 
     const std::chrono::steady_clock::duration limit =
@@ -371,7 +284,7 @@ Result<std::string> run_as_owner(const Credentials& who, const OwnerTask& task, 
             reader.go_sent();
         }
         if (open) {
-            open = read_some(channel.get(), reader, std::chrono::milliseconds(250));
+            open = read_channel(channel.get(), child, reader, std::chrono::milliseconds(250));
         } else {
             const struct timespec pause {0, 50'000'000};
             (void)::nanosleep(&pause, nullptr);
@@ -381,7 +294,7 @@ Result<std::string> run_as_owner(const Credentials& who, const OwnerTask& task, 
     while (open) {
         struct pollfd ready {channel.get(), POLLIN, 0};
         if (::poll(&ready, 1, 0) <= 0) break;
-        open = read_some(channel.get(), reader, std::chrono::milliseconds(0));
+        open = read_channel(channel.get(), child, reader, std::chrono::milliseconds(0));
     }
     if (reader.garbled()) return make_error("the work as the user " + user + " gave an answer root cannot read");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !reader.answered()) return make_error(ended_text(user, status));
@@ -391,19 +304,22 @@ Result<std::string> run_as_owner(const Credentials& who, const OwnerTask& task, 
 std::optional<int> owner_helper_main(int argc, char** argv) {
     g_helper_mode_known.store(true);
     if (argc < 2 || std::string_view(argv[1]) != kHelperFlag) return std::nullopt;
-    // Closed to its owner before it is handed anything of root's; root checks that it is.
+    const auto kind = argc == kHelperArgs ? owner_task_kind(argv[2]) : std::nullopt;
+    const auto who = argc == kHelperArgs ? credentials_from(argv[5], argv[6], argv[7]) : std::nullopt;
+    if (!kind || !who) return 2;
+    if (!take_credentials(*who)) return 120;
+    // Closed to its owner since it took their credentials (on a system that makes such
+    // processes dumpable, from here on), before it is handed anything of root's; root
+    // checks that it is.
     if (::prctl(PR_SET_DUMPABLE, 0) != 0) return 4;
-    const auto kind = argc == 5 ? owner_task_kind(argv[2]) : std::nullopt;
-    if (!kind) return 2;
-    if (!files::write_all(kChannelFd, std::string(1, kReadyMark)).ok()) return 3;
-    const auto package = receive_go(*kind == OwnerTaskKind::install);
+    // Nothing it may start holds the channel.
+    if (::fcntl(kChannelFd, F_SETFD, FD_CLOEXEC) != 0 || !say_ready(kChannelFd).ok()) return 3;
+    const auto package = receive_go(kChannelFd, *kind == OwnerTaskKind::install);
     if (!package) return 5;
     const OwnerTask task{*kind, argv[4], *package};
-    const InstallStepHook step = [](std::string_view name) {
-        (void)files::write_all(kChannelFd, std::string(1, kStepMark) + std::string(name) + "\n");
-    };
+    const InstallStepHook step = [](std::string_view name) { say_step(kChannelFd, name); };
     const std::string answer = perform_owner_task(task, argv[3], step);
-    const bool written = files::write_all(kChannelFd, std::string(1, kAnswerMark) + answer).ok();
+    const bool written = say_answer(kChannelFd, answer).ok();
     (void)::close(kChannelFd);
     if (task.package >= 0) (void)::close(task.package);
     return written ? 0 : 3;

@@ -2,9 +2,9 @@
 // Work root does for another user in places that user may change: done by a process that
 // holds that user's own credentials, so that whatever the user swaps in its way (a folder
 // for a link, a name for another) the work reaches only what the user reaches. That process
-// is this program started again in its helper mode (owner_helper_main): a program of the
-// owner's that begins afresh, with nothing of root's but the package it reads, rather than
-// a copy of this one with its threads, and that ends as programs end.
+// is this program started again in its helper mode (owner_helper_main): a program that
+// begins afresh and becomes the owner's at once, with nothing of root's but the package it
+// reads, rather than a copy of this one with its threads, and that ends as programs end.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -34,15 +34,17 @@ Result<Credentials> credentials_of(uid_t uid, gid_t path_group);
 // powers) and gives back its answer; `step` is called here as that process takes each step
 // of an install. That process starts with an environment of its own, its standard streams
 // on /dev/null, in a session of its own without a terminal, and no descriptor of this one's
-// but a channel to it; it is handed its work (and the package) only once it has closed
-// itself to its owner (no tracing, no reading of its memory) and this process has seen that
-// it did and that no tracer of the owner's holds it. What it says is read strictly and
-// bounded, and none of it reaches this process's own output. It ends when this one ends (and
-// does nothing when this one has already ended as it starts). This one waits for it at most
-// an hour for an install and ten minutes for other work, and ends it as soon as it is
-// stopped or traced by its owner, or says what this one cannot read: an error then says how
-// it ended, as it does when it could not be started or ended without an answer. The calling
-// thread waits.
+// but a channel to it (owner_channel.h). It starts as root and takes the owner's
+// credentials as its first step, which closes it to them (no tracing, no reading of its
+// memory or descriptors), so that its owner never finds it open; it is handed its work (and
+// the package) only once this process has seen that it is closed so and that no tracer of
+// the owner's holds it. What it says is read strictly and bounded: only what that process
+// itself wrote, and nothing after its answer; none of it reaches this process's own output.
+// It ends when this one ends (and does nothing when this one has already ended as it
+// starts). This one waits for it at most an hour for an install and ten minutes for other
+// work, and ends it as soon as it is stopped or traced by its owner, or says what this one
+// cannot read: an error then says how it ended, as it does when it could not be started or
+// ended without an answer. The calling thread waits.
 Result<std::string> run_as_owner(const Credentials& who, const OwnerTask& task, const std::filesystem::path& where,
                                  const InstallStepHook& step = {});
 

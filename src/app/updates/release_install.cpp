@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -23,6 +24,7 @@
 #include "app/updates/owner_tasks.h"
 #include "app/updates/release_unpack.h"
 #include "app/updates/tree_ownership.h"
+#include "app/updates/tree_path.h"
 #include "common/files.h"
 #include "common/os_error.h"
 #include "common/process/unique_fd.h"
@@ -168,16 +170,21 @@ InstallStatus install_release(const fs::path& tree_in, const fs::path& archive, 
         const int error = errno;
         return {F::package, make_error("cannot open the package: " + os_error_text(error))};
     }
+    // Root believes only the tree: it says an install was made where it finds the new
+    // release in place of the old tree itself.
+    const std::optional<FolderId> old_tree = folder_at(tree);
     // The failure travels from the owner's process as its kind's number and its text.
     const OwnerWork work =
         on_behalf_of_owner(tree, OwnerTask{OwnerTaskKind::install, version, package.get()}, step);
     if (work.refused) return {F::refused, make_error(work.refused->error)};
     if (work.failed) return {F::interrupted, make_error(*work.failed)};
     const std::string& text = work.answer;
-    if (text.empty()) return InstallStatus::success();
-    if (text[0] == kInstalledMark) {
+    if (text.empty() || text[0] == kInstalledMark) {
+        if (may_give_paths_away())
+            if (auto why = not_installed_why(tree, old_tree, version))
+                return {F::files, make_error("the install was reported made, but " + *why)};
         std::vector<KeptGroup> groups_not_kept;
-        for (const std::string_view line : text::split_lines(std::string_view(text).substr(1))) {
+        for (const std::string_view line : text::split_lines(std::string_view(text).substr(text.empty() ? 0 : 1))) {
             const std::size_t tab = line.find('\t');
             if (tab != std::string_view::npos)
                 groups_not_kept.push_back(KeptGroup{std::string(line.substr(0, tab)), std::string(line.substr(tab + 1))});
