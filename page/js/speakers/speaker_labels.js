@@ -17,7 +17,7 @@ import {
 } from '../editor/logical_text.js';
 import { t, tf } from '../i18n/i18n.js';
 import { pageDiag } from '../intake/drop_listeners.js';
-import { noteUserEdit } from '../queue/queue_items.js';
+import { noteSpeakerRenamed, noteUserEdit } from '../queue/unexported_work.js';
 import {
   collapseRepeatedLabel, countSpeakerName, normalizeSpeakerDupes, renameSpeakerInText,
   stripSpeakerLabels,
@@ -214,8 +214,12 @@ function renameSpeakerInOtherPanes(oldName, newName) {
   }
   const item = currentQueueItem();
   if (!item) return;
-  for (const member of Object.values(LABELLED_PANES)) {
-    if (typeof item[member] === 'string' && item[member] !== '') item[member] = renameSpeakerInText(item[member], oldName, newName);
+  for (const [pane, member] of Object.entries(LABELLED_PANES)) {
+    if (typeof item[member] !== 'string' || item[member] === '') continue;
+    const renamed = renameSpeakerInText(item[member], oldName, newName);
+    if (renamed === item[member]) continue;
+    item[member] = renamed;
+    noteUserEdit(item, pane);
   }
 }
 
@@ -258,7 +262,8 @@ export function applySpeakerRename(oldName, newName) {
   setLogicalText(renamedLabelText(before, from, to));
   renameSpeakerInOtherPanes(from, to);
   renameSpeakerInItemSegments(currentQueueItem(), from, to);
-  noteUserEdit(currentQueueItem());
+  if (getLogicalText() !== before) noteUserEdit(currentQueueItem(), 'source');
+  noteSpeakerRenamed(currentQueueItem());
   pageDiag('speaker-renamed', { from, to, replaced });
   showToast(tf('speakerRenamed', { a: from, b: to }), 'success');
 }
