@@ -243,7 +243,19 @@ function renameSpeakerInItemSegments(item, from, to) {
   }
 }
 
-export function applySpeakerRename(oldName, newName) {
+// The rename onto a name in use waits for the user's word, for the item it was asked in.
+function askBeforeMerging(from, to, labels) {
+  const item = currentQueueItem();
+  showToast(tf('speakerRenameMerges', { a: from, b: to, n: labels }), 'warning', {
+    label: t('speakerMergeAnyway'),
+    run: () => {
+      if (currentQueueItem() === item) applySpeakerRename(from, to, true);
+    },
+  });
+}
+
+// `merge`: the user agreed that `newName`, another speaker's name, takes both speakers' labels.
+export function applySpeakerRename(oldName, newName, merge = false) {
   const from = String(oldName || '');
   const to = String(newName || '').trim();
   if (!from || !to || from === to) {
@@ -258,6 +270,13 @@ export function applySpeakerRename(oldName, newName) {
     return;
   }
   const before = getLogicalText();
+  // A name another speaker already has would merge the two speakers, which no step takes
+  // back: the user says so first.
+  if (!merge && countSpeakerName(before, to) > 0) {
+    askBeforeMerging(from, to, countSpeakerName(before, to));
+    renderSpeakerLegend();
+    return;
+  }
   const replaced = countSpeakerName(before, from);
   setLogicalText(renamedLabelText(before, from, to));
   renameSpeakerInOtherPanes(from, to);
