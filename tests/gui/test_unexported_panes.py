@@ -79,15 +79,16 @@ class UnexportedPanesTest(unittest.TestCase):
             css)
         self.xdotool("mousemove", "--sync", left + x, top + y, "click", "1")
 
-    def show(self, index, pane):
-        """Item `index` current and `pane` shown, its blocks drawn."""
+    def show(self, index, pane, blocks=True):
+        """Item `index` current and `pane` shown, its blocks drawn (`blocks`: it has some)."""
         d = self.driver
         self.click('#queueList .queue-item[data-queue-index="%d"] .queue-item-name' % index)
         d.wait_for("return state.currentQueueIndex === %d" % index, 30.0)
         self.click(PANE_TABS[pane])
         d.wait_for("return document.getElementById(arguments[0]).classList.contains('pane-on')"
-                   " && document.querySelectorAll(arguments[1] + ' .seg-text').length > 0", 60.0,
-                   {"source": "sourcePane", "target": "targetPane", "restore": "restorePane"}[pane], PANE_BLOCKS[pane])
+                   " && (!arguments[2] || document.querySelectorAll(arguments[1] + ' .seg-text').length > 0)", 60.0,
+                   {"source": "sourcePane", "target": "targetPane", "restore": "restorePane"}[pane], PANE_BLOCKS[pane],
+                   blocks)
 
     def type_at_the_end(self, pane, words):
         """Types `words` with real keys at the end of the last block of the pane shown."""
@@ -101,7 +102,7 @@ class UnexportedPanesTest(unittest.TestCase):
 
     # --- the work ---------------------------------------------------------------------
     def translate(self, index):
-        self.show(index, "target")
+        self.show(index, "target", blocks=False)
         self.driver.execute("document.getElementById('translateTargetLang').value = 'zh';"
                             "document.getElementById('translateStartBtn').click();")
         status = self.driver.wait_for(
@@ -111,7 +112,7 @@ class UnexportedPanesTest(unittest.TestCase):
         self.assertIn("success", status)
 
     def correct(self, index):
-        self.show(index, "restore")
+        self.show(index, "restore", blocks=False)
         self.driver.execute("document.getElementById('restoreRunBtn').click();")
         self.driver.wait_for("return !document.getElementById('restoreRunBtn').disabled && !!state.queue[%d].restoreText"
                              % index, 180.0)

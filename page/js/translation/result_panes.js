@@ -5,7 +5,7 @@
 
 import { currentQueueItem } from '../core/current_item.js';
 import { state } from '../core/state.js';
-import { renderPaneBlocks, renderSegBlocks, showEditorPane } from '../editor/block_view.js';
+import { forgetPaneEdits, renderPaneBlocks, renderSegBlocks, showEditorPane } from '../editor/block_view.js';
 import { paneStoreText, setPaneStoreText } from '../editor/editor_panes.js';
 import { labelsShownFor } from '../editor/logical_text.js';
 import { alignResultToSourceText } from '../editor/result_alignment.js';
@@ -102,6 +102,7 @@ export function showTranslationResult(run, text, sourceText) {
   if (run.item) {
     run.item.translatedText = aligned;
     notePaneWrittenByJob(run.item, 'target');
+    forgetPaneEdits(run.item, 'target');
     clearStale(run.item, 'target');
   }
   if (onScreen) {
@@ -149,6 +150,7 @@ export function showRestoreResult(run, text, sourceText) {
     clearStale(run.item, 'restore');
     run.item.restoreText = aligned;
     notePaneWrittenByJob(run.item, 'restore');
+    forgetPaneEdits(run.item, 'restore');
     run.item.restoreMarks = buildRestoreMarks(source, aligned);
   }
   if (onScreen) {
