@@ -217,8 +217,10 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
             # A finished item holding a transcript (no export wrote it yet, and no edit).
             driver.execute("safeStorage.set(STORAGE_KEYS.welcomed, '1');"
                            "if (typeof welcomeCard !== 'undefined' && welcomeCard.el) welcomeCard.el.hidden = true;"
-                           "state.queue.push(Object.assign(createQueueItem({name: 'weekly call.wav'}, '/m/weekly call.wav'),"
-                           " {status: 'done', progress: 100, text: '[00:00] Good morning everyone.'}));"
+                           "state.queue.push({file: {name: 'weekly call.wav', path: '/m/weekly call.wav'},"
+                           " filePath: '/m/weekly call.wav', status: 'done', progress: 100,"
+                           " text: '[00:00] Good morning everyone.', segments: [], error: null, isTranscribing: false,"
+                           " translatedText: ''});"
                            "selectQueueItem(0);")
             driver.execute("showSettingsView(); showSettingsPane('about');"
                            "document.getElementById('settingsBtn').click();"
