@@ -204,6 +204,8 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
 
     def test_words_typed_while_the_update_downloads_are_asked_about_at_the_restart(self):
         program = self.tree / "Voxloom"
+        # The build's models, read only: no first-run offer covers the editor.
+        self.home.env["VOXLOOM_MODELS_ROOT"] = str(BUILD_DIR / "engine" / "models")
         gate = self.routes.hold("/second.tar.gz")
         self.addCleanup(gate.set)
         driver = Driver(program, self.home.env, args=["--updater-config", str(self.config)])
@@ -239,6 +241,7 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
                            "const range = document.createRange(); range.selectNodeContents(el); range.collapse(false);"
                            "getSelection().removeAllRanges(); getSelection().addRange(range);")
             hands.type(" Notes From Ann", delay_ms=45)
+            driver.wait_for("return state.queue[0].text.includes('Notes From Ann')", 60.0)
             gate.set()
 
             driver.wait_for("return document.getElementById('unexportedOverlay').classList.contains('open')", 180.0)
