@@ -428,7 +428,7 @@ class UpdateHarnessTest(unittest.TestCase):
                 # The program restarts only when the page asks (restart_into_update), once the
                 # user's work allows; a process that installed nothing has nothing to restart into.
                 self.assertEqual([line for line in lines if "window" in line], [])
-                restart, restart_lines = self.call("restart_into_update", self.config(), tree / "voxloom-cmd")
+                restart, restart_lines = self.call("restart_into_update", self.config())
                 self.assertEqual(restart, {"ok": False, "status": "not-installed", "error": "no update was installed"})
                 self.assertEqual([line for line in restart_lines if "window" in line], [])
                 self.assertEqual((tree / "VERSION").read_text(), NEW + "\n")
