@@ -261,7 +261,9 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
             driver.execute("showSettingsView(); showSettingsPane('about');"
                            "document.getElementById('installUpdateBtn').click();")
             driver.wait_for("return document.getElementById('unexportedOverlay').classList.contains('open')", 60.0)
-            driver.execute("document.getElementById('unexportedProceed').click();")
+            # A real click: the restart ends the page under it, so no script call waits on it.
+            hands.click_at(driver.execute("const r = document.getElementById('unexportedProceed').getBoundingClientRect();"
+                                          "return [r.left + r.width / 2, r.top + r.height / 2];"))
             wait_until(lambda: exe_of(pid) == str(program) and os.stat("/proc/%d/exe" % pid).st_ino != old_inode,
                        120.0, "the restarted program")
         finally:
