@@ -138,6 +138,7 @@ class NothingTypedIsLostTest(unittest.TestCase):
         self.screen.xdotool("type", "--delay", "45", " kept words")
         d.wait_for("return state.queue[0].text.includes('kept words')", 30.0)
         name = d.execute("return state.queue[0].file.name")
+        line = d.execute("return tf('unexportedItemPanes', {name: arguments[0], panes: t('tabSource')})", name)
         # The window manager's close, then the window's own close button: each asks.
         for how, close in (("window manager", lambda: ask_window_to_close(self.screen.window(), self.home.env)),
                            ("close button", lambda: self.screen.click("#closeBtn"))):
@@ -145,7 +146,7 @@ class NothingTypedIsLostTest(unittest.TestCase):
                 close()
                 d.wait_for("return document.getElementById('unexportedOverlay').classList.contains('open')", 60.0)
                 question = self.question()
-                self.assertEqual(question["items"], [name])
+                self.assertEqual(question["items"], [line])
                 self.assertEqual(question["proceed"], d.execute("return t('unexportedCloseAnyway')"))
                 self.assertTrue(program_pids(self.home), "the program runs on while it asks")
                 self.screen.click("#unexportedKeep")
@@ -154,7 +155,7 @@ class NothingTypedIsLostTest(unittest.TestCase):
         # The row's remove button asks as well; removing all the same leaves nothing to lose.
         self.screen.click('#queueList .queue-item[data-queue-index="0"] .queue-item-remove')
         d.wait_for("return document.getElementById('unexportedOverlay').classList.contains('open')", 60.0)
-        self.assertEqual(self.question()["items"], [name])
+        self.assertEqual(self.question()["items"], [line])
         self.assertEqual(d.execute("return state.queue.length"), 1)
         self.screen.click("#unexportedProceed")
         d.wait_for("return state.queue.length === 0", 30.0)

@@ -9,7 +9,11 @@ tree, not the old tree set aside beside it.
 
 A `voxl serve` started from the tree before the update goes on transcribing from the old
 tree, which stays until the server has ended and goes at a later start; that start runs
-the new version, which a check finds up to date."""
+the new version, which a check finds up to date.
+
+Words typed with real keys while the update downloads are in no file: the restart asks at
+its moment, naming the item; keeping works on in the same program with the words, and the
+install button then restarts into the update once the user goes on."""
 
 import json
 import os
@@ -24,6 +28,7 @@ from pathlib import Path
 from tests.engine.support import word_error_rate
 from tests.gui.support import APP_PAGE, BUILD_DIR, FakeHome, all_pids, descendants, parent_of, wait_until
 from tests.gui.webdriver import Driver
+from tests.gui.x_input import XInput
 from tests.support import update_server as us
 from tests.support.project_version import project_version
 from tests.support.voxl_server import start_voxl_serve, transcribe
@@ -47,7 +52,7 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
         self.addCleanup(self.home.remove)
         work = Path(tempfile.mkdtemp(prefix="release-", dir=self.home.path))
         ca, cert, key = us.make_ca(work / "tls", "restart")
-        routes = us.Routes()
+        self.routes = routes = us.Routes()
         server, port = us.serve_https(routes, cert, key)
         self.addCleanup(server.shutdown)
         base = "https://127.0.0.1:%d" % port
@@ -195,6 +200,74 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
             self.assertEqual(driver.invoke("check_update_native", timeout_s=60.0),
                              {"ok": {"ok": True, "status": "latest", "current": NEW, "latest": NEW}})
         finally:
+            self.end_processes(driver, pid)
+
+    def test_words_typed_while_the_update_downloads_are_asked_about_at_the_restart(self):
+        program = self.tree / "Voxloom"
+        # The build's models, read only: no first-run offer covers the editor.
+        self.home.env["VOXLOOM_MODELS_ROOT"] = str(BUILD_DIR / "engine" / "models")
+        gate = self.routes.hold("/second.tar.gz")
+        self.addCleanup(gate.set)
+        driver = Driver(program, self.home.env, args=["--updater-config", str(self.config)])
+        pid = None
+        try:
+            pid = wait_until(lambda: next((p for p in descendants(driver.process.pid) if exe_of(p) == str(program)
+                                           and parent_of(p) == driver.process.pid), None), 30.0, "the program's process")
+            old_inode = os.stat("/proc/%d/exe" % pid).st_ino
+            driver.navigate(APP_PAGE)
+            driver.wait_for("return document.readyState === 'complete' && typeof state === 'object'", 60.0)
+            # A finished item holding a transcript (no export wrote it yet, and no edit).
+            driver.execute("safeStorage.set(STORAGE_KEYS.welcomed, '1');"
+                           "if (typeof welcomeCard !== 'undefined' && welcomeCard.el) welcomeCard.el.hidden = true;"
+                           "state.queue.push({file: {name: 'weekly call.wav', path: '/m/weekly call.wav'},"
+                           " filePath: '/m/weekly call.wav', status: 'done', progress: 100,"
+                           " text: '[00:00] Good morning everyone.', segments: [], error: null, isTranscribing: false,"
+                           " translatedText: ''});"
+                           "selectQueueItem(0);")
+            driver.execute("showSettingsView(); showSettingsPane('about');"
+                           "document.getElementById('settingsBtn').click();"
+                           "document.getElementById('checkUpdateBtn').click();")
+            driver.wait_for("return !document.getElementById('installUpdateBtn').hidden && "
+                            "!document.getElementById('installUpdateBtn').disabled;", 60.0)
+            driver.execute("document.getElementById('installUpdateBtn').click();")
+            # The package is on its way (its first piece came); back to the transcript, and type.
+            driver.wait_for("return /%/.test(document.getElementById('updateStatusText').textContent)", 120.0)
+            driver.execute("document.getElementById('backBtn').click();")
+            driver.wait_for("return document.querySelectorAll('#sourceBlocks .seg-text').length > 0", 30.0)
+            hands = XInput(driver)
+            hands.focus_window()
+            driver.execute("const texts = document.querySelectorAll('#sourceBlocks .seg-block .seg-text');"
+                           "const el = texts[texts.length - 1]; el.focus();"
+                           "const range = document.createRange(); range.selectNodeContents(el); range.collapse(false);"
+                           "getSelection().removeAllRanges(); getSelection().addRange(range);")
+            hands.type(" Notes From Ann", delay_ms=45)
+            driver.wait_for("return state.queue[0].text.includes('Notes From Ann')", 60.0)
+            gate.set()
+
+            driver.wait_for("return document.getElementById('unexportedOverlay').classList.contains('open')", 180.0)
+            self.assertEqual((self.tree / "VERSION").read_text(), NEW + "\n", "installed before the question")
+            shown = driver.execute("return {items: Array.from(document.querySelectorAll('#unexportedItems li')).map(li => li.textContent),"
+                                   " proceed: document.getElementById('unexportedProceed').textContent,"
+                                   " text: state.queue[0].text}")
+            self.assertEqual(shown["items"], ["weekly call.wav (Source)"])
+            self.assertEqual(shown["proceed"], "Restart anyway")
+            self.assertIn("Notes From Ann", shown["text"])
+            driver.execute("document.getElementById('unexportedKeep').click();")
+            driver.wait_for("return !document.getElementById('unexportedOverlay').classList.contains('open')", 30.0)
+            self.assertEqual(os.stat("/proc/%d/exe" % pid).st_ino, old_inode, "the program runs on")
+            self.assertIn("Notes From Ann", driver.execute("return state.queue[0].text"))
+
+            # Ready: the install button now restarts, after the same question.
+            driver.execute("showSettingsView(); showSettingsPane('about');"
+                           "document.getElementById('installUpdateBtn').click();")
+            driver.wait_for("return document.getElementById('unexportedOverlay').classList.contains('open')", 60.0)
+            # A real click: the restart ends the page under it, so no script call waits on it.
+            hands.click_at(driver.execute("const r = document.getElementById('unexportedProceed').getBoundingClientRect();"
+                                          "return [r.left + r.width / 2, r.top + r.height / 2];"))
+            wait_until(lambda: exe_of(pid) == str(program) and os.stat("/proc/%d/exe" % pid).st_ino != old_inode,
+                       120.0, "the restarted program")
+        finally:
+            gate.set()
             self.end_processes(driver, pid)
 
 

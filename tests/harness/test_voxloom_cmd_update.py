@@ -458,7 +458,7 @@ class UpdateHarnessTest(unittest.TestCase):
                 self.assertEqual(oct(stat.S_IMODE(tree.stat().st_mode)), oct(0o755))
                 self.assertEqual(sorted(p.name for p in tree.parent.iterdir() if p.name.startswith(".")), [])
 
-    def test_install_swaps_the_tree_keeps_the_models_and_restarts(self):
+    def test_install_swaps_the_tree_keeps_the_models_and_waits_to_restart(self):
         for name, legacy in (("prehashed", False), ("legacy", True)):
             with self.subTest(name):
                 tarball, manifest = us.make_release(NEWER_BUILD, self.work / f"out-{name}", NEW, self.secret,
@@ -474,7 +474,12 @@ class UpdateHarnessTest(unittest.TestCase):
                 self.assertEqual(progress[-1]["downloaded"], len(package))
                 self.assertTrue(all(p["total"] == len(package) for p in progress))
                 self.assertEqual(sorted(p["downloaded"] for p in progress), [p["downloaded"] for p in progress])
-                self.assertEqual([line for line in lines if "window" in line], [{"window": "restart"}])
+                # The program restarts only when the page asks (restart_into_update), once the
+                # user's work allows; a process that installed nothing has nothing to restart into.
+                self.assertEqual([line for line in lines if "window" in line], [])
+                restart, restart_lines = self.call("restart_into_update", self.config())
+                self.assertEqual(restart, {"ok": False, "status": "not-installed", "error": "no update was installed"})
+                self.assertEqual([line for line in restart_lines if "window" in line], [])
                 self.assertEqual((tree / "VERSION").read_text(), NEW + "\n")
                 self.assertTrue((tree / "Voxloom").read_bytes().startswith(b"\x7fELF"))
                 self.assertTrue(os.access(tree / "voxl", os.X_OK))

@@ -45,6 +45,18 @@ class Routes:
         self.lock = threading.Lock()
         self.table = {}
         self.requests = []
+        self.gates = {}
+
+    def hold(self, path):
+        """The answer for `path` stops after its first piece until the returned event is set."""
+        gate = threading.Event()
+        with self.lock:
+            self.gates[path] = gate
+        return gate
+
+    def gate_of(self, path):
+        with self.lock:
+            return self.gates.get(path)
 
     def set(self, path, status, body=b"", announce_length=True):
         with self.lock:
@@ -75,8 +87,12 @@ def serve_https(routes, cert, key):
                 self.send_header("Connection", "close")
                 self.close_connection = True
             self.end_headers()
+            gate = routes.gate_of(self.path)
             for start in range(0, len(body), 64 * 1024):
                 self.wfile.write(body[start:start + 64 * 1024])
+                if gate is not None and start == 0:
+                    self.wfile.flush()
+                    gate.wait(600)
 
         def log_message(self, *args):
             pass

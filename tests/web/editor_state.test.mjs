@@ -103,9 +103,12 @@ test('a rename reaches the editor, both result panes, the stored texts and the s
   assert.deepEqual(plain(item.segments.map((s) => [s.speaker, s.text])), [['Alice', 'Alice: hi'], ['B', 'B: yo']]);
   assert.deepEqual(plain(item.speakerSegments.map((s) => s.label || s.speaker)), ['Alice', 'B']);
 
-  // Renaming to an existing name merges the labels; to blanks or itself changes nothing.
+  // Renaming to an existing name asks first: nothing changes until the user merges.
   page.applySpeakerRename('B', 'Alice');
+  assert.equal(item.text, '[00:01] Alice: hi\n[00:04] B: yo\n[00:06] Alice: bye');
+  page.applySpeakerRename('B', 'Alice', true); // the user's "Merge anyway"
   assert.equal(item.text, '[00:01] Alice: hi\n[00:04] Alice: yo\n[00:06] Alice: bye');
+  // To blanks or itself changes nothing.
   for (const to of ['   ', 'Alice']) {
     page.applySpeakerRename('Alice', to);
     assert.equal(item.text, '[00:01] Alice: hi\n[00:04] Alice: yo\n[00:06] Alice: bye', JSON.stringify(to));

@@ -47,3 +47,39 @@ test('the legend follows every edit of a name or a count and keeps its chips thr
     dispose();
   }
 });
+
+test('a rename onto another speaker\'s name asks before merging the two, and merges only when told', async () => {
+  const { page, byId, toasts, dispose } = await loadWindowPage({});
+  try {
+    await settle(10);
+    page.run(`state.queue.push(Object.assign(createQueueItem({ name: 'talk.wav', path: '/m/talk.wav' }, '/m/talk.wav'),
+      { status: 'done', progress: 100, text: ${JSON.stringify(TEXT)} }))`);
+    page.selectQueueItem(0);
+    const rename = (from, to) => {
+      byId('speakerChips').querySelector(`.speaker-chip[data-speaker="${from}"]`).dispatchEvent(new FakeEvent('click'));
+      const field = byId('speakerChips').querySelector('input.speaker-chip-input');
+      field.value = to;
+      field.dispatchEvent(new FakeEvent('keydown', { extra: { key: 'Enter' } }));
+    };
+    rename('Ben', 'Anna');
+    assert.equal(page.run('state.queue[0].text'), TEXT, 'nothing merged yet');
+    const asked = toasts.at(-1);
+    assert.deepEqual({ ...asked }, {
+      text: '“Anna” is already another speaker\'s name (2 labels): renaming “Ben” to it merges the two speakers, and they cannot be told apart again',
+      type: 'warning',
+    });
+    assert.equal(asked.action.label, 'Merge anyway');
+    // Answered for another item, the merge does not land anywhere.
+    page.run(`state.queue.push(Object.assign(createQueueItem({ name: 'other.wav' }, '/m/other.wav'), { status: 'done', text: ${JSON.stringify(TEXT)} }))`);
+    page.selectQueueItem(1);
+    asked.action.run();
+    assert.equal(page.run('state.queue[1].text'), TEXT);
+    assert.equal(page.run('state.queue[0].text'), TEXT);
+    page.selectQueueItem(0);
+    rename('Ben', 'Anna');
+    toasts.at(-1).action.run();
+    assert.equal(page.run('state.queue[0].text'), TEXT.replace('Ben:', 'Anna:'));
+  } finally {
+    dispose();
+  }
+});

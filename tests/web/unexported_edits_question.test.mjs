@@ -1,8 +1,8 @@
-// Steps that would lose edits no export has written out ask first, naming the items: closing
-// the window (its button, and the shell's question when the window manager closes it),
-// removing an item, installing an update (which restarts the program). Keep working leaves
-// everything as it was; going on runs the step; with nothing unexported the step runs at
-// once. An install also tells which kept folders could not keep their group.
+// Steps that would lose work no file holds ask first, naming the items and their panes:
+// closing the window (its button, and the shell's question when the window manager closes
+// it), removing an item, the restart into an installed update. Keep working leaves everything
+// as it was; going on runs the step; with nothing unexported the step runs at once. The
+// restart also tells which kept folders could not keep their group, and waits until read.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { plain } from './support/page.mjs';
@@ -18,8 +18,8 @@ async function pageWithItems(answers = {}) {
   await settle(10);
   const item = (name, over = {}) => Object.assign(page.createQueueItem({ name }, '/m/' + name), { status: 'done', text: 'words of ' + name }, over);
   page.run('state.queue').push(
-    item(EDITED, { editedByUser: true, exportedSinceEdit: false }),
-    item('exported after its edit.wav', { editedByUser: true, exportedSinceEdit: true }),
+    item(EDITED, { editedPanes: { source: true } }),
+    item('exported after its edit.wav', { editedPanes: { source: true }, keptPaneTexts: { source: 'words of exported after its edit.wav' } }),
     item('untouched.wav'),
     Object.assign(page.createQueueItem({ name: 'Voice transcription 09-30', type: 'mic' }, ''), { status: 'done', text: 'dictated words' }),
   );
@@ -41,7 +41,9 @@ test('closing asks about the items holding unexported work, from the close butto
       if (road === 'close button') byId('closeBtn').click();
       else assert.equal(page.window.__voxloomCloseRequested(), 'asked', 'the page takes the request over');
       await waitFor(() => question().open, road + ': the question', 5000);
-      assert.deepEqual(plain(question()), { open: true, items: [EDITED, 'Voice transcription 09-30'], proceed: 'Close anyway' }, road);
+      assert.deepEqual(plain(question()), {
+        open: true, items: [EDITED + ' (Source)', 'Voice transcription 09-30 (Source)'], proceed: 'Close anyway',
+      }, road);
       assert.equal(byId('unexportedKeep').textContent, 'Keep working');
       byId('unexportedKeep').click();
       await settle(10);
@@ -81,7 +83,7 @@ test('removing an item asks only when it holds unexported work; the question nam
     removeRow('untouched.wav');
     assert.deepEqual(plain(names()), [EDITED, 'exported after its edit.wav', 'Voice transcription 09-30'], 'removed at once');
     removeRow(EDITED);
-    assert.deepEqual(plain(question()), { open: true, items: [EDITED], proceed: 'Remove anyway' });
+    assert.deepEqual(plain(question()), { open: true, items: [EDITED + ' (Source)'], proceed: 'Remove anyway' });
     byId('unexportedKeep').click();
     assert.equal(names().length, 3, 'kept');
     removeRow(EDITED);
@@ -94,28 +96,69 @@ test('removing an item asks only when it holds unexported work; the question nam
   }
 });
 
-test('installing an update asks first, and tells the kept folders whose group it could not keep', async () => {
+test('the restart into an installed update asks against the work then on screen, and tells the groups it could not keep', async () => {
   const reply = {
     ok: true, status: 'installed', version: '0.2.0',
     groups_not_kept: [{ group: 'models-team', path: '/srv/voxloom models/x_asr_zh_en' }, { group: '1207', path: '/srv/voxloom models/plda' }],
   };
-  const { page, byId, host, toasts, question, dispose } = await pageWithItems({ install_update: () => reply });
+  let finishInstall = null;
+  const { page, byId, host, question, dispose } = await pageWithItems({
+    install_update: () => new Promise((resolve) => { finishInstall = () => resolve(reply); }),
+    restart_into_update: () => ({ ok: true, status: 'restarting' }),
+  });
   try {
+    page.run('state.queue.splice(0, 1); state.queue.pop();'); // nothing unexported when the install starts
     const installing = page.installUpdate();
-    assert.equal(question().proceed, 'Install anyway');
+    await waitFor(() => finishInstall !== null, 'the install runs', 5000);
+    assert.equal(question().open, false, 'no question before the download');
+    // Words typed while the update downloads.
+    page.run("Object.assign(state.queue[0], { text: 'words typed meanwhile', editedPanes: { source: true } })");
+    finishInstall();
+    await installing;
+    await waitFor(() => question().open, 'asked at the restart', 5000);
+    assert.deepEqual(plain(question()), { open: true, items: ['exported after its edit.wav (Source)'], proceed: 'Restart anyway' });
+    assert.equal(byId('unexportedNote').textContent, 'These kept folders could not keep their group and now have your own:\n'
+      + '/srv/voxloom models/x_asr_zh_en (was group models-team)\n/srv/voxloom models/plda (was group 1207)');
     byId('unexportedKeep').click();
-    assert.equal(await installing, null, 'kept working: no install');
-    assert.deepEqual(host.named('install_update'), []);
-    const again = page.installUpdate();
+    await settle(5);
+    assert.deepEqual(host.named('restart_into_update'), [], 'kept working: no restart');
+    assert.equal(byId('updateStatusText').textContent, 'The update is installed; the new version runs the next time Voxloom opens');
+    assert.equal(byId('installUpdateBtn').hidden, false);
+    assert.equal(byId('installUpdateBtn').textContent, 'Restart now');
+    // Later the install button restarts; it asks again, and going on restarts without a second install.
+    await page.installUpdate();
+    await waitFor(() => question().open, 'asked again', 5000);
     byId('unexportedProceed').click();
-    await again;
+    await waitFor(() => host.named('restart_into_update').length === 1, 'restarted', 5000);
     assert.equal(host.named('install_update').length, 1);
-    assert.deepEqual(plain(toasts.at(-1)), {
-      text: 'Installing — the app will restart automatically\nThese kept folders could not keep their group and now have your own:\n'
-        + '/srv/voxloom models/x_asr_zh_en (was group models-team)\n/srv/voxloom models/plda (was group 1207)',
-      type: 'warning',
-    });
   } finally {
     dispose();
+  }
+});
+
+test('with nothing unexported the restart follows the install at once; the groups note waits to be read', async () => {
+  for (const groups of [[], [{ group: 'models-team', path: '/srv/m/plda' }]]) {
+    const { page, byId, host, question, dispose } = await pageWithItems({
+      install_update: () => ({ ok: true, status: 'installed', version: '0.2.0', groups_not_kept: groups }),
+      restart_into_update: () => ({ ok: true, status: 'restarting' }),
+    });
+    try {
+      page.run('state.queue.splice(0, 1); state.queue.pop();');
+      await page.installUpdate();
+      if (groups.length === 0) {
+        await waitFor(() => host.named('restart_into_update').length === 1, 'restarted at once', 5000);
+        assert.equal(question().open, false);
+        continue;
+      }
+      await waitFor(() => question().open, 'the note is shown', 5000);
+      assert.deepEqual(plain(question()), { open: true, items: [], proceed: 'Restart now' });
+      assert.equal(byId('unexportedTitle').textContent, 'Update installed');
+      assert.match(byId('unexportedNote').textContent, /\/srv\/m\/plda \(was group models-team\)/);
+      assert.deepEqual(host.named('restart_into_update'), []);
+      byId('unexportedProceed').click();
+      await waitFor(() => host.named('restart_into_update').length === 1, 'restarted once read', 5000);
+    } finally {
+      dispose();
+    }
   }
 });

@@ -11,7 +11,7 @@ import { state } from '../core/state.js';
 import { labelsShownFor } from '../editor/logical_text.js';
 import { exportRefusal } from '../export/unfinished_items.js';
 import { t, tf } from '../i18n/i18n.js';
-import { noteItemExported } from '../queue/queue_items.js';
+import { noteExportHolds, panesAnExportHolds } from '../queue/unexported_work.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 import { showToast } from '../window/toast.js';
 import { actionGate, applyGate } from './action_gate.js';
@@ -115,9 +115,11 @@ export async function onExportCairn() {
       showCairnModal('notready', status);
       return;
     }
+    // The note holds the source transcript as it is now (never the translation or correction).
+    const held = panesAnExportHolds(item, { format: 'md', translationShown: false, labelsVisible: labelsShownFor(item), writtenText: text });
     const answer = await hostInvoke('cairn_export', { markdown: buildCairnNote(title, source, text), filenameHint: title });
     if (!answer || answer.ok !== true) throw new Error('export failed');
-    noteItemExported(item);
+    noteExportHolds(item, held);
     if (button) button.textContent = t('cairnSaved');
     showToast(t(answer.mode === 'auto' ? 'cairnSavedAuto' : 'cairnSavedOpen'), 'success');
     setTimeout(() => {

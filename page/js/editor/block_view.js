@@ -33,6 +33,10 @@ const segRenderSignatures = { source: null, restore: null, target: null };
 // has a history of its own).
 const paneHistories = { source: new WeakMap(), restore: new WeakMap(), target: new WeakMap() };
 const itemlessHistories = { source: createEditHistory(), restore: createEditHistory(), target: createEditHistory() };
+// The block container a paste is inserting into (its input event comes while it does), and
+// the kind of edit a paste is.
+let pastingInto = null;
+const PASTED_KIND = 'insertFromPaste';
 // Per pane, what its blocks show: the pane's text they were drawn from or last wrote back,
 // and its model ({ text, model }), or null before the first render.
 const segShown = { source: null, restore: null, target: null };
@@ -264,6 +268,13 @@ function readyForUserEdit(key, container) {
   redrawOutdatedBlocks(key, container);
 }
 
+// A job wrote the whole text of the item's pane anew (a translation, a correction): the
+// user's steps were made on a text that is gone, and none of them is taken back or made
+// again on the new one.
+export function forgetPaneEdits(item, key) {
+  if (item && paneHistories[key]) paneHistories[key].delete(item);
+}
+
 function paneHistory(key) {
   const item = currentQueueItem();
   if (!item) return itemlessHistories[key];
@@ -447,7 +458,10 @@ function bindBlockContainer(page, container) {
   container.addEventListener('mousedown', select);
   container.addEventListener('focusin', select);
   container.addEventListener('input', (event) => {
-    if (isSegText(event.target)) _segWriteBack(page, event.isComposing === true, event.inputType || '');
+    if (!isSegText(event.target)) return;
+    // A paste is a step of its own, whatever the web view calls the text it inserts.
+    const kind = pastingInto === container ? PASTED_KIND : event.inputType || '';
+    _segWriteBack(page, event.isComposing === true, kind);
   });
   // Undo and redo are the page's: the blocks are drawn again and again from the pane's text,
   // and the page writes that text too, so the web view's own history of the blocks holds
@@ -489,7 +503,12 @@ function bindBlockContainer(page, container) {
     const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
     if (!text) return;
     readyForUserEdit(segPageKey(page), container);
-    pageDocument().execCommand('insertText', false, text);
+    pastingInto = container;
+    try {
+      pageDocument().execCommand('insertText', false, text);
+    } finally {
+      pastingInto = null;
+    }
   });
 }
 

@@ -6,7 +6,8 @@ import { currentQueueItem, editorTextSetByPage, setEditorText } from '../core/cu
 import { pageElement } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { state } from '../core/state.js';
-import { failedWithoutText, isMicQueueItem, isOcrQueueItem, noteUserEdit } from '../queue/queue_items.js';
+import { failedWithoutText, isMicQueueItem, isOcrQueueItem } from '../queue/queue_items.js';
+import { noteUserEdit } from '../queue/unexported_work.js';
 import { redrawWithCaretAtEnd } from './block_view.js';
 import { commonEnds } from './text_diff.js';
 import { withContentOnlyEdit } from '../speakers/content_only_edit.js';
@@ -95,7 +96,7 @@ export function saveEditorToQueue() {
     const waiting = dictating ? callPageHook('micTextWaiting', item, editor.value) || '' : '';
     const text = failedWithoutText(item) ? startOwnText(item, editor) : saveBackToItem(item, editor.value + waiting, labelsShownFor(item));
     if (text !== null) state.transcribedText = text;
-    if (item.text !== before) noteUserEdit(item);
+    if (item.text !== before) noteUserEdit(item, 'source');
   } catch (e) {
     console.warn('[Voxloom] saveEditorToQueue failed:', e);
   }

@@ -16,7 +16,7 @@ import { buildExportContent, exportFileBaseName } from './export_builders.js';
 import { segmentWithoutLabel, segmentsWithEdits } from './segment_edits.js';
 import { exportRefusal } from './unfinished_items.js';
 import { fillPlaceholders, lookupMessage, t } from '../i18n/i18n.js';
-import { noteItemExported } from '../queue/queue_items.js';
+import { noteExportHolds, panesAnExportHolds } from '../queue/unexported_work.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
 const EXPORT_FORMATS = Object.freeze(['txt', 'md', 'srt', 'docx', 'pdf', 'json', 'lrc']);
@@ -96,10 +96,11 @@ function closeExportMenu() {
 }
 
 // No path: the user cancelled the dialog (a failure is a refused call), which needs no word.
-// A written file holds the item's edits: the queue's limit may drop it from then on.
-function reportExportResult(answer, item) {
+// A written file holds the pane texts `held` names, as they were when the export was built:
+// those panes' work is safe for as long as they show the same text.
+function reportExportResult(answer, item, held) {
   if (typeof answer === 'string' && answer !== '') {
-    noteItemExported(item);
+    noteExportHolds(item, held);
     showToast(exportResultText('exportSavedTo', { name: fileNameFromPath(answer) }), 'success');
     return answer;
   }
@@ -123,16 +124,21 @@ function segmentSourceText(view) {
 }
 
 // The segments to write: with the user's corrections of the source transcript in them, and
-// their texts without speaker labels while the labels are hidden.
+// their texts without speaker labels while the labels are hidden. { segments, holdEdits,
+// sourceText }: `holdEdits` when every edit of `sourceText` found its segment.
 function exportSegments(format, view) {
   const segments = Array.isArray(state.transcribedSegments) ? state.transcribedSegments : [];
-  if (!SEGMENT_FORMATS.includes(format)) return segments;
+  if (!SEGMENT_FORMATS.includes(format)) return { segments, holdEdits: false, sourceText: '' };
   const source = segmentSourceText(view);
   const placed = segmentsWithEdits(segments, source.text, source.labelsShown);
   if (placed.unplaced && source.text !== view.recognisedText) {
     showToast(exportResultText('exportEditsNotPlaced', { format: format.toUpperCase() }), 'warning');
   }
-  return view.labelsVisible ? placed.segments : placed.segments.map(segmentWithoutLabel);
+  return {
+    segments: view.labelsVisible ? placed.segments : placed.segments.map(segmentWithoutLabel),
+    holdEdits: !placed.unplaced,
+    sourceText: source.text,
+  };
 }
 
 // Resolves to the written path, or null. An empty text ends the export and leaves the menu
@@ -153,17 +159,27 @@ export function exportFile(format) {
     return Promise.resolve(null);
   }
   const fileName = exportFileBaseName(state.currentFile);
+  const segments = exportSegments(format, view);
+  const held = panesAnExportHolds(item, {
+    format,
+    translationShown: view.translationShown,
+    labelsVisible: view.labelsVisible,
+    writtenText: text,
+    segmentsWritten: segments.segments.length > 0,
+    segmentsHoldEdits: segments.holdEdits,
+    segmentSourceText: segments.sourceText,
+  });
   const content = buildExportContent({
     format,
     text,
-    segments: exportSegments(format, view),
+    segments: segments.segments,
     language: exportLanguage(view),
     fileName,
     keepTimecodes: exportPrefTimecode(),
   });
   closeExportMenu();
   const title = exportResultText('exportDialogTitle', { format: format.toUpperCase() });
-  return getHostApi().save_file(content, format, fileName, title).then((answer) => reportExportResult(answer, item), reportExportFailure);
+  return getHostApi().save_file(content, format, fileName, title).then((answer) => reportExportResult(answer, item, held), reportExportFailure);
 }
 
 // The settings page's export controls show the stored preferences.

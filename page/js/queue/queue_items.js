@@ -81,32 +81,13 @@ export function queueItemPath(item) {
   return usableQueuePath(item.filePath, 'filePath') || usableQueuePath(item.file && item.file.path, 'file.path');
 }
 
-// The user's own work in an item that no export has written out since its last change:
-// words typed or a speaker renamed in any pane (`editedByUser`), or a dictation, whose text
-// exists nowhere else. Opening the file again would only transcribe it anew.
-export function holdsUnexportedWork(item) {
-  if (!item || item.exportedSinceEdit === true) return false;
-  const dictated = isMicQueueItem(item) && typeof item.text === 'string' && item.text !== '';
-  return item.editedByUser === true || dictated;
-}
-
-export function noteUserEdit(item) {
-  if (!item) return;
-  item.editedByUser = true;
-  item.exportedSinceEdit = false;
-}
-
-export function noteItemExported(item) {
-  if (item) item.exportedSinceEdit = true;
-}
-
-// Items the limit removes, earliest first: finished ones that hold no unexported work of the
-// user's; never the running, waiting or downloading jobs, so the queue may stay longer than
-// the limit.
-export function queueOverflow(queue, limit = MAX_QUEUE) {
+// Items the limit removes, earliest first: finished ones that `keeps` does not keep (those
+// holding the user's work that no file holds); never the running, waiting or downloading
+// jobs, so the queue may stay longer than the limit.
+export function queueOverflow(queue, keeps, limit = MAX_QUEUE) {
   const excess = queue.length - limit;
   if (excess <= 0) return [];
-  return queue.filter((item) => QUEUE_FINISHED_STATUSES.includes(item.status) && !holdsUnexportedWork(item)).slice(0, excess);
+  return queue.filter((item) => QUEUE_FINISHED_STATUSES.includes(item.status) && !keeps(item)).slice(0, excess);
 }
 
 function queueItemIsIdle(item) {

@@ -8,6 +8,7 @@ import { state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
 import { t, tf } from '../i18n/i18n.js';
 import { MAX_QUEUE, createQueueItem, isWebLink, queueOverflow } from './queue_items.js';
+import { holdsUnexportedWork } from './unexported_work.js';
 import { askBeforeLosingWork } from './unexported_question.js';
 import { clearCurrentJob, selectQueueItem } from './queue_selection.js';
 import { queueNameLine } from './queue_status_text.js';
@@ -48,7 +49,7 @@ function tellDroppedItems() {
 // Drops finished items beyond the limit, keeping the current selection on its item, and
 // tells the user which went. Items holding unexported work of the user's stay.
 export function enforceQueueLimit() {
-  const victims = queueOverflow(state.queue);
+  const victims = queueOverflow(state.queue, holdsUnexportedWork);
   if (victims.length === 0) return;
   const current = currentQueueItem();
   for (const victim of victims) state.queue.splice(state.queue.indexOf(victim), 1);

@@ -1,14 +1,17 @@
-// Before a step that would lose the user's own work that no export has written out
-// (closing the window, removing an item, restarting into an update), the page names the
-// items that hold it and asks: Keep working (the default, also Escape and a click beside the
-// card) or go on all the same. With no such item the step runs at once. One question at a
+// Before a step that would lose the user's own work that no file holds (closing the window,
+// removing an item, restarting into an installed update), the page names the items that hold
+// it, each with the panes whose work it would lose, and asks: Keep working (the default, also
+// Escape and a click beside the card) or go on all the same. With no such item the step runs
+// at once, unless the question carries a note the user must read first. One question at a
 // time: a new one takes the place of one still open, whose step then does not run.
 
 import { pageElement } from '../core/page_dom.js';
 import { state } from '../core/state.js';
-import { t } from '../i18n/i18n.js';
-import { holdsUnexportedWork } from './queue_items.js';
+import { t, tf } from '../i18n/i18n.js';
+import { unexportedPanes } from './unexported_work.js';
 import { queueNameLine } from './queue_status_text.js';
+
+const PANE_NAME_KEYS = Object.freeze({ source: 'tabSource', restore: 'tabRestore', target: 'tabTarget' });
 
 const OVERLAY_ID = 'unexportedOverlay';
 
@@ -17,12 +20,13 @@ let pending = null;
 let bound = false;
 
 export function itemsHoldingUnexportedWork(items = state.queue) {
-  return items.filter(holdsUnexportedWork);
+  return items.filter((item) => unexportedPanes(item).length > 0);
 }
 
-export function unexportedQuestionOpen() {
-  const overlay = pageElement(OVERLAY_ID);
-  return !!overlay && overlay.classList.contains('open');
+// One line of the question: the item's name and the panes whose work no file holds.
+export function unexportedItemLine(item) {
+  const panes = unexportedPanes(item).map((pane) => t(PANE_NAME_KEYS[pane]));
+  return tf('unexportedItemPanes', { name: queueNameLine(item), panes: panes.join(t('unexportedPaneJoin')) });
 }
 
 function hideQuestion() {
@@ -60,15 +64,17 @@ function bindQuestion() {
   });
 }
 
-// Runs `step` at once when none of `items` holds unexported work; otherwise shows the
-// question: `bodyKey` says what the step would lose, the items are named one per line, and
-// `proceedKey` labels the button that runs the step all the same; `kept` runs when the user
-// keeps working instead (or another question takes this one's place). Answers whether the
-// step ran. Without the question's elements (the page outside its markup) the step does not
-// run: nothing of the user's is lost unasked.
-export function askBeforeLosingWork(items, { bodyKey, proceedKey }, step, kept = null) {
+// Runs `step` at once when none of `items` holds unexported work and no `note` is given;
+// otherwise shows the question: `bodyKey` says what the step would lose, the items are named
+// one per line with their panes, `note` (a text) follows them, and `proceedKey` labels the
+// button that runs the step all the same (`titleKey` and `keepKey` may name other words for
+// the title and the keep button); `kept` runs when the user keeps working instead (or another
+// question takes this one's place). Answers whether the step ran. Without the question's
+// elements (the page outside its markup) the step does not run: nothing of the user's is lost
+// unasked.
+export function askBeforeLosingWork(items, { bodyKey, proceedKey, titleKey = 'unexportedTitle', keepKey = 'unexportedKeep', note = '' }, step, kept = null) {
   const holding = itemsHoldingUnexportedWork(items);
-  if (holding.length === 0) {
+  if (holding.length === 0 && !note) {
     step();
     return true;
   }
@@ -82,20 +88,34 @@ export function askBeforeLosingWork(items, { bodyKey, proceedKey }, step, kept =
   const earlier = pending;
   pending = { step, kept };
   if (earlier && earlier.kept) earlier.kept();
+  const title = pageElement('unexportedTitle');
+  if (title) title.textContent = t(titleKey);
   const body = pageElement('unexportedBody');
-  if (body) body.textContent = t(bodyKey);
+  if (body) {
+    body.textContent = holding.length > 0 ? t(bodyKey) : '';
+    body.hidden = holding.length === 0;
+  }
   const list = pageElement('unexportedItems');
   if (list) {
     list.replaceChildren(...holding.map((item) => {
       const line = list.ownerDocument.createElement('li');
-      line.textContent = queueNameLine(item);
+      line.textContent = unexportedItemLine(item);
       return line;
     }));
   }
+  // No export writes the correction: the user is told how its work can be kept.
+  const correction = holding.some((item) => unexportedPanes(item).includes('restore')) ? t('unexportedRestoreNote') : '';
+  const notes = [correction, note].filter((text) => text !== '').join('\n\n');
+  const noteLine = pageElement('unexportedNote');
+  if (noteLine) {
+    noteLine.textContent = notes;
+    noteLine.hidden = notes === '';
+  }
   const goOn = pageElement('unexportedProceed');
   if (goOn) goOn.textContent = t(proceedKey);
-  overlay.classList.add('open');
   const keep = pageElement('unexportedKeep');
+  if (keep) keep.textContent = t(keepKey);
+  overlay.classList.add('open');
   if (keep) keep.focus();
   return false;
 }

@@ -12,7 +12,8 @@ import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { state } from '../core/state.js';
 import { fillPlaceholders, t, tf } from '../i18n/i18n.js';
 import { queueItemPath } from '../queue/queue_items.js';
-import { askBeforeLosingWork } from '../queue/unexported_question.js';
+import { afterPendingKeys } from '../editor/pending_keys.js';
+import { askBeforeLosingWork, itemsHoldingUnexportedWork } from '../queue/unexported_question.js';
 import { showToast } from '../window/toast.js';
 
 const NO_VALUE = '—';
@@ -260,17 +261,6 @@ export function installFailureReason(reply, error) {
   return reason.replace(HIDDEN_IN_REASON, (found) => '…' + /[.,:;]*$/.exec(found)[0]).trim();
 }
 
-// Installing restarts the program: items holding edits no export has written out are named
-// first, and the install waits for the user's word.
-const UPDATE_QUESTION = Object.freeze({ bodyKey: 'unexportedUpdateBody', proceedKey: 'unexportedUpdateAnyway' });
-
-// Resolves with what `install` resolves with, or null when the user keeps working.
-function afterAskingAboutUnexportedWork(install) {
-  return new Promise((resolve) => {
-    askBeforeLosingWork(state.queue, UPDATE_QUESTION, () => resolve(install()), () => resolve(null));
-  });
-}
-
 // The kept folders whose group the new tree could not keep (they took the installing user's
 // own), one "path (group)" each, or '' when every group stayed.
 export function groupsNotKeptText(reply) {
@@ -280,18 +270,52 @@ export function groupsNotKeptText(reply) {
     .join('\n');
 }
 
-// The install's word before the restart, with the groups it could not keep.
-function tellInstalled(reply) {
+function restartIntoUpdate() {
+  hostInvoke('restart_into_update').then((reply) => {
+    if (!reply || reply.ok !== true) console.warn('[Voxloom] restart_into_update:', reply);
+  }, (e) => console.warn('[Voxloom] restart_into_update failed:', e));
+}
+
+// The install this run made (its reply), once the user put its restart off.
+let installedAwaitingRestart = null;
+
+// The restart waits for the user: the update stays installed and runs from the next start;
+// the install button restarts into it when the user is ready (a second install would find
+// the same version again).
+function restartPutOff(reply) {
+  installedAwaitingRestart = reply;
+  setStatus('updateRestartLater');
+  const button = pageElement('installUpdateBtn');
+  if (button) button.textContent = t('updateRestartNow');
+  setInstallShown(true);
+  setDisabled('installUpdateBtn', false);
+  setDisabled('checkUpdateBtn', true);
+  showToast(t('updateRestartLater'), 'info');
+}
+
+// An installed update runs once the program starts again. The restart is asked for at this
+// moment, against the work then on screen (once the keys still on their way have landed): with
+// items holding work that no file holds, the page names them and waits for the user's word;
+// the kept folders whose group could not be kept are told in the same question, which then
+// stays until the user has read it. With neither, the program restarts at once.
+function restartAfterInstall(reply) {
   const list = groupsNotKeptText(reply);
-  if (list === '') showToast(t('updateInstalling'), 'success');
-  else showToast(t('updateInstalling') + '\n' + tf('updateGroupsNotKept', { list }), 'warning');
+  const note = list === '' ? '' : tf('updateGroupsNotKept', { list });
+  if (note === '') showToast(t('updateInstalling'), 'success');
+  afterPendingKeys(() => {
+    const holding = itemsHoldingUnexportedWork(state.queue).length > 0;
+    const question = holding
+      ? { bodyKey: 'unexportedRestartBody', proceedKey: 'unexportedRestartAnyway', note }
+      : { bodyKey: 'unexportedRestartBody', proceedKey: 'updateRestartNow', titleKey: 'updateInstalledTitle', keepKey: 'updateLater', note };
+    askBeforeLosingWork(state.queue, question, restartIntoUpdate, () => restartPutOff(reply));
+  });
 }
 
-export function installUpdate() {
-  return afterAskingAboutUnexportedWork(installUpdateNow);
-}
-
-async function installUpdateNow() {
+export async function installUpdate() {
+  if (installedAwaitingRestart) {
+    restartAfterInstall(installedAwaitingRestart);
+    return;
+  }
   setDisabled('installUpdateBtn', true);
   setDisabled('checkUpdateBtn', true);
   setStatus('updateInstalling');
@@ -304,7 +328,7 @@ async function installUpdateNow() {
     console.warn('[Voxloom] install_update failed:', e);
   }
   if (reply && reply.ok === true && reply.status === 'installed') {
-    tellInstalled(reply); // the backend restarts the program
+    restartAfterInstall(reply);
     return;
   }
   if (reply && reply.ok === true && reply.status === 'up-to-date') {
@@ -341,7 +365,7 @@ export async function answerUpdateAvailable(payload, ask = hostAsk) {
     showToast(t('updateLaterHint'), 'info');
     return false;
   }
-  await afterAskingAboutUnexportedWork(() => installOfferedUpdate());
+  await installOfferedUpdate();
   return true;
 }
 
@@ -349,7 +373,7 @@ async function installOfferedUpdate() {
   showToast(t('updateNow') + '…', 'info');
   try {
     const reply = await hostInvoke('install_update');
-    if (reply && reply.ok === true && reply.status === 'installed') tellInstalled(reply);
+    if (reply && reply.ok === true && reply.status === 'installed') restartAfterInstall(reply);
     if (reply && reply.ok === false) {
       const told = installFailureMessage(reply);
       showToast(t('updateFailed') + '：' + (told ? messageText(told) : reply.error || reply.status || ''), 'warning');

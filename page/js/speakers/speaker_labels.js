@@ -17,7 +17,7 @@ import {
 } from '../editor/logical_text.js';
 import { t, tf } from '../i18n/i18n.js';
 import { pageDiag } from '../intake/drop_listeners.js';
-import { noteUserEdit } from '../queue/queue_items.js';
+import { noteSpeakerRenamed, noteUserEdit } from '../queue/unexported_work.js';
 import {
   collapseRepeatedLabel, countSpeakerName, normalizeSpeakerDupes, renameSpeakerInText,
   stripSpeakerLabels,
@@ -214,8 +214,12 @@ function renameSpeakerInOtherPanes(oldName, newName) {
   }
   const item = currentQueueItem();
   if (!item) return;
-  for (const member of Object.values(LABELLED_PANES)) {
-    if (typeof item[member] === 'string' && item[member] !== '') item[member] = renameSpeakerInText(item[member], oldName, newName);
+  for (const [pane, member] of Object.entries(LABELLED_PANES)) {
+    if (typeof item[member] !== 'string' || item[member] === '') continue;
+    const renamed = renameSpeakerInText(item[member], oldName, newName);
+    if (renamed === item[member]) continue;
+    item[member] = renamed;
+    noteUserEdit(item, pane);
   }
 }
 
@@ -239,7 +243,19 @@ function renameSpeakerInItemSegments(item, from, to) {
   }
 }
 
-export function applySpeakerRename(oldName, newName) {
+// The rename onto a name in use waits for the user's word, for the item it was asked in.
+function askBeforeMerging(from, to, labels) {
+  const item = currentQueueItem();
+  showToast(tf('speakerRenameMerges', { a: from, b: to, n: labels }), 'warning', {
+    label: t('speakerMergeAnyway'),
+    run: () => {
+      if (currentQueueItem() === item) applySpeakerRename(from, to, true);
+    },
+  });
+}
+
+// `merge`: the user agreed that `newName`, another speaker's name, takes both speakers' labels.
+export function applySpeakerRename(oldName, newName, merge = false) {
   const from = String(oldName || '');
   const to = String(newName || '').trim();
   if (!from || !to || from === to) {
@@ -254,11 +270,19 @@ export function applySpeakerRename(oldName, newName) {
     return;
   }
   const before = getLogicalText();
+  // A name another speaker already has would merge the two speakers, which no step takes
+  // back: the user says so first.
+  if (!merge && countSpeakerName(before, to) > 0) {
+    askBeforeMerging(from, to, countSpeakerName(before, to));
+    renderSpeakerLegend();
+    return;
+  }
   const replaced = countSpeakerName(before, from);
   setLogicalText(renamedLabelText(before, from, to));
   renameSpeakerInOtherPanes(from, to);
   renameSpeakerInItemSegments(currentQueueItem(), from, to);
-  noteUserEdit(currentQueueItem());
+  if (getLogicalText() !== before) noteUserEdit(currentQueueItem(), 'source');
+  noteSpeakerRenamed(currentQueueItem());
   pageDiag('speaker-renamed', { from, to, replaced });
   showToast(tf('speakerRenamed', { a: from, b: to }), 'success');
 }

@@ -5,12 +5,12 @@
 
 import { currentQueueItem } from '../core/current_item.js';
 import { state } from '../core/state.js';
-import { renderPaneBlocks, renderSegBlocks, showEditorPane } from '../editor/block_view.js';
+import { forgetPaneEdits, renderPaneBlocks, renderSegBlocks, showEditorPane } from '../editor/block_view.js';
 import { paneStoreText, setPaneStoreText } from '../editor/editor_panes.js';
 import { labelsShownFor } from '../editor/logical_text.js';
 import { alignResultToSourceText } from '../editor/result_alignment.js';
 import { buildRestoreMarks } from '../editor/text_diff.js';
-import { noteUserEdit } from '../queue/queue_items.js';
+import { keptPaneText, notePaneWrittenByJob, noteUserEdit, setKeptPaneText } from '../queue/unexported_work.js';
 import { withContentOnlyEdit } from '../speakers/content_only_edit.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
@@ -76,7 +76,7 @@ export function saveTranslationToItem() {
   const edited = shown === stored ? stored : storedAfterEdit(item, stored, shown);
   if (edited === stored) return; // a redisplay without its labels is no edit
   item.translatedText = edited;
-  noteUserEdit(item);
+  noteUserEdit(item, 'target');
 }
 
 // A growing translation: the pane follows the chunks (realigned), the item keeps them as
@@ -84,7 +84,10 @@ export function saveTranslationToItem() {
 export function showTranslationChunks(run, chunks) {
   const { keep, onScreen } = runTarget(run);
   if (!keep) return;
-  if (run.item) run.item.translatedText = chunks;
+  if (run.item) {
+    run.item.translatedText = chunks;
+    notePaneWrittenByJob(run.item, 'target');
+  }
   if (onScreen) {
     setPaneStoreText('target', resultAsShown(run.item, alignTranslationToSource(chunks)));
     renderPaneBlocks('target');
@@ -98,6 +101,8 @@ export function showTranslationResult(run, text, sourceText) {
   const aligned = onScreen ? alignTranslationToSource(text) : alignResultToSourceText(sourceText, text);
   if (run.item) {
     run.item.translatedText = aligned;
+    notePaneWrittenByJob(run.item, 'target');
+    forgetPaneEdits(run.item, 'target');
     clearStale(run.item, 'target');
   }
   if (onScreen) {
@@ -111,6 +116,7 @@ export function showTranslationResult(run, text, sourceText) {
 // The pane is emptied for the new run; what the item held is kept for a failure.
 export function emptyTranslationPane(run) {
   run.earlierTranslation = run.item && typeof run.item.translatedText === 'string' ? run.item.translatedText : '';
+  run.earlierKept = keptPaneText(run.item, 'target');
   if (!runTarget(run).onScreen) return;
   run.earlierPane = paneStoreText('target');
   setPaneStoreText('target', '');
@@ -124,7 +130,10 @@ export function restoreEarlierTranslation(run) {
   if (typeof run.earlierTranslation !== 'string') return;
   const { keep, onScreen } = runTarget(run);
   if (!keep) return;
-  if (run.item) run.item.translatedText = run.earlierTranslation;
+  if (run.item) {
+    run.item.translatedText = run.earlierTranslation;
+    setKeptPaneText(run.item, 'target', run.earlierKept);
+  }
   if (onScreen) {
     setPaneStoreText('target', typeof run.earlierPane === 'string' ? run.earlierPane : run.earlierTranslation);
     renderPaneBlocks('target');
@@ -140,6 +149,8 @@ export function showRestoreResult(run, text, sourceText) {
   if (run.item) {
     clearStale(run.item, 'restore');
     run.item.restoreText = aligned;
+    notePaneWrittenByJob(run.item, 'restore');
+    forgetPaneEdits(run.item, 'restore');
     run.item.restoreMarks = buildRestoreMarks(source, aligned);
   }
   if (onScreen) {
@@ -175,5 +186,5 @@ export function saveCorrectionToItem() {
   const edited = shown === stored ? stored : storedAfterEdit(item, stored, shown);
   if (edited === stored) return; // a redisplay without its labels is no edit
   item.restoreText = edited;
-  noteUserEdit(item);
+  noteUserEdit(item, 'restore');
 }

@@ -85,6 +85,7 @@ const std::vector<CommandSpec>& rows() {
         {"check_update",                 {kApp},                                                     M::Async, P::BlockingPool, A::Updates},
         {"check_update_native",          {kApp},                                                     M::Async, P::Worker,       A::Updates},
         {"install_update",               {kApp},                                                     M::Async, P::Worker,       A::Updates},
+        {"restart_into_update",          {kApp},                                                     M::Async, P::Worker,       A::Updates},
         {"get_hardware_summary",         {},                                                         M::Async, P::Worker,       A::Housekeeping},
         {"get_temp_usage",               {},                                                         M::Async, P::Worker,       A::Housekeeping},
         {"clean_temp_files",             {},                                                         M::Async, P::Worker,       A::Housekeeping},

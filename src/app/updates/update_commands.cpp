@@ -1,7 +1,7 @@
 #include "app/updates/update_commands.h"
 
+#include <atomic>
 #include <system_error>
-#include <thread>
 
 #include "app/core/background_threads.h"
 #include "app/core/host.h"
@@ -34,6 +34,9 @@ std::string joined(const std::vector<std::string>& items, const char* separator)
     for (const std::string& item : items) out += (out.empty() ? "" : separator) + item;
     return out;
 }
+
+// Set once an install of this run has replaced the tree: the restart may then run the new program.
+std::atomic<bool> g_update_installed{false};
 
 Json unavailable(const std::string& current, const std::string& error) {
     return {{"ok", false}, {"status", "unavailable"}, {"current", current}, {"error", error}};
@@ -140,7 +143,7 @@ Json check_update_native(const UpdaterConfig& config) {
     return reply;
 }
 
-Json install_update(const UpdaterConfig& config, Host& host, std::chrono::milliseconds restart_delay) {
+Json install_update(const UpdaterConfig& config, Host& host) {
     if (Status ready = updater_ready(config); !ready)
         return {{"ok", false}, {"status", "unavailable"}, {"error", "updater unavailable: " + ready.error()}};
     auto outcome = check_for_update(config);
@@ -160,12 +163,8 @@ Json install_update(const UpdaterConfig& config, Host& host, std::chrono::millis
         if (!failure->group.empty()) reply["group"] = failure->group;
         return reply;
     }
-    log::info(log::kSupportTarget, "[Voxloom] 更新 " + update.version + " 已安装，准备重启以完成更新");
-    // The program waits for this thread before the host goes, so the restart is never lost.
-    background_threads().start(log::kSupportTarget, "[Voxloom] restart_after_update", [&host, restart_delay] {
-        std::this_thread::sleep_for(restart_delay);
-        host.restart_program();
-    });
+    log::info(log::kSupportTarget, "[Voxloom] 更新 " + update.version + " 已安装，等待重启以完成更新");
+    g_update_installed.store(true);
     Json reply = {{"ok", true}, {"status", "installed"}, {"version", update.version}};
     // Told, so that nobody takes the new tree's groups for the administrator's choice.
     if (!groups_not_kept.empty()) {
@@ -174,6 +173,14 @@ Json install_update(const UpdaterConfig& config, Host& host, std::chrono::millis
         reply["groups_not_kept"] = std::move(told);
     }
     return reply;
+}
+
+Json restart_into_update(Host& host) {
+    if (!g_update_installed.load())
+        return {{"ok", false}, {"status", "not-installed"}, {"error", "no update was installed"}};
+    log::info(log::kSupportTarget, "[Voxloom] 重启以完成更新");
+    host.restart_program();
+    return {{"ok", true}, {"status", "restarting"}};
 }
 
 std::optional<fs::path> update_check_file() {
@@ -261,6 +268,7 @@ CommandBodies update_command_bodies() {
         {"check_update_native", [](CommandCall&) -> Result<Json> { return check_update_native(active_updater_config()); }},
         {"install_update",
          [](CommandCall& call) -> Result<Json> { return install_update(active_updater_config(), call.host); }},
+        {"restart_into_update", [](CommandCall& call) -> Result<Json> { return restart_into_update(call.host); }},
     };
 }
 

@@ -24,9 +24,13 @@ Json check_update_reply(const std::optional<Json>& answer, const std::string& cu
 
 Json check_update_native(const UpdaterConfig& config);
 
-// install_update; on "installed" asks `host` to restart the program 1.2 s later.
-Json install_update(const UpdaterConfig& config, Host& host,
-                    std::chrono::milliseconds restart_delay = std::chrono::milliseconds(1200));
+// install_update. An installed update runs from the next start on; the page restarts the
+// program into it (restart_into_update) once the user's work allows.
+Json install_update(const UpdaterConfig& config, Host& host);
+
+// restart_into_update: asks `host` to restart the program when an install of this run has
+// replaced the tree; otherwise answers ok false, status "not-installed".
+Json restart_into_update(Host& host);
 
 // update_check.json in com.voxloom.app of the local data folder; nothing without one.
 std::optional<std::filesystem::path> update_check_file();

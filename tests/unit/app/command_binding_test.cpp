@@ -272,9 +272,9 @@ TEST(command_binding, a_chunk_with_a_byte_body_reads_its_keys_from_the_headers) 
     EXPECT_EQ(keyed.value().text("tail"), "0");
 }
 
-TEST(command_table, holds_the_sixty_eight_commands) {
+TEST(command_table, holds_the_sixty_nine_commands) {
     const auto table = command_table();
-    EXPECT_EQ(table.size(), 68u);
+    EXPECT_EQ(table.size(), 69u);
     std::set<std::string_view> names;
     std::size_t sync = 0;
     for (const CommandSpec& row : table) {

@@ -1,8 +1,9 @@
 // A small stand-in document built from the page's own index.html: enough of the DOM for the
 // page script's areas to run without a browser (ids, classes, attributes, hidden, text,
-// form values, events, simple selectors). Selectors: tag, #id, .class, [attr], [attr="v"]
-// and lists of them separated by commas; pseudo-classes never match. Anything fancier
-// throws, so a test never passes on a selector the stand-in silently misread.
+// form values, events, simple selectors). Selectors: tag, #id, .class, [attr], [attr="v"],
+// those joined by blanks (a descendant of an element that matches) and lists of them
+// separated by commas; pseudo-classes never match. Anything fancier throws, so a test never
+// passes on a selector the stand-in silently misread.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { parseMarkup } from './markup.mjs';
@@ -32,14 +33,31 @@ function parseSimpleSelector(selector) {
   return parts;
 }
 
+// The compound selectors of one selector joined by blanks (descendant combinators), each parsed.
+function parseSelectorChain(one) {
+  const compounds = one.trim().match(/(?:[^\s[]+|\[[^\]]*\])+/g) || [''];
+  return compounds.map(parseSimpleSelector);
+}
+
+function matchesCompound(el, p) {
+  if (!p) return false;
+  if (p.tag && el.tagName !== p.tag) return false;
+  if (p.id && el.id !== p.id) return false;
+  if (p.classes.some((c) => !el.classList.contains(c))) return false;
+  return p.attrs.every(([name, value]) => el.hasAttribute(name) && (value === undefined || el.getAttribute(name) === value));
+}
+
 function matchesSelector(el, selector) {
   return selector.split(',').some((one) => {
-    const p = parseSimpleSelector(one);
-    if (!p) return false;
-    if (p.tag && el.tagName !== p.tag) return false;
-    if (p.id && el.id !== p.id) return false;
-    if (p.classes.some((c) => !el.classList.contains(c))) return false;
-    return p.attrs.every(([name, value]) => el.hasAttribute(name) && (value === undefined || el.getAttribute(name) === value));
+    const chain = parseSelectorChain(one);
+    if (!matchesCompound(el, chain[chain.length - 1])) return false;
+    let node = el.parentNode;
+    for (let i = chain.length - 2; i >= 0; i -= 1) {
+      while (node && !(node instanceof FakeElement && matchesCompound(node, chain[i]))) node = node.parentNode;
+      if (!node) return false;
+      node = node.parentNode;
+    }
+    return true;
   });
 }
 
@@ -371,7 +389,7 @@ export class FakeElement extends FakeNode {
     return out;
   }
   querySelectorAll(selector) {
-    parseSimpleSelector(selector.split(',')[0]); // fail early on unsupported forms
+    for (const one of selector.split(',')) parseSelectorChain(one); // fail early on unsupported forms
     return this.descendants().filter((el) => el.matches(selector));
   }
   querySelector(selector) {

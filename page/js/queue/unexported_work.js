@@ -1,0 +1,122 @@
+// The user's own work in a queue item, pane by pane, and what an export takes off it. A pane
+// holds work when the user changed it (typed, pasted or deleted words, a renamed speaker), and
+// a dictation's source holds work once it has text, which exists nowhere else. The work is
+// safe while the pane's text is the one last known to need no file: the text an export wrote
+// whole, or a translation or correction as its job gave it. Every road that would lose an
+// item (closing the window, removing the item, the queue's limit, an update's restart) reads
+// `unexportedPanes`. Pure functions over the item; the page's state is read elsewhere.
+
+import { isMicQueueItem } from './queue_items.js';
+import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
+
+// Pane key -> the item's member that holds its text.
+const PANE_TEXT_MEMBERS = Object.freeze({ source: 'text', restore: 'restoreText', target: 'translatedText' });
+export const WORK_PANES = Object.freeze(Object.keys(PANE_TEXT_MEMBERS));
+
+// Formats whose cues are built from the item's segments when it has them (the shown text then
+// is not what they write); JSON writes the shown text beside the segments.
+const SEGMENT_CUE_FORMATS = Object.freeze(['srt', 'lrc']);
+const SEGMENT_FORMATS = Object.freeze(['srt', 'lrc', 'json']);
+
+export function itemPaneText(item, pane) {
+  const value = item ? item[PANE_TEXT_MEMBERS[pane]] : '';
+  return typeof value === 'string' ? value : '';
+}
+
+function keptTexts(item) {
+  if (!item.keptPaneTexts || typeof item.keptPaneTexts !== 'object') item.keptPaneTexts = {};
+  return item.keptPaneTexts;
+}
+
+function paneHoldsWork(item, pane) {
+  if (item.editedPanes && item.editedPanes[pane] === true) return true;
+  return pane === 'source' && isMicQueueItem(item) && itemPaneText(item, 'source') !== '';
+}
+
+// The panes of `item` whose work no file holds, in pane order.
+export function unexportedPanes(item) {
+  if (!item) return [];
+  const kept = item.keptPaneTexts || {};
+  return WORK_PANES.filter((pane) => paneHoldsWork(item, pane)
+    && !(Object.hasOwn(kept, pane) && kept[pane] === itemPaneText(item, pane)));
+}
+
+export function holdsUnexportedWork(item) {
+  return unexportedPanes(item).length > 0;
+}
+
+// The user changed `pane` of `item`.
+export function noteUserEdit(item, pane = 'source') {
+  if (!item || !Object.hasOwn(PANE_TEXT_MEMBERS, pane)) return;
+  if (!item.editedPanes || typeof item.editedPanes !== 'object') item.editedPanes = {};
+  item.editedPanes[pane] = true;
+}
+
+// A speaker renamed: the labels of the item are the user's from now on.
+export function noteSpeakerRenamed(item) {
+  if (item) item.renamedSpeakers = true;
+}
+
+// A job wrote the whole text of `pane` (a translation, a correction): what the user typed there
+// before is gone with it, and the pane as it is now needs no file.
+export function notePaneWrittenByJob(item, pane) {
+  if (item && Object.hasOwn(PANE_TEXT_MEMBERS, pane)) keptTexts(item)[pane] = itemPaneText(item, pane);
+}
+
+// What a job run may have to give back on failure: the pane's kept text as it was.
+export function keptPaneText(item, pane) {
+  const kept = item && item.keptPaneTexts;
+  return kept && Object.hasOwn(kept, pane) ? kept[pane] : undefined;
+}
+
+export function setKeptPaneText(item, pane, text) {
+  if (!item) return;
+  if (typeof text === 'string') keptTexts(item)[pane] = text;
+  else if (item.keptPaneTexts) delete item.keptPaneTexts[pane];
+}
+
+// Whether a file that holds `written` holds the pane text `paneText` whole: as it is, or, with
+// the labels hidden, without labels that are not the user's (a renamed speaker is work the
+// file would lose).
+// Blanks around the whole text are no work of the user's (an export may trim them).
+function writtenHolds(written, paneText, labelsVisible, labelsAreUsers) {
+  if (typeof written !== 'string' || written.trim() === '') return false;
+  if (labelsVisible) return written.trim() === paneText.trim();
+  const unlabelled = stripSpeakerLabels(paneText);
+  return written.trim() === unlabelled.trim() && (!labelsAreUsers || unlabelled === paneText);
+}
+
+// The panes an export holds whole, each with the pane text it holds: [{ pane, text }].
+// `exported` describes the export:
+//   format            the format key;
+//   translationShown  the translation pane was shown (its text is the one written);
+//   labelsVisible     the labels were shown;
+//   writtenText       the text the file was built from (before any stamps were removed);
+//   segmentsWritten   the item's segments went into the file (count > 0 and a segment format);
+//   segmentsHoldEdits every edit of the source transcript found its place in those segments;
+//   segmentSourceText the source text the segments were corrected from.
+// The correction pane is never written: its export writes the source transcript.
+export function panesAnExportHolds(item, exported) {
+  if (!item || !exported) return [];
+  const labelsAreUsers = item.renamedSpeakers === true;
+  const held = [];
+  const textPane = exported.translationShown ? 'target' : 'source';
+  const textWritten = !(exported.segmentsWritten && SEGMENT_CUE_FORMATS.includes(exported.format));
+  if (textWritten) {
+    const paneText = itemPaneText(item, textPane);
+    if (writtenHolds(exported.writtenText, paneText, exported.labelsVisible, labelsAreUsers)) held.push({ pane: textPane, text: paneText });
+  }
+  if (exported.segmentsWritten && SEGMENT_FORMATS.includes(exported.format) && exported.segmentsHoldEdits
+    && !held.some((h) => h.pane === 'source')) {
+    const source = itemPaneText(item, 'source');
+    const labelsKept = exported.labelsVisible || !labelsAreUsers;
+    if (labelsKept && source !== '' && exported.segmentSourceText === source) held.push({ pane: 'source', text: source });
+  }
+  return held;
+}
+
+// A written file holds these panes' texts: each stays safe for as long as the pane shows it.
+export function noteExportHolds(item, held) {
+  if (!item || !Array.isArray(held)) return;
+  for (const { pane, text } of held) keptTexts(item)[pane] = text;
+}

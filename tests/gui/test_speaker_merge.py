@@ -1,0 +1,79 @@
+"""A speaker renamed to a name another speaker already has, with real X clicks and keys on the
+real window: the two are not merged until the user says so. The rename field of the chip is
+typed into (capitals included) and Enter commits; the page then asks, and the text, the legend
+and the stored item stay as they were until "Merge anyway" is clicked."""
+
+import subprocess
+import unittest
+
+from tests.gui.support import PROGRAM, FakeHome, open_page_past_welcome
+from tests.gui.webdriver import Driver, top_level_window, window_origin
+from tests.gui.x_input import XInput
+
+TEXT = ("[00:00] SPEAKER_00: good morning everyone\n[00:03] SPEAKER_01: the fence is done\n"
+        "[00:06] SPEAKER_02: the tomatoes are ripe\n[00:09] SPEAKER_01: then we pick them")
+
+
+class SpeakerMergeTest(unittest.TestCase):
+    def setUp(self):
+        self.home = FakeHome()
+        self.addCleanup(self.home.remove)
+        self.driver = Driver(PROGRAM, self.home.env)
+        self.addCleanup(self.driver.quit)
+        open_page_past_welcome(
+            self.driver,
+            "state.queue.push({file: {name: 'garden talk.wav', path: '/m/garden talk.wav'}, filePath: '/m/garden talk.wav',"
+            " status: 'done', progress: 100, text: arguments[0], segments: [], error: null, isTranscribing: false,"
+            " translatedText: ''}); selectQueueItem(0);", TEXT)
+        self.driver.wait_for("return document.querySelectorAll('#speakerChips .speaker-chip').length === 3", 30.0)
+        self.hands = XInput(self.driver)
+
+    def click(self, css):
+        """A real click on the middle of `css` once nothing (a toast) covers it."""
+        self.driver.wait_for(
+            "const el = document.querySelector(arguments[0]); const r = el.getBoundingClientRect();"
+            "const at = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);"
+            "return !!at && (at === el || el.contains(at));", 30.0, css)
+        left, top = window_origin(top_level_window("Voxloom", self.home.env), self.home.env)
+        x, y = self.driver.execute(
+            "const el = document.querySelector(arguments[0]);"
+            "const r = el.getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];",
+            css)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(left + x), str(top + y), "click", "1"], env=self.home.env,
+                       check=True, timeout=60)
+
+    def rename(self, old, new):
+        self.hands.focus_window()
+        self.click('#speakerChips .speaker-chip[data-speaker="%s"] .speaker-chip-name' % old)
+        self.driver.wait_for("return document.activeElement && document.activeElement.matches('input.speaker-chip-input')", 30.0)
+        self.hands.key("ctrl+a")
+        self.hands.type(new)
+        self.hands.key("Return")
+
+    def legend(self):
+        return self.driver.execute(
+            "return Array.from(document.querySelectorAll('#speakerChips .speaker-chip')).map("
+            " c => [c.getAttribute('data-speaker'), c.querySelector('.speaker-chip-count').textContent]);")
+
+    def test_a_rename_onto_a_name_in_use_merges_only_when_told(self):
+        d = self.driver
+        self.rename("SPEAKER_01", "Ann Lee")
+        d.wait_for("return state.queue[0].text.includes('Ann Lee: the fence')", 30.0)
+        renamed = d.execute("return state.queue[0].text")
+        self.assertEqual(self.legend(), [["SPEAKER_00", "1"], ["Ann Lee", "2"], ["SPEAKER_02", "1"]])
+
+        self.rename("SPEAKER_02", "Ann Lee")
+        toast = d.wait_for("const bar = document.querySelector('.toast-action');"
+                           "return !!bar && bar.parentElement.textContent", 30.0)
+        self.assertIn("“Ann Lee” is already another speaker's name (2 labels)", toast)
+        self.assertEqual(d.execute("return state.queue[0].text"), renamed, "nothing merged before the answer")
+        self.assertEqual(self.legend(), [["SPEAKER_00", "1"], ["Ann Lee", "2"], ["SPEAKER_02", "1"]])
+
+        self.click(".toast-action")
+        d.wait_for("return !state.queue[0].text.includes('SPEAKER_02')", 30.0)
+        self.assertEqual(d.execute("return state.queue[0].text"), renamed.replace("SPEAKER_02:", "Ann Lee:"))
+        self.assertEqual(self.legend(), [["SPEAKER_00", "1"], ["Ann Lee", "3"]])
+
+
+if __name__ == "__main__":
+    unittest.main()
