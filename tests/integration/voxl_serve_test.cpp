@@ -2341,4 +2341,62 @@ TEST_F(VoxlServe, a_model_check_that_runs_out_of_time_goes_by_the_last_answer_or
     EXPECT_EQ(uploads(), std::vector<std::string>{});
 }
 
+
+// How many of `clients` the server has taken (it holds their sockets) or closed (they read
+// its end): those it is done with waiting for.
+std::size_t taken_or_closed(const Server& server, const std::vector<voxloom::UniqueFd>& clients) {
+    std::size_t closed = 0;
+    for (const auto& client : clients) {
+        pollfd entry{client.get(), POLLRDHUP, 0};
+        if (::poll(&entry, 1, 0) == 1 && (entry.revents & (POLLRDHUP | POLLHUP)) != 0) ++closed;
+    }
+    return closed + accepted_count(server.pid(), server.port(), clients);
+}
+
+TEST_F(VoxlServe, thousands_of_connection_threads_that_end_while_others_start_leave_the_server_answering) {
+    // Connection threads end while the server starts others: clients that close as soon as
+    // they are connected, and crowds held open and then closed together, against a server on
+    // one processor shared with two busy loops, so that it is often cut off half-way through
+    // a step. No stack of an ended thread is kept for reuse: each is unmapped, so that a
+    // thread the server touched after it ended would fault at once.
+    home_.env().set("GLIBC_TUNABLES", "glibc.pthread.stack_cache_size=0");
+    const std::string cpus = first_cpus(1);
+    const Server server({}, built_voxl(), cpus);
+    const std::string health = "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(raw_request(server.port(), health, 300s).status, 200);
+    const std::size_t threads_before = thread_count(server.pid());
+    const std::size_t connects_before = g_connects;
+    BusyCores busy(cpus, 2);
+    constexpr int kClosers = 4;
+    constexpr int kEach = 800;  // connections each closer opens and closes at once
+    std::atomic<std::size_t> failed_connects{0};
+    std::vector<std::thread> closers;
+    for (int i = 0; i < kClosers; ++i)
+        closers.emplace_back([&] {
+            for (int n = 0; n < kEach; ++n)
+                if (!try_connect(server.port()).fd) ++failed_connects;
+        });
+    constexpr int kCrowds = 6;
+    constexpr std::size_t kCrowd = 200;  // fewer than the connections the server answers at once
+    int health_answered = 0;
+    for (int round = 0; round < kCrowds; ++round) {
+        std::vector<voxloom::UniqueFd> crowd;
+        for (std::size_t i = 0; i < kCrowd; ++i) crowd.push_back(connect_to(server.port()));
+        EXPECT_TRUE(vt::eventually([&] { return taken_or_closed(server, crowd) >= kCrowd; }, 300s))
+            << "round " << round << ": " << taken_or_closed(server, crowd) << " of " << kCrowd;
+        crowd.clear();  // their threads all end together
+        health_answered += raw_request(server.port(), health, 300s).status == 200 ? 1 : 0;
+    }
+    for (auto& closer : closers) closer.join();
+    busy.stop();
+    EXPECT_EQ(failed_connects, 0u);
+    EXPECT_EQ(health_answered, kCrowds);
+    EXPECT_EQ(raw_request(server.port(), health, 300s).status, 200);
+    // Every connection's thread has ended.
+    EXPECT_TRUE(vt::eventually([&] { return thread_count(server.pid()) <= threads_before; }, 120s))
+        << thread_count(server.pid()) << " threads, " << threads_before << " before";
+    std::cout << "[ figures  ] " << g_connects - connects_before << " connections to a server on processor " << cpus
+              << " beside two busy loops\n";
+}
+
 }  // namespace
