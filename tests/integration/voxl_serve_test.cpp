@@ -2480,6 +2480,18 @@ bool all_ended(pid_t pid, const std::set<std::string>& ids) {
     return std::none_of(ids.begin(), ids.end(), [&](const std::string& id) { return now.count(id) != 0; });
 }
 
+// The threads of `pid` with what /proc says of them, a line each: for a failure message.
+std::string threads_shown(pid_t pid) {
+    std::string shown;
+    for (const std::string& id : thread_ids(pid)) {
+        const std::string task = "/proc/" + std::to_string(pid) + "/task/" + id;
+        std::string stat = vt::read_file(task + "/stat");
+        stat = stat.substr(0, std::min<std::size_t>(stat.size(), 60));
+        shown += id + ": " + stat + " | syscall " + vt::read_file(task + "/syscall").substr(0, 12) + "\n";
+    }
+    return shown;
+}
+
 // The thread of `pid` that waits in accept4 (the server's acceptor), when one does.
 std::optional<std::string> accepting_thread(pid_t pid) {
     for (const std::string& id : thread_ids(pid))
@@ -2488,13 +2500,23 @@ std::optional<std::string> accepting_thread(pid_t pid) {
     return std::nullopt;
 }
 
+// Whether thread `id` of `pid` is stopped by a debugger.
+bool held_by_debugger(pid_t pid, const std::string& id) {
+    const std::string stat = vt::read_file("/proc/" + std::to_string(pid) + "/task/" + id + "/stat");
+    const auto name_end = stat.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] == 't';
+}
+
+// Whether any thread of `pid` is stopped by a debugger.
+bool any_held(pid_t pid) {
+    const std::set<std::string> ids = thread_ids(pid);
+    return std::any_of(ids.begin(), ids.end(), [&](const std::string& id) { return held_by_debugger(pid, id); });
+}
+
 // Whether thread `id` of `pid` waits in accept4 again, or is stopped by a debugger.
 bool accepting_or_held(pid_t pid, const std::string& id) {
-    const std::string task = "/proc/" + std::to_string(pid) + "/task/" + id;
-    const std::string stat = vt::read_file(task + "/stat");
-    const auto name_end = stat.rfind(')');
-    if (name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] == 't') return true;
-    return vt::read_file(task + "/syscall").rfind("288 ", 0) == 0;
+    return held_by_debugger(pid, id) ||
+           vt::read_file("/proc/" + std::to_string(pid) + "/task/" + id + "/syscall").rfind("288 ", 0) == 0;
 }
 
 TEST_F(VoxlServe, a_connection_thread_that_ends_while_the_server_lets_it_go_takes_nothing_down) {
@@ -2524,9 +2546,17 @@ TEST_F(VoxlServe, a_connection_thread_that_ends_while_the_server_lets_it_go_take
     ASSERT_TRUE(vt::eventually([&] { return std::regex_search(printed = gdb->printed(), found, after_exchange); }, 120s))
         << "gdb did not attach or show the detach:\n" << printed;
     gdb->command("break *(pthread_detach+" + found[1].str() + ")");
-    gdb->command("continue -a &");
     ASSERT_TRUE(vt::eventually([&] { return gdb->printed().find("Breakpoint 1 at") != std::string::npos; }, 120s))
         << gdb->printed();
+    // gdb stops the threads one by one as it attaches, and resumes only those it has seen
+    // stop: asked again until none is left stopped.
+    ASSERT_TRUE(vt::eventually(
+        [&] {
+            gdb->command("continue -a &");
+            return !any_held(server.pid());
+        },
+        120s))
+        << threads_shown(server.pid()) << gdb->printed();
     const std::set<std::string> held_threads = threads_since(server.pid(), before_held);
 
     // A connection whose thread ends as soon as the acceptor has let it go (or is held
@@ -2543,9 +2573,11 @@ TEST_F(VoxlServe, a_connection_thread_that_ends_while_the_server_lets_it_go_take
     ASSERT_TRUE(vt::eventually([&] { return closed_by_server(brief.front()); }, 300s));
     const std::set<std::string> brief_threads = threads_since(server.pid(), before_brief);
     brief.clear();
-    EXPECT_TRUE(vt::eventually([&] { return all_ended(server.pid(), brief_threads); }, 300s));
+    EXPECT_TRUE(vt::eventually([&] { return all_ended(server.pid(), brief_threads); }, 300s))
+        << threads_shown(server.pid()) << gdb->printed();
     held.clear();
-    EXPECT_TRUE(vt::eventually([&] { return all_ended(server.pid(), held_threads); }, 300s));
+    EXPECT_TRUE(vt::eventually([&] { return all_ended(server.pid(), held_threads); }, 300s))
+        << threads_shown(server.pid()) << gdb->printed();
     gdb->command("delete");
     gdb->command("continue -a &");
     // Whatever was stopped has gone on, until a fault if one comes.
