@@ -2342,15 +2342,17 @@ TEST_F(VoxlServe, a_model_check_that_runs_out_of_time_goes_by_the_last_answer_or
 }
 
 
+// Whether the server has closed its end of `client`.
+bool closed_by_server(const voxloom::UniqueFd& client) {
+    pollfd entry{client.get(), POLLRDHUP, 0};
+    return ::poll(&entry, 1, 0) == 1 && (entry.revents & (POLLRDHUP | POLLHUP)) != 0;
+}
+
 // How many of `clients` the server has taken (it holds their sockets) or closed (they read
 // its end): those it is done with waiting for.
 std::size_t taken_or_closed(const Server& server, const std::vector<voxloom::UniqueFd>& clients) {
-    std::size_t closed = 0;
-    for (const auto& client : clients) {
-        pollfd entry{client.get(), POLLRDHUP, 0};
-        if (::poll(&entry, 1, 0) == 1 && (entry.revents & (POLLRDHUP | POLLHUP)) != 0) ++closed;
-    }
-    return closed + accepted_count(server.pid(), server.port(), clients);
+    const auto closed = std::count_if(clients.begin(), clients.end(), closed_by_server);
+    return static_cast<std::size_t>(closed) + accepted_count(server.pid(), server.port(), clients);
 }
 
 TEST_F(VoxlServe, thousands_of_connection_threads_that_end_while_others_start_leave_the_server_answering) {
@@ -2450,12 +2452,6 @@ private:
     mutable std::mutex mutex_;
     std::string printed_;
 };
-
-// Whether the server has closed its end of `client`.
-bool closed_by_server(const voxloom::UniqueFd& client) {
-    pollfd entry{client.get(), POLLRDHUP, 0};
-    return ::poll(&entry, 1, 0) == 1 && (entry.revents & (POLLRDHUP | POLLHUP)) != 0;
-}
 
 // The ids of the threads of process `pid`.
 std::set<std::string> thread_ids(pid_t pid) {
