@@ -16,7 +16,7 @@ packages=(
   # desktop-file-validate checks the desktop entry the program writes
   xvfb xauth dbus-daemon webkit2gtk-driver python3-gi x11-utils xdotool desktop-file-utils
   # the soak run (bench/window_soak.py): gdb reads a crash's threads; gdbus asks the
-  # window whether its main loop answers
+  # window whether its main loop answers; a serve test holds the server at a breakpoint with gdb
   gdb libglib2.0-bin
   # engine: interpreter, recognition, media
   python3 python3-venv python3-pocketsphinx pocketsphinx-en-us openssl

@@ -17,6 +17,7 @@
 #include "app/models/startup_model_check.h"
 #include "app/online/ytdlp_update.h"
 #include "app/window/window_commands.h"
+#include "common/detached_thread.h"
 #include "common/engine_paths.h"
 #include "common/known_folders.h"
 #include "common/logging.h"
@@ -195,7 +196,7 @@ Status ShellApp::setup() {
     // that a dictation keeps up beside other programs. (voxloom-cmd and voxl run all of
     // their engines' work at their own priority.)
     app::set_engine_batch_priority_steps(kEngineBatchStepsBelowWindow);
-    std::thread(app::engine_boot_thread).detach();
+    start_detached_thread(app::engine_boot_thread);
     app::start_startup_ytdlp_update();
     app::start_delayed_model_check(*host_);
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "app/intake/upload_endpoint.h"
+#include "common/detached_thread.h"
 #include "common/logging.h"
 #include "shell/callback_guard.h"
 #include "shell/scheme_response.h"
@@ -46,7 +46,7 @@ void respond(std::unique_ptr<UploadCall> call, app::UploadResponse reply) {
 // The backend's work runs on a thread of its own; the answer goes back to the main thread.
 void handle_on_own_thread(std::unique_ptr<UploadCall> call) {
     UploadCall* raw = call.release();
-    std::thread([raw] {
+    start_detached_thread([raw] {
         std::unique_ptr<UploadCall> held(raw);
         app::UploadResponse reply;
         reply.status = 500;
@@ -55,7 +55,7 @@ void handle_on_own_thread(std::unique_ptr<UploadCall> call) {
         auto shared = std::make_shared<std::unique_ptr<UploadCall>>(std::move(held));
         auto answer = std::make_shared<app::UploadResponse>(std::move(reply));
         ui->post([shared, answer] { respond(std::move(*shared), std::move(*answer)); });
-    }).detach();
+    });
 }
 
 void read_more(std::unique_ptr<UploadCall> call);

@@ -2371,4 +2371,250 @@ TEST_F(VoxlServe, a_model_check_that_runs_out_of_time_goes_by_the_last_answer_or
     EXPECT_EQ(uploads(), std::vector<std::string>{});
 }
 
+
+// Whether the server has closed its end of `client`.
+bool closed_by_server(const voxloom::UniqueFd& client) {
+    pollfd entry{client.get(), POLLRDHUP, 0};
+    return ::poll(&entry, 1, 0) == 1 && (entry.revents & (POLLRDHUP | POLLHUP)) != 0;
+}
+
+// How many of `clients` the server has taken (it holds their sockets) or closed (they read
+// its end): those it is done with waiting for.
+std::size_t taken_or_closed(const Server& server, const std::vector<voxloom::UniqueFd>& clients) {
+    const auto closed = std::count_if(clients.begin(), clients.end(), closed_by_server);
+    return static_cast<std::size_t>(closed) + accepted_count(server.pid(), server.port(), clients);
+}
+
+TEST_F(VoxlServe, thousands_of_connection_threads_that_end_while_others_start_leave_the_server_answering) {
+    // Connection threads end while the server starts others: clients that close as soon as
+    // they are connected, and crowds held open and then closed together, against a server on
+    // one processor shared with two busy loops, so that it is often cut off half-way through
+    // a step. No stack of an ended thread is kept for reuse: each is unmapped, so that a
+    // thread the server touched after it ended would fault at once.
+    home_.env().set("GLIBC_TUNABLES", "glibc.pthread.stack_cache_size=0");
+    const std::string cpus = first_cpus(1);
+    const Server server({}, built_voxl(), cpus);
+    const std::string health = "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(raw_request(server.port(), health, 300s).status, 200);
+    const std::size_t threads_before = thread_count(server.pid());
+    const std::size_t connects_before = g_connects;
+    BusyCores busy(cpus, 2);
+    constexpr int kClosers = 4;
+    constexpr int kEach = 800;  // connections each closer opens and closes at once
+    std::atomic<std::size_t> failed_connects{0};
+    std::vector<std::thread> closers;
+    for (int i = 0; i < kClosers; ++i)
+        closers.emplace_back([&] {
+            for (int n = 0; n < kEach; ++n)
+                if (!try_connect(server.port()).fd) ++failed_connects;
+        });
+    constexpr int kCrowds = 6;
+    constexpr std::size_t kCrowd = 200;  // fewer than the connections the server answers at once
+    int health_answered = 0;
+    for (int round = 0; round < kCrowds; ++round) {
+        std::vector<voxloom::UniqueFd> crowd;
+        for (std::size_t i = 0; i < kCrowd; ++i) crowd.push_back(connect_to(server.port()));
+        EXPECT_TRUE(vt::eventually([&] { return taken_or_closed(server, crowd) >= kCrowd; }, 300s))
+            << "round " << round << ": " << taken_or_closed(server, crowd) << " of " << kCrowd;
+        crowd.clear();  // their threads all end together
+        health_answered += raw_request(server.port(), health, 300s).status == 200 ? 1 : 0;
+    }
+    for (auto& closer : closers) closer.join();
+    busy.stop();
+    EXPECT_EQ(failed_connects, 0u);
+    EXPECT_EQ(health_answered, kCrowds);
+    EXPECT_EQ(raw_request(server.port(), health, 300s).status, 200);
+    // Every connection's thread has ended.
+    EXPECT_TRUE(vt::eventually([&] { return thread_count(server.pid()) <= threads_before; }, 120s))
+        << thread_count(server.pid()) << " threads, " << threads_before << " before";
+    std::cout << "[ figures  ] " << g_connects - connects_before << " connections to a server on processor " << cpus
+              << " beside two busy loops\n";
+}
+
+
+// gdb attached to a running process in non-stop mode (a thread that stops leaves the others
+// running): commands go to its input, and what it prints is collected for a test to wait on.
+class NonStopDebugger {
+public:
+    explicit NonStopDebugger(pid_t pid) {
+        voxloom::ChildCommand command;
+        command.program = "gdb";
+        command.args = {"-q", "-nx", "-iex", "set non-stop on", "-iex", "set pagination off",
+                        "-iex", "set confirm off", "-iex", "set width 0", "-p", std::to_string(pid)};
+        voxloom::SpawnOptions options;
+        options.stdin_mode = voxloom::InputMode::Pipe;
+        options.stderr_mode = voxloom::OutputMode::Null;
+        auto child = voxloom::spawn_child(command, options);
+        if (!child) throw std::runtime_error(child.error());
+        child_ = child.value();
+        input_ = child_->take_stdin();
+        reader_ = std::thread([this, pipe = child_->take_stdout()] {
+            char block[4096];
+            for (ssize_t n; (n = ::read(pipe.get(), block, sizeof block)) > 0;) {
+                std::lock_guard lock(mutex_);
+                printed_.append(block, static_cast<std::size_t>(n));
+            }
+        });
+    }
+    NonStopDebugger(const NonStopDebugger&) = delete;
+    NonStopDebugger& operator=(const NonStopDebugger&) = delete;
+    // Lets the process go on as it is (a thread stopped by a signal receives it).
+    ~NonStopDebugger() {
+        command("detach");
+        command("quit");
+        input_.reset();
+        if (!child_->wait_for(60s)) child_->kill_group(SIGKILL), child_->wait();
+        reader_.join();
+    }
+    void command(const std::string& line) {
+        const std::string text = line + "\n";
+        (void)!::write(input_.get(), text.data(), text.size());
+    }
+    std::string printed() const {
+        std::lock_guard lock(mutex_);
+        return printed_;
+    }
+
+private:
+    std::shared_ptr<voxloom::ChildProcess> child_;
+    voxloom::UniqueFd input_;
+    std::thread reader_;
+    mutable std::mutex mutex_;
+    std::string printed_;
+};
+
+// The ids of the threads of process `pid`.
+std::set<std::string> thread_ids(pid_t pid) {
+    std::set<std::string> ids;
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/task", ec), end; !ec && it != end; it.increment(ec))
+        ids.insert(it->path().filename().string());
+    return ids;
+}
+
+// The threads of `pid` that are not among `before`.
+std::set<std::string> threads_since(pid_t pid, const std::set<std::string>& before) {
+    std::set<std::string> since;
+    for (const std::string& id : thread_ids(pid))
+        if (before.count(id) == 0) since.insert(id);
+    return since;
+}
+
+// Whether none of the threads `ids` of `pid` is left.
+bool all_ended(pid_t pid, const std::set<std::string>& ids) {
+    const std::set<std::string> now = thread_ids(pid);
+    return std::none_of(ids.begin(), ids.end(), [&](const std::string& id) { return now.count(id) != 0; });
+}
+
+// The threads of `pid` with what /proc says of them, a line each: for a failure message.
+std::string threads_shown(pid_t pid) {
+    std::string shown;
+    for (const std::string& id : thread_ids(pid)) {
+        const std::string task = "/proc/" + std::to_string(pid) + "/task/" + id;
+        std::string stat = vt::read_file(task + "/stat");
+        stat = stat.substr(0, std::min<std::size_t>(stat.size(), 60));
+        shown += id + ": " + stat + " | syscall " + vt::read_file(task + "/syscall").substr(0, 12) + "\n";
+    }
+    return shown;
+}
+
+// The thread of `pid` that waits in accept4 (the server's acceptor), when one does.
+std::optional<std::string> accepting_thread(pid_t pid) {
+    for (const std::string& id : thread_ids(pid))
+        if (vt::read_file("/proc/" + std::to_string(pid) + "/task/" + id + "/syscall").rfind("288 ", 0) == 0)
+            return id;  // accept4 on x86-64
+    return std::nullopt;
+}
+
+// Whether thread `id` of `pid` is stopped by a debugger.
+bool held_by_debugger(pid_t pid, const std::string& id) {
+    const std::string stat = vt::read_file("/proc/" + std::to_string(pid) + "/task/" + id + "/stat");
+    const auto name_end = stat.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] == 't';
+}
+
+// Whether any thread of `pid` is stopped by a debugger.
+bool any_held(pid_t pid) {
+    const std::set<std::string> ids = thread_ids(pid);
+    return std::any_of(ids.begin(), ids.end(), [&](const std::string& id) { return held_by_debugger(pid, id); });
+}
+
+// Whether thread `id` of `pid` waits in accept4 again, or is stopped by a debugger.
+bool accepting_or_held(pid_t pid, const std::string& id) {
+    return held_by_debugger(pid, id) ||
+           vt::read_file("/proc/" + std::to_string(pid) + "/task/" + id + "/syscall").rfind("288 ", 0) == 0;
+}
+
+TEST_F(VoxlServe, a_connection_thread_that_ends_while_the_server_lets_it_go_takes_nothing_down) {
+    // The C library marks a thread detached and then reads the thread's descriptor. Here the
+    // server is held between those two steps (a breakpoint right after the exchange that
+    // marks it) while the connection's thread ends, which frees its descriptor and stack
+    // at once since it counts as detached, and ten more threads end after it, so that its
+    // stack is unmapped; then the server goes on. A server that starts its threads detached
+    // never passes there.
+    home_.env().set("GLIBC_TUNABLES", "glibc.pthread.stack_cache_size=0");
+    const Server server({});
+    const std::string health = "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(raw_request(server.port(), health, 300s).status, 200);
+    const std::set<std::string> before_held = thread_ids(server.pid());
+    std::vector<voxloom::UniqueFd> held;
+    for (int i = 0; i < 10; ++i) held.push_back(connect_to(server.port()));
+    ASSERT_TRUE(vt::eventually([&] { return accepted_count(server.pid(), server.port(), held) == held.size(); }, 300s));
+    std::optional<std::string> acceptor;
+    ASSERT_TRUE(vt::eventually([&] { return (acceptor = accepting_thread(server.pid())).has_value(); }, 300s));
+
+    std::optional<NonStopDebugger> gdb(std::in_place, server.pid());
+    // The instruction after the compare-and-exchange of the C library's detach.
+    gdb->command("x/16i pthread_detach");
+    const std::regex after_exchange(R"(lock cmpxchg[^\n]*\n[^\n]*<[^>+]*\+(\d+)>:)");
+    std::smatch found;
+    std::string printed;
+    ASSERT_TRUE(vt::eventually([&] { return std::regex_search(printed = gdb->printed(), found, after_exchange); }, 120s))
+        << "gdb did not attach or show the detach:\n" << printed;
+    gdb->command("break *(pthread_detach+" + found[1].str() + ")");
+    ASSERT_TRUE(vt::eventually([&] { return gdb->printed().find("Breakpoint 1 at") != std::string::npos; }, 120s))
+        << gdb->printed();
+    // gdb stops the threads one by one as it attaches, and resumes only those it has seen
+    // stop: asked again until none is left stopped.
+    ASSERT_TRUE(vt::eventually(
+        [&] {
+            gdb->command("continue -a &");
+            return !any_held(server.pid());
+        },
+        120s))
+        << threads_shown(server.pid()) << gdb->printed();
+    const std::set<std::string> held_threads = threads_since(server.pid(), before_held);
+
+    // A connection whose thread ends as soon as the acceptor has let it go (or is held
+    // while it does).
+    const std::set<std::string> before_brief = thread_ids(server.pid());
+    std::vector<voxloom::UniqueFd> brief;
+    brief.push_back(connect_to(server.port()));
+    ASSERT_TRUE(vt::eventually(
+        [&] {
+            return accepted_count(server.pid(), server.port(), brief) == 1 && accepting_or_held(server.pid(), *acceptor);
+        },
+        300s));
+    ::shutdown(brief.front().get(), SHUT_WR);
+    ASSERT_TRUE(vt::eventually([&] { return closed_by_server(brief.front()); }, 300s));
+    const std::set<std::string> brief_threads = threads_since(server.pid(), before_brief);
+    brief.clear();
+    EXPECT_TRUE(vt::eventually([&] { return all_ended(server.pid(), brief_threads); }, 300s))
+        << threads_shown(server.pid()) << gdb->printed();
+    held.clear();
+    EXPECT_TRUE(vt::eventually([&] { return all_ended(server.pid(), held_threads); }, 300s))
+        << threads_shown(server.pid()) << gdb->printed();
+    gdb->command("delete");
+    gdb->command("continue -a &");
+    // Whatever was stopped has gone on, until a fault if one comes.
+    gdb->command("info threads");
+    EXPECT_TRUE(vt::eventually([&] { return gdb->printed().find("Target Id") != std::string::npos; }, 120s));
+    printed = gdb->printed();
+    gdb.reset();
+    EXPECT_EQ(printed.find("SIGSEGV"), std::string::npos) << printed;
+    const Connected after = try_connect(server.port());
+    ASSERT_TRUE(after.fd) << after.error << "\n" << printed;
+    EXPECT_EQ(raw_request(server.port(), health, 300s).status, 200);
+}
+
 }  // namespace

@@ -10,7 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
+
+#include "common/detached_thread.h"
 
 namespace voxloom::app {
 
@@ -18,15 +19,20 @@ class BackgroundThreads {
 public:
     // Runs `work` on a detached thread with one exception filter: a failure is logged to
     // `target` (a constant) as "{name} failed: {what}". Refused once the program is ending: `work` does
-    // not run; false.
+    // not run; false. Throws std::system_error when no thread can be had (`work` does not run).
     template <class Work>
     bool start(std::string_view target, const std::string& name, Work work) {
         if (!enter(target, name)) return false;
-        std::thread([this, target, name, held = std::optional<Work>(std::move(work))]() mutable {
-            run_guarded(target, name, [&held] { (*held)(); });
-            held.reset();  // what the work holds is released before the thread counts as ended
-            leave();
-        }).detach();
+        try {
+            start_detached_thread([this, target, name, held = std::optional<Work>(std::move(work))]() mutable {
+                run_guarded(target, name, [&held] { (*held)(); });
+                held.reset();  // what the work holds is released before the thread counts as ended
+                leave();
+            });
+        } catch (...) {
+            leave();  // never started: finish() does not wait for it
+            throw;
+        }
         return true;
     }
 

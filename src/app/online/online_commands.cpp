@@ -1,6 +1,6 @@
 #include "app/online/online_commands.h"
 
-#include <thread>
+#include <system_error>
 
 #include "app/core/app_state.h"
 #include "app/online/cookie_browsers.h"
@@ -9,6 +9,7 @@
 #include "app/online/ytdlp_command.h"
 #include "app/online/ytdlp_update.h"
 #include "common/clock.h"
+#include "common/detached_thread.h"
 #include "common/engine_paths.h"
 #include "common/logging.h"
 
@@ -75,13 +76,13 @@ Result<Json> download_url(AppState& state, const std::string& url, const std::st
     job.audio_only = audio_only;
     job.busy_token = *token;
     try {
-        std::thread([job = std::move(job)]() mutable {
+        start_detached_thread([job = std::move(job)]() mutable {
             try {
                 download_worker(std::move(job));
             } catch (const std::exception& e) {
                 log::error(log::kAppTarget, std::string("[Voxloom] download worker failed: ") + e.what());
             }
-        }).detach();
+        });
     } catch (const std::system_error& e) {
         // No worker: give the slot and the task id's entry back, and answer no id.
         DownloadBusyGuard::release_busy_flag(*state.download_busy, *state.download_started_at, *token);

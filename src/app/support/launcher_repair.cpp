@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <system_error>
-#include <thread>
 
+#include "common/detached_thread.h"
 #include "common/engine_paths.h"
 #include "common/files.h"
 #include "common/known_folders.h"
@@ -256,11 +256,11 @@ void spawn_launcher_repair() {
     const auto folder = engine::program_dir();
     if (!folder || !running_from_release_tree()) return;
     const fs::path program = *folder / std::string(kProgramName);
-    std::thread([program] {
+    start_detached_thread([program] {
         (void)repair_launchers(launcher_folders(), program);
         // The menu entry: the first start from a tree adds one when none starts it.
         if (auto data = folders::local_data()) (void)write_menu_entry(*data / "applications", program);
-    }).detach();
+    });
 }
 
 }  // namespace voxloom::app

@@ -1,9 +1,9 @@
 #include "app/support/logs_folder.h"
 
 #include <system_error>
-#include <thread>
 
 #include "app/support/housekeeping_text.h"
+#include "common/detached_thread.h"
 #include "common/os_error.h"
 #include "common/process/process.h"
 #include "common/text.h"
@@ -33,7 +33,7 @@ Result<Json> open_logs_folder(const std::string& opener, std::chrono::millisecon
         if (!ended->success())
             return Json{{"ok", false}, {"error", "打开日志目录失败: " + opener + ": " + ended->describe()}, {"path", shown}};
     } else {
-        std::thread([child] { (void)child->wait(); }).detach();
+        start_detached_thread([child] { (void)child->wait(); });
     }
     return Json{{"ok", true}, {"path", shown}};
 }

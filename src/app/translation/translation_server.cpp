@@ -16,6 +16,7 @@
 #include "app/engine/engine_process.h"
 #include "app/translation/translation_client.h"
 #include "common/cloud_settings.h"
+#include "common/detached_thread.h"
 #include "common/engine_paths.h"
 #include "common/logging.h"
 #include "common/loopback_socket.h"
@@ -80,9 +81,9 @@ void store_child(AppState& state, std::shared_ptr<ChildProcess> child) {
 // A plain detached thread: it ends with the server's pipe, which the process job closes
 // at the latest when the program ends; nothing waits for it.
 void start_reader(UniqueFd pipe, std::vector<std::string> hidden) {
-    std::thread([pipe = std::move(pipe), hidden = std::move(hidden)]() mutable {
+    start_detached_thread([pipe = std::move(pipe), hidden = std::move(hidden)]() mutable {
         drain_translation_server_stderr(std::move(pipe), std::move(hidden));
-    }).detach();
+    });
 }
 
 enum class WaitOutcome { Answering, Exited, TimedOut };

@@ -1,10 +1,10 @@
 #include "app/window/window_commands.h"
 
 #include <cmath>
-#include <thread>
 
 #include "app/core/host.h"
 #include "app/engine/engine_process.h"
+#include "common/detached_thread.h"
 #include "common/process/process.h"
 
 namespace voxloom::app {
@@ -33,7 +33,7 @@ Status open_external_url(const std::string& url, const ExternalOpener& opener) {
     auto started = spawn_child(command, options);
     if (!started) return make_error(started.error());
     // Reaped when it ends, so no zombie stays behind; nobody waits for it.
-    std::thread([child = std::move(started).value()] { (void)child->wait(); }).detach();
+    start_detached_thread([child = std::move(started).value()] { (void)child->wait(); });
     return Status::success();
 }
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "common/detached_thread.h"
 #include "common/os_error.h"
 #include "common/process/child_signals.h"
 #include "common/process/process_fds.h"
@@ -224,11 +225,11 @@ ChildProcess::~ChildProcess() {
     // it must not stay a zombie once it ends. No other waiter can exist any more.
     const pid_t pid = pid_;
     try {
-        std::thread([pid] {
+        start_detached_thread([pid] {
             int status;
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
-        }).detach();
+        });
     } catch (const std::system_error&) {
         // No thread to be had: the child stays a zombie after it ends; nothing worse.
     }

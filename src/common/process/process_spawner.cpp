@@ -8,10 +8,14 @@
 #include <exception>
 #include <future>
 #include <mutex>
-#include <thread>
+
+#include "common/detached_thread.h"
 
 namespace voxloom::process_internal {
 namespace {
+
+// True on the spawner's thread only.
+thread_local bool t_on_spawner_thread = false;
 
 struct Task {
     const std::function<void()>* body;
@@ -22,10 +26,8 @@ class Spawner {
 public:
     Spawner() {
         ignore_sigpipe_unless_handled();
-        thread_ = std::thread([this] { loop(); });
-        thread_id_ = thread_.get_id();
         // The thread lives as long as the program; nothing ever joins it.
-        thread_.detach();
+        start_detached_thread([this] { loop(); });
     }
 
     void run(const std::function<void()>& body) {
@@ -39,8 +41,6 @@ public:
         result.get();
     }
 
-    std::thread::id thread_id() const { return thread_id_; }
-
 private:
     static void ignore_sigpipe_unless_handled() {
         struct sigaction current {};
@@ -49,6 +49,7 @@ private:
     }
 
     void loop() {
+        t_on_spawner_thread = true;
         sigset_t all;
         sigfillset(&all);
         pthread_sigmask(SIG_BLOCK, &all, nullptr);
@@ -72,8 +73,6 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Task*> queue_;
-    std::thread thread_;
-    std::thread::id thread_id_;
 };
 
 // Never destroyed: the detached thread uses it until the program ends.
@@ -84,7 +83,7 @@ Spawner& spawner() {
 
 }  // namespace
 
-bool on_spawner_thread() { return std::this_thread::get_id() == spawner().thread_id(); }
+bool on_spawner_thread() { return t_on_spawner_thread; }
 
 void run_on_spawner_thread(const std::function<void()>& task) {
     if (on_spawner_thread()) {

@@ -10,8 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <utility>
+
+#include "common/detached_thread.h"
 
 namespace voxl {
 namespace {
@@ -98,13 +99,13 @@ void exit_normally_on_interrupt() {
         install_interrupt_cleanup();
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0) return;  // interrupts end the process by the signal
-        std::thread([read_end = ends[0]] {
+        voxloom::start_detached_thread([read_end = ends[0]] {
             unsigned char number = 0;
             ssize_t got = 0;
             do got = ::read(read_end, &number, 1);
             while (got < 0 && errno == EINTR);
             std::exit(got == 1 ? 128 + number : 128 + SIGTERM);
-        }).detach();
+        });
         g_exit_pipe.store(ends[1]);
     });
 }

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
+#include "common/detached_thread.h"
 #include "common/engine_paths.h"
 #include "common/text.h"
 #include "voxl/console/console_output.h"
@@ -66,7 +66,9 @@ void collect_engine_stderr(voxloom::UniqueFd pipe, SharedStderrTail tail) {
 bool start_stderr_reader(voxloom::UniqueFd pipe, SharedStderrTail tail) {
     SharedStderrTail held = tail;
     try {
-        std::thread(collect_engine_stderr, std::move(pipe), std::move(tail)).detach();
+        voxloom::start_detached_thread([pipe = std::move(pipe), tail = std::move(tail)]() mutable {
+            collect_engine_stderr(std::move(pipe), std::move(tail));
+        });
         return true;
     } catch (const std::system_error&) {
         held->mark_ended();  // nothing will be read; the moved-from pipe was closed with the failed start

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
-#include <thread>
 
 #include "common/config.h"
+#include "common/detached_thread.h"
 #include "common/engine_paths.h"
 #include "voxl/models/model_catalog.h"
 
@@ -70,14 +70,14 @@ private:
     bool start(const std::string& what, const std::function<Answer()>& check) {
         auto running = std::make_shared<Check>(Check{what, std::nullopt});
         try {
-            std::thread([this, running, check] {
+            voxloom::start_detached_thread([this, running, check] {
                 Answer answer = check();
                 std::lock_guard lock(mutex_);
                 answers_.insert_or_assign(running->what, KeptAnswer{Clock::now(), answer});
                 running->answer = std::move(answer);
                 running_.reset();
                 ended_.notify_all();
-            }).detach();
+            });
         } catch (const std::system_error&) {
             return false;
         }

@@ -9,8 +9,10 @@
 #include <atomic>
 #include <cerrno>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
+#include "common/detached_thread.h"
 #include "common/env.h"
 #include "common/known_folders.h"
 #include "common/os_error.h"
@@ -110,7 +112,7 @@ voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16
         }
         const std::uint64_t id = connections.admit(client);
         try {
-            std::thread([client, id, &settings, &worker] {
+            voxloom::start_detached_thread([client, id, &settings, &worker] {
                 serve::ConnectionHooks hooks{[id] { connections.waiting(id); },
                                              [id](std::size_t bytes) { connections.progressed(id, bytes); },
                                              [id] { return connections.reading_over(id); },
@@ -120,7 +122,7 @@ voxloom::Result<voxloom::UniqueFd> bind_loopback(std::uint16_t port, std::uint16
                                              [id] { connections.release_body(id); }};
                 serve::serve_connection(voxloom::UniqueFd(client), settings, worker, hooks);
                 connections.remove(id);
-            }).detach();
+            });
         } catch (const std::system_error& error) {
             (void)connections.reading_over(id);  // it is closed here whatever the answer
             ::close(client);
@@ -196,7 +198,7 @@ int cmd_serve(const std::vector<std::string>& args, const GlobalOptions& globals
                     "/v1/audio/transcriptions -F file=@a.mp3");
     }
     static voxloom::UniqueFd& listening = *new voxloom::UniqueFd(std::move(listener).value());
-    std::thread(accept_loop, listening.get(), std::cref(settings), std::ref(worker)).detach();
+    voxloom::start_detached_thread([listener = listening.get()] { accept_loop(listener, settings, worker); });
     worker.run();
 }
 
