@@ -2392,7 +2392,8 @@ TEST_F(VoxlServe, thousands_of_connection_threads_that_end_while_others_start_le
     // a step. No stack of an ended thread is kept for reuse: each is unmapped, so that a
     // thread the server touched after it ended would fault at once.
     home_.env().set("GLIBC_TUNABLES", "glibc.pthread.stack_cache_size=0");
-    const std::string cpus = first_cpus(1);
+    const OwnCpus own_cpus(1);
+    const std::string& cpus = own_cpus.list();
     const Server server({}, built_voxl(), cpus);
     const std::string health = "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     ASSERT_EQ(raw_request(server.port(), health, 300s).status, 200);
