@@ -59,26 +59,6 @@ Result<UniqueFd> open_child_folder(int parent, const std::string& name, const fs
     return folder;
 }
 
-// The names in the open folder `folder`, "." and ".." left out.
-Result<std::vector<std::string>> names_in(int folder, const fs::path& shown) {
-    UniqueFd listed(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!listed) return make_error(cannot("read", shown, errno));
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listed.get()), ::closedir);
-    if (!dir) return make_error(cannot("read", shown, errno));
-    (void)listed.release();  // the DIR owns it now
-    std::vector<std::string> names;
-    for (;;) {
-        errno = 0;
-        const struct dirent* entry = ::readdir(dir.get());
-        if (entry == nullptr) {
-            if (errno != 0) return make_error(cannot("read", shown, errno));
-            return names;
-        }
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
-}
-
 // Checks (`remove` false) or removes (`remove` true) everything in the open folder
 // `folder`: folders and regular files of ours only.
 Status clear_own_tree(int folder, const fs::path& shown, bool remove, int depth) {
@@ -249,6 +229,25 @@ Result<fs::path> follow_own_links(const fs::path& given) {
         path = target.is_absolute() ? target : path.parent_path() / target;
     }
     return path;
+}
+
+Result<std::vector<std::string>> names_in(int folder, const fs::path& shown) {
+    UniqueFd listed(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listed) return make_error(cannot("read", shown, errno));
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listed.get()), ::closedir);
+    if (!dir) return make_error(cannot("read", shown, errno));
+    (void)listed.release();  // the DIR owns it now
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;
+        const struct dirent* entry = ::readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0) return make_error(cannot("read", shown, errno));
+            return names;
+        }
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
 }
 
 bool has_entry(int folder, const std::string& name) {

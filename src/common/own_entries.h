@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/process/unique_fd.h"
 #include "common/result.h"
@@ -52,6 +53,10 @@ Result<UniqueFd> open_own_file(int folder, const std::string& name, const std::f
 // user (uid N)", PATH as given for the first component. Folders on the way are taken as
 // the caller names them.
 Result<std::filesystem::path> follow_own_links(const std::filesystem::path& path);
+
+// The names in the open folder `folder` ("." and ".." left out); `shown` names it in the
+// error ("cannot read PATH: ...").
+Result<std::vector<std::string>> names_in(int folder, const std::filesystem::path& shown);
 
 // Whether `folder` holds an entry of any kind named `name` (a link counts, unfollowed).
 bool has_entry(int folder, const std::string& name);
