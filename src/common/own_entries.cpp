@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <memory>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -248,6 +249,14 @@ Result<std::vector<std::string>> names_in(int folder, const fs::path& shown) {
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..") names.emplace_back(name);
     }
+}
+
+std::optional<fs::path> current_path_of(int folder) {
+    std::error_code ec;
+    const fs::path path = fs::read_symlink("/proc/self/fd/" + std::to_string(folder), ec);
+    // A folder no longer reachable by a path reads as "/old/path (deleted)".
+    if (ec || !path.is_absolute() || !is_real_folder(path)) return std::nullopt;
+    return path;
 }
 
 bool has_entry(int folder, const std::string& name) {

@@ -58,6 +58,11 @@ Result<std::filesystem::path> follow_own_links(const std::filesystem::path& path
 // error ("cannot read PATH: ...").
 Result<std::vector<std::string>> names_in(int folder, const std::filesystem::path& shown);
 
+// Where the open folder `folder` is now, as the system names it: a folder renamed since it
+// was opened is found at its new place. Nothing when the system cannot say (a folder
+// removed meanwhile). For a program that can only be given a path.
+std::optional<std::filesystem::path> current_path_of(int folder);
+
 // Whether `folder` holds an entry of any kind named `name` (a link counts, unfollowed).
 bool has_entry(int folder, const std::string& name);
 

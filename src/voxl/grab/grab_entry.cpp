@@ -114,11 +114,13 @@ voxloom::Result<std::string> read_text_at(int folder, const fs::path& shown, con
     return std::move(*content);
 }
 
-// The name of a regular file of the open `folder` that yt-dlp printed (a name inside it,
-// as its output template is relative), else nothing.
+// The name of the regular file of the open `folder` that yt-dlp printed, else nothing.
+// yt-dlp prints it below the folder it was started in, by the path that folder had then;
+// its output template names no subfolder, so the file is that name in `folder`, looked up
+// there rather than by the printed path, which may lead elsewhere by now.
 std::optional<std::string> printed_file_in(int folder, const std::string& printed) {
-    fs::path name = fs::path(printed).lexically_normal();
-    if (name.empty() || name.is_absolute() || name.has_parent_path()) return std::nullopt;
+    const fs::path name = fs::path(printed).filename();
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
     struct stat info {};
     if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
@@ -256,10 +258,13 @@ private:
         auto asr_dir = voxloom::files::make_own_folder(entry_dir_.get(), "asr", asr);
         if (!asr_dir) return internal(asr_dir.error());
 
-        // Absolute, so that no file name can be read as an option of the command. The
-        // engine reads the audio by this path; the transcripts go into the held "asr", which
-        // "-o" only names.
-        std::vector<std::string> args = {fs::absolute(folder_ / audio.value()).string(), "-o", asr.string(), "-f", "srt",
+        // The engine is given a path: where the held folder is now, not the name it was
+        // made under, which someone else may have taken over meanwhile. Absolute, so that no
+        // file name can be read as an option of the command. The transcripts go into the
+        // held "asr", which "-o" only names.
+        const auto folder_now = voxloom::files::current_path_of(entry_dir_.get());
+        if (!folder_now) return internal("cannot read " + folder_.string() + ": it was removed during the run");
+        std::vector<std::string> args = {(*folder_now / audio.value()).string(), "-o", asr.string(), "-f", "srt",
                                          "-f", "json"};
         if (options_.max_duration_s) args.insert(args.end(), {"--max-duration", std::to_string(*options_.max_duration_s)});
         if (options_.diarize) args.push_back("--diarize");
