@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <memory>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -57,26 +58,6 @@ Result<UniqueFd> open_child_folder(int parent, const std::string& name, const fs
     if (ours)
         if (auto refused = entry_refusal(info, EntryKind::Folder, shown)) return make_error(*refused);
     return folder;
-}
-
-// The names in the open folder `folder`, "." and ".." left out.
-Result<std::vector<std::string>> names_in(int folder, const fs::path& shown) {
-    UniqueFd listed(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!listed) return make_error(cannot("read", shown, errno));
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listed.get()), ::closedir);
-    if (!dir) return make_error(cannot("read", shown, errno));
-    (void)listed.release();  // the DIR owns it now
-    std::vector<std::string> names;
-    for (;;) {
-        errno = 0;
-        const struct dirent* entry = ::readdir(dir.get());
-        if (entry == nullptr) {
-            if (errno != 0) return make_error(cannot("read", shown, errno));
-            return names;
-        }
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
 }
 
 // Checks (`remove` false) or removes (`remove` true) everything in the open folder
@@ -248,6 +229,33 @@ Result<fs::path> follow_own_links(const fs::path& given) {
         if (ec) break;
         path = target.is_absolute() ? target : path.parent_path() / target;
     }
+    return path;
+}
+
+Result<std::vector<std::string>> names_in(int folder, const fs::path& shown) {
+    UniqueFd listed(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listed) return make_error(cannot("read", shown, errno));
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listed.get()), ::closedir);
+    if (!dir) return make_error(cannot("read", shown, errno));
+    (void)listed.release();  // the DIR owns it now
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;
+        const struct dirent* entry = ::readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0) return make_error(cannot("read", shown, errno));
+            return names;
+        }
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+}
+
+std::optional<fs::path> current_path_of(int folder) {
+    std::error_code ec;
+    const fs::path path = fs::read_symlink("/proc/self/fd/" + std::to_string(folder), ec);
+    // A folder no longer reachable by a path reads as "/old/path (deleted)".
+    if (ec || !path.is_absolute() || !is_real_folder(path)) return std::nullopt;
     return path;
 }
 

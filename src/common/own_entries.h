@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/process/unique_fd.h"
 #include "common/result.h"
@@ -52,6 +53,15 @@ Result<UniqueFd> open_own_file(int folder, const std::string& name, const std::f
 // user (uid N)", PATH as given for the first component. Folders on the way are taken as
 // the caller names them.
 Result<std::filesystem::path> follow_own_links(const std::filesystem::path& path);
+
+// The names in the open folder `folder` ("." and ".." left out); `shown` names it in the
+// error ("cannot read PATH: ...").
+Result<std::vector<std::string>> names_in(int folder, const std::filesystem::path& shown);
+
+// Where the open folder `folder` is now, as the system names it: a folder renamed since it
+// was opened is found at its new place. Nothing when the system cannot say (a folder
+// removed meanwhile). For a program that can only be given a path.
+std::optional<std::filesystem::path> current_path_of(int folder);
 
 // Whether `folder` holds an entry of any kind named `name` (a link counts, unfollowed).
 bool has_entry(int folder, const std::string& name);

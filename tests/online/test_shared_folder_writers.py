@@ -10,9 +10,11 @@ Runs in a network namespace of its own (tests/online/in_netns.py): the media sit
 on its documentation address. Planting as another user needs root, as CI runs the tests.
 """
 
+import json
 import os
 import stat
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -67,6 +69,7 @@ class SharedFolderWriters(unittest.TestCase):
         site = root / "site"
         media_site.write_video_page(site, "clip", "hello world", CUES)
         media_site.speak_mp3("Please remember to bring the documents to the meeting.", site / "talk.mp3")
+        cls.site_root = site
         cls.site = media_site.MediaSite(site, host=ADDRESS)
         cls.cloud = FakeCloudService().start()
         cls.speech = support.speech_clip("shared_folder_talk", ["Please remember to bring the documents."])
@@ -220,6 +223,53 @@ class SharedFolderWriters(unittest.TestCase):
         # Its lock lies beside the file the link leads to, where a run naming that file looks.
         self.assertTrue((mine / "state.jsonl.lock").is_file())
 
+
+    def as_other_user(self, script, *args):
+        """Runs the Python `script` as uid 4343 (a member of the shared group)."""
+        subprocess.run([sys.executable, "-c", script, *map(str, args)], user=OTHER_UID, group=SHARED_GID,
+                       extra_groups=[SHARED_GID], check=True, timeout=60)
+
+    def test_a_raw_folder_swapped_during_a_grab_takes_none_of_its_writes(self):
+        """While root's grab downloads into _raw/<key> of a 2775 folder, uid 4343 renames _raw
+        away and puts a link to a folder of root's in its place: the rest of the download, the
+        transcription and what grab reads back stay in the folder it made, and root's folder
+        stays as it was."""
+        self.fresh_work()
+        out = self.shared_folder("group 2775")
+        site = media_site.MediaSite(self.site_root, host=ADDRESS)
+        self.addCleanup(site.close)
+        grab = subprocess.Popen([str(VOXL), "-y", "grab", site.url("trickle/talk.mp3"), "-o", str(out), "--sleep",
+                                 "0", "--no-subs", "--retry-sleep", "1"],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, encoding="utf-8",
+                                env=self.env, cwd=self.work)
+        self.addCleanup(grab.kill)
+        # The site sends the audio a few bytes at a time until the gate opens: wait until
+        # the download has begun writing inside _raw/<key>.
+        deadline = time.monotonic() + 300
+        partial = []
+        while not partial and grab.poll() is None and time.monotonic() < deadline:
+            partial = list((out / "_raw").glob("*/*.part"))
+            time.sleep(0.1)
+        self.assertTrue(partial, "the download never began: %s" % (grab.communicate()[1] if grab.poll() else ""))
+        key = partial[0].parent.name
+
+        victim = self.victims / "folder"
+        (victim / key).mkdir(parents=True)
+        (victim / key / "precious.txt").write_text("kept\n")
+        before = tree(self.victims)
+        self.as_other_user("import os, sys; os.rename(sys.argv[1] + '/_raw', sys.argv[1] + '/_raw.moved');"
+                           "os.symlink(sys.argv[2], sys.argv[1] + '/_raw')", out, victim)
+        site.gate.set()
+        _, stderr = grab.communicate(timeout=900)
+
+        self.assertEqual(tree(self.victims), before, stderr)
+        self.assertEqual(grab.returncode, 0, stderr)
+        records = [json.loads(line) for line in (out / "manifest.jsonl").read_text(encoding="utf-8").splitlines()]
+        self.assertEqual([r["status"] for r in records], ["done"], stderr)
+        self.assertTrue((out / "talk.md").is_file(), stderr)
+        made = out / "_raw.moved" / key
+        self.assertTrue(list(made.glob("talk.*")), sorted(p.name for p in made.iterdir()))
+        self.assertTrue(list((made / "asr").glob("*.srt")), stderr)
 
     def test_a_link_download_into_a_shared_save_folder(self):
         """The desktop program's link download (through voxloom-cmd) saves a page's media into

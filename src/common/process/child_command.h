@@ -16,6 +16,11 @@ struct ChildCommand {
     std::vector<std::string> args;
     // Inherited when empty.
     std::optional<std::filesystem::path> working_dir;
+    // A folder held open that the child starts in, in place of `working_dir` (-1: none).
+    // The child changes to the folder itself, not to a path naming it, so a folder renamed
+    // meanwhile, or a link put in its place, changes nothing. The caller keeps the
+    // descriptor open until the start has returned.
+    int working_dir_fd = -1;
     // Environment edits on top of the inherited environment: a value sets the variable,
     // nothing removes it. Later edits of the same name replace earlier ones.
     std::map<std::string, std::optional<std::string>> env_changes;

@@ -174,7 +174,11 @@ Result<ChildOutput> run_child(const std::string& program, const std::vector<std:
     ChildCommand command;
     command.program = program;
     command.args = args;
+    return run_child(command, echo_stderr, job, echo_as);
+}
 
+Result<ChildOutput> run_child(const ChildCommand& command, bool echo_stderr, ProcessJob* job,
+                              const std::function<std::string(std::string_view)>& echo_as) {
     ChildOutput output;
     std::vector<std::string> kept_stderr;
     RunOptions options;

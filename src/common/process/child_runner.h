@@ -71,5 +71,9 @@ inline constexpr std::size_t kMaxKeptStderrLines = 400;
 Result<ChildOutput> run_child(const std::string& program, const std::vector<std::string>& args, bool echo_stderr,
                               ProcessJob* job = nullptr,
                               const std::function<std::string(std::string_view)>& echo_as = {});
+// The same for a command described whole (its working folder, say); the error names its
+// program as it holds it.
+Result<ChildOutput> run_child(const ChildCommand& command, bool echo_stderr, ProcessJob* job = nullptr,
+                              const std::function<std::string(std::string_view)>& echo_as = {});
 
 }  // namespace voxloom

@@ -39,6 +39,7 @@ struct ExecPlan {
     std::vector<std::string> env_storage;
     std::vector<char*> envp;
     std::string working_dir;  // empty: inherited
+    int working_dir_fd = -1;  // a held folder, taking the place of working_dir
 };
 
 std::string absolute_from_here(const std::string& path) {
@@ -94,6 +95,7 @@ ExecPlan make_plan(const ChildCommand& command) {
     plan.env_storage = child_environment(command);
     plan.envp = pointers_to(plan.env_storage);
     if (command.working_dir) plan.working_dir = command.working_dir->string();
+    plan.working_dir_fd = command.working_dir_fd;
     return plan;
 }
 
@@ -115,6 +117,10 @@ struct ChildStreams {
 [[noreturn]] void reset_and_exec(const ExecPlan& plan, const ChildStreams& streams, int devnull, int report_fd) {
     reset_signals_for_exec();
 
+    // Before the streams are put in place and the other descriptors closed, either of
+    // which may take the folder's number.
+    if (plan.working_dir_fd >= 0 && ::fchdir(plan.working_dir_fd) != 0) report_and_exit(report_fd, errno);
+
     for (int fd = 0; fd < 3; ++fd) {
         if (streams.source[fd] >= 0) {
             if (::dup2(streams.source[fd], fd) < 0) report_and_exit(report_fd, errno);
@@ -126,7 +132,8 @@ struct ChildStreams {
     }
     close_fds_from(3, report_fd);
 
-    if (!plan.working_dir.empty() && ::chdir(plan.working_dir.c_str()) != 0) report_and_exit(report_fd, errno);
+    if (plan.working_dir_fd < 0 && !plan.working_dir.empty() && ::chdir(plan.working_dir.c_str()) != 0)
+        report_and_exit(report_fd, errno);
 
     // The search of execvp: a candidate that is missing or not allowed lets the next one
     // try; any other failure is final. After the last candidate the error reported is

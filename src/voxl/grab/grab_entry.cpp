@@ -2,9 +2,11 @@
 // chosen subtitles → SRT + Markdown; or audio → transcribe in-process → SRT + Markdown.
 #include "voxl/grab/grab_entry.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
-#include <system_error>
 
 #include "common/download_errors.h"
 #include "common/engine_paths.h"
@@ -78,7 +80,52 @@ std::vector<std::string> json_keys(const std::optional<std::string>& printed) {
     return keys;
 }
 
-std::string folder_part(const fs::path& path) { return path.parent_path().string(); }
+std::string folder_part(const fs::path& path) { return fs::absolute(path).parent_path().string(); }
+
+// Paths the user gave, made absolute: yt-dlp runs in the entry's folder, not in ours.
+CookieSettings cookies_from_here(CookieSettings cookies) {
+    if (cookies.file) cookies.file = fs::absolute(*cookies.file).string();
+    return cookies;
+}
+
+// yt-dlp with `args`, started in the open folder `folder` itself: its relative paths name
+// entries of that folder however the folder is renamed meanwhile or whatever is put in
+// its place.
+voxloom::Result<voxloom::ChildOutput> run_ytdlp_in(int folder, const GrabOptions& options,
+                                                   std::vector<std::string> args) {
+    voxloom::ChildCommand command;
+    command.program = options.ytdlp.string();
+    command.args = std::move(args);
+    command.working_dir_fd = folder;
+    return voxloom::run_child(command, false, &voxloom::process_job());
+}
+
+// The regular file `relative` below the open folder `folder` (shown as `shown`) as UTF-8
+// text, read without following a link on the way.
+voxloom::Result<std::string> read_text_at(int folder, const fs::path& shown, const fs::path& relative) {
+    const fs::path path = shown / relative;
+    auto parent = voxloom::files::open_folder_below(folder, shown, relative.parent_path());
+    if (!parent) return voxloom::make_error(parent.error());
+    int err = 0;
+    auto content = voxloom::files::read_all_at(parent.value().get(), relative.filename().string(), &err);
+    if (!content) return voxloom::make_error("cannot read " + path.string() + ": " + voxloom::os_error_text(err));
+    if (!voxloom::text::is_valid_utf8(*content))
+        return voxloom::make_error("cannot read " + path.string() + ": stream did not contain valid UTF-8");
+    return std::move(*content);
+}
+
+// The name of the regular file of the open `folder` that yt-dlp printed, else nothing.
+// yt-dlp prints it below the folder it was started in, by the path that folder had then;
+// its output template names no subfolder, so the file is that name in `folder`, looked up
+// there rather than by the printed path, which may lead elsewhere by now.
+std::optional<std::string> printed_file_in(int folder, const std::string& printed) {
+    const fs::path name = fs::path(printed).filename();
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return name.string();
+}
 
 // Replaces the file `name` of the open output folder (shown as `folder`).
 voxloom::Status write_output(int output_dir, const fs::path& folder, const std::string& name, const std::string& content) {
@@ -93,12 +140,11 @@ std::string joined_cue_texts(const std::vector<SubtitleCue>& cues) {
     return out;
 }
 
-// The best audio of `url` into `folder`; the path of the file yt-dlp reports.
-voxloom::Result<fs::path> fetch_audio(const fs::path& folder, const GrabOptions& options, const std::string& url,
-                                      bool partial) {
+// The best audio of `url` into the open `folder`; the name of the file yt-dlp reports.
+voxloom::Result<std::string> fetch_audio(int folder, const GrabOptions& options, const std::string& url, bool partial) {
     std::vector<std::string> args = ytdlp_common_args(std::nullopt);
-    args.insert(args.end(), {"-f", "bestaudio/best", "-o", (folder / voxloom::ytdlp_title_template()).string(),
-                             "--download-archive", (folder / ".archive.txt").string(), "--print", "after_move:filepath"});
+    args.insert(args.end(), {"-f", "bestaudio/best", "-o", voxloom::ytdlp_title_template(), "--download-archive",
+                             ".archive.txt", "--print", "after_move:filepath"});
     const std::vector<std::string> cleaning = voxloom::ytdlp_title_cleaning_args();
     args.insert(args.end(), cleaning.begin(), cleaning.end());
     if (partial && options.ffmpeg && options.max_duration_s) {
@@ -106,15 +152,13 @@ voxloom::Result<fs::path> fetch_audio(const fs::path& folder, const GrabOptions&
         if (options.ffmpeg->has_parent_path()) args.insert(args.end(), {"--ffmpeg-location", folder_part(*options.ffmpeg)});
     }
     site_header_args(args, {url});
-    settings_cookie_args(args, options.cookies);
+    settings_cookie_args(args, cookies_from_here(options.cookies));
     append_links(args, {url});
-    auto run = voxloom::run_child(options.ytdlp.string(), args, false, &voxloom::process_job());
+    auto run = run_ytdlp_in(folder, options, std::move(args));
     if (!run) return voxloom::make_error(voxloom::engine::with_shown_paths(run.error()));
     const auto& lines = run.value().stdout_lines;
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-        std::error_code ec;
-        if (fs::is_regular_file(*it, ec)) return fs::path(*it);
-    }
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        if (auto name = printed_file_in(folder, *it)) return std::move(*name);
     if (run.value().success)
         return voxloom::make_error("yt-dlp reported success but no file was written\n" +
                                    voxloom::without_report_advice(run.value().stderr_text));
@@ -163,90 +207,84 @@ private:
         // SRT or WebVTT as the site has them, read by our own parser: converting WebVTT
         // with ffmpeg loses the text after a lone "<" ("a < b" came out as "a").
         args.insert(args.end(), {"--sub-format", "srt/vtt/best"});
-        args.insert(args.end(), {"-o", (folder_ / voxloom::ytdlp_title_template()).string(), "--print", metadata_template()});
+        args.insert(args.end(), {"-o", voxloom::ytdlp_title_template(), "--print", metadata_template()});
         const std::vector<std::string> cleaning = voxloom::ytdlp_title_cleaning_args();
         args.insert(args.end(), cleaning.begin(), cleaning.end());
         site_header_args(args, {record_.url});
-        settings_cookie_args(args, options_.cookies);
+        settings_cookie_args(args, cookies_from_here(options_.cookies));
         append_links(args, {record_.url});
-        auto run = voxloom::run_child(options_.ytdlp.string(), args, false, &voxloom::process_job());
+        auto run = run_ytdlp_in(entry_dir_.get(), options_, std::move(args));
         if (!run) return internal("cannot run yt-dlp: " + voxloom::engine::with_shown_paths(run.error()));
         for (const std::string& line : run.value().stdout_lines) read_metadata_line(line, key_, site_key_, meta_, printed_);
         if (meta_.site.empty() && site_key_) meta_.site = *site_key_;
 
-        const auto chosen = choose_subtitle_file(folder_, options_.subtitle_languages);
+        const auto chosen = choose_subtitle_file(entry_dir_.get(), options_.subtitle_languages);
         if (!chosen) return std::nullopt;
-        auto cues = read_cues(chosen->path);
-        if (!cues) return internal(cues.error());
-        if (cues.value().empty()) {
+        auto text = read_text_at(entry_dir_.get(), folder_, chosen->path);
+        if (!text) return internal(text.error());
+        const std::vector<SubtitleCue> cues = merge_rolling_cues(parse_cues(text.value()));
+        if (cues.empty()) {
             if (!options_.quiet)
-                print_warning("subtitle file " + chosen->path.string() + " had no usable cues — falling back to ASR");
+                print_warning("subtitle file " + (folder_ / chosen->path).string() +
+                              " had no usable cues — falling back to ASR");
             return std::nullopt;
         }
         const std::string source = subtitle_source(printed_.subtitle_keys, printed_.automatic_keys, chosen->language_tag);
         // The text is in the subtitles' language, whatever the run would recognise.
         const std::string language = chosen->language_tag.empty() ? options_.asr_language : chosen->language_tag;
-        return write_outputs(cues.value(), cues_to_srt(cues.value()), source, std::nullopt, std::nullopt, language);
+        return write_outputs(cues, cues_to_srt(cues), source, std::nullopt, std::nullopt, language);
     }
 
     GrabOutcome recognition_road() {
         if (options_.no_asr) return GrabSkipped{"no subtitles available (--no-asr)"};
-        voxloom::Result<fs::path> audio = voxloom::make_error("");
+        voxloom::Result<std::string> audio = voxloom::make_error("");
         if (options_.max_duration_s) {
-            audio = fetch_audio(folder_, options_, record_.url, true);
+            audio = fetch_audio(entry_dir_.get(), options_, record_.url, true);
             if (!audio) {
                 const std::string first = audio.error();
                 if (!options_.quiet) eprint_line("voxl: partial download failed, retrying the full audio…");
-                audio = fetch_audio(folder_, options_, record_.url, false);
+                audio = fetch_audio(entry_dir_.get(), options_, record_.url, false);
                 if (!audio)
                     return GrabFailed{GrabFailed::Kind::Download,
                                       voxloom::text::is_blank(audio.error()) ? first : audio.error()};
             }
         } else {
-            audio = fetch_audio(folder_, options_, record_.url, false);
+            audio = fetch_audio(entry_dir_.get(), options_, record_.url, false);
             if (!audio) return GrabFailed{GrabFailed::Kind::Download, audio.error()};
         }
         if (!options_.quiet)
-            eprint_line("voxl: no subtitles — transcribing " + audio.value().filename().string() + " (local ASR)…");
+            eprint_line("voxl: no subtitles — transcribing " + audio.value() + " (local ASR)…");
         const fs::path asr = folder_ / "asr";
         auto asr_dir = voxloom::files::make_own_folder(entry_dir_.get(), "asr", asr);
         if (!asr_dir) return internal(asr_dir.error());
 
-        // Absolute, so that no file name can be read as an option of the command.
-        std::vector<std::string> args = {fs::absolute(audio.value()).string(), "-o", asr.string(), "-f", "srt", "-f", "json"};
+        // The engine is given a path: where the held folder is now, not the name it was
+        // made under, which someone else may have taken over meanwhile. Absolute, so that no
+        // file name can be read as an option of the command. The transcripts go into the
+        // held "asr", which "-o" only names.
+        const auto folder_now = voxloom::files::current_path_of(entry_dir_.get());
+        if (!folder_now) return internal("cannot read " + folder_.string() + ": it was removed during the run");
+        std::vector<std::string> args = {(*folder_now / audio.value()).string(), "-o", asr.string(), "-f", "srt",
+                                         "-f", "json"};
         if (options_.max_duration_s) args.insert(args.end(), {"--max-duration", std::to_string(*options_.max_duration_s)});
         if (options_.diarize) args.push_back("--diarize");
         args.insert(args.end(), {"--language", options_.asr_language});
         const GlobalOptions globals{.offline = false, .yes = true, .quiet = options_.quiet, .json = false};
-        if (const int code = cmd_transcribe_in(session_, args, globals); code != 0)
+        if (const int code = cmd_transcribe_in(session_, args, globals, asr_dir.value().get()); code != 0)
             return internal("transcription failed (exit code " + std::to_string(code) + ")");
 
-        const auto chosen = choose_subtitle_file(asr, options_.subtitle_languages);
+        const auto chosen = choose_subtitle_file(asr_dir.value().get(), options_.subtitle_languages);
         if (!chosen) return internal("transcription finished but produced no SRT");
-        auto srt = read_text(chosen->path);
+        auto srt = read_text_at(asr_dir.value().get(), asr, chosen->path);
         if (!srt) return internal(srt.error());
         const auto cues = merge_rolling_cues(parse_cues(srt.value()));
         std::optional<std::string> speakers;
-        if (options_.diarize) speakers = read_json_text(asr, chosen->path.stem().string());
+        if (options_.diarize && !chosen->path.has_parent_path())
+            speakers = read_json_text(asr_dir.value().get(), chosen->path.stem().string());
         // The language the engine recognised, not the one it was asked for.
         const std::string& recognised = session_.recognised_language();
         return write_outputs(cues, srt.value(), "asr", std::string(kAsrModel), speakers,
                              recognised.empty() ? options_.asr_language : recognised);
-    }
-
-    static voxloom::Result<std::string> read_text(const fs::path& path) {
-        int err = 0;
-        auto content = voxloom::files::read_all(path, &err);
-        if (!content) return voxloom::make_error("cannot read " + path.string() + ": " + voxloom::os_error_text(err));
-        if (!voxloom::text::is_valid_utf8(*content))
-            return voxloom::make_error("cannot read " + path.string() + ": stream did not contain valid UTF-8");
-        return std::move(*content);
-    }
-
-    static voxloom::Result<std::vector<SubtitleCue>> read_cues(const fs::path& path) {
-        auto text = read_text(path);
-        if (!text) return voxloom::make_error(text.error());
-        return merge_rolling_cues(parse_cues(text.value()));
     }
 
     GrabOutcome write_outputs(const std::vector<SubtitleCue>& cues, const std::string& srt, const std::string& source,
@@ -351,8 +389,8 @@ std::string grab_file_stem(const fs::path& output_folder, const EntryMeta& meta,
         if (const std::string numbered = with_id + " " + std::to_string(n); free(numbered)) return numbered;
 }
 
-std::optional<std::string> read_json_text(const fs::path& folder, const std::string& stem) {
-    const auto content = voxloom::files::read_all(folder / (stem + ".json"));
+std::optional<std::string> read_json_text(int folder, const std::string& stem) {
+    const auto content = voxloom::files::read_all_at(folder, stem + ".json");
     if (!content) return std::nullopt;
     const auto document = voxloom::json::parse(*content);
     if (!document || !document->is_object()) return std::nullopt;

@@ -45,8 +45,9 @@ std::string entry_key(const GrabRecord& record);
 // that is owned too, a number is added until a free name is found.
 std::string grab_file_stem(const std::filesystem::path& output_folder, const EntryMeta& meta, const OwnedFiles& owned);
 
-// The string `text` of the JSON file {stem}.json in `folder`, when it is not blank.
-std::optional<std::string> read_json_text(const std::filesystem::path& folder, const std::string& stem);
+// The string `text` of the JSON file {stem}.json in the open `folder` (a regular file, no
+// link followed), when it is not blank.
+std::optional<std::string> read_json_text(int folder, const std::string& stem);
 
 // The fields of one line printed with the subtitle run's metadata template, read into
 // `meta`; the subtitle and automatic-caption keys come from the JSON of those fields.

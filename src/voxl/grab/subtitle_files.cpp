@@ -1,8 +1,11 @@
 #include "voxl/grab/subtitle_files.h"
 
-#include <algorithm>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+
+#include "common/own_entries.h"
 #include "common/text.h"
 #include "common/unicode_case.h"
 
@@ -10,29 +13,25 @@ namespace voxl {
 
 namespace fs = std::filesystem;
 
-void collect_subtitle_files(const fs::path& folder, std::size_t depth, std::vector<fs::path>& out) {
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec) return;
+void collect_subtitle_files(int folder, const fs::path& prefix, std::size_t depth, std::vector<fs::path>& out) {
+    auto names = voxloom::files::names_in(folder, prefix);
+    if (!names) return;
     // Sorted by name, so that the choice does not depend on the order the file system lists.
-    std::vector<fs::directory_entry> entries;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) break;
-        entries.push_back(*it);
-    }
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
-    for (const fs::directory_entry& entry : entries) {
-        std::error_code type_ec;
-        if (entry.is_directory(type_ec)) {
-            if (depth > 0) collect_subtitle_files(entry.path(), depth - 1, out);
+    std::sort(names.value().begin(), names.value().end());
+    for (const std::string& name : names.value()) {
+        struct stat info {};
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(info.st_mode)) {
+            if (depth == 0) continue;
+            auto below = voxloom::files::open_folder_below(folder, prefix, name);
+            if (below) collect_subtitle_files(below.value().get(), prefix / name, depth - 1, out);
             continue;
         }
-        if (type_ec) continue;
-        const std::string ext = entry.path().extension().string();
+        if (!S_ISREG(info.st_mode)) continue;
+        const std::string ext = fs::path(name).extension().string();
         if (ext.size() < 2 || !voxloom::text::is_valid_utf8(ext)) continue;
         const std::string lowered = voxloom::text::unicode_lower(ext.substr(1));
-        if (lowered == "srt" || lowered == "vtt") out.push_back(entry.path());
+        if (lowered == "srt" || lowered == "vtt") out.push_back(prefix / name);
     }
 }
 
@@ -43,9 +42,9 @@ std::string subtitle_lang_tag(const fs::path& file) {
     return dot == std::string::npos ? stem : stem.substr(dot + 1);
 }
 
-std::optional<ChosenSubtitle> choose_subtitle_file(const fs::path& folder, const std::vector<std::string>& preferred) {
+std::optional<ChosenSubtitle> choose_subtitle_file(int folder, const std::vector<std::string>& preferred) {
     std::vector<fs::path> candidates;
-    collect_subtitle_files(folder, 2, candidates);
+    collect_subtitle_files(folder, {}, 2, candidates);
     if (candidates.empty()) return std::nullopt;
     auto chosen = [](const fs::path& path) { return ChosenSubtitle{path, subtitle_lang_tag(path)}; };
     auto begins_with_hyphenated = [](const std::string& s, const std::string& prefix) {

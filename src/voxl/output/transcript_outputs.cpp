@@ -98,13 +98,16 @@ voxloom::Status write_transcript_outputs(const TranscriptDocument& document, con
 
     print_stdout_exact(plan.value().stdout_text);
     if (plan.value().files.empty()) return {};
-    if (const auto& folder = plan.value().folder) {
+    const bool held = options.output_dir_fd >= 0 && options.output_dir && !options.json;
+    if (const auto& folder = plan.value().folder; folder && !held) {
         std::error_code ec;
         fs::create_directories(*folder, ec);
         if (ec) return voxloom::make_error("cannot create " + folder->string() + ": " + voxloom::os_error_text(ec));
     }
     for (const PlannedFile& file : plan.value().files) {
-        const voxloom::Status written = voxloom::files::write_atomic(file.path, file.content);
+        const voxloom::Status written =
+            held ? voxloom::files::write_atomic_at(options.output_dir_fd, file.path.filename().string(), file.content)
+                 : voxloom::files::write_atomic(file.path, file.content);
         if (!written) return voxloom::make_error("cannot write " + file.path.string() + ": " + written.error());
         if (!options.quiet) eprint_line("wrote " + file.path.string());
     }

@@ -26,6 +26,10 @@ struct TranscriptOutputOptions {
     std::vector<OutputFormat> formats;
     // --output.
     std::optional<std::filesystem::path> output_dir{};
+    // That folder held open by the caller (-1: none): the files are written relative to it,
+    // replacing the entry of their name without following a link, and `output_dir` only
+    // names them in messages.
+    int output_dir_fd = -1;
     // No "wrote {path}" lines on standard error.
     bool quiet = false;
     // The global --json.

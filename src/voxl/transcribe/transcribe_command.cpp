@@ -94,8 +94,10 @@ namespace {
 class TranscribeRun {
 public:
     // Without a session the run has an engine of its own, ended with the run.
-    TranscribeRun(TranscribeSettings settings, const GlobalOptions& globals, TranscribeSession::State* shared)
-        : settings_(std::move(settings)), globals_(globals), shared_(shared ? shared : &own_) {}
+    TranscribeRun(TranscribeSettings settings, const GlobalOptions& globals, TranscribeSession::State* shared,
+                  int output_dir_fd)
+        : settings_(std::move(settings)), globals_(globals), output_dir_fd_(output_dir_fd),
+          shared_(shared ? shared : &own_) {}
 
     int run(const std::vector<fs::path>& inputs) {
         if (int code = preflight(); code != kExitSuccess) return code;
@@ -141,7 +143,7 @@ private:
             }
             ffmpeg_ = ffmpeg->string();
         }
-        if (settings_.output_dir && !globals_.json)
+        if (settings_.output_dir && !globals_.json && output_dir_fd_ < 0)
             if (auto ready = check_output_folder(*settings_.output_dir); !ready) {
                 print_error(ready.error());
                 return kExitFailure;
@@ -323,6 +325,7 @@ private:
         TranscriptOutputOptions outputs;
         outputs.formats = settings_.formats;
         outputs.output_dir = settings_.output_dir;
+        if (settings_.output_dir) outputs.output_dir_fd = output_dir_fd_;
         outputs.quiet = globals_.quiet;
         outputs.json = globals_.json;
         outputs.input_count = input_count;
@@ -331,6 +334,7 @@ private:
 
     TranscribeSettings settings_;
     GlobalOptions globals_;
+    int output_dir_fd_;  // the output folder held by the caller, or -1
     std::string ffmpeg_ = "ffmpeg";
     // Declared before the engine so that a run's own engine ends first, then the clips go.
     // A session's engine outlives the run; its jobs on these clips have ended by then.
@@ -343,22 +347,23 @@ private:
 };
 
 int run_transcribe(const std::vector<std::string>& args, const GlobalOptions& globals,
-                   TranscribeSession::State* session);
+                   TranscribeSession::State* session, int output_dir_fd);
 
 }  // namespace
 
 int cmd_transcribe(const std::vector<std::string>& args, const GlobalOptions& globals) {
-    return run_transcribe(args, globals, nullptr);
+    return run_transcribe(args, globals, nullptr, -1);
 }
 
-int cmd_transcribe_in(TranscribeSession& session, const std::vector<std::string>& args, const GlobalOptions& globals) {
-    return run_transcribe(args, globals, &session.state());
+int cmd_transcribe_in(TranscribeSession& session, const std::vector<std::string>& args, const GlobalOptions& globals,
+                      int output_dir_fd) {
+    return run_transcribe(args, globals, &session.state(), output_dir_fd);
 }
 
 namespace {
 
 int run_transcribe(const std::vector<std::string>& args, const GlobalOptions& globals,
-                   TranscribeSession::State* session) {
+                   TranscribeSession::State* session, int output_dir_fd) {
     const auto start = start_command(args, transcribe_option_table(), [] { return transcribe_help_text(); });
     if (!start.args) return start.exit_code;
     const ParsedArgs& parsed = *start.args;
@@ -383,7 +388,7 @@ int run_transcribe(const std::vector<std::string>& args, const GlobalOptions& gl
         print_error(settings.error());
         return kExitUsage;
     }
-    return TranscribeRun(std::move(settings).value(), globals, session).run(inputs.value());
+    return TranscribeRun(std::move(settings).value(), globals, session, output_dir_fd).run(inputs.value());
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// cmd_transcribe inside a session.
-int cmd_transcribe_in(TranscribeSession& session, const std::vector<std::string>& args, const GlobalOptions& globals);
+// cmd_transcribe inside a session. With `output_dir_fd`, a folder the caller made and holds
+// open, the files go into that folder, and the --output of `args` only names it in messages.
+int cmd_transcribe_in(TranscribeSession& session, const std::vector<std::string>& args, const GlobalOptions& globals,
+                      int output_dir_fd = -1);
 
 }  // namespace voxl

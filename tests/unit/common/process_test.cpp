@@ -117,6 +117,33 @@ TEST(process, environment_working_folder_and_path_come_from_the_command) {
     EXPECT_TRUE(child->wait().success());
 }
 
+TEST(process, a_held_working_folder_is_where_the_child_starts_whatever_took_its_name) {
+    // The folder is renamed away and a link to another folder put in its place before the
+    // start: the child's relative writes still land in the folder held.
+    testkit::TempDir dir;
+    std::filesystem::create_directories(dir / "work");
+    std::filesystem::create_directories(dir / "victim");
+    UniqueFd held(::open((dir / "work").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(held);
+    std::filesystem::rename(dir / "work", dir / "moved");
+    std::filesystem::create_directory_symlink(dir / "victim", dir / "work");
+
+    ChildCommand command = shell_command("echo written > out.txt");
+    command.working_dir = dir / "work";  // the held folder takes its place
+    command.working_dir_fd = held.get();
+    auto child = start(command);
+    ASSERT_TRUE(child);
+    EXPECT_TRUE(child->wait().success());
+    EXPECT_EQ(testkit::read_file(dir / "moved" / "out.txt"), "written\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "victim" / "out.txt"));
+
+    ChildCommand closed = shell_command("true");
+    closed.working_dir_fd = 1000;  // no such descriptor
+    auto refused = spawn_child(closed);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "failed to start sh: " + os_error_text(EBADF));
+}
+
 TEST(process, child_starts_clean_in_its_own_group) {
     // A descriptor without close-on-exec must still not reach the child.
     const int inherited = 50;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/own_entries.h"
 #include "support/test_env.h"
 #include "voxl/grab/subtitle_cues.h"
 #include "voxl/grab/subtitle_files.h"
@@ -122,15 +123,23 @@ TEST(subtitle_files, choice_by_language_then_srt_then_first) {
         SCOPED_TRACE(c.files.front());
         vt::TempDir dir;
         for (const std::string& file : c.files) vt::write_file(dir.path() / file, "x");
-        const auto chosen = voxl::choose_subtitle_file(dir.path(), c.preferred);
+        // Links are never candidates, nor are they followed into other folders.
+        vt::TempDir elsewhere;
+        vt::write_file(elsewhere.path() / "linked.en.srt", "x");
+        std::filesystem::create_symlink(elsewhere.path() / "linked.en.srt", dir.path() / "0-link.en.srt");
+        std::filesystem::create_directory_symlink(elsewhere.path(), dir.path() / "0-folder-link");
+        auto folder = voxloom::files::open_folder(dir.path());
+        ASSERT_TRUE(folder);
+        const auto chosen = voxl::choose_subtitle_file(folder.value().get(), c.preferred);
         if (std::string(c.chosen).empty()) {
             EXPECT_FALSE(chosen.has_value());
             continue;
         }
         ASSERT_TRUE(chosen.has_value());
         EXPECT_EQ(chosen->path.filename().string(), c.chosen);
+        EXPECT_FALSE(chosen->path.is_absolute());  // below the folder searched
     }
-    EXPECT_FALSE(voxl::choose_subtitle_file("/nonexistent/folder", {"en"}).has_value());
+    EXPECT_FALSE(voxl::choose_subtitle_file(-1, {"en"}).has_value());
     EXPECT_EQ(voxl::subtitle_lang_tag("Talk.zh-Hans.srt"), "zh-Hans");
     EXPECT_EQ(voxl::subtitle_lang_tag("audio.srt"), "audio");
 }
