@@ -49,8 +49,11 @@ constexpr const char* kReadScript = "__voxloomInputSeen()";
 
 // How often the page is asked while something waits.
 constexpr guint kAskEveryMs = 5;
-// A page that answers but takes nothing more for this long has nothing more on its way.
-constexpr auto kStallLimit = 250ms;
+// A page that answers but takes nothing more for this long has nothing more on its way. A
+// page busy most of the time answers between its tasks while the view hands it one key per
+// round trip, a fraction of a second apart on a loaded machine: only a key that never comes
+// goes quiet for this long.
+constexpr auto kStallLimit = 1500ms;
 // A page that does not answer for this long (hung) is no longer waited for.
 constexpr auto kAnswerLimit = 5000ms;
 // Under a WebDriver session, input after this long a pause waits for fresh counts: the
