@@ -131,20 +131,30 @@ class InputOrderTest(unittest.TestCase):
         # The window waited for no key that never came.
         self.assertNotIn("never reached the page", self.home.log_text())
 
+    def held_for_keys(self):
+        """Whether a click reached its control apart from its release (held by the page), or
+        the window waited for keys that never came (its log says so)."""
+        gaps = self.driver.execute("return window.__clicks.map((at, i) => at - window.__releases[i])")
+        return [gap for gap in gaps if gap > 100], "never reached the page" in self.home.log_text()
+
+    def record_clicks_on(self, css):
+        """From now on the page notes when each release and each click on `css` reach it."""
+        self.driver.execute(
+            "window.__releases = []; window.__clicks = [];"
+            "document.addEventListener('mouseup', (e) => { if (e.isTrusted) window.__releases.push(performance.now()); }, true);"
+            "document.querySelector(arguments[0]).addEventListener('click', () => window.__clicks.push(performance.now()));",
+            css)
+
     def test_b_after_capitals_a_shortcut_and_escape_a_tab_click_takes_effect_at_once(self):
         d = self.driver
         self.caret_at_the_end()
+        self.record_clicks_on("#tabRestoreBtn")
         self.type(" One Capital")
         self.keys("ctrl+c", "Escape")
-        self.wait_text_ends(0, " One Capital")
-        d.execute("window.__clickedAt = null; document.getElementById('tabRestoreBtn').addEventListener('click',"
-                  " () => { window.__clickedAt = Date.now(); }, { once: true });")
-        sent = time.time()
         self.click("#tabRestoreBtn")
-        clicked = d.wait_for("return window.__clickedAt", 30.0) / 1000.0
-        # A click held for keys that never come waited the whole limit of 1.5 s.
-        self.assertLess(clicked - sent, 1.5)
-        self.assertTrue(d.execute("return document.getElementById('restorePane').classList.contains('pane-on')"))
+        d.wait_for("return document.getElementById('restorePane').classList.contains('pane-on')", 30.0)
+        self.wait_text_ends(0, " One Capital")
+        self.assertEqual(self.held_for_keys(), ([], False))
 
     def row_click_then_back_into_the_text(self, typed, later, pause_s, busy_ms=0):
         d = self.driver
@@ -187,14 +197,14 @@ class InputOrderTest(unittest.TestCase):
     def test_f_two_clicks_on_the_switch_each_flip_it(self):
         d = self.driver
         self.caret_at_the_end()
+        self.record_clicks_on("#speakerToggle")
         self.type(" Word")
-        d.execute("window.__flips = 0; document.getElementById('speakerToggle').addEventListener('click',"
-                  " () => { window.__flips += 1; });")
         self.click("#speakerToggle")
         time.sleep(0.6)
         self.click("#speakerToggle")
-        d.wait_for("return window.__flips === 2", 30.0)
+        d.wait_for("return window.__clicks.length === 2", 30.0)
         self.assertTrue(d.execute("return document.getElementById('speakerToggle').classList.contains('on')"))
+        self.assertEqual(self.held_for_keys(), ([], False), "each click flipped the switch as it came")
         self.wait_text_ends(0, " Word")
 
 
