@@ -141,7 +141,8 @@ class InputOrderTest(unittest.TestCase):
         """From now on the page notes when each release and each click on `css` reach it."""
         self.driver.execute(
             "window.__releases = []; window.__clicks = [];"
-            "document.addEventListener('mouseup', (e) => { if (e.isTrusted) window.__releases.push(performance.now()); }, true);"
+            "if (!window.__noting) document.addEventListener('mouseup', (e) => { if (e.isTrusted) window.__releases.push(performance.now()); }, true);"
+            "window.__noting = true;"
             "document.querySelector(arguments[0]).addEventListener('click', () => window.__clicks.push(performance.now()));",
             css)
 
