@@ -72,8 +72,7 @@ MainWindow::MainWindow(GtkApplication* application, WebKitWebContext* context, W
 
     gtk_widget_add_events(GTK_WIDGET(view_), GDK_BUTTON_PRESS_MASK);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
-    // The signal runs its class handler last: this counts each press before the view takes it.
-    g_signal_connect(view_, "key-press-event", G_CALLBACK(on_key_press), this);
+    input_ = std::make_unique<PageInput>(view_, content, automation);
     g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), this);
     g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), this);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
@@ -87,6 +86,7 @@ MainWindow::~MainWindow() {
     assert_main_thread();
     g_cancellable_cancel(pending_answers_);
     g_object_unref(pending_answers_);
+    input_.reset();
     if (window_) {
         g_signal_handlers_disconnect_by_data(window_, this);
         if (view_) g_signal_handlers_disconnect_by_data(view_, this);
@@ -101,11 +101,6 @@ gboolean MainWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer
                 Press{event->button, static_cast<gint>(event->x_root), static_cast<gint>(event->y_root), event->time};
     });
     return FALSE;  // the page gets the press as always
-}
-
-gboolean MainWindow::on_key_press(GtkWidget*, GdkEventKey* event, gpointer self) {
-    if (event->type == GDK_KEY_PRESS) ++static_cast<MainWindow*>(self)->key_presses_;
-    return FALSE;  // the view hands the key to the page as always
 }
 
 gboolean MainWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {

@@ -5,10 +5,12 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "shell/close_question.h"
+#include "shell/page_input.h"
 
 namespace voxloom::shell {
 
@@ -43,9 +45,10 @@ public:
     PixelPair outer_size() const;      // width, height
     PixelPair outer_position() const;  // x, y
     bool is_maximized() const;
-    // Key presses handed to the web view since the window opened. The view passes them to
-    // the page one at a time, so the page can tell how many are still on their way.
-    std::uint64_t key_presses() const { return key_presses_; }
+    // Key presses handed to the page's document since it began, one for each keydown it
+    // sees; the view passes them on one at a time, so the page can tell how many are still
+    // on their way.
+    std::uint64_t key_presses() const { return input_ ? input_->key_presses() : 0; }
 
     void toggle_maximize();
     // Moves the window with the pointer from the last press on the page (the drag region).
@@ -65,7 +68,6 @@ private:
         guint32 time = 0;
     };
     static gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer self);
-    static gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer self);
     static gboolean on_window_state(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
     static void on_destroy(GtkWidget* widget, gpointer self);
     static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);
@@ -79,7 +81,8 @@ private:
     WebKitWebView* view_ = nullptr;
     std::optional<Press> last_press_;
     bool maximized_ = false;
-    std::uint64_t key_presses_ = 0;
+    // The user's input on its way to the page, in the order it was made.
+    std::unique_ptr<PageInput> input_;
     CloseQuestion close_question_;
     // Cancels a question to the page still unanswered when the window object goes.
     GCancellable* pending_answers_ = nullptr;

@@ -553,9 +553,11 @@ class EditorTest(unittest.TestCase):
             " targetPane: document.getElementById('editorTarget').textContent};")
 
     def click_when_uncovered(self, css):
-        """Clicks `css` once nothing (a toast) covers its middle, as a user waits to."""
+        """Clicks `css` once it is in view and nothing (a toast) covers its middle, as a user
+        scrolls to it and waits."""
         self.driver.wait_for(
-            "const el = document.querySelector(arguments[0]); const r = el.getBoundingClientRect();"
+            "const el = document.querySelector(arguments[0]); el.scrollIntoView({block: 'nearest'});"
+            "const r = el.getBoundingClientRect();"
             "const at = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);"
             "return !!at && (at === el || el.contains(at));", 30, css)
         self.driver.click(css)
@@ -581,6 +583,9 @@ class EditorTest(unittest.TestCase):
                 d.click("#sourceBlocks .seg-block:last-child .seg-text")
                 before = self.item_and_panes()
                 self.click_when_uncovered("#" + tab)
+                # What the user sees first: the tab's pane.
+                d.wait_for("return document.getElementById(arguments[0]).classList.contains('pane-on')", 30,
+                           {"tabRestoreBtn": "restorePane", "tabTargetBtn": "targetPane"}[tab])
                 try:
                     self.assertFalse(d.execute("return document.getElementById('sourcePane').contains(document.activeElement);"), tab)
                     d.press_keys(BACKSPACE * 3 + "xyz" + BACKSPACE + " hello")
@@ -663,6 +668,7 @@ class EditorTest(unittest.TestCase):
         # A key copied from somewhere, as a user copies one to paste it into the settings.
         secret = "sk-SECRET-KEY-12345"
         d.click("#urlInput")
+        d.wait_for("return document.activeElement === document.getElementById('urlInput')", 30)
         d.press_keys(secret + CTRL + "a" + CTRL + CTRL + "c" + CTRL + BACKSPACE)
         keys = BACKSPACE * 3 + "zz" + CTRL + "v" + CTRL
         # Whatever the test leaves open is closed for the tests after it.
@@ -672,6 +678,7 @@ class EditorTest(unittest.TestCase):
         # The settings view, on each of its panes, and the notices it opens over itself.
         self.click_into_last_line()
         d.click("#settingsBtn")
+        d.wait_for("return document.getElementById('settingsView').hidden === false", 30)
         d.click('#settingsNav [data-pane="cloud"]')
         with self.subTest(view="Settings > Translation & Restore"):
             self.assert_keys_change_nothing("Settings > Translation & Restore", keys)

@@ -20,7 +20,7 @@ from tests.gui.webdriver import Driver, top_level_window, window_origin
 
 CLIP_NAME = "notes for the garden club, take 2.wav"
 # The page's main thread busy most of the time, as it is while files run: keys queue up
-# behind its work while a click travels on its own.
+# behind its work, and a click must not overtake them.
 BUSY_PAGE = ("window.__busy = setInterval(() => { const t = performance.now();"
              " while (performance.now() - t < 150) {} }, 170);")
 # Each control, and the script that answers whether what it opens is on screen.
@@ -67,9 +67,11 @@ class OnScreen:
         self.xdotool("mousemove", "--sync", x, y, "click", "1")
 
     def type_then_click(self, keys, css):
-        """Types `keys` 45 ms apart with the pointer resting on `css`, then at once clicks it."""
+        """Types `keys` 45 ms apart with the pointer resting on `css`, then a copy shortcut and
+        Escape, then at once clicks it."""
         x, y = self.point_of(css)
         self.xdotool("mousemove", "--sync", x, y, "type", "--delay", "45", keys)
+        self.xdotool("key", "--delay", "45", "ctrl+c", "Escape")
         self.xdotool("click", "1")
 
 
@@ -123,7 +125,7 @@ class NothingTypedIsLostTest(unittest.TestCase):
             for n, (control, opened) in enumerate(CONTROLS):
                 with self.subTest(control=control):
                     self.caret_at_the_end()
-                    word = " k%dw1 k%dw2 k%dw3" % (n, n, n)
+                    word = " K%dw1 k%dW2 Ok%dw3" % (n, n, n)
                     self.screen.type_then_click(word, control)
                     d.wait_for(opened, 60.0)
                     text = d.wait_for("const text = state.queue[0].text; return text.includes(arguments[0]) && text", 60.0,

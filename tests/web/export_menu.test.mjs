@@ -3,6 +3,7 @@
 // for an empty pane.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { FakeEvent } from './support/fake_dom.mjs';
 import { plain } from './support/page.mjs';
 import { fakeEngineHost, waitFor } from './support/fake_engine_host.mjs';
 import { loadWindowPage, settle } from './support/window_page.mjs';
@@ -194,6 +195,32 @@ test('a failed file or one that gave no words has no transcript: its status line
       assert.deepEqual(written, [], c.name + ': nothing written');
       assert.deepEqual(told.filter((toast) => toast.type === 'success'), [], c.name + ': no success told');
     }
+  } finally {
+    dispose();
+  }
+});
+
+test('one menu open at a time: opening Export or the recent files closes the other; Escape and a click elsewhere close either', async () => {
+  const { byId, doc, dispose } = await loadWindowPage({});
+  try {
+    await settle(10);
+    const exportOpen = () => byId('exportDropdown').classList.contains('open');
+    const historyOpen = () => byId('fileHistoryPopover').hidden === false;
+    const escape = () => doc.activeElement.dispatchEvent(new FakeEvent('keydown', { extra: { key: 'Escape' } }));
+    byId('exportBtn').click();
+    assert.deepEqual([exportOpen(), historyOpen()], [true, false]);
+    byId('fileHistoryBtn').click();
+    assert.deepEqual([exportOpen(), historyOpen()], [false, true], 'the recent files close Export');
+    byId('exportBtn').click();
+    assert.deepEqual([exportOpen(), historyOpen()], [true, false], 'Export closes the recent files');
+    escape();
+    assert.deepEqual([exportOpen(), historyOpen()], [false, false], 'Escape closes Export');
+    byId('fileHistoryBtn').click();
+    escape();
+    assert.deepEqual([exportOpen(), historyOpen()], [false, false], 'Escape closes the recent files');
+    byId('exportBtn').click();
+    byId('tabSourceBtn').click();
+    assert.deepEqual([exportOpen(), historyOpen()], [false, false], 'a click elsewhere closes the menu');
   } finally {
     dispose();
   }

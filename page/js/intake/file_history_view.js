@@ -1,5 +1,6 @@
 // The recent-files popover of the toolbar's history button.
 
+import { addMenu, openingMenu } from '../core/menus.js';
 import { makeElement, makeSvgElement, pageElement } from '../core/page_dom.js';
 import { state } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
@@ -92,6 +93,7 @@ function openFileHistory() {
   const button = pageElement('fileHistoryBtn');
   const popover = pageElement('fileHistoryPopover');
   if (!button || !popover) return;
+  openingMenu('recent-files');
   renderFileHistory();
   popover.hidden = false;
   button.setAttribute('aria-expanded', 'true');
@@ -150,12 +152,7 @@ export function initFileHistory() {
     });
   }
   bindFileHistoryList(popover);
-  document.addEventListener('click', () => {
-    if (fileHistoryOpen()) closeFileHistory();
-  });
-  document.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape' && fileHistoryOpen()) closeFileHistory();
-  });
+  addMenu('recent-files', fileHistoryOpen, closeFileHistory);
   window.addEventListener('resize', () => {
     if (fileHistoryOpen()) positionFileHistory();
   });

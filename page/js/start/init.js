@@ -6,7 +6,6 @@ import { callPageHook, pageHookExists } from '../core/page_hooks.js';
 import { state } from '../core/state.js';
 import { STORAGE_KEYS, safeStorage } from '../core/storage.js';
 import { speakerLabelsVisible } from '../editor/logical_text.js';
-import { holdClicksForPendingKeys } from '../editor/held_clicks.js';
 import { watchKeydowns } from '../editor/pending_keys.js';
 import {
   bindLanguageButtons, chooseStartLanguage, detectSystemLanguage, updateLangButtons,
@@ -94,7 +93,6 @@ function startDropListenerRetry() {
 
 export function init() {
   initStep('key count', watchKeydowns);
-  initStep('clicks after keys', holdClicksForPendingKeys);
   initStep('preferences', applyStoredPreferences);
   initStep('language', updateLanguage);
   initStep('language buttons', () => {

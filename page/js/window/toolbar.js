@@ -2,6 +2,7 @@
 // The flows behind Open and export belong to their own parts (`runOpenFileFlow`,
 // `exportPrefFormat`, `exportFile`).
 
+import { addMenu, openingMenu } from '../core/menus.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { bindThemeButtons } from './theme.js';
 
@@ -11,7 +12,8 @@ function bindOpenButton() {
 }
 
 // A click on the menu button exports at once in the stored default format when one is
-// set, else opens or closes the menu; an item exports its format; any other click closes.
+// set, else opens or closes the menu; an item exports its format; any other click and
+// Escape close it, and so does opening another menu.
 function bindExportMenu() {
   const menu = document.getElementById('exportDropdown');
   const button = document.getElementById('exportBtn');
@@ -19,8 +21,12 @@ function bindExportMenu() {
   button.addEventListener('click', (event) => {
     event.stopPropagation();
     const preferred = callPageHook('exportPrefFormat');
-    if (preferred) callPageHook('exportFile', preferred);
-    else menu.classList.toggle('open');
+    if (preferred) {
+      callPageHook('exportFile', preferred);
+      return;
+    }
+    if (!menu.classList.contains('open')) openingMenu('export');
+    menu.classList.toggle('open');
   });
   for (const item of menu.querySelectorAll('[data-format]')) {
     item.addEventListener('click', (event) => {
@@ -29,7 +35,7 @@ function bindExportMenu() {
       callPageHook('exportFile', item.getAttribute('data-format'));
     });
   }
-  document.addEventListener('click', () => menu.classList.remove('open'));
+  addMenu('export', () => menu.classList.contains('open'), () => menu.classList.remove('open'));
 }
 
 export function bindToolbar() {

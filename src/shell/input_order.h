@@ -1,0 +1,161 @@
+#pragma once
+// The order of the user's input on its way to the page. The web view hands the page key
+// events one at a time and pointer presses and releases one at a time, each stream waiting
+// for the page to take the event before; the two streams do not wait for each other. On a
+// busy page a click overtook keys typed before it, and keys typed after a click overtook
+// the click. The window keeps the order itself: an event of one stream goes on to the view
+// only once the page has taken every event of the other stream handed before it, and until
+// then it waits, with everything the user does after it. Display-free: the window passes
+// its events in and replays what this hands back.
+//
+// What the page has taken is what it says it has seen (its keydowns, mousedowns and
+// mouseups), read while something waits. A page that answers but takes nothing more for
+// `stall_limit` is owed nothing further (an event it will never see); one that does not
+// answer at all (busy) is waited for, up to `answer_limit` after its last answer.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <utility>
+#include <vector>
+
+namespace voxloom::shell {
+
+enum class InputKind {
+    key_press,
+    key_release,
+    button_press,
+    button_release,
+    pointer_other,  // motion and scrolling: never waited for, kept in order while others wait
+};
+
+// What the page's document has seen since it began.
+struct PageInputSeen {
+    std::uint64_t keydowns = 0;
+    std::uint64_t mousedowns = 0;
+    std::uint64_t mouseups = 0;
+    friend bool operator==(const PageInputSeen&, const PageInputSeen&) = default;
+};
+
+class InputCounts {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    InputCounts(std::chrono::milliseconds stall_limit, std::chrono::milliseconds answer_limit)
+        : stall_limit_(stall_limit), answer_limit_(answer_limit) {}
+
+    // An event of `kind` went on to the view.
+    void handed(InputKind kind);
+    // A key press counted as handed that the view passed on instead of handing it to the page.
+    void key_press_not_taken();
+    // Key presses handed to the page's document since it began.
+    std::uint64_t key_presses() const { return keys_.handed; }
+
+    // Whether an event of `kind` must wait for the page to take events of the other stream
+    // (or for fresh counts, see `need_fresh_counts`).
+    bool blocked(InputKind kind) const;
+    // Input that reaches the page without passing the window (a WebDriver session's) counts
+    // there too; the next event waits until the page has told its counts afresh, so that the
+    // other input is not taken for the window's.
+    void need_fresh_counts() { fresh_needed_ = true; }
+
+    // Something began to wait at `now`.
+    void wait_began(Clock::time_point now);
+    // The page answered with what it has seen.
+    void page_saw(const PageInputSeen& seen, Clock::time_point now);
+    // Whether waiting on makes no sense: the page answers but takes nothing more, or has not
+    // answered for too long. Nothing the page had not taken by then is waited for again.
+    bool give_up_due(Clock::time_point now) const;
+    void give_up();
+    std::uint64_t give_ups() const { return give_ups_; }
+    // A new document: it has seen nothing, and was handed nothing.
+    void new_page();
+
+private:
+    // One kind of event the page counts.
+    struct Stream {
+        std::uint64_t handed = 0;
+        std::uint64_t seen = 0;
+        // Handed, but found never to reach the page: owed no wait.
+        std::uint64_t owed_none = 0;
+        // Seen by the page without having passed the window (never more than there were).
+        std::uint64_t foreign = 0;
+
+        std::uint64_t taken() const { return seen > foreign ? seen - foreign : 0; }
+        bool in_flight() const { return handed > taken() + owed_none; }
+        void page_saw(std::uint64_t count);
+        void give_up();
+    };
+
+    std::chrono::milliseconds stall_limit_;
+    std::chrono::milliseconds answer_limit_;
+    Stream keys_;
+    Stream presses_;
+    Stream releases_;
+    bool fresh_needed_ = false;
+    std::uint64_t give_ups_ = 0;
+    Clock::time_point last_progress_{};
+    Clock::time_point last_answer_{};
+};
+
+// The events waiting, in the user's order, with the counts that say when each may go on.
+template <class Event>
+class InputOrder {
+public:
+    using Clock = InputCounts::Clock;
+
+    InputOrder(std::chrono::milliseconds stall_limit, std::chrono::milliseconds answer_limit)
+        : counts_(stall_limit, answer_limit) {}
+
+    // An event from the user of `kind`: true when it goes on to the view at once (counted as
+    // handed); false when it must wait (`wait` keeps it).
+    bool goes_on(InputKind kind) {
+        if (!waiting_.empty() || counts_.blocked(kind)) return false;
+        counts_.handed(kind);
+        return true;
+    }
+    void wait(InputKind kind, Event event, Clock::time_point now) {
+        if (waiting_.empty()) counts_.wait_began(now);
+        waiting_.emplace_back(kind, std::move(event));
+    }
+
+    // The page answered: the events that may now go on, in order, counted as handed.
+    std::vector<Event> page_saw(const PageInputSeen& seen, Clock::time_point now) {
+        counts_.page_saw(seen, now);
+        if (counts_.give_up_due(now)) counts_.give_up();
+        return due();
+    }
+    // Checked while the page has not answered.
+    std::vector<Event> tick(Clock::time_point now) {
+        if (!waiting_.empty() && counts_.give_up_due(now)) counts_.give_up();
+        return due();
+    }
+    // No page to wait for (none loaded, or it cannot answer): everything waiting goes on.
+    std::vector<Event> release_all() {
+        counts_.give_up();
+        return due();
+    }
+    void new_page() { counts_.new_page(); }
+    void need_fresh_counts() { counts_.need_fresh_counts(); }
+
+    bool waiting() const { return !waiting_.empty(); }
+    // How often events were found never to reach the page (see `InputCounts::give_up`).
+    std::uint64_t give_ups() const { return counts_.give_ups(); }
+    void key_press_not_taken() { counts_.key_press_not_taken(); }
+    std::uint64_t key_presses() const { return counts_.key_presses(); }
+
+private:
+    std::vector<Event> due() {
+        std::vector<Event> out;
+        while (!waiting_.empty() && !counts_.blocked(waiting_.front().first)) {
+            counts_.handed(waiting_.front().first);
+            out.push_back(std::move(waiting_.front().second));
+            waiting_.pop_front();
+        }
+        return out;
+    }
+
+    InputCounts counts_;
+    std::deque<std::pair<InputKind, Event>> waiting_;
+};
+
+}  // namespace voxloom::shell

@@ -1,0 +1,284 @@
+#include "shell/page_input.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "common/logging.h"
+#include "shell/callback_guard.h"
+#include "shell/ui_thread.h"
+
+namespace voxloom::shell {
+namespace {
+
+using log::kAppTarget;
+using namespace std::chrono_literals;
+
+// The world of the window's own script: the page's scripts neither see nor change it.
+constexpr const char* kWorld = "voxloom-input";
+// Counts what the document has seen, from its very start: the first listeners of all, on
+// the window, in the capture phase. A key that ends an input method's composition with text
+// (the letter after a dead key) reaches the page twice: as itself, while composing, and once
+// more when the composition has ended, before the key is released. That second keydown is
+// no key of the user's.
+constexpr const char* kCountingScript = R"JS((() => {
+  const seen = { keydowns: 0, mousedowns: 0, mouseups: 0 };
+  let composingKey = false;
+  let composedByKey = false;
+  const real = (event) => event.isTrusted;
+  addEventListener('keydown', (event) => {
+    if (!real(event)) return;
+    const again = composedByKey && event.keyCode === 229 && !event.isComposing;
+    composedByKey = false;
+    composingKey = event.isComposing;
+    if (!again) seen.keydowns += 1;
+  }, true);
+  addEventListener('keyup', (event) => {
+    if (real(event)) composingKey = composedByKey = false;
+  }, true);
+  addEventListener('compositionend', () => {
+    composedByKey = composingKey;
+    composingKey = false;
+  }, true);
+  addEventListener('mousedown', (event) => { if (real(event)) seen.mousedowns += 1; }, true);
+  addEventListener('mouseup', (event) => { if (real(event)) seen.mouseups += 1; }, true);
+  globalThis.__voxloomInputSeen = () => seen.keydowns + ',' + seen.mousedowns + ',' + seen.mouseups;
+})();)JS";
+constexpr const char* kReadScript = "__voxloomInputSeen()";
+
+// How often the page is asked while something waits.
+constexpr guint kAskEveryMs = 5;
+// A page that answers but takes nothing more for this long has nothing more on its way. A
+// page busy most of the time answers between its tasks while the view hands it one key per
+// round trip, a fraction of a second apart on a loaded machine: only a key that never comes
+// goes quiet for this long.
+constexpr auto kStallLimit = 1500ms;
+// A page that does not answer for this long (hung) is no longer waited for.
+constexpr auto kAnswerLimit = 5000ms;
+// Under a WebDriver session, input after this long a pause waits for fresh counts: the
+// session's own input may have reached the page meanwhile.
+constexpr auto kPauseBeforeFreshCounts = 100ms;
+
+std::optional<InputKind> kind_of(GdkEventType type) {
+    switch (type) {
+    case GDK_KEY_PRESS:
+        return InputKind::key_press;
+    case GDK_KEY_RELEASE:
+        return InputKind::key_release;
+    case GDK_BUTTON_PRESS:
+        return InputKind::button_press;
+    case GDK_BUTTON_RELEASE:
+        return InputKind::button_release;
+    case GDK_MOTION_NOTIFY:
+    case GDK_SCROLL:
+        return InputKind::pointer_other;
+    default:
+        return std::nullopt;
+    }
+}
+
+KeyEventFields fields_of(const GdkEventKey& key) {
+    return {key.type == GDK_KEY_PRESS, key.time,          key.state, key.keyval, key.hardware_keycode,
+            key.group};
+}
+
+// A question to the page, and the document it was asked of.
+struct Asked {
+    PageInput* input;
+    std::uint64_t document;
+};
+
+std::optional<PageInputSeen> parse_seen(const std::string& text) {
+    unsigned long long keydowns = 0;
+    unsigned long long mousedowns = 0;
+    unsigned long long mouseups = 0;
+    if (std::sscanf(text.c_str(), "%llu,%llu,%llu", &keydowns, &mousedowns, &mouseups) != 3) return std::nullopt;
+    return PageInputSeen{keydowns, mousedowns, mouseups};
+}
+
+}  // namespace
+
+PageInput::PageInput(WebKitWebView* view, WebKitUserContentManager* content, bool automation)
+    : view_(view), automation_(automation), order_(kStallLimit, kAnswerLimit), questions_(g_cancellable_new()) {
+    assert_main_thread();
+    g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+    WebKitUserScript* counting =
+        webkit_user_script_new_for_world(kCountingScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, counting);
+    webkit_user_script_unref(counting);
+    // "event" comes before the signal of the event's own kind, so an event that must wait
+    // reaches nothing else.
+    g_signal_connect(view_, "event", G_CALLBACK(on_event), this);
+    // The view's own handler comes before this one and stops every key it hands to the page.
+    g_signal_connect_after(view_, "key-press-event", G_CALLBACK(on_key_press_passed_on), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+}
+
+PageInput::~PageInput() {
+    assert_main_thread();
+    g_cancellable_cancel(questions_);
+    g_object_unref(questions_);
+    if (tick_source_ != 0) g_source_remove(tick_source_);
+    if (view_) {
+        g_signal_handlers_disconnect_by_data(view_, this);
+        g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+    }
+}
+
+gboolean PageInput::on_event(GtkWidget*, GdkEvent* event, gpointer self) {
+    bool stop = false;
+    guarded("input event", [&] { stop = static_cast<PageInput*>(self)->arrive(event); });
+    return stop ? TRUE : FALSE;
+}
+
+bool PageInput::arrive(GdkEvent* event) {
+    const GdkEventType type = event->type;
+    std::optional<KeyEventFields> key;
+    if (type == GDK_KEY_PRESS || type == GDK_KEY_RELEASE) {
+        counted_press_.reset();
+        key = fields_of(event->key);
+        if (copies_.take_copy(*key)) return false;  // the view's own copy, back at once
+    }
+    auto note_handed = [&] {
+        if (!key) return;
+        copies_.handed(*key);
+        if (key->press) counted_press_ = key;
+    };
+    if (replaying_) {
+        note_handed();
+        return false;
+    }
+    // The view makes its click count from the press before these; while others wait they
+    // would be one press too many.
+    if (type == GDK_2BUTTON_PRESS || type == GDK_3BUTTON_PRESS) return order_.waiting();
+    const auto kind = kind_of(type);
+    if (!kind) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (*kind != InputKind::pointer_other) {
+        if (automation_ && !order_.waiting() && now - last_input_ >= kPauseBeforeFreshCounts) order_.need_fresh_counts();
+        last_input_ = now;
+    }
+    if (order_.goes_on(*kind)) {
+        note_handed();
+        return false;
+    }
+    order_.wait(*kind, EventCopy(gdk_event_copy(event)), now);
+    start_ticking();
+    return true;
+}
+
+gboolean PageInput::on_key_press_passed_on(GtkWidget*, GdkEventKey* event, gpointer self) {
+    guarded("key passed on", [&] {
+        auto* input = static_cast<PageInput*>(self);
+        // Reached only when the view passed the key on instead of handing it to the page.
+        if (input->counted_press_ && *input->counted_press_ == fields_of(*event)) {
+            input->order_.key_press_not_taken();
+            input->copies_.not_handed(*input->counted_press_);
+        }
+        input->counted_press_.reset();
+    });
+    return FALSE;
+}
+
+void PageInput::on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer self) {
+    if (load_event != WEBKIT_LOAD_COMMITTED) return;
+    guarded("new page", [&] {
+        auto* input = static_cast<PageInput*>(self);
+        ++input->document_;
+        input->order_.new_page();
+        input->hand_on(input->order_.release_all());
+    });
+}
+
+void PageInput::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+    guarded("page ended", [&] {
+        auto* input = static_cast<PageInput*>(self);
+        ++input->document_;
+        input->order_.new_page();
+        input->hand_on(input->order_.release_all());
+    });
+}
+
+void PageInput::start_ticking() {
+    if (tick_source_ == 0) tick_source_ = g_timeout_add(kAskEveryMs, on_tick, this);
+    if (!asking_) ask_page();
+}
+
+gboolean PageInput::on_tick(gpointer self) {
+    auto* input = static_cast<PageInput*>(self);
+    guarded("input tick", [&] { input->tick(); });
+    if (input->order_.waiting()) return G_SOURCE_CONTINUE;
+    input->tick_source_ = 0;
+    return G_SOURCE_REMOVE;
+}
+
+void PageInput::tick() {
+    if (!order_.waiting()) return;
+    if (!asking_) {
+        ask_page();
+        return;
+    }
+    const std::uint64_t give_ups = order_.give_ups();
+    auto due = order_.tick(std::chrono::steady_clock::now());
+    if (order_.give_ups() != give_ups) log::warn(kAppTarget, "[Voxloom] the page has not answered for 5 s: input goes on to it unordered");
+    hand_on(std::move(due));
+}
+
+void PageInput::ask_page() {
+    assert_main_thread();
+    if (!view_) return;
+    asking_ = true;
+    webkit_web_view_evaluate_javascript(view_, kReadScript, -1, kWorld, nullptr, questions_, on_seen,
+                                        new Asked{this, document_});
+}
+
+void PageInput::on_seen(GObject* view, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Asked> asked(static_cast<Asked*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    std::optional<PageInputSeen> seen;
+    if (value && jsc_value_is_string(value)) {
+        gchar* text = jsc_value_to_string(value);
+        seen = parse_seen(text ? text : "");
+        g_free(text);
+    }
+    const std::string failure = error ? error->message : "";
+    if (error) g_error_free(error);
+    if (value) g_object_unref(value);
+    if (cancelled) return;  // the window is gone, and `input` with it
+    guarded("page's input counts", [&] {
+        PageInput* input = asked->input;
+        input->asking_ = false;
+        if (asked->document != input->document_) return;
+        if (!seen) {
+            // No document of the app's to ask (none loaded yet, or one that cannot answer):
+            // nothing there is waited for.
+            log::warn(kAppTarget, "[Voxloom] the page could not say what input it has seen: " + failure);
+            input->hand_on(input->order_.release_all());
+            return;
+        }
+        const std::uint64_t give_ups = input->order_.give_ups();
+        auto due = input->order_.page_saw(*seen, std::chrono::steady_clock::now());
+        if (input->order_.give_ups() != give_ups)
+            log::warn(kAppTarget, "[Voxloom] input the window handed never reached the page (it saw " +
+                                      std::to_string(seen->keydowns) + " keys, " + std::to_string(seen->mousedowns) +
+                                      " presses, " + std::to_string(seen->mouseups) + " releases): not waited for");
+        input->hand_on(std::move(due));
+    });
+}
+
+void PageInput::hand_on(std::vector<EventCopy> events) {
+    assert_main_thread();
+    for (EventCopy& event : events) {
+        if (!view_) return;
+        replaying_ = true;
+        gtk_widget_event(GTK_WIDGET(view_), event.get());
+        replaying_ = false;
+    }
+}
+
+}  // namespace voxloom::shell

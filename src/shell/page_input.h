@@ -1,0 +1,72 @@
+#pragma once
+// Every key, press, release, motion and scroll the window gives the web view passes here
+// first, and reaches the page in the order the user made it (input_order.h): a click waits
+// for the keys typed before it, the keys typed after a click wait for the click, and a
+// click made while another waits goes after it. The page's document tells what it has seen
+// through a small script of the window's own, in a world of its own, which the page cannot
+// reach; it is read only while something waits. Main thread only.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "shell/input_order.h"
+#include "shell/key_copies.h"
+
+namespace voxloom::shell {
+
+class PageInput {
+public:
+    // `automation`: a WebDriver session drives the view, and its input reaches the page
+    // without passing the window.
+    PageInput(WebKitWebView* view, WebKitUserContentManager* content, bool automation);
+    ~PageInput();
+    PageInput(const PageInput&) = delete;
+    PageInput& operator=(const PageInput&) = delete;
+
+    // Key presses handed to the page's document since it began: one for each keydown it
+    // sees, whatever the key.
+    std::uint64_t key_presses() const { return order_.key_presses(); }
+
+private:
+    struct FreeEvent {
+        void operator()(GdkEvent* event) const { gdk_event_free(event); }
+    };
+    using EventCopy = std::unique_ptr<GdkEvent, FreeEvent>;
+
+    static gboolean on_event(GtkWidget* widget, GdkEvent* event, gpointer self);
+    static gboolean on_key_press_passed_on(GtkWidget* widget, GdkEventKey* event, gpointer self);
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer self);
+    static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                          gpointer self);
+    static gboolean on_tick(gpointer self);
+    static void on_seen(GObject* view, GAsyncResult* result, gpointer self);
+
+    // Whether the event stops here (it waits, or is dropped).
+    bool arrive(GdkEvent* event);
+    void hand_on(std::vector<EventCopy> events);
+    void ask_page();
+    void tick();
+    void start_ticking();
+
+    WebKitWebView* view_;
+    bool automation_;
+    InputOrder<EventCopy> order_;
+    std::chrono::steady_clock::time_point last_input_{};
+    KeyCopies copies_;
+    // The key press this window has just counted as handed, until the view has taken it.
+    std::optional<KeyEventFields> counted_press_;
+    bool replaying_ = false;
+    bool asking_ = false;
+    // Which document an answer is about: answers from an earlier one are not read.
+    std::uint64_t document_ = 0;
+    guint tick_source_ = 0;
+    // Cancels the question on its way when this object goes.
+    GCancellable* questions_ = nullptr;
+};
+
+}  // namespace voxloom::shell

@@ -1,0 +1,213 @@
+"""Keys and clicks take effect in the order the user made them, with real key events and
+clicks of the X server on the real window. The window's count of the key presses it handed
+the page equals the keydowns the page saw, for capitals, shortcuts, Escape, keys typed with
+no text focused, dead keys and auto-repeat, so a click after them waits for nothing; a row
+click, then a click back into the text and typing keep every word whole in the item the user
+sees, on an idle page and on one whose main thread is busy for 1.5 s; a click on "Show
+speakers" between a shortcut and typing flips the labels once and loses no key; two clicks on
+the switch 0.6 s apart each flip it."""
+
+import subprocess
+import time
+import unittest
+
+from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, open_page_past_welcome, run
+from tests.gui.webdriver import Driver, top_level_window, window_origin
+
+# Two items laid out alike, so that the end of the last line is at the same place whichever
+# of them is shown; the first labelled by speaker.
+ITEMS = """
+const item = (name, text) => ({ file: { name, path: '/m/' + name }, filePath: '/m/' + name, status: 'done',
+  progress: 100, text, segments: [], error: null, isTranscribing: false, translatedText: '' });
+state.queue.push(
+  item('first.wav', '[0:01] Speaker 1: the first item begins\\n[0:05] Speaker 2: the first item ends'),
+  item('second.wav', '[0:01] Speaker 1: the second item begins\\n[0:05] Speaker 2: the second item ends'));
+selectQueueItem(0);
+"""
+# The page's own count of the keydowns it sees, from now on.
+COUNT_KEYDOWNS = """
+window.__keydowns = 0;
+document.addEventListener('keydown', (e) => { if (e.isTrusted) window.__keydowns += 1; }, true);
+"""
+SHOWN = "return document.getElementById('sourcePane').classList.contains('pane-on') && currentQueueItem() === state.queue[arguments[0]]"
+LAST_LINE = "#sourceBlocks .seg-block:last-child .seg-text"
+
+
+class InputOrderTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.home = FakeHome()
+        # The speech model: no offer to download one covers the page.
+        cls.home.env["VOXLOOM_MODELS_ROOT"] = str(cls.home.path / "models")
+        run(["/usr/bin/python3", str(BUILD_DIR / "engine/model_downloader.py"), "download", "x_asr_zh_en"], env=cls.home.env)
+        cls.driver = Driver(PROGRAM, cls.home.env)
+        cls.addClassCleanup(cls.home.remove)
+        cls.addClassCleanup(cls.driver.quit)
+        open_page_past_welcome(cls.driver, COUNT_KEYDOWNS)
+        cls.env = cls.home.env
+
+    def setUp(self):
+        d = self.driver
+        d.execute("clearInterval(window.__busy); document.getElementById('exportDropdown').classList.remove('open');"
+                  "state.queue.splice(0, state.queue.length); state.currentQueueIndex = -1;" + ITEMS)
+        d.execute("if (!document.getElementById('speakerToggle').classList.contains('on'))"
+                  " document.getElementById('speakerToggle').click();"
+                  "document.getElementById('tabSourceBtn').click();")
+        d.wait_for(SHOWN + " && document.querySelectorAll('#sourceBlocks .seg-text').length === 2", 30.0, 0)
+
+    # The user's hands.
+    def xdotool(self, *steps):
+        subprocess.run(["xdotool", *map(str, steps)], env=self.env, check=True, timeout=120)
+
+    def point_of(self, css, end_of_text=False):
+        left, top = window_origin(top_level_window("Voxloom", self.env), self.env)
+        x, y = self.driver.execute(
+            "const el = document.querySelector(arguments[0]); const r = el.getBoundingClientRect();"
+            "if (!arguments[1]) return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];"
+            "const range = document.createRange(); range.selectNodeContents(el);"
+            "const t = range.getBoundingClientRect();"
+            "return [Math.round(Math.min(t.right + 30, r.right - 4)), Math.round(t.top + t.height / 2)];",
+            css, end_of_text)
+        return left + x, top + y
+
+    def click(self, css, end_of_text=False):
+        x, y = self.point_of(css, end_of_text)
+        self.xdotool("mousemove", "--sync", x, y, "click", "1")
+
+    def type(self, text, delay_ms=45):
+        self.xdotool("type", "--delay", delay_ms, text)
+
+    def keys(self, *combos):
+        self.xdotool("key", "--delay", 45, *combos)
+
+    def caret_at_the_end(self):
+        self.xdotool("windowfocus", "--sync", top_level_window("Voxloom", self.env))
+        self.click(LAST_LINE, end_of_text=True)
+        self.driver.wait_for("return document.activeElement.classList.contains('seg-text')", 30.0)
+        self.keys("ctrl+End")
+
+    def text_of(self, index):
+        return self.driver.execute("return state.queue[arguments[0]].text", index)
+
+    def wait_text_ends(self, index, tail):
+        return self.driver.wait_for(
+            "const t = state.queue[arguments[0]].text; return t.endsWith(arguments[1]) && t", 60.0, index, tail)
+
+    def shell_key_presses(self):
+        return self.driver.invoke("plugin:window|key_presses")["ok"]
+
+    def test_a_the_window_counts_exactly_the_keys_the_page_sees(self):
+        d = self.driver
+        typed = " Hello World From Here"
+        # (what, the keys, whether the text has the focus, whether the page's plain count of
+        # keydowns counts each key once: a key that ends a composition reaches it twice)
+        cases = (
+            ("capitals", lambda: self.type(typed), True, True),
+            ("Ctrl shortcuts", lambda: self.keys("ctrl+c", "ctrl+shift+z", "ctrl+Left", "ctrl+End"), True, True),
+            ("Alt and AltGr", lambda: self.keys("alt+b", "ISO_Level3_Shift+q", "ctrl+End"), True, True),
+            ("Escape and Tab", lambda: self.keys("Escape", "Tab", "shift+Tab"), True, True),
+            ("keys with no text focused", lambda: self.keys("a", "B", "ctrl+z", "Escape"), False, True),
+            ("auto-repeat", lambda: self.xdotool("keydown", "Left", "sleep", "0.7", "keyup", "Left"), True, True),
+            ("dead keys and a composition", lambda: self.keys("dead_acute", "e", "dead_grave", "Escape", "ctrl+shift+u",
+                                                            "e", "9", "space"), True, False),
+        )
+        for what, press, focused, once in cases:
+            with self.subTest(keys=what):
+                if focused:
+                    self.caret_at_the_end()
+                else:
+                    d.execute("document.activeElement.blur(); getSelection().removeAllRanges();")
+                before = (self.shell_key_presses(), d.execute("return window.__keydowns"))
+                press()
+                self.click("#tabRestoreBtn")
+                d.wait_for("return document.getElementById('restorePane').classList.contains('pane-on')", 30.0)
+                after = (self.shell_key_presses(), d.execute("return window.__keydowns"))
+                self.assertGreater(after[1], before[1], what)
+                if once:
+                    self.assertEqual(after[0] - before[0], after[1] - before[1], what)
+                d.execute("document.getElementById('tabSourceBtn').click();")
+                d.wait_for(SHOWN, 30.0, 0)
+        self.assertIn(typed, self.text_of(0))
+        # The window waited for no key that never came.
+        self.assertNotIn("never reached the page", self.home.log_text())
+
+    def held_for_keys(self):
+        """Whether a click reached its control apart from its release (held by the page), or
+        the window waited for keys that never came (its log says so)."""
+        gaps = self.driver.execute("return window.__clicks.map((at, i) => at - window.__releases[i])")
+        return [gap for gap in gaps if gap > 100], "never reached the page" in self.home.log_text()
+
+    def record_clicks_on(self, css):
+        """From now on the page notes when each release and each click on `css` reach it."""
+        self.driver.execute(
+            "window.__releases = []; window.__clicks = [];"
+            "if (!window.__noting) document.addEventListener('mouseup', (e) => { if (e.isTrusted) window.__releases.push(performance.now()); }, true);"
+            "window.__noting = true;"
+            "document.querySelector(arguments[0]).addEventListener('click', () => window.__clicks.push(performance.now()));",
+            css)
+
+    def test_b_after_capitals_a_shortcut_and_escape_a_tab_click_takes_effect_at_once(self):
+        d = self.driver
+        self.caret_at_the_end()
+        self.record_clicks_on("#tabRestoreBtn")
+        self.type(" One Capital")
+        self.keys("ctrl+c", "Escape")
+        self.click("#tabRestoreBtn")
+        d.wait_for("return document.getElementById('restorePane').classList.contains('pane-on')", 30.0)
+        self.wait_text_ends(0, " One Capital")
+        self.assertEqual(self.held_for_keys(), ([], False))
+
+    def row_click_then_back_into_the_text(self, typed, later, pause_s, busy_ms=0):
+        d = self.driver
+        self.caret_at_the_end()
+        if busy_ms:
+            d.execute("setTimeout(() => { const t = performance.now(); while (performance.now() - t < arguments[0]) {} }, 0);",
+                      busy_ms)
+        self.type(typed)
+        self.click('#queueList .queue-item[data-queue-index="1"] .queue-item-name')
+        time.sleep(pause_s)
+        self.click(LAST_LINE, end_of_text=True)
+        self.type(later)
+        d.wait_for(SHOWN, 60.0, 1)
+        first = self.wait_text_ends(0, "the first item ends" + typed)
+        second = self.wait_text_ends(1, "the second item ends" + later)
+        self.assertEqual(first.count(typed), 1, first)
+        self.assertEqual(second.count(later), 1, second)
+        self.assertEqual(d.execute("return currentQueueItem() === state.queue[1]"), True)
+
+    def test_c_a_row_click_then_a_click_back_and_typing_keep_every_word(self):
+        self.row_click_then_back_into_the_text(" Notes For Monday", " alpha beta gamma delta epsilon", 0.5)
+
+    def test_d_the_same_while_the_page_is_busy(self):
+        self.row_click_then_back_into_the_text(" Busy Tail", " three more words", 0.3, busy_ms=1500)
+
+    def test_e_a_click_on_the_switch_between_a_shortcut_and_typing(self):
+        d = self.driver
+        self.caret_at_the_end()
+        self.keys("ctrl+c")
+        self.click("#speakerToggle")
+        self.click(LAST_LINE, end_of_text=True)
+        later = " typed after the switch"
+        self.type(later)
+        d.wait_for("return !document.getElementById('speakerToggle').classList.contains('on')", 30.0)
+        text = self.wait_text_ends(0, "the first item ends" + later)
+        self.assertEqual(text.count(later), 1, text)
+        self.assertFalse(d.execute("return document.getElementById('speakerToggle').classList.contains('on')"),
+                         "the switch flipped once")
+
+    def test_f_two_clicks_on_the_switch_each_flip_it(self):
+        d = self.driver
+        self.caret_at_the_end()
+        self.record_clicks_on("#speakerToggle")
+        self.type(" Word")
+        self.click("#speakerToggle")
+        time.sleep(0.6)
+        self.click("#speakerToggle")
+        d.wait_for("return window.__clicks.length === 2", 30.0)
+        self.assertTrue(d.execute("return document.getElementById('speakerToggle').classList.contains('on')"))
+        self.assertEqual(self.held_for_keys(), ([], False), "each click flipped the switch as it came")
+        self.wait_text_ends(0, " Word")
+
+
+if __name__ == "__main__":
+    unittest.main()

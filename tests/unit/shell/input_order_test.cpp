@@ -1,0 +1,201 @@
+// The user's input reaches the page in the order it was made: a click waits for the keys
+// typed before it, keys typed after a click wait for the click, and whatever comes while
+// something waits goes after it. Key copies the view hands back are neither counted nor
+// held.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "shell/input_order.h"
+#include "shell/key_copies.h"
+
+namespace {
+
+using namespace voxloom::shell;
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+const Clock::time_point kStart = Clock::time_point{} + std::chrono::hours(1);
+
+// The user's events, named; what went on to the view, in order.
+struct Window {
+    InputOrder<std::string> order{milliseconds(250), milliseconds(5000)};
+    std::vector<std::string> view;
+
+    void user(InputKind kind, const std::string& name, Clock::time_point at = kStart) {
+        if (order.goes_on(kind)) view.push_back(name);
+        else order.wait(kind, name, at);
+    }
+    void key(const std::string& name) {
+        user(InputKind::key_press, name + "↓");
+        user(InputKind::key_release, name + "↑");
+    }
+    void click(const std::string& name) {
+        user(InputKind::button_press, name + "↓");
+        user(InputKind::button_release, name + "↑");
+    }
+    void page(PageInputSeen seen, Clock::time_point at = kStart) {
+        for (auto& name : order.page_saw(seen, at)) view.push_back(name);
+    }
+    void tick(Clock::time_point at) {
+        for (auto& name : order.tick(at)) view.push_back(name);
+    }
+};
+
+using Names = std::vector<std::string>;
+
+TEST(input_order, a_click_after_keys_waits_for_them_and_keys_after_it_wait_for_the_click) {
+    Window w;
+    w.key("B");
+    w.key("u");
+    w.click("row");             // the page has not seen the keys yet
+    w.user(InputKind::pointer_other, "move");
+    w.click("text");            // a second click, half a second later
+    w.key("x");                 // typing after it
+    EXPECT_EQ(w.view, (Names{"B↓", "B↑", "u↓", "u↑"}));
+    EXPECT_TRUE(w.order.waiting());
+
+    w.page({1, 0, 0});  // one key taken: the click still waits
+    EXPECT_EQ(w.view.size(), 4u);
+    w.page({2, 0, 0});  // both: the clicks go on, the key after them waits for the page to take them
+    EXPECT_EQ(w.view, (Names{"B↓", "B↑", "u↓", "u↑", "row↓", "row↑", "move", "text↓", "text↑"}));
+    w.page({2, 2, 1});
+    EXPECT_EQ(w.view.size(), 9u) << "the key waits for the second click's release";
+    w.page({2, 2, 2});
+    EXPECT_EQ(w.view.back(), "x↑");
+    EXPECT_FALSE(w.order.waiting());
+    EXPECT_EQ(w.order.key_presses(), 3u);
+
+    // With everything taken, nothing waits.
+    w.page({3, 2, 2});
+    w.click("tab");
+    EXPECT_EQ(w.view.back(), "tab↑");
+}
+
+TEST(input_order, events_of_one_stream_never_wait_for_each_other) {
+    Window w;
+    for (const char* name : {"a", "b", "c"}) w.key(name);
+    EXPECT_EQ(w.view.size(), 6u);
+    w.click("one");
+    w.page({3, 0, 0});
+    w.click("two");
+    w.user(InputKind::pointer_other, "scroll");
+    EXPECT_EQ(w.view.size(), 11u);
+}
+
+TEST(input_order, a_page_that_answers_but_takes_nothing_more_is_owed_nothing_further) {
+    Window w;
+    w.key("k");
+    w.click("tab");
+    w.page({0, 0, 0}, kStart + milliseconds(5));
+    w.page({0, 0, 0}, kStart + milliseconds(249));
+    EXPECT_EQ(w.view.size(), 2u) << "the key may still come";
+    w.page({0, 0, 0}, kStart + milliseconds(250));
+    EXPECT_EQ(w.view.back(), "tab↑");
+    // The key that never came is not waited for again.
+    w.page({0, 1, 1}, kStart + milliseconds(260));
+    w.click("row");
+    EXPECT_EQ(w.view.back(), "row↑");
+}
+
+TEST(input_order, a_busy_page_is_waited_for_while_it_does_not_answer_up_to_the_answer_limit) {
+    Window w;
+    w.key("k");
+    w.click("row");
+    w.tick(kStart + milliseconds(1500));  // busy: no answer for 1.5 s
+    EXPECT_EQ(w.view.size(), 2u);
+    w.page({1, 0, 0}, kStart + milliseconds(1600));
+    EXPECT_EQ(w.view.back(), "row↑");
+
+    Window hung;
+    hung.key("k");
+    hung.click("row");
+    hung.tick(kStart + milliseconds(4999));
+    EXPECT_EQ(hung.view.size(), 2u);
+    hung.tick(kStart + milliseconds(5000));
+    EXPECT_EQ(hung.view.back(), "row↑");
+}
+
+TEST(input_order, a_new_document_starts_from_nothing_and_gets_what_waited) {
+    Window w;
+    w.key("k");
+    w.click("row");
+    w.order.new_page();
+    for (auto& name : w.order.release_all()) w.view.push_back(name);
+    EXPECT_EQ(w.view.back(), "row↑");
+    EXPECT_EQ(w.order.key_presses(), 0u);
+    w.key("k");
+    w.page({0, 1, 1});
+    EXPECT_EQ(w.view.back(), "k↑");
+    EXPECT_EQ(w.order.key_presses(), 1u);
+}
+
+TEST(input_order, a_key_the_view_passed_on_is_not_counted) {
+    Window w;
+    w.key("Escape");
+    w.order.key_press_not_taken();
+    EXPECT_EQ(w.order.key_presses(), 0u);
+    w.click("tab");
+    EXPECT_EQ(w.view.back(), "tab↑") << "no wait for a key the page never sees";
+}
+
+KeyEventFields press(std::uint32_t time, std::uint32_t keyval, std::uint32_t state = 0) {
+    return {true, time, state, keyval, static_cast<std::uint16_t>(keyval & 0xff), 0};
+}
+
+TEST(key_copies, the_copy_of_a_key_handed_comes_back_once_and_a_new_press_is_no_copy) {
+    KeyCopies copies;
+    const auto shift = press(100, 0xffe1);
+    const auto capital = press(130, 'H', 1);
+    const auto escape = press(400, 0xff1b);
+    copies.handed(shift);
+    copies.handed(capital);
+    copies.handed(escape);
+    EXPECT_TRUE(copies.take_copy(shift));
+    EXPECT_FALSE(copies.take_copy(shift)) << "a second identical event is the user's own";
+    // Every key before Escape's copy was taken by the page: none of them comes back.
+    EXPECT_TRUE(copies.take_copy(escape));
+    EXPECT_FALSE(copies.take_copy(capital));
+    // The same key pressed again (auto-repeat) has a time of its own.
+    copies.handed(press(433, 0xff1b));
+    EXPECT_FALSE(copies.take_copy(press(466, 0xff1b)));
+    // A release is not its press.
+    auto release = press(433, 0xff1b);
+    release.press = false;
+    EXPECT_FALSE(copies.take_copy(release));
+    EXPECT_TRUE(copies.take_copy(press(433, 0xff1b)));
+}
+
+TEST(key_copies, a_key_not_handed_has_no_copy_to_wait_for) {
+    KeyCopies copies;
+    copies.handed(press(1, 'a'));
+    copies.not_handed(press(1, 'a'));
+    EXPECT_FALSE(copies.take_copy(press(1, 'a')));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(input_order, input_the_page_saw_from_elsewhere_is_never_taken_for_the_windows) {
+    Window w;
+    // A WebDriver session clicked and typed before: the page saw more than the window handed.
+    w.order.need_fresh_counts();
+    w.key("a");
+    EXPECT_TRUE(w.view.empty()) << "the first key after a pause waits for fresh counts";
+    w.page({3, 2, 2});
+    EXPECT_EQ(w.view, (Names{"a↓", "a↑"}));
+    // 3 keydowns seen with "a" maybe not among them: it is still on its way.
+    w.click("row");
+    EXPECT_EQ(w.view.size(), 2u);
+    w.page({4, 2, 2});
+    EXPECT_EQ(w.view.back(), "row↑");
+    w.key("b");
+    EXPECT_EQ(w.view.size(), 4u) << "b waits for the row click";
+    w.page({4, 3, 3});
+    EXPECT_EQ(w.view.back(), "b↑");
+}
+
+}  // namespace
