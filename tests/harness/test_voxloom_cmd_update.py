@@ -1055,6 +1055,118 @@ class UpdateHarnessTest(unittest.TestCase):
                 self.assertEqual(staging_folders(place), [])
 
     @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
+    def test_the_owners_process_keeps_no_power_of_roots_whatever_roots_securebits(self):
+        """Root runs with the securebit that keeps its capabilities across a change of user
+        (no_setuid_fixup, as a service manager may set it) and updates a tree of another
+        user's while that user swaps root's staging folder for a link to a folder of root's
+        (root's steps slowed under strace, as above). The owner's process holds no
+        capability once it is the owner's, and root's folder is as it was."""
+        if shutil.which("strace") is None:
+            self.fail("strace is not installed (tools/install-deps.sh installs it)")
+        user = 4242
+        subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
+        victim = self.work / "root's folder"
+        victim.mkdir(mode=0o700)
+        secret = victim / "secret key"
+        secret.write_text("root's own\n")
+        secret.chmod(0o600)
+        before = victim_state(victim, secret)
+        place = self.work / "ann's apps"
+        place.mkdir()
+        os.chown(place, user, user)
+        tree = self.tree_of(place, user, user, 0o755)
+        attacker = subprocess.Popen(
+            [*self.as_user(user, user), sys.executable, "-c", SWAPPER, str(place), str(victim), "staging"],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: attacker.kill() or attacker.communicate())
+        self.assertEqual(attacker.stdout.readline(), "ready\n", attacker.stderr.read() if attacker.poll() else "")
+        env = self.env(self.config(), as_root=True)
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        root = subprocess.Popen(
+            ["setpriv", "--securebits=+no_setuid_fixup", "strace", "-f", "--seccomp-bpf", "-qq", "-o", "/dev/null",
+             "-e", "trace=mkdir,mkdirat", "-e", "inject=mkdir,mkdirat:delay_exit=150000:when=1..40",
+             str(tree / "voxloom-cmd"), "install_update", "{}"],
+            env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: root.poll() is not None or root.kill() or root.communicate())
+        powers = set()
+        while root.poll() is None:
+            for pid in descendants_of_user(root.pid, user):
+                try:
+                    status = Path("/proc/%d/status" % pid).read_text()
+                except OSError:
+                    continue
+                fields = dict(line.split(":", 1) for line in status.splitlines() if ":" in line)
+                if fields.get("Uid", "").split()[1:2] == [str(user)]:
+                    powers.add((fields["CapPrm"].strip(), fields["CapEff"].strip()))
+        out, err = root.communicate(timeout=600)
+        self.assertEqual(root.returncode, 0, err)
+        attacker.kill()
+        _, swaps = attacker.communicate()
+        self.assertIn("swapped", swaps, "the user's swap never came")
+        self.assertEqual(victim_state(victim, secret), before, out)
+        self.assertTrue(powers, "no process of the owner's was seen")
+        self.assertEqual(powers, {("0000000000000000", "0000000000000000")})
+
+    @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
+    def test_root_says_installed_only_of_the_tree_it_started_from_when_the_folder_above_is_renamed(self):
+        """Root's program starts from a tree its user owns, in a folder of the user's, while
+        the user holds the tree's update lock (so the true answer is "busy"). As soon as
+        root's install task shows, the user renames the folder that holds the tree (the tree
+        and its lock go with it) and puts a copy of the old tree at the old path. The tree
+        root started from stays the old version, and root does not say it installed the
+        update."""
+        if shutil.which("strace") is None:
+            self.fail("strace is not installed (tools/install-deps.sh installs it)")
+        user = 4242
+        subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
+        outer = self.work / "ann's home"
+        outer.mkdir()
+        os.chown(outer, user, user)
+        place = outer / "apps"
+        place.mkdir()
+        os.chown(place, user, user)
+        tree = self.tree_of(place, user, user, 0o755)
+        before = us.snapshot(tree)
+        locker = subprocess.Popen(
+            [*self.as_user(user, user), sys.executable, "-c",
+             "import fcntl, os, sys, time\n"
+             "fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT, 0o600)\n"
+             "fcntl.flock(fd, fcntl.LOCK_EX)\nprint('locked', flush=True)\ntime.sleep(3600)\n",
+             str(place / ".Voxloom.update-lock")], stdout=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: locker.kill() or locker.communicate())
+        self.assertEqual(locker.stdout.readline(), "locked\n")
+        mover = subprocess.Popen(
+            [*self.as_user(user, user), sys.executable, "-c", OWNER_TASKS + "\n".join([
+                "import shutil",
+                "print('ready', flush=True)",
+                "for pid, words in owner_tasks():",
+                "    if pid and b'install' in words:",
+                "        break",
+                "place = os.path.dirname(sys.argv[1])",
+                "os.rename(place, place + '.moved')",
+                "os.mkdir(place)",
+                "shutil.copytree(os.path.join(place + '.moved', 'Voxloom'), sys.argv[1], symlinks=True)",
+                "print('moved', flush=True)"]), str(tree)],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: mover.kill() or mover.communicate())
+        self.assertEqual(mover.stdout.readline(), "ready\n", mover.stderr.read() if mover.poll() else "")
+        env = self.env(self.config(), as_root=True)
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        # The owner's process waits a while for root's word, which gives the user the race.
+        proc = subprocess.run(
+            ["strace", "-f", "--seccomp-bpf", "-qq", "-o", "/dev/null", "-e", "trace=recvmsg",
+             "-e", "inject=recvmsg:delay_enter=500000:when=1", str(tree / "voxloom-cmd"), "install_update", "{}"],
+            env=env, capture_output=True, text=True, timeout=600)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        moved, _ = mover.communicate(timeout=300)
+        self.assertIn("moved", moved, "the user's rename never came")
+        replies = [json.loads(line)["ok"] for line in proc.stdout.splitlines() if '"ok"' in line]
+        self.assertEqual(len(replies), 1, proc.stdout + proc.stderr)
+        started_from = Path(str(place) + ".moved") / "Voxloom"
+        self.assertEqual(us.snapshot(started_from), before)
+        self.assertNotEqual(replies[0].get("status"), "installed", replies[0])
+
+    @unittest.skipUnless(os.geteuid() == 0, "another user needs root")
     def test_roots_update_goes_on_beside_a_temporary_folder_another_user_took(self):
         """Another user made root's usual temporary folder first (voxloom-0 in a temporary
         folder open to all, itself open to all): root's update still downloads and installs,

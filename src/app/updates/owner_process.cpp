@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
+#include <linux/securebits.h>
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -113,6 +117,9 @@ MemoryArea environment_area() {
     // It ends when root ends (until it changes its credentials, which clears this; it sets
     // it again then). A parent that ended before is seen as another parent now.
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(121);
+    // Neither root's working folder nor its file mode mask goes with it.
+    if (::chdir("/") != 0) ::_exit(122);
+    ::umask(022);
     ::execveat(moved_self, "", argv, envp, AT_EMPTY_PATH);
     ::_exit(127);
 }
@@ -147,19 +154,40 @@ std::optional<Credentials> credentials_from(std::string_view uid, std::string_vi
     return who;
 }
 
+// Root's securebits that would keep its capabilities across the change of user (as a
+// service manager may set them) are cleared before it; where they are locked, the
+// capabilities are dropped after it, and the process refuses to go on with any it holds.
+bool clear_securebits_that_keep_capabilities() {
+    const int bits = ::prctl(PR_GET_SECUREBITS);
+    if (bits < 0) return false;
+    const int keeping = SECBIT_NO_SETUID_FIXUP | SECBIT_KEEP_CAPS;
+    return (bits & keeping) == 0 || ::prctl(PR_SET_SECUREBITS, static_cast<unsigned long>(bits & ~keeping)) == 0;
+}
+
+// Drops every capability the process holds: the ambient set, then the permitted, effective
+// and inheritable sets (dropping needs no capability).
+bool drop_all_capabilities() {
+    if (::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0 && errno != EINVAL) return false;
+    struct __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
+    struct __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
+    return ::syscall(SYS_capset, &header, none) == 0;
+}
+
 // The helper's first step, as root: it takes the owner's credentials, groups first, then
-// the group, then the user, each later step giving up the power the earlier ones need. The
-// kernel makes a process that changes its credentials non-dumpable at the change (unless
-// the administrator made all such processes dumpable: fs.suid_dumpable 1), so its owner
-// never finds it open: before the change it is root's, after it it is closed to them. The
-// change clears the parent-death signal, so it is set again, and a parent that ended
-// meanwhile is seen as another parent.
+// the group, then the user, each later step giving up the power the earlier ones need, and
+// holds no capability of root's after it. The kernel makes a process that changes its
+// credentials non-dumpable at the change (unless the administrator made all such processes
+// dumpable: fs.suid_dumpable 1), so its owner never finds it open: before the change it is
+// root's, after it it is closed to them. The change clears the parent-death signal, so it
+// is set again, and a parent that ended meanwhile is seen as another parent.
 bool take_credentials(const Credentials& who) {
     const pid_t parent = ::getppid();
+    (void)clear_securebits_that_keep_capabilities();
     if (who.uid == 0 || ::setgroups(who.groups.size(), who.groups.data()) != 0 ||
         ::setresgid(who.gid, who.gid, who.gid) != 0 || ::setresuid(who.uid, who.uid, who.uid) != 0 ||
         ::geteuid() != who.uid || ::getegid() != who.gid)
         return false;
+    if (!drop_all_capabilities() || !holds_no_capability(::getpid())) return false;
     return ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() == parent;
 }
 
@@ -279,6 +307,7 @@ Result<std::string> run_as_owner(const Credentials& who, const OwnerTask& task, 
             // that no tracer came in before) before it hands it anything.
             if (!closed_to_its_user(child) || traced_by_another_user(child))
                 return ended_by_root(child, "stayed open to its owner");
+            if (!holds_no_capability(child)) return ended_by_root(child, "kept capabilities of root's");
             if (!send_go(channel.get(), task.package)) return ended_by_root(child, "could not be handed its work");
             handed = true;
             reader.go_sent();

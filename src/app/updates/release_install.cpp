@@ -170,9 +170,10 @@ InstallStatus install_release(const fs::path& tree_in, const fs::path& archive, 
         const int error = errno;
         return {F::package, make_error("cannot open the package: " + os_error_text(error))};
     }
-    // Root believes only the tree: it says an install was made where it finds the new
-    // release in place of the old tree itself.
-    const std::optional<FolderId> old_tree = folder_at(tree);
+    // Root believes only the tree: it says an install was made where it finds, in the very
+    // folder that held the tree it started from, that tree set aside and the new release in
+    // its place.
+    const std::optional<TreeAtStart> old_tree = may_give_paths_away() ? tree_at_start(tree) : std::nullopt;
     // The failure travels from the owner's process as its kind's number and its text.
     const OwnerWork work =
         on_behalf_of_owner(tree, OwnerTask{OwnerTaskKind::install, version, package.get()}, step);
@@ -181,7 +182,7 @@ InstallStatus install_release(const fs::path& tree_in, const fs::path& archive, 
     const std::string& text = work.answer;
     if (text.empty() || text[0] == kInstalledMark) {
         if (may_give_paths_away())
-            if (auto why = not_installed_why(tree, old_tree, version))
+            if (auto why = not_installed_why(tree, old_tree, previous_tree_path(tree), version))
                 return {F::files, make_error("the install was reported made, but " + *why)};
         std::vector<KeptGroup> groups_not_kept;
         for (const std::string_view line : text::split_lines(std::string_view(text).substr(text.empty() ? 0 : 1))) {

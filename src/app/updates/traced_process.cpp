@@ -93,6 +93,16 @@ bool ended_unreaped(pid_t pid) {
     return name_end != std::string::npos && name_end + 2 < stat->size() && (*stat)[name_end + 2] == 'Z';
 }
 
+bool holds_no_capability(pid_t pid) {
+    const auto status = status_of(pid);
+    if (!status) return false;
+    for (const std::string_view set : {"CapInh", "CapPrm", "CapEff", "CapAmb"}) {
+        const auto value = status_value(*status, set);
+        if (!value || value->empty() || value->find_first_not_of('0') != std::string::npos) return false;
+    }
+    return true;
+}
+
 bool closed_to_its_user(pid_t pid) {
     struct stat info {};
     // The files of its /proc folder, that is; the folder itself keeps its user's name.

@@ -16,6 +16,12 @@ bool traced_by_another_user(pid_t pid);
 // to root).
 bool closed_to_its_user(pid_t pid);
 
+// The process `pid` holds no capability: its permitted, effective, inheritable and ambient
+// sets are empty (its bounding set then gives it nothing), as its status shows them. A
+// process that changed its user from root keeps root's capabilities where root ran with the
+// securebits that keep them across the change. False when the status cannot be read.
+bool holds_no_capability(pid_t pid);
+
 // The process `pid` has ended and waits to be reaped (a zombie). A tracer that is not its
 // parent holds it so until the tracer itself has seen its end, however long that is.
 bool ended_unreaped(pid_t pid);

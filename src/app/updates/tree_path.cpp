@@ -66,26 +66,44 @@ OpenedWithoutLinks open_without_links(const fs::path& path) {
     return opened;
 }
 
-std::optional<FolderId> folder_at(const fs::path& tree) {
-    const OpenedWithoutLinks opened = open_without_links(judged_path(tree));
-    struct stat info {};
-    if (!opened.folder || ::fstat(opened.folder.get(), &info) != 0) return std::nullopt;
-    return FolderId{info.st_dev, info.st_ino};
+std::optional<TreeAtStart> tree_at_start(const fs::path& tree) {
+    const fs::path path = judged_path(tree);
+    OpenedWithoutLinks opened = open_without_links(path.parent_path());
+    struct stat holder {}, found {};
+    if (!opened.folder || ::fstat(opened.folder.get(), &holder) != 0 || !path.has_filename() ||
+        ::fstatat(opened.folder.get(), path.filename().c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(found.st_mode))
+        return std::nullopt;
+    return TreeAtStart{std::move(opened.folder), FolderId{holder.st_dev, holder.st_ino},
+                       FolderId{found.st_dev, found.st_ino}};
 }
 
-std::optional<std::string> not_installed_why(const fs::path& tree, const std::optional<FolderId>& before,
-                                             const std::string& version) {
+std::optional<std::string> not_installed_why(const fs::path& tree, const std::optional<TreeAtStart>& start,
+                                             const fs::path& set_aside_as, const std::string& version) {
     const std::string shown = files::path_text(tree);
-    const OpenedWithoutLinks opened = open_without_links(judged_path(tree));
+    if (!start) return "the tree that was at " + shown + " before could not be reached";
+    const fs::path path = judged_path(tree);
+    const OpenedWithoutLinks holder_now = open_without_links(path.parent_path());
     struct stat info {};
-    if (!opened.folder || ::fstat(opened.folder.get(), &info) != 0)
-        return "cannot reach " + shown + " without following a link: " + os_error_text(opened.folder ? errno : opened.error);
-    if (!before) return "the tree that was at " + shown + " before could not be reached";
-    if (FolderId{info.st_dev, info.st_ino} == *before) return "the folder " + shown + " is still the tree that was there before";
-    const auto said = small_file_in(opened.folder.get(), "VERSION", kVersionLimit);
+    if (!holder_now.folder || ::fstat(holder_now.folder.get(), &info) != 0)
+        return "cannot reach " + files::path_text(path.parent_path()) + " without following a link: " +
+               os_error_text(holder_now.folder ? errno : holder_now.error);
+    if (FolderId{info.st_dev, info.st_ino} != start->holder_id)
+        return "the folder " + files::path_text(path.parent_path()) +
+               " is no longer the folder that held the tree when the install began";
+    // From here on, by root's own descriptor of the folder it started from.
+    UniqueFd found(::openat(start->holder.get(), path.filename().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!found || ::fstat(found.get(), &info) != 0)
+        return "cannot reach " + shown + " without following a link: " + os_error_text(errno);
+    if (FolderId{info.st_dev, info.st_ino} == start->tree) return "the folder " + shown + " is still the tree that was there before";
+    struct stat kept {};
+    if (::fstatat(start->holder.get(), set_aside_as.filename().c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(kept.st_mode) || FolderId{kept.st_dev, kept.st_ino} != start->tree)
+        return "the tree that was at " + shown + " was not set aside as " + files::path_text(set_aside_as);
+    const auto said = small_file_in(found.get(), "VERSION", kVersionLimit);
     if (!said || text::trim(*said) != version) return "the VERSION of " + shown + " does not say " + version;
     struct stat program {};
-    if (::fstatat(opened.folder.get(), "Voxloom", &program, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(program.st_mode))
+    if (::fstatat(found.get(), "Voxloom", &program, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(program.st_mode))
         return "the folder " + shown + " holds no Voxloom program";
     return std::nullopt;
 }

@@ -35,14 +35,27 @@ struct FolderId {
     bool operator==(const FolderId&) const = default;
 };
 
-// The folder `tree` names now, reached as root reaches it; nothing when it cannot be.
-std::optional<FolderId> folder_at(const fs::path& tree);
+// The tree an install starts from, as root holds it: the folder that holds the tree, open
+// (O_PATH) and which folder that is, and which folder the tree is. Whoever may change the
+// folders above may move that folder away and put another at its path meanwhile; root's
+// descriptor still leads to the one it opened.
+struct TreeAtStart {
+    UniqueFd holder;
+    FolderId holder_id;
+    FolderId tree;
+};
+
+// The tree `tree` names now, reached as root reaches it; nothing when it cannot be.
+std::optional<TreeAtStart> tree_at_start(const fs::path& tree);
 
 // Why the folder `tree` names is not a release tree of `version` that an install put in
-// the place of the folder `before` (which it named as the install began): it cannot be
-// reached so, it is still that folder, its VERSION (a file, not a link) does not say
-// `version`, or it holds no Voxloom program; nothing when it is such a tree.
-std::optional<std::string> not_installed_why(const fs::path& tree, const std::optional<FolderId>& before,
-                                             const std::string& version);
+// the place of the tree `start` (held as the install began), with that tree set aside as
+// `set_aside_as` (a name in the same folder): the folder that holds `tree` is no longer
+// the one that held it then, the tree is still there, was not set aside by that name, or
+// what stands at the name cannot be reached without a link, its VERSION (a file, not a
+// link) does not say `version`, or it holds no Voxloom program; nothing when it is such a
+// tree.
+std::optional<std::string> not_installed_why(const fs::path& tree, const std::optional<TreeAtStart>& start,
+                                             const fs::path& set_aside_as, const std::string& version);
 
 }  // namespace voxloom::app

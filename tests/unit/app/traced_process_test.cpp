@@ -1,5 +1,6 @@
 #include "app/updates/traced_process.h"
 
+#include <linux/securebits.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
@@ -27,12 +28,14 @@ constexpr uid_t kUser = 4242;
 enum class OwnTracers { none, one_holds, passing };
 
 // A process of kUser's that waits to be killed, open to its user (dumpable) or not, traced
-// by its own children as `tracers` says.
-pid_t start_as_user(bool open_to_user, OwnTracers tracers = OwnTracers::none) {
+// by its own children as `tracers` says, and keeping root's capabilities across its change
+// of user (as the securebit no_setuid_fixup makes a process do) or not.
+pid_t start_as_user(bool open_to_user, OwnTracers tracers = OwnTracers::none, bool keeps_roots_capabilities = false) {
     int ready[2];
     if (::pipe(ready) != 0) return -1;
     const pid_t child = ::fork();
     if (child == 0) {
+        if (keeps_roots_capabilities && ::prctl(PR_SET_SECUREBITS, SECBIT_NO_SETUID_FIXUP) != 0) ::_exit(1);
         if (::setresgid(kUser, kUser, kUser) != 0 || ::setresuid(kUser, kUser, kUser) != 0) ::_exit(1);
         // As a program started afresh is open, and one that closes itself is not.
         if (::prctl(PR_SET_DUMPABLE, open_to_user ? 1 : 0) != 0 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) ::_exit(1);
@@ -142,4 +145,18 @@ TEST(traced_process, a_process_that_closed_itself_is_seen_closed) {
     ASSERT_GT(closed, 0);
     EXPECT_TRUE(closed_to_its_user(closed));
     end(closed);
+}
+
+TEST(traced_process, a_process_that_kept_roots_capabilities_across_its_change_of_user_is_seen_holding_them) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user needs root";
+    EXPECT_FALSE(holds_no_capability(::getpid()));
+    const pid_t plain = start_as_user(false);
+    ASSERT_GT(plain, 0);
+    EXPECT_TRUE(holds_no_capability(plain));
+    end(plain);
+    const pid_t keeping = start_as_user(false, OwnTracers::none, true);
+    ASSERT_GT(keeping, 0);
+    EXPECT_FALSE(holds_no_capability(keeping));
+    end(keeping);
+    EXPECT_FALSE(holds_no_capability(keeping)) << "a process that is gone is not taken for one that holds nothing";
 }

@@ -60,20 +60,40 @@ TEST(tree_path, an_install_counts_only_where_the_new_tree_stands_in_place_of_the
              fs::create_directory_symlink(place / "new", place / "tree");
          }, false},
         {"no tree", [](const fs::path& place) { fs::rename(place / "tree", place / ".tree.previous"); }, false},
+        {"a new tree in place, the old one set aside elsewhere", [](const fs::path& place) {
+             fs::rename(place / "tree", place / "elsewhere");
+             make_tree(place / "tree", "0.1.26");
+             make_tree(place / ".tree.previous", "0.1.25");
+         }, false},
+        // The folder above moved away, and at its path a copy in which an install was made.
+        {"an install made in a copy of the folder above", [](const fs::path& place) {
+             fs::rename(place, place.string() + ".moved");
+             make_tree(place / ".tree.previous", "0.1.25");
+             make_tree(place / "tree", "0.1.26");
+         }, false},
+        // The install was made, then the folder above moved away: its path leads elsewhere.
+        {"an install made, then the folder above moved", [](const fs::path& place) {
+             fs::rename(place / "tree", place / ".tree.previous");
+             make_tree(place / "tree", "0.1.26");
+             fs::rename(place, place.string() + ".moved");
+             fs::create_directory_symlink(place.string() + ".moved", place);
+         }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         vt::TempDir dir;
-        const fs::path tree = dir / "tree";
+        const fs::path place = dir / "apps";
+        const fs::path tree = place / "tree";
         make_tree(tree, "0.1.25");
-        const auto before = folder_at(tree);
+        const auto before = tree_at_start(tree);
         ASSERT_TRUE(before);
-        c.meanwhile(dir.path());
-        EXPECT_EQ(!not_installed_why(tree, before, "0.1.26"), c.installed) << not_installed_why(tree, before, "0.1.26").value_or("");
+        c.meanwhile(place);
+        const auto why = not_installed_why(tree, before, place / ".tree.previous", "0.1.26");
+        EXPECT_EQ(!why, c.installed) << why.value_or("");
     }
     vt::TempDir dir;
     make_tree(dir / "tree", "0.1.26");
-    EXPECT_EQ(not_installed_why(dir / "tree", std::nullopt, "0.1.26"),
+    EXPECT_EQ(not_installed_why(dir / "tree", std::nullopt, dir / ".tree.previous", "0.1.26"),
               "the tree that was at " + (dir / "tree").string() + " before could not be reached");
 }
 
