@@ -235,3 +235,39 @@ test('a video save while another download runs says why; a failed one says it fa
     }
   }
 });
+
+test('Retry and Open in browser on a failed download act on the link that failed, not on one told to wait or refused meanwhile', async () => {
+  const others = [
+    ['a link told to wait', 'https://media.example/ep2.mp3'],
+    ['a refused link', 'http://127.0.0.1/a.mp3'],
+  ];
+  for (const [name, other] of others) {
+    let finished = false;
+    const { page, byId, host, dispose } = await loadWindowPage({
+      download_url: (args) => {
+        if (args.url.startsWith('http://127.')) throw new Error('URL 不安全（仅支持 http/https，且禁止内网/本地地址）');
+        return host.named('download_url').length === 1 ? { _downloading: true, task_id: 1 } : { _downloading: false, error: '下载已在进行中' };
+      },
+      get_download_result: () => (finished ? { done: true, error: 'HTTP Error 404', error_code: 'site_not_found' } : { done: false }),
+      open_external_url: () => true,
+    }, { timings: { downloadFirstPollMs: 1, downloadPollMs: 5 } });
+    try {
+      page.window.alert = () => {};
+      page.run('state.savePath = "/dl"');
+      const failing = 'https://media.example/ep1.mp3';
+      await page.downloadFromUrl(failing);
+      await page.downloadFromUrl(other);
+      finished = true;
+      await waitFor(() => byId('dlErrorOverlay').classList.contains('open'), name + ': the error card of the first link');
+      byId('dlErrorOpenBrowser').click();
+      const before = host.named('download_url').length;
+      byId('dlErrorRetry').click();
+      await waitFor(() => host.named('download_url').length > before, name + ': Retry asks again');
+      await waitFor(() => host.named('open_external_url').length > 0, name + ': Open in browser asks');
+      assert.equal(host.named('open_external_url')[0].args.url, failing, name + ': Open in browser opens the failed link');
+      assert.equal(host.named('download_url').at(-1).args.url, failing, name + ': Retry downloads the failed link again');
+    } finally {
+      dispose();
+    }
+  }
+});
