@@ -271,3 +271,25 @@ test('Retry and Open in browser on a failed download act on the link that failed
     }
   }
 });
+
+test('History leaves out a link whose download failed: nothing was opened', async () => {
+  const results = [
+    ['not found on the site', { done: true, error: 'HTTP Error 404: Not Found', error_code: 'site_not_found' }],
+    ['only a picture came', { done: true, error: '下载到的文件没有音轨', error_code: 'download_no_audio' }],
+    ['no file came', { done: true, file_path: null, file_paths: null }],
+  ];
+  for (const [name, result] of results) {
+    const { page, byId, dispose } = await loadWindowPage({
+      download_url: () => ({ _downloading: true, task_id: 9 }),
+      get_download_result: () => result,
+    }, { timings: { downloadFirstPollMs: 1, downloadPollMs: 5 } });
+    try {
+      page.run('state.savePath = "/dl"');
+      await page.downloadFromUrl('https://media.example/gone.mp3');
+      await waitFor(() => byId('dlErrorOverlay').classList.contains('open') || byId('dlLoginOverlay').classList.contains('open'), name);
+      assert.deepEqual(plain(page.readFileHistory().map((e) => e.url)), [], name);
+    } finally {
+      dispose();
+    }
+  }
+});
