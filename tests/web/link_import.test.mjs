@@ -293,3 +293,26 @@ test('History leaves out a link whose download failed: nothing was opened', asyn
     }
   }
 });
+
+test('the link that is downloading, entered again, is not told to be downloaded again once it is done', async () => {
+  for (const language of ['en', 'zh']) {
+    const alerts = [];
+    const { page, host, dispose } = await loadWindowPage({
+      download_url: () => (host.named('download_url').length === 1 ? { _downloading: true, task_id: 1 } : { _downloading: false, error: '下载已在进行中' }),
+      get_download_result: () => ({ done: false }),
+    }, { language, timings: { downloadFirstPollMs: 1, downloadPollMs: 5 } });
+    try {
+      page.window.alert = (text) => alerts.push(text);
+      page.run('state.savePath = "/dl"');
+      await page.downloadFromUrl('https://media.example/ep1.mp3');
+      await page.downloadFromUrl('https://media.example/ep1.mp3');
+      assert.equal(alerts.length, 1, language);
+      // "Wait until that download has finished, then download this link again" would fetch
+      // the same thing a second time: the link is the one under way.
+      assert.notEqual(alerts[0], page.t('dlBusyWait'), language);
+      assert.deepEqual(plain(page.run('state.queue.map((i) => [i.file.name, i.status])')), [['🌐 ep1.mp3', 'downloading']], language);
+    } finally {
+      dispose();
+    }
+  }
+});
