@@ -137,6 +137,28 @@ class LinkImportWindowTest(unittest.TestCase):
         wait_until(lambda: "/Second-Talk.m4a" in self.server.requests, 60, "the second download started")
         self.assertEqual(self.history_links(), [second, first])
 
+    def test_c_retry_on_a_failed_download_asks_again_for_the_link_that_failed(self):
+        d = self.driver
+        self.hands = XInput(d)
+        self.hands.focus_window()
+        self.server.gate.clear()
+        # A page with no media on it, sent slowly: its download fails once the gate opens.
+        (self.media / "nothing.html").write_text("<html><body>" + "<p>no media here</p>\n" * 800 + "</body></html>",
+                                                 encoding="utf-8")
+        shutil.copy(self.media / "talk.m4a", self.media / "Waiting-Talk.m4a")
+        failing = self.server.url("trickle/nothing.html")
+        self.enter_link(failing)
+        wait_until(lambda: "/trickle/nothing.html" in self.server.requests, 120, "the failing download under way")
+        self.enter_link(self.server.url("Waiting-Talk.m4a"))  # told to wait
+        d.alert_text()
+        self.hands.key("Return")  # the user's OK
+        self.server.gate.set()
+        d.wait_for("return document.getElementById('dlErrorOverlay').classList.contains('open');", 180)
+        seen = len(self.server.requests)
+        self.hands.click_on("#dlErrorRetry")
+        wait_until(lambda: len(self.server.requests) > seen, 60, "Retry asked the site")
+        self.assertEqual(self.server.requests[seen], "/trickle/nothing.html", "Retry downloads the link that failed")
+
 
 if __name__ == "__main__":
     unittest.main()
