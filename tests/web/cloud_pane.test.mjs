@@ -539,3 +539,24 @@ test('a key typed and Test clicked at once: the first click tests that key, and 
     }
   }
 });
+
+test('a typed address the settings refuse is told in the page language when Test connection is clicked', async () => {
+  const backend = cloudBackend({ mode: 'byok', key: 'sk-1234567890' });
+  const refusal = 'The base address must start with https:// (http:// is accepted only for this computer: localhost, 127.0.0.1 or [::1]), so that the API key never travels in clear.';
+  const { byId, dispose } = await loadWindowPage({
+    get_cloud_settings: backend.get_cloud_settings,
+    set_cloud_settings: () => { throw new Error(refusal); },
+    list_cloud_models: () => ({ ok: true, models: [] }),
+    test_cloud_connection: () => ({ ok: true, detail: '' }),
+  }, { language: 'zh', timings: { cloudModelRefreshMs: 5 } });
+  try {
+    await waitFor(() => byId('cloudModeByok').checked, 'loaded');
+    type(byId('byokBase'), 'http://api.example.com/v1');
+    byId('cloudTestBtn').click();
+    await waitFor(() => /^✗/.test(byId('cloudTestResult').textContent), 'the test answers');
+    const shown = byId('cloudTestResult').textContent;
+    assert.match(shown, /[\u4e00-\u9fff]/, 'a Chinese page tells the reason in Chinese: ' + shown);
+  } finally {
+    dispose();
+  }
+});
