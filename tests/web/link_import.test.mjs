@@ -180,36 +180,35 @@ test('a link entered while another downloads: told why in the page language, no 
       page.window.alert = (text) => alerts.push(text);
       page.run('state.savePath = "/dl"');
       await page.downloadFromUrl('https://media.example/ep1.mp3');
-      for (const second of ['https://media.example/ep2.mp3', 'https://media.example/ep1.mp3']) {
-        await page.downloadFromUrl(second);
-      }
-      assert.deepEqual(alerts, [page.t('dlBusyWait'), page.t('dlBusyWait')], language);
+      await page.downloadFromUrl('https://media.example/ep2.mp3');
+      assert.deepEqual(alerts, [page.t('dlBusyWait')], language);
       assert.notEqual(page.t('dlBusyWait'), page.t('downloadStartFailed'), language);
       assert.deepEqual(plain(page.run('state.queue.map((i) => [i.file.name, i.status])')), [['🌐 ep1.mp3', 'downloading']], language);
-      assert.deepEqual(plain(page.readFileHistory().map((e) => e.url)), ['https://media.example/ep1.mp3'], language);
+      // Neither link has been opened yet: the first one is listed once its download is through.
+      assert.deepEqual(plain(page.readFileHistory().map((e) => e.url)), [], language);
     } finally {
       dispose();
     }
   }
 });
 
-test('History lists only the links whose download started', async () => {
+test('History lists a link only once its download has come through', async () => {
   const cases = [
-    ['a loopback address, refused', () => { throw new Error('URL 不安全（仅支持 http/https，且禁止内网/本地地址）'); }, []],
-    ['a save folder outside the allowed ones', () => { throw new Error('保存路径不在允许列表内: /dl'); }, []],
-    ['another download under way', () => ({ _downloading: false, error: '下载已在进行中' }), []],
-    ['no answer at all', () => null, []],
-    ['started', () => ({ _downloading: true, task_id: 4 }), ['http://203.0.113.9/a.mp3']],
+    ['a loopback address, refused', () => { throw new Error('URL 不安全（仅支持 http/https，且禁止内网/本地地址）'); }, 0],
+    ['a save folder outside the allowed ones', () => { throw new Error('保存路径不在允许列表内: /dl'); }, 0],
+    ['another download under way', () => ({ _downloading: false, error: '下载已在进行中' }), 0],
+    ['no answer at all', () => null, 0],
+    ['started, still downloading', () => ({ _downloading: true, task_id: 4 }), 1],
   ];
-  for (const [name, answer, listed] of cases) {
+  for (const [name, answer, rows] of cases) {
     const { page, dispose } = await loadWindowPage({ download_url: answer, get_download_result: () => ({ done: false }) },
       { timings: { downloadFirstPollMs: 1, downloadPollMs: 5 } });
     try {
       page.window.alert = () => {};
       page.run('state.savePath = "/dl"');
       await page.downloadFromUrl('http://203.0.113.9/a.mp3');
-      assert.deepEqual(plain(page.readFileHistory().map((e) => e.url)), listed, name);
-      assert.equal(page.run('state.queue.length'), listed.length, name + ': a row only for a started download');
+      assert.deepEqual(plain(page.readFileHistory().map((e) => e.url)), [], name);
+      assert.equal(page.run('state.queue.length'), rows, name + ': a row only for a started download');
     } finally {
       dispose();
     }
@@ -311,6 +310,33 @@ test('the link that is downloading, entered again, is not told to be downloaded 
       // the same thing a second time: the link is the one under way.
       assert.notEqual(alerts[0], page.t('dlBusyWait'), language);
       assert.deepEqual(plain(page.run('state.queue.map((i) => [i.file.name, i.status])')), [['🌐 ep1.mp3', 'downloading']], language);
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('a double Return downloads the link once and says it is under way; once it has ended the link can be entered again', async () => {
+  for (const language of ['en', 'zh']) {
+    const alerts = [];
+    let finished = false;
+    const { page, host, dispose } = await loadWindowPage({
+      download_url: () => ({ _downloading: true, task_id: host.named('download_url').length }),
+      get_download_result: () => (finished ? { done: true, error: 'HTTP Error 404', error_code: 'site_not_found' } : { done: false }),
+    }, { language, timings: { downloadFirstPollMs: 1, downloadPollMs: 5 } });
+    try {
+      page.window.alert = (text) => alerts.push(text);
+      page.run('state.savePath = "/dl"');
+      const link = 'https://media.example/ep1.mp3';
+      // Both presses land before the backend has answered the first.
+      await Promise.all([page.downloadFromUrl(link), page.downloadFromUrl(link)]);
+      assert.equal(host.named('download_url').length, 1, language);
+      assert.deepEqual(alerts, [page.t('dlAlreadyDownloading')], language);
+      assert.match(alerts[0], language === 'zh' ? /正在下载/ : /already downloading/, language);
+      finished = true;
+      await waitFor(() => page.run('state.queue[0].status') === 'download_failed', language + ': the download ended');
+      await page.downloadFromUrl(link);
+      assert.equal(host.named('download_url').length, 2, language + ': entered again, it downloads again');
     } finally {
       dispose();
     }
