@@ -2,7 +2,8 @@
 that downloads (the real yt-dlp, from a media server of the test's own in a network
 namespace of its own, see tests/online/in_netns.py), then transcribes to the spoken words;
 the temporary audio is deleted afterwards. A link typed while another downloads is told to
-wait and leaves no row; links the program refuses stay out of History."""
+wait and leaves no row; History lists a link once its download has come through, never one
+the program refused."""
 
 import os
 import shutil
@@ -113,13 +114,14 @@ class LinkImportWindowTest(unittest.TestCase):
 
         # Asked now: while an alert is open the page answers nothing.
         told = d.execute("return t('dlBusyWait');")
+        under_way = d.execute("return t('dlAlreadyDownloading');")
         refusal = d.execute("return t('downloadStartFailed') + '\\n' + t('dlRefusedUnsafeLink');")
         for refused in ("http://127.0.0.1/a.mp3", "http://192.168.1.10/a.mp3"):
             self.enter_link(refused)
             self.assertEqual(d.alert_text(), refusal, refused)
             d.accept_alert()
-        with self.subTest("refused links stay out of History"):
-            self.assertEqual(self.history_links(), [first])
+        with self.subTest("refused links stay out of History, and the one downloading is not opened yet"):
+            self.assertEqual(self.history_links(), [])
         self.enter_link(second)
         shown = d.alert_text()
         d.accept_alert()
@@ -128,6 +130,15 @@ class LinkImportWindowTest(unittest.TestCase):
         with self.subTest("no row for the link that only had to wait"):
             self.assertEqual(d.execute("return state.queue.map((i) => [i.file.name, i.status]);"), [["🌐 talk.mp3", "downloading"]])
         self.assertEqual(d.execute("return document.getElementById('urlInput').value;"), second, "the link stays in the field")
+        with self.subTest("the link under way, entered again, is told it is downloading"):
+            self.enter_link(first)
+            shown = d.alert_text()
+            d.accept_alert()
+            self.assertEqual(shown, under_way)
+            self.assertEqual(d.execute("return state.queue.map((i) => [i.file.name, i.status]);"), [["🌐 talk.mp3", "downloading"]])
+        self.enter_link(second)  # back in the field, told to wait again
+        d.alert_text()
+        d.accept_alert()
 
         # Once the first download is done, the same link in the field starts at Enter.
         self.server.gate.set()
@@ -135,7 +146,30 @@ class LinkImportWindowTest(unittest.TestCase):
         self.hands.click_on("#urlInput")
         self.hands.key("Return")
         wait_until(lambda: "/Second-Talk.m4a" in self.server.requests, 60, "the second download started")
+        d.wait_for("return state.queue.some((i) => i.sourceUrl === arguments[0]);", 180, second)
         self.assertEqual(self.history_links(), [second, first])
+
+    def test_c_retry_on_a_failed_download_asks_again_for_the_link_that_failed(self):
+        d = self.driver
+        self.hands = XInput(d)
+        self.hands.focus_window()
+        self.server.gate.clear()
+        # A page with no media on it, sent slowly: its download fails once the gate opens.
+        (self.media / "nothing.html").write_text("<html><body>" + "<p>no media here</p>\n" * 800 + "</body></html>",
+                                                 encoding="utf-8")
+        shutil.copy(self.media / "talk.m4a", self.media / "Waiting-Talk.m4a")
+        failing = self.server.url("trickle/nothing.html")
+        self.enter_link(failing)
+        wait_until(lambda: "/trickle/nothing.html" in self.server.requests, 120, "the failing download under way")
+        self.enter_link(self.server.url("Waiting-Talk.m4a"))  # told to wait
+        d.alert_text()
+        self.hands.key("Return")  # the user's OK
+        self.server.gate.set()
+        d.wait_for("return document.getElementById('dlErrorOverlay').classList.contains('open');", 180)
+        seen = len(self.server.requests)
+        self.hands.click_on("#dlErrorRetry")
+        wait_until(lambda: len(self.server.requests) > seen, 60, "Retry asked the site")
+        self.assertEqual(self.server.requests[seen], "/trickle/nothing.html", "Retry downloads the link that failed")
 
 
 if __name__ == "__main__":

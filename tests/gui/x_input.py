@@ -34,10 +34,14 @@ class XInput:
         """Presses key combinations such as "ctrl+a" or "ctrl+shift+z", one after the other."""
         self._xdotool("key", "--delay", 60, *combos)
 
-    def click_on(self, css):
-        """Clicks the middle of the element `css` names, scrolled into view first."""
-        x, y = self.driver.execute(
-            "const el = document.querySelector(arguments[0]); el.scrollIntoView({block: 'nearest'});"
-            "const r = el.getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];",
-            css)
+    def click_on(self, css, timeout_s=60.0):
+        """Clicks the middle of the element `css` names, scrolled into view first, once the
+        user can see it. A click sent before is handled by the page in its own time: the
+        pane it opens may not be drawn yet when the next element is looked up, and an
+        element not drawn has no place to click."""
+        x, y = self.driver.wait_for(
+            "const el = document.querySelector(arguments[0]); if (!el) return null;"
+            "el.scrollIntoView({block: 'nearest'}); const r = el.getBoundingClientRect();"
+            "return r.width > 0 && r.height > 0 && [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];",
+            timeout_s, css)
         self.click_at((x, y))

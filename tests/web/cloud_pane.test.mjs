@@ -65,6 +65,8 @@ test('the model picker lists, merges known models, keeps the choice and ends wit
     ['a choice the service does not list is kept', [['a'], '', 'mine'], { entries: ['a', 'mine', C], selected: 'mine', showCustom: false }],
     ['no choice: the first entry', [['a', 'b'], '', ''], { entries: ['a', 'b', C], selected: 'a', showCustom: false }],
     ['nothing at all: the custom entry', [[], '', ''], { entries: [C], selected: C, showCustom: true }],
+    ['nothing listed or known, no choice: the model an empty one stands for', [[], 'http://127.0.0.1:8/v1', '', 'deepseek-chat'], { entries: ['deepseek-chat', C], selected: 'deepseek-chat', showCustom: false }],
+    ['nothing listed, the custom entry chosen: it stays', [[], '', C, 'deepseek-chat'], { entries: [C], selected: C, showCustom: true }],
     ['the DeepSeek host adds its known ids (any case, blanks)', [[], '  HTTPS://API.DEEPSEEK.COM/v1 ', ''], { entries: [...ds, C], selected: ds[0], showCustom: false }],
     ['no choice: the model an empty one stands for, when it is an entry', [['a'], 'https://api.deepseek.com/v1', '', 'deepseek-chat'], { entries: ['a', ...ds, C], selected: 'deepseek-chat', showCustom: false }],
     ['no choice and the fallback not offered: the first entry', [['a'], '', '', 'deepseek-chat'], { entries: ['a', C], selected: 'a', showCustom: false }],
@@ -225,8 +227,9 @@ test('an empty base or model shows what it stands for: the built-in endpoint and
       options: ['deepseek-chat', 'deepseek-reasoner', 'deepseek-flash', 'deepseek-v4-pro', '__custom__'], shown: 'deepseek-chat', saved: [] },
     { name: 'another endpoint that lists models: its first one is chosen and stored', base: 'https://own.example/v1', list: () => ({ ok: true, models: ['x-1', 'x-2'] }),
       options: ['x-1', 'x-2', '__custom__'], shown: 'x-1', saved: ['x-1'] },
-    { name: 'another endpoint that lists none: the custom field shows the model an empty one stands for', base: 'https://own.example/v1', list: () => ({ ok: false, error: 'HTTP 404' }),
-      options: ['__custom__'], shown: '__custom__', saved: [] },
+    // The custom field stays shut: it would push Test connection down under the user's pointer.
+    { name: 'another endpoint that lists none: the model an empty one stands for is shown', base: 'https://own.example/v1', list: () => ({ ok: false, error: 'HTTP 404' }),
+      options: ['deepseek-chat', '__custom__'], shown: 'deepseek-chat', saved: [] },
   ];
   for (const c of cases) {
     const backend = cloudBackend({ mode: 'byok', key: 'sk-1234567890', base: c.base });
@@ -466,7 +469,7 @@ test('the test result follows a language switch and keeps the whole reason in it
 test('after a refused base, the test names the refusal instead of testing the endpoint stored before', async () => {
   const refusal = 'The base address must start with https://';
   const backend = cloudBackend({ mode: 'byok', base: 'https://own.example/v1', key: 'sk-1234567890', model: 'm' });
-  const { byId, host, dispose } = await loadWindowPage({
+  const { page, byId, host, dispose } = await loadWindowPage({
     ...backend,
     set_cloud_settings: (args) => {
       if (args.base.startsWith('http://')) throw new Error(refusal);
@@ -478,10 +481,11 @@ test('after a refused base, the test names the refusal instead of testing the en
   try {
     await settle(20);
     type(byId('byokBase'), 'http://plain.example/v1');
-    await waitFor(() => byId('cloudTestResult').textContent === refusal, 'the refusal is shown');
+    const told = page.t('cloudBaseNotSecure');
+    await waitFor(() => byId('cloudTestResult').textContent === told, 'the refusal is shown');
     byId('cloudTestBtn').click();
     await settle(10);
-    assert.equal(byId('cloudTestResult').textContent, '✗ ' + refusal);
+    assert.equal(byId('cloudTestResult').textContent, '✗ ' + told);
     assert.equal(host.named('test_cloud_connection').length, 0, 'the old endpoint is not tested');
     type(byId('byokBase'), 'https://other.example/v1');
     await waitFor(() => backend.s.base === 'https://other.example/v1', 'the corrected base is stored');
@@ -537,5 +541,26 @@ test('a key typed and Test clicked at once: the first click tests that key, and 
     } finally {
       dispose();
     }
+  }
+});
+
+test('a typed address the settings refuse is told in the page language when Test connection is clicked', async () => {
+  const backend = cloudBackend({ mode: 'byok', key: 'sk-1234567890' });
+  const refusal = 'The base address must start with https:// (http:// is accepted only for this computer: localhost, 127.0.0.1 or [::1]), so that the API key never travels in clear.';
+  const { byId, dispose } = await loadWindowPage({
+    get_cloud_settings: backend.get_cloud_settings,
+    set_cloud_settings: () => { throw new Error(refusal); },
+    list_cloud_models: () => ({ ok: true, models: [] }),
+    test_cloud_connection: () => ({ ok: true, detail: '' }),
+  }, { language: 'zh', timings: { cloudModelRefreshMs: 5 } });
+  try {
+    await waitFor(() => byId('cloudModeByok').checked, 'loaded');
+    type(byId('byokBase'), 'http://api.example.com/v1');
+    byId('cloudTestBtn').click();
+    await waitFor(() => /^✗/.test(byId('cloudTestResult').textContent), 'the test answers');
+    const shown = byId('cloudTestResult').textContent;
+    assert.match(shown, /[\u4e00-\u9fff]/, 'a Chinese page tells the reason in Chinese: ' + shown);
+  } finally {
+    dispose();
   }
 });

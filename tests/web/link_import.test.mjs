@@ -180,36 +180,35 @@ test('a link entered while another downloads: told why in the page language, no 
       page.window.alert = (text) => alerts.push(text);
       page.run('state.savePath = "/dl"');
       await page.downloadFromUrl('https://media.example/ep1.mp3');
-      for (const second of ['https://media.example/ep2.mp3', 'https://media.example/ep1.mp3']) {
-        await page.downloadFromUrl(second);
-      }
-      assert.deepEqual(alerts, [page.t('dlBusyWait'), page.t('dlBusyWait')], language);
+      await page.downloadFromUrl('https://media.example/ep2.mp3');
+      assert.deepEqual(alerts, [page.t('dlBusyWait')], language);
       assert.notEqual(page.t('dlBusyWait'), page.t('downloadStartFailed'), language);
       assert.deepEqual(plain(page.run('state.queue.map((i) => [i.file.name, i.status])')), [['🌐 ep1.mp3', 'downloading']], language);
-      assert.deepEqual(plain(page.readFileHistory().map((e) => e.url)), ['https://media.example/ep1.mp3'], language);
+      // Neither link has been opened yet: the first one is listed once its download is through.
+      assert.deepEqual(plain(page.readFileHistory().map((e) => e.url)), [], language);
     } finally {
       dispose();
     }
   }
 });
 
-test('History lists only the links whose download started', async () => {
+test('History lists a link only once its download has come through', async () => {
   const cases = [
-    ['a loopback address, refused', () => { throw new Error('URL 不安全（仅支持 http/https，且禁止内网/本地地址）'); }, []],
-    ['a save folder outside the allowed ones', () => { throw new Error('保存路径不在允许列表内: /dl'); }, []],
-    ['another download under way', () => ({ _downloading: false, error: '下载已在进行中' }), []],
-    ['no answer at all', () => null, []],
-    ['started', () => ({ _downloading: true, task_id: 4 }), ['http://203.0.113.9/a.mp3']],
+    ['a loopback address, refused', () => { throw new Error('URL 不安全（仅支持 http/https，且禁止内网/本地地址）'); }, 0],
+    ['a save folder outside the allowed ones', () => { throw new Error('保存路径不在允许列表内: /dl'); }, 0],
+    ['another download under way', () => ({ _downloading: false, error: '下载已在进行中' }), 0],
+    ['no answer at all', () => null, 0],
+    ['started, still downloading', () => ({ _downloading: true, task_id: 4 }), 1],
   ];
-  for (const [name, answer, listed] of cases) {
+  for (const [name, answer, rows] of cases) {
     const { page, dispose } = await loadWindowPage({ download_url: answer, get_download_result: () => ({ done: false }) },
       { timings: { downloadFirstPollMs: 1, downloadPollMs: 5 } });
     try {
       page.window.alert = () => {};
       page.run('state.savePath = "/dl"');
       await page.downloadFromUrl('http://203.0.113.9/a.mp3');
-      assert.deepEqual(plain(page.readFileHistory().map((e) => e.url)), listed, name);
-      assert.equal(page.run('state.queue.length'), listed.length, name + ': a row only for a started download');
+      assert.deepEqual(plain(page.readFileHistory().map((e) => e.url)), [], name);
+      assert.equal(page.run('state.queue.length'), rows, name + ': a row only for a started download');
     } finally {
       dispose();
     }
@@ -230,6 +229,114 @@ test('a video save while another download runs says why; a failed one says it fa
       await page.saveCurrentVideo();
       assert.deepEqual(plain(toasts.at(-1)), { text: page.t(key), type: 'warning' }, name);
       assert.equal(page.run('state.queue[0].videoSaving'), false, name + ': the button is usable again');
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('Retry and Open in browser on a failed download act on the link that failed, not on one told to wait or refused meanwhile', async () => {
+  const others = [
+    ['a link told to wait', 'https://media.example/ep2.mp3'],
+    ['a refused link', 'http://127.0.0.1/a.mp3'],
+  ];
+  for (const [name, other] of others) {
+    let finished = false;
+    const { page, byId, host, dispose } = await loadWindowPage({
+      download_url: (args) => {
+        if (args.url.startsWith('http://127.')) throw new Error('URL 不安全（仅支持 http/https，且禁止内网/本地地址）');
+        return host.named('download_url').length === 1 ? { _downloading: true, task_id: 1 } : { _downloading: false, error: '下载已在进行中' };
+      },
+      get_download_result: () => (finished ? { done: true, error: 'HTTP Error 404', error_code: 'site_not_found' } : { done: false }),
+      open_external_url: () => true,
+    }, { timings: { downloadFirstPollMs: 1, downloadPollMs: 5 } });
+    try {
+      page.window.alert = () => {};
+      page.run('state.savePath = "/dl"');
+      const failing = 'https://media.example/ep1.mp3';
+      await page.downloadFromUrl(failing);
+      await page.downloadFromUrl(other);
+      finished = true;
+      await waitFor(() => byId('dlErrorOverlay').classList.contains('open'), name + ': the error card of the first link');
+      byId('dlErrorOpenBrowser').click();
+      const before = host.named('download_url').length;
+      byId('dlErrorRetry').click();
+      await waitFor(() => host.named('download_url').length > before, name + ': Retry asks again');
+      await waitFor(() => host.named('open_external_url').length > 0, name + ': Open in browser asks');
+      assert.equal(host.named('open_external_url')[0].args.url, failing, name + ': Open in browser opens the failed link');
+      assert.equal(host.named('download_url').at(-1).args.url, failing, name + ': Retry downloads the failed link again');
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('History leaves out a link whose download failed: nothing was opened', async () => {
+  const results = [
+    ['not found on the site', { done: true, error: 'HTTP Error 404: Not Found', error_code: 'site_not_found' }],
+    ['only a picture came', { done: true, error: '下载到的文件没有音轨', error_code: 'download_no_audio' }],
+    ['no file came', { done: true, file_path: null, file_paths: null }],
+  ];
+  for (const [name, result] of results) {
+    const { page, byId, dispose } = await loadWindowPage({
+      download_url: () => ({ _downloading: true, task_id: 9 }),
+      get_download_result: () => result,
+    }, { timings: { downloadFirstPollMs: 1, downloadPollMs: 5 } });
+    try {
+      page.run('state.savePath = "/dl"');
+      await page.downloadFromUrl('https://media.example/gone.mp3');
+      await waitFor(() => byId('dlErrorOverlay').classList.contains('open') || byId('dlLoginOverlay').classList.contains('open'), name);
+      assert.deepEqual(plain(page.readFileHistory().map((e) => e.url)), [], name);
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('the link that is downloading, entered again, is not told to be downloaded again once it is done', async () => {
+  for (const language of ['en', 'zh']) {
+    const alerts = [];
+    const { page, host, dispose } = await loadWindowPage({
+      download_url: () => (host.named('download_url').length === 1 ? { _downloading: true, task_id: 1 } : { _downloading: false, error: '下载已在进行中' }),
+      get_download_result: () => ({ done: false }),
+    }, { language, timings: { downloadFirstPollMs: 1, downloadPollMs: 5 } });
+    try {
+      page.window.alert = (text) => alerts.push(text);
+      page.run('state.savePath = "/dl"');
+      await page.downloadFromUrl('https://media.example/ep1.mp3');
+      await page.downloadFromUrl('https://media.example/ep1.mp3');
+      assert.equal(alerts.length, 1, language);
+      // "Wait until that download has finished, then download this link again" would fetch
+      // the same thing a second time: the link is the one under way.
+      assert.notEqual(alerts[0], page.t('dlBusyWait'), language);
+      assert.deepEqual(plain(page.run('state.queue.map((i) => [i.file.name, i.status])')), [['🌐 ep1.mp3', 'downloading']], language);
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('a double Return downloads the link once and says it is under way; once it has ended the link can be entered again', async () => {
+  for (const language of ['en', 'zh']) {
+    const alerts = [];
+    let finished = false;
+    const { page, host, dispose } = await loadWindowPage({
+      download_url: () => ({ _downloading: true, task_id: host.named('download_url').length }),
+      get_download_result: () => (finished ? { done: true, error: 'HTTP Error 404', error_code: 'site_not_found' } : { done: false }),
+    }, { language, timings: { downloadFirstPollMs: 1, downloadPollMs: 5 } });
+    try {
+      page.window.alert = (text) => alerts.push(text);
+      page.run('state.savePath = "/dl"');
+      const link = 'https://media.example/ep1.mp3';
+      // Both presses land before the backend has answered the first.
+      await Promise.all([page.downloadFromUrl(link), page.downloadFromUrl(link)]);
+      assert.equal(host.named('download_url').length, 1, language);
+      assert.deepEqual(alerts, [page.t('dlAlreadyDownloading')], language);
+      assert.match(alerts[0], language === 'zh' ? /正在下载/ : /already downloading/, language);
+      finished = true;
+      await waitFor(() => page.run('state.queue[0].status') === 'download_failed', language + ': the download ended');
+      await page.downloadFromUrl(link);
+      assert.equal(host.named('download_url').length, 2, language + ': entered again, it downloads again');
     } finally {
       dispose();
     }

@@ -1,6 +1,7 @@
 // The two modals of a failed link import: the sign-in modal (only a video track came) and
 // the error modal with its ways out: open the link in the browser, retry, copy the
-// diagnostics, update the downloader. Every text from outside is set as text.
+// diagnostics, update the downloader. The error modal's buttons act on the link whose
+// download failed, whatever was entered since. Every text from outside is set as text.
 
 import { hostInvoke } from '../bridge/bridge.js';
 import { hostAppVersion } from '../bridge/shell_builtins.js';
@@ -9,13 +10,9 @@ import { callPageHook } from '../core/page_hooks.js';
 import { showToast } from '../window/toast.js';
 import { t } from '../i18n/i18n.js';
 
-let lastDownloadAttemptUrl = null;
+let failedDownloadUrl = null;
 let lastDownloadErrorInfo = {};
 let modalsBound = false;
-
-export function setLastDownloadAttemptUrl(url) {
-  lastDownloadAttemptUrl = url;
-}
 
 function openOverlay(id) {
   const overlay = pageElement(id);
@@ -31,8 +28,10 @@ export function showDownloadNeedsLogin() {
   openOverlay('dlLoginOverlay');
 }
 
-export function showDownloadErrorModal(info) {
+// `url` is the link whose download failed: Open in browser and Retry act on it.
+export function showDownloadErrorModal(info, url) {
   lastDownloadErrorInfo = info && typeof info === 'object' ? info : {};
+  failedDownloadUrl = typeof url === 'string' && url !== '' ? url : null;
   const body = pageElement('dlErrorBody');
   if (body) body.textContent = lastDownloadErrorInfo.body || t('dlErrorGeneric');
   const extra = pageElement('dlErrorExtra');
@@ -134,13 +133,13 @@ export function bindDownloadModals() {
   for (const id of ['dlErrorClose', 'dlErrorOk']) onClick(id, () => closeOverlay('dlErrorOverlay'));
   closeOnBackdrop('dlErrorOverlay');
   onClick('dlErrorOpenBrowser', () => {
-    if (!lastDownloadAttemptUrl) return;
-    hostInvoke('open_external_url', { url: lastDownloadAttemptUrl }).catch((e) =>
+    if (!failedDownloadUrl) return;
+    hostInvoke('open_external_url', { url: failedDownloadUrl }).catch((e) =>
       console.warn('[Voxloom] open_external_url failed:', e));
   });
   onClick('dlErrorRetry', () => {
     closeOverlay('dlErrorOverlay');
-    if (lastDownloadAttemptUrl) callPageHook('downloadFromUrl', lastDownloadAttemptUrl);
+    if (failedDownloadUrl) callPageHook('downloadFromUrl', failedDownloadUrl);
   });
   onClick('dlErrorCopyDiagnostics', () => {
     copyDiagnostics();

@@ -1,6 +1,7 @@
 // One link import: a placeholder row in the queue, download_url (audio only), the result
 // polled to its end, then the downloaded file queued and transcribed like a local file.
 // Failures show a neutral row status and a modal; technical texts go to the log only.
+// History lists a link once its download has come through: that is when it was opened.
 
 import { hostInvoke } from '../bridge/bridge.js';
 import { currentQueueItem } from '../core/current_item.js';
@@ -17,9 +18,7 @@ import { renderQueue } from '../queue/queue_view.js';
 import { updateFilePathDisplay, updateTranscribeButton } from '../transcription/status_displays.js';
 import { showStreamingStatus } from '../transcription/stream_display.js';
 import { startTranscription } from '../transcription/transcription_start.js';
-import {
-  setLastDownloadAttemptUrl, showDownloadErrorModal, showDownloadNeedsLogin,
-} from './download_modals.js';
+import { showDownloadErrorModal, showDownloadNeedsLogin } from './download_modals.js';
 import {
   candidatePaths, downloadErrorInfo, downloadRefusalText, downloadStartOutcome, linkName, placeholderName,
 } from './link_results.js';
@@ -27,6 +26,10 @@ import { settleSaveFolder, tellSaveFolderMissing } from './save_folder.js';
 import { updateSaveVideoButton } from './save_video.js';
 
 let redrawTimer = null;
+
+// The links whose import runs, from the moment one is entered until its download has
+// ended: the same link entered again (a second Return) is told it is under way.
+const linksUnderWay = new Set();
 
 function anyDownloading() {
   return state.queue.some((item) => item.status === 'downloading');
@@ -80,9 +83,10 @@ async function queueDownloadedFile(placeholder, url, path) {
   const item = queueSinglePath(path, { name: fileNameFromPath(path) });
   if (!item) {
     markPlaceholder(placeholder, 'download_failed', 0);
-    showDownloadErrorModal({ body: t('dlErrorGeneric'), extra: '' });
+    showDownloadErrorModal({ body: t('dlErrorGeneric'), extra: '' }, url);
     return;
   }
+  recordOpenedLink(url);
   item.sourceUrl = url;
   item.url = url;
   item.audioOnly = true;
@@ -112,7 +116,7 @@ async function handleResult(placeholder, url, result) {
   if (result.error) {
     markPlaceholder(placeholder, 'download_failed', 0);
     console.warn('[Voxloom] link download failed:', result.error_code || '-', result.error);
-    showDownloadErrorModal(downloadErrorInfo(result));
+    showDownloadErrorModal(downloadErrorInfo(result), url);
     return;
   }
   const paths = candidatePaths(result);
@@ -120,13 +124,14 @@ async function handleResult(placeholder, url, result) {
   // The downloaded files take the placeholder's place: it would stay behind as an empty
   // finished row.
   if (paths.length > 1) {
+    recordOpenedLink(url);
     removePlaceholder(placeholder);
     queueManyFromPaths(paths);
     return;
   }
   if (paths.length === 0) {
     markPlaceholder(placeholder, 'download_failed', 0);
-    showDownloadErrorModal({ body: t('dlErrorGeneric'), extra: '' });
+    showDownloadErrorModal({ body: t('dlErrorGeneric'), extra: '' }, url);
     return;
   }
   await queueDownloadedFile(placeholder, url, paths[0]);
@@ -150,6 +155,7 @@ function pollDownload(placeholder, url, taskId) {
       setTimeout(poll, pageTimings.downloadPollMs);
       return;
     }
+    linksUnderWay.delete(url);
     try {
       await handleResult(placeholder, url, result);
     } catch (e) {
@@ -160,14 +166,28 @@ function pollDownload(placeholder, url, taskId) {
 }
 
 export async function downloadFromUrl(url) {
-  setLastDownloadAttemptUrl(url);
+  if (linksUnderWay.has(url)) {
+    globalThis.alert(t('dlAlreadyDownloading'));
+    return;
+  }
+  linksUnderWay.add(url);
+  let started = false;
+  try {
+    started = await startImport(url);
+  } finally {
+    if (!started) linksUnderWay.delete(url);
+  }
+}
+
+// True once the backend downloads the link; its placeholder is then polled to the end.
+async function startImport(url) {
   const folder = await settleSaveFolder();
   if (!folder) {
     tellSaveFolderMissing();
-    return;
+    return false;
   }
   const placeholder = addPlaceholder(url);
-  if (!placeholder) return;
+  if (!placeholder) return false;
   startRedrawTimer();
 
   let reply = null;
@@ -177,7 +197,7 @@ export async function downloadFromUrl(url) {
     removePlaceholder(placeholder);
     console.warn('[Voxloom] download_url was refused:', e);
     globalThis.alert(downloadRefusalText(errorMessageOf(e)));
-    return;
+    return false;
   }
   const outcome = downloadStartOutcome(reply);
   if (outcome !== 'started') {
@@ -186,13 +206,13 @@ export async function downloadFromUrl(url) {
     removePlaceholder(placeholder);
     console.info('[Voxloom] download_url did not start:', reply && reply.error);
     globalThis.alert(outcome === 'busy' ? t('dlBusyWait') : t('downloadStartFailed'));
-    return;
+    return false;
   }
-  recordOpenedLink(url);
   pollDownload(placeholder, url, reply.task_id);
+  return true;
 }
 
-// The recent list holds the links that were opened: only a download the backend started.
+// The recent list holds the links that were opened: a download that came through.
 function recordOpenedLink(url) {
   try {
     recordFileHistory({ kind: 'url', name: linkName(url), url });

@@ -11,7 +11,9 @@ export const KNOWN_MODELS = Object.freeze({
 
 // { entries (custom entry last), selected, showCustom }. A selection of the custom entry
 // itself keeps it chosen. Without a selection, `fallback` (the model an empty choice stands
-// for) is shown when it is among the entries, since that is the model then used.
+// for) is shown when it is among the entries, since that is the model then used; with no
+// entry at all (no list to be had yet, as before a key is stored) it is the one entry, so
+// the pane shows that model and not an empty custom field.
 export function cloudModelEntries(listed, baseText, selection, fallback = '') {
   const entries = [];
   const add = (id) => {
@@ -24,10 +26,12 @@ export function cloudModelEntries(listed, baseText, selection, fallback = '') {
     if (base !== '' && base.includes(host)) for (const id of KNOWN_MODELS[host]) add(id);
   }
   add(selection);
+  const noChoice = typeof selection !== 'string' || selection === '';
+  if (entries.length === 0 && noChoice) add(fallback);
   let selected = CUSTOM_MODEL;
   if (selection === CUSTOM_MODEL) selected = CUSTOM_MODEL;
   else if (typeof selection === 'string' && entries.includes(selection)) selected = selection;
-  else if ((typeof selection !== 'string' || selection === '') && typeof fallback === 'string' && fallback !== '' && entries.includes(fallback)) selected = fallback;
+  else if (noChoice && typeof fallback === 'string' && fallback !== '' && entries.includes(fallback)) selected = fallback;
   else if (entries.length > 0) selected = entries[0];
   return { entries: [...entries, CUSTOM_MODEL], selected, showCustom: selected === CUSTOM_MODEL };
 }

@@ -11,7 +11,7 @@ import { fieldMark, untouchedSince, watchUserVisits } from '../core/field_edits.
 import { errorMessageOf, makeElement, pageElement } from '../core/page_dom.js';
 import { t, tf } from '../i18n/i18n.js';
 import { CUSTOM_MODEL, cloudModelEntries } from './cloud_models.js';
-import { cleanCloudError, quotaView } from './cloud_text.js';
+import { cleanCloudError, cloudSaveRefusalText, quotaView } from './cloud_text.js';
 
 const FAIL_COLOUR = '#c0392b';
 const OK_COLOUR = 'var(--accent)';
@@ -247,8 +247,9 @@ async function saveOnce() {
   } catch (e) {
     callPageHook('noteCloudSettingsChanged', 'answered');
     if (!saveAgain) {
-      refusedSave = errorMessageOf(e);
-      setTestResult(refusedSave, FAIL_COLOUR);
+      const refusal = errorMessageOf(e);
+      refusedSave = refusal;
+      setTestResult(() => cloudSaveRefusalText(refusal, t), FAIL_COLOUR); // in the language shown
     }
     return;
   }
@@ -296,7 +297,8 @@ export async function testCloudConnection() {
     while (saveUnderWay !== null) await saveUnderWay;
     if (refusedSave !== null) {
       // The settings shown were not stored: the service they name cannot be tested.
-      if (tests.isLatest(ticket)) setTestResult('✗ ' + refusedSave, FAIL_COLOUR);
+      const refusal = refusedSave;
+      if (tests.isLatest(ticket)) setTestResult(() => '✗ ' + cloudSaveRefusalText(refusal, t), FAIL_COLOUR);
       return;
     }
     if (!tests.isLatest(ticket)) return;

@@ -1,5 +1,6 @@
 // Texts of the Translation & Restore pane that are composed from backend answers: the
-// cleaned failure reason of a connection test and the relay's free-quota row.
+// cleaned failure reason of a connection test, a refused save's reason and the relay's
+// free-quota row.
 
 const LINK_PATTERN = /https?:\/\/[^\s)]*/gi;
 // A run of characters that can form a host name or a key.
@@ -27,6 +28,16 @@ export function cleanCloudError(raw, text, maxChars = CLOUD_ERROR_MAX) {
   s = s.split('\u0000').join(hiddenLink); // the link marker is put back after the word pass
   s = s.replace(/\s+/g, ' ').trim();
   return s.length > maxChars ? s.slice(0, maxChars) + '…' : s;
+}
+
+// A refusal of the settings' save, in words: a known reason in the page's language (`text(key)`
+// gives the message of a key), any other as the backend wrote it.
+const SAVE_REFUSAL_KEYS = Object.freeze([[/^The base address must start with https:\/\//, 'cloudBaseNotSecure']]);
+
+export function cloudSaveRefusalText(reason, text) {
+  const raw = String(reason === null || reason === undefined ? '' : reason).trim();
+  const known = SAVE_REFUSAL_KEYS.find(([pattern]) => pattern.test(raw));
+  return known ? text(known[1]) : raw;
 }
 
 function count(value) {
