@@ -576,3 +576,41 @@ TEST(voxl_models, pull_while_another_download_holds_the_folder_gives_its_reason)
 }
 
 }  // namespace
+
+// A models root open to every user, where another user planted a link in place of a
+// model's folder: set-path leaves the link where it is, and its copy road, run as printed,
+// must neither bring the link into the user's new root nor end without the model.
+TEST(voxl_models, the_copy_road_of_set_path_brings_no_link_another_user_planted_and_ends_with_the_model) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user is played by root";
+    vt::FakeHome home;
+    vt::TempDir open_dir(vt::Reach::everyone);
+    const fs::path shared = open_dir / "shared models";
+    const fs::path victim_folder = open_dir / "victim folder";
+    vt::write_file(victim_folder / "diary.txt", "dear diary");
+    vt::write_file(shared / "asr/x_asr_zh_en/mdef", "root's model");
+    fs::permissions(shared, fs::perms::all);
+    const auto q = [](const fs::path& path) { return "'" + path.string() + "'"; };
+    plant("ln -s " + q(victim_folder) + " " + q(shared / "plda"));
+    home.env().set("VOXLOOM_CONFIG_DIR", (home.home() / "conf").string());
+    home.env().unset("VOXLOOM_MODELS_ROOT");
+    ASSERT_EQ(voxl({"models", "set-path", shared.string(), "--no-move"}).code, 0);
+
+    const fs::path mine = home.home() / "my models";
+    const vt::ProgramRun moved = voxl({"models", "set-path", mine.string()});
+    ASSERT_EQ(moved.code, 0) << moved.err;
+    const std::string start = "\n  or copy it: ";
+    const std::size_t at = moved.err.find(start);
+    ASSERT_NE(at, std::string::npos) << moved.err;
+    const std::size_t from = at + start.size();
+    const std::string road = moved.err.substr(from, moved.err.find('\n', from) - from);
+    SCOPED_TRACE(road);
+
+    const vt::ProgramRun taken = vt::run_program(
+        "/bin/sh", {"-c", "PATH='" + kVoxl.parent_path().string() + "':/usr/bin:/bin; " + road});
+    EXPECT_EQ(taken.code, 0) << taken.err;
+    expect_said_in_place(taken.err, {"plda"});
+    EXPECT_FALSE(fs::is_symlink(mine / "plda")) << "the road copied the planted link into " << mine;
+    const vt::ProgramRun ready = voxl({"models", "verify", "plda"});
+    EXPECT_EQ(ready.code, 0) << ready.out << ready.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(victim_folder), fs::directory_iterator()), 1);
+}
