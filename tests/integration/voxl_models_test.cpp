@@ -614,3 +614,44 @@ TEST(voxl_models, the_copy_road_of_set_path_brings_no_link_another_user_planted_
     EXPECT_EQ(ready.code, 0) << ready.out << ready.err;
     EXPECT_EQ(std::distance(fs::directory_iterator(victim_folder), fs::directory_iterator()), 1);
 }
+
+// A models root only root may change that holds the speech model and none of the speaker
+// labels' parameter files: each road the labelling run prints, taken as written, must end
+// with every model a labelling needs, so that the same run then goes through.
+TEST(voxl_models, the_roads_of_a_labelling_run_on_a_read_only_root_without_its_models_install_all_it_needs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user is played by root";
+    vt::FakeHome home;
+    vt::TempDir open_dir(vt::Reach::everyone);
+    const fs::path read_only = open_dir / "installed models";
+    home.env().set("VOXLOOM_MODELS_ROOT", read_only.string());
+    ASSERT_EQ(voxl({"models", "pull", "x_asr_zh_en"}).code, 0);
+    make_read_only(read_only);
+    home.env().unset("VOXLOOM_MODELS_ROOT");
+    const fs::path user_home = open_dir / "user home";
+    fs::create_directories(user_home / "conf");
+    for (const fs::path& path : {user_home, user_home / "conf"}) ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0);
+    const std::vector<std::string> env = {"HOME=" + user_home.string(),
+                                          "VOXLOOM_CONFIG_DIR=" + (user_home / "conf").string()};
+    vt::ReachedByOtherUsers reach;
+    const fs::path program = reach(kVoxl, {"engine"});
+    const auto user = [&](const std::string& command) { return as_user(kOtherUser, command, env, program); };
+    const std::string sample = reach(fs::path(VOXLOOM_SOURCE_DIR) / "samples/sample.wav").string();
+    const std::string labelling = "voxl transcribe '" + sample + "' --diarize -o \"$HOME/out\" -f text </dev/null";
+    const std::string choose_root =
+        "printf '{\"models_root\": \"%s\"}' '" + read_only.string() + "' > \"$HOME/conf/config.json\"";
+
+    ASSERT_EQ(user(choose_root).code, 0);
+    const vt::ProgramRun refused = user(labelling);
+    EXPECT_EQ(refused.code, 1) << refused.err;
+    const std::vector<std::string> roads = printed_roads(refused.err, "\"$HOME/moved\"");
+    ASSERT_EQ(roads.size(), 2u) << refused.err;
+    for (const std::string& road : roads) {
+        SCOPED_TRACE(road);
+        ASSERT_EQ(user(choose_root + " && rm -rf \"$HOME/moved\" \"$HOME/out\"").code, 0);
+        const vt::ProgramRun taken = user(road);
+        EXPECT_EQ(taken.code, 0) << taken.err;
+        expect_said_in_place(taken.err, kLabelledKeys);
+        const vt::ProgramRun labelled = user(labelling);
+        EXPECT_EQ(labelled.code, 0) << labelled.err;
+    }
+}
