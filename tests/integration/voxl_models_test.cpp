@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -654,4 +655,40 @@ TEST(voxl_models, the_roads_of_a_labelling_run_on_a_read_only_root_without_its_m
         const vt::ProgramRun labelled = user(labelling);
         EXPECT_EQ(labelled.code, 0) << labelled.err;
     }
+}
+
+// The desktop program's move of the models folder to another file system copies a model
+// folder of the user's and then cannot remove it, as root installed a folder inside it: its
+// message must not ask the user to remove by hand what they cannot remove.
+TEST(voxl_models, the_desktop_move_asks_no_one_to_remove_by_hand_a_folder_they_cannot_remove) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user is played by root";
+    vt::TempDir open_dir(vt::Reach::everyone);
+    const fs::path other_fs = "/dev/shm";
+    struct stat here {}, there {};
+    if (::stat(open_dir.path().c_str(), &here) != 0 || ::stat(other_fs.c_str(), &there) != 0 ||
+        here.st_dev == there.st_dev)
+        GTEST_SKIP() << other_fs << " is no other file system here";
+    const fs::path user_home = open_dir / "user home";
+    const fs::path old_root = user_home / "models";
+    vt::write_file(old_root / "asr/x_asr_zh_en/mdef", "root's model");
+    fs::create_directories(user_home / "conf");
+    vt::write_file(user_home / "conf/config.json", "{\"models_root\": \"" + old_root.string() + "\"}");
+    for (const fs::path& path : {user_home, user_home / "conf", user_home / "conf/config.json", old_root, old_root / "asr"})
+        ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0) << path;
+    make_read_only(old_root / "asr/x_asr_zh_en");  // root's, inside the user's folder
+    const fs::path new_root = other_fs / ("voxloom-test-models-" + std::to_string(::getpid()));
+    fs::remove_all(new_root);
+    const std::vector<std::string> env = {"HOME=" + user_home.string(),
+                                          "VOXLOOM_CONFIG_DIR=" + (user_home / "conf").string()};
+    vt::ReachedByOtherUsers reach;
+    const fs::path program = reach(fs::path(VOXLOOM_BUILD_DIR) / "voxloom-cmd", {"engine"});
+    const vt::ProgramRun moved = as_user(
+        kOtherUser, "voxloom-cmd set_models_path '{\"path\": \"" + new_root.string() + "\", \"move_existing\": true}'",
+        env, program);
+    ASSERT_EQ(moved.code, 0) << moved.out << moved.err;
+    ASSERT_NE(moved.out.find("\"asr: "), std::string::npos) << moved.out;  // the folder is named
+    EXPECT_EQ(moved.out.find("请手动删"), std::string::npos) << moved.out;
+    // What the message would have the user do, done as the user: it cannot be done.
+    EXPECT_NE(as_user(kOtherUser, "rm -rf '" + (old_root / "asr").string() + "'").code, 0);
+    fs::remove_all(new_root);
 }
