@@ -579,9 +579,10 @@ TEST(voxl_models, pull_while_another_download_holds_the_folder_gives_its_reason)
 }  // namespace
 
 // A models root open to every user, where another user planted a link in place of a
-// model's folder: set-path leaves the link where it is, and its copy road, run as printed,
+// model's folder: a pull there names the link and what to do, set-path refuses a folder of
+// that user's and leaves the link where it is, and the road it prints, run as printed,
 // must neither bring the link into the user's new root nor end without the model.
-TEST(voxl_models, the_copy_road_of_set_path_brings_no_link_another_user_planted_and_ends_with_the_model) {
+TEST(voxl_models, the_roads_past_a_link_another_user_planted_bring_no_link_and_end_with_the_model) {
     if (::geteuid() != 0) GTEST_SKIP() << "another user is played by root";
     vt::FakeHome home;
     vt::TempDir open_dir(vt::Reach::everyone);
@@ -595,11 +596,39 @@ TEST(voxl_models, the_copy_road_of_set_path_brings_no_link_another_user_planted_
     home.env().set("VOXLOOM_CONFIG_DIR", (home.home() / "conf").string());
     home.env().unset("VOXLOOM_MODELS_ROOT");
     ASSERT_EQ(voxl({"models", "set-path", shared.string(), "--no-move"}).code, 0);
+    const vt::ProgramRun pulled_there = voxl({"models", "pull", "plda"});
+    EXPECT_EQ(pulled_there.code, 1);
+    EXPECT_NE(pulled_there.err.find("refusing " + (shared / "plda").string() + ": it is a symbolic link"),
+              std::string::npos)
+        << pulled_there.err;
+    // Root may remove the link; a user who may not is led to a models root of their own.
+    EXPECT_NE(pulled_there.err.find(" is a link where a folder of models belongs: remove it"), std::string::npos)
+        << pulled_there.err;
+    vt::ReachedByOtherUsers reach;
+    const vt::ProgramRun users_pull =
+        as_user(kOtherUser, "voxl models pull plda", {"HOME=" + open_dir.path().string(), "VOXLOOM_MODELS_ROOT=" + shared.string()},
+                reach(kVoxl, {"engine"}));
+    EXPECT_EQ(users_pull.code, 1);
+    EXPECT_NE(users_pull.err.find(" is a link of another user (uid 4343) where a folder of models belongs, which you "
+                                  "cannot remove; use a models folder of your own:\n    voxl models set-path <dir> "
+                                  "--no-move && voxl models pull "),
+              std::string::npos)
+        << users_pull.err;
+
+    const fs::path theirs = open_dir / "their models";
+    fs::create_directories(theirs);
+    ASSERT_EQ(::chown(theirs.c_str(), 4343, 4343), 0);
+    const vt::ProgramRun refused = voxl({"models", "set-path", theirs.string(), "--no-move"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("it belongs to another user (uid 4343)"), std::string::npos) << refused.err;
+    EXPECT_EQ(voxl({"models", "path"}).out.find(theirs.string()), std::string::npos) << "the refused root is in use";
 
     const fs::path mine = home.home() / "my models";
     const vt::ProgramRun moved = voxl({"models", "set-path", mine.string()});
     ASSERT_EQ(moved.code, 0) << moved.err;
-    const std::string start = "\n  or copy it: ";
+    EXPECT_EQ(moved.err.find("\n  or copy it: "), std::string::npos) << "a copy road for the planted link:\n"
+                                                                      << moved.err;
+    const std::string start = "\n  install what could not be moved: ";
     const std::size_t at = moved.err.find(start);
     ASSERT_NE(at, std::string::npos) << moved.err;
     const std::size_t from = at + start.size();
