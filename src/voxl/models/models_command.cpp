@@ -435,10 +435,13 @@ FolderMoves move_model_folders(const fs::path& old_root, const fs::path& new_roo
     return moves;
 }
 
-// Whether `path` is a folder of the running user's, not a link.
-bool is_own_real_folder(const fs::path& path) {
+// Whether a copy of `path` brings only what the user or root put there: a folder, not a
+// link, of the running user's, or of root's that no one else may write (models root
+// installed for everyone).
+bool is_trusted_real_folder(const fs::path& path) {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    return info.st_uid == ::geteuid() || (info.st_uid == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0);
 }
 
 // The owner of the folder `path` names and of the link it is, when it is one; the first
@@ -525,11 +528,11 @@ int models_set_path(const ParsedArgs& parsed, const GlobalOptions& globals) {
         // brought up to date.
         const std::string pull = pull_command(road_keys(held_among(moves.failed_keys, present), {}));
         eprint_line("  install what could not be moved: " + pull);
-        // Only a folder of the user's own is copied: another user's entry, or a link, is
-        // installed fresh by the pull alone.
+        // Only a folder of the user's own or root's is copied: another user's entry, or a
+        // link, is installed fresh by the pull alone.
         std::vector<fs::path> sources;
         for (const std::string& name : moves.failed)
-            if (!name.empty() && is_own_real_folder(old_root / name)) sources.push_back(old_root / name);
+            if (!name.empty() && is_trusted_real_folder(old_root / name)) sources.push_back(old_root / name);
         if (!sources.empty()) eprint_line("  or copy it: " + copy_command(sources, new_root) + " && " + pull);
     }
     if (!globals.quiet) {
