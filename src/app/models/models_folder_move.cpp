@@ -55,17 +55,16 @@ bool lies_within(const fs::path& inner, const fs::path& outer) {
     }
 }
 
-// Whether the user may remove the entry `name` of the open folder `parent` with all it
+// Whether the user could remove the entry `name` of the open folder `parent` with all it
 // holds: every entry lies in a folder they may change (write and search, and with the
-// sticky bit the entry or the folder is theirs), and every folder is one they may read. A
-// folder another user installed inside theirs may keep them from it.
-bool may_remove(int parent, const std::string& name) {
-    if (::geteuid() == 0) return true;
+// sticky bit the entry or the folder is theirs), and every folder is one they may read.
+bool can_remove_all(int parent, const std::string& name) {
     struct stat folder {}, info {};
     if (::fstat(parent, &folder) != 0 || ::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (::faccessat(parent, ".", W_OK | X_OK, AT_EACCESS) != 0) return false;
-    if ((folder.st_mode & S_ISVTX) != 0 && info.st_uid != ::geteuid() && folder.st_uid != ::geteuid()) return false;
+    const uid_t me = ::geteuid();
+    if (me != 0 && (folder.st_mode & S_ISVTX) != 0 && info.st_uid != me && folder.st_uid != me) return false;
     if (!S_ISDIR(info.st_mode)) return true;
     const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
@@ -78,13 +77,22 @@ bool may_remove(int parent, const std::string& name) {
     while (const dirent* entry = ::readdir(entries)) {
         const std::string inner = entry->d_name;
         if (inner == "." || inner == "..") continue;
-        if (!may_remove(fd, inner)) {
+        if (!can_remove_all(fd, inner)) {
             removable = false;
             break;
         }
     }
     ::closedir(entries);
     return removable;
+}
+
+// Whether the user may be asked to remove the entry `name` of the open folder `parent`: it
+// is theirs, and they could remove it with all it holds (a folder another user installed
+// inside it, or a root they may not change, keeps them from it).
+bool may_remove(int parent, const std::string& name) {
+    struct stat info {};
+    return ::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_uid == ::geteuid() &&
+           can_remove_all(parent, name);
 }
 
 // Moves one model folder; nothing when it moved, else the text for `errors`. Every step
