@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "common/process/process.h"
 #include "support/engine_folder.h"
@@ -117,10 +119,23 @@ TEST_F(VoxlLive, a_stop_the_decoder_is_behind_at_waits_for_the_words_spoken_befo
     fs::copy_file(vt::built_engine_folder() / "model_downloader.py", engine / "model_downloader.py");
     home_.env().set("VOXLOOM_ENGINE_DIR", engine.string());
     home_.env().set("VOXLOOM_FAKE_ENGINE_SCENARIO", "mic_decoding");
-    const LiveRun run = run_live([](const std::string& err) { return err.find("listening") != std::string::npos; },
-                                 bin / "voxl");
-    ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, "hello world\n") << run.err;
+    home_.env().unset("LC_MESSAGES");
+    // The stop says that the decoding goes on and what a second Ctrl+C does, in the
+    // locale's language.
+    const std::pair<const char*, const char*> locales[] = {
+        {"C.UTF-8", "stopped listening; the words said before the stop are still being decoded — press Ctrl+C again "
+                    "to drop the rest\n"},
+        {"zh_CN.UTF-8", "已停止收音；停止前说的话仍在解码，再按一次 Ctrl+C 放弃其余部分\n"},
+    };
+    for (const auto& [locale, notice] : locales) {
+        SCOPED_TRACE(locale);
+        home_.env().set("LC_ALL", locale);
+        const LiveRun run = run_live([](const std::string& err) { return err.find("listening") != std::string::npos; },
+                                     bin / "voxl");
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out, "hello world\n") << run.err;
+        EXPECT_NE(run.err.find(notice), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace

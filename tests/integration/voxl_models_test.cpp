@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -576,3 +577,147 @@ TEST(voxl_models, pull_while_another_download_holds_the_folder_gives_its_reason)
 }
 
 }  // namespace
+
+// A models root open to every user, where another user planted a link in place of a
+// model's folder: a pull there names the link and what to do, set-path refuses a folder of
+// that user's and leaves the link where it is, and the road it prints, run as printed,
+// must neither bring the link into the user's new root nor end without the model.
+TEST(voxl_models, the_roads_past_a_link_another_user_planted_bring_no_link_and_end_with_the_model) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user is played by root";
+    vt::FakeHome home;
+    vt::TempDir open_dir(vt::Reach::everyone);
+    const fs::path shared = open_dir / "shared models";
+    const fs::path victim_folder = open_dir / "victim folder";
+    vt::write_file(victim_folder / "diary.txt", "dear diary");
+    vt::write_file(shared / "asr/x_asr_zh_en/mdef", "root's model");
+    fs::permissions(shared, fs::perms::all);
+    const auto q = [](const fs::path& path) { return "'" + path.string() + "'"; };
+    plant("ln -s " + q(victim_folder) + " " + q(shared / "plda"));
+    home.env().set("VOXLOOM_CONFIG_DIR", (home.home() / "conf").string());
+    home.env().unset("VOXLOOM_MODELS_ROOT");
+    ASSERT_EQ(voxl({"models", "set-path", shared.string(), "--no-move"}).code, 0);
+    const vt::ProgramRun pulled_there = voxl({"models", "pull", "plda"});
+    EXPECT_EQ(pulled_there.code, 1);
+    EXPECT_NE(pulled_there.err.find("refusing " + (shared / "plda").string() + ": it is a symbolic link"),
+              std::string::npos)
+        << pulled_there.err;
+    // Root may remove the link; a user who may not is led to a models root of their own.
+    EXPECT_NE(pulled_there.err.find(" is a link where a folder of models belongs: remove it"), std::string::npos)
+        << pulled_there.err;
+    vt::ReachedByOtherUsers reach;
+    const vt::ProgramRun users_pull =
+        as_user(kOtherUser, "voxl models pull plda", {"HOME=" + open_dir.path().string(), "VOXLOOM_MODELS_ROOT=" + shared.string()},
+                reach(kVoxl, {"engine"}));
+    EXPECT_EQ(users_pull.code, 1);
+    EXPECT_NE(users_pull.err.find(" is a link of another user (uid 4343) where a folder of models belongs, which you "
+                                  "cannot remove; use a models folder of your own:\n    voxl models set-path <dir> "
+                                  "--no-move && voxl models pull "),
+              std::string::npos)
+        << users_pull.err;
+
+    const fs::path theirs = open_dir / "their models";
+    fs::create_directories(theirs);
+    ASSERT_EQ(::chown(theirs.c_str(), 4343, 4343), 0);
+    const vt::ProgramRun refused = voxl({"models", "set-path", theirs.string(), "--no-move"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("it belongs to another user (uid 4343)"), std::string::npos) << refused.err;
+    EXPECT_EQ(voxl({"models", "path"}).out.find(theirs.string()), std::string::npos) << "the refused root is in use";
+
+    const fs::path mine = home.home() / "my models";
+    const vt::ProgramRun moved = voxl({"models", "set-path", mine.string()});
+    ASSERT_EQ(moved.code, 0) << moved.err;
+    EXPECT_EQ(moved.err.find("\n  or copy it: "), std::string::npos) << "a copy road for the planted link:\n"
+                                                                      << moved.err;
+    const std::string start = "\n  install what could not be moved: ";
+    const std::size_t at = moved.err.find(start);
+    ASSERT_NE(at, std::string::npos) << moved.err;
+    const std::size_t from = at + start.size();
+    const std::string road = moved.err.substr(from, moved.err.find('\n', from) - from);
+    SCOPED_TRACE(road);
+
+    const vt::ProgramRun taken = vt::run_program(
+        "/bin/sh", {"-c", "PATH='" + kVoxl.parent_path().string() + "':/usr/bin:/bin; " + road});
+    EXPECT_EQ(taken.code, 0) << taken.err;
+    expect_said_in_place(taken.err, {"plda"});
+    EXPECT_FALSE(fs::is_symlink(mine / "plda")) << "the road copied the planted link into " << mine;
+    const vt::ProgramRun ready = voxl({"models", "verify", "plda"});
+    EXPECT_EQ(ready.code, 0) << ready.out << ready.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(victim_folder), fs::directory_iterator()), 1);
+}
+
+// A models root only root may change that holds the speech model and none of the speaker
+// labels' parameter files: each road the labelling run prints, taken as written, must end
+// with every model a labelling needs, so that the same run then goes through.
+TEST(voxl_models, the_roads_of_a_labelling_run_on_a_read_only_root_without_its_models_install_all_it_needs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user is played by root";
+    vt::FakeHome home;
+    vt::TempDir open_dir(vt::Reach::everyone);
+    const fs::path read_only = open_dir / "installed models";
+    home.env().set("VOXLOOM_MODELS_ROOT", read_only.string());
+    ASSERT_EQ(voxl({"models", "pull", "x_asr_zh_en"}).code, 0);
+    make_read_only(read_only);
+    home.env().unset("VOXLOOM_MODELS_ROOT");
+    const fs::path user_home = open_dir / "user home";
+    fs::create_directories(user_home / "conf");
+    for (const fs::path& path : {user_home, user_home / "conf"}) ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0);
+    const std::vector<std::string> env = {"HOME=" + user_home.string(),
+                                          "VOXLOOM_CONFIG_DIR=" + (user_home / "conf").string()};
+    vt::ReachedByOtherUsers reach;
+    const fs::path program = reach(kVoxl, {"engine"});
+    const auto user = [&](const std::string& command) { return as_user(kOtherUser, command, env, program); };
+    const std::string sample = reach(fs::path(VOXLOOM_SOURCE_DIR) / "samples/sample.wav").string();
+    const std::string labelling = "voxl transcribe '" + sample + "' --diarize -o \"$HOME/out\" -f text </dev/null";
+    const std::string choose_root =
+        "printf '{\"models_root\": \"%s\"}' '" + read_only.string() + "' > \"$HOME/conf/config.json\"";
+
+    ASSERT_EQ(user(choose_root).code, 0);
+    const vt::ProgramRun refused = user(labelling);
+    EXPECT_EQ(refused.code, 1) << refused.err;
+    const std::vector<std::string> roads = printed_roads(refused.err, "\"$HOME/moved\"");
+    ASSERT_EQ(roads.size(), 2u) << refused.err;
+    for (const std::string& road : roads) {
+        SCOPED_TRACE(road);
+        ASSERT_EQ(user(choose_root + " && rm -rf \"$HOME/moved\" \"$HOME/out\"").code, 0);
+        const vt::ProgramRun taken = user(road);
+        EXPECT_EQ(taken.code, 0) << taken.err;
+        expect_said_in_place(taken.err, kLabelledKeys);
+        const vt::ProgramRun labelled = user(labelling);
+        EXPECT_EQ(labelled.code, 0) << labelled.err;
+    }
+}
+
+// The desktop program's move of the models folder to another file system copies a model
+// folder of the user's and then cannot remove it, as root installed a folder inside it: its
+// message must not ask the user to remove by hand what they cannot remove.
+TEST(voxl_models, the_desktop_move_asks_no_one_to_remove_by_hand_a_folder_they_cannot_remove) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user is played by root";
+    vt::TempDir open_dir(vt::Reach::everyone);
+    const fs::path other_fs = "/dev/shm";
+    struct stat here {}, there {};
+    if (::stat(open_dir.path().c_str(), &here) != 0 || ::stat(other_fs.c_str(), &there) != 0 ||
+        here.st_dev == there.st_dev)
+        GTEST_SKIP() << other_fs << " is no other file system here";
+    const fs::path user_home = open_dir / "user home";
+    const fs::path old_root = user_home / "models";
+    vt::write_file(old_root / "asr/x_asr_zh_en/mdef", "root's model");
+    fs::create_directories(user_home / "conf");
+    vt::write_file(user_home / "conf/config.json", "{\"models_root\": \"" + old_root.string() + "\"}");
+    for (const fs::path& path : {user_home, user_home / "conf", user_home / "conf/config.json", old_root, old_root / "asr"})
+        ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0) << path;
+    make_read_only(old_root / "asr/x_asr_zh_en");  // root's, inside the user's folder
+    const fs::path new_root = other_fs / ("voxloom-test-models-" + std::to_string(::getpid()));
+    fs::remove_all(new_root);
+    const std::vector<std::string> env = {"HOME=" + user_home.string(),
+                                          "VOXLOOM_CONFIG_DIR=" + (user_home / "conf").string()};
+    vt::ReachedByOtherUsers reach;
+    const fs::path program = reach(fs::path(VOXLOOM_BUILD_DIR) / "voxloom-cmd", {"engine"});
+    const vt::ProgramRun moved = as_user(
+        kOtherUser, "voxloom-cmd set_models_path '{\"path\": \"" + new_root.string() + "\", \"move_existing\": true}'",
+        env, program);
+    ASSERT_EQ(moved.code, 0) << moved.out << moved.err;
+    ASSERT_NE(moved.out.find("\"asr: "), std::string::npos) << moved.out;  // the folder is named
+    EXPECT_EQ(moved.out.find("请手动删"), std::string::npos) << moved.out;
+    // What the message would have the user do, done as the user: it cannot be done.
+    EXPECT_NE(as_user(kOtherUser, "rm -rf '" + (old_root / "asr").string() + "'").code, 0);
+    fs::remove_all(new_root);
+}

@@ -674,9 +674,13 @@ TEST_F(VoxlFakeEngine, diarize_names_the_speaker_labels_parameter_files_it_lacks
     EXPECT_NE(run.err.find("voxl: installing speaker-labelling parameter file 'segmentation' (speech and pauses) ...\n"),
               std::string::npos)
         << run.err;
-    EXPECT_EQ(error_lines(run), (std::vector<std::string>{
-                                    "voxl: error: installation of speaker-labelling parameter file 'segmentation' "
-                                    "(speech and pauses) did not complete"}))
+    // With the downloader's reason, which says what to do.
+    const std::vector<std::string> errors = error_lines(run);
+    ASSERT_EQ(errors.size(), 1u) << run.err;
+    EXPECT_TRUE(errors[0].starts_with("voxl: error: installation of speaker-labelling parameter file 'segmentation' "
+                                      "(speech and pauses) did not complete: "))
+        << run.err;
+    EXPECT_NE(errors[0].find("the engine folder's model_data is missing; reinstall Voxloom"), std::string::npos)
         << run.err;
 }
 

@@ -182,3 +182,46 @@ test('a stop answered while the engine still decodes keeps polling until every w
     dispose();
   }
 });
+
+test('while a stopped dictation is still decoding, the page says so and a click on the microphone is refused with the reason', async () => {
+  let stopped = false;
+  let decoded = false;
+  let starts = 0;
+  const { page, byId, toasts, dispose } = await loadWindowPage({
+    start_mic_recording: () => {
+      starts += 1;
+      return { success: true, _streaming: true, task_id: 7 };
+    },
+    poll_mic_result: () => {
+      if (!stopped) return { chunks: [], partial: '', progress: 1, done: false };
+      if (!decoded) return { chunks: [], partial: '', progress: 3, done: false };
+      return { chunks: [{ text: 'all of it', type: 'final' }], partial: '', progress: 3, done: true, final: { text: 'all of it', segments: [] } };
+    },
+    stop_mic_recording: () => {
+      stopped = true;
+      return { success: true, task_id: 7, chunks: [], done: false, decoding: true, partial: '', progress: 3 };
+    },
+  }, { timings: { micPollMs: 5, micTypeFastMs: 1, micTypeMediumMs: 1, micTypeSlowMs: 1 } });
+  try {
+    byId('micBtn').click();
+    await waitFor(() => page.run('micTaskId') !== null, 'the dictation started');
+    byId('micBtn').click();
+    const status = byId('transcribeBtn');
+    const hint = byId('streamingStatus');
+    await waitFor(() => status.getAttribute('data-state') === 'decoding', 'the status area says the dictation decodes');
+    assert.equal(status.textContent, 'Decoding dictation...');
+    await waitFor(() => !hint.hidden && hint.textContent === 'Recording stopped; decoding what was said before the stop...',
+      'the hint says the words are being decoded');
+    assert.equal(byId('micWaveform').hidden, true, 'no waveform of a recording');
+    byId('micBtn').click();
+    assert.deepEqual(toasts.map((toast) => toast.text), [
+      'The previous dictation is still being decoded (its words go on arriving); start a new one when it has ended']);
+    assert.equal(starts, 1, 'no second dictation started');
+    decoded = true;
+    await waitFor(() => page.run('micTaskId') === null, 'the dictation ended');
+    assert.notEqual(status.getAttribute('data-state'), 'decoding');
+    assert.match(page.run('state.queue[0].text'), /all of it/);
+  } finally {
+    dispose();
+  }
+});

@@ -11,6 +11,7 @@ export const state = {
   isTranscribing: false,
   isOcrRunning: false, // never together with a transcription: one writer of the editor
   micRecording: false, // a dictation is recording (it runs outside the transcription channel)
+  micDecoding: false, // a stopped dictation's words are still being decoded
   transcribedText: '',
   transcribedSegments: [],
   language: 'zh', // "zh" | "en"

@@ -90,6 +90,14 @@ function showMicRecording(recording) {
   callPageHook('updateTranscribeButton');
 }
 
+// After the stop the microphone no longer records, while the engine decodes what it captured
+// before it: the status area and the hint say so until the last words are in.
+function showMicDecoding(decoding) {
+  if (decoding) showMicRecording(false);
+  state.micDecoding = decoding;
+  callPageHook('updateTranscribeButton');
+}
+
 function micItemInQueue() {
   return micItem && state.queue.includes(micItem) ? micItem : null;
 }
@@ -111,16 +119,19 @@ function endOfWords(words) {
   return chars.length > HEARD_WORDS_SHOWN ? '…' + chars.slice(1 - HEARD_WORDS_SHOWN).join('') : words;
 }
 
-// Until words are heard, the status line says that the microphone listens: a word of the
-// page's, never part of the text the user edits.
-function showHeardWords(partial, listening = false) {
+// Until words are heard, the status line says that the microphone listens, and after the
+// stop that the words are being decoded (`idle`: 'listening', 'decoding' or ''): a word of
+// the page's, never part of the text the user edits.
+const IDLE_HINTS = Object.freeze({ listening: 'editorMicPlaceholder', decoding: 'micDecoding' });
+
+function showHeardWords(partial, idle = '') {
   const words = typeof partial === 'string' ? partial.trim() : '';
   if (state.isTranscribing) return;
   if (words !== '') {
     callPageHook('showStreamingStatus', true, tf('micHeardWords', { words: endOfWords(words) }));
     _heardWordsShown = true;
-  } else if (listening) {
-    callPageHook('showStreamingStatus', true, t('editorMicPlaceholder').trim());
+  } else if (IDLE_HINTS[idle]) {
+    callPageHook('showStreamingStatus', true, t(IDLE_HINTS[idle]).trim());
     _heardWordsShown = true;
   } else if (_heardWordsShown) {
     callPageHook('showStreamingStatus', false);
@@ -137,6 +148,7 @@ function _cleanupMicSession() {
   _micActive = false;
   _isMicStopping = false;
   showMicRecording(false);
+  showMicDecoding(false);
   callPageHook('processNextInQueue');
   callPageHook('refreshActionButtons');
 }
@@ -181,7 +193,7 @@ async function startMicRecording() {
     const editor = sourceEditorElement();
     callPageHook('resetStreamDisplay', editor, state.queue.indexOf(item));
     setEditorText('');
-    showHeardWords('', true);
+    showHeardWords('', 'listening');
     const reply = await getHostApi().start_mic_recording();
     if (!reply || reply._streaming !== true) {
       failMicStart((reply && reply.error) || t('editorUnknownError'), 'micStartFailed');
@@ -200,6 +212,8 @@ export function stopMicRecording() {
   if (_isMicStopping) return;
   _isMicStopping = true;
   if (micTaskId !== null) {
+    showMicDecoding(true);
+    showHeardWords('', 'decoding');
     micStopReply = getHostApi()
       .stop_mic_recording(micTaskId)
       .catch((e) => {
@@ -329,7 +343,7 @@ async function pollMicResult() {
       }
       if (isCurrentQueueItem(item)) micTypeAppend(fresh);
     }
-    showHeardWords(reply.partial, !_isMicStopping);
+    showHeardWords(reply.partial, _isMicStopping ? 'decoding' : 'listening');
     scheduleMicPoll();
   } catch (e) {
     console.error('[Mic] poll failed; the dictation ends here:', e);
@@ -435,13 +449,17 @@ export function settleDictatedWords() {
 }
 
 // A second click while a start is under way (model check, start request) is ignored: the
-// page runs one dictation at a time.
+// page runs one dictation at a time. While a stopped dictation is still decoding, the engine
+// refuses a new one (one decoder per microphone): the click is answered with its reason.
 function onMicButtonClick() {
   if (state.isTranscribing) {
     console.info('[Mic] a file transcription runs; the microphone waits');
     return;
   }
-  if (_isMicStopping) return;
+  if (_isMicStopping) {
+    showToast(t('micStillDecoding'), 'warning');
+    return;
+  }
   if (micTaskId !== null) {
     stopMicRecording();
     return;

@@ -9,7 +9,12 @@ import { state } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
 import { isWebLink } from '../queue/queue_items.js';
 
-const BUSY_TEXTS = Object.freeze({ transcribing: 'transcribing', retrying: 'transcribeRetrying', dictating: 'transcribeDictating' });
+const BUSY_TEXTS = Object.freeze({
+  transcribing: 'transcribing',
+  retrying: 'transcribeRetrying',
+  dictating: 'transcribeDictating',
+  decoding: 'transcribeMicDecoding',
+});
 
 export function updateTranscribeButton() {
   callPageHook('updateCairnButton');
@@ -21,7 +26,8 @@ export function updateTranscribeButton() {
   // dictation (which runs outside the transcription channel).
   const busy = state.isTranscribing ? 'transcribing'
     : current && current.crashRetryPending === true ? 'retrying'
-      : state.micRecording === true ? 'dictating' : '';
+      : state.micRecording === true ? 'dictating'
+        : state.micDecoding === true ? 'decoding' : '';
   if (busy !== '') {
     status.classList.add('transcribing');
     status.textContent = t(BUSY_TEXTS[busy]);

@@ -1,5 +1,6 @@
 #include "app/models/models_folder_move.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,12 +55,44 @@ bool lies_within(const fs::path& inner, const fs::path& outer) {
     }
 }
 
-// Whether the user may remove the entry `name` of the open folder `parent`: it is theirs,
-// in a folder they may change (a root another user installed may be neither).
+// Whether the user could remove the entry `name` of the open folder `parent` with all it
+// holds: every entry lies in a folder they may change (write and search, and with the
+// sticky bit the entry or the folder is theirs), and every folder is one they may read.
+bool can_remove_all(int parent, const std::string& name) {
+    struct stat folder {}, info {};
+    if (::fstat(parent, &folder) != 0 || ::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (::faccessat(parent, ".", W_OK | X_OK, AT_EACCESS) != 0) return false;
+    const uid_t me = ::geteuid();
+    if (me != 0 && (folder.st_mode & S_ISVTX) != 0 && info.st_uid != me && folder.st_uid != me) return false;
+    if (!S_ISDIR(info.st_mode)) return true;
+    const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    DIR* entries = ::fdopendir(fd);
+    if (entries == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    bool removable = true;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string inner = entry->d_name;
+        if (inner == "." || inner == "..") continue;
+        if (!can_remove_all(fd, inner)) {
+            removable = false;
+            break;
+        }
+    }
+    ::closedir(entries);
+    return removable;
+}
+
+// Whether the user may be asked to remove the entry `name` of the open folder `parent`: it
+// is theirs, and they could remove it with all it holds (a folder another user installed
+// inside it, or a root they may not change, keeps them from it).
 bool may_remove(int parent, const std::string& name) {
     struct stat info {};
     return ::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_uid == ::geteuid() &&
-           ::faccessat(parent, ".", W_OK | X_OK, AT_EACCESS) == 0;
+           can_remove_all(parent, name);
 }
 
 // Moves one model folder; nothing when it moved, else the text for `errors`. Every step

@@ -9,6 +9,7 @@
 #include "voxl/console/command_start.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
+#include "voxl/console/console_language.h"
 #include "voxl/console/interrupt_cleanup.h"
 #include "voxl/engine/engine_handle.h"
 #include "voxl/engine/task_poll.h"
@@ -83,6 +84,15 @@ bool carries_words(const Json& reply, std::string& last_partial) {
     return settled || heard;
 }
 
+// The line the first Ctrl+C prints: the stop waits for the words captured before it, and a
+// second Ctrl+C ends the run without them.
+std::string stop_notice() {
+    if (console_language() == ConsoleLanguage::Chinese)
+        return "已停止收音；停止前说的话仍在解码，再按一次 Ctrl+C 放弃其余部分";
+    return "stopped listening; the words said before the stop are still being decoded — press Ctrl+C again to drop "
+           "the rest";
+}
+
 // Polls the microphone task until it is done, or stopped by the user and decoded to the
 // end; the last reply (whose `text` is the final text) or the error.
 voxloom::Result<Json> poll_mic_task(const EngineHandle& engine, std::int64_t task_id, Clock::time_point deadline,
@@ -94,6 +104,8 @@ voxloom::Result<Json> poll_mic_task(const EngineHandle& engine, std::int64_t tas
     bool stopped_decoding = false;  // stopped, and the engine still decodes what came before
     for (;;) {
         if (stop.stop_requested() && !stopped_decoding) {
+            write_stderr(display.clear());
+            eprint_line(stop_notice());
             auto stopped = engine_request(engine, Json{{"command", "stop_mic_stream"}, {"task_id", task_id}});
             if (!stopped) return voxloom::make_error(stopped.error());
             const Json& reply = stopped.value().value;

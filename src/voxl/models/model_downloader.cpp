@@ -1,5 +1,6 @@
 #include "voxl/models/model_downloader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 
@@ -79,10 +80,13 @@ std::optional<std::string> note_complete(const Json& line, DownloadOutcome& outc
     return std::nullopt;
 }
 
-// The caller tells the user why nothing was installed; other error lines are not shown.
-std::optional<std::string> note_in_progress(const Json& line, DownloadOutcome& outcome) {
-    if (voxloom::json::bool_member(line, "in_progress").value_or(false))
-        if (auto message = voxloom::json::string_member(line, "message")) outcome.in_progress = std::move(message);
+// The caller tells the user why nothing or not all was installed.
+std::optional<std::string> note_error(const Json& line, DownloadOutcome& outcome) {
+    auto message = voxloom::json::string_member(line, "message");
+    if (!message) return std::nullopt;
+    if (std::find(outcome.errors.begin(), outcome.errors.end(), *message) == outcome.errors.end())
+        outcome.errors.push_back(*message);
+    if (voxloom::json::bool_member(line, "in_progress").value_or(false)) outcome.in_progress = std::move(message);
     return std::nullopt;
 }
 
@@ -91,14 +95,14 @@ struct DownloadLineType {
     EchoRule rule;
 };
 
-// Lines of any other type are not shown, nor the script's own errors.
+// Lines of any other type are not shown; the script's errors are kept for the caller.
 constexpr DownloadLineType kDownloadLineTypes[] = {
     {"stage", echo_stage},
     {"progress", echo_progress},
     {"file", echo_progress},
     {"skip", echo_skip},
     {"complete", note_complete},
-    {"error", note_in_progress},
+    {"error", note_error},
 };
 
 }  // namespace
@@ -199,6 +203,13 @@ std::optional<std::string> download_line_echo(const Json& line, DownloadOutcome&
     for (const DownloadLineType& row : kDownloadLineTypes)
         if (row.type == *type) return row.rule(line, outcome);
     return std::nullopt;
+}
+
+std::string download_failure_text(const std::string& incomplete, const DownloadOutcome& outcome) {
+    if (outcome.in_progress) return *outcome.in_progress;
+    std::string text = incomplete;
+    for (std::size_t i = 0; i < outcome.errors.size(); ++i) text += (i == 0 ? ": " : "; ") + outcome.errors[i];
+    return text;
 }
 
 voxloom::Result<DownloadOutcome> download_model(const std::string& key) {

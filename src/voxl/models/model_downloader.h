@@ -70,15 +70,21 @@ struct DownloadOutcome {
     // The script's reason when another download of the key held its folder, so that
     // nothing was installed.
     std::optional<std::string> in_progress;
+    // The script's reasons for what it could not install (its error lines' messages).
+    std::vector<std::string> errors;
 };
 
 // "download" `key`, echoing its stages and progress on standard error (whatever --quiet
 // says) and closing with one empty line. Error: "failed to start downloader: {system error}".
 voxloom::Result<DownloadOutcome> download_model(const std::string& key);
 
+// Why a download did not install everything: the reason of the download in progress,
+// else `incomplete` ("KEY did not install completely") and the script's reasons after ": ".
+std::string download_failure_text(const std::string& incomplete, const DownloadOutcome& outcome);
+
 // What one line of the download's output shows on standard error (a line of its own), or
-// nothing; a "complete" line sets `all_ok`, an error line of a download in progress
-// `in_progress`.
+// nothing; a "complete" line sets `all_ok`, an error line adds its message to `errors` and,
+// for a download in progress, sets `in_progress`.
 std::optional<std::string> download_line_echo(const voxloom::Json& line, DownloadOutcome& outcome);
 
 }  // namespace voxl

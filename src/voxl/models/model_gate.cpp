@@ -20,7 +20,8 @@ std::string not_installed(const std::string& label, std::size_t missing) {
 
 // Files an earlier version installed are replaced from the engine folder, without a
 // question: nothing is downloaded, so --offline allows it too.
-int refresh(const std::string& key, const std::string& label, const GlobalOptions& globals) {
+int refresh(const std::string& key, const std::string& label, const GlobalOptions& globals,
+            const std::vector<std::string>& run_keys) {
     auto outcome = refresh_model(key);
     if (outcome && outcome.value().errors.empty()) {
         auto check = check_model(key);
@@ -37,7 +38,8 @@ int refresh(const std::string& key, const std::string& label, const GlobalOption
     print_error(label + " is outdated and could not be updated: " +
                 (outcome ? outcome.value().errors : outcome.error()));
     // The roads install every model the root holds, so that the next run finds them all.
-    const std::vector<std::string> keys = road_keys(outcome ? outcome.value().present_keys : std::vector<std::string>{}, {key});
+    const std::vector<std::string> keys =
+        road_keys(outcome ? outcome.value().present_keys : std::vector<std::string>{}, run_keys);
     for (const std::string& line : own_root_advice(voxloom::config::models_root(), "<dir>", keys)) eprint_line(line);
     return kExitFailure;
 }
@@ -52,8 +54,7 @@ int install(const std::string& key, const std::string& label) {
         return kExitFailure;
     }
     if (!outcome.value().all_ok) {
-        print_error(outcome.value().in_progress ? *outcome.value().in_progress
-                                                : "installation of " + label + " did not complete");
+        print_error(download_failure_text("installation of " + label + " did not complete", outcome.value()));
         return kExitModelMissing;
     }
     return kExitSuccess;
@@ -66,7 +67,10 @@ GateConsole GateConsole::real() {
 }
 
 int ensure_model_installed(const std::string& key, const std::string& label, const GlobalOptions& globals,
-                           const GateConsole& console) {
+                           const GateConsole& console, const std::vector<std::string>& run_keys) {
+    std::vector<std::string> needed = {key};
+    for (const std::string& other : run_keys)
+        if (other != key) needed.push_back(other);
     const auto check = check_model(key);
     if (!check) {
         print_error(check.error());
@@ -74,20 +78,20 @@ int ensure_model_installed(const std::string& key, const std::string& label, con
     }
     if (check.value().installed) return kExitSuccess;
     const std::size_t missing = check.value().missing.size();
-    if (missing > 0 && check.value().outdated == missing) return refresh(key, label, globals);
+    if (missing > 0 && check.value().outdated == missing) return refresh(key, label, globals, needed);
     // No install can write into a root the user cannot write: the roads lead to one they can.
     const auto root = voxloom::config::models_root();
     const bool writable = root_is_writable(root);
     if (globals.offline) {
         print_error(not_installed(label, missing) + " and --offline was given");
-        if (writable) eprint_line("  run 'voxl models pull " + key + "' first");
-        else print_own_root_advice({key});
+        if (writable) eprint_line("  run '" + pull_command(needed) + "' first");
+        else print_own_root_advice(needed);
         return kExitDownloadRefused;
     }
     if (!writable) {
         print_error(not_installed(label, missing) + ", and the models folder " + voxloom::files::path_text(root) +
                     " cannot be written");
-        print_own_root_advice({key});
+        print_own_root_advice(needed);
         return kExitFailure;
     }
     if (globals.yes || globals.quiet) return install(key, label);
@@ -95,7 +99,7 @@ int ensure_model_installed(const std::string& key, const std::string& label, con
     if (!console.is_interactive()) {
         print_error(not_installed(label, missing));
         eprint_line("  not running interactively — pass -y to install, or --offline to fail closed,");
-        eprint_line("  or run 'voxl models pull " + key + "' first");
+        eprint_line("  or run '" + pull_command(needed) + "' first");
         return kExitDownloadRefused;
     }
     eprint_line(not_installed(label, missing) + ".");

@@ -4,6 +4,7 @@
 // exit code.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/result.h"
 #include "voxl/console/global_options.h"
@@ -27,8 +28,11 @@ struct GateConsole {
 // 4 a download is needed but may not happen (--offline, no console, declined).
 // `label` names the model in messages ("transcription model 'x_asr_zh_en'"); `key` is
 // what the script checks and downloads. --yes and --quiet both download without asking;
-// --offline refuses even with them. Messages go to standard error.
+// --offline refuses even with them. Messages go to standard error. `run_keys` are every
+// key the run needs (`key` among them or not): the roads printed for a models root the
+// user cannot write install them all, so that the same run then goes through.
 int ensure_model_installed(const std::string& key, const std::string& label, const GlobalOptions& globals,
-                           const GateConsole& console = GateConsole::real());
+                           const GateConsole& console = GateConsole::real(),
+                           const std::vector<std::string>& run_keys = {});
 
 }  // namespace voxl

@@ -1,9 +1,13 @@
 #include "voxl/models/models_command.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <system_error>
 
 #include "common/config.h"
@@ -233,8 +237,11 @@ int models_pull(const std::vector<std::string>& keys, const GlobalOptions& globa
             print_error(done.error());
             code = kExitFailure;
         } else if (!done.value().all_ok) {
-            print_error(done.value().in_progress ? *done.value().in_progress : key + " did not install completely");
-            if (!done.value().in_progress) incomplete = true;
+            print_error(download_failure_text(key + " did not install completely", done.value()));
+            if (!done.value().in_progress) {
+                incomplete = true;
+                if (!done.value().errors.empty()) print_link_advice(key, keys);
+            }
             code = kExitFailure;
         } else if (!globals.quiet) {
             eprint_line(key + " installed");
@@ -428,6 +435,24 @@ FolderMoves move_model_folders(const fs::path& old_root, const fs::path& new_roo
     return moves;
 }
 
+// Whether a copy of `path` brings only what the user or root put there: a folder, not a
+// link, of the running user's, or of root's that no one else may write (models root
+// installed for everyone).
+bool is_trusted_real_folder(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    return info.st_uid == ::geteuid() || (info.st_uid == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0);
+}
+
+// The owner of the folder `path` names and of the link it is, when it is one; the first
+// of them that is not the running user's, else the user's own uid.
+std::optional<uid_t> folder_owner(const fs::path& path) {
+    struct stat link {}, folder {};
+    if (::lstat(path.c_str(), &link) != 0 || ::stat(path.c_str(), &folder) != 0) return std::nullopt;
+    if (link.st_uid != ::geteuid()) return link.st_uid;
+    return folder.st_uid;
+}
+
 // Puts the folders set-path moved back where they were, when it cannot save the new root.
 void move_back(const fs::path& old_root, const fs::path& new_root, const std::vector<std::string>& names) {
     auto from = voxloom::files::open_folder(new_root);
@@ -460,6 +485,13 @@ int models_set_path(const ParsedArgs& parsed, const GlobalOptions& globals) {
     fs::create_directories(target, ec);
     if (ec) {
         print_error("cannot create " + path_text(target) + ": " + voxloom::os_error_text(ec));
+        return kExitFailure;
+    }
+    // Its owner could replace or redirect any model in it.
+    if (const auto owner = folder_owner(target); owner && *owner != ::geteuid()) {
+        print_error("refusing " + path_text(target) + ": it belongs to another user (uid " + std::to_string(*owner) +
+                    "), who could change the models in it");
+        eprint_line("  choose a folder of your own, e.g. " + path_text(appdata_models_dir()));
         return kExitFailure;
     }
     if (auto probed = voxloom::files::probe_writable(target, ".voxl_write_test"); !probed) {
@@ -496,9 +528,11 @@ int models_set_path(const ParsedArgs& parsed, const GlobalOptions& globals) {
         // brought up to date.
         const std::string pull = pull_command(road_keys(held_among(moves.failed_keys, present), {}));
         eprint_line("  install what could not be moved: " + pull);
+        // Only a folder of the user's own or root's is copied: another user's entry, or a
+        // link, is installed fresh by the pull alone.
         std::vector<fs::path> sources;
         for (const std::string& name : moves.failed)
-            if (!name.empty()) sources.push_back(old_root / name);
+            if (!name.empty() && is_trusted_real_folder(old_root / name)) sources.push_back(old_root / name);
         if (!sources.empty()) eprint_line("  or copy it: " + copy_command(sources, new_root) + " && " + pull);
     }
     if (!globals.quiet) {

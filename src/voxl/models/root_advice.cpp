@@ -1,5 +1,6 @@
 #include "voxl/models/root_advice.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "common/config.h"
 #include "common/files.h"
+#include "common/json.h"
 #include "voxl/console/console_output.h"
 #include "voxl/models/model_catalog.h"
 #include "voxl/models/model_downloader.h"
@@ -72,6 +74,33 @@ bool root_is_writable(const std::filesystem::path& root) {
 void print_own_root_advice(const std::vector<std::string>& keys) {
     const std::vector<std::string> all = road_keys(present_model_keys(), keys);
     for (const std::string& line : own_root_advice(voxloom::config::models_root(), "<dir>", all)) eprint_line(line);
+}
+
+void print_link_advice(const std::string& key, const std::vector<std::string>& keys) {
+    const auto reply = run_model_downloader({"check", key});
+    if (!reply) return;
+    const auto dir = voxloom::json::string_member(reply.value(), "dir");
+    if (!dir || dir->empty()) return;
+    const std::filesystem::path root = voxloom::config::models_root();
+    const std::filesystem::path relative = std::filesystem::path(*dir).lexically_normal().lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") return;
+    std::filesystem::path at = root;
+    for (const std::filesystem::path& name : relative) {
+        at /= name;
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) != 0) return;
+        if (!S_ISLNK(info.st_mode)) continue;
+        const std::string shown = voxloom::files::path_text(at);
+        if (info.st_uid == ::geteuid() || ::geteuid() == 0) {
+            eprint_line("  " + shown + " is a link where a folder of models belongs: remove it (rm " + shell_word(shown) +
+                        ") and run '" + pull_command(keys) + "' again");
+            return;
+        }
+        eprint_line("  " + shown + " is a link of another user (uid " + std::to_string(info.st_uid) +
+                    ") where a folder of models belongs, which you cannot remove; use a models folder of your own:");
+        eprint_line("    voxl models set-path <dir> --no-move && " + pull_command(road_keys(present_model_keys(), keys)));
+        return;
+    }
 }
 
 }  // namespace voxl

@@ -41,4 +41,10 @@ bool root_is_writable(const std::filesystem::path& root);
 // use holds, on standard error.
 void print_own_root_advice(const std::vector<std::string>& keys);
 
+// When a link stands where the folder of `key`'s files belongs in the models root in use
+// (on it or on a folder above it), a line naming it and what to do: remove it, when the
+// user may, and run the pull of `keys` again; else take a models root of their own that
+// a pull of `keys` fills. Nothing otherwise.
+void print_link_advice(const std::string& key, const std::vector<std::string>& keys);
+
 }  // namespace voxl

@@ -156,10 +156,19 @@ private:
         return kExitSuccess;
     }
 
+    // Every model key this run needs: the roads out of a models root the user cannot write
+    // install them all.
+    std::vector<std::string> run_keys() const {
+        std::vector<std::string> keys = {settings_.model};
+        if (settings_.diarize)
+            for (const auto& model : kSpeakerModels) keys.emplace_back(model.key);
+        return keys;
+    }
+
     // The model gate, passed once per model in a session.
     int gate(const std::string& key, const std::string& label) {
         if (shared_->models_ready.count(key)) return kExitSuccess;
-        const int code = ensure_model_installed(key, label, globals_);
+        const int code = ensure_model_installed(key, label, globals_, GateConsole::real(), run_keys());
         if (code == kExitSuccess) shared_->models_ready.insert(key);
         return code;
     }

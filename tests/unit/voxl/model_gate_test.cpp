@@ -210,7 +210,8 @@ TEST_F(FakeDownloader, gate_decides_by_flags_console_and_answer) {
         {"corrupt model that will not verify", "corrupt", {.quiet = true}, false, std::nullopt, 3,
          {"check", "download"},
          {"voxl: installing transcription model 'x_asr_zh_en' ...", "  fetching model.bin", "",
-          "voxl: error: installation of transcription model 'x_asr_zh_en' did not complete"}},
+          "voxl: error: installation of transcription model 'x_asr_zh_en' did not complete: checksum mismatch for "
+          "model.bin"}},
         {"outdated, another download replacing it: that download is named", "outdated_busy", {.yes = true}, false,
          std::nullopt, 1, {"check", "refresh"},
          {"voxl: error: transcription model 'x_asr_zh_en' is outdated and is being updated: another download of "
