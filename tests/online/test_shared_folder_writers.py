@@ -258,5 +258,72 @@ class SharedFolderWriters(unittest.TestCase):
                 self.assertEqual(tree(self.victims), before)
 
 
+    # ------------------------------------------------------------------ plants made during the run
+
+    def plant_when(self, appears, script):
+        """Runs `script` (bash) as uid 4343 as soon as the path `appears` exists: another
+        user who watches the folder and plants once the run has looked at it."""
+        watcher = "while [ ! -e \"$1\" ]; do sleep 0.005; done\n" + script
+        planter = subprocess.Popen(["setpriv", "--reuid=%d" % OTHER_UID, "--regid=%d" % SHARED_GID, "--clear-groups",
+                                    "bash", "-c", watcher, "plant", str(appears)], cwd=self.work)
+        self.addCleanup(planter.kill)
+        return planter
+
+    def test_download_partial_files_of_a_relative_output_folder(self):
+        """`-o out` as the user types it: the partial files must still go to the folder of
+        root's alone, not to a folder another user made beforehand at a name beside it."""
+        for kind in FOLDERS:
+            with self.subTest(folder=kind):
+                self.fresh_work()
+                out = self.shared_folder(kind)
+                victim = self.victim_file()
+                theirs = out / "out" / ".voxl-partial"
+                theirs.mkdir(parents=True)
+                for folder in (out / "out", theirs):
+                    os.chown(folder, OTHER_UID, SHARED_GID)
+                    os.chmod(folder, 0o777)
+                self.plant(theirs / "talk.mp3.part", victim)
+                before = tree(self.victims)
+                run = self.voxl("download", self.site.url("talk.mp3"), "-o", "out")
+                self.assertEqual(tree(self.victims), before, run.stderr)
+                info = (out / "talk.mp3").lstat()
+                self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0, run.stderr)
+
+    def test_download_archive_linked_during_the_run(self):
+        """The archive yt-dlp appends to is another user's link by the time yt-dlp opens it."""
+        for kind in FOLDERS:
+            with self.subTest(folder=kind):
+                self.fresh_work()
+                out = self.shared_folder(kind)
+                victim = self.victim_file()
+                before = tree(self.victims)
+                planter = self.plant_when(out / ".voxl-partial",
+                                          'ln -s "%s" "%s"' % (victim, out / ".voxl-download-archive.txt"))
+                run = self.voxl("download", self.site.url("talk.mp3"), "-o", str(out))
+                planter.wait(timeout=60)
+                self.assertEqual(tree(self.victims), before, run.stderr)
+
+    def test_grab_trusts_no_manifest_made_during_the_run(self):
+        """A first grab into a shared folder: once the run holds its locks, another user puts
+        a manifest of theirs at its name that says the entry is done. The run reads no
+        manifest that is not its own, does the entry and records its own files."""
+        for kind in FOLDERS:
+            with self.subTest(folder=kind):
+                self.fresh_work()
+                out = self.shared_folder(kind)
+                talk = self.site.url("talk.mp3")
+                forged = ('{"url":"%s","id":"talk","title":"talk","channel":"","site":"","duration":0.0,'
+                          '"published_at":"","status":"done","subs_source":"asr","md":"/planted/by/them.md",'
+                          '"srt":"","attempts":1,"error_code":"","error":"","updated_at":"2026-01-01T00:00:00Z"}'
+                          % talk)
+                planter = self.plant_when(out / ".voxl-grab.lock",
+                                          "printf '%%s\\n' '%s' > \"%s\"" % (forged, out / "manifest.jsonl"))
+                run = self.voxl("-y", "grab", talk, "-o", str(out), "--sleep", "0", "--no-subs")
+                planter.wait(timeout=60)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertNotIn("/planted/by/them.md", run.stdout + (out / "manifest.jsonl").read_text())
+                self.assertTrue((out / "talk.md").is_file(), run.stderr)
+
+
 if __name__ == "__main__":
     unittest.main()
