@@ -10,6 +10,7 @@ Runs in a network namespace of its own (tests/online/in_netns.py): the media sit
 on its documentation address. Planting as another user needs root, as CI runs the tests.
 """
 
+import json
 import os
 import stat
 import subprocess
@@ -323,6 +324,41 @@ class SharedFolderWriters(unittest.TestCase):
                 self.assertEqual(run.returncode, 0, run.stderr)
                 self.assertNotIn("/planted/by/them.md", run.stdout + (out / "manifest.jsonl").read_text())
                 self.assertTrue((out / "talk.md").is_file(), run.stderr)
+
+
+    def test_the_desktops_text_writes_take_no_file_they_do_not_own(self):
+        """The desktop's text export (save_file, its dialog answered with the path) and its
+        write_text_file command, run as root: at the name lies a regular file of uid 4343's
+        (mode 0666), or a second name of a file of root's (a hard link, which another user
+        can make wherever hard links are not protected). Neither file is written: root's
+        text never lands in a file another user owns, and root's file keeps its bytes."""
+        cmd = BUILD_DIR / "voxloom-cmd"
+        for kind in FOLDERS:
+            for writer in ("save_file", "write_text_file"):
+                self.fresh_work()
+                out = self.shared_folder(kind)
+                theirs, hard = out / "theirs.txt", out / "hard.txt"
+                theirs.write_text("theirs\n")
+                os.chown(theirs, OTHER_UID, SHARED_GID)
+                os.chmod(theirs, 0o666)
+                os.link(self.victim_file(), hard)
+                before = tree(self.victims)
+                for target in (theirs, hard):
+                    with self.subTest(folder=kind, writer=writer, plant=target.name):
+                        if writer == "save_file":
+                            calls = [{"dialog_answers": [str(target)]},
+                                     {"cmd": "save_file", "args": {"content": "root's transcript\n", "format_name": "txt",
+                                                                   "default_filename": "talk.txt"}}]
+                        else:
+                            calls = [{"cmd": "write_text_file",
+                                      "args": {"path": str(target), "content": "root's transcript\n"}}]
+                        subprocess.run([str(cmd)], input="".join(json.dumps(c) + "\n" for c in calls), text=True,
+                                       capture_output=True, env=dict(self.env, XDG_CONFIG_HOME=str(self.work / "config")),
+                                       cwd=self.work, timeout=120)
+                        info = target.lstat()
+                        if info.st_uid == OTHER_UID:
+                            self.assertEqual(target.read_text(), "theirs\n")
+                        self.assertEqual(tree(self.victims), before)
 
 
 if __name__ == "__main__":
