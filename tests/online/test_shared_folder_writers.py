@@ -326,6 +326,24 @@ class SharedFolderWriters(unittest.TestCase):
                 self.assertTrue((out / "talk.md").is_file(), run.stderr)
 
 
+    def test_grab_under_a_group_umask_keeps_its_scratch_folders_to_itself(self):
+        """Root works with umask 002, as members of a group do in the group's 2775 folder:
+        an entry's scratch folder in _raw must still be no folder the group may write, or a
+        member plants a link at the archive yt-dlp appends to there once the folder is made."""
+        self.fresh_work()
+        out = self.shared_folder("group 2775")
+        victim = self.victim_file()
+        before = tree(self.victims)
+        planter = self.plant_when(out / "_raw" / "talk", 'ln -s "%s" "%s"' % (victim, out / "_raw" / "talk" / ".archive.txt"))
+        run = subprocess.run([str(VOXL), "-y", "grab", self.site.url("talk.mp3"), "-o", str(out), "--sleep", "0",
+                              "--no-subs"], capture_output=True, text=True, env=self.env, cwd=self.work, timeout=900,
+                             preexec_fn=lambda: os.umask(0o002))
+        planter.kill()
+        self.assertEqual(tree(self.victims), before, run.stderr)
+        for folder in (out / "_raw", out / "_raw" / "talk"):
+            self.assertFalse(folder.lstat().st_mode & 0o022, folder)
+
+
     def test_the_desktops_text_writes_take_no_file_they_do_not_own(self):
         """The desktop's text export (save_file, its dialog answered with the path) and its
         write_text_file command, run as root: at the name lies a regular file of uid 4343's
