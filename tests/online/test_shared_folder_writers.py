@@ -379,5 +379,42 @@ class SharedFolderWriters(unittest.TestCase):
                         self.assertEqual(tree(self.victims), before)
 
 
+    def test_a_link_downloads_folder_swapped_during_the_run(self):
+        """The desktop's link download into a save folder of mode 2775 (no sticky bit): once
+        the media's folder is made, a member of the group moves it away and puts a link to a
+        folder of root's at its name. yt-dlp must write nothing into root's folder."""
+        self.fresh_work()
+        home = self.work / "home"
+        home.mkdir()
+        save = home / "Downloads"
+        save.mkdir()
+        os.chown(save, 0, SHARED_GID)
+        os.chmod(save, 0o2775)
+        folder = self.victims / "kept"
+        folder.mkdir()
+        (folder / "precious.txt").write_text("kept\n")
+        before = tree(self.victims)
+        planter = self.plant_when(save / "talk", 'mv "%s" "%s" && ln -s "%s" "%s"' % (save / "talk", save / "talk.moved",
+                                                                                   folder, save / "talk"))
+        port = ReservedPort()
+        self.addCleanup(port.close)
+        env = dict(self.env, HOME=str(home), XDG_CONFIG_HOME=str(home / "config"), XDG_DATA_HOME=str(home / "data"),
+                   VOXLOOM_ENGINE_PORT=str(port.port))
+        env.pop("VOXLOOM_CONFIG_DIR", None)
+        env.pop("VOXLOOM_COOKIES_FROM_BROWSER", None)
+        harness = Harness(env)
+        self.addCleanup(harness.close)
+        task = harness.ok("download_url", url=self.site.url("talk.mp3"), save_path=str(save), audio_only=False)["task_id"]
+        deadline = time.monotonic() + 300
+        while True:
+            result = harness.ok("get_download_result", task_id=task)
+            if result["done"] or time.monotonic() > deadline:
+                break
+            time.sleep(0.5)
+        planter.wait(timeout=60)
+        self.assertTrue(result["done"], "the download never finished")
+        self.assertEqual(tree(self.victims), before, result)
+
+
 if __name__ == "__main__":
     unittest.main()
