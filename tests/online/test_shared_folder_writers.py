@@ -304,6 +304,24 @@ class SharedFolderWriters(unittest.TestCase):
                 planter.wait(timeout=60)
                 self.assertEqual(tree(self.victims), before, run.stderr)
 
+    def test_download_partial_folder_swapped_during_the_run(self):
+        """In a 2775 folder a member of the group moves voxl download's folder of partial files
+        away once made and links a folder of root's at its name: yt-dlp must neither resume
+        root's file there nor take it away."""
+        self.fresh_work()
+        out = self.shared_folder("group 2775")
+        folder = self.victims / "kept"
+        folder.mkdir()
+        (folder / "talk.mp3.part").write_text("root's own partial file\n")
+        os.chmod(folder / "talk.mp3.part", 0o600)
+        before = tree(self.victims)
+        planter = self.plant_when(out / ".voxl-partial", 'mv "%s" "%s" && ln -s "%s" "%s"' % (
+            out / ".voxl-partial", out / "moved", folder, out / ".voxl-partial"))
+        run = self.voxl("download", self.site.url("talk.mp3"), "-o", str(out))
+        planter.wait(timeout=60)
+        self.assertEqual(tree(self.victims), before, run.stderr)
+
+
     def test_grab_trusts_no_manifest_made_during_the_run(self):
         """A first grab into a shared folder: once the run holds its locks, another user puts
         a manifest of theirs at its name that says the entry is done. The run reads no
