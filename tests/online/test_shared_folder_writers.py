@@ -322,6 +322,20 @@ class SharedFolderWriters(unittest.TestCase):
         self.assertEqual(tree(self.victims), before, run.stderr)
 
 
+    def test_download_archive_that_is_a_second_name_of_roots_file(self):
+        """A hard link at the archive's name to a file of root's (another user can make one
+        wherever hard links are not protected): a regular file of root's, but not the
+        archive; yt-dlp must not append to it."""
+        for kind in FOLDERS:
+            with self.subTest(folder=kind):
+                self.fresh_work()
+                out = self.shared_folder(kind)
+                os.link(self.victim_file(), out / ".voxl-download-archive.txt")
+                before = tree(self.victims)
+                run = self.voxl("download", self.site.url("talk.mp3"), "-o", str(out))
+                self.assertEqual(tree(self.victims), before, run.stderr)
+
+
     def test_grab_trusts_no_manifest_made_during_the_run(self):
         """A first grab into a shared folder: once the run holds its locks, another user puts
         a manifest of theirs at its name that says the entry is done. The run reads no
