@@ -336,6 +336,26 @@ class SharedFolderWriters(unittest.TestCase):
                 self.assertEqual(tree(self.victims), before, run.stderr)
 
 
+    def test_download_reports_no_entry_of_another_user_at_its_final_name(self):
+        """Another user's link to root's file, or FIFO, at the name the media is saved
+        under: voxl download must not report it as the file it fetched (nor record the
+        entry as fetched without a file of root's there)."""
+        for kind in FOLDERS:
+            for plant in ("link", "fifo"):
+                with self.subTest(folder=kind, plant=plant):
+                    self.fresh_work()
+                    out = self.shared_folder(kind)
+                    if plant == "link":
+                        self.plant(out / "talk.mp3", self.victim_file())
+                    else:
+                        os.mkfifo(out / "talk.mp3")
+                        os.chown(out / "talk.mp3", OTHER_UID, SHARED_GID)
+                    run = self.voxl("download", self.site.url("talk.mp3"), "-o", str(out))
+                    info = (out / "talk.mp3").lstat()
+                    if str(out / "talk.mp3") in run.stdout.splitlines():
+                        self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0, run.stderr)
+
+
     def test_grab_trusts_no_manifest_made_during_the_run(self):
         """A first grab into a shared folder: once the run holds its locks, another user puts
         a manifest of theirs at its name that says the entry is done. The run reads no
