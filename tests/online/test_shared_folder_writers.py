@@ -396,6 +396,35 @@ class SharedFolderWriters(unittest.TestCase):
             self.assertFalse(folder.lstat().st_mode & 0o022, folder)
 
 
+    def test_an_output_folder_named_inside_a_shared_folder_is_no_link_of_another_user(self):
+        """Root names an output folder inside a shared one (`-o shared/results`, as one names
+        /tmp/results), where uid 4343 has put a link at that name to a folder of root's that
+        holds files at the names the writer uses: each writer refuses the link, or follows
+        it only when root made it; root's folder keeps every file as it was."""
+        cases = [
+            ("transcribe", lambda results: ["-y", "transcribe", str(self.speech), "-f", "text", "-o", results],
+             ["shared_folder_talk.txt"]),
+            ("grab", lambda results: ["-y", "grab", self.site.url("talk.mp3"), "-o", results, "--sleep", "0", "--no-subs"],
+             ["talk.md", "manifest.jsonl", "_raw/talk/notes.txt"]),
+            ("download", lambda results: ["download", self.site.url("talk.mp3"), "-o", results], ["talk.mp3"]),
+            ("ocr", lambda results: ["ocr", str(self.work / "page.png"), "-o", results], ["page.txt", "manifest.jsonl"]),
+        ]
+        for kind in FOLDERS:
+            for name, command, kept in cases:
+                with self.subTest(folder=kind, writer=name):
+                    self.fresh_work()
+                    ocr_fixtures.line_image(self.work / "page.png", "Shared folders keep their files")
+                    out = self.shared_folder(kind)
+                    folder = self.victims / "project"
+                    for file in kept:
+                        (folder / file).parent.mkdir(parents=True, exist_ok=True)
+                        (folder / file).write_text("root's own %s\n" % file)
+                    self.plant(out / "results", folder)
+                    before = tree(self.victims)
+                    run = self.voxl(*command(str(out / "results")))
+                    self.assertEqual(tree(self.victims), before, run.stderr)
+
+
     def test_the_desktops_text_writes_take_no_file_they_do_not_own(self):
         """The desktop's text export (save_file, its dialog answered with the path) and its
         write_text_file command, run as root: at the name lies a regular file of uid 4343's
