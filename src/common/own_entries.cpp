@@ -214,6 +214,16 @@ Result<UniqueFd> make_own_folder(int parent, const std::string& name, const fs::
     return open_child_folder(parent, name, shown, true);
 }
 
+Result<UniqueFd> make_private_folder_at(int parent, const std::string& name, const fs::path& shown) {
+    // Made 0700 so that no umask lets anyone else in for a moment; one that was there is
+    // made 0700 by its descriptor, whatever the umask left it.
+    if (::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST) return make_error(cannot("create", shown, errno));
+    Result<UniqueFd> folder = open_child_folder(parent, name, shown, true);
+    if (!folder) return folder;
+    if (::fchmod(folder.value().get(), 0700) != 0) return make_error(cannot("protect", shown, errno));
+    return folder;
+}
+
 Result<UniqueFd> open_own_file(int folder, const std::string& name, const fs::path& shown, bool create, unsigned mode,
                                bool* missing) {
     if (missing) *missing = false;

@@ -39,6 +39,10 @@ Result<UniqueFd> open_folder_below(int base, const std::filesystem::path& base_s
 // opened without following a link; it must be a folder of ours.
 Result<UniqueFd> make_own_folder(int parent, const std::string& name, const std::filesystem::path& shown);
 
+// The same for a folder of the running user's alone (mode 0700, whatever the umask; an
+// existing one is set to it): scratch space in a folder others may write.
+Result<UniqueFd> make_private_folder_at(int parent, const std::string& name, const std::filesystem::path& shown);
+
 // The regular file `name` of `folder`, opened for reading (enough to lock it) without
 // following a link and without waiting on a FIFO, created (mode `mode` less
 // the umask) when missing and `create` is set; one that was there must be ours. A

@@ -428,7 +428,7 @@ int cmd_grab(const std::vector<std::string>& words, const GlobalOptions& globals
     }
     options.output_dir = output_dir.value().get();
     options.raw_folder = options.output_folder / "_raw";
-    auto raw_dir = voxloom::files::make_own_folder(options.output_dir, "_raw", options.raw_folder);
+    auto raw_dir = voxloom::files::make_private_folder_at(options.output_dir, "_raw", options.raw_folder);
     if (raw_dir) options.raw_dir = raw_dir.value().get();
     else options.raw_problem = raw_dir.error();  // shown per entry, as each one needs the folder
     const fs::path manifest = option_value(args, "manifest").value_or((options.output_folder / "manifest.jsonl").string());

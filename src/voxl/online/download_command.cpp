@@ -136,11 +136,9 @@ voxloom::Result<PreparedOutput> prepare_output(const ParsedArgs& parsed, const D
     }
     auto folder = voxloom::files::open_folder(output);
     if (!folder) return voxloom::make_error(folder.error());
-    auto partial = voxloom::files::make_own_folder(folder.value().get(), kPartialFolderName, output / kPartialFolderName);
+    auto partial =
+        voxloom::files::make_private_folder_at(folder.value().get(), kPartialFolderName, output / kPartialFolderName);
     if (!partial) return voxloom::make_error(partial.error());
-    if (::fchmod(partial.value().get(), 0700) != 0)
-        return voxloom::make_error("cannot protect " + (output / kPartialFolderName).string() + ": " +
-                                   voxloom::os_error_text(errno));
     if (auto copied = voxloom::files::write_atomic_at(partial.value().get(), kArchiveName, archived, 0600); !copied)
         return voxloom::make_error("cannot write " + (output / kPartialFolderName / kArchiveName).string() + ": " +
                                    copied.error());
