@@ -149,7 +149,7 @@ public:
             return kExitFailure;
         }
 
-        records_ = load_manifest_at(manifest_file_.folder.get(), manifest_file_.name);
+        records_ = load_manifest_at(manifest_file_.folder.get(), manifest_file_.name, manifest_file_.file);
         if (!records_.empty() && !globals_.quiet)
             eprint_line("voxl: resuming from " + manifest_.string() + " (" + std::to_string(records_.size()) +
                         " recorded url(s))");
