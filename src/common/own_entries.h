@@ -58,6 +58,12 @@ Result<UniqueFd> open_own_file(int folder, const std::string& name, const std::f
 // the caller names them.
 Result<std::filesystem::path> follow_own_links(const std::filesystem::path& path);
 
+// The output folder a program writes into, as the user names it: made with its parents
+// when missing, and given back with the links at its last component followed while they
+// are the running user's own (follow_own_links). A link another user put at that name, in
+// a folder both may write, is refused, as is an entry that is not a folder.
+Result<std::filesystem::path> make_output_folder(const std::filesystem::path& folder);
+
 // Whether `folder` holds an entry of any kind named `name` (a link counts, unfollowed).
 bool has_entry(int folder, const std::string& name);
 

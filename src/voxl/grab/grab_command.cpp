@@ -413,15 +413,15 @@ int cmd_grab(const std::vector<std::string>& words, const GlobalOptions& globals
 
     options.output_folder = option_value(args, "output").value_or("transcripts");
     std::error_code ec;
-    fs::create_directories(options.output_folder, ec);
-    if (ec) {
-        print_error("cannot create output dir " + options.output_folder.string() + ": " + voxloom::os_error_text(ec));
+    auto output_folder = voxloom::files::make_output_folder(options.output_folder);
+    if (!output_folder) {
+        print_error(output_folder.error());
         return kExitFailure;
     }
     // The output folder is opened once, as the user names it; everything the run makes in
     // it is made relative to it, following no link, and "_raw" must be a folder of ours
     // (other users may write to the folder too).
-    auto output_dir = voxloom::files::open_folder(options.output_folder);
+    auto output_dir = voxloom::files::open_folder(output_folder.value());
     if (!output_dir) {
         print_error(output_dir.error());
         return kExitFailure;

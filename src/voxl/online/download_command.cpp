@@ -219,10 +219,8 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
     plan.list = has_flag(args, "list");
     plan.output = option_value(args, "output").value_or(".");
     if (!plan.list) {
-        std::error_code ec;
-        fs::create_directories(plan.output, ec);
-        if (ec) {
-            print_error("cannot create output dir " + plan.output + ": " + voxloom::os_error_text(ec));
+        if (auto output = voxloom::files::make_output_folder(plan.output); !output) {
+            print_error(output.error());
             return kExitFailure;
         }
         if (option_value(args, "audio-format")) {

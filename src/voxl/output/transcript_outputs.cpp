@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "common/own_entries.h"
 #include "common/files.h"
 #include "common/os_error.h"
 #include "common/text.h"
@@ -99,9 +100,7 @@ voxloom::Status write_transcript_outputs(const TranscriptDocument& document, con
     print_stdout_exact(plan.value().stdout_text);
     if (plan.value().files.empty()) return {};
     if (const auto& folder = plan.value().folder) {
-        std::error_code ec;
-        fs::create_directories(*folder, ec);
-        if (ec) return voxloom::make_error("cannot create " + folder->string() + ": " + voxloom::os_error_text(ec));
+        if (auto made = voxloom::files::make_output_folder(*folder); !made) return voxloom::make_error(made.error());
     }
     for (const PlannedFile& file : plan.value().files) {
         const voxloom::Status written = voxloom::files::write_atomic(file.path, file.content);
