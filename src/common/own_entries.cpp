@@ -180,10 +180,6 @@ std::optional<std::string> entry_refusal(const struct stat& info, EntryKind kind
     if (auto refused = kind_refusal(info, kind, shown)) return refused;
     if (info.st_uid != ::geteuid())
         return refusing(shown, "it belongs to another user (uid " + std::to_string(info.st_uid) + ")");
-    // A second name of a file may be another user's doing (wherever hard links are not
-    // protected): the file would not be the one at this name alone.
-    if (kind == EntryKind::File && info.st_nlink > 1)
-        return refusing(shown, "it has other names (" + std::to_string(info.st_nlink) + " links)");
     return std::nullopt;
 }
 

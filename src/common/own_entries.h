@@ -6,7 +6,6 @@
 //   "refusing PATH: it is a symbolic link"
 //   "refusing PATH: it is not a regular file" / "... it is not a folder"
 //   "refusing PATH: it belongs to another user (uid N)"
-//   "refusing PATH: it has other names (N links)" (a regular file)
 // Failures of the system are "cannot ACTION PATH: the system's error".
 #include <sys/stat.h>
 

@@ -122,6 +122,11 @@ voxloom::Result<PreparedOutput> prepare_output(const ParsedArgs& parsed, const D
             return voxloom::make_error("cannot read " + archive_file.value().string() + ": " + voxloom::os_error_text(errno));
         if (auto refused = voxloom::files::entry_refusal(info, voxloom::files::EntryKind::File, archive_file.value()))
             return voxloom::make_error(*refused);
+        // A second name of a file may be another user's doing (wherever hard links are not
+        // protected): the archive would be a file of the user's that is no archive.
+        if (info.st_nlink > 1)
+            return voxloom::make_error("refusing " + archive_file.value().string() + ": it has other names (" +
+                                       std::to_string(info.st_nlink) + " links)");
         int error = 0;
         auto content = voxloom::files::read_all_of(std::move(archive), &error);
         if (!content)
