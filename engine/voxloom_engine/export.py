@@ -74,15 +74,19 @@ def _title(default_filename):
 
 
 def _write_atomically(path, write):
-    """write(tmp_path) fills a temporary file beside path, which then takes its name."""
+    """write(out) fills a temporary file beside path, open as the binary file object out,
+    which then takes its name. The file is written and its mode set only through the
+    descriptor mkstemp opened: in a folder others may write, its name may be taken over
+    by another user's link at any moment, and nothing follows the name before the rename."""
     folder = os.path.dirname(os.path.abspath(path))
     if not os.path.isdir(folder):
         raise ExportError("Folder does not exist: %s" % folder)
     fd, tmp = tempfile.mkstemp(prefix=".voxloom-export-", dir=folder)
-    os.close(fd)
     try:
-        write(tmp)
-        os.chmod(tmp, 0o644)
+        with os.fdopen(fd, "wb") as out:
+            write(out)
+            out.flush()
+            os.fchmod(out.fileno(), 0o644)
         os.replace(tmp, path)
     except BaseException:
         try:
@@ -92,7 +96,7 @@ def _write_atomically(path, write):
         raise
 
 
-def _write_docx(path, title, body):
+def _write_docx(out, title, body):
     import docx
     from docx.oxml.ns import qn
 
@@ -104,7 +108,7 @@ def _write_docx(path, title, body):
         document.add_heading(title, level=1)
     for line in body.split("\n"):
         document.add_paragraph(line)
-    document.save(path)
+    document.save(out)
 
 
 def _pdf_font():
@@ -124,7 +128,7 @@ def _pdf_font():
     return PDF_FONT_NAME
 
 
-def _write_pdf(path, title, body):
+def _write_pdf(out, title, body):
     from reportlab.lib.pagesizes import A4
     from reportlab.lib.styles import ParagraphStyle
     from reportlab.lib.units import mm
@@ -146,14 +150,13 @@ def _write_pdf(path, title, body):
         story.append(Paragraph(escape(line).replace("  ", " &nbsp;"), style))
     if not story:
         story.append(Spacer(1, 8))
-    document = SimpleDocTemplate(path, pagesize=A4, leftMargin=20 * mm, rightMargin=20 * mm,
+    document = SimpleDocTemplate(out, pagesize=A4, leftMargin=20 * mm, rightMargin=20 * mm,
                                  topMargin=20 * mm, bottomMargin=20 * mm, title=title or "Transcript")
     document.build(story)
 
 
-def _write_text(path, _title_unused, body):
-    with open(path, "w", encoding="utf-8", errors="replace", newline="") as out:
-        out.write(body)
+def _write_text(out, _title_unused, body):
+    out.write(body.encode("utf-8", errors="replace"))
 
 
 _WRITERS = {"docx": _write_docx, "pdf": _write_pdf}
@@ -183,7 +186,7 @@ def export_document(fmt, file_path, content, segments, default_filename=""):
         body = clean_text(body.replace("\r\n", "\n").replace("\r", "\n"))
     path = target_path(file_path, fmt)
     try:
-        _write_atomically(path, lambda tmp: writer(tmp, _title(default_filename), body))
+        _write_atomically(path, lambda out: writer(out, _title(default_filename), body))
     except ExportError:
         raise
     except OSError as exc:

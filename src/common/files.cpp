@@ -54,6 +54,10 @@ std::optional<std::string> read_all(const fs::path& path, int* error_out) {
     return read_and_close(fd, error_out);
 }
 
+std::optional<std::string> read_all_of(UniqueFd file, int* error_out) {
+    return read_and_close(file.release(), error_out);
+}
+
 std::optional<std::string> read_all_at(int folder, const std::string& name, int* error_out) {
     if (name.find('\0') != std::string::npos) return read_failed(EINVAL, error_out);
     const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

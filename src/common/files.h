@@ -32,6 +32,10 @@ std::optional<std::string> read_all(const fs::path& path, int* error_out = nullp
 // following a link (ELOOP) and never waiting on a FIFO; another kind of entry is EINVAL.
 std::optional<std::string> read_all_at(int folder, const std::string& name, int* error_out = nullptr);
 
+// The rest of the open file `file`, which is closed then (a file opened and checked by
+// the caller, read through the very descriptor that was checked).
+std::optional<std::string> read_all_of(UniqueFd file, int* error_out = nullptr);
+
 // Writes `content` to a temporary file beside `path`, flushes it and renames it over
 // `path`. `mode` is the new file's permission bits. The error text is the system's
 // ("Permission denied (os error 13)"); callers wrap it in their own message.

@@ -191,6 +191,28 @@ Result<UniqueFd> make_own_folder(int parent, const std::string& name, const fs::
     return open_child_folder(parent, name, shown, true);
 }
 
+Result<fs::path> make_output_folder(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);  // a link at the end is left as it is, and looked at next
+    if (ec) return make_error(cannot("create", folder, ec.value()));
+    auto followed = follow_own_links(folder);
+    if (!followed) return followed;
+    struct stat info {};
+    if (::stat(followed.value().c_str(), &info) != 0) return make_error(cannot("open", folder, errno));
+    if (!S_ISDIR(info.st_mode)) return make_error(refusing(folder, "it is not a folder"));
+    return followed;
+}
+
+Result<UniqueFd> make_private_folder_at(int parent, const std::string& name, const fs::path& shown) {
+    // Made 0700 so that no umask lets anyone else in for a moment; one that was there is
+    // made 0700 by its descriptor, whatever the umask left it.
+    if (::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST) return make_error(cannot("create", shown, errno));
+    Result<UniqueFd> folder = open_child_folder(parent, name, shown, true);
+    if (!folder) return folder;
+    if (::fchmod(folder.value().get(), 0700) != 0) return make_error(cannot("protect", shown, errno));
+    return folder;
+}
+
 Result<UniqueFd> open_own_file(int folder, const std::string& name, const fs::path& shown, bool create, unsigned mode,
                                bool* missing) {
     if (missing) *missing = false;

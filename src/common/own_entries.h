@@ -39,6 +39,10 @@ Result<UniqueFd> open_folder_below(int base, const std::filesystem::path& base_s
 // opened without following a link; it must be a folder of ours.
 Result<UniqueFd> make_own_folder(int parent, const std::string& name, const std::filesystem::path& shown);
 
+// The same for a folder of the running user's alone (mode 0700, whatever the umask; an
+// existing one is set to it): scratch space in a folder others may write.
+Result<UniqueFd> make_private_folder_at(int parent, const std::string& name, const std::filesystem::path& shown);
+
 // The regular file `name` of `folder`, opened for reading (enough to lock it) without
 // following a link and without waiting on a FIFO, created (mode `mode` less
 // the umask) when missing and `create` is set; one that was there must be ours. A
@@ -62,6 +66,12 @@ Result<std::vector<std::string>> names_in(int folder, const std::filesystem::pat
 // was opened is found at its new place. Nothing when the system cannot say (a folder
 // removed meanwhile). For a program that can only be given a path.
 std::optional<std::filesystem::path> current_path_of(int folder);
+
+// The output folder a program writes into, as the user names it: made with its parents
+// when missing, and given back with the links at its last component followed while they
+// are the running user's own (follow_own_links). A link another user put at that name, in
+// a folder both may write, is refused, as is an entry that is not a folder.
+Result<std::filesystem::path> make_output_folder(const std::filesystem::path& folder);
 
 // Whether `folder` holds an entry of any kind named `name` (a link counts, unfollowed).
 bool has_entry(int folder, const std::string& name);

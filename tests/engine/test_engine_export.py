@@ -1,5 +1,6 @@
 """DOCX and PDF export through the real engine, read back with python-docx and pdftotext."""
 
+import os
 import shutil
 import subprocess
 import tempfile
@@ -92,6 +93,56 @@ class ExportTest(support.EngineTestCase):
                 self.assertIn(text, reply["error"])
         self.assertFalse((self.folder / "x.exe").exists())
         self.assertEqual([p.name for p in self.folder.glob(".voxloom-export-*")], [])
+
+
+    def test_a_group_member_swapping_the_temporary_file_reaches_no_file_of_roots(self):
+        """Root exports into a folder of mode 2775 whose group uid 4343 belongs to (no sticky
+        bit: a member may remove root's entries there). The member swaps each temporary
+        file it sees for a link to root's 0600 file: nothing is written or changed through it."""
+        if os.geteuid() != 0:
+            raise AssertionError("this test plants files as another user, which needs root (CI runs as root)")
+        place = Path(tempfile.mkdtemp(prefix="voxloom-export-shared-"))
+        self.addCleanup(shutil.rmtree, place, ignore_errors=True)
+        os.chmod(place, 0o755)
+        shared = place / "shared"
+        shared.mkdir()
+        os.chown(shared, 0, 4444)
+        os.chmod(shared, 0o2775)
+        victim = place / "precious.conf"
+        victim.write_text("secret\n")
+        os.chmod(victim, 0o600)
+        swapper = subprocess.Popen(
+            ["setpriv", "--reuid=4343", "--regid=4444", "--clear-groups", "/usr/bin/python3", "-c", SWAPPER,
+             str(shared), str(victim)], stdout=subprocess.PIPE, text=True)
+        self.addCleanup(swapper.kill)
+        for attempt in range(10):
+            for fmt in ("pdf", "docx"):
+                self.engine.request("export", format=fmt, file_path=str(shared / ("talk-%d.%s" % (attempt, fmt))),
+                                    content=CONTENT, segments=[], default_filename="talk")
+        swapper.kill()
+        swapped = swapper.communicate()[0]
+        info = victim.stat()
+        self.assertEqual((victim.read_bytes()[:16], oct(info.st_mode & 0o777), info.st_uid), (b"secret\n", "0o600", 0),
+                         swapped)
+
+
+# Another user's watcher: each temporary export file it sees is replaced by a link to argv[2].
+SWAPPER = """
+import os, sys
+folder, victim = sys.argv[1], sys.argv[2]
+swapped = set()
+while True:
+    for name in os.listdir(folder):
+        if name.startswith(".voxloom-export-") and name not in swapped:
+            swapped.add(name)
+            path = os.path.join(folder, name)
+            try:
+                os.unlink(path)
+                os.symlink(victim, path)
+                print("swapped", name, flush=True)
+            except OSError:
+                pass
+"""
 
 
 if __name__ == "__main__":

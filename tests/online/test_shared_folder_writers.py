@@ -308,5 +308,243 @@ class SharedFolderWriters(unittest.TestCase):
                 self.assertEqual(tree(self.victims), before)
 
 
+    # ------------------------------------------------------------------ plants made during the run
+
+    def plant_when(self, appears, script):
+        """Runs `script` (bash) as uid 4343 as soon as the path `appears` exists: another
+        user who watches the folder and plants once the run has looked at it."""
+        watcher = "while [ ! -e \"$1\" ]; do sleep 0.005; done\n" + script
+        planter = subprocess.Popen(["setpriv", "--reuid=%d" % OTHER_UID, "--regid=%d" % SHARED_GID, "--clear-groups",
+                                    "bash", "-c", watcher, "plant", str(appears)], cwd=self.work)
+        self.addCleanup(planter.kill)
+        return planter
+
+    def test_download_partial_files_of_a_relative_output_folder(self):
+        """`-o out` as the user types it: the partial files must still go to the folder of
+        root's alone, not to a folder another user made beforehand at a name beside it."""
+        for kind in FOLDERS:
+            with self.subTest(folder=kind):
+                self.fresh_work()
+                out = self.shared_folder(kind)
+                victim = self.victim_file()
+                theirs = out / "out" / ".voxl-partial"
+                theirs.mkdir(parents=True)
+                for folder in (out / "out", theirs):
+                    os.chown(folder, OTHER_UID, SHARED_GID)
+                    os.chmod(folder, 0o777)
+                self.plant(theirs / "talk.mp3.part", victim)
+                before = tree(self.victims)
+                run = self.voxl("download", self.site.url("talk.mp3"), "-o", "out")
+                self.assertEqual(tree(self.victims), before, run.stderr)
+                info = (out / "talk.mp3").lstat()
+                self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0, run.stderr)
+
+    def test_download_archive_linked_during_the_run(self):
+        """The archive yt-dlp appends to is another user's link by the time yt-dlp opens it."""
+        for kind in FOLDERS:
+            with self.subTest(folder=kind):
+                self.fresh_work()
+                out = self.shared_folder(kind)
+                victim = self.victim_file()
+                before = tree(self.victims)
+                planter = self.plant_when(out / ".voxl-partial",
+                                          'ln -s "%s" "%s"' % (victim, out / ".voxl-download-archive.txt"))
+                run = self.voxl("download", self.site.url("talk.mp3"), "-o", str(out))
+                planter.wait(timeout=60)
+                self.assertEqual(tree(self.victims), before, run.stderr)
+
+    def test_download_partial_folder_swapped_during_the_run(self):
+        """In a 2775 folder a member of the group moves voxl download's folder of partial files
+        away once made and links a folder of root's at its name: yt-dlp must neither resume
+        root's file there nor take it away."""
+        self.fresh_work()
+        out = self.shared_folder("group 2775")
+        folder = self.victims / "kept"
+        folder.mkdir()
+        (folder / "talk.mp3.part").write_text("root's own partial file\n")
+        os.chmod(folder / "talk.mp3.part", 0o600)
+        before = tree(self.victims)
+        planter = self.plant_when(out / ".voxl-partial", 'mv "%s" "%s" && ln -s "%s" "%s"' % (
+            out / ".voxl-partial", out / "moved", folder, out / ".voxl-partial"))
+        run = self.voxl("download", self.site.url("talk.mp3"), "-o", str(out))
+        planter.wait(timeout=60)
+        self.assertEqual(tree(self.victims), before, run.stderr)
+
+
+    def test_download_archive_that_is_a_second_name_of_roots_file(self):
+        """A hard link at the archive's name to a file of root's (another user can make one
+        wherever hard links are not protected): a regular file of root's, but not the
+        archive; yt-dlp must not append to it."""
+        for kind in FOLDERS:
+            with self.subTest(folder=kind):
+                self.fresh_work()
+                out = self.shared_folder(kind)
+                os.link(self.victim_file(), out / ".voxl-download-archive.txt")
+                before = tree(self.victims)
+                run = self.voxl("download", self.site.url("talk.mp3"), "-o", str(out))
+                self.assertEqual(tree(self.victims), before, run.stderr)
+
+
+    def test_download_reports_no_entry_of_another_user_at_its_final_name(self):
+        """Another user's link to root's file, or FIFO, at the name the media is saved
+        under: voxl download must not report it as the file it fetched (nor record the
+        entry as fetched without a file of root's there)."""
+        for kind in FOLDERS:
+            for plant in ("link", "fifo"):
+                with self.subTest(folder=kind, plant=plant):
+                    self.fresh_work()
+                    out = self.shared_folder(kind)
+                    if plant == "link":
+                        self.plant(out / "talk.mp3", self.victim_file())
+                    else:
+                        os.mkfifo(out / "talk.mp3")
+                        os.chown(out / "talk.mp3", OTHER_UID, SHARED_GID)
+                    run = self.voxl("download", self.site.url("talk.mp3"), "-o", str(out))
+                    info = (out / "talk.mp3").lstat()
+                    if str(out / "talk.mp3") in run.stdout.splitlines():
+                        self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0, run.stderr)
+
+
+    def test_grab_trusts_no_manifest_made_during_the_run(self):
+        """A first grab into a shared folder: once the run holds its locks, another user puts
+        a manifest of theirs at its name that says the entry is done. The run reads no
+        manifest that is not its own, does the entry and records its own files."""
+        for kind in FOLDERS:
+            with self.subTest(folder=kind):
+                self.fresh_work()
+                out = self.shared_folder(kind)
+                talk = self.site.url("talk.mp3")
+                forged = ('{"url":"%s","id":"talk","title":"talk","channel":"","site":"","duration":0.0,'
+                          '"published_at":"","status":"done","subs_source":"asr","md":"/planted/by/them.md",'
+                          '"srt":"","attempts":1,"error_code":"","error":"","updated_at":"2026-01-01T00:00:00Z"}'
+                          % talk)
+                planter = self.plant_when(out / ".voxl-grab.lock",
+                                          "printf '%%s\\n' '%s' > \"%s\"" % (forged, out / "manifest.jsonl"))
+                run = self.voxl("-y", "grab", talk, "-o", str(out), "--sleep", "0", "--no-subs")
+                planter.wait(timeout=60)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertNotIn("/planted/by/them.md", run.stdout + (out / "manifest.jsonl").read_text())
+                self.assertTrue((out / "talk.md").is_file(), run.stderr)
+
+
+    def test_grab_under_a_group_umask_keeps_its_scratch_folders_to_itself(self):
+        """Root works with umask 002, as members of a group do in the group's 2775 folder:
+        an entry's scratch folder in _raw must still be no folder the group may write, or a
+        member plants a link at the archive yt-dlp appends to there once the folder is made."""
+        self.fresh_work()
+        out = self.shared_folder("group 2775")
+        victim = self.victim_file()
+        before = tree(self.victims)
+        planter = self.plant_when(out / "_raw" / "talk", 'ln -s "%s" "%s"' % (victim, out / "_raw" / "talk" / ".archive.txt"))
+        run = subprocess.run([str(VOXL), "-y", "grab", self.site.url("talk.mp3"), "-o", str(out), "--sleep", "0",
+                              "--no-subs"], capture_output=True, text=True, env=self.env, cwd=self.work, timeout=900,
+                             preexec_fn=lambda: os.umask(0o002))
+        planter.kill()
+        self.assertEqual(tree(self.victims), before, run.stderr)
+        for folder in (out / "_raw", out / "_raw" / "talk"):
+            self.assertFalse(folder.lstat().st_mode & 0o022, folder)
+
+
+    def test_an_output_folder_named_inside_a_shared_folder_is_no_link_of_another_user(self):
+        """Root names an output folder inside a shared one (`-o shared/results`, as one names
+        /tmp/results), where uid 4343 has put a link at that name to a folder of root's that
+        holds files at the names the writer uses: each writer refuses the link, or follows
+        it only when root made it; root's folder keeps every file as it was."""
+        cases = [
+            ("transcribe", lambda results: ["-y", "transcribe", str(self.speech), "-f", "text", "-o", results],
+             ["shared_folder_talk.txt"]),
+            ("grab", lambda results: ["-y", "grab", self.site.url("talk.mp3"), "-o", results, "--sleep", "0", "--no-subs"],
+             ["talk.md", "manifest.jsonl", "_raw/talk/notes.txt"]),
+            ("download", lambda results: ["download", self.site.url("talk.mp3"), "-o", results], ["talk.mp3"]),
+            ("ocr", lambda results: ["ocr", str(self.work / "page.png"), "-o", results], ["page.txt", "manifest.jsonl"]),
+        ]
+        for kind in FOLDERS:
+            for name, command, kept in cases:
+                with self.subTest(folder=kind, writer=name):
+                    self.fresh_work()
+                    ocr_fixtures.line_image(self.work / "page.png", "Shared folders keep their files")
+                    out = self.shared_folder(kind)
+                    folder = self.victims / "project"
+                    for file in kept:
+                        (folder / file).parent.mkdir(parents=True, exist_ok=True)
+                        (folder / file).write_text("root's own %s\n" % file)
+                    self.plant(out / "results", folder)
+                    before = tree(self.victims)
+                    run = self.voxl(*command(str(out / "results")))
+                    self.assertEqual(tree(self.victims), before, run.stderr)
+
+
+    def test_the_desktops_text_writes_take_no_file_they_do_not_own(self):
+        """The desktop's text export (save_file, its dialog answered with the path) and its
+        write_text_file command, run as root: at the name lies a regular file of uid 4343's
+        (mode 0666), or a second name of a file of root's (a hard link, which another user
+        can make wherever hard links are not protected). Neither file is written: root's
+        text never lands in a file another user owns, and root's file keeps its bytes."""
+        cmd = BUILD_DIR / "voxloom-cmd"
+        for kind in FOLDERS:
+            for writer in ("save_file", "write_text_file"):
+                self.fresh_work()
+                out = self.shared_folder(kind)
+                theirs, hard = out / "theirs.txt", out / "hard.txt"
+                theirs.write_text("theirs\n")
+                os.chown(theirs, OTHER_UID, SHARED_GID)
+                os.chmod(theirs, 0o666)
+                os.link(self.victim_file(), hard)
+                before = tree(self.victims)
+                for target in (theirs, hard):
+                    with self.subTest(folder=kind, writer=writer, plant=target.name):
+                        if writer == "save_file":
+                            calls = [{"dialog_answers": [str(target)]},
+                                     {"cmd": "save_file", "args": {"content": "root's transcript\n", "format_name": "txt",
+                                                                   "default_filename": "talk.txt"}}]
+                        else:
+                            calls = [{"cmd": "write_text_file",
+                                      "args": {"path": str(target), "content": "root's transcript\n"}}]
+                        subprocess.run([str(cmd)], input="".join(json.dumps(c) + "\n" for c in calls), text=True,
+                                       capture_output=True, env=dict(self.env, XDG_CONFIG_HOME=str(self.work / "config")),
+                                       cwd=self.work, timeout=120)
+                        info = target.lstat()
+                        if info.st_uid == OTHER_UID:
+                            self.assertEqual(target.read_text(), "theirs\n")
+                        self.assertEqual(tree(self.victims), before)
+
+
+    def test_a_link_downloads_folder_swapped_during_the_run(self):
+        """The desktop's link download into a save folder of mode 2775 (no sticky bit): once
+        the media's folder is made, a member of the group moves it away and puts a link to a
+        folder of root's at its name. yt-dlp must write nothing into root's folder."""
+        self.fresh_work()
+        home = self.work / "home"
+        home.mkdir()
+        save = home / "Downloads"
+        save.mkdir()
+        os.chown(save, 0, SHARED_GID)
+        os.chmod(save, 0o2775)
+        folder = self.victims / "kept"
+        folder.mkdir()
+        (folder / "precious.txt").write_text("kept\n")
+        before = tree(self.victims)
+        planter = self.plant_when(save / "talk", 'mv "%s" "%s" && ln -s "%s" "%s"' % (save / "talk", save / "talk.moved",
+                                                                                   folder, save / "talk"))
+        port = ReservedPort()
+        self.addCleanup(port.close)
+        env = dict(self.env, HOME=str(home), XDG_CONFIG_HOME=str(home / "config"), XDG_DATA_HOME=str(home / "data"),
+                   VOXLOOM_ENGINE_PORT=str(port.port))
+        env.pop("VOXLOOM_CONFIG_DIR", None)
+        env.pop("VOXLOOM_COOKIES_FROM_BROWSER", None)
+        harness = Harness(env)
+        self.addCleanup(harness.close)
+        task = harness.ok("download_url", url=self.site.url("talk.mp3"), save_path=str(save), audio_only=False)["task_id"]
+        deadline = time.monotonic() + 300
+        while True:
+            result = harness.ok("get_download_result", task_id=task)
+            if result["done"] or time.monotonic() > deadline:
+                break
+            time.sleep(0.5)
+        planter.wait(timeout=60)
+        self.assertTrue(result["done"], "the download never finished")
+        self.assertEqual(tree(self.victims), before, result)
+
+
 if __name__ == "__main__":
     unittest.main()

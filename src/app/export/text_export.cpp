@@ -53,22 +53,6 @@ const ExportFormat* find_format(const std::string& format_name) {
     return nullptr;
 }
 
-// Creates or truncates a regular file and writes the bytes as they are. Never waits on a
-// FIFO, never writes into a device, and a link as the last component is not opened.
-Status write_regular_file(const fs::path& path, std::string_view bytes) {
-    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
-    UniqueFd fd(::open(path.c_str(), flags, 0666));
-    if (!fd) return make_error(os_error_text(errno));
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return make_error(os_error_text(errno));
-    if (!S_ISREG(st.st_mode)) return make_error(os_error_text(EINVAL));
-    // O_NONBLOCK only keeps the open from waiting on a FIFO: a regular file never answers
-    // a write with EAGAIN.
-    if (Status written = files::write_all(fd.get(), bytes); !written) return written;
-    if (::close(fd.release()) != 0) return make_error(os_error_text(errno));
-    return {};
-}
-
 // Logs a failed save and hands its reason to the caller; nothing for the command to answer.
 std::nullopt_t save_failed(std::string* failure, const std::string& log_line, const std::string& reason) {
     log::error(log::kAppTarget, log_line);
@@ -182,7 +166,9 @@ std::optional<std::string> save_file(Host& host, const SaveFileRequest& request,
     // the dialog showed it; one another user put into a folder both may write is refused.
     auto target = files::follow_own_links(chosen);
     if (!target) return save_failed(failure, "Failed to write file: " + target.error(), target.error());
-    if (Status written = write_regular_file(target.value(), request.content); !written)
+    // A new file takes the name: what lies there may be another user's file, or a second
+    // name of a file they cannot write themselves, and is never opened.
+    if (Status written = files::write_atomic(target.value(), request.content); !written)
         return save_failed(failure, "Failed to write file: " + written.error(), chosen + ": " + written.error());
     return chosen;
 }
@@ -195,7 +181,7 @@ bool write_text_file(const std::string& path, const std::string& content) {
     const fs::path target(path);
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);  // the write decides
-    return write_regular_file(target, content).ok();
+    return files::write_atomic(target, content).ok();
 }
 
 }  // namespace voxloom::app

@@ -149,7 +149,7 @@ public:
             return kExitFailure;
         }
 
-        records_ = load_manifest_at(manifest_file_.folder.get(), manifest_file_.name);
+        records_ = load_manifest_at(manifest_file_.folder.get(), manifest_file_.name, manifest_file_.file);
         if (!records_.empty() && !globals_.quiet)
             eprint_line("voxl: resuming from " + manifest_.string() + " (" + std::to_string(records_.size()) +
                         " recorded url(s))");
@@ -413,22 +413,22 @@ int cmd_grab(const std::vector<std::string>& words, const GlobalOptions& globals
 
     options.output_folder = option_value(args, "output").value_or("transcripts");
     std::error_code ec;
-    fs::create_directories(options.output_folder, ec);
-    if (ec) {
-        print_error("cannot create output dir " + options.output_folder.string() + ": " + voxloom::os_error_text(ec));
+    auto output_folder = voxloom::files::make_output_folder(options.output_folder);
+    if (!output_folder) {
+        print_error(output_folder.error());
         return kExitFailure;
     }
     // The output folder is opened once, as the user names it; everything the run makes in
     // it is made relative to it, following no link, and "_raw" must be a folder of ours
     // (other users may write to the folder too).
-    auto output_dir = voxloom::files::open_folder(options.output_folder);
+    auto output_dir = voxloom::files::open_folder(output_folder.value());
     if (!output_dir) {
         print_error(output_dir.error());
         return kExitFailure;
     }
     options.output_dir = output_dir.value().get();
     options.raw_folder = options.output_folder / "_raw";
-    auto raw_dir = voxloom::files::make_own_folder(options.output_dir, "_raw", options.raw_folder);
+    auto raw_dir = voxloom::files::make_private_folder_at(options.output_dir, "_raw", options.raw_folder);
     if (raw_dir) options.raw_dir = raw_dir.value().get();
     else options.raw_problem = raw_dir.error();  // shown per entry, as each one needs the folder
     const fs::path manifest = option_value(args, "manifest").value_or((options.output_folder / "manifest.jsonl").string());

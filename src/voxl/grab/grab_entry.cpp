@@ -180,7 +180,7 @@ public:
         if (voxloom::files::has_entry(options_.raw_dir, key_))
             if (auto removed = voxloom::files::remove_own_folder(options_.raw_dir, key_, folder_); !removed)
                 return internal(removed.error());
-        auto made = voxloom::files::make_own_folder(options_.raw_dir, key_, folder_);
+        auto made = voxloom::files::make_private_folder_at(options_.raw_dir, key_, folder_);
         if (!made) return internal(made.error());
         entry_dir_ = std::move(made).value();
 

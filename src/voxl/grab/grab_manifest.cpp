@@ -254,8 +254,16 @@ std::vector<GrabRecord> load_manifest(const fs::path& path) {
     return parse_manifest(*content);
 }
 
-std::vector<GrabRecord> load_manifest_at(int folder, const std::string& name) {
-    auto content = voxloom::files::read_all_at(folder, name);
+std::vector<GrabRecord> load_manifest_at(int folder, const std::string& name, const fs::path& shown) {
+    bool missing = false;
+    auto file = voxloom::files::open_own_file(folder, name, shown, false, 0644, &missing);
+    if (!file) {
+        // Made by someone else since the run looked (or unreadable): what it says is not
+        // the user's record, and the run's own manifest takes its name when saved.
+        if (!missing) print_warning("manifest: " + file.error() + "; starting without it");
+        return {};
+    }
+    auto content = voxloom::files::read_all_of(std::move(file).value());
     if (!content) return {};
     return parse_manifest(*content);
 }

@@ -45,8 +45,11 @@ voxloom::Result<GrabRecord> read_grab_record(std::string_view line);
 // The readable records in file order; a missing file gives none. Each unreadable line is
 // skipped with the warning "manifest: ignoring unreadable line ({})".
 std::vector<GrabRecord> load_manifest(const std::filesystem::path& path);
-// The same for the file `name` of the open folder `folder`, opened without following a link.
-std::vector<GrabRecord> load_manifest_at(int folder, const std::string& name);
+// The same for the file `name` of the open folder `folder` (`shown` in messages), opened
+// without following a link. Only a regular file of the running user's with no other name
+// is read: anything else at the name is another user's doing, refused with a warning
+// ("manifest: refusing PATH: ...; starting without it") and read as no records.
+std::vector<GrabRecord> load_manifest_at(int folder, const std::string& name, const std::filesystem::path& shown);
 
 // Writes every record as one line to a temporary file beside the manifest
 // ("<name>.tmp-<pid>-<random>", made anew, never through a link) and renames it over the

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/own_entries.h"
 #include "common/engine_paths.h"
 #include "common/process/child_runner.h"
 #include "common/text.h"
@@ -138,6 +139,10 @@ int cmd_ocr(const std::vector<std::string>& args, const GlobalOptions& globals) 
     }
 
     const std::string output = option_value(parsed, "output").value_or(kDefaultOutput);
+    if (auto folder = voxloom::files::make_output_folder(output); !folder) {
+        print_error(folder.error());
+        return kExitFailure;
+    }
     const fs::path cwd = fs::current_path(ec);
     voxloom::ChildCommand command = voxloom::engine::build_python_command(script.parent_path(), script);
     for (std::string& word : script_arguments(parsed, globals, output, ec ? std::string() : cwd.string()))

@@ -2,14 +2,17 @@
 // output relayed as it comes → summary (or one JSON object) → advice after a failure.
 #include "voxl/online/download_command.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <system_error>
 
 #include "common/download_errors.h"
+#include "common/files.h"
 #include "common/json.h"
 #include "common/os_error.h"
 #include "common/own_entries.h"
@@ -81,26 +84,90 @@ std::string help_text() {
     return out;
 }
 
-// The output folder may be one other users write to as well: the download archive, which
-// yt-dlp appends to, must not be a link of theirs (a link of the user's own leads where the
-// user meant) nor a file of theirs, and the folder of partial files is made ours alone.
-voxloom::Status prepare_output(const ParsedArgs& parsed, const DownloadPlan& plan) {
+// The archive the user names (or the default one in the output folder).
+fs::path archive_path(const ParsedArgs& parsed, const DownloadPlan& plan) {
+    return option_value(parsed, "archive").value_or((fs::path(plan.output) / kArchiveName).string());
+}
+
+// The folder of partial files by its full name: yt-dlp takes a relative temp path as one
+// below the home path, and the folder must be the one prepare_output made.
+fs::path partial_folder(const DownloadPlan& plan) {
+    const fs::path partial = fs::path(plan.output) / kPartialFolderName;
+    std::error_code ec;
+    const fs::path full = fs::absolute(partial, ec);
+    return ec ? partial : full;
+}
+
+// What a download run holds while yt-dlp works: its folder of partial files and the
+// archive it writes back to at the end.
+struct PreparedOutput {
+    voxloom::UniqueFd partial;
+    fs::path archive;
+    std::string archived;  // what the archive held before the run
+};
+
+// The output folder may be one other users write to as well: the download archive must
+// not be a link of theirs (a link of the user's own leads where the user meant), a file of
+// theirs or a second name of another file. yt-dlp appends to a copy of it in the folder of
+// partial files, which is made ours alone; the copy takes the archive's place at the end.
+voxloom::Result<PreparedOutput> prepare_output(const ParsedArgs& parsed, const DownloadPlan& plan) {
     const fs::path output(plan.output);
-    const fs::path archive = option_value(parsed, "archive").value_or((output / kArchiveName).string());
-    auto archive_file = voxloom::files::follow_own_links(archive);
+    auto archive_file = voxloom::files::follow_own_links(archive_path(parsed, plan));
     if (!archive_file) return voxloom::make_error(archive_file.error());
-    struct stat info {};
-    if (::lstat(archive_file.value().c_str(), &info) == 0)
+    std::string archived;
+    if (voxloom::UniqueFd archive(::open(archive_file.value().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        archive) {
+        struct stat info {};
+        if (::fstat(archive.get(), &info) != 0)
+            return voxloom::make_error("cannot read " + archive_file.value().string() + ": " + voxloom::os_error_text(errno));
         if (auto refused = voxloom::files::entry_refusal(info, voxloom::files::EntryKind::File, archive_file.value()))
             return voxloom::make_error(*refused);
+        // A second name of a file may be another user's doing (wherever hard links are not
+        // protected): the archive would be a file of the user's that is no archive.
+        if (info.st_nlink > 1)
+            return voxloom::make_error("refusing " + archive_file.value().string() + ": it has other names (" +
+                                       std::to_string(info.st_nlink) + " links)");
+        int error = 0;
+        auto content = voxloom::files::read_all_of(std::move(archive), &error);
+        if (!content)
+            return voxloom::make_error("cannot read " + archive_file.value().string() + ": " + voxloom::os_error_text(error));
+        archived = std::move(*content);
+    } else if (errno != ENOENT) {
+        struct stat info {};
+        if (::lstat(archive_file.value().c_str(), &info) == 0)
+            if (auto refused = voxloom::files::entry_refusal(info, voxloom::files::EntryKind::File, archive_file.value()))
+                return voxloom::make_error(*refused);
+        return voxloom::make_error("cannot read " + archive_file.value().string() + ": " + voxloom::os_error_text(errno));
+    }
     auto folder = voxloom::files::open_folder(output);
     if (!folder) return voxloom::make_error(folder.error());
-    auto partial = voxloom::files::make_own_folder(folder.value().get(), kPartialFolderName, output / kPartialFolderName);
+    auto partial =
+        voxloom::files::make_private_folder_at(folder.value().get(), kPartialFolderName, output / kPartialFolderName);
     if (!partial) return voxloom::make_error(partial.error());
-    if (::fchmod(partial.value().get(), 0700) != 0)
-        return voxloom::make_error("cannot protect " + (output / kPartialFolderName).string() + ": " +
-                                   voxloom::os_error_text(errno));
-    return {};
+    if (auto copied = voxloom::files::write_atomic_at(partial.value().get(), kArchiveName, archived, 0600); !copied)
+        return voxloom::make_error("cannot write " + (output / kPartialFolderName / kArchiveName).string() + ": " +
+                                   copied.error());
+    return PreparedOutput{std::move(partial.value()), archive_file.value(), std::move(archived)};
+}
+
+// The entries yt-dlp appended to the archive's copy, kept at the archive's name.
+voxloom::Status keep_archive(const PreparedOutput& prepared, const DownloadPlan& plan) {
+    const fs::path copy = fs::path(plan.output) / kPartialFolderName / kArchiveName;
+    int error = 0;
+    auto content = voxloom::files::read_all_at(prepared.partial.get(), kArchiveName, &error);
+    if (!content) return voxloom::make_error("cannot read " + copy.string() + ": " + voxloom::os_error_text(error));
+    if (*content == prepared.archived) return voxloom::Status::success();
+    if (auto written = voxloom::files::write_atomic(prepared.archive, *content); !written)
+        return voxloom::make_error("cannot write " + prepared.archive.string() + ": " + written.error());
+    return voxloom::Status::success();
+}
+
+// Why the file yt-dlp reports as fetched is not one: at its name lies what another user
+// put there (a link, a FIFO, a file of theirs), which yt-dlp took for the finished file.
+std::optional<std::string> not_fetched(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return "cannot read " + path + ": " + voxloom::os_error_text(errno);
+    return voxloom::files::entry_refusal(info, voxloom::files::EntryKind::File, path);
 }
 
 }  // namespace
@@ -112,12 +179,14 @@ std::vector<std::string> download_args(const ParsedArgs& parsed, const DownloadP
         args.insert(args.end(), {"--flat-playlist", "--skip-download", "--print", "%(webpage_url)s\t%(title)j"});
     } else {
         const fs::path output(plan.output);
-        args.insert(args.end(), {"--paths", "home:" + output.string(), "--paths",
-                                 "temp:" + (output / kPartialFolderName).string(), "-o", voxloom::ytdlp_title_template()});
+        const fs::path partial = partial_folder(plan);
+        args.insert(args.end(), {"--paths", "home:" + output.string(), "--paths", "temp:" + partial.string(), "-o",
+                                 voxloom::ytdlp_title_template()});
         const std::vector<std::string> cleaning = voxloom::ytdlp_title_cleaning_args();
         args.insert(args.end(), cleaning.begin(), cleaning.end());
-        const std::string archive = option_value(parsed, "archive").value_or((output / kArchiveName).string());
-        args.insert(args.end(), {"--download-archive", archive, "--parse-metadata", kGenericIdFromLink});
+        // yt-dlp appends to the copy of the archive in the folder of partial files.
+        args.insert(args.end(),
+                    {"--download-archive", (partial / kArchiveName).string(), "--parse-metadata", kGenericIdFromLink});
         args.insert(args.end(), {"-f", has_flag(parsed, "keep-video") ? "bestvideo+bestaudio/best" : "bestaudio/best"});
         args.insert(args.end(), {"--print", "after_move:filepath"});
         args.insert(args.end(), {"--sleep-requests", option_value(parsed, "sleep").value_or("1"), "--retry-sleep", "5"});
@@ -155,10 +224,8 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
     plan.list = has_flag(args, "list");
     plan.output = option_value(args, "output").value_or(".");
     if (!plan.list) {
-        std::error_code ec;
-        fs::create_directories(plan.output, ec);
-        if (ec) {
-            print_error("cannot create output dir " + plan.output + ": " + voxloom::os_error_text(ec));
+        if (auto output = voxloom::files::make_output_folder(plan.output); !output) {
+            print_error(output.error());
             return kExitFailure;
         }
         if (option_value(args, "audio-format")) {
@@ -171,11 +238,15 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
             if (!ffmpeg->on_path) plan.ffmpeg = ffmpeg->path.string();
         }
     }
-    if (!plan.list)
-        if (auto prepared = prepare_output(args, plan); !prepared) {
-            print_error(prepared.error());
+    std::optional<PreparedOutput> prepared;
+    if (!plan.list) {
+        auto made = prepare_output(args, plan);
+        if (!made) {
+            print_error(made.error());
             return kExitFailure;
         }
+        prepared = std::move(made.value());
+    }
     if (!globals.quiet && !globals.json)
         eprint_line(std::string("voxl: yt-dlp ") + (plan.list ? "listing" : "downloading") + " (" +
                     std::to_string(args.positionals.size()) + " url(s))");
@@ -185,11 +256,18 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
     command.args = download_args(args, plan);
     std::vector<std::string> items;
     std::set<std::string> seen_paths;
+    std::size_t refused_items = 0;
     std::vector<std::string> kept_errors;
     voxloom::RunOptions run;
     run.on_stdout_line = [&](std::string_view line) {
         if (voxloom::text::is_blank(line)) return;
         const std::string item = plan.list ? listed_entry(voxloom::text::trim(line)) : std::string(voxloom::text::trim(line));
+        if (!plan.list)
+            if (auto refused = not_fetched(item)) {
+                print_error(*refused);
+                ++refused_items;
+                return;
+            }
         items.push_back(item);
         // yt-dlp keeps a file it finds under the name it wants, reports that file again and
         // records the second entry in the archive as fetched: two entries with the same
@@ -216,7 +294,12 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
         print_error("failed to start yt-dlp: " + voxloom::start_error_cause(result.error(), command.program));
         return kExitFailure;
     }
-    const bool success = result.value().status.success();
+    bool success = result.value().status.success() && refused_items == 0;
+    if (prepared)
+        if (auto kept = keep_archive(*prepared, plan); !kept) {
+            print_error(kept.error());
+            success = false;
+        }
 
     if (globals.json) {
         voxloom::Json summary{{"command", "download"},

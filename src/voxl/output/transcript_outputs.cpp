@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "common/own_entries.h"
 #include "common/files.h"
 #include "common/os_error.h"
 #include "common/text.h"
@@ -100,9 +101,7 @@ voxloom::Status write_transcript_outputs(const TranscriptDocument& document, con
     if (plan.value().files.empty()) return {};
     const bool held = options.output_dir_fd >= 0 && options.output_dir && !options.json;
     if (const auto& folder = plan.value().folder; folder && !held) {
-        std::error_code ec;
-        fs::create_directories(*folder, ec);
-        if (ec) return voxloom::make_error("cannot create " + folder->string() + ": " + voxloom::os_error_text(ec));
+        if (auto made = voxloom::files::make_output_folder(*folder); !made) return voxloom::make_error(made.error());
     }
     for (const PlannedFile& file : plan.value().files) {
         const voxloom::Status written =

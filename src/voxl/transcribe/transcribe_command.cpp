@@ -12,6 +12,7 @@
 #include <set>
 #include <system_error>
 
+#include "common/own_entries.h"
 #include "common/known_folders.h"
 #include "common/os_error.h"
 #include "common/text.h"
@@ -65,9 +66,7 @@ struct WorkItem {
 // The output folder can take files: made now (with its parents) and probed, so a run
 // that cannot write fails before any transcription instead of after all of them.
 voxloom::Status check_output_folder(const fs::path& folder) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return voxloom::make_error("cannot create " + folder.string() + ": " + voxloom::os_error_text(ec));
+    if (auto made = voxloom::files::make_output_folder(folder); !made) return voxloom::make_error(made.error());
     std::string probe = (folder / ".voxl_write_probe_XXXXXX").string();
     const int fd = ::mkstemp(probe.data());
     if (fd < 0) return voxloom::make_error("cannot write " + folder.string() + ": " + voxloom::os_error_text(errno));
