@@ -50,10 +50,11 @@ class TypingUndoneTest(unittest.TestCase):
         self.hands.type(" Typed By Hand")
         d.wait_for("return state.queue[0].text.includes('Typed By Hand')", 30.0)
         for _ in range(40):
-            if d.execute("return state.queue[0].text === arguments[0]", TEXT):
+            before = d.execute("return state.queue[0].text")
+            if before == TEXT:
                 break
             self.hands.key("ctrl+z")
-            d.wait_for("return true", 5.0)
+            d.wait_for("return state.queue[0].text !== arguments[0]", 30.0, before)
         self.assertEqual(d.execute("return state.queue[0].text"), TEXT, "Ctrl+Z took the typing back")
 
         self.click('#queueList .queue-item[data-queue-index="0"] .queue-item-remove')
