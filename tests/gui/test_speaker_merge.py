@@ -74,6 +74,24 @@ class SpeakerMergeTest(unittest.TestCase):
         self.assertEqual(d.execute("return state.queue[0].text"), renamed.replace("SPEAKER_02:", "Ann Lee:"))
         self.assertEqual(self.legend(), [["SPEAKER_00", "1"], ["Ann Lee", "3"]])
 
+    def test_merge_anyway_with_another_item_shown_says_nothing_merged(self):
+        d = self.driver
+        d.execute("state.queue.push(Object.assign(JSON.parse(JSON.stringify(state.queue[0])),"
+                  " {file: {name: 'other.wav', path: '/m/other.wav'}, filePath: '/m/other.wav'})); renderQueue();")
+        self.rename("SPEAKER_01", "Ann Lee")
+        d.wait_for("return state.queue[0].text.includes('Ann Lee: the fence')", 30.0)
+        renamed = d.execute("return state.queue[0].text")
+        self.rename("SPEAKER_02", "Ann Lee")
+        d.wait_for("return !!document.querySelector('.toast-action')", 30.0)
+        self.click('#queueList .queue-item[data-queue-index="1"]')
+        d.wait_for("return currentQueueItem() === state.queue[1]", 30.0)
+        other = d.execute("return state.queue[1].text")
+        self.click(".toast-action")
+        told = d.wait_for("return Array.from(document.querySelectorAll('#toast-bar')).map(t => t.textContent)"
+                          ".find(text => text.includes('Nothing merged')) || false", 30.0)
+        self.assertIn("renaming “SPEAKER_02” to “Ann Lee” was asked in another item", told)
+        self.assertEqual(d.execute("return [state.queue[0].text, state.queue[1].text]"), [renamed, other])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -3,6 +3,7 @@
 // pane with its blocks is the block view's (`showEditorPane` in block_view.js).
 
 import { currentQueueItem } from '../core/current_item.js';
+import { KEYS_STAY_ATTRIBUTE } from '../core/dialog_focus.js';
 import { pageDocument, pageElement } from '../core/page_dom.js';
 
 export const SEG_PAGE_EL = Object.freeze({
@@ -68,8 +69,9 @@ export function inputInEditor(doc) {
 // What the page shows over the editor: its dialogs and menus, modal or not (a key typed while
 // one shows is meant for it, never for the transcript under it). A dialog counts while it is
 // drawn (an open overlay, card, panel or popover); a menu while it or what holds it is
-// marked `open`, from the moment it starts to fade in until it has started to fade out.
-const EDITOR_COVER_SELECTOR = '[role="dialog"], [role="menu"]';
+// marked `open`, from the moment it starts to fade in until it has started to fade out. A
+// dialog that came up by itself while the user typed leaves the keys in the pane: no cover.
+const EDITOR_COVER_SELECTOR = '[role="dialog"]:not([' + KEYS_STAY_ATTRIBUTE + ']), [role="menu"]';
 
 function coverOpen(el) {
   if (el.getAttribute('role') === 'menu') return !!el.closest('.open') && !el.closest('[hidden]');

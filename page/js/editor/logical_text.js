@@ -96,7 +96,7 @@ export function saveEditorToQueue() {
     const waiting = dictating ? callPageHook('micTextWaiting', item, editor.value) || '' : '';
     const text = failedWithoutText(item) ? startOwnText(item, editor) : saveBackToItem(item, editor.value + waiting, labelsShownFor(item));
     if (text !== null) state.transcribedText = text;
-    if (item.text !== before) noteUserEdit(item, 'source');
+    if (item.text !== before) noteUserEdit(item, 'source', before);
   } catch (e) {
     console.warn('[Voxloom] saveEditorToQueue failed:', e);
   }

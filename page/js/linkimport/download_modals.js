@@ -5,6 +5,7 @@
 
 import { hostInvoke } from '../bridge/bridge.js';
 import { hostAppVersion } from '../bridge/shell_builtins.js';
+import { closeDialog, openDialog } from '../core/dialog_focus.js';
 import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { showToast } from '../window/toast.js';
@@ -14,14 +15,13 @@ let failedDownloadUrl = null;
 let lastDownloadErrorInfo = {};
 let modalsBound = false;
 
+// A failed import's modal comes up when the download ends, at no word of the user's.
 function openOverlay(id) {
-  const overlay = pageElement(id);
-  if (overlay) overlay.classList.add('open');
+  openDialog(pageElement(id), { byItself: true });
 }
 
 function closeOverlay(id) {
-  const overlay = pageElement(id);
-  if (overlay) overlay.classList.remove('open');
+  closeDialog(pageElement(id));
 }
 
 export function showDownloadNeedsLogin() {

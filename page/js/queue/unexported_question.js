@@ -5,6 +5,7 @@
 // at once, unless the question carries a note the user must read first. One question at a
 // time: a new one takes the place of one still open, whose step then does not run.
 
+import { closeDialog, openDialog } from '../core/dialog_focus.js';
 import { pageElement } from '../core/page_dom.js';
 import { state } from '../core/state.js';
 import { t, tf } from '../i18n/i18n.js';
@@ -32,8 +33,7 @@ export function unexportedItemLine(item) {
 function hideQuestion() {
   const was = pending;
   pending = null;
-  const overlay = pageElement(OVERLAY_ID);
-  if (overlay) overlay.classList.remove('open');
+  closeDialog(pageElement(OVERLAY_ID));
   return was;
 }
 
@@ -69,10 +69,12 @@ function bindQuestion() {
 // one per line with their panes, `note` (a text) follows them, and `proceedKey` labels the
 // button that runs the step all the same (`titleKey` and `keepKey` may name other words for
 // the title and the keep button); `kept` runs when the user keeps working instead (or another
-// question takes this one's place). Answers whether the step ran. Without the question's
+// question takes this one's place). `byItself` says the question comes up at no word of the
+// user's (an install that finished): it then leaves the keys of a user typing in a field where
+// they are. Answers whether the step ran. Without the question's
 // elements (the page outside its markup) the step does not run: nothing of the user's is lost
 // unasked.
-export function askBeforeLosingWork(items, { bodyKey, proceedKey, titleKey = 'unexportedTitle', keepKey = 'unexportedKeep', note = '' }, step, kept = null) {
+export function askBeforeLosingWork(items, { bodyKey, proceedKey, titleKey = 'unexportedTitle', keepKey = 'unexportedKeep', note = '', byItself = false }, step, kept = null) {
   const holding = itemsHoldingUnexportedWork(items);
   if (holding.length === 0 && !note) {
     step();
@@ -115,7 +117,6 @@ export function askBeforeLosingWork(items, { bodyKey, proceedKey, titleKey = 'un
   if (goOn) goOn.textContent = t(proceedKey);
   const keep = pageElement('unexportedKeep');
   if (keep) keep.textContent = t(keepKey);
-  overlay.classList.add('open');
-  if (keep) keep.focus();
+  openDialog(overlay, { byItself, focusTarget: keep });
   return false;
 }

@@ -45,11 +45,17 @@ export function holdsUnexportedWork(item) {
   return unexportedPanes(item).length > 0;
 }
 
-// The user changed `pane` of `item`.
-export function noteUserEdit(item, pane = 'source') {
+// The user changed `pane` of `item`; `textBefore`, when given, is the pane's text before the
+// change. At the first change of a pane a job wrote (a transcript, a correction, a translation),
+// that text is the job's, which needs no file: the user's work taken back to it is no work. A
+// dictation's text is the user's own and is never taken as the job's.
+export function noteUserEdit(item, pane = 'source', textBefore = undefined) {
   if (!item || !Object.hasOwn(PANE_TEXT_MEMBERS, pane)) return;
   if (!item.editedPanes || typeof item.editedPanes !== 'object') item.editedPanes = {};
+  const firstEdit = item.editedPanes[pane] !== true;
   item.editedPanes[pane] = true;
+  const jobsText = !(pane === 'source' && isMicQueueItem(item));
+  if (firstEdit && jobsText && typeof textBefore === 'string' && keptPaneText(item, pane) === undefined) keptTexts(item)[pane] = textBefore;
 }
 
 // A speaker renamed: the labels of the item are the user's from now on.
@@ -57,10 +63,12 @@ export function noteSpeakerRenamed(item) {
   if (item) item.renamedSpeakers = true;
 }
 
-// A job wrote the whole text of `pane` (a translation, a correction): what the user typed there
-// before is gone with it, and the pane as it is now needs no file.
+// A job wrote the whole text of `pane` (a transcript, a translation, a correction): what the user
+// typed there before is gone with it, and the pane as it is now needs no file. A dictation's
+// text stays the user's own work.
 export function notePaneWrittenByJob(item, pane) {
-  if (item && Object.hasOwn(PANE_TEXT_MEMBERS, pane)) keptTexts(item)[pane] = itemPaneText(item, pane);
+  if (!item || !Object.hasOwn(PANE_TEXT_MEMBERS, pane) || (pane === 'source' && isMicQueueItem(item))) return;
+  keptTexts(item)[pane] = itemPaneText(item, pane);
 }
 
 // What a job run may have to give back on failure: the pane's kept text as it was.

@@ -297,8 +297,9 @@ function restartPutOff(reply) {
 // moment, against the work then on screen (once the keys still on their way have landed): with
 // items holding work that no file holds, the page names them and waits for the user's word;
 // the kept folders whose group could not be kept are told in the same question, which then
-// stays until the user has read it. With neither, the program restarts at once.
-function restartAfterInstall(reply) {
+// stays until the user has read it. With neither, the program restarts at once. Come `byItself`
+// (the install ended), the question leaves the keys of a user typing where they are.
+function restartAfterInstall(reply, byItself) {
   const list = groupsNotKeptText(reply);
   const note = list === '' ? '' : tf('updateGroupsNotKept', { list });
   if (note === '') showToast(t('updateInstalling'), 'success');
@@ -307,13 +308,13 @@ function restartAfterInstall(reply) {
     const question = holding
       ? { bodyKey: 'unexportedRestartBody', proceedKey: 'unexportedRestartAnyway', note }
       : { bodyKey: 'unexportedRestartBody', proceedKey: 'updateRestartNow', titleKey: 'updateInstalledTitle', keepKey: 'updateLater', note };
-    askBeforeLosingWork(state.queue, question, restartIntoUpdate, () => restartPutOff(reply));
+    askBeforeLosingWork(state.queue, { ...question, byItself }, restartIntoUpdate, () => restartPutOff(reply));
   });
 }
 
 export async function installUpdate() {
   if (installedAwaitingRestart) {
-    restartAfterInstall(installedAwaitingRestart);
+    restartAfterInstall(installedAwaitingRestart, false);
     return;
   }
   setDisabled('installUpdateBtn', true);
@@ -328,7 +329,7 @@ export async function installUpdate() {
     console.warn('[Voxloom] install_update failed:', e);
   }
   if (reply && reply.ok === true && reply.status === 'installed') {
-    restartAfterInstall(reply);
+    restartAfterInstall(reply, true);
     return;
   }
   if (reply && reply.ok === true && reply.status === 'up-to-date') {

@@ -218,8 +218,9 @@ function renameSpeakerInOtherPanes(oldName, newName) {
     if (typeof item[member] !== 'string' || item[member] === '') continue;
     const renamed = renameSpeakerInText(item[member], oldName, newName);
     if (renamed === item[member]) continue;
+    const before = item[member];
     item[member] = renamed;
-    noteUserEdit(item, pane);
+    noteUserEdit(item, pane, before);
   }
 }
 
@@ -249,7 +250,9 @@ function askBeforeMerging(from, to, labels) {
   showToast(tf('speakerRenameMerges', { a: from, b: to, n: labels }), 'warning', {
     label: t('speakerMergeAnyway'),
     run: () => {
+      // Another item shown now: its speakers are not the ones asked about, and the user is told.
       if (currentQueueItem() === item) applySpeakerRename(from, to, true);
+      else showToast(tf('speakerMergeOtherItem', { a: from, b: to }), 'warning');
     },
   });
 }
@@ -281,7 +284,7 @@ export function applySpeakerRename(oldName, newName, merge = false) {
   setLogicalText(renamedLabelText(before, from, to));
   renameSpeakerInOtherPanes(from, to);
   renameSpeakerInItemSegments(currentQueueItem(), from, to);
-  if (getLogicalText() !== before) noteUserEdit(currentQueueItem(), 'source');
+  if (getLogicalText() !== before) noteUserEdit(currentQueueItem(), 'source', before);
   noteSpeakerRenamed(currentQueueItem());
   pageDiag('speaker-renamed', { from, to, replaced });
   showToast(tf('speakerRenamed', { a: from, b: to }), 'success');

@@ -13,6 +13,7 @@ import { t } from '../i18n/i18n.js';
 import { pageDiag } from '../intake/drop_listeners.js';
 import { processNextInQueue } from '../queue/queue_runner.js';
 import { renderQueue } from '../queue/queue_view.js';
+import { notePaneWrittenByJob } from '../queue/unexported_work.js';
 import { showStreamingStatus, stopStreamDisplay, stopWarmupDots } from './stream_display.js';
 import { releaseTranscriptionChannel } from './transcription_channel.js';
 import { refreshJobDisplays, syncSourceEditorToJob } from './transcription_start.js';
@@ -67,6 +68,7 @@ export function finishTranscriptionJob(job, result) {
   item.segments = segments;
   item.text = result.streamedOnly ? composed.plain : composed.text;
   item.textPlain = composed.plain;
+  notePaneWrittenByJob(item, 'source');
   item.recognisedLanguage = result.language || null;
   renderQueue();
   if (composed.text !== '') {

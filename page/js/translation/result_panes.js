@@ -76,7 +76,7 @@ export function saveTranslationToItem() {
   const edited = shown === stored ? stored : storedAfterEdit(item, stored, shown);
   if (edited === stored) return; // a redisplay without its labels is no edit
   item.translatedText = edited;
-  noteUserEdit(item, 'target');
+  noteUserEdit(item, 'target', stored);
 }
 
 // A growing translation: the pane follows the chunks (realigned), the item keeps them as
@@ -186,5 +186,5 @@ export function saveCorrectionToItem() {
   const edited = shown === stored ? stored : storedAfterEdit(item, stored, shown);
   if (edited === stored) return; // a redisplay without its labels is no edit
   item.restoreText = edited;
-  noteUserEdit(item, 'restore');
+  noteUserEdit(item, 'restore', stored);
 }

@@ -1,0 +1,84 @@
+// Where the user's keys go when a dialog comes up, and where they go back to when it closes.
+// A dialog comes up at the user's word (a click, a key, the window's close) or by itself (an
+// install finished, a job ended): one that comes up by itself while the user types in a field
+// leaves the keys there. It takes no focus and is no cover over the editor's panes (the user
+// answers it with a click, or by moving the focus into it), so no key typed on is eaten by it
+// or pressed as its button. Every dialog, once closed, gives the focus and the caret back to
+// where they were when it came up, unless the user has put them somewhere else meanwhile.
+
+// Marks an open dialog that leaves the user's keys where they are.
+export const KEYS_STAY_ATTRIBUTE = 'data-keys-stay';
+
+// Per open dialog: { element, range } where the focus and the caret were when it came up.
+const placesBefore = new WeakMap();
+
+function typingField(el) {
+  if (!el || el.nodeType !== 1) return null;
+  if (el.isContentEditable) {
+    let host = el;
+    while (host.parentElement && host.parentElement.isContentEditable) host = host.parentElement;
+    return host;
+  }
+  const tag = el.tagName;
+  if (tag === 'TEXTAREA') return el;
+  if (tag === 'INPUT' && !['button', 'checkbox', 'radio', 'submit', 'reset', 'file', 'range', 'color'].includes(el.type)) return el;
+  return null;
+}
+
+function fieldOfNode(node) {
+  const el = node && node.nodeType === 1 ? node : node ? node.parentElement : null;
+  return el ? typingField(el) || (el.closest ? typingField(el.closest('[contenteditable]')) : null) : null;
+}
+
+// Where the focus and the caret are now: the field typed in (the focused one, or the one that
+// holds the caret when a click put the focus on a button), and the caret in it.
+function placeNow(doc) {
+  const selection = typeof doc.getSelection === 'function' ? doc.getSelection() : null;
+  const range = selection && selection.rangeCount > 0 ? selection.getRangeAt(0).cloneRange() : null;
+  const focused = typingField(doc.activeElement);
+  const element = focused || (range ? fieldOfNode(range.startContainer) : null) || doc.activeElement;
+  return { element, range: range && element && element.contains(range.startContainer) ? range : null };
+}
+
+// Whether the user types in a field now (the focus is in one).
+export function userTypesInAField(doc) {
+  return !!typingField(doc.activeElement);
+}
+
+// Shows `dialog` (adds `open`), noting where the focus and the caret are. Opened `byItself`
+// while the user types in a field, it leaves the keys there; otherwise `focusTarget` (the
+// dialog's default answer) takes the focus.
+export function openDialog(dialog, { byItself = false, focusTarget = null } = {}) {
+  if (!dialog) return;
+  const doc = dialog.ownerDocument;
+  if (!dialog.classList.contains('open')) placesBefore.set(dialog, placeNow(doc));
+  const keysStay = byItself && userTypesInAField(doc);
+  if (keysStay) dialog.setAttribute(KEYS_STAY_ATTRIBUTE, '');
+  else dialog.removeAttribute(KEYS_STAY_ATTRIBUTE);
+  dialog.classList.add('open');
+  if (!keysStay && focusTarget && typeof focusTarget.focus === 'function') focusTarget.focus();
+}
+
+// Hides `dialog` and gives the focus and the caret back to where they were when it came up,
+// when the focus is now in the dialog or nowhere.
+export function closeDialog(dialog) {
+  if (!dialog) return;
+  const doc = dialog.ownerDocument;
+  dialog.classList.remove('open');
+  dialog.removeAttribute(KEYS_STAY_ATTRIBUTE);
+  const place = placesBefore.get(dialog);
+  placesBefore.delete(dialog);
+  const active = doc.activeElement;
+  const focusLost = !active || active === doc.body || dialog.contains(active);
+  if (!place || !focusLost || !place.element || !place.element.isConnected) {
+    if (focusLost && active && dialog.contains(active) && typeof active.blur === 'function') active.blur();
+    return;
+  }
+  if (typeof place.element.focus === 'function') place.element.focus({ preventScroll: true });
+  const range = place.range;
+  const selection = typeof doc.getSelection === 'function' ? doc.getSelection() : null;
+  if (range && selection && range.startContainer.isConnected && range.endContainer.isConnected) {
+    selection.removeAllRanges();
+    selection.addRange(range);
+  }
+}
