@@ -208,6 +208,21 @@ class InputOrderTest(unittest.TestCase):
         self.assertEqual(self.held_for_keys(), ([], False), "each click flipped the switch as it came")
         self.wait_text_ends(0, " Word")
 
+    def test_g_keys_after_a_click_on_a_disabled_button_wait_for_nothing(self):
+        """A disabled button swallows the press and the release: the page's document sees no
+        mousedown and no mouseup of it. The keys typed right after such a click (the
+        microphone, disabled while a file is transcribed) are owed no wait: the window must not
+        hold them for a click that was never coming, nor give up on it."""
+        d = self.driver
+        self.caret_at_the_end()
+        self.addCleanup(d.execute, "document.getElementById('micBtn').disabled = false;")
+        d.execute("document.getElementById('micBtn').disabled = true;")
+        gave_up = self.home.log_text().count("never reached the page")
+        self.click("#micBtn")
+        self.type(" Just After")
+        self.wait_text_ends(0, " Just After")
+        self.assertEqual(self.home.log_text().count("never reached the page"), gave_up,
+                         "the keys after a click on a disabled button waited for a click that never came")
 
 if __name__ == "__main__":
     unittest.main()
