@@ -22,8 +22,8 @@ constexpr const char* kWorld = "voxloom-input";
 // (the letter after a dead key) reaches the page twice: as itself, while composing, and once
 // more when the composition has ended, before the key is released. That second keydown is
 // no key of the user's. The page sees a mousedown for the left, middle and right buttons and
-// a mouseup for the left one only (a right press opens the context menu, which takes its
-// release). It sees neither where no element is, nor on a disabled form control (or inside
+// a mouseup for the left and middle ones only (a right press opens the context menu, which
+// takes its release). It sees neither where no element is, nor on a disabled form control (or inside
 // one): asked with the point of a press or release still on its way, it says so.
 constexpr const char* kCountingScript = R"JS((() => {
   const seen = { keydowns: 0, mousedowns: 0, mouseups: 0 };
@@ -45,7 +45,7 @@ constexpr const char* kCountingScript = R"JS((() => {
     composingKey = false;
   }, true);
   addEventListener('mousedown', (event) => { if (real(event) && event.button <= 2) seen.mousedowns += 1; }, true);
-  addEventListener('mouseup', (event) => { if (real(event) && event.button === 0) seen.mouseups += 1; }, true);
+  addEventListener('mouseup', (event) => { if (real(event) && event.button <= 1) seen.mouseups += 1; }, true);
   const unreachable = (x, y) => {
     if (x === null) return 0;
     const target = document.elementFromPoint(x, y);
@@ -81,7 +81,7 @@ std::optional<InputKind> kind_of(const GdkEvent& event) {
     case GDK_BUTTON_PRESS:
         return event.button.button <= GDK_BUTTON_SECONDARY ? InputKind::button_press : InputKind::pointer_other;
     case GDK_BUTTON_RELEASE:
-        return event.button.button == GDK_BUTTON_PRIMARY ? InputKind::button_release : InputKind::pointer_other;
+        return event.button.button <= GDK_BUTTON_MIDDLE ? InputKind::button_release : InputKind::pointer_other;
     case GDK_MOTION_NOTIFY:
     case GDK_SCROLL:
         return InputKind::pointer_other;
