@@ -221,6 +221,7 @@ class InputOrderTest(unittest.TestCase):
             ("a click on the microphone while it is disabled", "#micBtn", "1",
              "document.getElementById('micBtn').disabled = true;"),
             ("a right click on the status line", "#transcribeBtn", "3", ""),
+            ("a middle click on a button", "#transcribeBtn", "2", ""),
         )
         for what, css, button, before in cases:
             with self.subTest(click=what):
