@@ -37,6 +37,21 @@ void InputCounts::key_press_not_taken() {
     if (keys_.handed > keys_.owed_none) --keys_.handed;
 }
 
+bool InputCounts::in_flight(InputKind kind) const {
+    switch (kind) {
+    case InputKind::key_press:
+        return keys_.in_flight();
+    case InputKind::button_press:
+        return presses_.in_flight();
+    case InputKind::button_release:
+        return releases_.in_flight();
+    case InputKind::key_release:
+    case InputKind::pointer_other:
+        return false;
+    }
+    return false;
+}
+
 bool InputCounts::blocked(InputKind kind) const {
     switch (kind) {
     case InputKind::key_press:
@@ -63,6 +78,14 @@ void InputCounts::page_saw(const PageInputSeen& seen, Clock::time_point now) {
     keys_.page_saw(seen.keydowns);
     presses_.page_saw(seen.mousedowns);
     releases_.page_saw(seen.mouseups);
+    if (seen.press_unreachable && presses_.in_flight()) {
+        ++presses_.owed_none;
+        last_progress_ = now;
+    }
+    if (seen.release_unreachable && releases_.in_flight()) {
+        ++releases_.owed_none;
+        last_progress_ = now;
+    }
     fresh_needed_ = false;
 }
 

@@ -9,7 +9,8 @@
 // its events in and replays what this hands back.
 //
 // What the page has taken is what it says it has seen (its keydowns, mousedowns and
-// mouseups), read while something waits. A page that answers but takes nothing more for
+// mouseups), read while something waits; a press or release it says landed where no mouse
+// event is given is owed no wait. A page that answers but takes nothing more for
 // `stall_limit` is owed nothing further (an event it will never see); one that does not
 // answer at all (busy) is waited for, up to `answer_limit` after its last answer.
 #include <chrono>
@@ -28,11 +29,15 @@ enum class InputKind {
     pointer_other,  // motion and scrolling: never waited for, kept in order while others wait
 };
 
-// What the page's document has seen since it began.
+// What the page's document has seen since it began, and whether the latest press and
+// release still on their way landed where the page gets no mouse event (a disabled control,
+// no element at all): those never reach it.
 struct PageInputSeen {
     std::uint64_t keydowns = 0;
     std::uint64_t mousedowns = 0;
     std::uint64_t mouseups = 0;
+    bool press_unreachable = false;
+    bool release_unreachable = false;
     friend bool operator==(const PageInputSeen&, const PageInputSeen&) = default;
 };
 
@@ -50,6 +55,8 @@ public:
     // Key presses handed to the page's document since it began.
     std::uint64_t key_presses() const { return keys_.handed; }
 
+    // Whether events of `kind` were handed that the page has not taken yet.
+    bool in_flight(InputKind kind) const;
     // Whether an event of `kind` must wait for the page to take events of the other stream
     // (or for fresh counts, see `need_fresh_counts`).
     bool blocked(InputKind kind) const;
@@ -141,6 +148,7 @@ public:
     // How often events were found never to reach the page (see `InputCounts::give_up`).
     std::uint64_t give_ups() const { return counts_.give_ups(); }
     void key_press_not_taken() { counts_.key_press_not_taken(); }
+    bool in_flight(InputKind kind) const { return counts_.in_flight(kind); }
     std::uint64_t key_presses() const { return counts_.key_presses(); }
 
 private:

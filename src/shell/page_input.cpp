@@ -21,7 +21,10 @@ constexpr const char* kWorld = "voxloom-input";
 // the window, in the capture phase. A key that ends an input method's composition with text
 // (the letter after a dead key) reaches the page twice: as itself, while composing, and once
 // more when the composition has ended, before the key is released. That second keydown is
-// no key of the user's.
+// no key of the user's. The page sees a mousedown for the left, middle and right buttons and
+// a mouseup for the left and middle ones only (a right press opens the context menu, which
+// takes its release). It sees neither where no element is, nor on a disabled form control (or inside
+// one): asked with the point of a press or release still on its way, it says so.
 constexpr const char* kCountingScript = R"JS((() => {
   const seen = { keydowns: 0, mousedowns: 0, mouseups: 0 };
   let composingKey = false;
@@ -41,11 +44,18 @@ constexpr const char* kCountingScript = R"JS((() => {
     composedByKey = composingKey;
     composingKey = false;
   }, true);
-  addEventListener('mousedown', (event) => { if (real(event)) seen.mousedowns += 1; }, true);
-  addEventListener('mouseup', (event) => { if (real(event)) seen.mouseups += 1; }, true);
-  globalThis.__voxloomInputSeen = () => seen.keydowns + ',' + seen.mousedowns + ',' + seen.mouseups;
+  addEventListener('mousedown', (event) => { if (real(event) && event.button <= 2) seen.mousedowns += 1; }, true);
+  addEventListener('mouseup', (event) => { if (real(event) && event.button <= 1) seen.mouseups += 1; }, true);
+  const unreachable = (x, y) => {
+    if (x === null) return 0;
+    const target = document.elementFromPoint(x, y);
+    if (!target) return 1;
+    const control = target.closest('button, input, select, textarea');
+    return control && control.matches(':disabled') ? 1 : 0;
+  };
+  globalThis.__voxloomInputSeen = (pressX, pressY, releaseX, releaseY) =>
+    [seen.keydowns, seen.mousedowns, seen.mouseups, unreachable(pressX, pressY), unreachable(releaseX, releaseY)].join(',');
 })();)JS";
-constexpr const char* kReadScript = "__voxloomInputSeen()";
 
 // How often the page is asked while something waits.
 constexpr guint kAskEveryMs = 5;
@@ -60,16 +70,18 @@ constexpr auto kAnswerLimit = 5000ms;
 // session's own input may have reached the page meanwhile.
 constexpr auto kPauseBeforeFreshCounts = 100ms;
 
-std::optional<InputKind> kind_of(GdkEventType type) {
-    switch (type) {
+// The kind of a user's event, as the page counts it: a press of a button the page gives no
+// mousedown for, or a release it gives no mouseup for, is counted as none.
+std::optional<InputKind> kind_of(const GdkEvent& event) {
+    switch (event.type) {
     case GDK_KEY_PRESS:
         return InputKind::key_press;
     case GDK_KEY_RELEASE:
         return InputKind::key_release;
     case GDK_BUTTON_PRESS:
-        return InputKind::button_press;
+        return event.button.button <= GDK_BUTTON_SECONDARY ? InputKind::button_press : InputKind::pointer_other;
     case GDK_BUTTON_RELEASE:
-        return InputKind::button_release;
+        return event.button.button <= GDK_BUTTON_MIDDLE ? InputKind::button_release : InputKind::pointer_other;
     case GDK_MOTION_NOTIFY:
     case GDK_SCROLL:
         return InputKind::pointer_other;
@@ -83,18 +95,23 @@ KeyEventFields fields_of(const GdkEventKey& key) {
             key.group};
 }
 
-// A question to the page, and the document it was asked of.
-struct Asked {
-    PageInput* input;
-    std::uint64_t document;
-};
-
 std::optional<PageInputSeen> parse_seen(const std::string& text) {
     unsigned long long keydowns = 0;
     unsigned long long mousedowns = 0;
     unsigned long long mouseups = 0;
-    if (std::sscanf(text.c_str(), "%llu,%llu,%llu", &keydowns, &mousedowns, &mouseups) != 3) return std::nullopt;
-    return PageInputSeen{keydowns, mousedowns, mouseups};
+    int press_unreachable = 0;
+    int release_unreachable = 0;
+    if (std::sscanf(text.c_str(), "%llu,%llu,%llu,%d,%d", &keydowns, &mousedowns, &mouseups, &press_unreachable,
+                    &release_unreachable) != 5)
+        return std::nullopt;
+    return PageInputSeen{keydowns, mousedowns, mouseups, press_unreachable != 0, release_unreachable != 0};
+}
+
+std::string point_argument(const std::optional<PageInput::Point>& point) {
+    if (!point) return "null, null";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f, %.1f", point->x, point->y);
+    return text;
 }
 
 }  // namespace
@@ -143,6 +160,7 @@ bool PageInput::arrive(GdkEvent* event) {
         if (copies_.take_copy(*key)) return false;  // the view's own copy, back at once
     }
     auto note_handed = [&] {
+        note_point(*event);
         if (!key) return;
         copies_.handed(*key);
         if (key->press) counted_press_ = key;
@@ -154,7 +172,7 @@ bool PageInput::arrive(GdkEvent* event) {
     // The view makes its click count from the press before these; while others wait they
     // would be one press too many.
     if (type == GDK_2BUTTON_PRESS || type == GDK_3BUTTON_PRESS) return order_.waiting();
-    const auto kind = kind_of(type);
+    const auto kind = kind_of(*event);
     if (!kind) return false;
     const auto now = std::chrono::steady_clock::now();
     if (*kind != InputKind::pointer_other) {
@@ -227,12 +245,24 @@ void PageInput::tick() {
     hand_on(std::move(due));
 }
 
+void PageInput::note_point(const GdkEvent& event) {
+    const auto kind = kind_of(event);
+    if (kind != InputKind::button_press && kind != InputKind::button_release) return;
+    const Point point{event.button.x, event.button.y, ++points_handed_};
+    (*kind == InputKind::button_press ? press_point_ : release_point_) = point;
+}
+
 void PageInput::ask_page() {
     assert_main_thread();
     if (!view_) return;
     asking_ = true;
-    webkit_web_view_evaluate_javascript(view_, kReadScript, -1, kWorld, nullptr, questions_, on_seen,
-                                        new Asked{this, document_});
+    auto* asked = new Asked{this, document_, std::nullopt, std::nullopt};
+    // Only a press or release the page has not taken yet is asked about.
+    if (order_.in_flight(InputKind::button_press)) asked->press = press_point_;
+    if (order_.in_flight(InputKind::button_release)) asked->release = release_point_;
+    const std::string question =
+        "__voxloomInputSeen(" + point_argument(asked->press) + ", " + point_argument(asked->release) + ")";
+    webkit_web_view_evaluate_javascript(view_, question.c_str(), -1, kWorld, nullptr, questions_, on_seen, asked);
 }
 
 void PageInput::on_seen(GObject* view, GAsyncResult* result, gpointer data) {
@@ -261,6 +291,12 @@ void PageInput::on_seen(GObject* view, GAsyncResult* result, gpointer data) {
             input->hand_on(input->order_.release_all());
             return;
         }
+        // A press or release found unreachable is owed no wait once; one handed since the
+        // question was asked is not the one the answer is about.
+        if (!asked->press || input->press_point_ != asked->press) seen->press_unreachable = false;
+        if (!asked->release || input->release_point_ != asked->release) seen->release_unreachable = false;
+        if (seen->press_unreachable) input->press_point_.reset();
+        if (seen->release_unreachable) input->release_point_.reset();
         const std::uint64_t give_ups = input->order_.give_ups();
         auto due = input->order_.page_saw(*seen, std::chrono::steady_clock::now());
         if (input->order_.give_ups() != give_ups)

@@ -32,6 +32,22 @@ public:
     // sees, whatever the key.
     std::uint64_t key_presses() const { return order_.key_presses(); }
 
+    // Where a press or release went on to the view (the view's coordinates), and which one.
+    struct Point {
+        double x = 0;
+        double y = 0;
+        std::uint64_t serial = 0;
+        friend bool operator==(const Point&, const Point&) = default;
+    };
+    // A question to the page: the document it was asked of, and the press and release on
+    // their way it asked about.
+    struct Asked {
+        PageInput* input;
+        std::uint64_t document;
+        std::optional<Point> press;
+        std::optional<Point> release;
+    };
+
 private:
     struct FreeEvent {
         void operator()(GdkEvent* event) const { gdk_event_free(event); }
@@ -49,6 +65,7 @@ private:
     // Whether the event stops here (it waits, or is dropped).
     bool arrive(GdkEvent* event);
     void hand_on(std::vector<EventCopy> events);
+    void note_point(const GdkEvent& event);
     void ask_page();
     void tick();
     void start_ticking();
@@ -60,6 +77,11 @@ private:
     KeyCopies copies_;
     // The key press this window has just counted as handed, until the view has taken it.
     std::optional<KeyEventFields> counted_press_;
+    // The latest press and release handed, until the page is found to take no mouse event
+    // where they landed.
+    std::optional<Point> press_point_;
+    std::optional<Point> release_point_;
+    std::uint64_t points_handed_ = 0;
     bool replaying_ = false;
     bool asking_ = false;
     // Which document an answer is about: answers from an earlier one are not read.

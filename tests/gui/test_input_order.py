@@ -208,6 +208,34 @@ class InputOrderTest(unittest.TestCase):
         self.assertEqual(self.held_for_keys(), ([], False), "each click flipped the switch as it came")
         self.wait_text_ends(0, " Word")
 
+    def test_g_keys_after_a_click_the_page_sees_no_release_of_wait_for_nothing(self):
+        """A disabled button swallows the press and the release: the page's document sees no
+        mousedown and no mouseup of it; a right click reaches it as a mousedown alone. The keys
+        typed right after such a click (the microphone, disabled while a file is transcribed;
+        a right click on the status line) are owed no wait: the window must not hold them for
+        a release that was never coming (about 1.5 s), nor give up on it (its log says so)."""
+        d = self.driver
+        self.addCleanup(d.execute, "document.getElementById('micBtn').disabled = false;")
+        # (what, the control, the button, set up before)
+        cases = (
+            ("a click on the microphone while it is disabled", "#micBtn", "1",
+             "document.getElementById('micBtn').disabled = true;"),
+            ("a right click on the status line", "#transcribeBtn", "3", ""),
+            ("a middle click on a button", "#transcribeBtn", "2", ""),
+        )
+        for what, css, button, before in cases:
+            with self.subTest(click=what):
+                self.caret_at_the_end()
+                d.execute(before)
+                gave_up = self.home.log_text().count("never reached the page")
+                seen = d.execute("return window.__keydowns")
+                x, y = self.point_of(css)
+                self.xdotool("mousemove", "--sync", x, y, "click", button)
+                self.type("Just")
+                d.wait_for("return window.__keydowns >= arguments[0]", 60.0, seen + 4)
+                d.execute("document.getElementById('micBtn').disabled = false;")
+                self.assertEqual(self.home.log_text().count("never reached the page"), gave_up,
+                                 "the keys after %s waited for a release that never came" % what)
 
 if __name__ == "__main__":
     unittest.main()

@@ -141,6 +141,50 @@ TEST(input_order, a_key_the_view_passed_on_is_not_counted) {
     EXPECT_EQ(w.view.back(), "tab↑") << "no wait for a key the page never sees";
 }
 
+TEST(input_order, a_press_or_release_landing_where_the_page_gets_no_mouse_event_is_owed_no_wait) {
+    // (what, what the page says of the click on its way: mousedowns and mouseups it saw,
+    // whether the press and the release landed where it gets none)
+    struct Case {
+        const char* what;
+        PageInputSeen seen;
+    };
+    for (const Case& c : {Case{"a disabled control: neither reaches it", {0, 0, 0, true, true}},
+                          Case{"pressed on a control, released on a disabled one", {0, 1, 0, false, true}},
+                          Case{"both said unreachable after the page took the press", {0, 1, 0, true, true}}}) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        w.click("disabled");
+        w.key("x");
+        EXPECT_EQ(w.view, (Names{"disabled↓", "disabled↑"}));
+        w.page(c.seen, kStart + milliseconds(5));
+        EXPECT_EQ(w.view.back(), "x↑") << "the key went on at once";
+        EXPECT_EQ(w.order.give_ups(), 0u) << "no stall was waited out";
+
+        // The next click is waited for as ever, and its press and release counted apart
+        // from the ones the page never saw.
+        w.page({1, c.seen.mousedowns, 0}, kStart + milliseconds(10));
+        w.click("tab");
+        w.key("y");
+        EXPECT_EQ(w.view.back(), "tab↑");
+        w.page({1, c.seen.mousedowns + 1, 0}, kStart + milliseconds(15));
+        EXPECT_EQ(w.view.back(), "tab↑") << "the key waits for the tab's release";
+        w.page({1, c.seen.mousedowns + 1, 1}, kStart + milliseconds(20));
+        EXPECT_EQ(w.view.back(), "y↑");
+    }
+}
+
+TEST(input_order, an_unreachable_press_frees_only_itself_not_an_earlier_one_on_its_way) {
+    Window w;
+    w.click("row");
+    w.click("disabled");
+    w.key("x");
+    w.page({0, 0, 0, true, true}, kStart + milliseconds(5));
+    EXPECT_EQ(w.view.back(), "disabled↑") << "the row's press and release are still on their way";
+    w.page({0, 1, 1}, kStart + milliseconds(10));
+    EXPECT_EQ(w.view.back(), "x↑");
+    EXPECT_EQ(w.order.give_ups(), 0u);
+}
+
 KeyEventFields press(std::uint32_t time, std::uint32_t keyval, std::uint32_t state = 0) {
     return {true, time, state, keyval, static_cast<std::uint16_t>(keyval & 0xff), 0};
 }
