@@ -16,6 +16,7 @@
 #include "common/json.h"
 #include "common/os_error.h"
 #include "common/own_entries.h"
+#include "common/process/child_command.h"
 #include "common/process/child_runner.h"
 #include "common/process/process.h"
 #include "common/process/start_error.h"
@@ -88,12 +89,6 @@ std::string help_text() {
 fs::path archive_path(const ParsedArgs& parsed, const DownloadPlan& plan) {
     return option_value(parsed, "archive").value_or((fs::path(plan.output) / kArchiveName).string());
 }
-
-// yt-dlp starts inside the held folder of partial files and names it by this path, which
-// leads to its own working folder (a relative temp path would be read as one below the
-// home path): a folder renamed away meanwhile, or a link put at its name, takes none of the
-// partial files, and the archive's copy is named relative to it as well.
-constexpr const char* kRunsOwnFolder = "/proc/self/cwd";
 
 // The output folder as yt-dlp, started elsewhere, is told it: by its full name.
 std::string home_path(const DownloadPlan& plan) {
@@ -201,11 +196,14 @@ std::vector<std::string> download_args(const ParsedArgs& parsed, const DownloadP
     if (plan.list) {
         args.insert(args.end(), {"--flat-playlist", "--skip-download", "--print", "%(webpage_url)s\t%(title)j"});
     } else {
-        args.insert(args.end(), {"--paths", "home:" + home_path(plan), "--paths", std::string("temp:") + kRunsOwnFolder,
+        // yt-dlp starts inside the held folder of partial files (a relative temp path would be
+        // read as one below the home path): a folder renamed away meanwhile, or a link put at
+        // its name, takes none of the partial files. It appends to the copy of the archive
+        // there, named relative to it.
+        args.insert(args.end(), {"--paths", "home:" + home_path(plan), "--paths", std::string("temp:") + voxloom::ChildCommand::kOwnWorkingFolder,
                                  "-o", voxloom::ytdlp_title_template()});
         const std::vector<std::string> cleaning = voxloom::ytdlp_title_cleaning_args();
         args.insert(args.end(), cleaning.begin(), cleaning.end());
-        // yt-dlp appends to the copy of the archive in the folder of partial files.
         args.insert(args.end(), {"--download-archive", kArchiveName, "--parse-metadata", kGenericIdFromLink});
         args.insert(args.end(), {"-f", has_flag(parsed, "keep-video") ? "bestvideo+bestaudio/best" : "bestaudio/best"});
         args.insert(args.end(), {"--print", "after_move:filepath"});
