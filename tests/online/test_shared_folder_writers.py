@@ -353,6 +353,24 @@ class SharedFolderWriters(unittest.TestCase):
                 planter.wait(timeout=60)
                 self.assertEqual(tree(self.victims), before, run.stderr)
 
+    def test_download_partial_folder_swapped_during_the_run(self):
+        """In a 2775 folder a member of the group moves voxl download's folder of partial files
+        away once made and links a folder of root's at its name: yt-dlp must neither resume
+        root's file there nor take it away."""
+        self.fresh_work()
+        out = self.shared_folder("group 2775")
+        folder = self.victims / "kept"
+        folder.mkdir()
+        (folder / "talk.mp3.part").write_text("root's own partial file\n")
+        os.chmod(folder / "talk.mp3.part", 0o600)
+        before = tree(self.victims)
+        planter = self.plant_when(out / ".voxl-partial", 'mv "%s" "%s" && ln -s "%s" "%s"' % (
+            out / ".voxl-partial", out / "moved", folder, out / ".voxl-partial"))
+        run = self.voxl("download", self.site.url("talk.mp3"), "-o", str(out))
+        planter.wait(timeout=60)
+        self.assertEqual(tree(self.victims), before, run.stderr)
+
+
     def test_download_archive_that_is_a_second_name_of_roots_file(self):
         """A hard link at the archive's name to a file of root's (another user can make one
         wherever hard links are not protected): a regular file of root's, but not the
@@ -489,6 +507,42 @@ class SharedFolderWriters(unittest.TestCase):
                         if info.st_uid == OTHER_UID:
                             self.assertEqual(target.read_text(), "theirs\n")
                         self.assertEqual(tree(self.victims), before)
+
+    def test_a_link_downloads_folder_swapped_during_the_run(self):
+        """The desktop's link download into a save folder of mode 2775 (no sticky bit): once
+        the media's folder is made, a member of the group moves it away and puts a link to a
+        folder of root's at its name. yt-dlp must write nothing into root's folder."""
+        self.fresh_work()
+        home = self.work / "home"
+        home.mkdir()
+        save = home / "Downloads"
+        save.mkdir()
+        os.chown(save, 0, SHARED_GID)
+        os.chmod(save, 0o2775)
+        folder = self.victims / "kept"
+        folder.mkdir()
+        (folder / "precious.txt").write_text("kept\n")
+        before = tree(self.victims)
+        planter = self.plant_when(save / "talk", 'mv "%s" "%s" && ln -s "%s" "%s"' % (save / "talk", save / "talk.moved",
+                                                                                   folder, save / "talk"))
+        port = ReservedPort()
+        self.addCleanup(port.close)
+        env = dict(self.env, HOME=str(home), XDG_CONFIG_HOME=str(home / "config"), XDG_DATA_HOME=str(home / "data"),
+                   VOXLOOM_ENGINE_PORT=str(port.port))
+        env.pop("VOXLOOM_CONFIG_DIR", None)
+        env.pop("VOXLOOM_COOKIES_FROM_BROWSER", None)
+        harness = Harness(env)
+        self.addCleanup(harness.close)
+        task = harness.ok("download_url", url=self.site.url("talk.mp3"), save_path=str(save), audio_only=False)["task_id"]
+        deadline = time.monotonic() + 300
+        while True:
+            result = harness.ok("get_download_result", task_id=task)
+            if result["done"] or time.monotonic() > deadline:
+                break
+            time.sleep(0.5)
+        planter.wait(timeout=60)
+        self.assertTrue(result["done"], "the download never finished")
+        self.assertEqual(tree(self.victims), before, result)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "app/online/download_worker.h"
 
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 #include "app/core/temp_in_use.h"
@@ -13,6 +14,8 @@
 #include "common/media_sites.h"
 #include "common/network_settings.h"
 #include "common/own_entries.h"
+#include "common/process/child_command.h"
+#include "common/process/unique_fd.h"
 #include "common/text.h"
 #include "common/tool_locators.h"
 
@@ -51,8 +54,10 @@ void error(const std::string& line) { log::error(log::kAppTarget, "[Voxloom] " +
 // The download line. No --flat-playlist here: with it a page of several media (a feed, a
 // playlist) would be listed but not downloaded; each of its items is downloaded and
 // reported instead.
-std::vector<std::string> base_download_args(const fs::path& folder) {
-    std::vector<std::string> args = {"--paths", text::to_valid_utf8(folder.string()), "-o", ytdlp_title_template(),
+// yt-dlp starts inside the held media folder and names it only as its own working folder:
+// a folder renamed away meanwhile, or a link put at its name, takes none of its writes.
+std::vector<std::string> base_download_args() {
+    std::vector<std::string> args = {"--paths", ChildCommand::kOwnWorkingFolder, "-o", ytdlp_title_template(),
                                      "--print", "after_move:filepath", "--no-update", "--extractor-retries", "3"};
     const std::vector<std::string> cleaning = ytdlp_title_cleaning_args();
     args.insert(args.end(), cleaning.begin(), cleaning.end());
@@ -79,14 +84,26 @@ struct Outcome {
 // as the user chose that path) without following a link: the save folder may be one other
 // users write to too, and a link of theirs there would send the files where they chose.
 // It must be a folder of the running user's.
-Status make_download_folder(const fs::path& folder) {
+Result<UniqueFd> make_download_folder(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder.parent_path(), ec);  // a failure shows as the open's
     auto parent = files::open_folder(folder.parent_path());
     if (!parent) return make_error(parent.error());
-    auto made = files::make_own_folder(parent.value().get(), folder.filename().string(), folder);
-    if (!made) return make_error(made.error());
-    return Status::success();
+    return files::make_own_folder(parent.value().get(), folder.filename().string(), folder);
+}
+
+// yt-dlp's printed paths below its own working folder, as paths below `folder`.
+std::string paths_below(std::string_view printed, const fs::path& folder) {
+    const std::string own = std::string(ChildCommand::kOwnWorkingFolder) + "/";
+    std::string out;
+    for (std::string_view line : text::split_lines(printed)) {
+        if (!out.empty()) out += '\n';
+        if (line.starts_with(own))
+            out += (folder / std::string(line.substr(own.size()))).string();
+        else
+            out += line;
+    }
+    return out;
 }
 
 class Worker {
@@ -117,10 +134,12 @@ public:
         info("creating folder: '" + folder_.string() + "' (audio_only=" + (job_.audio_only ? "true" : "false") + ")");
         std::error_code ec;
         const bool existed = fs::exists(fs::symlink_status(folder_, ec));
-        if (Status made = make_download_folder(folder_); !made) {
+        auto made = make_download_folder(folder_);
+        if (!made) {
             error("folder create failed: " + made.error());
             return fail("Failed to create folder " + folder_.string() + ": " + made.error());
         }
+        folder_fd_ = std::move(made.value());
         made_fresh_folder_ = !existed;
         info("folder created ok");
         info("running yt-dlp download into: " + folder_.string());
@@ -178,13 +197,14 @@ private:
 
     Attempt attempt(std::string_view cookie_source, bool with_format, std::uint64_t timeout_s, const char* log_label) {
         SiteArgs site = ytdlp_site_and_cookie_args(job_.url, cookie_source);
-        std::vector<std::string> args = base_download_args(folder_);
+        std::vector<std::string> args = base_download_args();
         if (with_format) {
             auto format = ytdlp_format_args(job_.engine_dir, job_.audio_only);
             args.insert(args.end(), format.begin(), format.end());
         }
         args.insert(args.end(), site.args.begin(), site.args.end());
-        const YtdlpCommand command = build_ytdlp_command(job_.engine_dir, std::move(args), job_.url);
+        YtdlpCommand command = build_ytdlp_command(job_.engine_dir, std::move(args), job_.url);
+        command.command.working_dir_fd = folder_fd_.get();
         if (log_label) info(std::string(log_label) + " via " + command.program_label());
         auto run = run_ytdlp(command, timeout_s);
         Attempt a{Attempt::RunError, {}, {}, {}, {}};
@@ -204,7 +224,8 @@ private:
             if (a.stderr_text.empty()) a.stderr_text = "yt-dlp exited with code " + std::to_string(out.exit_code);
             return a;
         }
-        DownloadedFiles found = find_downloaded_files(out.stdout_text, folder_);
+        const std::string printed = paths_below(out.stdout_text, folder_);
+        DownloadedFiles found = find_downloaded_files(printed, folder_);
         if (!found.notes.empty()) warn(found.notes);
         if (!found.paths.empty()) {
             a.kind = Attempt::Files;
@@ -212,7 +233,7 @@ private:
         } else {
             a.kind = Attempt::NoFile;
             a.no_file_error = describe_missing_download(
-                out.stdout_text, folder_, found.notes.empty() ? std::nullopt : std::optional(found.notes));
+                printed, folder_, found.notes.empty() ? std::nullopt : std::optional(found.notes));
         }
         return a;
     }
@@ -326,7 +347,7 @@ private:
         const fs::path new_path = new_folder / file_name;
         std::error_code ec;
         if (new_folder == folder_ || fs::exists(fs::symlink_status(new_path, ec))) return;
-        if (Status made = make_download_folder(new_folder); !made) {
+        if (auto made = make_download_folder(new_folder); !made) {
             warn("file left in '" + folder_name_ + "': " + made.error());
             return;
         }
@@ -365,6 +386,7 @@ private:
     const DownloadTimeouts& timeouts_;
     std::string folder_name_;
     fs::path folder_;
+    UniqueFd folder_fd_;  // the media folder, held from its making
     std::unique_ptr<TempPathHold> in_use_;
     bool made_fresh_folder_ = false;
 };

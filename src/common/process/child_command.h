@@ -21,6 +21,9 @@ struct ChildCommand {
     // meanwhile, or a link put in its place, changes nothing. The caller keeps the
     // descriptor open until the start has returned.
     int working_dir_fd = -1;
+    // The child's own working folder by a path, for a program that takes a relative path as
+    // one below another: it leads to the folder the child is in, whatever is at its name.
+    static constexpr const char* kOwnWorkingFolder = "/proc/self/cwd";
     // Environment edits on top of the inherited environment: a value sets the variable,
     // nothing removes it. Later edits of the same name replace earlier ones.
     std::map<std::string, std::optional<std::string>> env_changes;

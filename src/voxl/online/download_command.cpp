@@ -16,6 +16,7 @@
 #include "common/json.h"
 #include "common/os_error.h"
 #include "common/own_entries.h"
+#include "common/process/child_command.h"
 #include "common/process/child_runner.h"
 #include "common/process/process.h"
 #include "common/process/start_error.h"
@@ -89,13 +90,30 @@ fs::path archive_path(const ParsedArgs& parsed, const DownloadPlan& plan) {
     return option_value(parsed, "archive").value_or((fs::path(plan.output) / kArchiveName).string());
 }
 
-// The folder of partial files by its full name: yt-dlp takes a relative temp path as one
-// below the home path, and the folder must be the one prepare_output made.
-fs::path partial_folder(const DownloadPlan& plan) {
-    const fs::path partial = fs::path(plan.output) / kPartialFolderName;
+// The output folder as yt-dlp, started elsewhere, is told it: by its full name.
+std::string home_path(const DownloadPlan& plan) {
     std::error_code ec;
-    const fs::path full = fs::absolute(partial, ec);
-    return ec ? partial : full;
+    const fs::path full = fs::absolute(plan.output, ec);
+    return ec ? plan.output : full.string();
+}
+
+// A path yt-dlp printed below the full name of the output folder, shown below the output
+// folder as the user named it.
+std::string shown_output_path(const std::string& printed, const DownloadPlan& plan) {
+    std::string home = home_path(plan);
+    if (!home.empty() && home.back() != '/') home += '/';
+    if (!printed.starts_with(home)) return printed;
+    return (fs::path(plan.output) / printed.substr(home.size())).string();
+}
+
+// The value of every "--cookies" in `args` by its full name.
+void cookie_files_from_here(std::vector<std::string>& args) {
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--cookies") {
+            std::error_code ec;
+            const fs::path full = fs::absolute(args[i + 1], ec);
+            if (!ec) args[i + 1] = full.string();
+        }
 }
 
 // What a download run holds while yt-dlp works: its folder of partial files and the
@@ -178,26 +196,27 @@ std::vector<std::string> download_args(const ParsedArgs& parsed, const DownloadP
     if (plan.list) {
         args.insert(args.end(), {"--flat-playlist", "--skip-download", "--print", "%(webpage_url)s\t%(title)j"});
     } else {
-        const fs::path output(plan.output);
-        const fs::path partial = partial_folder(plan);
-        args.insert(args.end(), {"--paths", "home:" + output.string(), "--paths", "temp:" + partial.string(), "-o",
-                                 voxloom::ytdlp_title_template()});
+        // yt-dlp starts inside the held folder of partial files (a relative temp path would be
+        // read as one below the home path): a folder renamed away meanwhile, or a link put at
+        // its name, takes none of the partial files. It appends to the copy of the archive
+        // there, named relative to it.
+        args.insert(args.end(), {"--paths", "home:" + home_path(plan), "--paths", std::string("temp:") + voxloom::ChildCommand::kOwnWorkingFolder,
+                                 "-o", voxloom::ytdlp_title_template()});
         const std::vector<std::string> cleaning = voxloom::ytdlp_title_cleaning_args();
         args.insert(args.end(), cleaning.begin(), cleaning.end());
-        // yt-dlp appends to the copy of the archive in the folder of partial files.
-        args.insert(args.end(),
-                    {"--download-archive", (partial / kArchiveName).string(), "--parse-metadata", kGenericIdFromLink});
+        args.insert(args.end(), {"--download-archive", kArchiveName, "--parse-metadata", kGenericIdFromLink});
         args.insert(args.end(), {"-f", has_flag(parsed, "keep-video") ? "bestvideo+bestaudio/best" : "bestaudio/best"});
         args.insert(args.end(), {"--print", "after_move:filepath"});
         args.insert(args.end(), {"--sleep-requests", option_value(parsed, "sleep").value_or("1"), "--retry-sleep", "5"});
         if (auto format = option_value(parsed, "audio-format")) {
             args.insert(args.end(), {"-x", "--audio-format", *format});
-            if (plan.ffmpeg) args.insert(args.end(), {"--ffmpeg-location", *plan.ffmpeg});
+            if (plan.ffmpeg) args.insert(args.end(), {"--ffmpeg-location", fs::absolute(*plan.ffmpeg).string()});
         }
     }
     if (auto limit = option_value(parsed, "limit")) args.insert(args.end(), {"--playlist-end", *limit});
     site_header_args(args, parsed.positionals);
     cookie_args(args, parsed);
+    if (!plan.list) cookie_files_from_here(args);
     append_links(args, parsed.positionals);
     return args;
 }
@@ -254,6 +273,7 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
     voxloom::ChildCommand command;
     command.program = ytdlp->string();
     command.args = download_args(args, plan);
+    if (prepared) command.working_dir_fd = prepared->partial.get();
     std::vector<std::string> items;
     std::set<std::string> seen_paths;
     std::size_t refused_items = 0;
@@ -261,7 +281,8 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
     voxloom::RunOptions run;
     run.on_stdout_line = [&](std::string_view line) {
         if (voxloom::text::is_blank(line)) return;
-        const std::string item = plan.list ? listed_entry(voxloom::text::trim(line)) : std::string(voxloom::text::trim(line));
+        const std::string item = plan.list ? listed_entry(voxloom::text::trim(line))
+                                           : shown_output_path(std::string(voxloom::text::trim(line)), plan);
         if (!plan.list)
             if (auto refused = not_fetched(item)) {
                 print_error(*refused);

@@ -107,11 +107,12 @@ TEST(download_args, modes_limits_and_the_generic_archive_key) {
                                               voxl::DownloadPlan{.output = "out", .ffmpeg = "/bin/ffmpeg"});
     const Args tail(download.begin() + 7, download.end());
     const Args cleaning = voxloom::ytdlp_title_cleaning_args();
-    // The folder of partial files by its full name (yt-dlp would take a relative one as below
-    // the home path), and the archive's copy there.
-    const std::string partial = (std::filesystem::current_path() / "out/.voxl-partial").string();
-    EXPECT_EQ(tail, (Args{"--paths", "home:out", "--paths", "temp:" + partial, "-o", "%(title).150B.%(ext)s", cleaning[0], cleaning[1], cleaning[2], cleaning[3],
-                          "--download-archive", partial + "/.voxl-download-archive.txt", "--parse-metadata", "%(extractor_key)s\x1f%(webpage_url)s:^Generic\x1f(?P<id>.+)$", "-f",
+    // yt-dlp runs inside the held folder of partial files: the output folder by its full
+    // name, the folder of partial files as the run's own working folder, and the archive's
+    // copy there by its name.
+    const std::string home = (std::filesystem::current_path() / "out").string();
+    EXPECT_EQ(tail, (Args{"--paths", "home:" + home, "--paths", "temp:/proc/self/cwd", "-o", "%(title).150B.%(ext)s", cleaning[0], cleaning[1], cleaning[2], cleaning[3],
+                          "--download-archive", ".voxl-download-archive.txt", "--parse-metadata", "%(extractor_key)s\x1f%(webpage_url)s:^Generic\x1f(?P<id>.+)$", "-f",
                           "bestaudio/best", "--print", "after_move:filepath", "--sleep-requests", "1", "--retry-sleep",
                           "5", "-x", "--audio-format", "mp3", "--ffmpeg-location", "/bin/ffmpeg", "--", "u1", "u2"}));
 }
