@@ -7,6 +7,7 @@ the way to fix it, once the clip is done.
 Screenshots of the notice are kept when VOXLOOM_GUI_SCREENSHOT_DIR names a folder."""
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -101,7 +102,10 @@ class EarlierModelsRootTest(unittest.TestCase):
             "return window.__toasts.find((text) => text.includes('could not be replaced')) || null", LABELS_WITHIN_S)
         self.screenshot("earlier-models-root-notice.png")
         self.assertIn("plda: refusing %s: it is not a regular file" % (models / "plda/clustering.json.partial"), told)
-        self.assertIn("voxl models set-path <folder> --no-move && voxl models pull plda", told)
+        # The road installs every model the folder held, so that the run after it finds them all.
+        road = re.search(r"voxl models set-path <folder> --no-move && voxl models pull ([a-z0-9_ ]+)", told)
+        self.assertIsNotNone(road, told)
+        self.assertTrue({"x_asr_zh_en", "segmentation", "wespeaker", "plda"} <= set(road.group(1).split()), told)
         self.assertIsNone(self.driver.execute(LABELLED))
         self.assertEqual((models / "plda/clustering.json").read_bytes(), EARLIER_CLUSTERING.read_bytes())
 
