@@ -512,7 +512,10 @@ TEST(voxl_models, the_roads_for_folders_set_path_could_not_move_lead_to_working_
     for (const char* folder : {"pyannote-segmentation", "wespeaker", "plda"}) make_read_only(old_root / folder);
     const std::vector<std::string> env = {"HOME=" + user_home.string(),
                                           "VOXLOOM_CONFIG_DIR=" + (user_home / "conf").string()};
-    const auto user = [&](const std::string& command) { return as_user(kOtherUser, command, env); };
+    vt::ReachedByOtherUsers reach;
+    const fs::path program = reach(kVoxl, {"engine"});
+    const std::string sample = reach(fs::path(VOXLOOM_SOURCE_DIR) / "samples/sample.wav").string();
+    const auto user = [&](const std::string& command) { return as_user(kOtherUser, command, env, program); };
     const auto reset = [&] {
         ASSERT_EQ(user("printf '{\"models_root\": \"%s\"}' '" + old_root.string() + "' > \"$HOME/conf/config.json\" && "
                        "rm -rf \"$HOME/out\" && if [ -d \"$HOME/new/asr\" ]; then mv \"$HOME/new/asr\" \"$HOME/models/\"; fi && "
@@ -545,7 +548,6 @@ TEST(voxl_models, the_roads_for_folders_set_path_could_not_move_lead_to_working_
         expect_said_in_place(taken.err, {"segmentation", "wespeaker", "plda"});
         const vt::ProgramRun ready = user("voxl models verify x_asr_zh_en segmentation wespeaker plda");
         EXPECT_EQ(ready.code, 0) << ready.out << ready.err;
-        const std::string sample = (fs::path(VOXLOOM_SOURCE_DIR) / "samples/sample.wav").string();
         const vt::ProgramRun labelled = user("voxl transcribe '" + sample + "' --diarize -o \"$HOME/out\" -f text");
         EXPECT_EQ(labelled.code, 0) << labelled.err;
     }
