@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """`voxl ocr` on a scanned document against tesseract run page by page.
 
-    /usr/bin/python3 bench/ocr_bench.py [--build build] [--pages 20] [--runs 1]
+    /usr/bin/python3 bench/ocr_bench.py [--build build] [--pages 20] [--runs 1] [--busy 0]
 
 Makes an image-only PDF of --pages A4 pages (text set in DejaVu Sans, rendered at 200 DPI,
 no text layer) and times, --runs times each (fastest kept):
@@ -12,8 +12,9 @@ no text layer) and times, --runs times each (fastest kept):
   voxl ocr      `voxl -q ocr DOC.pdf -o OUT`, the whole process (pages in parallel up to
                 the number of cores)
 For each it reports the wall time and the peak memory of the whole process tree (the sum of
-the resident sizes of every process in the tree, sampled every 20 ms). Not a test: nothing
-here passes or fails.
+the resident sizes of every process in the tree, sampled every 20 ms). With --busy N, N busy
+loops run beside all of it, as other programs do on a working machine (--pages 1 --busy 16
+shows what tesseract's own threads cost there). Not a test: nothing here passes or fails.
 """
 
 import argparse
@@ -105,12 +106,14 @@ def main():
     parser.add_argument("--build", default=str(REPO_ROOT / "build"))
     parser.add_argument("--pages", type=int, default=20)
     parser.add_argument("--runs", type=int, default=1)
+    parser.add_argument("--busy", type=int, default=0, help="busy loops beside the runs")
     args = parser.parse_args()
     voxl = Path(args.build).resolve() / "voxl"
     if not voxl.exists():
         sys.exit("no %s: build first" % voxl)
 
     work = Path(tempfile.mkdtemp(prefix="voxloom-ocr-bench-"))
+    busy = [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(args.busy)]
     try:
         pdf = fx.scanned_pdf(work / "document.pdf", pages=args.pages, lines=LINES)
         by_hand, by_hand_one, ours = [], [], []
@@ -125,14 +128,17 @@ def main():
         text = (work / "out0" / "document.txt").read_text(encoding="utf-8")
         hand_text = (work / "pages0" / "p1.txt").read_text(encoding="utf-8")
         (hand_s, hand_kib), (one_s, one_kib), (ours_s, ours_kib) = min(by_hand), min(by_hand_one), min(ours)
-        print("document          %d pages, image only, A4 at 200 DPI; %d cores, load %.1f" % (
-            args.pages, os.cpu_count(), os.getloadavg()[0]))
+        print("document          %d pages, image only, A4 at 200 DPI; %d cores, %d busy loops, load %.1f" % (
+            args.pages, os.cpu_count(), args.busy, os.getloadavg()[0]))
         print("page by page      %7.2f s   peak %7.1f MiB" % (hand_s, hand_kib / 1024))
         print("page by page, 1t  %7.2f s   peak %7.1f MiB" % (one_s, one_kib / 1024))
         print("voxl ocr          %7.2f s   peak %7.1f MiB" % (ours_s, ours_kib / 1024))
         print("speed-up          %7.2f x (%.2f x against one thread)" % (hand_s / ours_s, one_s / ours_s))
         print("same text on page 1: %s" % (LINES[0] in text and LINES[0] in hand_text))
     finally:
+        for loop in busy:
+            loop.kill()
+            loop.wait()
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -130,7 +130,7 @@ def plan_pages(path, kind):
     return ocr.image_frames(path)
 
 
-def read_page(path, kind, page, langs, args, threads_limit, work_root):
+def read_page(path, kind, page, langs, args, work_root):
     """One page (1-based) of one input: its text, lines, words and how it was read."""
     work = tempfile.mkdtemp(dir=work_root)
     try:
@@ -148,8 +148,7 @@ def read_page(path, kind, page, langs, args, threads_limit, work_root):
             image = os.path.join(work, "page.png")
             width, height = ocr.normalise_image(path, page - 1, image)
         layout, lines, words = ocr.recognise_image(image, langs, args.vertical,
-                                                   auto_vertical=True,
-                                                   threads_limit=threads_limit)
+                                                   auto_vertical=True)
         for w in words:
             w.pop("key", None)
         return {"page": page, "method": "ocr", "layout": layout, "width": width, "height": height,
@@ -263,7 +262,6 @@ def execute(args):
         run.total_pages += count
 
     workers = max(1, min(usable_cores(), run.total_pages))
-    threads_limit = 1 if workers > 1 else None
     summary = []
     work_root = tempfile.mkdtemp(prefix="voxloom_ocr_")
     try:
@@ -278,7 +276,7 @@ def execute(args):
                 started = time.monotonic()
                 futures = []
                 for page in range(1, count + 1):
-                    future = pool.submit(read_page, path, kind, page, langs, args, threads_limit, work_root)
+                    future = pool.submit(read_page, path, kind, page, langs, args, work_root)
                     future.add_done_callback(lambda _f: run.progress(1))
                     futures.append(future)
                 queued.append((item, futures, started))

@@ -190,11 +190,13 @@ def render_pdf_page(path, page, work_dir):
 
 # ---------------------------------------------------------------- recognition
 
-def tesseract_tsv(image_path, langs, psm, threads_limit):
-    """Run tesseract on one image; the words of its TSV output as dicts."""
-    env = dict(os.environ)
-    if threads_limit:
-        env["OMP_THREAD_LIMIT"] = str(threads_limit)
+def tesseract_tsv(image_path, langs, psm):
+    """Run tesseract on one image; the words of its TSV output as dicts.
+
+    Each tesseract runs one thread: pages are read side by side instead, and its own
+    threads wait for each other by spinning, so beside other work one page took dozens of
+    times as long as with a single thread (bench/ocr_bench.py --busy)."""
+    env = dict(os.environ, OMP_THREAD_LIMIT="1")
     proc = _run(["tesseract", image_path, "stdout", "-l", langs, "--psm", str(psm), "tsv"],
                 timeout=PAGE_TIMEOUT_S, env=env)
     if proc.returncode != 0:
@@ -278,7 +280,7 @@ def mean_score(lines):
     return sum(l["score"] for l in lines) / len(lines) if lines else 0.0
 
 
-def recognise_image(image_path, langs, vertical, auto_vertical, threads_limit):
+def recognise_image(image_path, langs, vertical, auto_vertical):
     """Recognise one normalised image: (layout, lines, words).
 
     Horizontal text is read with page segmentation; with `vertical` the vertical Chinese
@@ -286,12 +288,12 @@ def recognise_image(image_path, langs, vertical, auto_vertical, threads_limit):
     reading is poor (vertical Chinese read across comes out as low-confidence Latin
     fragments) when Chinese is among the languages, and keeps the clearly better one."""
     if vertical:
-        words = tesseract_tsv(image_path, VERTICAL_LANGS, 5, threads_limit)
+        words = tesseract_tsv(image_path, VERTICAL_LANGS, 5)
         return "vertical", group_lines(words), words
-    words = tesseract_tsv(image_path, langs, 3, threads_limit)
+    words = tesseract_tsv(image_path, langs, 3)
     lines = group_lines(words)
     if auto_vertical and lines and mean_score(lines) < 0.6 and "chi_sim" in langs.split("+"):
-        v_words = tesseract_tsv(image_path, VERTICAL_LANGS, 5, threads_limit)
+        v_words = tesseract_tsv(image_path, VERTICAL_LANGS, 5)
         v_lines = group_lines(v_words)
         if mean_score(v_lines) > mean_score(lines) + 0.1:
             return "vertical", v_lines, v_words
