@@ -89,7 +89,7 @@ TEST(online_worker, attempt_chain) {
          {{0, "", {}, 0, "x"}, {1, "members only"}, {1, "cookie: decrypt failed"}, {0, "", {"v.m4a"}}},
          {"chromium"}, "chromium", {"chromium", "-", "chromium", "chromium"}, std::nullopt, std::nullopt, {"v.m4a"}},
         {"title time-out puts its hint in front of a later error",
-         {{0, "", {}, 3}, {1, "ERROR: HTTP Error 404: Not Found"}},
+         {{0, "", {}, 600}, {1, "ERROR: HTTP Error 404: Not Found"}},
          {}, "none", {"-", "-"}, std::nullopt, "site_not_found", {}},
         {"no file found after a success",
          {{0, "", {}, 0, "x"}, {0, "", {}, 0, "[download] done\n"}},
@@ -132,8 +132,10 @@ TEST(online_worker, attempt_chain) {
         job.task_id = 5;
         job.audio_only = true;
         job.busy_token = 77;
+        // A title fetch that hangs is cut off long before it would end; every other run
+        // has time to spare on a busy machine.
         DownloadTimeouts timeouts;
-        timeouts.title_s = 1;
+        timeouts.title_s = c.steps.front().sleep_s > 0 ? 10 : 120;
         download_worker(std::move(job), timeouts);
 
         std::vector<std::string> sources;
