@@ -19,6 +19,7 @@ from unittest import mock
 
 from tests.engine import support
 from tests.engine.model_files_support import EARLIER_CLUSTERING, source_bytes
+from tests.support.shared_folder import reached_by_other_users
 
 support.import_engine_modules()
 # Importable only once the engine folder is on the path.
@@ -142,7 +143,8 @@ class LinksInASharedModelsRootTest(unittest.TestCase):
         env = {k: v for k, v in os.environ.items() if k not in (ENV_MODELS_ROOT, ENV_MIRROR, ENV_LOCAL_SOURCE)}
         env.update({ENV_MODELS_ROOT: str(root), "HOME": str(home), "PYTHONDONTWRITEBYTECODE": "1"})
         as_other = {"user": uid, "group": uid, "extra_groups": []} if uid != os.geteuid() else {}
-        return subprocess.run([support.PYTHON, str(SCRIPT), *command.split()], env=env, stdin=subprocess.DEVNULL,
+        script = reached_by_other_users(SCRIPT.parent) / SCRIPT.name if as_other else SCRIPT
+        return subprocess.run([support.PYTHON, str(script), *command.split()], env=env, stdin=subprocess.DEVNULL,
                               capture_output=True, text=True, timeout=120, cwd=str(self.base), **as_other)
 
     def test_planted_names_never_reach_the_victim(self):
