@@ -8,9 +8,8 @@ import os
 import threading
 import unittest
 
-from tests.gui.support import BUILD_DIR
 from tests.gui import test_update_restart as update_test
-from tests.gui.webdriver import Driver, WebDriverError
+from tests.gui.webdriver import WebDriverError
 
 CHUNKS = [" one more line", " of notes from", " the weekly call", " typed on and on"]
 
@@ -21,11 +20,7 @@ class RestartQuestionWhileTypingTest(update_test.UpdateAndRestartWindowTest):
     test_words_typed_while_the_update_downloads_are_asked_about_at_the_restart = None
 
     def test_words_typed_across_the_question_all_land(self):
-        program = self.tree / "Voxloom"
-        self.home.env["VOXLOOM_MODELS_ROOT"] = str(BUILD_DIR / "engine" / "models")
-        gate = self.routes.hold("/second.tar.gz")
-        self.addCleanup(gate.set)
-        driver = Driver(program, self.home.env, args=["--updater-config", str(self.config)])
+        program, gate, driver = self.start_with_the_package_held()
         pid = None
         typed = []
         try:

@@ -126,6 +126,16 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
                 os.kill(other, signal.SIGKILL)
             self.fail("processes left behind: %s" % left)
 
+    def start_with_the_package_held(self):
+        """Starts the tree's program on the build's models, read only (no first-run offer
+        covers the editor), while the update's package is held back until the gate is set:
+        (program, gate, driver)."""
+        program = self.tree / "Voxloom"
+        self.home.env["VOXLOOM_MODELS_ROOT"] = str(BUILD_DIR / "engine" / "models")
+        gate = self.routes.hold("/second.tar.gz")
+        self.addCleanup(gate.set)
+        return program, gate, Driver(program, self.home.env, args=["--updater-config", str(self.config)])
+
     def program_process(self, driver, program):
         """The program's own process, the driver's child running `program` (a restart keeps it)."""
         return wait_until(lambda: next((p for p in descendants(driver.process.pid) if exe_of(p) == str(program)
@@ -237,12 +247,7 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
             self.end_processes(driver, pid)
 
     def test_words_typed_while_the_update_downloads_are_asked_about_at_the_restart(self):
-        program = self.tree / "Voxloom"
-        # The build's models, read only: no first-run offer covers the editor.
-        self.home.env["VOXLOOM_MODELS_ROOT"] = str(BUILD_DIR / "engine" / "models")
-        gate = self.routes.hold("/second.tar.gz")
-        self.addCleanup(gate.set)
-        driver = Driver(program, self.home.env, args=["--updater-config", str(self.config)])
+        program, gate, driver = self.start_with_the_package_held()
         pid = None
         try:
             pid = self.program_process(driver, program)
