@@ -82,6 +82,22 @@ def spoken_clip(folder, sentence):
     return clip
 
 
+def start_serve(command, env):
+    """Starts `voxl serve` as `command` says and reads its standard error up to the line that
+    names its port: (process, port). Its standard error goes on in the pipe."""
+    server = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                              text=True, env=env)
+    while True:
+        line = server.stderr.readline()
+        if not line:
+            server.kill()
+            server.wait()
+            sys.exit("voxl serve did not start")
+        match = re.search(r"listening on http://127\.0\.0\.1:(\d+)", line)
+        if match:
+            return server, int(match.group(1))
+
+
 class DirectEngine:
     def __init__(self, build, env):
         self.token = secrets.token_hex(32)
@@ -138,17 +154,9 @@ def main():
         subprocess.run([str(build / "voxl"), "transcribe", "-y", "-q", str(clip)], env=env, cwd=home, check=True,
                        stdout=subprocess.DEVNULL)
 
-        server = subprocess.Popen([str(build / "voxl"), "serve", "--port", "0"], stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-                                  env=dict(env, VOXL_TEST_TIMINGS="poll_interval_ms=%d" % args.poll_ms))
-        url = None
-        while url is None:
-            line = server.stderr.readline()
-            if not line:
-                sys.exit("voxl serve did not start")
-            match = re.search(r"listening on (http://127\.0\.0\.1:\d+)", line)
-            if match:
-                url = match.group(1) + "/v1/audio/transcriptions"
+        server, port = start_serve([str(build / "voxl"), "serve", "--port", "0"],
+                                   dict(env, VOXL_TEST_TIMINGS="poll_interval_ms=%d" % args.poll_ms))
+        url = "http://127.0.0.1:%d/v1/audio/transcriptions" % port
         engine = DirectEngine(build, env)
         body, content_type = multipart(clip)
         refused_body, refused_type = multipart(clip, model="no_such_model")

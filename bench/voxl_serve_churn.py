@@ -156,16 +156,8 @@ def main():
         if installed.returncode != 0:
             sys.exit("the model could not be installed:\n" + installed.stderr)
         cpu = str(args.server_cpu)
-        server = subprocess.Popen(["taskset", "-c", cpu, str(build / "voxl"), "serve", "--port", "0"],
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                  text=True, env=dict(env, VOXL_TEST_TIMINGS="model_check_limit_ms=600000"))
-        port = None
-        while port is None:
-            line = server.stderr.readline()
-            if not line:
-                sys.exit("voxl serve did not start")
-            match = re.search(r"listening on http://127\.0\.0\.1:(\d+)", line)
-            port = int(match.group(1)) if match else None
+        server, port = voxl_serve_bench.start_serve(["taskset", "-c", cpu, str(build / "voxl"), "serve", "--port", "0"],
+                                                    dict(env, VOXL_TEST_TIMINGS="model_check_limit_ms=600000"))
         log = []
         threading.Thread(target=lambda: log.extend(server.stderr), daemon=True).start()
         os.sched_setaffinity(0, {args.client_cpu})
