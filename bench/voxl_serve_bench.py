@@ -61,6 +61,43 @@ def multipart(path, model="x_asr_zh_en"):
     return body, "multipart/form-data; boundary=" + boundary
 
 
+def fresh_home(prefix):
+    """A new temporary home with its configuration, data, models and temporary folders inside,
+    and the environment that runs voxl there (none of the caller's VOXLOOM_/VOXL_ variables
+    kept): (home, env)."""
+    home = Path(tempfile.mkdtemp(prefix=prefix))
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("VOXLOOM_", "VOXL_"))}
+    env.update(HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"), XDG_DATA_HOME=str(home / ".local/share"),
+               TMPDIR=str(home / "tmp"), VOXLOOM_MODELS_ROOT=str(home / "models"),
+               VOXLOOM_CONFIG_DIR=str(home / "config"))
+    (home / "tmp").mkdir()
+    return home, env
+
+
+def spoken_clip(folder, sentence):
+    """`sentence` said by flite's voice rms, as the 16 kHz mono clip.wav in `folder`."""
+    raw, clip = folder / "raw.wav", folder / "clip.wav"
+    subprocess.run(["flite", "-voice", "rms", "-t", sentence, "-o", str(raw)], check=True)
+    subprocess.run(["sox", str(raw), "-r", "16000", "-c", "1", str(clip)], check=True)
+    return clip
+
+
+def start_serve(command, env):
+    """Starts `voxl serve` as `command` says and reads its standard error up to the line that
+    names its port: (process, port). Its standard error goes on in the pipe."""
+    server = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                              text=True, env=env)
+    while True:
+        line = server.stderr.readline()
+        if not line:
+            server.kill()
+            server.wait()
+            sys.exit("voxl serve did not start")
+        match = re.search(r"listening on http://127\.0\.0\.1:(\d+)", line)
+        if match:
+            return server, int(match.group(1))
+
+
 class DirectEngine:
     def __init__(self, build, env):
         self.token = secrets.token_hex(32)
@@ -110,31 +147,16 @@ def main():
         if not shutil.which(tool):
             sys.exit("needs %s" % tool)
 
-    home = Path(tempfile.mkdtemp(prefix="voxl-serve-bench-"))
-    env = {k: v for k, v in os.environ.items() if not k.startswith(("VOXLOOM_", "VOXL_"))}
-    env.update(HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"), XDG_DATA_HOME=str(home / ".local/share"),
-               TMPDIR=str(home / "tmp"), VOXLOOM_MODELS_ROOT=str(home / "models"),
-               VOXLOOM_CONFIG_DIR=str(home / "config"))
-    (home / "tmp").mkdir()
+    home, env = fresh_home("voxl-serve-bench-")
     server = engine = None
     try:
-        raw, clip = home / "raw.wav", home / "clip.wav"
-        subprocess.run(["flite", "-voice", "rms", "-t", SENTENCE, "-o", str(raw)], check=True)
-        subprocess.run(["sox", str(raw), "-r", "16000", "-c", "1", str(clip)], check=True)
+        clip = spoken_clip(home, SENTENCE)
         subprocess.run([str(build / "voxl"), "transcribe", "-y", "-q", str(clip)], env=env, cwd=home, check=True,
                        stdout=subprocess.DEVNULL)
 
-        server = subprocess.Popen([str(build / "voxl"), "serve", "--port", "0"], stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-                                  env=dict(env, VOXL_TEST_TIMINGS="poll_interval_ms=%d" % args.poll_ms))
-        url = None
-        while url is None:
-            line = server.stderr.readline()
-            if not line:
-                sys.exit("voxl serve did not start")
-            match = re.search(r"listening on (http://127\.0\.0\.1:\d+)", line)
-            if match:
-                url = match.group(1) + "/v1/audio/transcriptions"
+        server, port = start_serve([str(build / "voxl"), "serve", "--port", "0"],
+                                   dict(env, VOXL_TEST_TIMINGS="poll_interval_ms=%d" % args.poll_ms))
+        url = "http://127.0.0.1:%d/v1/audio/transcriptions" % port
         engine = DirectEngine(build, env)
         body, content_type = multipart(clip)
         refused_body, refused_type = multipart(clip, model="no_such_model")

@@ -35,26 +35,24 @@ import signal
 import socket
 import subprocess
 import sys
-import tempfile
 import threading
 import time
-import uuid
 from pathlib import Path
 
 REPO_ROOT = Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+import voxl_serve_bench  # noqa: E402  (the serving bench's home, clip and upload)
+
 SENTENCE = "Thank you for coming today."
 ANSWER_LIMIT_S = 900  # a transcription queued behind others on a busy processor
 
 
 def multipart(clip, model):
-    boundary = uuid.uuid4().hex
-    body = (("--%s\r\nContent-Disposition: form-data; name=\"file\"; filename=\"clip.wav\"\r\n"
-             "Content-Type: audio/wav\r\n\r\n" % boundary).encode() + clip.read_bytes() +
-            ("\r\n--%s\r\nContent-Disposition: form-data; name=\"response_format\"\r\n\r\ntext"
-             "\r\n--%s\r\nContent-Disposition: form-data; name=\"model\"\r\n\r\n%s\r\n--%s--\r\n"
-             % (boundary, boundary, model, boundary)).encode())
+    """The whole upload request of `clip` naming `model`, head and body, as sent on a socket."""
+    body, content_type = voxl_serve_bench.multipart(clip, model)
     head = ("POST /v1/audio/transcriptions HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-            "Content-Type: multipart/form-data; boundary=%s\r\nContent-Length: %d\r\n\r\n" % (boundary, len(body)))
+            "Content-Type: %s\r\nContent-Length: %d\r\n\r\n" % (content_type, len(body)))
     return head.encode() + body
 
 
@@ -148,33 +146,18 @@ def main():
         if not shutil.which(tool):
             sys.exit("needs %s" % tool)
 
-    home = Path(tempfile.mkdtemp(prefix="voxl-serve-churn-"))
-    env = {k: v for k, v in os.environ.items() if not k.startswith(("VOXLOOM_", "VOXL_"))}
-    env.update(HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"), XDG_DATA_HOME=str(home / ".local/share"),
-               TMPDIR=str(home / "tmp"), VOXLOOM_MODELS_ROOT=str(home / "models"),
-               VOXLOOM_CONFIG_DIR=str(home / "config"))
-    (home / "tmp").mkdir()
+    home, env = voxl_serve_bench.fresh_home("voxl-serve-churn-")
     server, busy = None, []
     try:
-        raw, clip = home / "raw.wav", home / "clip.wav"
-        subprocess.run(["flite", "-voice", "rms", "-t", SENTENCE, "-o", str(raw)], check=True)
-        subprocess.run(["sox", str(raw), "-r", "16000", "-c", "1", str(clip)], check=True)
+        clip = voxl_serve_bench.spoken_clip(home, SENTENCE)
         # The model comes into the models root the way a user gets it.
         installed = subprocess.run([str(build / "voxl"), "transcribe", "-y", "-q", str(clip)], env=env, cwd=home,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         if installed.returncode != 0:
             sys.exit("the model could not be installed:\n" + installed.stderr)
         cpu = str(args.server_cpu)
-        server = subprocess.Popen(["taskset", "-c", cpu, str(build / "voxl"), "serve", "--port", "0"],
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                  text=True, env=dict(env, VOXL_TEST_TIMINGS="model_check_limit_ms=600000"))
-        port = None
-        while port is None:
-            line = server.stderr.readline()
-            if not line:
-                sys.exit("voxl serve did not start")
-            match = re.search(r"listening on http://127\.0\.0\.1:(\d+)", line)
-            port = int(match.group(1)) if match else None
+        server, port = voxl_serve_bench.start_serve(["taskset", "-c", cpu, str(build / "voxl"), "serve", "--port", "0"],
+                                                    dict(env, VOXL_TEST_TIMINGS="model_check_limit_ms=600000"))
         log = []
         threading.Thread(target=lambda: log.extend(server.stderr), daemon=True).start()
         os.sched_setaffinity(0, {args.client_cpu})

@@ -21,29 +21,45 @@ CLOUD_SERVICE = Path(__file__).resolve().parents[2] / "tests/support/fake_cloud_
 TYPED_KEY = "sk-First-Click-KEY-42xQ"
 
 
+def start_window_beside_the_service(test, add_cleanup):
+    """Starts the stand-in service and the program in a home whose relay it is, the page past
+    its welcome card: sets `test`'s service, origin, home, driver and hands; `add_cleanup`
+    (the test's or its class's) ends each."""
+    test.service = subprocess.Popen([SYSTEM_PYTHON, str(CLOUD_SERVICE), "--port", "0"], stdout=subprocess.PIPE, text=True)
+    add_cleanup(test.service.stdout.close)
+    add_cleanup(test.service.wait, 10)
+    add_cleanup(test.service.terminate)
+    test.origin = "http://127.0.0.1:%d" % int(test.service.stdout.readline())
+    test.home = FakeHome()
+    add_cleanup(test.home.remove)
+    # The relay is the stand-in too: no address but a loopback one is ever contacted.
+    test.home.env["VOXLOOM_TEST_RELAY_BASE"] = test.origin + "/v1"
+    # The speech model in place: no first-run card stands over the page.
+    test.home.env["VOXLOOM_MODELS_ROOT"] = str(test.home.path / "models")
+    run([SYSTEM_PYTHON, str(BUILD_DIR / "engine/model_downloader.py"), "download", "x_asr_zh_en"], env=test.home.env)
+    test.driver = Driver(PROGRAM, test.home.env)
+    add_cleanup(test.driver.quit)
+    open_page_past_welcome(test.driver)
+    test.hands = XInput(test.driver)
+
+
+def type_the_own_key_address(driver, hands, origin):
+    """With real clicks, opens the own-key fields of the Translation & Restore pane and types
+    the stand-in's address into its field, which keeps the focus."""
+    hands.focus_window()
+    hands.click_on("#settingsBtn")
+    driver.wait_for("return document.body.getAttribute('data-view') === 'settings';", 30)
+    hands.click_on('#settingsNav [data-pane="cloud"]')
+    hands.click_on('label[for="cloudModeByok"]')
+    driver.wait_for("return !document.getElementById('cloudByokFields').hidden;", 60)
+    hands.click_on("#byokBase")
+    hands.type(origin + "/v1")
+
+
 class CloudConnectionTestWindowTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.service = subprocess.Popen([SYSTEM_PYTHON, str(CLOUD_SERVICE), "--port", "0"], stdout=subprocess.PIPE, text=True)
-        cls.origin = "http://127.0.0.1:%d" % int(cls.service.stdout.readline())
-        cls.home = FakeHome()
-        # The relay is the stand-in too: no address but a loopback one is ever contacted.
-        cls.home.env["VOXLOOM_TEST_RELAY_BASE"] = cls.origin + "/v1"
-        # The speech model in place: no first-run card stands over the page.
-        cls.home.env["VOXLOOM_MODELS_ROOT"] = str(cls.home.path / "models")
-        run([SYSTEM_PYTHON, str(BUILD_DIR / "engine/model_downloader.py"), "download", "x_asr_zh_en"], env=cls.home.env)
-        cls.driver = Driver(PROGRAM, cls.home.env)
-        cls.addClassCleanup(cls.driver.quit)
-        open_page_past_welcome(cls.driver)
-        cls.hands = XInput(cls.driver)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
-        cls.service.terminate()
-        cls.service.wait(10)
-        cls.service.stdout.close()
-        cls.home.remove()
+        start_window_beside_the_service(cls, cls.addClassCleanup)
 
     def requests_seen(self):
         with urllib.request.urlopen(self.origin + "/_fixture/requests", timeout=10) as reply:
@@ -58,16 +74,9 @@ class CloudConnectionTestWindowTest(unittest.TestCase):
     def test_the_first_click_tests_the_key_just_typed(self):
         d, hands = self.driver, self.hands
         self.config = self.home.path / ".config/com.voxloom.app/config.json"
-        hands.focus_window()
-        hands.click_on("#settingsBtn")
-        d.wait_for("return document.body.getAttribute('data-view') === 'settings';", 30)
-        hands.click_on('#settingsNav [data-pane="cloud"]')
-        hands.click_on('label[for="cloudModeByok"]')
-        d.wait_for("return !document.getElementById('cloudByokFields').hidden;", 60)
         # The address first, left with Tab: saved while no key is stored, so the service's
         # model list cannot be had yet and no model is stored.
-        hands.click_on("#byokBase")
-        hands.type(self.origin + "/v1")
+        type_the_own_key_address(d, hands, self.origin)
         hands.key("Tab")
         wait_until(lambda: self.stored().get("cloud_byok_base") == self.origin + "/v1", 60, "the address saved")
         # Then the key, and at once a click on Test connection.

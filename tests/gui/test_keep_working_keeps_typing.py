@@ -15,11 +15,7 @@ class KeepWorkingKeepsTypingTest(undone.TypingUndoneTest):
 
     def test_words_typed_after_keep_working_land(self):
         d = self.driver
-        self.hands.focus_window()
-        self.click("#sourceBlocks .seg-block:last-child .seg-text")
-        self.hands.key("End")
-        self.hands.type(" Typed By Hand")
-        d.wait_for("return state.queue[0].text.includes('Typed By Hand')", 30.0)
+        self.type_by_hand()
         ask_window_to_close(top_level_window("Voxloom", self.home.env), self.home.env)
         d.wait_for("return document.getElementById('unexportedOverlay').classList.contains('open')", 30.0)
         self.hands.key("Escape")

@@ -5,14 +5,11 @@ coming up, nor by the question going away (a blank typed onto its focused button
 to a focus that no longer is in the editor."""
 
 import os
-import subprocess
 import threading
 import unittest
 
-from tests.gui.support import APP_PAGE, BUILD_DIR, descendants, parent_of, wait_until
 from tests.gui import test_update_restart as update_test
-from tests.gui.webdriver import Driver, WebDriverError
-from tests.gui.x_input import XInput
+from tests.gui.webdriver import WebDriverError
 
 CHUNKS = [" one more line", " of notes from", " the weekly call", " typed on and on"]
 
@@ -23,46 +20,21 @@ class RestartQuestionWhileTypingTest(update_test.UpdateAndRestartWindowTest):
     test_words_typed_while_the_update_downloads_are_asked_about_at_the_restart = None
 
     def test_words_typed_across_the_question_all_land(self):
-        program = self.tree / "Voxloom"
-        self.home.env["VOXLOOM_MODELS_ROOT"] = str(BUILD_DIR / "engine" / "models")
-        gate = self.routes.hold("/second.tar.gz")
-        self.addCleanup(gate.set)
-        driver = Driver(program, self.home.env, args=["--updater-config", str(self.config)])
+        program, gate, driver = self.start_with_the_package_held()
         pid = None
         typed = []
         try:
-            pid = wait_until(lambda: next((p for p in descendants(driver.process.pid) if update_test.exe_of(p) == str(program)
-                                           and parent_of(p) == driver.process.pid), None), 30.0, "the program's process")
+            pid = self.program_process(driver, program)
             old_inode = os.stat("/proc/%d/exe" % pid).st_ino
-            driver.navigate(APP_PAGE)
-            driver.wait_for("return document.readyState === 'complete' && typeof state === 'object'", 60.0)
-            driver.execute("safeStorage.set(STORAGE_KEYS.welcomed, '1');"
-                           "if (typeof welcomeCard !== 'undefined' && welcomeCard.el) welcomeCard.el.hidden = true;"
-                           "state.queue.push({file: {name: 'weekly call.wav', path: '/m/weekly call.wav'},"
-                           " filePath: '/m/weekly call.wav', status: 'done', progress: 100,"
-                           " text: '[00:00] Good morning everyone.', segments: [], error: null, isTranscribing: false,"
-                           " translatedText: ''});"
-                           "selectQueueItem(0);"
-                           # Whether the question came up, however briefly it stayed.
-                           "window.__questionCame = false;"
-                           "new MutationObserver(() => { if (document.getElementById('unexportedOverlay')"
-                           ".classList.contains('open')) window.__questionCame = true; })"
-                           ".observe(document.getElementById('unexportedOverlay'), {attributes: true});")
-            driver.execute("showSettingsView(); showSettingsPane('about');"
-                           "document.getElementById('settingsBtn').click();"
-                           "document.getElementById('checkUpdateBtn').click();")
-            driver.wait_for("return !document.getElementById('installUpdateBtn').hidden && "
-                            "!document.getElementById('installUpdateBtn').disabled;", 60.0)
-            driver.execute("document.getElementById('installUpdateBtn').click();")
-            driver.wait_for("return /%/.test(document.getElementById('updateStatusText').textContent)", 120.0)
-            driver.execute("document.getElementById('backBtn').click();")
-            driver.wait_for("return document.querySelectorAll('#sourceBlocks .seg-text').length > 0", 30.0)
-            hands = XInput(driver)
-            hands.focus_window()
-            driver.execute("const texts = document.querySelectorAll('#sourceBlocks .seg-block .seg-text');"
-                           "const el = texts[texts.length - 1]; el.focus();"
-                           "const range = document.createRange(); range.selectNodeContents(el); range.collapse(false);"
-                           "getSelection().removeAllRanges(); getSelection().addRange(range);")
+            self.open_page_with_a_finished_item(
+                driver,
+                # Whether the question came up, however briefly it stayed.
+                "window.__questionCame = false;"
+                "new MutationObserver(() => { if (document.getElementById('unexportedOverlay')"
+                ".classList.contains('open')) window.__questionCame = true; })"
+                ".observe(document.getElementById('unexportedOverlay'), {attributes: true});")
+            self.install_the_update(driver)
+            hands = self.back_to_the_transcript_while_it_downloads(driver)
 
             # The user types on, chunk after chunk, until the question has come and one
             # chunk more has been typed after it.
@@ -72,7 +44,7 @@ class RestartQuestionWhileTypingTest(update_test.UpdateAndRestartWindowTest):
                 extra = 0
                 while extra < 2 and len(typed) < 400:
                     chunk = CHUNKS[len(typed) % len(CHUNKS)]
-                    subprocess.run(["xdotool", "type", "--delay", "60", chunk], env=self.home.env, check=True, timeout=60)
+                    hands.type(chunk, delay_ms=60)
                     typed.append(chunk)
                     if came.is_set():
                         extra += 1

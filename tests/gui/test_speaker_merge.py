@@ -3,11 +3,10 @@ real window: the two are not merged until the user says so. The rename field of 
 typed into (capitals included) and Enter commits; the page then asks, and the text, the legend
 and the stored item stay as they were until "Merge anyway" is clicked."""
 
-import subprocess
 import unittest
 
 from tests.gui.support import PROGRAM, FakeHome, open_page_past_welcome
-from tests.gui.webdriver import Driver, top_level_window, window_origin
+from tests.gui.webdriver import Driver
 from tests.gui.x_input import XInput
 
 TEXT = ("[00:00] SPEAKER_00: good morning everyone\n[00:03] SPEAKER_01: the fence is done\n"
@@ -28,23 +27,9 @@ class SpeakerMergeTest(unittest.TestCase):
         self.driver.wait_for("return document.querySelectorAll('#speakerChips .speaker-chip').length === 3", 30.0)
         self.hands = XInput(self.driver)
 
-    def click(self, css):
-        """A real click on the middle of `css` once nothing (a toast) covers it."""
-        self.driver.wait_for(
-            "const el = document.querySelector(arguments[0]); const r = el.getBoundingClientRect();"
-            "const at = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);"
-            "return !!at && (at === el || el.contains(at));", 30.0, css)
-        left, top = window_origin(top_level_window("Voxloom", self.home.env), self.home.env)
-        x, y = self.driver.execute(
-            "const el = document.querySelector(arguments[0]);"
-            "const r = el.getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];",
-            css)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(left + x), str(top + y), "click", "1"], env=self.home.env,
-                       check=True, timeout=60)
-
     def rename(self, old, new):
         self.hands.focus_window()
-        self.click('#speakerChips .speaker-chip[data-speaker="%s"] .speaker-chip-name' % old)
+        self.hands.click_uncovered('#speakerChips .speaker-chip[data-speaker="%s"] .speaker-chip-name' % old)
         self.driver.wait_for("return document.activeElement && document.activeElement.matches('input.speaker-chip-input')", 30.0)
         self.hands.key("ctrl+a")
         self.hands.type(new)
@@ -69,7 +54,7 @@ class SpeakerMergeTest(unittest.TestCase):
         self.assertEqual(d.execute("return state.queue[0].text"), renamed, "nothing merged before the answer")
         self.assertEqual(self.legend(), [["SPEAKER_00", "1"], ["Ann Lee", "2"], ["SPEAKER_02", "1"]])
 
-        self.click(".toast-action")
+        self.hands.click_uncovered(".toast-action")
         d.wait_for("return !state.queue[0].text.includes('SPEAKER_02')", 30.0)
         self.assertEqual(d.execute("return state.queue[0].text"), renamed.replace("SPEAKER_02:", "Ann Lee:"))
         self.assertEqual(self.legend(), [["SPEAKER_00", "1"], ["Ann Lee", "3"]])
@@ -83,10 +68,10 @@ class SpeakerMergeTest(unittest.TestCase):
         renamed = d.execute("return state.queue[0].text")
         self.rename("SPEAKER_02", "Ann Lee")
         d.wait_for("return !!document.querySelector('.toast-action')", 30.0)
-        self.click('#queueList .queue-item[data-queue-index="1"]')
+        self.hands.click_uncovered('#queueList .queue-item[data-queue-index="1"]')
         d.wait_for("return currentQueueItem() === state.queue[1]", 30.0)
         other = d.execute("return state.queue[1].text")
-        self.click(".toast-action")
+        self.hands.click_uncovered(".toast-action")
         told = d.wait_for("return Array.from(document.querySelectorAll('#toast-bar')).map(t => t.textContent)"
                           ".find(text => text.includes('Nothing merged')) || false", 30.0)
         self.assertIn("renaming “SPEAKER_02” to “Ann Lee” was asked in another item", told)

@@ -3,11 +3,10 @@ user's in the item, with real X keys and clicks on the real window: the pane sho
 transcript as recognition gave it, so the row's remove button removes the item at once,
 as it does for a correction or translation whose typing was taken back."""
 
-import subprocess
 import unittest
 
 from tests.gui.support import PROGRAM, FakeHome, open_page_past_welcome
-from tests.gui.webdriver import Driver, top_level_window, window_origin
+from tests.gui.webdriver import Driver
 from tests.gui.x_input import XInput
 
 TEXT = "[00:00] SPEAKER_00: good morning everyone\n[00:03] SPEAKER_01: the fence is done"
@@ -30,25 +29,17 @@ class TypingUndoneTest(unittest.TestCase):
         self.driver.wait_for("return document.querySelectorAll('#sourceBlocks .seg-text').length === 2", 30.0)
         self.hands = XInput(self.driver)
 
-    def click(self, css):
-        self.driver.wait_for(
-            "const el = document.querySelector(arguments[0]); if (!el) return false; const r = el.getBoundingClientRect();"
-            "const at = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);"
-            "return !!at && (at === el || el.contains(at));", 30.0, css)
-        left, top = window_origin(top_level_window("Voxloom", self.home.env), self.home.env)
-        x, y = self.driver.execute(
-            "const r = document.querySelector(arguments[0]).getBoundingClientRect();"
-            "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];", css)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(left + x), str(top + y), "click", "1"], env=self.home.env,
-                       check=True, timeout=60)
+    def type_by_hand(self):
+        """Clicks into the last line of the source and types " Typed By Hand" at its end."""
+        self.hands.focus_window()
+        self.hands.click_uncovered("#sourceBlocks .seg-block:last-child .seg-text")
+        self.hands.key("End")
+        self.hands.type(" Typed By Hand")
+        self.driver.wait_for("return state.queue[0].text.includes('Typed By Hand')", 30.0)
 
     def test_typing_taken_back_is_no_work_to_ask_about(self):
         d = self.driver
-        self.hands.focus_window()
-        self.click("#sourceBlocks .seg-block:last-child .seg-text")
-        self.hands.key("End")
-        self.hands.type(" Typed By Hand")
-        d.wait_for("return state.queue[0].text.includes('Typed By Hand')", 30.0)
+        self.type_by_hand()
         for _ in range(40):
             before = d.execute("return state.queue[0].text")
             if before == TEXT:
@@ -57,7 +48,7 @@ class TypingUndoneTest(unittest.TestCase):
             d.wait_for("return state.queue[0].text !== arguments[0]", 30.0, before)
         self.assertEqual(d.execute("return state.queue[0].text"), TEXT, "Ctrl+Z took the typing back")
 
-        self.click('#queueList .queue-item[data-queue-index="0"] .queue-item-remove')
+        self.hands.click_uncovered('#queueList .queue-item[data-queue-index="0"] .queue-item-remove')
         d.wait_for("return state.queue.length === 1"
                    " || document.getElementById('unexportedOverlay').classList.contains('open')", 30.0)
         asked = d.execute("return Array.from(document.querySelectorAll('#unexportedOverlay.open #unexportedItems li'))"

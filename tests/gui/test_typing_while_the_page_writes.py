@@ -110,15 +110,8 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
             "const lines = document.getElementById('editorText').value.split('\\n').filter(l => l.trim() !== '').map(l => l.replace(/\\s+/g, ' ').trim());"
             "return blocks.length > 0 && blocks.length === lines.length && blocks.every((b, i) => b === lines[i]);", 30.0)
 
-    def click_element(self, css):
-        """A real click in the middle of the element `css` names, scrolled into view first."""
-        at = self.driver.execute(
-            "const el = document.querySelector(arguments[0]); el.scrollIntoView({block: 'nearest'});"
-            "const r = el.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];", css)
-        self.hands.click_at(at)
-
     def show_item(self, index):
-        self.click_element('#queueList .queue-item[data-queue-index="%d"] .queue-item-name' % index)
+        self.hands.click_on('#queueList .queue-item[data-queue-index="%d"] .queue-item-name' % index)
         self.driver.wait_for("return currentQueueItem() === state.queue[arguments[0]]", 30.0, index)
         self.wait_blocks_show_editor()
 
@@ -191,7 +184,7 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
 
     def test_b_words_typed_while_a_dictation_hears_continuous_speech_stay_whole_where_typed(self):
         d = self.driver
-        self.click_element("#micBtn")
+        self.hands.click_on("#micBtn")
         d.wait_for("return micTaskId !== null", 60.0)
         listening = d.execute("return t('editorMicPlaceholder').trim()")
         # The first sentence typed out: the user clicks at its end while the speech goes on.
@@ -212,7 +205,7 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
         self.assertFalse(d.execute("return /grandmother/.test(currentQueueItem().text)"),
                          "the user typed while the speech went on")
         d.wait_for("return /\\bsunday\\b/i.test(currentQueueItem().text)", 180.0)
-        self.click_element("#micBtn")
+        self.hands.click_on("#micBtn")
         # The engine decodes what it still holds; a busy machine takes its time.
         d.wait_for("return micTaskId === null && !_micActive && !_isMicStopping", 240.0)
         after = d.execute(

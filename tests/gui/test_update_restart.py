@@ -126,6 +126,57 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
                 os.kill(other, signal.SIGKILL)
             self.fail("processes left behind: %s" % left)
 
+    def start_with_the_package_held(self):
+        """Starts the tree's program on the build's models, read only (no first-run offer
+        covers the editor), while the update's package is held back until the gate is set:
+        (program, gate, driver)."""
+        program = self.tree / "Voxloom"
+        self.home.env["VOXLOOM_MODELS_ROOT"] = str(BUILD_DIR / "engine" / "models")
+        gate = self.routes.hold("/second.tar.gz")
+        self.addCleanup(gate.set)
+        return program, gate, Driver(program, self.home.env, args=["--updater-config", str(self.config)])
+
+    def program_process(self, driver, program):
+        """The program's own process, the driver's child running `program` (a restart keeps it)."""
+        return wait_until(lambda: next((p for p in descendants(driver.process.pid) if exe_of(p) == str(program)
+                                        and parent_of(p) == driver.process.pid), None), 30.0, "the program's process")
+
+    def open_page_with_a_finished_item(self, driver, then=""):
+        """Opens the page past the welcome card with a finished item holding a transcript (no
+        export wrote it yet, and no edit), shown; the script `then` runs right after."""
+        driver.navigate(APP_PAGE)
+        driver.wait_for("return document.readyState === 'complete' && typeof state === 'object'", 60.0)
+        driver.execute("safeStorage.set(STORAGE_KEYS.welcomed, '1');"
+                       "if (typeof welcomeCard !== 'undefined' && welcomeCard.el) welcomeCard.el.hidden = true;"
+                       "state.queue.push({file: {name: 'weekly call.wav', path: '/m/weekly call.wav'},"
+                       " filePath: '/m/weekly call.wav', status: 'done', progress: 100,"
+                       " text: '[00:00] Good morning everyone.', segments: [], error: null, isTranscribing: false,"
+                       " translatedText: ''});"
+                       "selectQueueItem(0);" + then)
+
+    def install_the_update(self, driver):
+        """Checks for the update in Settings › About and clicks its install button once it offers it."""
+        driver.execute("showSettingsView(); showSettingsPane('about');"
+                       "document.getElementById('settingsBtn').click();"
+                       "document.getElementById('checkUpdateBtn').click();")
+        driver.wait_for("return !document.getElementById('installUpdateBtn').hidden && "
+                        "!document.getElementById('installUpdateBtn').disabled;", 60.0)
+        driver.execute("document.getElementById('installUpdateBtn').click();")
+
+    def back_to_the_transcript_while_it_downloads(self, driver):
+        """Once the package is on its way (its first piece came), goes back to the transcript
+        and puts the key focus at the end of its last block: the user's hands, ready to type."""
+        driver.wait_for("return /%/.test(document.getElementById('updateStatusText').textContent)", 120.0)
+        driver.execute("document.getElementById('backBtn').click();")
+        driver.wait_for("return document.querySelectorAll('#sourceBlocks .seg-text').length > 0", 30.0)
+        hands = XInput(driver)
+        hands.focus_window()
+        driver.execute("const texts = document.querySelectorAll('#sourceBlocks .seg-block .seg-text');"
+                       "const el = texts[texts.length - 1]; el.focus();"
+                       "const range = document.createRange(); range.selectNodeContents(el); range.collapse(false);"
+                       "getSelection().removeAllRanges(); getSelection().addRange(range);")
+        return hands
+
     def test_an_installed_update_restarts_the_new_program(self):
         program = self.tree / "Voxloom"
         previous = self.tree.parent / ".Voxloom.previous"
@@ -133,8 +184,7 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
         driver = Driver(program, self.home.env, args=["--updater-config", str(self.config)])
         pid = None
         try:
-            pid = wait_until(lambda: next((p for p in descendants(driver.process.pid) if exe_of(p) == str(program)
-                                           and parent_of(p) == driver.process.pid), None), 30.0, "the program's process")
+            pid = self.program_process(driver, program)
             old_inode = os.stat("/proc/%d/exe" % pid).st_ino
             # The first start from the tree writes the menu entry that starts it.
             wait_until(self.entry.exists, 60.0, "the menu entry")
@@ -144,13 +194,8 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
 
             driver.navigate(APP_PAGE)
             driver.wait_for("return document.readyState === 'complete' && typeof state === 'object'", 60.0)
-            driver.execute("if (typeof welcomeCard !== 'undefined' && welcomeCard.el) welcomeCard.el.hidden = true;"
-                           "showSettingsView(); showSettingsPane('about');"
-                           "document.getElementById('settingsBtn').click();"
-                           "document.getElementById('checkUpdateBtn').click();")
-            driver.wait_for("return !document.getElementById('installUpdateBtn').hidden && "
-                            "!document.getElementById('installUpdateBtn').disabled;", 60.0)
-            driver.execute("document.getElementById('installUpdateBtn').click();")
+            driver.execute("if (typeof welcomeCard !== 'undefined' && welcomeCard.el) welcomeCard.el.hidden = true;")
+            self.install_the_update(driver)
 
             # The same process now runs the tree's new program; the old tree has gone.
             try:
@@ -191,8 +236,7 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
         driver = Driver(program, self.home.env, args=["--updater-config", str(self.config)])
         pid = None
         try:
-            pid = wait_until(lambda: next((p for p in descendants(driver.process.pid) if exe_of(p) == str(program)
-                                           and parent_of(p) == driver.process.pid), None), 30.0, "the program's process")
+            pid = self.program_process(driver, program)
             wait_until(lambda: not previous.exists(), 60.0, "the old tree removed once nothing runs from it")
             driver.navigate(APP_PAGE)
             driver.wait_for("return document.readyState === 'complete' && !!window.__VOXLOOM_HOST__", 60.0)
@@ -203,43 +247,15 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
             self.end_processes(driver, pid)
 
     def test_words_typed_while_the_update_downloads_are_asked_about_at_the_restart(self):
-        program = self.tree / "Voxloom"
-        # The build's models, read only: no first-run offer covers the editor.
-        self.home.env["VOXLOOM_MODELS_ROOT"] = str(BUILD_DIR / "engine" / "models")
-        gate = self.routes.hold("/second.tar.gz")
-        self.addCleanup(gate.set)
-        driver = Driver(program, self.home.env, args=["--updater-config", str(self.config)])
+        program, gate, driver = self.start_with_the_package_held()
         pid = None
         try:
-            pid = wait_until(lambda: next((p for p in descendants(driver.process.pid) if exe_of(p) == str(program)
-                                           and parent_of(p) == driver.process.pid), None), 30.0, "the program's process")
+            pid = self.program_process(driver, program)
             old_inode = os.stat("/proc/%d/exe" % pid).st_ino
-            driver.navigate(APP_PAGE)
-            driver.wait_for("return document.readyState === 'complete' && typeof state === 'object'", 60.0)
-            # A finished item holding a transcript (no export wrote it yet, and no edit).
-            driver.execute("safeStorage.set(STORAGE_KEYS.welcomed, '1');"
-                           "if (typeof welcomeCard !== 'undefined' && welcomeCard.el) welcomeCard.el.hidden = true;"
-                           "state.queue.push({file: {name: 'weekly call.wav', path: '/m/weekly call.wav'},"
-                           " filePath: '/m/weekly call.wav', status: 'done', progress: 100,"
-                           " text: '[00:00] Good morning everyone.', segments: [], error: null, isTranscribing: false,"
-                           " translatedText: ''});"
-                           "selectQueueItem(0);")
-            driver.execute("showSettingsView(); showSettingsPane('about');"
-                           "document.getElementById('settingsBtn').click();"
-                           "document.getElementById('checkUpdateBtn').click();")
-            driver.wait_for("return !document.getElementById('installUpdateBtn').hidden && "
-                            "!document.getElementById('installUpdateBtn').disabled;", 60.0)
-            driver.execute("document.getElementById('installUpdateBtn').click();")
-            # The package is on its way (its first piece came); back to the transcript, and type.
-            driver.wait_for("return /%/.test(document.getElementById('updateStatusText').textContent)", 120.0)
-            driver.execute("document.getElementById('backBtn').click();")
-            driver.wait_for("return document.querySelectorAll('#sourceBlocks .seg-text').length > 0", 30.0)
-            hands = XInput(driver)
-            hands.focus_window()
-            driver.execute("const texts = document.querySelectorAll('#sourceBlocks .seg-block .seg-text');"
-                           "const el = texts[texts.length - 1]; el.focus();"
-                           "const range = document.createRange(); range.selectNodeContents(el); range.collapse(false);"
-                           "getSelection().removeAllRanges(); getSelection().addRange(range);")
+            self.open_page_with_a_finished_item(driver)
+            self.install_the_update(driver)
+            # The package on its way: back to the transcript, and type.
+            hands = self.back_to_the_transcript_while_it_downloads(driver)
             hands.type(" Notes From Ann", delay_ms=45)
             driver.wait_for("return state.queue[0].text.includes('Notes From Ann')", 60.0)
             gate.set()

@@ -45,3 +45,14 @@ class XInput:
             "return r.width > 0 && r.height > 0 && [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];",
             timeout_s, css)
         self.click_at((x, y))
+
+    def click_uncovered(self, css, timeout_s=30.0):
+        """Clicks the middle of the element `css` names once it is there and nothing (a toast)
+        covers that place."""
+        self.driver.wait_for(
+            "const el = document.querySelector(arguments[0]); if (!el) return false; const r = el.getBoundingClientRect();"
+            "const at = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);"
+            "return !!at && (at === el || el.contains(at));", timeout_s, css)
+        self.click_at(self.driver.execute(
+            "const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+            "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];", css))

@@ -609,6 +609,43 @@ class UpdateHarnessTest(unittest.TestCase):
         return ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid,
                 "--groups=" + ",".join(map(str, groups)) if groups else "--clear-groups"]
 
+    def require_strace(self):
+        if shutil.which("strace") is None:
+            self.fail("strace is not installed (tools/install-deps.sh installs it)")
+
+    def roots_env_under_strace(self):
+        """Root's environment for a program run under strace, where the leak check cannot
+        stop the program's threads: it is left out there."""
+        env = self.env(self.config(), as_root=True)
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        return env
+
+    def start_helper(self, command):
+        """Starts a script that prints "ready" once it watches (another user's, as `command`
+        says), and waits for that; it is ended with the test."""
+        helper = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: helper.kill() or helper.communicate())
+        self.assertEqual(helper.stdout.readline(), "ready\n", helper.stderr.read() if helper.poll() else "")
+        return helper
+
+    def hold_update_lock(self, place, user):
+        """The update lock of the tree in `place` held by `user` until the test ends (so that
+        the true answer to root's install is "busy")."""
+        locker = subprocess.Popen(
+            [*self.as_user(user, user), sys.executable, "-c",
+             "import fcntl, os, sys, time\n"
+             "fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT, 0o600)\n"
+             "fcntl.flock(fd, fcntl.LOCK_EX)\nprint('locked', flush=True)\ntime.sleep(3600)\n",
+             str(place / ".Voxloom.update-lock")], stdout=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: locker.kill() or locker.communicate())
+        self.assertEqual(locker.stdout.readline(), "locked\n")
+
+    def users_tree(self, place, user):
+        """A release tree of `user`'s in the new folder `place`, which is theirs too."""
+        place.mkdir()
+        os.chown(place, user, user)
+        return self.tree_of(place, user, user, 0o755)
+
     def tree_of(self, place, owner, group, top_mode, folder_mode=0o755):
         """A release tree in `place`, every path of it `owner`:`group`, its folders `folder_mode`
         (the top one `top_mode`), its files readable by all."""
@@ -705,8 +742,7 @@ class UpdateHarnessTest(unittest.TestCase):
         (inotify and an atomic exchange of the two names). Root's own steps are slowed under
         strace so that the user wins each race. Whatever the install answers, the victim
         folder, its file and their ACLs are as they were."""
-        if shutil.which("strace") is None:
-            self.fail("strace is not installed (tools/install-deps.sh installs it)")
+        self.require_strace()
         user = 4242
         subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
         for swapped in ("the staging folder", "a folder inside it"):
@@ -719,20 +755,12 @@ class UpdateHarnessTest(unittest.TestCase):
                 secret.chmod(0o600)
                 before = victim_state(victim, secret)
                 place = self.work / ("place of " + name)
-                place.mkdir()
-                os.chown(place, user, user)
-                tree = self.tree_of(place, user, user, 0o755)
-                attacker = subprocess.Popen(
-                    [*self.as_user(user, user), sys.executable, "-c", SWAPPER, str(place), str(victim),
-                     "inside" if "inside" in swapped else "staging"],
-                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-                self.addCleanup(lambda proc=attacker: proc.kill() or proc.communicate())
-                self.assertEqual(attacker.stdout.readline(), "ready\n", attacker.stderr.read() if attacker.poll() else "")
+                tree = self.users_tree(place, user)
+                attacker = self.start_helper([*self.as_user(user, user), sys.executable, "-c", SWAPPER, str(place),
+                                              str(victim), "inside" if "inside" in swapped else "staging"])
                 # Each of the first folders made waits 0.15 s, which gives the user each race
-                # (only the calls traced stop the program: --seccomp-bpf). Under strace the leak
-                # check cannot stop the program's threads, so it is left out there.
-                env = self.env(self.config(), as_root=True)
-                env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+                # (only the calls traced stop the program: --seccomp-bpf).
+                env = self.roots_env_under_strace()
                 proc = subprocess.run(
                     ["strace", "-f", "--seccomp-bpf", "-qq", "-o", "/dev/null", "-e", "trace=mkdir,mkdirat",
                      "-e", "inject=mkdir,mkdirat:delay_exit=150000:when=1..40", str(tree / "voxloom-cmd"), "install_update", "{}"],
@@ -766,9 +794,7 @@ class UpdateHarnessTest(unittest.TestCase):
         before = victim_state(victim, precious)
         beside_before = sorted(self.work.iterdir())
         place = self.work / "ann's apps"
-        place.mkdir()
-        os.chown(place, user, user)
-        tree = self.tree_of(place, user, user, 0o755)
+        tree = self.users_tree(place, user)
         config = self.config()
         root = subprocess.Popen([str(tree / "voxloom-cmd")], env=self.env(config, as_root=True), stdin=subprocess.PIPE,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -815,19 +841,15 @@ class UpdateHarnessTest(unittest.TestCase):
         and what the install began are gone after root's next start. Stopped or killed by
         the owner, the owner's process is reported as such, not as a tree that is no
         release, and the tree stays the old one."""
-        if shutil.which("strace") is None:
-            self.fail("strace is not installed (tools/install-deps.sh installs it)")
+        self.require_strace()
         user = 4242
         subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
         for ending in ("root killed", "stopped by its owner", "killed by its owner"):
             with self.subTest(ending):
                 place = self.work / ending.replace(" ", "-")
-                place.mkdir()
-                os.chown(place, user, user)
-                tree = self.tree_of(place, user, user, 0o755)
+                tree = self.users_tree(place, user)
                 before = us.snapshot(tree)
-                env = self.env(self.config(), as_root=True)
-                env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+                env = self.roots_env_under_strace()
                 traced = subprocess.Popen(
                     ["strace", "-f", "--seccomp-bpf", "-qq", "-o", "/dev/null", "-e", "trace=mkdir,mkdirat",
                      "-e", "inject=mkdir,mkdirat:delay_exit=150000:when=1..40", str(tree / "voxloom-cmd"),
@@ -878,18 +900,14 @@ class UpdateHarnessTest(unittest.TestCase):
         /proc while it lives, holds no variable of root's environment, none of root's
         session, no controlling terminal and no descriptor of root's output or terminal.
         Root's standard output carries its JSON lines alone, and the install is made."""
-        if shutil.which("strace") is None:
-            self.fail("strace is not installed (tools/install-deps.sh installs it)")
+        self.require_strace()
         user = 4242
         subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
         place = self.work / "ann's apps"
-        place.mkdir()
-        os.chown(place, user, user)
-        tree = self.tree_of(place, user, user, 0o755)
+        tree = self.users_tree(place, user)
         secret = "made-up-secret-" + os.urandom(12).hex()
-        env = self.env(self.config(), as_root=True)
+        env = self.roots_env_under_strace()
         env["VOXLOOM_ROOTS_OWN_SECRET"] = secret
-        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         master, terminal = os.openpty()
         terminal_name = os.ttyname(terminal)
         root = subprocess.Popen(
@@ -964,15 +982,10 @@ class UpdateHarnessTest(unittest.TestCase):
         user = 4242
         subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
         place = self.work / "ann's apps"
-        place.mkdir()
-        os.chown(place, user, user)
-        tree = self.tree_of(place, user, user, 0o755)
+        tree = self.users_tree(place, user)
         before = us.snapshot(tree)
-        holder = subprocess.Popen(
-            [*self.as_user(user, user), "--inh-caps=+sys_ptrace", "--ambient-caps=+sys_ptrace", sys.executable, "-c",
-             HOLDER, str(tree)], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        self.addCleanup(lambda: holder.kill() or holder.communicate())
-        self.assertEqual(holder.stdout.readline(), "ready\n", holder.stderr.read() if holder.poll() else "")
+        holder = self.start_helper([*self.as_user(user, user), "--inh-caps=+sys_ptrace", "--ambient-caps=+sys_ptrace",
+                                    sys.executable, "-c", HOLDER, str(tree)])
         reply, lines = self.call("install_update", self.config(), tree / "voxloom-cmd")
         if holder.poll() is not None:
             self.fail("the tracer let go: " + holder.stderr.read())
@@ -1001,8 +1014,7 @@ class UpdateHarnessTest(unittest.TestCase):
         user the system lets in, it copies them but root takes no byte it wrote. Either way
         root answers only what is true: the tree stays the old one, root never says it
         installed the update, and the watcher's words reach no reply."""
-        if shutil.which("strace") is None:
-            self.fail("strace is not installed (tools/install-deps.sh installs it)")
+        self.require_strace()
         user = 4242
         subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
         forged_text = "forged-by-the-owner"
@@ -1013,24 +1025,11 @@ class UpdateHarnessTest(unittest.TestCase):
         for watcher_user, prefix, aim, forged in cases:
             with self.subTest(watcher=watcher_user, aim=aim):
                 place = self.work / ("%s-%s" % (watcher_user.replace(" ", "-"), aim))
-                place.mkdir()
-                os.chown(place, user, user)
-                tree = self.tree_of(place, user, user, 0o755)
+                tree = self.users_tree(place, user)
                 before = us.snapshot(tree)
-                locker = subprocess.Popen(
-                    [*self.as_user(user, user), sys.executable, "-c",
-                     "import fcntl, os, sys, time\n"
-                     "fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT, 0o600)\n"
-                     "fcntl.flock(fd, fcntl.LOCK_EX)\nprint('locked', flush=True)\ntime.sleep(3600)\n",
-                     str(place / ".Voxloom.update-lock")], stdout=subprocess.PIPE, text=True)
-                self.addCleanup(lambda proc=locker: proc.kill() or proc.communicate())
-                self.assertEqual(locker.stdout.readline(), "locked\n")
-                watcher = subprocess.Popen([*prefix, sys.executable, "-c", WATCHER, str(tree), aim, forged],
-                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-                self.addCleanup(lambda proc=watcher: proc.kill() or proc.communicate())
-                self.assertEqual(watcher.stdout.readline(), "ready\n", watcher.stderr.read() if watcher.poll() else "")
-                env = self.env(self.config(), as_root=True)
-                env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+                self.hold_update_lock(place, user)
+                watcher = self.start_helper([*prefix, sys.executable, "-c", WATCHER, str(tree), aim, forged])
+                env = self.roots_env_under_strace()
                 proc = subprocess.run(
                     ["strace", "-f", "--seccomp-bpf", "-qq", "-o", "/dev/null", "-e", "trace=execveat,recvmsg",
                      "-e", "inject=execveat:delay_exit=500000", "-e", "inject=recvmsg:delay_enter=500000:when=1",
@@ -1061,8 +1060,7 @@ class UpdateHarnessTest(unittest.TestCase):
         user's while that user swaps root's staging folder for a link to a folder of root's
         (root's steps slowed under strace, as above). The owner's process holds no
         capability once it is the owner's, and root's folder is as it was."""
-        if shutil.which("strace") is None:
-            self.fail("strace is not installed (tools/install-deps.sh installs it)")
+        self.require_strace()
         user = 4242
         subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
         victim = self.work / "root's folder"
@@ -1072,16 +1070,10 @@ class UpdateHarnessTest(unittest.TestCase):
         secret.chmod(0o600)
         before = victim_state(victim, secret)
         place = self.work / "ann's apps"
-        place.mkdir()
-        os.chown(place, user, user)
-        tree = self.tree_of(place, user, user, 0o755)
-        attacker = subprocess.Popen(
-            [*self.as_user(user, user), sys.executable, "-c", SWAPPER, str(place), str(victim), "staging"],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        self.addCleanup(lambda: attacker.kill() or attacker.communicate())
-        self.assertEqual(attacker.stdout.readline(), "ready\n", attacker.stderr.read() if attacker.poll() else "")
-        env = self.env(self.config(), as_root=True)
-        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        tree = self.users_tree(place, user)
+        attacker = self.start_helper([*self.as_user(user, user), sys.executable, "-c", SWAPPER, str(place), str(victim),
+                                      "staging"])
+        env = self.roots_env_under_strace()
         root = subprocess.Popen(
             ["setpriv", "--securebits=+no_setuid_fixup", "strace", "-f", "--seccomp-bpf", "-qq", "-o", "/dev/null",
              "-e", "trace=mkdir,mkdirat", "-e", "inject=mkdir,mkdirat:delay_exit=150000:when=1..40",
@@ -1115,27 +1107,17 @@ class UpdateHarnessTest(unittest.TestCase):
         and its lock go with it) and puts a copy of the old tree at the old path. The tree
         root started from stays the old version, and root does not say it installed the
         update."""
-        if shutil.which("strace") is None:
-            self.fail("strace is not installed (tools/install-deps.sh installs it)")
+        self.require_strace()
         user = 4242
         subprocess.run(["chown", "-R", "%d:%d" % (user, user), str(self.home)], check=True)
         outer = self.work / "ann's home"
         outer.mkdir()
         os.chown(outer, user, user)
         place = outer / "apps"
-        place.mkdir()
-        os.chown(place, user, user)
-        tree = self.tree_of(place, user, user, 0o755)
+        tree = self.users_tree(place, user)
         before = us.snapshot(tree)
-        locker = subprocess.Popen(
-            [*self.as_user(user, user), sys.executable, "-c",
-             "import fcntl, os, sys, time\n"
-             "fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT, 0o600)\n"
-             "fcntl.flock(fd, fcntl.LOCK_EX)\nprint('locked', flush=True)\ntime.sleep(3600)\n",
-             str(place / ".Voxloom.update-lock")], stdout=subprocess.PIPE, text=True)
-        self.addCleanup(lambda: locker.kill() or locker.communicate())
-        self.assertEqual(locker.stdout.readline(), "locked\n")
-        mover = subprocess.Popen(
+        self.hold_update_lock(place, user)
+        mover = self.start_helper(
             [*self.as_user(user, user), sys.executable, "-c", OWNER_TASKS + "\n".join([
                 "import shutil",
                 "print('ready', flush=True)",
@@ -1146,12 +1128,8 @@ class UpdateHarnessTest(unittest.TestCase):
                 "os.rename(place, place + '.moved')",
                 "os.mkdir(place)",
                 "shutil.copytree(os.path.join(place + '.moved', 'Voxloom'), sys.argv[1], symlinks=True)",
-                "print('moved', flush=True)"]), str(tree)],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        self.addCleanup(lambda: mover.kill() or mover.communicate())
-        self.assertEqual(mover.stdout.readline(), "ready\n", mover.stderr.read() if mover.poll() else "")
-        env = self.env(self.config(), as_root=True)
-        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+                "print('moved', flush=True)"]), str(tree)])
+        env = self.roots_env_under_strace()
         # The owner's process waits a while for root's word, which gives the user the race.
         proc = subprocess.run(
             ["strace", "-f", "--seccomp-bpf", "-qq", "-o", "/dev/null", "-e", "trace=recvmsg",

@@ -271,6 +271,36 @@ class SharedFolderWriters(unittest.TestCase):
         self.assertTrue(list(made.glob("talk.*")), sorted(p.name for p in made.iterdir()))
         self.assertTrue(list((made / "asr").glob("*.srt")), stderr)
 
+    def save_folder_of_a_new_home(self, mode, group):
+        """A new home in the work folder with its Downloads folder of root's, of `mode` and `group`."""
+        home = self.work / "home"
+        home.mkdir()
+        save = home / "Downloads"
+        save.mkdir()
+        os.chown(save, 0, group)
+        os.chmod(save, mode)
+        return save
+
+    def desktop_download_into(self, save):
+        """The desktop's link download of the site's talk into `save` (through voxloom-cmd, in
+        the home that holds `save`), waited for up to five minutes: its last result."""
+        home = save.parent
+        port = ReservedPort()
+        self.addCleanup(port.close)
+        env = dict(self.env, HOME=str(home), XDG_CONFIG_HOME=str(home / "config"), XDG_DATA_HOME=str(home / "data"),
+                   VOXLOOM_ENGINE_PORT=str(port.port))
+        env.pop("VOXLOOM_CONFIG_DIR", None)
+        env.pop("VOXLOOM_COOKIES_FROM_BROWSER", None)
+        harness = Harness(env)
+        self.addCleanup(harness.close)
+        task = harness.ok("download_url", url=self.site.url("talk.mp3"), save_path=str(save), audio_only=False)["task_id"]
+        deadline = time.monotonic() + 300
+        while True:
+            result = harness.ok("get_download_result", task_id=task)
+            if result["done"] or time.monotonic() > deadline:
+                return result
+            time.sleep(0.5)
+
     def test_a_link_download_into_a_shared_save_folder(self):
         """The desktop program's link download (through voxloom-cmd) saves a page's media into
         a folder named after its title inside the save folder: another user's link at that
@@ -278,31 +308,11 @@ class SharedFolderWriters(unittest.TestCase):
         for kind in FOLDERS:
             with self.subTest(folder=kind):
                 self.fresh_work()
-                home = self.work / "home"
-                home.mkdir()
-                save = home / "Downloads"
-                save.mkdir()
                 mode, group = FOLDERS[kind]
-                os.chown(save, 0, group)
-                os.chmod(save, mode)
+                save = self.save_folder_of_a_new_home(mode, group)
                 self.plant_links(save, ["talk/"])
                 before = tree(self.victims)
-                port = ReservedPort()
-                self.addCleanup(port.close)
-                env = dict(self.env, HOME=str(home), XDG_CONFIG_HOME=str(home / "config"),
-                           XDG_DATA_HOME=str(home / "data"), VOXLOOM_ENGINE_PORT=str(port.port))
-                env.pop("VOXLOOM_CONFIG_DIR", None)
-                env.pop("VOXLOOM_COOKIES_FROM_BROWSER", None)
-                harness = Harness(env)
-                self.addCleanup(harness.close)
-                task = harness.ok("download_url", url=self.site.url("talk.mp3"), save_path=str(save),
-                                  audio_only=False)["task_id"]
-                deadline = time.monotonic() + 300
-                while True:
-                    result = harness.ok("get_download_result", task_id=task)
-                    if result["done"] or time.monotonic() > deadline:
-                        break
-                    time.sleep(0.5)
+                result = self.desktop_download_into(save)
                 self.assertTrue(result["done"], "the download never finished")
                 self.assertIn("refusing %s: it is a symbolic link" % (save / "talk"), result["error"] or "", result)
                 self.assertEqual(tree(self.victims), before)
@@ -513,33 +523,14 @@ class SharedFolderWriters(unittest.TestCase):
         the media's folder is made, a member of the group moves it away and puts a link to a
         folder of root's at its name. yt-dlp must write nothing into root's folder."""
         self.fresh_work()
-        home = self.work / "home"
-        home.mkdir()
-        save = home / "Downloads"
-        save.mkdir()
-        os.chown(save, 0, SHARED_GID)
-        os.chmod(save, 0o2775)
+        save = self.save_folder_of_a_new_home(0o2775, SHARED_GID)
         folder = self.victims / "kept"
         folder.mkdir()
         (folder / "precious.txt").write_text("kept\n")
         before = tree(self.victims)
         planter = self.plant_when(save / "talk", 'mv "%s" "%s" && ln -s "%s" "%s"' % (save / "talk", save / "talk.moved",
                                                                                    folder, save / "talk"))
-        port = ReservedPort()
-        self.addCleanup(port.close)
-        env = dict(self.env, HOME=str(home), XDG_CONFIG_HOME=str(home / "config"), XDG_DATA_HOME=str(home / "data"),
-                   VOXLOOM_ENGINE_PORT=str(port.port))
-        env.pop("VOXLOOM_CONFIG_DIR", None)
-        env.pop("VOXLOOM_COOKIES_FROM_BROWSER", None)
-        harness = Harness(env)
-        self.addCleanup(harness.close)
-        task = harness.ok("download_url", url=self.site.url("talk.mp3"), save_path=str(save), audio_only=False)["task_id"]
-        deadline = time.monotonic() + 300
-        while True:
-            result = harness.ok("get_download_result", task_id=task)
-            if result["done"] or time.monotonic() > deadline:
-                break
-            time.sleep(0.5)
+        result = self.desktop_download_into(save)
         planter.wait(timeout=60)
         self.assertTrue(result["done"], "the download never finished")
         self.assertEqual(tree(self.victims), before, result)

@@ -7,6 +7,23 @@ import { waitFor } from './support/fake_engine_host.mjs';
 import { loadWindowPage } from './support/window_page.mjs';
 
 const MODULES = ['core/state.js', 'i18n/i18n.js', 'linkimport/link_results.js', 'linkimport/download_modals.js'];
+// The download polls at their quickest, and the shell's answer to a link while another downloads.
+const QUICK_POLLS = { downloadFirstPollMs: 1, downloadPollMs: 5 };
+const busy = () => ({ _downloading: false, error: '下载已在进行中' });
+
+// The whole page in `language` with a save folder: the first link entered starts and stays
+// under way, every later one gets the busy answer; the page's alerts are kept in `alerts`.
+async function pageWithOneDownloadUnderWay(language) {
+  let downloads = 0;
+  const loaded = await loadWindowPage({
+    download_url: () => (++downloads === 1 ? { _downloading: true, task_id: 1 } : busy()),
+    get_download_result: () => ({ done: false }),
+  }, { language, timings: QUICK_POLLS });
+  const alerts = [];
+  loaded.page.window.alert = (text) => alerts.push(text);
+  loaded.page.run('state.savePath = "/dl"');
+  return { ...loaded, alerts };
+}
 
 test('placeholder names from links', async () => {
   const page = await loadPage(MODULES);
@@ -169,16 +186,8 @@ test('no save folder and the picker cancelled: the warning offers the way to the
 
 test('a link entered while another downloads: told why in the page language, no row left, not in History', async () => {
   for (const language of ['en', 'zh']) {
-    const alerts = [];
-    let downloads = 0;
-    const { page, dispose } = await loadWindowPage({
-      // The first link starts and stays under way; every later one gets the busy answer.
-      download_url: () => (++downloads === 1 ? { _downloading: true, task_id: 1 } : { _downloading: false, error: '下载已在进行中' }),
-      get_download_result: () => ({ done: false }),
-    }, { language, timings: { downloadFirstPollMs: 1, downloadPollMs: 5 } });
+    const { page, alerts, dispose } = await pageWithOneDownloadUnderWay(language);
     try {
-      page.window.alert = (text) => alerts.push(text);
-      page.run('state.savePath = "/dl"');
       await page.downloadFromUrl('https://media.example/ep1.mp3');
       await page.downloadFromUrl('https://media.example/ep2.mp3');
       assert.deepEqual(alerts, [page.t('dlBusyWait')], language);
@@ -196,13 +205,13 @@ test('History lists a link only once its download has come through', async () =>
   const cases = [
     ['a loopback address, refused', () => { throw new Error('URL 不安全（仅支持 http/https，且禁止内网/本地地址）'); }, 0],
     ['a save folder outside the allowed ones', () => { throw new Error('保存路径不在允许列表内: /dl'); }, 0],
-    ['another download under way', () => ({ _downloading: false, error: '下载已在进行中' }), 0],
+    ['another download under way', busy, 0],
     ['no answer at all', () => null, 0],
     ['started, still downloading', () => ({ _downloading: true, task_id: 4 }), 1],
   ];
   for (const [name, answer, rows] of cases) {
     const { page, dispose } = await loadWindowPage({ download_url: answer, get_download_result: () => ({ done: false }) },
-      { timings: { downloadFirstPollMs: 1, downloadPollMs: 5 } });
+      { timings: QUICK_POLLS });
     try {
       page.window.alert = () => {};
       page.run('state.savePath = "/dl"');
@@ -217,7 +226,7 @@ test('History lists a link only once its download has come through', async () =>
 
 test('a video save while another download runs says why; a failed one says it failed', async () => {
   const cases = [
-    ['busy', () => ({ _downloading: false, error: '下载已在进行中' }), 'saveVideoBusy'],
+    ['busy', busy, 'saveVideoBusy'],
     ['refused', () => { throw new Error('保存路径不在允许列表内: /dl'); }, 'saveVideoFailed'],
   ];
   for (const [name, answer, key] of cases) {
@@ -245,11 +254,11 @@ test('Retry and Open in browser on a failed download act on the link that failed
     const { page, byId, host, dispose } = await loadWindowPage({
       download_url: (args) => {
         if (args.url.startsWith('http://127.')) throw new Error('URL 不安全（仅支持 http/https，且禁止内网/本地地址）');
-        return host.named('download_url').length === 1 ? { _downloading: true, task_id: 1 } : { _downloading: false, error: '下载已在进行中' };
+        return host.named('download_url').length === 1 ? { _downloading: true, task_id: 1 } : busy();
       },
       get_download_result: () => (finished ? { done: true, error: 'HTTP Error 404', error_code: 'site_not_found' } : { done: false }),
       open_external_url: () => true,
-    }, { timings: { downloadFirstPollMs: 1, downloadPollMs: 5 } });
+    }, { timings: QUICK_POLLS });
     try {
       page.window.alert = () => {};
       page.run('state.savePath = "/dl"');
@@ -281,7 +290,7 @@ test('History leaves out a link whose download failed: nothing was opened', asyn
     const { page, byId, dispose } = await loadWindowPage({
       download_url: () => ({ _downloading: true, task_id: 9 }),
       get_download_result: () => result,
-    }, { timings: { downloadFirstPollMs: 1, downloadPollMs: 5 } });
+    }, { timings: QUICK_POLLS });
     try {
       page.run('state.savePath = "/dl"');
       await page.downloadFromUrl('https://media.example/gone.mp3');
@@ -295,14 +304,8 @@ test('History leaves out a link whose download failed: nothing was opened', asyn
 
 test('the link that is downloading, entered again, is not told to be downloaded again once it is done', async () => {
   for (const language of ['en', 'zh']) {
-    const alerts = [];
-    const { page, host, dispose } = await loadWindowPage({
-      download_url: () => (host.named('download_url').length === 1 ? { _downloading: true, task_id: 1 } : { _downloading: false, error: '下载已在进行中' }),
-      get_download_result: () => ({ done: false }),
-    }, { language, timings: { downloadFirstPollMs: 1, downloadPollMs: 5 } });
+    const { page, alerts, dispose } = await pageWithOneDownloadUnderWay(language);
     try {
-      page.window.alert = (text) => alerts.push(text);
-      page.run('state.savePath = "/dl"');
       await page.downloadFromUrl('https://media.example/ep1.mp3');
       await page.downloadFromUrl('https://media.example/ep1.mp3');
       assert.equal(alerts.length, 1, language);
@@ -323,7 +326,7 @@ test('a double Return downloads the link once and says it is under way; once it 
     const { page, host, dispose } = await loadWindowPage({
       download_url: () => ({ _downloading: true, task_id: host.named('download_url').length }),
       get_download_result: () => (finished ? { done: true, error: 'HTTP Error 404', error_code: 'site_not_found' } : { done: false }),
-    }, { language, timings: { downloadFirstPollMs: 1, downloadPollMs: 5 } });
+    }, { language, timings: QUICK_POLLS });
     try {
       page.window.alert = (text) => alerts.push(text);
       page.run('state.savePath = "/dl"');

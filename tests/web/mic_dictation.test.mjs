@@ -8,6 +8,20 @@ import { waitFor } from './support/fake_engine_host.mjs';
 import { FakeEvent, typeIntoBlock } from './support/fake_dom.mjs';
 import { loadWindowPage } from './support/window_page.mjs';
 
+// The shell's answer to a dictation started (its task 7), and to its stop while the engine
+// still decodes: the task goes on.
+const started = () => ({ success: true, _streaming: true, task_id: 7 });
+const stillDecoding = () => ({ success: true, task_id: 7, chunks: [], done: false, decoding: true, partial: '', progress: 3 });
+// The page's typewriter and polls at their quickest.
+const QUICK_TYPEWRITER = { micPollMs: 5, micTypeFastMs: 1, micTypeMediumMs: 1, micTypeSlowMs: 1 };
+
+// The microphone button clicked, and once the dictation runs, clicked again to stop it.
+async function startThenStop(page, byId) {
+  byId('micBtn').click();
+  await waitFor(() => page.run('micTaskId') !== null, 'the dictation started');
+  byId('micBtn').click();
+}
+
 test('while dictating, the status hint says the microphone listens, then shows the words heard since the last pause', async () => {
   const long = 'and the wind was strong when my brother walked along the river until the sun went down';
   const polls = [
@@ -25,14 +39,14 @@ test('while dictating, the status hint says the microphone listens, then shows t
     if (seen[seen.length - 1] !== now) seen.push(now);
   };
   const loaded = await loadWindowPage({
-    start_mic_recording: () => ({ success: true, _streaming: true, task_id: 7 }),
+    start_mic_recording: started,
     poll_mic_result: () => {
       // Each poll is asked for once the page has shown the one before it: the hint seen
       // here is what the page showed in between.
       look();
       return polls.shift() || { chunks: [], done: true, final: null };
     },
-  }, { timings: { micPollMs: 5, micTypeFastMs: 1, micTypeMediumMs: 1, micTypeSlowMs: 1 } });
+  }, { timings: QUICK_TYPEWRITER });
   const { page, dispose } = loaded;
   byId = loaded.byId;
   try {
@@ -64,12 +78,12 @@ test('the status area says a dictation runs, and is ready again after it', async
     if (states[states.length - 1] !== now) states.push(now);
   };
   const loaded = await loadWindowPage({
-    start_mic_recording: () => ({ success: true, _streaming: true, task_id: 7 }),
+    start_mic_recording: started,
     poll_mic_result: () => {
       look();
       return polls.shift() || { chunks: [], done: true, final: null };
     },
-  }, { timings: { micPollMs: 5, micTypeFastMs: 1, micTypeMediumMs: 1, micTypeSlowMs: 1 } });
+  }, { timings: QUICK_TYPEWRITER });
   const { page, dispose } = loaded;
   byId = loaded.byId;
   try {
@@ -104,12 +118,12 @@ test('words typed into the dictation while it writes stay in the item and the ed
     ];
     let step = 0;
     const { page, byId, dispose } = await loadWindowPage({
-      start_mic_recording: () => ({ success: true, _streaming: true, task_id: 7 }),
+      start_mic_recording: started,
       poll_mic_result: () => {
         if (step === 1 && !typed) return { chunks: [], done: false };
         return steps[Math.min(step++, steps.length - 1)];
       },
-    }, { timings: { micPollMs: 5, micTypeFastMs: 1, micTypeMediumMs: 1, micTypeSlowMs: 1, blockRenderDelayMs: 5, editorIdleMs: 5 } });
+    }, { timings: { ...QUICK_TYPEWRITER, blockRenderDelayMs: 5, editorIdleMs: 5 } });
     try {
       byId('micBtn').click();
       const block = () => byId('sourceBlocks').querySelectorAll('.seg-text')[0];
@@ -130,7 +144,7 @@ test('words typed into the dictation while it writes stay in the item and the ed
 
 test('a key pressed while the dictation types out a word lands behind the whole word, never inside it', async () => {
   const { page, byId, dispose } = await loadWindowPage({
-    start_mic_recording: () => ({ success: true, _streaming: true, task_id: 7 }),
+    start_mic_recording: started,
     poll_mic_result: (() => {
       let step = 0;
       return () => (step++ === 0 ? { chunks: [{ text: 'the cat and the dog', type: 'final' }], done: false } : { chunks: [], done: false });
@@ -161,18 +175,16 @@ test('a stop answered while the engine still decodes keeps polling until every w
       final: { text: 'go forward ten meters', segments: [{ start: 0, end: 2.5, text: 'go forward ten meters' }] } },
   ];
   const { page, byId, dispose } = await loadWindowPage({
-    start_mic_recording: () => ({ success: true, _streaming: true, task_id: 7 }),
+    start_mic_recording: started,
     poll_mic_result: () => (stopped ? after.shift() || { chunks: [], done: true, error: 'Task not found' } : { chunks: [], partial: '', progress: 1, done: false }),
     // The engine's answer when its wait for the decoder ended first: the task goes on.
     stop_mic_recording: () => {
       stopped = true;
-      return { success: true, task_id: 7, chunks: [], done: false, decoding: true, partial: '', progress: 3 };
+      return stillDecoding();
     },
-  }, { timings: { micPollMs: 5, micTypeFastMs: 1, micTypeMediumMs: 1, micTypeSlowMs: 1 } });
+  }, { timings: QUICK_TYPEWRITER });
   try {
-    byId('micBtn').click();
-    await waitFor(() => page.run('micTaskId') !== null, 'the dictation started');
-    byId('micBtn').click();
+    await startThenStop(page, byId);
     await waitFor(() => page.run('micTaskId') === null, 'the dictation ended');
     assert.equal(after.length, 0, 'every poll after the stop was made');
     assert.equal(page.run('state.queue[0].status'), 'done');
@@ -190,7 +202,7 @@ test('while a stopped dictation is still decoding, the page says so and a click 
   const { page, byId, toasts, dispose } = await loadWindowPage({
     start_mic_recording: () => {
       starts += 1;
-      return { success: true, _streaming: true, task_id: 7 };
+      return started();
     },
     poll_mic_result: () => {
       if (!stopped) return { chunks: [], partial: '', progress: 1, done: false };
@@ -199,13 +211,11 @@ test('while a stopped dictation is still decoding, the page says so and a click 
     },
     stop_mic_recording: () => {
       stopped = true;
-      return { success: true, task_id: 7, chunks: [], done: false, decoding: true, partial: '', progress: 3 };
+      return stillDecoding();
     },
-  }, { timings: { micPollMs: 5, micTypeFastMs: 1, micTypeMediumMs: 1, micTypeSlowMs: 1 } });
+  }, { timings: QUICK_TYPEWRITER });
   try {
-    byId('micBtn').click();
-    await waitFor(() => page.run('micTaskId') !== null, 'the dictation started');
-    byId('micBtn').click();
+    await startThenStop(page, byId);
     const status = byId('transcribeBtn');
     const hint = byId('streamingStatus');
     await waitFor(() => status.getAttribute('data-state') === 'decoding', 'the status area says the dictation decodes');
