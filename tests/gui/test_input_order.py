@@ -11,7 +11,7 @@ import subprocess
 import time
 import unittest
 
-from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, open_page_past_welcome, run
+from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, open_page_past_welcome, run, wait_until
 from tests.gui.webdriver import Driver, top_level_window, window_origin
 
 # Two items laid out alike, so that the end of the last line is at the same place whichever
@@ -236,6 +236,47 @@ class InputOrderTest(unittest.TestCase):
                 d.execute("document.getElementById('micBtn').disabled = false;")
                 self.assertEqual(self.home.log_text().count("never reached the page"), gave_up,
                                  "the keys after %s waited for a release that never came" % what)
+    def test_h_a_click_on_the_title_bar_moves_nothing_and_loses_no_later_click(self):
+        """A press on the title bar lets the window be moved while the button is held; a
+        plain click there (its release on its way before the window could begin to move)
+        must not leave the window following the pointer until the next click, which would
+        then go to the move instead of the tab it was made on."""
+        d = self.driver
+        window = top_level_window("Voxloom", self.env)
+        for what, typed in (("on an idle page", ""), ("right after typing", " Title Bar")):
+            with self.subTest(click=what):
+                self.caret_at_the_end()
+                where = window_origin(window, self.env)
+                x, y = d.execute(
+                    "const bar = document.getElementById('titleBar'); const r = bar.getBoundingClientRect();"
+                    "const y = Math.round(r.top + r.height / 2);"
+                    "for (let x = Math.round(r.left + r.width / 2); x > r.left; x -= 10)"
+                    "  if (document.elementFromPoint(x, y) === bar) return [x, y];"
+                    "return null;")
+                self.type(typed)
+                self.xdotool("mousemove", "--sync", where[0] + x, where[1] + y, "click", "1")
+                self.click("#tabRestoreBtn")
+                d.wait_for("return document.getElementById('restorePane').classList.contains('pane-on')", 30.0)
+                self.assertEqual(window_origin(window, self.env), where, "the window moved after the click")
+                self.wait_text_ends(0, "the first item ends" + typed)
+                d.execute("document.getElementById('tabSourceBtn').click();")
+                d.wait_for(SHOWN, 30.0, 0)
+        # A press held and moved still moves the window.
+        where = window_origin(window, self.env)
+        d.execute("window.__barPressed = false; document.getElementById('titleBar')"
+                  ".addEventListener('mousedown', () => { window.__barPressed = true; }, {once: true});")
+        self.xdotool("mousemove", "--sync", where[0] + x, where[1] + y, "mousedown", "1")
+        d.wait_for("return window.__barPressed", 30.0)
+        moves = iter(range(1 << 20))
+
+        def moved_with_the_pointer():
+            self.xdotool("mousemove", "--sync", where[0] + x + 40 + next(moves) % 2, where[1] + y + 30)
+            return window_origin(window, self.env) != where
+        try:
+            wait_until(moved_with_the_pointer, 30.0, "the window to move with the held pointer")
+        finally:
+            self.xdotool("mouseup", "1")
+
 
 if __name__ == "__main__":
     unittest.main()
