@@ -231,8 +231,23 @@ void MainWindow::toggle_maximize() {
 void MainWindow::begin_move_drag() {
     assert_main_thread();
     if (!window_ || !last_press_) return;
+    // The page asks once it has the press; a click's release may have come before that. A
+    // move begun then would wait for a release still to come, and take the user's next click
+    // for it: only a button still held moves the window.
+    if (!pointer_button_held(last_press_->button)) return;
     gtk_window_begin_move_drag(window_, static_cast<gint>(last_press_->button), last_press_->x_root,
                                last_press_->y_root, last_press_->time);
+}
+
+bool MainWindow::pointer_button_held(guint button) const {
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (!surface || button < 1 || button > 5) return false;
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(surface)));
+    if (!pointer) return false;
+    GdkModifierType state{};
+    // Asks the display server: the state of the pointer now, not that of the events handled.
+    gdk_window_get_device_position(surface, pointer, nullptr, nullptr, &state);
+    return (state & (GDK_BUTTON1_MASK << (button - 1))) != 0;
 }
 
 void MainWindow::present() {

@@ -51,7 +51,8 @@ public:
     std::uint64_t key_presses() const { return input_ ? input_->key_presses() : 0; }
 
     void toggle_maximize();
-    // Moves the window with the pointer from the last press on the page (the drag region).
+    // Moves the window with the pointer from the last press on the page (the drag region),
+    // while its button is still held.
     void begin_move_drag();
     // Leaves the minimised state, shows itself and takes the focus.
     void present();
@@ -67,6 +68,8 @@ private:
         gint y_root = 0;
         guint32 time = 0;
     };
+    // Whether the pointer's `button` is down at this moment.
+    bool pointer_button_held(guint button) const;
     static gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer self);
     static gboolean on_window_state(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
     static void on_destroy(GtkWidget* widget, gpointer self);
