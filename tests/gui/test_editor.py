@@ -769,8 +769,11 @@ class EditorTest(unittest.TestCase):
         self.click_when_uncovered('#speakerChips .speaker-chip[data-speaker="%s"] .speaker-chip-name' % old)
         d.wait_for("return document.activeElement.classList.contains('speaker-chip-input')", 30)
         d.press_keys(CTRL + "a" + CTRL + new)
-        middle = d.execute("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
-                           "return [r.left + r.width / 2, r.top + r.height / 2];", block)
+        # The line scrolled into view, where nothing covers its middle, as the user sees it.
+        middle = d.wait_for(
+            "const el = document.querySelector(arguments[0]); el.scrollIntoView({block: 'nearest'});"
+            "const r = el.getBoundingClientRect(); const x = r.left + r.width / 2; const y = r.top + Math.min(r.height / 2, 12);"
+            "const at = document.elementFromPoint(x, y); return !!at && el.contains(at) && [x, y];", 30, block)
         d.move_pointer(middle)
         d.press_keys(ENTER)
         d.wait_for("return extractSpeakerNames(currentQueueItem().text).includes(arguments[0])", 30, new)
