@@ -769,7 +769,7 @@ class EditorTest(unittest.TestCase):
         self.click_when_uncovered('#speakerChips .speaker-chip[data-speaker="%s"] .speaker-chip-name' % old)
         d.wait_for("return document.activeElement.classList.contains('speaker-chip-input')", 30)
         d.press_keys(CTRL + "a" + CTRL + new)
-        # The line scrolled into view, where nothing covers its middle, as the user sees it.
+        # The line scrolled into view, and nothing over the point aimed at, as the user sees it.
         middle = d.wait_for(
             "const el = document.querySelector(arguments[0]); el.scrollIntoView({block: 'nearest'});"
             "const r = el.getBoundingClientRect(); const x = r.left + r.width / 2; const y = r.top + Math.min(r.height / 2, 12);"
