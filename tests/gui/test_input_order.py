@@ -236,6 +236,7 @@ class InputOrderTest(unittest.TestCase):
                 d.execute("document.getElementById('micBtn').disabled = false;")
                 self.assertEqual(self.home.log_text().count("never reached the page"), gave_up,
                                  "the keys after %s waited for a release that never came" % what)
+
     def test_h_a_click_on_the_title_bar_moves_nothing_and_loses_no_later_click(self):
         """A press on the title bar lets the window be moved while the button is held; a
         plain click there (its release on its way before the window could begin to move)
