@@ -42,8 +42,22 @@ function keepWorking() {
   if (was && was.kept) was.kept();
 }
 
+// Lines of work the question does not show: work the user did while it showed (a question
+// that came by itself leaves their keys in the pane).
+function workNotShown(was) {
+  return itemsHoldingUnexportedWork(was.items).map(unexportedItemLine).some((line) => !was.shown.includes(line));
+}
+
+// Going on runs the step over the work the question named; work it did not name is asked
+// about first.
 function proceed() {
-  const was = hideQuestion();
+  const was = pending;
+  if (was && workNotShown(was)) {
+    pending = null;
+    askBeforeLosingWork(was.items, was.options, was.step, was.kept);
+    return;
+  }
+  hideQuestion();
   if (was) was.step();
 }
 
@@ -68,14 +82,19 @@ function bindQuestion() {
 // otherwise shows the question: `bodyKey` says what the step would lose, the items are named
 // one per line with their panes, `note` (a text) follows them, and `proceedKey` labels the
 // button that runs the step all the same (`titleKey` and `keepKey` may name other words for
-// the title and the keep button); `kept` runs when the user keeps working instead (or another
-// question takes this one's place). `byItself` says the question comes up at no word of the
+// the title and the keep button; `calm` names other keys of those three for a question that
+// names no item and only shows its note); `kept` runs when the user keeps working instead (or
+// another question takes this one's place). `byItself` says the question comes up at no word of the
 // user's (an install that finished): it then leaves the keys of a user typing in a field where
-// they are. Answers whether the step ran. Without the question's
+// they are. Work that was not named when the user goes on is asked about first. Answers
+// whether the step ran. Without the question's
 // elements (the page outside its markup) the step does not run: nothing of the user's is lost
 // unasked.
-export function askBeforeLosingWork(items, { bodyKey, proceedKey, titleKey = 'unexportedTitle', keepKey = 'unexportedKeep', note = '', byItself = false }, step, kept = null) {
+export function askBeforeLosingWork(items, options, step, kept = null) {
   const holding = itemsHoldingUnexportedWork(items);
+  const { bodyKey, note = '', byItself = false } = options;
+  const { proceedKey, titleKey = 'unexportedTitle', keepKey = 'unexportedKeep' } = holding.length === 0 && options.calm
+    ? { ...options, ...options.calm } : options;
   if (holding.length === 0 && !note) {
     step();
     return true;
@@ -88,7 +107,7 @@ export function askBeforeLosingWork(items, { bodyKey, proceedKey, titleKey = 'un
   }
   bindQuestion();
   const earlier = pending;
-  pending = { step, kept };
+  pending = { step, kept, items, options: { ...options, byItself: false }, shown: holding.map(unexportedItemLine) };
   if (earlier && earlier.kept) earlier.kept();
   const title = pageElement('unexportedTitle');
   if (title) title.textContent = t(titleKey);
