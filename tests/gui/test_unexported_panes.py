@@ -4,7 +4,8 @@ source after a TXT export from the Translation tab, the translation after a TXT 
 the source, the correction after a TXT export from the Restore tab, which writes the
 source) are in no file, so the close button, the window manager's close and the row's
 remove button each ask, naming the items and the panes, and keeping keeps the words. An
-item whose typed words its export did write is removed at once.
+item whose typed words its export did write is removed at once. A speaker label typed by
+hand is the user's work too: an export made with the labels hidden leaves it out.
 
 The save dialog is answered by tests/gui/fake_portal.py; translation and correction go
 through the real translation server to a loopback cloud service."""
@@ -19,6 +20,7 @@ from tests.gui.support import (
     BUILD_DIR, PROGRAM, FakeHome, FakePortal, ask_window_to_close, open_page_past_welcome, program_pids, run, speak,
 )
 from tests.gui.webdriver import Driver, top_level_window, window_origin
+from tests.gui.x_input import XInput
 
 SYSTEM_PYTHON = "/usr/bin/python3"
 ROOT = Path(__file__).resolve().parents[2]
@@ -205,6 +207,59 @@ class UnexportedPanesTest(unittest.TestCase):
         self.click('#queueList .queue-item[data-queue-index="3"] .queue-item-remove')
         d.wait_for("return state.queue.length === %d" % (len(ITEMS) - 1), 30.0)
         self.assertFalse(self.question()["open"])
+
+
+LABELLED = "[00:00] SPEAKER_00: good morning everyone\n[00:03] SPEAKER_01: the fence is done"
+LABELLED_SEGMENTS = [{"start": 0, "end": 3, "text": "good morning everyone", "speaker": "SPEAKER_00"},
+                     {"start": 3, "end": 6, "text": "the fence is done", "speaker": "SPEAKER_01"}]
+
+
+class HandTypedLabelTest(unittest.TestCase):
+    """A label typed over a speaker's in the source, then TXT exported with the labels hidden:
+    the file lacks the typed name, so the row's remove button asks."""
+
+    def setUp(self):
+        self.home = FakeHome()
+        self.addCleanup(self.home.remove)
+        self.work = Path(tempfile.mkdtemp(prefix="voxloom-labels-"))
+        self.addCleanup(shutil.rmtree, self.work, True)
+        self.home.env["GTK_USE_PORTAL"] = "1"
+        self.portal = FakePortal(self.work)
+        self.addCleanup(self.portal.stop)
+        self.driver = Driver(PROGRAM, self.home.env)
+        self.addCleanup(self.driver.quit)
+        open_page_past_welcome(
+            self.driver,
+            "state.queue.push({file: {name: 'garden talk.wav', path: '/m/garden talk.wav'}, filePath: '/m/garden talk.wav',"
+            " status: 'done', progress: 100, text: arguments[0], segments: arguments[1], error: null,"
+            " isTranscribing: false, translatedText: ''}); selectQueueItem(0);", LABELLED, LABELLED_SEGMENTS)
+        self.driver.wait_for("return document.querySelectorAll('#sourceBlocks .seg-text').length === 2", 30.0)
+        self.hands = XInput(self.driver)
+
+    def test_a_label_typed_by_hand_is_in_no_file_written_without_labels(self):
+        d, hands = self.driver, self.hands
+        hands.focus_window()
+        hands.click_on("#sourceBlocks .seg-block:last-child .seg-text")
+        hands.key("Home", "shift+ctrl+Right")
+        hands.type("Ann Lee")
+        d.wait_for("return state.queue[0].text.includes('Ann Lee: the fence')", 30.0)
+        hands.click_on("#speakerToggle")
+        d.wait_for("return !document.getElementById('speakerToggle').classList.contains('on')", 30.0)
+        path = self.work / "garden talk.txt"
+        self.portal.answer_file.write_text(str(path))
+        written = d.execute_async("const done = arguments[arguments.length - 1];"
+                                  "exportFile('txt').then(done, e => done('rejected: ' + e));", timeout_s=90.0)
+        self.assertEqual(written, str(path))
+        self.assertNotIn("Ann Lee", path.read_text(encoding="utf-8"))
+
+        hands.click_on('#queueList .queue-item[data-queue-index="0"] .queue-item-remove')
+        d.wait_for("return state.queue.length === 0"
+                   " || document.getElementById('unexportedOverlay').classList.contains('open')", 30.0)
+        self.assertEqual(d.execute("return Array.from(document.querySelectorAll('#unexportedOverlay.open #unexportedItems li'))"
+                                   ".map(li => li.textContent)"), ["garden talk.wav (Source)"])
+        hands.click_on("#unexportedKeep")
+        d.wait_for("return !document.getElementById('unexportedOverlay').classList.contains('open')", 30.0)
+        self.assertIn("Ann Lee: the fence", d.execute("return state.queue[0].text"))
 
 
 if __name__ == "__main__":
