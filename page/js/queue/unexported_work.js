@@ -7,7 +7,7 @@
 // `unexportedPanes`. Pure functions over the item; the page's state is read elsewhere.
 
 import { isMicQueueItem } from './queue_items.js';
-import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
+import { lineSpeakerLabel, stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
 // Pane key -> the item's member that holds its text.
 const PANE_TEXT_MEMBERS = Object.freeze({ source: 'text', restore: 'restoreText', target: 'translatedText' });
@@ -56,9 +56,29 @@ export function noteUserEdit(item, pane = 'source', textBefore = undefined) {
   item.editedPanes[pane] = true;
   const jobsText = !(pane === 'source' && isMicQueueItem(item));
   if (firstEdit && jobsText && typeof textBefore === 'string' && keptPaneText(item, pane) === undefined) keptTexts(item)[pane] = textBefore;
+  if (typeof textBefore === 'string' && labelsWritten(textBefore, itemPaneText(item, pane))) noteSpeakerRenamed(item);
 }
 
-// A speaker renamed: the labels of the item are the user's from now on.
+// The labels of the lines of `text` that have one, in order.
+function lineLabels(text) {
+  return text.split('\n').map((line) => lineSpeakerLabel(line).trim()).filter((label) => label !== '');
+}
+
+// Whether an edit from `before` to `after` wrote a label of its own (typed a name over a
+// speaker's, or words that read as a label at a line's start): the labels after it are not
+// those before it with some gone (as lines joined or removed leave them).
+function labelsWritten(before, after) {
+  const was = lineLabels(before);
+  let at = 0;
+  for (const label of lineLabels(after)) {
+    while (at < was.length && was[at] !== label) at += 1;
+    if (at === was.length) return true;
+    at += 1;
+  }
+  return false;
+}
+
+// A speaker renamed, or a label typed by hand: the labels of the item are the user's from now on.
 export function noteSpeakerRenamed(item) {
   if (item) item.renamedSpeakers = true;
 }
