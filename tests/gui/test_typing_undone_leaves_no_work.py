@@ -1,12 +1,17 @@
 """Words typed into the source transcript and taken back with Ctrl+Z leave nothing of the
 user's in the item, with real X keys and clicks on the real window: the pane shows the
 transcript as recognition gave it, so the row's remove button removes the item at once,
-as it does for a correction or translation whose typing was taken back."""
+as it does for a correction or translation whose typing was taken back; so it does when the
+typed words were exported before they were taken back (the save dialog is answered by
+tests/gui/fake_portal.py)."""
 
+import shutil
 import subprocess
+import tempfile
 import unittest
+from pathlib import Path
 
-from tests.gui.support import PROGRAM, FakeHome, open_page_past_welcome
+from tests.gui.support import PROGRAM, FakeHome, FakePortal, open_page_past_welcome
 from tests.gui.webdriver import Driver, top_level_window, window_origin
 from tests.gui.x_input import XInput
 
@@ -19,6 +24,11 @@ class TypingUndoneTest(unittest.TestCase):
     def setUp(self):
         self.home = FakeHome()
         self.addCleanup(self.home.remove)
+        self.work = Path(tempfile.mkdtemp(prefix="voxloom-undone-"))
+        self.addCleanup(shutil.rmtree, self.work, True)
+        self.home.env["GTK_USE_PORTAL"] = "1"
+        self.portal = FakePortal(self.work)
+        self.addCleanup(self.portal.stop)
         self.driver = Driver(PROGRAM, self.home.env)
         self.addCleanup(self.driver.quit)
         open_page_past_welcome(
@@ -42,13 +52,22 @@ class TypingUndoneTest(unittest.TestCase):
         subprocess.run(["xdotool", "mousemove", "--sync", str(left + x), str(top + y), "click", "1"], env=self.home.env,
                        check=True, timeout=60)
 
-    def test_typing_taken_back_is_no_work_to_ask_about(self):
+    def type_and_take_back(self, exported):
+        """Types words at the end of the source, exports them as TXT when `exported`, then
+        takes them back with Ctrl+Z; the row's remove button follows."""
         d = self.driver
         self.hands.focus_window()
         self.click("#sourceBlocks .seg-block:last-child .seg-text")
         self.hands.key("End")
         self.hands.type(" Typed By Hand")
         d.wait_for("return state.queue[0].text.includes('Typed By Hand')", 30.0)
+        if exported:
+            path = self.work / "garden talk.txt"
+            self.portal.answer_file.write_text(str(path))
+            written = d.execute_async("const done = arguments[arguments.length - 1];"
+                                      "exportFile('txt').then(done, e => done('rejected: ' + e));", timeout_s=90.0)
+            self.assertEqual(written, str(path))
+            self.assertIn("Typed By Hand", path.read_text(encoding="utf-8"))
         for _ in range(40):
             before = d.execute("return state.queue[0].text")
             if before == TEXT:
@@ -64,6 +83,12 @@ class TypingUndoneTest(unittest.TestCase):
                           ".map(li => li.textContent)")
         self.assertEqual(asked, [], "no question about typing that was taken back")
         self.assertEqual(d.execute("return state.queue.map(item => item.file.name)"), ["other.wav"])
+
+    def test_typing_taken_back_is_no_work_to_ask_about(self):
+        self.type_and_take_back(exported=False)
+
+    def test_typing_exported_then_taken_back_is_no_work_to_ask_about(self):
+        self.type_and_take_back(exported=True)
 
 
 if __name__ == "__main__":
