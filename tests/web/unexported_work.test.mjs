@@ -123,3 +123,16 @@ test('a label the user typed is work a file without labels does not hold; lines 
     assert.equal(page.unexportedPanes(item).includes('source'), typedLabel, name);
   }
 });
+
+test('edits exported and then taken back to the text the job gave leave no work; other texts stay work', () => {
+  for (const [name, last, work] of [['back to the transcript', SOURCE, false], ['back to the export', SOURCE + ' typed', false],
+    ['on to words no file holds', SOURCE + ' typed and more', true]]) {
+    const item = editedItem({ editedPanes: {}, text: SOURCE });
+    page.notePaneWrittenByJob(item, 'source');
+    item.text = SOURCE + ' typed';
+    page.noteUserEdit(item, 'source', SOURCE);
+    page.noteExportHolds(item, page.panesAnExportHolds(item, exported('txt', { text: SOURCE + ' typed' })));
+    item.text = last;
+    assert.equal(page.unexportedPanes(item).includes('source'), work, name);
+  }
+});

@@ -1,8 +1,9 @@
 // The user's own work in a queue item, pane by pane, and what an export takes off it. A pane
 // holds work when the user changed it (typed, pasted or deleted words, a renamed speaker), and
 // a dictation's source holds work once it has text, which exists nowhere else. The work is
-// safe while the pane's text is the one last known to need no file: the text an export wrote
-// whole, or a translation or correction as its job gave it. Every road that would lose an
+// safe while the pane's text is one known to need no file: the text an export last wrote
+// whole, or the text as its job last gave it (a transcript, translation or correction), to
+// which the user may take their edits back after an export. Every road that would lose an
 // item (closing the window, removing the item, the queue's limit, an update's restart) reads
 // `unexportedPanes`. Pure functions over the item; the page's state is read elsewhere.
 
@@ -28,6 +29,12 @@ function keptTexts(item) {
   return item.keptPaneTexts;
 }
 
+// Pane -> the text the pane's job last gave it, which needs no file.
+function jobTexts(item) {
+  if (!item.jobPaneTexts || typeof item.jobPaneTexts !== 'object') item.jobPaneTexts = {};
+  return item.jobPaneTexts;
+}
+
 function paneHoldsWork(item, pane) {
   if (item.editedPanes && item.editedPanes[pane] === true) return true;
   return pane === 'source' && isMicQueueItem(item) && itemPaneText(item, 'source') !== '';
@@ -36,9 +43,9 @@ function paneHoldsWork(item, pane) {
 // The panes of `item` whose work no file holds, in pane order.
 export function unexportedPanes(item) {
   if (!item) return [];
-  const kept = item.keptPaneTexts || {};
+  const safe = [item.keptPaneTexts || {}, item.jobPaneTexts || {}];
   return WORK_PANES.filter((pane) => paneHoldsWork(item, pane)
-    && !(Object.hasOwn(kept, pane) && kept[pane] === itemPaneText(item, pane)));
+    && !safe.some((texts) => Object.hasOwn(texts, pane) && texts[pane] === itemPaneText(item, pane)));
 }
 
 export function holdsUnexportedWork(item) {
@@ -55,7 +62,10 @@ export function noteUserEdit(item, pane = 'source', textBefore = undefined) {
   const firstEdit = item.editedPanes[pane] !== true;
   item.editedPanes[pane] = true;
   const jobsText = !(pane === 'source' && isMicQueueItem(item));
-  if (firstEdit && jobsText && typeof textBefore === 'string' && keptPaneText(item, pane) === undefined) keptTexts(item)[pane] = textBefore;
+  if (firstEdit && jobsText && typeof textBefore === 'string') {
+    if (keptPaneText(item, pane) === undefined) keptTexts(item)[pane] = textBefore;
+    if (!Object.hasOwn(jobTexts(item), pane)) jobTexts(item)[pane] = textBefore;
+  }
   if (typeof textBefore === 'string' && labelsWritten(textBefore, itemPaneText(item, pane))) noteSpeakerRenamed(item);
 }
 
@@ -89,6 +99,7 @@ export function noteSpeakerRenamed(item) {
 export function notePaneWrittenByJob(item, pane) {
   if (!item || !Object.hasOwn(PANE_TEXT_MEMBERS, pane) || (pane === 'source' && isMicQueueItem(item))) return;
   keptTexts(item)[pane] = itemPaneText(item, pane);
+  jobTexts(item)[pane] = itemPaneText(item, pane);
 }
 
 // What a job run may have to give back on failure: the pane's kept text as it was.
