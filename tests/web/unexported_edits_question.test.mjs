@@ -200,3 +200,35 @@ test('words typed while the restart question shows are asked about before the re
     }
   }
 });
+
+// A new translation or correction replaces its pane: words typed there that no file holds are
+// asked about first, naming that pane alone.
+test('a new translation or correction asks first when its pane holds words no file holds', async () => {
+  const roads = [
+    { run: 'startTranslation', command: 'translate_text', pane: 'target', proceed: 'Translate anyway', line: EDITED + ' (Translation)' },
+    { run: 'runRestore', command: 'restore_text', pane: 'restore', proceed: 'Restore anyway', line: EDITED + ' (Restore)' },
+  ];
+  for (const { run, command, pane, proceed, line } of roads) {
+    const { page, byId, host, question, dispose } = await pageWithItems({
+      translation_status: () => true, translate_text: () => 'task-t', restore_text: () => 'task-r',
+    });
+    try {
+      page.run(`Object.assign(state.queue[0], { translatedText: 'Worte von Hand', restoreText: 'words by hand',
+        editedPanes: { source: true, ${pane}: true } })`);
+      page.selectQueueItem(0);
+      await settle(5);
+      await page[run]();
+      await waitFor(() => question().open, run + ': asked', 5000);
+      assert.deepEqual(plain(question()), { open: true, items: [line], proceed }, run);
+      byId('unexportedKeep').click();
+      await settle(10);
+      assert.deepEqual(host.named(command), [], run + ': kept working, nothing sent');
+      await page[run]();
+      await waitFor(() => question().open, run + ': asked again', 5000);
+      byId('unexportedProceed').click();
+      await waitFor(() => host.named(command).length === 1, run + ': run all the same', 5000);
+    } finally {
+      dispose();
+    }
+  }
+});
