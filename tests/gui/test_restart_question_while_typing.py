@@ -2,11 +2,14 @@
 choose: the question may come while they type. With real X keys typed on without a pause
 across that moment, every word typed lands in the transcript: none is eaten by the question
 coming up, nor by the question going away (a blank typed onto its focused button), nor lost
-to a focus that no longer is in the editor."""
+to a focus that no longer is in the editor. So it is when the install was agreed to in the
+offer that a start-up check makes (its dialog answered with Enter)."""
 
+import json
 import os
 import subprocess
 import threading
+import time
 import unittest
 
 from tests.gui.support import APP_PAGE, BUILD_DIR, descendants, parent_of, wait_until
@@ -23,7 +26,28 @@ class RestartQuestionWhileTypingTest(update_test.UpdateAndRestartWindowTest):
     test_words_typed_while_the_update_downloads_are_asked_about_at_the_restart = None
 
     def test_words_typed_across_the_question_all_land(self):
+        self.type_across_the_question(offered_at_start=False)
+
+    def test_words_typed_across_the_question_after_the_start_up_offer_all_land(self):
+        self.type_across_the_question(offered_at_start=True)
+
+    def answer_the_offer(self):
+        """Enter on the dialog in which the start-up check offers the update (its default
+        answer installs it)."""
+        def dialog():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Update available$"],
+                                   env=self.home.env, capture_output=True, text=True)
+            return found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
+        window = wait_until(dialog, 120.0, "the update offer")
+        subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "Return"],
+                       env=self.home.env, check=True, timeout=60)
+
+    def type_across_the_question(self, offered_at_start):
         program = self.tree / "Voxloom"
+        if offered_at_start:
+            # Last checked a day ago: the start-up check looks, and offers the update.
+            (self.home.path / ".local/share/com.voxloom.app/update_check.json").write_text(
+                json.dumps({"last_check_ms": int(time.time() * 1000) - 24 * 3600 * 1000}))
         self.home.env["VOXLOOM_MODELS_ROOT"] = str(BUILD_DIR / "engine" / "models")
         gate = self.routes.hold("/second.tar.gz")
         self.addCleanup(gate.set)
@@ -48,14 +72,18 @@ class RestartQuestionWhileTypingTest(update_test.UpdateAndRestartWindowTest):
                            "new MutationObserver(() => { if (document.getElementById('unexportedOverlay')"
                            ".classList.contains('open')) window.__questionCame = true; })"
                            ".observe(document.getElementById('unexportedOverlay'), {attributes: true});")
-            driver.execute("showSettingsView(); showSettingsPane('about');"
-                           "document.getElementById('settingsBtn').click();"
-                           "document.getElementById('checkUpdateBtn').click();")
-            driver.wait_for("return !document.getElementById('installUpdateBtn').hidden && "
-                            "!document.getElementById('installUpdateBtn').disabled;", 60.0)
-            driver.execute("document.getElementById('installUpdateBtn').click();")
-            driver.wait_for("return /%/.test(document.getElementById('updateStatusText').textContent)", 120.0)
-            driver.execute("document.getElementById('backBtn').click();")
+            if offered_at_start:
+                self.answer_the_offer()
+                wait_until(lambda: "/second.tar.gz" in self.routes.requests, 120.0, "the package asked for")
+            else:
+                driver.execute("showSettingsView(); showSettingsPane('about');"
+                               "document.getElementById('settingsBtn').click();"
+                               "document.getElementById('checkUpdateBtn').click();")
+                driver.wait_for("return !document.getElementById('installUpdateBtn').hidden && "
+                                "!document.getElementById('installUpdateBtn').disabled;", 60.0)
+                driver.execute("document.getElementById('installUpdateBtn').click();")
+                driver.wait_for("return /%/.test(document.getElementById('updateStatusText').textContent)", 120.0)
+                driver.execute("document.getElementById('backBtn').click();")
             driver.wait_for("return document.querySelectorAll('#sourceBlocks .seg-text').length > 0", 30.0)
             hands = XInput(driver)
             hands.focus_window()
