@@ -374,7 +374,8 @@ async function installOfferedUpdate() {
   showToast(t('updateNow') + '…', 'info');
   try {
     const reply = await hostInvoke('install_update');
-    if (reply && reply.ok === true && reply.status === 'installed') restartAfterInstall(reply);
+    // The install ends at no word of the user's, who may be typing by then.
+    if (reply && reply.ok === true && reply.status === 'installed') restartAfterInstall(reply, true);
     if (reply && reply.ok === false) {
       const told = installFailureMessage(reply);
       showToast(t('updateFailed') + '：' + (told ? messageText(told) : reply.error || reply.status || ''), 'warning');
