@@ -52,6 +52,15 @@ class TypingUndoneTest(unittest.TestCase):
         subprocess.run(["xdotool", "mousemove", "--sync", str(left + x), str(top + y), "click", "1"], env=self.home.env,
                        check=True, timeout=60)
 
+    def export_txt(self):
+        """TXT of the pane shown, written through the save dialog; the file's text."""
+        path = self.work / "garden talk.txt"
+        self.portal.answer_file.write_text(str(path))
+        written = self.driver.execute_async("const done = arguments[arguments.length - 1];"
+                                            "exportFile('txt').then(done, e => done('rejected: ' + e));", timeout_s=90.0)
+        self.assertEqual(written, str(path))
+        return path.read_text(encoding="utf-8")
+
     def type_and_take_back(self, exported):
         """Types words at the end of the source, exports them as TXT when `exported`, then
         takes them back with Ctrl+Z; the row's remove button follows."""
@@ -62,12 +71,7 @@ class TypingUndoneTest(unittest.TestCase):
         self.hands.type(" Typed By Hand")
         d.wait_for("return state.queue[0].text.includes('Typed By Hand')", 30.0)
         if exported:
-            path = self.work / "garden talk.txt"
-            self.portal.answer_file.write_text(str(path))
-            written = d.execute_async("const done = arguments[arguments.length - 1];"
-                                      "exportFile('txt').then(done, e => done('rejected: ' + e));", timeout_s=90.0)
-            self.assertEqual(written, str(path))
-            self.assertIn("Typed By Hand", path.read_text(encoding="utf-8"))
+            self.assertIn("Typed By Hand", self.export_txt())
         for _ in range(40):
             before = d.execute("return state.queue[0].text")
             if before == TEXT:

@@ -20,8 +20,8 @@ from pathlib import Path
 from tests.gui.support import (
     BUILD_DIR, PROGRAM, FakeHome, FakePortal, ask_window_to_close, open_page_past_welcome, program_pids, run, speak,
 )
+from tests.gui import test_typing_undone_leaves_no_work as undone
 from tests.gui.webdriver import Driver, top_level_window, window_origin
-from tests.gui.x_input import XInput
 
 SYSTEM_PYTHON = "/usr/bin/python3"
 ROOT = Path(__file__).resolve().parents[2]
@@ -227,58 +227,31 @@ class UnexportedPanesTest(unittest.TestCase):
                               "kept working keeps the words")
 
 
-LABELLED = "[00:00] SPEAKER_00: good morning everyone\n[00:03] SPEAKER_01: the fence is done"
-LABELLED_SEGMENTS = [{"start": 0, "end": 3, "text": "good morning everyone", "speaker": "SPEAKER_00"},
-                     {"start": 3, "end": 6, "text": "the fence is done", "speaker": "SPEAKER_01"}]
-
-
-class HandTypedLabelTest(unittest.TestCase):
+class HandTypedLabelTest(undone.TypingUndoneTest):
     """A label typed over a speaker's in the source, then TXT exported with the labels hidden:
     the file lacks the typed name, so the row's remove button asks."""
-
-    def setUp(self):
-        self.home = FakeHome()
-        self.addCleanup(self.home.remove)
-        self.work = Path(tempfile.mkdtemp(prefix="voxloom-labels-"))
-        self.addCleanup(shutil.rmtree, self.work, True)
-        self.home.env["GTK_USE_PORTAL"] = "1"
-        self.portal = FakePortal(self.work)
-        self.addCleanup(self.portal.stop)
-        self.driver = Driver(PROGRAM, self.home.env)
-        self.addCleanup(self.driver.quit)
-        open_page_past_welcome(
-            self.driver,
-            "state.queue.push({file: {name: 'garden talk.wav', path: '/m/garden talk.wav'}, filePath: '/m/garden talk.wav',"
-            " status: 'done', progress: 100, text: arguments[0], segments: arguments[1], error: null,"
-            " isTranscribing: false, translatedText: ''}); selectQueueItem(0);", LABELLED, LABELLED_SEGMENTS)
-        self.driver.wait_for("return document.querySelectorAll('#sourceBlocks .seg-text').length === 2", 30.0)
-        self.hands = XInput(self.driver)
+    test_typing_taken_back_is_no_work_to_ask_about = None
+    test_typing_exported_then_taken_back_is_no_work_to_ask_about = None
 
     def test_a_label_typed_by_hand_is_in_no_file_written_without_labels(self):
         d, hands = self.driver, self.hands
         hands.focus_window()
-        hands.click_on("#sourceBlocks .seg-block:last-child .seg-text")
+        self.click("#sourceBlocks .seg-block:last-child .seg-text")
         hands.key("Home", "shift+ctrl+Right")
         hands.type("Ann Lee")
         d.wait_for("return state.queue[0].text.includes('Ann Lee: the fence')", 30.0)
-        hands.click_on("#speakerToggle")
+        self.click("#speakerToggle")
         d.wait_for("return !document.getElementById('speakerToggle').classList.contains('on')", 30.0)
-        path = self.work / "garden talk.txt"
-        self.portal.answer_file.write_text(str(path))
-        written = d.execute_async("const done = arguments[arguments.length - 1];"
-                                  "exportFile('txt').then(done, e => done('rejected: ' + e));", timeout_s=90.0)
-        self.assertEqual(written, str(path))
-        self.assertNotIn("Ann Lee", path.read_text(encoding="utf-8"))
+        self.assertNotIn("Ann Lee", self.export_txt())
 
-        hands.click_on('#queueList .queue-item[data-queue-index="0"] .queue-item-remove')
-        d.wait_for("return state.queue.length === 0"
+        self.click('#queueList .queue-item[data-queue-index="0"] .queue-item-remove')
+        d.wait_for("return state.queue.length === 1"
                    " || document.getElementById('unexportedOverlay').classList.contains('open')", 30.0)
         self.assertEqual(d.execute("return Array.from(document.querySelectorAll('#unexportedOverlay.open #unexportedItems li'))"
                                    ".map(li => li.textContent)"), ["garden talk.wav (Source)"])
-        hands.click_on("#unexportedKeep")
+        self.click("#unexportedKeep")
         d.wait_for("return !document.getElementById('unexportedOverlay').classList.contains('open')", 30.0)
         self.assertIn("Ann Lee: the fence", d.execute("return state.queue[0].text"))
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -92,12 +92,11 @@ function bindQuestion() {
 // the title and the keep button; `calm` names other keys of those three for a question that
 // names no item and only shows its note); `kept` runs when the user keeps working instead (or
 // another question takes this one's place). `panes`, when given, names the only panes the step
-// would lose (a new translation replaces the translation pane alone). `byItself` says the question comes up at no word of the
-// user's (an install that finished): it then leaves the keys of a user typing in a field where
-// they are. Work that was not named when the user goes on is asked about first. Answers
-// whether the step ran. Without the question's
-// elements (the page outside its markup) the step does not run: nothing of the user's is lost
-// unasked.
+// would lose (a new translation replaces the translation pane alone). `byItself` says the
+// question comes up at no word of the user's (an install that finished): it then leaves the
+// keys of a user typing in a field where they are. Work that was not named when the user goes
+// on is asked about first. Answers whether the step ran. Without the question's elements (the
+// page outside its markup) the step does not run: nothing of the user's is lost unasked.
 export function askBeforeLosingWork(items, options, step, kept = null) {
   const { bodyKey, note = '', byItself = false, panes = null } = options;
   const holding = itemsHoldingUnexportedWork(items, panes);

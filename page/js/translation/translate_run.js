@@ -28,11 +28,6 @@ import {
 // A new translation replaces the translation pane, and what the user typed there with it.
 const TRANSLATE_QUESTION = Object.freeze({ bodyKey: 'unexportedTranslateBody', proceedKey: 'unexportedTranslateAnyway', panes: ['target'] });
 
-function itemsShown() {
-  const item = currentQueueItem();
-  return item ? [item] : [];
-}
-
 export const translationRuns = createRunSlot();
 watchRunsForSettingsRestarts(translationRuns);
 let pollTimer = null;
@@ -182,7 +177,8 @@ export async function startTranslation(replaceTyped = false) {
   if (!replaceTyped) {
     // With nothing to ask about the run starts at once, and the caller may wait for its start.
     let started = null;
-    askBeforeLosingWork(itemsShown(), TRANSLATE_QUESTION, () => { started = startTranslation(true); });
+    const item = currentQueueItem();
+    askBeforeLosingWork(item ? [item] : [], TRANSLATE_QUESTION, () => { started = startTranslation(true); });
     return started;
   }
   const run = translationRuns.begin(currentQueueItem());
