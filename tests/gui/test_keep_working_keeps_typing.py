@@ -12,6 +12,7 @@ from tests.gui.webdriver import WebDriverError, top_level_window
 
 class KeepWorkingKeepsTypingTest(undone.TypingUndoneTest):
     test_typing_taken_back_is_no_work_to_ask_about = None
+    test_typing_exported_then_taken_back_is_no_work_to_ask_about = None
 
     def test_words_typed_after_keep_working_land(self):
         d = self.driver

@@ -4,7 +4,9 @@ source after a TXT export from the Translation tab, the translation after a TXT 
 the source, the correction after a TXT export from the Restore tab, which writes the
 source) are in no file, so the close button, the window manager's close and the row's
 remove button each ask, naming the items and the panes, and keeping keeps the words. An
-item whose typed words its export did write is removed at once.
+item whose typed words its export did write is removed at once. A new translation or
+correction of an item would replace the words typed into its pane: it asks first. A speaker label typed by
+hand is the user's work too: an export made with the labels hidden leaves it out.
 
 The save dialog is answered by tests/gui/fake_portal.py; translation and correction go
 through the real translation server to a loopback cloud service."""
@@ -18,6 +20,7 @@ from pathlib import Path
 from tests.gui.support import (
     BUILD_DIR, PROGRAM, FakeHome, FakePortal, ask_window_to_close, open_page_past_welcome, program_pids, run, speak,
 )
+from tests.gui import test_typing_undone_leaves_no_work as undone
 from tests.gui.webdriver import Driver, top_level_window, window_origin
 
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -27,7 +30,7 @@ PAIRS = ROOT / "tests/fixtures/cloud_sentence_pairs.json"
 SPEECH = "Good morning everyone. Sales grew by twelve percent."
 # Item name -> what the test does with it: the pane exported first, then the pane typed into.
 ITEMS = ("source after translation.wav", "translation after source.wav", "correction after restore.wav",
-         "exported words.wav")
+         "exported words.wav", "again 1.wav", "again 2.wav")
 PANE_BLOCKS = {"source": "#sourceBlocks", "target": "#targetBlocks", "restore": "#restoreBlocks"}
 PANE_TABS = {"source": "#tabSourceBtn", "target": "#tabTargetBtn", "restore": "#tabRestoreBtn"}
 
@@ -206,6 +209,49 @@ class UnexportedPanesTest(unittest.TestCase):
         d.wait_for("return state.queue.length === %d" % (len(ITEMS) - 1), 30.0)
         self.assertFalse(self.question()["open"])
 
+    def test_words_typed_into_a_translation_or_correction_are_asked_about_before_a_new_run_replaces_them(self):
+        d = self.driver
+        for pane, button, run_again, name in (("target", "translateStartBtn", self.translate, "again 1.wav"),
+                                              ("restore", "restoreRunBtn", self.correct, "again 2.wav")):
+            with self.subTest(pane=pane):
+                index = d.execute("return state.queue.findIndex((item) => item.file.name === arguments[0])", name)
+                run_again(index)
+                self.show(index, pane)
+                self.type_at_the_end(pane, " Typed Over By Hand")
+                member = {"target": "translatedText", "restore": "restoreText"}[pane]
+                d.wait_for("return state.queue[%d].%s.includes('Typed Over By Hand')" % (index, member), 30.0)
+                d.execute("document.getElementById(arguments[0]).click();", button)
+                self.assertEqual(self.wait_for_question(), ["%s (%s)" % (name, {"target": "Translation", "restore": "Restore"}[pane])])
+                self.keep_working()
+                self.assertIn("Typed Over By Hand", d.execute("return state.queue[%d].%s" % (index, member)),
+                              "kept working keeps the words")
+
+
+class HandTypedLabelTest(undone.TypingUndoneTest):
+    """A label typed over a speaker's in the source, then TXT exported with the labels hidden:
+    the file lacks the typed name, so the row's remove button asks."""
+    test_typing_taken_back_is_no_work_to_ask_about = None
+    test_typing_exported_then_taken_back_is_no_work_to_ask_about = None
+
+    def test_a_label_typed_by_hand_is_in_no_file_written_without_labels(self):
+        d, hands = self.driver, self.hands
+        hands.focus_window()
+        self.click("#sourceBlocks .seg-block:last-child .seg-text")
+        hands.key("Home", "shift+ctrl+Right")
+        hands.type("Ann Lee")
+        d.wait_for("return state.queue[0].text.includes('Ann Lee: the fence')", 30.0)
+        self.click("#speakerToggle")
+        d.wait_for("return !document.getElementById('speakerToggle').classList.contains('on')", 30.0)
+        self.assertNotIn("Ann Lee", self.export_txt())
+
+        self.click('#queueList .queue-item[data-queue-index="0"] .queue-item-remove')
+        d.wait_for("return state.queue.length === 1"
+                   " || document.getElementById('unexportedOverlay').classList.contains('open')", 30.0)
+        self.assertEqual(d.execute("return Array.from(document.querySelectorAll('#unexportedOverlay.open #unexportedItems li'))"
+                                   ".map(li => li.textContent)"), ["garden talk.wav (Source)"])
+        self.click("#unexportedKeep")
+        d.wait_for("return !document.getElementById('unexportedOverlay').classList.contains('open')", 30.0)
+        self.assertIn("Ann Lee: the fence", d.execute("return state.queue[0].text"))
 
 if __name__ == "__main__":
     unittest.main()

@@ -168,6 +168,11 @@ class UpdateAndRestartWindowTest(unittest.TestCase):
         and puts the key focus at the end of its last block: the user's hands, ready to type."""
         driver.wait_for("return /%/.test(document.getElementById('updateStatusText').textContent)", 120.0)
         driver.execute("document.getElementById('backBtn').click();")
+        return self.hands_at_the_end_of_the_transcript(driver)
+
+    def hands_at_the_end_of_the_transcript(self, driver):
+        """Once the transcript shows, puts the key focus at the end of its last block: the
+        user's hands, ready to type."""
         driver.wait_for("return document.querySelectorAll('#sourceBlocks .seg-text').length > 0", 30.0)
         hands = XInput(driver)
         hands.focus_window()

@@ -162,3 +162,73 @@ test('with nothing unexported the restart follows the install at once; the group
     }
   }
 });
+
+// The restart question comes by itself and leaves the keys in the pane the user types in: the
+// work on screen may grow while it shows. Going on restarts only over the work it named.
+test('words typed while the restart question shows are asked about before the restart', async () => {
+  const cases = [
+    // Only the groups note was shown: nothing of the user's was named.
+    { groups: [{ group: 'models-team', path: '/srv/m/plda' }], edit: 0, pane: 'translatedText', member: 'target',
+      asked: ['untouched.wav (Translation)'] },
+    // An item was named with its source; its translation was typed into meanwhile.
+    { groups: [], edit: 1, pane: 'translatedText', member: 'target',
+      asked: ['exported after its edit.wav (Source, Translation)'], before: ['exported after its edit.wav (Source)'] },
+  ];
+  for (const { groups, edit, pane, member, asked, before = [] } of cases) {
+    const { page, byId, host, question, dispose } = await pageWithItems({
+      install_update: () => ({ ok: true, status: 'installed', version: '0.2.0', groups_not_kept: groups }),
+      restart_into_update: () => ({ ok: true, status: 'restarting' }),
+    });
+    try {
+      // Left: 'exported after its edit.wav' and 'untouched.wav'; the first holds its source
+      // unexported when the case says so.
+      page.run('state.queue.splice(0, 1); state.queue.pop();');
+      page.run(`state.queue.reverse(); ${before.length > 0 ? "state.queue[1].text += ' and more';" : ''}`);
+      await page.installUpdate();
+      await waitFor(() => question().open, 'the question came', 5000);
+      assert.deepEqual(plain(question().items), before);
+      page.run(`Object.assign(state.queue[${edit}], { ${pane}: 'words typed meanwhile' });`
+        + `state.queue[${edit}].editedPanes = Object.assign(state.queue[${edit}].editedPanes || {}, { ${member}: true });`);
+      byId('unexportedProceed').click();
+      await settle(10);
+      assert.deepEqual(host.named('restart_into_update'), [], 'no restart over words the question did not name');
+      assert.deepEqual(plain(question()), { open: true, items: asked, proceed: 'Restart anyway' });
+      byId('unexportedProceed').click();
+      await waitFor(() => host.named('restart_into_update').length === 1, 'restarted once asked', 5000);
+    } finally {
+      dispose();
+    }
+  }
+});
+
+// A new translation or correction replaces its pane: words typed there that no file holds are
+// asked about first, naming that pane alone.
+test('a new translation or correction asks first when its pane holds words no file holds', async () => {
+  const roads = [
+    { run: 'startTranslation', command: 'translate_text', pane: 'target', proceed: 'Translate anyway', line: EDITED + ' (Translation)' },
+    { run: 'runRestore', command: 'restore_text', pane: 'restore', proceed: 'Restore anyway', line: EDITED + ' (Restore)' },
+  ];
+  for (const { run, command, pane, proceed, line } of roads) {
+    const { page, byId, host, question, dispose } = await pageWithItems({
+      translation_status: () => true, translate_text: () => 'task-t', restore_text: () => 'task-r',
+    });
+    try {
+      page.run(`Object.assign(state.queue[0], { translatedText: 'Worte von Hand', restoreText: 'words by hand',
+        editedPanes: { source: true, ${pane}: true } })`);
+      page.selectQueueItem(0);
+      await settle(5);
+      await page[run]();
+      await waitFor(() => question().open, run + ': asked', 5000);
+      assert.deepEqual(plain(question()), { open: true, items: [line], proceed }, run);
+      byId('unexportedKeep').click();
+      await settle(10);
+      assert.deepEqual(host.named(command), [], run + ': kept working, nothing sent');
+      await page[run]();
+      await waitFor(() => question().open, run + ': asked again', 5000);
+      byId('unexportedProceed').click();
+      await waitFor(() => host.named(command).length === 1, run + ': run all the same', 5000);
+    } finally {
+      dispose();
+    }
+  }
+});

@@ -106,3 +106,33 @@ test('the queue limit keeps every item holding work no file holds', () => {
   const dropped = page.queueOverflow(queue, page.holdsUnexportedWork, 2).map((item) => item.file.name);
   assert.deepEqual(plain(dropped), ['exported whole', 'untouched']);
 });
+
+test('a label the user typed is work a file without labels does not hold; lines joined or removed write none', () => {
+  const cases = [
+    ['a name typed over a speaker\'s', SOURCE.replace('SPEAKER_00:', 'Ann Lee:'), true],
+    ['another speaker\'s name typed over one', '[00:00] SPEAKER_00: a\n[00:03] SPEAKER_00: b', true],
+    ['words that read as a label at a line\'s start', SOURCE + '\nTodo: call Ann', true],
+    ['words typed after the label', SOURCE + ' and more', false],
+    ['a line removed', '[00:03] SPEAKER_01: b', false],
+  ];
+  for (const [name, after, typedLabel] of cases) {
+    const before = name.startsWith('another') || name.startsWith('a line') ? '[00:00] SPEAKER_00: a\n[00:03] SPEAKER_01: b' : SOURCE;
+    const item = editedItem({ text: after, editedPanes: {} });
+    page.noteUserEdit(item, 'source', before);
+    page.noteExportHolds(item, page.panesAnExportHolds(item, exported('txt', { labels: false, text: page.stripSpeakerLabels(after) })));
+    assert.equal(page.unexportedPanes(item).includes('source'), typedLabel, name);
+  }
+});
+
+test('edits exported and then taken back to the text the job gave leave no work; other texts stay work', () => {
+  for (const [name, last, work] of [['back to the transcript', SOURCE, false], ['back to the export', SOURCE + ' typed', false],
+    ['on to words no file holds', SOURCE + ' typed and more', true]]) {
+    const item = editedItem({ editedPanes: {}, text: SOURCE });
+    page.notePaneWrittenByJob(item, 'source');
+    item.text = SOURCE + ' typed';
+    page.noteUserEdit(item, 'source', SOURCE);
+    page.noteExportHolds(item, page.panesAnExportHolds(item, exported('txt', { text: SOURCE + ' typed' })));
+    item.text = last;
+    assert.equal(page.unexportedPanes(item).includes('source'), work, name);
+  }
+});

@@ -20,14 +20,19 @@ const OVERLAY_ID = 'unexportedOverlay';
 let pending = null;
 let bound = false;
 
-export function itemsHoldingUnexportedWork(items = state.queue) {
-  return items.filter((item) => unexportedPanes(item).length > 0);
+// The panes of `item` whose work no file holds, among `panes` (every pane when not given).
+function panesAtStake(item, panes) {
+  return unexportedPanes(item).filter((pane) => !panes || panes.includes(pane));
+}
+
+export function itemsHoldingUnexportedWork(items = state.queue, panes = null) {
+  return items.filter((item) => panesAtStake(item, panes).length > 0);
 }
 
 // One line of the question: the item's name and the panes whose work no file holds.
-export function unexportedItemLine(item) {
-  const panes = unexportedPanes(item).map((pane) => t(PANE_NAME_KEYS[pane]));
-  return tf('unexportedItemPanes', { name: queueNameLine(item), panes: panes.join(t('unexportedPaneJoin')) });
+export function unexportedItemLine(item, panes = null) {
+  const names = panesAtStake(item, panes).map((pane) => t(PANE_NAME_KEYS[pane]));
+  return tf('unexportedItemPanes', { name: queueNameLine(item), panes: names.join(t('unexportedPaneJoin')) });
 }
 
 function hideQuestion() {
@@ -42,8 +47,24 @@ function keepWorking() {
   if (was && was.kept) was.kept();
 }
 
+// Lines of work the question does not show: work the user did while it showed (a question
+// that came by itself leaves their keys in the pane).
+function workNotShown(was) {
+  const panes = was.options.panes || null;
+  return itemsHoldingUnexportedWork(was.items, panes).map((item) => unexportedItemLine(item, panes))
+    .some((line) => !was.shown.includes(line));
+}
+
+// Going on runs the step over the work the question named; work it did not name is asked
+// about first.
 function proceed() {
-  const was = hideQuestion();
+  const was = pending;
+  if (was && workNotShown(was)) {
+    pending = null;
+    askBeforeLosingWork(was.items, was.options, was.step, was.kept);
+    return;
+  }
+  hideQuestion();
   if (was) was.step();
 }
 
@@ -68,14 +89,19 @@ function bindQuestion() {
 // otherwise shows the question: `bodyKey` says what the step would lose, the items are named
 // one per line with their panes, `note` (a text) follows them, and `proceedKey` labels the
 // button that runs the step all the same (`titleKey` and `keepKey` may name other words for
-// the title and the keep button); `kept` runs when the user keeps working instead (or another
-// question takes this one's place). `byItself` says the question comes up at no word of the
-// user's (an install that finished): it then leaves the keys of a user typing in a field where
-// they are. Answers whether the step ran. Without the question's
-// elements (the page outside its markup) the step does not run: nothing of the user's is lost
-// unasked.
-export function askBeforeLosingWork(items, { bodyKey, proceedKey, titleKey = 'unexportedTitle', keepKey = 'unexportedKeep', note = '', byItself = false }, step, kept = null) {
-  const holding = itemsHoldingUnexportedWork(items);
+// the title and the keep button; `calm` names other keys of those three for a question that
+// names no item and only shows its note); `kept` runs when the user keeps working instead (or
+// another question takes this one's place). `panes`, when given, names the only panes the step
+// would lose (a new translation replaces the translation pane alone). `byItself` says the
+// question comes up at no word of the user's (an install that finished): it then leaves the
+// keys of a user typing in a field where they are. Work that was not named when the user goes
+// on is asked about first. Answers whether the step ran. Without the question's elements (the
+// page outside its markup) the step does not run: nothing of the user's is lost unasked.
+export function askBeforeLosingWork(items, options, step, kept = null) {
+  const { bodyKey, note = '', byItself = false, panes = null } = options;
+  const holding = itemsHoldingUnexportedWork(items, panes);
+  const { proceedKey, titleKey = 'unexportedTitle', keepKey = 'unexportedKeep' } = holding.length === 0 && options.calm
+    ? { ...options, ...options.calm } : options;
   if (holding.length === 0 && !note) {
     step();
     return true;
@@ -88,7 +114,7 @@ export function askBeforeLosingWork(items, { bodyKey, proceedKey, titleKey = 'un
   }
   bindQuestion();
   const earlier = pending;
-  pending = { step, kept };
+  pending = { step, kept, items, options: { ...options, byItself: false }, shown: holding.map((item) => unexportedItemLine(item, panes)) };
   if (earlier && earlier.kept) earlier.kept();
   const title = pageElement('unexportedTitle');
   if (title) title.textContent = t(titleKey);
@@ -101,12 +127,12 @@ export function askBeforeLosingWork(items, { bodyKey, proceedKey, titleKey = 'un
   if (list) {
     list.replaceChildren(...holding.map((item) => {
       const line = list.ownerDocument.createElement('li');
-      line.textContent = unexportedItemLine(item);
+      line.textContent = unexportedItemLine(item, panes);
       return line;
     }));
   }
   // No export writes the correction: the user is told how its work can be kept.
-  const correction = holding.some((item) => unexportedPanes(item).includes('restore')) ? t('unexportedRestoreNote') : '';
+  const correction = holding.some((item) => panesAtStake(item, panes).includes('restore')) ? t('unexportedRestoreNote') : '';
   const notes = [correction, note].filter((text) => text !== '').join('\n\n');
   const noteLine = pageElement('unexportedNote');
   if (noteLine) {

@@ -1,13 +1,14 @@
 // The user's own work in a queue item, pane by pane, and what an export takes off it. A pane
 // holds work when the user changed it (typed, pasted or deleted words, a renamed speaker), and
 // a dictation's source holds work once it has text, which exists nowhere else. The work is
-// safe while the pane's text is the one last known to need no file: the text an export wrote
-// whole, or a translation or correction as its job gave it. Every road that would lose an
+// safe while the pane's text is one known to need no file: the text an export last wrote
+// whole, or the text as its job last gave it (a transcript, translation or correction), to
+// which the user may take their edits back after an export. Every road that would lose an
 // item (closing the window, removing the item, the queue's limit, an update's restart) reads
 // `unexportedPanes`. Pure functions over the item; the page's state is read elsewhere.
 
 import { isMicQueueItem } from './queue_items.js';
-import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
+import { lineSpeakerLabel, stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
 // Pane key -> the item's member that holds its text.
 const PANE_TEXT_MEMBERS = Object.freeze({ source: 'text', restore: 'restoreText', target: 'translatedText' });
@@ -28,6 +29,12 @@ function keptTexts(item) {
   return item.keptPaneTexts;
 }
 
+// Pane -> the text the pane's job last gave it, which needs no file.
+function jobTexts(item) {
+  if (!item.jobPaneTexts || typeof item.jobPaneTexts !== 'object') item.jobPaneTexts = {};
+  return item.jobPaneTexts;
+}
+
 function paneHoldsWork(item, pane) {
   if (item.editedPanes && item.editedPanes[pane] === true) return true;
   return pane === 'source' && isMicQueueItem(item) && itemPaneText(item, 'source') !== '';
@@ -36,9 +43,9 @@ function paneHoldsWork(item, pane) {
 // The panes of `item` whose work no file holds, in pane order.
 export function unexportedPanes(item) {
   if (!item) return [];
-  const kept = item.keptPaneTexts || {};
+  const safe = [item.keptPaneTexts || {}, item.jobPaneTexts || {}];
   return WORK_PANES.filter((pane) => paneHoldsWork(item, pane)
-    && !(Object.hasOwn(kept, pane) && kept[pane] === itemPaneText(item, pane)));
+    && !safe.some((texts) => Object.hasOwn(texts, pane) && texts[pane] === itemPaneText(item, pane)));
 }
 
 export function holdsUnexportedWork(item) {
@@ -55,10 +62,33 @@ export function noteUserEdit(item, pane = 'source', textBefore = undefined) {
   const firstEdit = item.editedPanes[pane] !== true;
   item.editedPanes[pane] = true;
   const jobsText = !(pane === 'source' && isMicQueueItem(item));
-  if (firstEdit && jobsText && typeof textBefore === 'string' && keptPaneText(item, pane) === undefined) keptTexts(item)[pane] = textBefore;
+  if (firstEdit && jobsText && typeof textBefore === 'string') {
+    if (keptPaneText(item, pane) === undefined) keptTexts(item)[pane] = textBefore;
+    if (!Object.hasOwn(jobTexts(item), pane)) jobTexts(item)[pane] = textBefore;
+  }
+  if (typeof textBefore === 'string' && labelsWritten(textBefore, itemPaneText(item, pane))) noteSpeakerRenamed(item);
 }
 
-// A speaker renamed: the labels of the item are the user's from now on.
+// The labels of the lines of `text` that have one, in order.
+function lineLabels(text) {
+  return text.split('\n').map((line) => lineSpeakerLabel(line).trim()).filter((label) => label !== '');
+}
+
+// Whether an edit from `before` to `after` wrote a label of its own (typed a name over a
+// speaker's, or words that read as a label at a line's start): the labels after it are not
+// those before it with some gone (as lines joined or removed leave them).
+function labelsWritten(before, after) {
+  const was = lineLabels(before);
+  let at = 0;
+  for (const label of lineLabels(after)) {
+    while (at < was.length && was[at] !== label) at += 1;
+    if (at === was.length) return true;
+    at += 1;
+  }
+  return false;
+}
+
+// A speaker renamed, or a label typed by hand: the labels of the item are the user's from now on.
 export function noteSpeakerRenamed(item) {
   if (item) item.renamedSpeakers = true;
 }
@@ -69,6 +99,7 @@ export function noteSpeakerRenamed(item) {
 export function notePaneWrittenByJob(item, pane) {
   if (!item || !Object.hasOwn(PANE_TEXT_MEMBERS, pane) || (pane === 'source' && isMicQueueItem(item))) return;
   keptTexts(item)[pane] = itemPaneText(item, pane);
+  jobTexts(item)[pane] = itemPaneText(item, pane);
 }
 
 // What a job run may have to give back on failure: the pane's kept text as it was.

@@ -13,7 +13,7 @@ import { state } from '../core/state.js';
 import { fillPlaceholders, t, tf } from '../i18n/i18n.js';
 import { queueItemPath } from '../queue/queue_items.js';
 import { afterPendingKeys } from '../editor/pending_keys.js';
-import { askBeforeLosingWork, itemsHoldingUnexportedWork } from '../queue/unexported_question.js';
+import { askBeforeLosingWork } from '../queue/unexported_question.js';
 import { showToast } from '../window/toast.js';
 
 const NO_VALUE = '—';
@@ -304,11 +304,11 @@ function restartAfterInstall(reply, byItself) {
   const note = list === '' ? '' : tf('updateGroupsNotKept', { list });
   if (note === '') showToast(t('updateInstalling'), 'success');
   afterPendingKeys(() => {
-    const holding = itemsHoldingUnexportedWork(state.queue).length > 0;
-    const question = holding
-      ? { bodyKey: 'unexportedRestartBody', proceedKey: 'unexportedRestartAnyway', note }
-      : { bodyKey: 'unexportedRestartBody', proceedKey: 'updateRestartNow', titleKey: 'updateInstalledTitle', keepKey: 'updateLater', note };
-    askBeforeLosingWork(state.queue, { ...question, byItself }, restartIntoUpdate, () => restartPutOff(reply));
+    const question = {
+      bodyKey: 'unexportedRestartBody', proceedKey: 'unexportedRestartAnyway', note, byItself,
+      calm: { proceedKey: 'updateRestartNow', titleKey: 'updateInstalledTitle', keepKey: 'updateLater' },
+    };
+    askBeforeLosingWork(state.queue, question, restartIntoUpdate, () => restartPutOff(reply));
   });
 }
 
@@ -374,7 +374,8 @@ async function installOfferedUpdate() {
   showToast(t('updateNow') + '…', 'info');
   try {
     const reply = await hostInvoke('install_update');
-    if (reply && reply.ok === true && reply.status === 'installed') restartAfterInstall(reply);
+    // The install ends at no word of the user's, who may be typing by then.
+    if (reply && reply.ok === true && reply.status === 'installed') restartAfterInstall(reply, true);
     if (reply && reply.ok === false) {
       const told = installFailureMessage(reply);
       showToast(t('updateFailed') + '：' + (told ? messageText(told) : reply.error || reply.status || ''), 'warning');

@@ -15,6 +15,7 @@ import { showRestoreResult } from './result_panes.js';
 import { createRunSlot } from './run_slot.js';
 import { stoppedBySettings, watchRunsForSettingsRestarts } from './settings_restarts.js';
 import { unfinishedSourceRefusal } from './unfinished_source.js';
+import { askBeforeLosingWork } from '../queue/unexported_question.js';
 import { hideProgress, showProgress } from './translate_controls.js';
 import {
   keptBlocks, partialFailure, readableServiceError, replyError, replyPercent, restoreBlockCounts, restoreOutput,
@@ -116,7 +117,11 @@ export function restoreRunning() {
   return restoreRuns.live() !== null;
 }
 
-export async function runRestore() {
+// A new correction replaces the correction pane, and what the user typed there with it.
+const CORRECT_QUESTION = Object.freeze({ bodyKey: 'unexportedCorrectBody', proceedKey: 'unexportedCorrectAnyway', panes: ['restore'] });
+
+// `replaceTyped`: the user said the new correction may replace the words typed into the pane.
+export async function runRestore(replaceTyped = false) {
   if (restoreRunning()) return;
   // A failed item's view shows the failure, an unfinished one its job: no text to correct.
   const refusal = unfinishedSourceRefusal('restore', currentQueueItem());
@@ -130,7 +135,14 @@ export async function runRestore() {
     showToast(t('restoreEmpty'), 'warning');
     return;
   }
-  const run = restoreRuns.begin(currentQueueItem());
+  const item = currentQueueItem();
+  if (!replaceTyped) {
+    // With nothing to ask about the run starts at once, and the caller may wait for its start.
+    let started = null;
+    askBeforeLosingWork(item ? [item] : [], CORRECT_QUESTION, () => { started = runRestore(true); });
+    return started;
+  }
+  const run = restoreRuns.begin(item);
   noteResultOnItsWay('restore', run.item);
   renderSegBlocks('restore');
   run.startedAt = Date.now();

@@ -16,6 +16,7 @@ import {
 } from './result_panes.js';
 import { createRunSlot } from './run_slot.js';
 import { unfinishedSourceRefusal } from './unfinished_source.js';
+import { askBeforeLosingWork } from '../queue/unexported_question.js';
 import { stoppedBySettings, watchRunsForSettingsRestarts } from './settings_restarts.js';
 import {
   chosenLanguages, hideProgress, hideTranslateStatus, setTranslatingUi, showProgress, showTranslateStatus,
@@ -23,6 +24,9 @@ import {
 import {
   chunksSoFar, partialFailure, readableServiceError, replyError, replyPercent, translationOutput,
 } from './translation_reply.js';
+
+// A new translation replaces the translation pane, and what the user typed there with it.
+const TRANSLATE_QUESTION = Object.freeze({ bodyKey: 'unexportedTranslateBody', proceedKey: 'unexportedTranslateAnyway', panes: ['target'] });
 
 export const translationRuns = createRunSlot();
 watchRunsForSettingsRestarts(translationRuns);
@@ -157,7 +161,8 @@ function translationRefusal(item) {
   return '';
 }
 
-export async function startTranslation() {
+// `replaceTyped`: the user said the new translation may replace the words typed into the pane.
+export async function startTranslation(replaceTyped = false) {
   if (translationRunning()) return;
   const refusal = translationRefusal(currentQueueItem());
   if (refusal !== '') {
@@ -168,6 +173,13 @@ export async function startTranslation() {
   if (text === '') {
     showToast(t('translateEmpty'), 'warning');
     return;
+  }
+  if (!replaceTyped) {
+    // With nothing to ask about the run starts at once, and the caller may wait for its start.
+    let started = null;
+    const item = currentQueueItem();
+    askBeforeLosingWork(item ? [item] : [], TRANSLATE_QUESTION, () => { started = startTranslation(true); });
+    return started;
   }
   const run = translationRuns.begin(currentQueueItem());
   noteResultOnItsWay('target', run.item);
