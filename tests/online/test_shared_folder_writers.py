@@ -514,6 +514,33 @@ class SharedFolderWriters(unittest.TestCase):
                     run = self.voxl(*command(str(out / "results")))
                     self.assertEqual(tree(self.victims), before, run.stderr)
 
+    def test_the_desktops_ocr_into_a_shared_folder(self):
+        """The desktop's OCR (ocr_recognize through voxloom-cmd) with an output folder the page
+        names inside a shared folder, where uid 4343 has put a link at that name to a folder
+        of root's holding files at the names OCR writes: the link is refused by its path, and
+        root's folder keeps every file as it was."""
+        cmd = BUILD_DIR / "voxloom-cmd"
+        for kind in FOLDERS:
+            with self.subTest(folder=kind):
+                self.fresh_work()
+                page = self.work / "page.png"
+                ocr_fixtures.line_image(page, "Shared folders keep their files")
+                out = self.shared_folder(kind)
+                folder = self.victims / "project"
+                folder.mkdir()
+                for file in ("page.txt", "page.json", "_index.md", "manifest.jsonl"):
+                    (folder / file).write_text("root's own %s\n" % file)
+                self.plant(out / "results", folder)
+                before = tree(self.victims)
+                run = subprocess.run([str(cmd), "ocr_recognize", json.dumps({"paths": [str(page)],
+                                                                             "out_dir": str(out / "results")})],
+                                     capture_output=True, text=True, encoding="utf-8", cwd=self.work, timeout=300,
+                                     env=dict(self.env, XDG_CONFIG_HOME=str(self.work / "config"),
+                                              XDG_DATA_HOME=str(self.work / "data")))
+                self.assertEqual(tree(self.victims), before, run.stdout[-2000:])
+                self.assertIn("refusing %s: it is a symbolic link of another user (uid %d)" % (out / "results", OTHER_UID),
+                              run.stdout)
+
     def test_the_desktops_text_writes_take_no_file_they_do_not_own(self):
         """The desktop's text export (save_file, its dialog answered with the path) and its
         write_text_file command, run as root: at the name lies a regular file of uid 4343's
