@@ -579,7 +579,8 @@ class SharedFolderWriters(unittest.TestCase):
         """`-o results` in a 2775 folder, `results` a folder of root's there: once the writer
         has looked at the folder and begun its work, a member of the group moves `results`
         away and links a folder of root's at its name. The writer must write, replace and
-        append to nothing in root's folder: what it looked at is what it writes into."""
+        append to nothing in root's folder, and lose none of its work: what it looked at is
+        what it writes into."""
         cases = [
             # (writer, command, root's files in the folder linked in, what on standard error
             # says the writer has looked at the folder and is at work)
@@ -614,7 +615,14 @@ class SharedFolderWriters(unittest.TestCase):
                 self.as_other_user("import os, sys; os.rename(sys.argv[1], sys.argv[1] + '.moved');"
                                    "os.symlink(sys.argv[2], sys.argv[1])", out, folder)
                 _, rest = writer.communicate(timeout=600)
-                self.assertEqual(tree(self.victims), before, (said + rest).decode("utf-8", "replace"))
+                said = (said + rest).decode("utf-8", "replace")
+                self.assertEqual(tree(self.victims), before, said)
+                # Nothing of the finished work is lost: it is in the folder the writer looked
+                # at, wherever that folder is now.
+                self.assertEqual(writer.returncode, 0, said)
+                for file in kept:
+                    info = (shared / "results.moved" / file).lstat()
+                    self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0, (file, said))
 
     def test_a_link_downloads_folder_swapped_during_the_run(self):
         """The desktop's link download into a save folder of mode 2775 (no sticky bit): once
