@@ -588,6 +588,8 @@ class SharedFolderWriters(unittest.TestCase):
                                             results], ["shared_folder_talk.txt", "shared_folder_talk.srt"], "progress"),
             ("ocr", lambda results: ["ocr", str(self.work / "page.png"), "-o", results],
              ["page.txt", "page.json", "_index.md", "manifest.jsonl"], "voxl: ocr 1 item(s)"),
+            ("download", lambda results: ["download", self.site.url("talk.mp3"), "-o", results], ["talk.mp3"],
+             "voxl: yt-dlp downloading"),
         ]
         for name, command, kept, working in cases:
             with self.subTest(writer=name):
