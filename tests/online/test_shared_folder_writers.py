@@ -457,12 +457,15 @@ class SharedFolderWriters(unittest.TestCase):
              ["talk.md", "manifest.jsonl", "_raw/talk/notes.txt"]),
             ("download", lambda results: ["download", self.site.url("talk.mp3"), "-o", results], ["talk.mp3"]),
             ("ocr", lambda results: ["ocr", str(self.work / "page.png"), "-o", results], ["page.txt", "manifest.jsonl"]),
+            ("translate", lambda results: ["translate", str(self.work / "notes.txt"), "--to", "zh", "-o",
+                                           results + "/notes.zh.txt"], ["notes.zh.txt"]),
         ]
         for kind in FOLDERS:
             for name, command, kept in cases:
                 with self.subTest(folder=kind, writer=name):
                     self.fresh_work()
                     ocr_fixtures.line_image(self.work / "page.png", "Shared folders keep their files")
+                    (self.work / "notes.txt").write_text("Good morning, everyone.\n")
                     out = self.shared_folder(kind)
                     folder = self.victims / "project"
                     for file in kept:
