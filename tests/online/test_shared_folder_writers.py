@@ -593,6 +593,8 @@ class SharedFolderWriters(unittest.TestCase):
              ["page.txt", "page.json", "_index.md", "manifest.jsonl"], "voxl: ocr 1 item(s)"),
             ("download", lambda results: ["download", self.site.url("talk.mp3"), "-o", results], ["talk.mp3"],
              "voxl: yt-dlp downloading"),
+            ("grab", lambda results: ["-y", "grab", self.site.url("talk.mp3"), "-o", results, "--sleep", "0",
+                                      "--no-subs"], ["talk.md", "manifest.jsonl", "_index.md"], "voxl: [1/1]"),
         ]
         for name, command, kept, working in cases:
             with self.subTest(writer=name):
