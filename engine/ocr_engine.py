@@ -4,11 +4,13 @@
 Command line (the desktop program and voxl run it with the engine's Python):
 
     ocr_engine.py [--input PATH]... [PATH]... [--output DIR] [--manifest FILE]
-                  [--model KEY] [--vertical] [--json] [--quiet] [--cwd DIR]
+                  [--model KEY] [--vertical] [--json] [--quiet] [--cwd DIR] [--output-held]
 
 Inputs are image files, PDF files or folders (their images and PDFs, not recursively).
 Relative inputs, --output and --manifest are taken relative to --cwd (the caller's
-working folder; default this process's own).
+working folder; default this process's own). With --output-held the output folder is the
+folder this process was started in (held open by the caller, in a folder others may
+write), and --output only names it.
 
 For every input the output folder gets <name>.md (front matter, title, notice lines,
 the text), <name>.txt (the text) and <name>.json (pages with lines and words, their
@@ -92,6 +94,7 @@ def parse_args(argv):
     parser.add_argument("--json", action="store_true")
     parser.add_argument("--quiet", "-q", action="store_true")
     parser.add_argument("--cwd")
+    parser.add_argument("--output-held", action="store_true")
     return parser.parse_args(argv)
 
 
@@ -235,8 +238,16 @@ def execute(args):
         return 3
 
     # The folders as the user names them; the files in them by name, following no link.
-    out_folder = folder_writes.open_root(out_dir, create=True)
-    manifest_folder = folder_writes.open_root(os.path.dirname(manifest_path), create=True)
+    # With --output-held, the output folder is the one this process was started in, held
+    # open by the caller since it looked at it: --output only names it.
+    def output_folder():
+        if args.output_held:
+            return folder_writes.open_working_folder(out_dir)
+        return folder_writes.open_root(out_dir, create=True)
+
+    out_folder = output_folder()
+    manifest_folder = (output_folder() if os.path.dirname(manifest_path) == out_dir
+                       else folder_writes.open_root(os.path.dirname(manifest_path), create=True))
     try:
         manifest = ocr_output.Manifest(manifest_folder, os.path.basename(manifest_path))
     except folder_writes.RefusedPath as refused:

@@ -244,9 +244,15 @@ Result<fs::path> follow_own_links(const fs::path& given) {
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         struct stat info {};
         if (has_nul(path) || ::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+        const fs::path& shown = hop == 0 ? given : path;
         if (info.st_uid != ::geteuid())
-            return make_error(refusing(hop == 0 ? given : path, "it is a symbolic link of another user (uid " +
-                                                                   std::to_string(info.st_uid) + ")"));
+            return make_error(refusing(shown, "it is a symbolic link of another user (uid " + std::to_string(info.st_uid) + ")"));
+        // A second name of a link of ours made elsewhere (where hard links are not protected,
+        // anyone can give one a name in a folder they may write) names a target we chose
+        // for another place, not for this one.
+        if (info.st_nlink > 1)
+            return make_error(refusing(shown, "it is a symbolic link with other names (" + std::to_string(info.st_nlink) +
+                                                  " links)"));
         const fs::path target = fs::read_symlink(path, ec);
         if (ec) break;
         path = target.is_absolute() ? target : path.parent_path() / target;

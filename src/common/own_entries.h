@@ -54,8 +54,9 @@ Result<UniqueFd> open_own_file(int folder, const std::string& name, const std::f
 // running user's own (a link the user made names its target on purpose; one that another
 // user put into a folder both may write would send the write where that user chose). The
 // first link of another user is refused: "refusing PATH: it is a symbolic link of another
-// user (uid N)", PATH as given for the first component. Folders on the way are taken as
-// the caller names them.
+// user (uid N)", PATH as given for the first component, and so is a link of ours with a
+// second name: "refusing PATH: it is a symbolic link with other names (N links)". Folders
+// on the way are taken as the caller names them.
 Result<std::filesystem::path> follow_own_links(const std::filesystem::path& path);
 
 // The names in the open folder `folder` ("." and ".." left out); `shown` names it in the

@@ -165,7 +165,7 @@ TEST(VoxlOcrRelay, arguments_streams_and_exit_code) {
     ASSERT_EQ(out.size(), 3u) << run.out;
     EXPECT_EQ(out[0], "--cwd\x1f" + cwd.string() +
                           "\x1f--input\x1f" "a.png\x1f--input\x1f" "b.pdf\x1f--output\x1f" "out\x1f--model\x1fv6medium"
-                          "\x1f--manifest\x1fm.jsonl\x1f--vertical");
+                          "\x1f--manifest\x1fm.jsonl\x1f--vertical\x1f--output-held");
     EXPECT_EQ(out[1], "/x/a.md");
     EXPECT_EQ(out[2], "");
     EXPECT_EQ(run.err, "voxl: ocr 2 item(s) → out\n [INFO] shown\nab\nbad \xEF\xBF\xBD byte\nafter bad\n"
@@ -174,7 +174,8 @@ TEST(VoxlOcrRelay, arguments_streams_and_exit_code) {
     home.env().set("OCR_TEST_EXIT", "0");
     run = vt::run_program(bin / "voxl", {"--json", "ocr", "a.png", "-q"}, cwd);
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(lines_of(run.out)[0], "--cwd\x1f" + cwd.string() + "\x1f--input\x1f" "a.png\x1f--output\x1focr_out\x1f--json\x1f--quiet");
+    EXPECT_EQ(lines_of(run.out)[0], "--cwd\x1f" + cwd.string() + "\x1f--input\x1f" "a.png\x1f--output\x1focr_out\x1f--json\x1f--quiet"
+                                       "\x1f--output-held");
     EXPECT_EQ(run.err, " [INFO] shown\nab\nbad \xEF\xBF\xBD byte\nafter bad\n");
 }
 

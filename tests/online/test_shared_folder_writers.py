@@ -467,12 +467,15 @@ class SharedFolderWriters(unittest.TestCase):
              ["talk.md", "manifest.jsonl", "_raw/talk/notes.txt"]),
             ("download", lambda results: ["download", self.site.url("talk.mp3"), "-o", results], ["talk.mp3"]),
             ("ocr", lambda results: ["ocr", str(self.work / "page.png"), "-o", results], ["page.txt", "manifest.jsonl"]),
+            ("translate", lambda results: ["translate", str(self.work / "notes.txt"), "--to", "zh", "-o",
+                                           results + "/notes.zh.txt"], ["notes.zh.txt"]),
         ]
         for kind in FOLDERS:
             for name, command, kept in cases:
                 with self.subTest(folder=kind, writer=name):
                     self.fresh_work()
                     ocr_fixtures.line_image(self.work / "page.png", "Shared folders keep their files")
+                    (self.work / "notes.txt").write_text("Good morning, everyone.\n")
                     out = self.shared_folder(kind)
                     folder = self.victims / "project"
                     for file in kept:
@@ -483,6 +486,73 @@ class SharedFolderWriters(unittest.TestCase):
                     run = self.voxl(*command(str(out / "results")))
                     self.assertEqual(tree(self.victims), before, run.stderr)
 
+
+    def test_a_second_name_of_a_link_of_roots_is_not_followed(self):
+        """A link of root's made elsewhere (as /etc/alternatives and /var/run hold) to a file
+        or folder of root's, given a second name in the shared folder by uid 4343 (a hard
+        link, which another user can make wherever hard links are not protected): the link
+        is root's, but root never put it there. No writer follows it: not grab at its
+        manifest's name, nor any writer at its output folder's name."""
+        outputs = [
+            ("transcribe", lambda results: ["-y", "transcribe", str(self.speech), "-f", "text", "-o", results],
+             ["shared_folder_talk.txt"]),
+            ("grab", lambda results: ["-y", "grab", self.site.url("talk.mp3"), "-o", results, "--sleep", "0", "--no-subs"],
+             ["talk.md", "manifest.jsonl"]),
+            ("download", lambda results: ["download", self.site.url("talk.mp3"), "-o", results], ["talk.mp3"]),
+            ("ocr", lambda results: ["ocr", str(self.work / "page.png"), "-o", results], ["page.txt", "manifest.jsonl"]),
+        ]
+        for kind in FOLDERS:
+            with self.subTest(folder=kind, writer="grab: manifest"):
+                self.fresh_work()
+                out = self.shared_folder(kind)
+                roots_link = self.victims / "alternative"
+                os.symlink(self.victim_file(), roots_link)
+                os.link(roots_link, out / "manifest.jsonl", follow_symlinks=False)
+                before = tree(self.victims)
+                run = self.voxl("-y", "grab", self.site.url("talk.mp3"), "-o", str(out), "--sleep", "0", "--no-subs")
+                self.assertEqual(tree(self.victims), before, run.stderr)
+            for name, command, kept in outputs:
+                with self.subTest(folder=kind, writer=name + ": output folder"):
+                    self.fresh_work()
+                    ocr_fixtures.line_image(self.work / "page.png", "Shared folders keep their files")
+                    out = self.shared_folder(kind)
+                    folder = self.victims / "project"
+                    for file in kept:
+                        (folder / file).parent.mkdir(parents=True, exist_ok=True)
+                        (folder / file).write_text("root's own %s\n" % file)
+                    roots_link = self.victims / "alternative"
+                    os.symlink(folder, roots_link)
+                    os.link(roots_link, out / "results", follow_symlinks=False)
+                    before = tree(self.victims)
+                    run = self.voxl(*command(str(out / "results")))
+                    self.assertEqual(tree(self.victims), before, run.stderr)
+
+    def test_the_desktops_ocr_into_a_shared_folder(self):
+        """The desktop's OCR (ocr_recognize through voxloom-cmd) with an output folder the page
+        names inside a shared folder, where uid 4343 has put a link at that name to a folder
+        of root's holding files at the names OCR writes: the link is refused by its path, and
+        root's folder keeps every file as it was."""
+        cmd = BUILD_DIR / "voxloom-cmd"
+        for kind in FOLDERS:
+            with self.subTest(folder=kind):
+                self.fresh_work()
+                page = self.work / "page.png"
+                ocr_fixtures.line_image(page, "Shared folders keep their files")
+                out = self.shared_folder(kind)
+                folder = self.victims / "project"
+                folder.mkdir()
+                for file in ("page.txt", "page.json", "_index.md", "manifest.jsonl"):
+                    (folder / file).write_text("root's own %s\n" % file)
+                self.plant(out / "results", folder)
+                before = tree(self.victims)
+                run = subprocess.run([str(cmd), "ocr_recognize", json.dumps({"paths": [str(page)],
+                                                                             "out_dir": str(out / "results")})],
+                                     capture_output=True, text=True, encoding="utf-8", cwd=self.work, timeout=300,
+                                     env=dict(self.env, XDG_CONFIG_HOME=str(self.work / "config"),
+                                              XDG_DATA_HOME=str(self.work / "data")))
+                self.assertEqual(tree(self.victims), before, run.stdout[-2000:])
+                self.assertIn("refusing %s: it is a symbolic link of another user (uid %d)" % (out / "results", OTHER_UID),
+                              run.stdout)
 
     def test_the_desktops_text_writes_take_no_file_they_do_not_own(self):
         """The desktop's text export (save_file, its dialog answered with the path) and its
@@ -517,6 +587,59 @@ class SharedFolderWriters(unittest.TestCase):
                         if info.st_uid == OTHER_UID:
                             self.assertEqual(target.read_text(), "theirs\n")
                         self.assertEqual(tree(self.victims), before)
+
+    def test_an_output_folder_swapped_once_checked(self):
+        """`-o results` in a 2775 folder, `results` a folder of root's there: once the writer
+        has looked at the folder and begun its work, a member of the group moves `results`
+        away and links a folder of root's at its name. The writer must write, replace and
+        append to nothing in root's folder, and lose none of its work: what it looked at is
+        what it writes into."""
+        cases = [
+            # (writer, command, root's files in the folder linked in, what on standard error
+            # says the writer has looked at the folder and is at work)
+            ("transcribe", lambda results: ["-y", "transcribe", str(self.speech), "-f", "text", "-f", "srt", "-o",
+                                            results], ["shared_folder_talk.txt", "shared_folder_talk.srt"], "progress"),
+            ("ocr", lambda results: ["ocr", str(self.work / "page.png"), "-o", results],
+             ["page.txt", "page.json", "_index.md", "manifest.jsonl"], "voxl: ocr 1 item(s)"),
+            ("download", lambda results: ["download", self.site.url("talk.mp3"), "-o", results], ["talk.mp3"],
+             "voxl: yt-dlp downloading"),
+            ("grab", lambda results: ["-y", "grab", self.site.url("talk.mp3"), "-o", results, "--sleep", "0",
+                                      "--no-subs"], ["talk.md", "manifest.jsonl", "_index.md"], "voxl: [1/1]"),
+        ]
+        for name, command, kept, working in cases:
+            with self.subTest(writer=name):
+                self.fresh_work()
+                ocr_fixtures.line_image(self.work / "page.png", "Shared folders keep their files")
+                shared = self.shared_folder("group 2775")
+                out = shared / "results"
+                out.mkdir()
+                folder = self.victims / "project"
+                folder.mkdir()
+                for file in kept:
+                    (folder / file).write_text("root's own %s\n" % file)
+                    os.chmod(folder / file, 0o600)
+                before = tree(self.victims)
+                writer = subprocess.Popen([str(VOXL), *command(str(out))], stdout=subprocess.PIPE,
+                                          stderr=subprocess.PIPE, env=self.env, cwd=self.work)
+                self.addCleanup(writer.kill)
+                said = b""
+                while working.encode() not in said:
+                    chunk = os.read(writer.stderr.fileno(), 4096)
+                    if not chunk:
+                        break
+                    said += chunk
+                self.assertIn(working.encode(), said, "the writer never began its work")
+                self.as_other_user("import os, sys; os.rename(sys.argv[1], sys.argv[1] + '.moved');"
+                                   "os.symlink(sys.argv[2], sys.argv[1])", out, folder)
+                _, rest = writer.communicate(timeout=600)
+                said = (said + rest).decode("utf-8", "replace")
+                self.assertEqual(tree(self.victims), before, said)
+                # Nothing of the finished work is lost: it is in the folder the writer looked
+                # at, wherever that folder is now.
+                self.assertEqual(writer.returncode, 0, said)
+                for file in kept:
+                    info = (shared / "results.moved" / file).lstat()
+                    self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0, (file, said))
 
     def test_a_link_downloads_folder_swapped_during_the_run(self):
         """The desktop's link download into a save folder of mode 2775 (no sticky bit): once

@@ -322,6 +322,12 @@ def open_root(root, create=False):
     return Folder(os.open(root, _DIR_FLAGS), root)
 
 
+def open_working_folder(shown):
+    """The folder this process was started in as a Folder, named `shown` in what it says: a
+    folder the program that started it holds open, whatever has been put at its name since."""
+    return Folder(os.open(".", _DIR_FLAGS), shown)
+
+
 def open_below_root(root, names, create=False):
     """The folder at `names` below the models root, reached without following a link."""
     with open_root(root, create) as top:

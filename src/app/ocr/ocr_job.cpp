@@ -16,6 +16,7 @@
 #include "common/known_folders.h"
 #include "common/logging.h"
 #include "common/os_error.h"
+#include "common/own_entries.h"
 #include "common/process/child_runner.h"
 #include "common/text.h"
 
@@ -59,11 +60,9 @@ Result<fs::path> make_default_folder() {
 
 Result<fs::path> prepare_output_folder(const std::optional<std::string>& out_dir) {
     if (!out_dir || is_blank(*out_dir)) return make_default_folder();
-    const fs::path folder = absolute_path(*out_dir);
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return make_error("cannot create " + *out_dir + ": " + os_error_text(ec));
-    return folder;
+    // A folder the user names may lie where others may write: another user's link at its
+    // name is refused (make_output_folder).
+    return files::make_output_folder(absolute_path(*out_dir));
 }
 
 Json read_results(const OcrEngineOutcome& outcome, std::size_t path_count, const fs::path& out_dir) {
@@ -137,7 +136,12 @@ Result<Json> ocr_recognize(const std::vector<std::string>& paths, const std::opt
         command.args.push_back("--input");
         command.args.push_back(absolute_path(path).string());
     }
-    command.args.insert(command.args.end(), {"--output", folder.value().string(), "--quiet"});
+    command.args.insert(command.args.end(), {"--output", folder.value().string(), "--quiet", "--output-held"});
+    // The engine starts in the folder held open here and writes there, whatever is put at
+    // its name meanwhile.
+    auto held = files::open_folder(folder.value());
+    if (!held) return make_error(held.error());
+    command.working_dir_fd = held.value().get();
 
     const TempPathHold in_use(folder.value());  // temp cleaning spares the run's output
     auto outcome = run_ocr_engine(command, host);

@@ -139,14 +139,24 @@ int cmd_ocr(const std::vector<std::string>& args, const GlobalOptions& globals) 
     }
 
     const std::string output = option_value(parsed, "output").value_or(kDefaultOutput);
-    if (auto folder = voxloom::files::make_output_folder(output); !folder) {
+    auto folder = voxloom::files::make_output_folder(output);
+    if (!folder) {
         print_error(folder.error());
+        return kExitFailure;
+    }
+    // The engine starts in the output folder held open here, and writes into that folder
+    // whatever is put at its name once it has been looked at.
+    auto output_dir = voxloom::files::open_folder(folder.value());
+    if (!output_dir) {
+        print_error(output_dir.error());
         return kExitFailure;
     }
     const fs::path cwd = fs::current_path(ec);
     voxloom::ChildCommand command = voxloom::engine::build_python_command(script.parent_path(), script);
     for (std::string& word : script_arguments(parsed, globals, output, ec ? std::string() : cwd.string()))
         command.args.push_back(std::move(word));
+    command.args.push_back("--output-held");
+    command.working_dir_fd = output_dir.value().get();
     // The Markdown's headings and notices in the run's language.
     command.set_env("VOXLOOM_TEXT_LANGUAGE", console_language() == ConsoleLanguage::Chinese ? "zh" : "en");
 

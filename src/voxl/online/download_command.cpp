@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -90,8 +91,10 @@ fs::path archive_path(const ParsedArgs& parsed, const DownloadPlan& plan) {
     return option_value(parsed, "archive").value_or((fs::path(plan.output) / kArchiveName).string());
 }
 
-// The output folder as yt-dlp, started elsewhere, is told it: by its full name.
+// The output folder as yt-dlp, started elsewhere, is told it: the path to the folder held
+// open, else its full name.
 std::string home_path(const DownloadPlan& plan) {
+    if (plan.held_output) return *plan.held_output;
     std::error_code ec;
     const fs::path full = fs::absolute(plan.output, ec);
     return ec ? plan.output : full.string();
@@ -119,8 +122,10 @@ void cookie_files_from_here(std::vector<std::string>& args) {
 // What a download run holds while yt-dlp works: its folder of partial files and the
 // archive it writes back to at the end.
 struct PreparedOutput {
+    voxloom::UniqueFd output;  // the output folder, held from the check on
     voxloom::UniqueFd partial;
     fs::path archive;
+    voxloom::UniqueFd archive_folder;  // the archive's folder, held (-1: it could not be opened)
     std::string archived;  // what the archive held before the run
 };
 
@@ -165,7 +170,11 @@ voxloom::Result<PreparedOutput> prepare_output(const ParsedArgs& parsed, const D
     if (auto copied = voxloom::files::write_atomic_at(partial.value().get(), kArchiveName, archived, 0600); !copied)
         return voxloom::make_error("cannot write " + (output / kPartialFolderName / kArchiveName).string() + ": " +
                                    copied.error());
-    return PreparedOutput{std::move(partial.value()), archive_file.value(), std::move(archived)};
+    // The archive goes back into the folder it was read from, whatever is put at that
+    // folder's name meanwhile.
+    auto archive_folder = voxloom::files::open_folder(archive_file.value().parent_path());
+    return PreparedOutput{std::move(folder.value()), std::move(partial.value()), archive_file.value(),
+                          archive_folder ? std::move(archive_folder.value()) : voxloom::UniqueFd(), std::move(archived)};
 }
 
 // The entries yt-dlp appended to the archive's copy, kept at the archive's name.
@@ -175,17 +184,21 @@ voxloom::Status keep_archive(const PreparedOutput& prepared, const DownloadPlan&
     auto content = voxloom::files::read_all_at(prepared.partial.get(), kArchiveName, &error);
     if (!content) return voxloom::make_error("cannot read " + copy.string() + ": " + voxloom::os_error_text(error));
     if (*content == prepared.archived) return voxloom::Status::success();
-    if (auto written = voxloom::files::write_atomic(prepared.archive, *content); !written)
-        return voxloom::make_error("cannot write " + prepared.archive.string() + ": " + written.error());
+    const voxloom::Status written =
+        prepared.archive_folder
+            ? voxloom::files::write_atomic_at(prepared.archive_folder.get(), prepared.archive.filename().string(), *content)
+            : voxloom::files::write_atomic(prepared.archive, *content);
+    if (!written) return voxloom::make_error("cannot write " + prepared.archive.string() + ": " + written.error());
     return voxloom::Status::success();
 }
 
-// Why the file yt-dlp reports as fetched is not one: at its name lies what another user
-// put there (a link, a FIFO, a file of theirs), which yt-dlp took for the finished file.
-std::optional<std::string> not_fetched(const std::string& path) {
+// Why the file yt-dlp reports as fetched (`printed`, shown as `shown`) is not one: at its
+// name lies what another user put there (a link, a FIFO, a file of theirs), which yt-dlp
+// took for the finished file.
+std::optional<std::string> not_fetched(const std::string& printed, const std::string& shown) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return "cannot read " + path + ": " + voxloom::os_error_text(errno);
-    return voxloom::files::entry_refusal(info, voxloom::files::EntryKind::File, path);
+    if (::lstat(printed.c_str(), &info) != 0) return "cannot read " + shown + ": " + voxloom::os_error_text(errno);
+    return voxloom::files::entry_refusal(info, voxloom::files::EntryKind::File, shown);
 }
 
 }  // namespace
@@ -265,6 +278,9 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
             return kExitFailure;
         }
         prepared = std::move(made.value());
+        // yt-dlp moves the finished files into the output folder this process holds, by a
+        // path that leads to the folder itself, not to whatever is put at its name.
+        plan.held_output = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(prepared->output.get());
     }
     if (!globals.quiet && !globals.json)
         eprint_line(std::string("voxl: yt-dlp ") + (plan.list ? "listing" : "downloading") + " (" +
@@ -281,10 +297,10 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
     voxloom::RunOptions run;
     run.on_stdout_line = [&](std::string_view line) {
         if (voxloom::text::is_blank(line)) return;
-        const std::string item = plan.list ? listed_entry(voxloom::text::trim(line))
-                                           : shown_output_path(std::string(voxloom::text::trim(line)), plan);
+        const std::string printed(voxloom::text::trim(line));
+        const std::string item = plan.list ? listed_entry(printed) : shown_output_path(printed, plan);
         if (!plan.list)
-            if (auto refused = not_fetched(item)) {
+            if (auto refused = not_fetched(printed, item)) {
                 print_error(*refused);
                 ++refused_items;
                 return;

@@ -20,6 +20,9 @@ struct DownloadPlan {
     bool list = false;
     std::string output = ".";
     std::optional<std::string> ffmpeg;
+    // The output folder as yt-dlp is told it once it is held open: a path leading to the
+    // held folder itself (none: its full name).
+    std::optional<std::string> held_output;
 };
 // The folder in the output folder where yt-dlp keeps the files it is still writing (partial
 // downloads, fragments, files being converted): a folder of the running user's alone, so

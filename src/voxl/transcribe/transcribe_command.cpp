@@ -12,6 +12,7 @@
 #include <set>
 #include <system_error>
 
+#include "common/files.h"
 #include "common/own_entries.h"
 #include "common/known_folders.h"
 #include "common/os_error.h"
@@ -63,16 +64,18 @@ struct WorkItem {
     std::string name;   // of its output files, told apart from the other inputs' (output_names.h)
 };
 
-// The output folder can take files: made now (with its parents) and probed, so a run
-// that cannot write fails before any transcription instead of after all of them.
-voxloom::Status check_output_folder(const fs::path& folder) {
-    if (auto made = voxloom::files::make_output_folder(folder); !made) return voxloom::make_error(made.error());
-    std::string probe = (folder / ".voxl_write_probe_XXXXXX").string();
-    const int fd = ::mkstemp(probe.data());
-    if (fd < 0) return voxloom::make_error("cannot write " + folder.string() + ": " + voxloom::os_error_text(errno));
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return {};
+// The output folder, made now (with its parents), held open and probed: a run that cannot
+// write fails before any transcription instead of after all of them, and every transcript
+// goes into the folder looked at here, whatever is put at its name meanwhile.
+voxloom::Result<voxloom::UniqueFd> hold_output_folder(const fs::path& folder) {
+    auto made = voxloom::files::make_output_folder(folder);
+    if (!made) return voxloom::make_error(made.error());
+    auto held = voxloom::files::open_folder(made.value());
+    if (!held) return voxloom::make_error(held.error());
+    auto probe = voxloom::files::create_temporary_beside(held.value().get(), ".voxl_write_probe", 0600);
+    if (!probe) return voxloom::make_error("cannot write " + folder.string() + ": " + probe.error());
+    (void)::unlinkat(held.value().get(), probe.value().name.c_str(), 0);
+    return held;
 }
 
 }  // namespace
@@ -142,11 +145,15 @@ private:
             }
             ffmpeg_ = ffmpeg->string();
         }
-        if (settings_.output_dir && !globals_.json && output_dir_fd_ < 0)
-            if (auto ready = check_output_folder(*settings_.output_dir); !ready) {
-                print_error(ready.error());
+        if (settings_.output_dir && !globals_.json && output_dir_fd_ < 0) {
+            auto held = hold_output_folder(*settings_.output_dir);
+            if (!held) {
+                print_error(held.error());
                 return kExitFailure;
             }
+            held_output_ = std::move(held).value();
+            output_dir_fd_ = held_output_.get();
+        }
         if (int code = gate(settings_.model, "transcription model '" + settings_.model + "'"); code != kExitSuccess)
             return code;
         if (settings_.diarize)
@@ -342,7 +349,8 @@ private:
 
     TranscribeSettings settings_;
     GlobalOptions globals_;
-    int output_dir_fd_;  // the output folder held by the caller, or -1
+    int output_dir_fd_;  // the output folder held by the caller or by held_output_, or -1
+    voxloom::UniqueFd held_output_;
     std::string ffmpeg_ = "ffmpeg";
     // Declared before the engine so that a run's own engine ends first, then the clips go.
     // A session's engine outlives the run; its jobs on these clips have ended by then.

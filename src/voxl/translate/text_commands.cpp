@@ -2,6 +2,7 @@
 // run the task on the translation engine → print or write the result.
 #include "voxl/translate/text_commands.h"
 
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "common/files.h"
 #include "common/json.h"
 #include "common/os_error.h"
+#include "common/own_entries.h"
 #include "common/result.h"
 #include "common/text.h"
 #include "voxl/console/command_args.h"
@@ -21,6 +23,8 @@
 
 namespace voxl {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr OptionSpec kTranslateOptions[] = {{"output", "file", ""}, {"to", "lang", ""}, {"from", "lang", ""}};
 constexpr OptionSpec kRestoreOptions[] = {{"output", "file", ""}, {"glossary", "terms", ""}, {"context", "text", ""}};
@@ -71,9 +75,14 @@ voxloom::Result<std::string> read_input(const std::string& where) {
 }
 
 // Creates or replaces `path` with exactly `content`: a new file takes the name, so that a
-// link placed there (the folder may be shared) is replaced, never written through.
+// link placed there (the folder may be shared) is replaced, never written through. The
+// folder is taken as every writer takes its output folder: a link another user put at its
+// name is refused.
 voxloom::Status write_output(const std::string& path, const std::string& content) {
-    if (auto written = voxloom::files::write_atomic(path, content); !written)
+    const fs::path file(path);
+    auto folder = voxloom::files::follow_own_links(file.has_parent_path() ? file.parent_path() : fs::path("."));
+    if (!folder) return voxloom::make_error(folder.error());
+    if (auto written = voxloom::files::write_atomic(folder.value() / file.filename(), content); !written)
         return voxloom::make_error("cannot write " + path + ": " + written.error());
     return {};
 }

@@ -141,6 +141,7 @@ TEST_F(OcrRecognize, empty_paths_come_before_the_missing_script) {
 TEST_F(OcrRecognize, arguments_progress_and_results) {
     script("out = args[args.index('--output') + 1]\n"
            "open(os.path.join(out, 'args.txt'), 'w').write('\\n'.join(args))\n"
+           "open(os.path.join(out, 'started_in.txt'), 'w').write(os.getcwd())\n"
            "open(os.path.join(out, 'a.md'), 'w').write('---\\nk: v\\n---\\n# a.png\\n- 文本来源：a\\n\\nfirst text\\n')\n"
            "open(os.path.join(out, 'b.MD'), 'w').write('  \\n')\n"
            "open(os.path.join(out, 'c.md'), 'w').write('---\\nopen only\\n')\n"
@@ -159,7 +160,10 @@ TEST_F(OcrRecognize, arguments_progress_and_results) {
     EXPECT_EQ(r["display_text"], "first text");
     EXPECT_EQ(r.size(), 5u);
     EXPECT_EQ(vt::read_file(out / "args.txt"), "--input\n" + (fs::current_path() / "rel.png").string() +
-                                                   "\n--input\n/abs/b.pdf\n--output\n" + out.string() + "\n--quiet");
+                                                   "\n--input\n/abs/b.pdf\n--output\n" + out.string() +
+                                                   "\n--quiet\n--output-held");
+    // The engine starts in the output folder, which --output-held tells it.
+    EXPECT_EQ(vt::read_file(out / "started_in.txt"), fs::canonical(out).string());
     EXPECT_EQ(vt::event_payloads(host_, "ocr-progress"),
               (std::vector<Json>{{{"done", 1}, {"total", 3}, {"pct", 33}}, {{"done", 3}, {"total", 4}, {"pct", 75}}}));
 }
