@@ -235,3 +235,33 @@ test('while a stopped dictation is still decoding, the page says so and a click 
     dispose();
   }
 });
+
+test('a dictation that reaches its longest length is stopped as a click would: every word reaches the item, and the page says why', async () => {
+  let polls = 0;
+  let stops = 0;
+  const { page, byId, toasts, dispose } = await loadWindowPage({
+    start_mic_recording: started,
+    poll_mic_result: () => {
+      if (stops > 0) return { chunks: [], done: true, error: 'Task not found' };
+      polls += 1;
+      return { chunks: [{ text: (polls > 1 ? ' ' : '') + 'word' + polls, type: 'final' }], partial: '', progress: polls, done: false };
+    },
+    // The words decoded after the last poll come with the stop's answer.
+    stop_mic_recording: () => {
+      stops += 1;
+      return { success: true, task_id: 7, done: true, chunks: [{ text: ' said last', type: 'final' }],
+        final: { text: 'said last', segments: [] } };
+    },
+  }, { timings: { ...QUICK_TYPEWRITER, micPollLimit: 3 } });
+  try {
+    byId('micBtn').click();
+    await waitFor(() => stops > 0 && page.run('micTaskId') === null, 'the dictation stopped at its longest');
+    assert.equal(stops, 1);
+    assert.equal(page.run('state.queue[0].status'), 'done');
+    assert.equal(page.run('state.queue[0].textPlain'), 'word1 word2 word3 said last');
+    assert.deepEqual(toasts.map((toast) => toast.text), [page.t('micLongestReached')]);
+    assert.notEqual(page.t('micLongestReached'), 'micLongestReached', 'a text of its own');
+  } finally {
+    dispose();
+  }
+});
