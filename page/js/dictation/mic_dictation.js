@@ -312,13 +312,11 @@ async function pollMicResult() {
   if (micTaskId === null) return;
   try {
     micPollCount += 1;
-    if (micPollCount > pageTimings.micPollLimit) {
-      getHostApi()
-        .stop_mic_recording(micTaskId)
-        .catch(() => {});
-      micTaskId = null;
-      _cleanupMicSession();
-      return;
+    // At its longest a dictation is stopped as the user's click would stop it: the words
+    // said before the stop are still decoded into the item, and the user is told why.
+    if (micPollCount > pageTimings.micPollLimit && !_isMicStopping) {
+      showToast(t('micLongestReached'), 'warning');
+      stopMicRecording();
     }
     const reply = await getHostApi().poll_mic_result(micTaskId);
     if (!reply || typeof reply !== 'object') throw new Error('no reply');
