@@ -92,7 +92,16 @@ test('a refused link says why; a file without audio opens the sign-in card', asy
   const refusals = [
     ['private address', 'URL 不安全（仅支持 http/https，且禁止内网/本地地址）', 'en', (p) => p.t('downloadStartFailed') + '\n' + p.t('dlRefusedUnsafeLink')],
     ['private address, Chinese page', 'URL 不安全（仅支持 http/https，且禁止内网/本地地址）', 'zh', (p) => p.t('downloadStartFailed') + '\n' + p.t('dlRefusedUnsafeLink')],
-    ['another reason, as written', '保存路径不在允许列表内: /x', 'en', (p) => p.t('downloadStartFailed') + '\n保存路径不在允许列表内: /x'],
+    // The save folder the page holds was removed since it was chosen: the backend no longer
+    // finds it among the folders downloads may go to.
+    ['the save folder gone', '保存路径不在允许列表内: /x/Saved Talks', 'en',
+      (p) => p.t('downloadStartFailed') + '\n' + p.tf('dlRefusedSaveFolder', { folder: '/x/Saved Talks' })],
+    ['the save folder gone, Chinese page', '保存路径不在允许列表内: /x/Saved Talks', 'zh',
+      (p) => p.t('downloadStartFailed') + '\n' + p.tf('dlRefusedSaveFolder', { folder: '/x/Saved Talks' })],
+    ['a broken installation, Chinese page', 'ytdlp_missing: The download engine is missing from this installation. Please reinstall Voxloom.', 'zh',
+      (p) => p.t('downloadStartFailed') + '\n' + p.t('dlRefusedEngineMissing')],
+    ['another reason, as written', 'cannot start the download: Resource temporarily unavailable', 'en',
+      (p) => p.t('downloadStartFailed') + '\ncannot start the download: Resource temporarily unavailable'],
   ];
   for (const [name, reason, language, want] of refusals) {
     const alerts = [];
@@ -102,6 +111,7 @@ test('a refused link says why; a file without audio opens the sign-in card', asy
       page.run('state.savePath = "/dl"');
       await page.downloadFromUrl('http://192.168.1.5/talk.mp4');
       assert.deepEqual(alerts, [want(page)], name);
+      assert.ok(!/\{|\}|dlRefused/.test(alerts[0]), name + ': a text of the page, filled in: ' + alerts[0]);
     } finally {
       dispose();
     }
