@@ -69,13 +69,24 @@ function errorBody(key, result) {
 }
 
 // A refusal of the backend to start a download, in words: a known reason in the page's
-// language, any other as the backend wrote it.
-const START_REFUSAL_KEYS = Object.freeze([[/^URL 不安全/, 'dlRefusedUnsafeLink']]);
+// language (the save folder it names filled in), any other as the backend wrote it. The
+// backend takes every folder the user chose, so a save folder it refuses is one that is gone.
+const START_REFUSAL_KEYS = Object.freeze([
+  [/^URL 不安全/, 'dlRefusedUnsafeLink'],
+  [/^保存路径不在允许列表内: (.*)$/s, 'dlRefusedSaveFolder'],
+  [/^ytdlp_missing:/, 'dlRefusedEngineMissing'],
+]);
 
 export function downloadRefusalText(reason) {
   const text = String(reason === null || reason === undefined ? '' : reason).trim();
-  const known = START_REFUSAL_KEYS.find(([pattern]) => pattern.test(text));
-  const detail = known ? t(known[1]) : text;
+  let detail = text;
+  for (const [pattern, key] of START_REFUSAL_KEYS) {
+    const found = pattern.exec(text);
+    if (found) {
+      detail = tf(key, { folder: found[1] || '' });
+      break;
+    }
+  }
   return detail ? t('downloadStartFailed') + '\n' + detail : t('downloadStartFailed');
 }
 
