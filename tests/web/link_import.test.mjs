@@ -355,3 +355,30 @@ test('a double Return downloads the link once and says it is under way; once it 
     }
   }
 });
+
+test('a failed link downloaded again (Retry, or entered anew) leaves no failed row beside its new one', async () => {
+  const roads = [
+    ['Retry', (page, byId) => byId('dlErrorRetry').click()],
+    ['entered again', (page) => page.downloadFromUrl('https://media.example/ep1.mp3')],
+  ];
+  for (const [name, again] of roads) {
+    let attempts = 0;
+    const { page, byId, dispose } = await loadWindowPage({
+      download_url: () => ({ _downloading: true, task_id: ++attempts }),
+      get_download_result: (args) => (args.task_id === 1 ? { done: true, error: 'HTTP Error 503', error_code: 'site_unreachable' } : { done: false }),
+    }, { timings: QUICK_POLLS });
+    try {
+      page.window.alert = () => {};
+      page.run('state.savePath = "/dl"');
+      await page.downloadFromUrl('https://media.example/ep1.mp3');
+      await waitFor(() => byId('dlErrorOverlay').classList.contains('open'), name + ': the error card');
+      assert.deepEqual(plain(page.run('state.queue.map((i) => [i.file.name, i.status])')), [['🌐 ep1.mp3', 'download_failed']], name);
+      again(page, byId);
+      await waitFor(() => attempts === 2, name + ': downloaded again');
+      await waitFor(() => page.run("state.queue.some((i) => i.status === 'downloading')"), name + ': the new row');
+      assert.deepEqual(plain(page.run('state.queue.map((i) => [i.file.name, i.status])')), [['🌐 ep1.mp3', 'downloading']], name);
+    } finally {
+      dispose();
+    }
+  }
+});
