@@ -208,8 +208,17 @@ async function startImport(url) {
     globalThis.alert(outcome === 'busy' ? t('dlBusyWait') : t('downloadStartFailed'));
     return false;
   }
+  removeEarlierFailures(url, placeholder);
   pollDownload(placeholder, url, reply.task_id);
   return true;
+}
+
+// A link downloaded again (Retry, History, or entered anew): the rows of its earlier failed
+// attempts give way to the new one's, which says how this one goes.
+function removeEarlierFailures(url, placeholder) {
+  const failed = state.queue.filter((item) => item !== placeholder && item.type === 'url' && item.url === url &&
+    (item.status === 'download_failed' || item.status === 'blocked'));
+  for (const item of failed) removePlaceholder(item);
 }
 
 // The recent list holds the links that were opened: a download that came through.
