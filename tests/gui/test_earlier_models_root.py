@@ -8,6 +8,7 @@ Screenshots of the notice are kept when VOXLOOM_GUI_SCREENSHOT_DIR names a folde
 
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -102,12 +103,27 @@ class EarlierModelsRootTest(unittest.TestCase):
             "return window.__toasts.find((text) => text.includes('could not be replaced')) || null", LABELS_WITHIN_S)
         self.screenshot("earlier-models-root-notice.png")
         self.assertIn("plda: refusing %s: it is not a regular file" % (models / "plda/clustering.json.partial"), told)
-        # The road installs every model the folder held, so that the run after it finds them all.
-        road = re.search(r"voxl models set-path <folder> --no-move && voxl models pull ([a-z0-9_ ]+)", told)
+        # The road installs every model the folder held, so that the run after it finds them all;
+        # it names the console program beside the window's, as no voxl need be on the PATH.
+        voxl = shlex.quote(str(BUILD_DIR / "voxl"))
+        road = re.search(re.escape(voxl) + r" models set-path <folder> --no-move && " + re.escape(voxl) +
+                         r" models pull ([a-z0-9_ ]+)", told)
         self.assertIsNotNone(road, told)
-        self.assertTrue({"x_asr_zh_en", "segmentation", "wespeaker", "plda"} <= set(road.group(1).split()), told)
+        keys = road.group(1).split()
+        self.assertTrue({"x_asr_zh_en", "segmentation", "wespeaker", "plda"} <= set(keys), told)
         self.assertIsNone(self.driver.execute(LABELLED))
         self.assertEqual((models / "plda/clustering.json").read_bytes(), EARLIER_CLUSTERING.read_bytes())
+        # Taken as written in a terminal of the user's (their settings, nothing else on the PATH).
+        terminal = {name: value for name, value in self.home.env.items() if name != "VOXLOOM_MODELS_ROOT"}
+        terminal["PATH"] = "/usr/bin:/bin"
+        mine = self.home.path / "my models"
+        taken = subprocess.run(["/bin/sh", "-c", road.group(0).replace("<folder>", shlex.quote(str(mine)))],
+                               env=terminal, capture_output=True, text=True, timeout=300)
+        self.assertEqual(taken.returncode, 0, taken.stderr)
+        verified = subprocess.run([str(BUILD_DIR / "voxl"), "models", "verify", *keys], env=terminal,
+                                  capture_output=True, text=True, timeout=300)
+        self.assertEqual(verified.returncode, 0, verified.stdout + verified.stderr)
+        self.assertIn("all %d model(s) verified" % len(keys), verified.stdout)
 
 
 if __name__ == "__main__":

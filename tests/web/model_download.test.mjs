@@ -176,19 +176,24 @@ test('a start-up refresh that could not replace a file is told once, with the fi
     ...result({ refreshed: [], errors: ['cannot write /home/ana/模型 文件/plda/clustering.json.partial'] }),
     models_root: "/home/ana/模型 文件/it's",
     present_keys: ['x_asr_zh_en', 'segmentation', 'wespeaker', 'plda'],
+    // The console program beside the window's, where a release tree keeps it (not on the PATH).
+    voxl_path: '/home/ana/Voxloom 2/voxl',
   };
   page.__voxloomEvent('model-refresh-result', failed);
   page.__voxloomEvent('model-refresh-result', failed);
   const keys = 'x_asr_zh_en segmentation wespeaker plda';
   assert.deepEqual(toasts, [{
-    text: page.tf('modelRefreshFailed', { error: 'plda: cannot write /home/ana/模型 文件/plda/clustering.json.partial', keys, root: "'/home/ana/模型 文件/it'\\''s'" }),
+    text: page.tf('modelRefreshFailed', { error: 'plda: cannot write /home/ana/模型 文件/plda/clustering.json.partial', keys, root: "'/home/ana/模型 文件/it'\\''s'",
+      voxl: "'/home/ana/Voxloom 2/voxl'" }),
     type: 'warning',
   }]);
   // The commands it gives, as a shell reads them: the folder's name is one word, quotes and
   // all; the copy is the user's to write whatever the modes of the folder it comes from, and
   // each road ends by installing every model the old folder held.
-  assert.match(toasts[0].text, new RegExp('voxl models set-path <[^>]+> --no-move && voxl models pull ' + keys + '[;；]'));
+  const voxl = "'/home/ana/Voxloom 2/voxl'";
+  assert.ok(toasts[0].text.includes(' ' + voxl + ' models set-path <'), toasts[0].text);
+  assert.match(toasts[0].text, new RegExp(voxl + ' models set-path <[^>]+> --no-move && ' + voxl + ' models pull ' + keys + '[;；]'));
   assert.match(toasts[0].text, new RegExp("mkdir -p <[^>]+> && cp -R --no-preserve=mode '/home/ana/模型 文件/it'\\\\''s'/\\. <[^>]+>/ && " +
-    'voxl models set-path <[^>]+> --no-move && voxl models pull ' + keys + '[.。]'));
+    voxl + ' models set-path <[^>]+> --no-move && ' + voxl + ' models pull ' + keys + '[.。]'));
   assert.doesNotMatch(toasts[0].text, /cp -a/);
 });

@@ -259,7 +259,7 @@ test('a parameter file an earlier version installed is replaced before the label
       page.queueManyFromPaths(['/m/talk two.wav']);
       await waitFor(() => refreshes.length === 2, c.name + ': tried again after the second transcription');
       assert.doesNotMatch(page.run('state.queue[0].text'), /Ben:/, c.name);
-      const once = c.startup ? [] : [page.tf('modelRefreshFailed', { error: 'plda: cannot write /models/plda/clustering.json.partial', keys: 'plda', root: '<models folder>' })];
+      const once = c.startup ? [] : [page.tf('modelRefreshFailed', { error: 'plda: cannot write /models/plda/clustering.json.partial', keys: 'plda', root: '<models folder>', voxl: 'voxl' })];
       assert.deepEqual(told().map((toast) => toast.text), once, c.name);
     } finally {
       dispose();
