@@ -70,7 +70,9 @@ export function tellRefreshFailure(result) {
   if (failureTold) return;
   failureTold = true;
   const root = result && typeof result.models_root === 'string' && result.models_root ? shellWord(result.models_root) : '<models folder>';
-  showToast(tf('modelRefreshFailed', { error: failures.join('; '), keys: roadKeys(result, failed).join(' '), root }), 'warning');
+  // The console program by its path where the backend knows it: a release tree puts none on the PATH.
+  const voxl = result && typeof result.voxl_path === 'string' && result.voxl_path ? shellWord(result.voxl_path) : 'voxl';
+  showToast(tf('modelRefreshFailed', { error: failures.join('; '), keys: roadKeys(result, failed).join(' '), root, voxl }), 'warning');
 }
 
 // Replaces the outdated files of `key`; resolves whether it replaced them all.
