@@ -686,25 +686,41 @@ TEST(voxl_models, the_roads_of_a_labelling_run_on_a_read_only_root_without_its_m
                                           "VOXLOOM_CONFIG_DIR=" + (user_home / "conf").string()};
     vt::ReachedByOtherUsers reach;
     const fs::path program = reach(kVoxl, {"engine"});
-    const auto user = [&](const std::string& command) { return as_user(kOtherUser, command, env, program); };
     const std::string sample = reach(fs::path(VOXLOOM_SOURCE_DIR) / "samples/sample.wav").string();
-    const std::string labelling = "voxl transcribe '" + sample + "' --diarize -o \"$HOME/out\" -f text </dev/null";
     const std::string choose_root =
         "printf '{\"models_root\": \"%s\"}' '" + read_only.string() + "' > \"$HOME/conf/config.json\"";
+    struct Caller {
+        std::string name;
+        std::string voxl;  // the command line's start that runs voxl
+        std::vector<std::string> path;
+    };
+    // As the manual has a release tree's user do it: in its folder, "./voxl", with no voxl on the PATH.
+    const Caller callers[] = {
+        {"voxl on the PATH", "voxl", {}},
+        {"./voxl in its folder", "cd '" + program.parent_path().string() + "' && ./voxl", {"PATH=/usr/bin:/bin"}},
+    };
+    for (const Caller& caller : callers) {
+        SCOPED_TRACE(caller.name);
+        std::vector<std::string> user_env = env;
+        user_env.insert(user_env.end(), caller.path.begin(), caller.path.end());
+        const auto user = [&](const std::string& command) { return as_user(kOtherUser, command, user_env, program); };
+        const std::string labelling =
+            caller.voxl + " transcribe '" + sample + "' --diarize -o \"$HOME/out\" -f text </dev/null";
 
-    ASSERT_EQ(user(choose_root).code, 0);
-    const vt::ProgramRun refused = user(labelling);
-    EXPECT_EQ(refused.code, 1) << refused.err;
-    const std::vector<std::string> roads = printed_roads(refused.err, "\"$HOME/moved\"");
-    ASSERT_EQ(roads.size(), 2u) << refused.err;
-    for (const std::string& road : roads) {
-        SCOPED_TRACE(road);
         ASSERT_EQ(user(choose_root + " && rm -rf \"$HOME/moved\" \"$HOME/out\"").code, 0);
-        const vt::ProgramRun taken = user(road);
-        EXPECT_EQ(taken.code, 0) << taken.err;
-        expect_said_in_place(taken.err, kLabelledKeys);
-        const vt::ProgramRun labelled = user(labelling);
-        EXPECT_EQ(labelled.code, 0) << labelled.err;
+        const vt::ProgramRun refused = user(labelling);
+        EXPECT_EQ(refused.code, 1) << refused.err;
+        const std::vector<std::string> roads = printed_roads(refused.err, "\"$HOME/moved\"");
+        ASSERT_EQ(roads.size(), 2u) << refused.err;
+        for (const std::string& road : roads) {
+            SCOPED_TRACE(road);
+            ASSERT_EQ(user(choose_root + " && rm -rf \"$HOME/moved\" \"$HOME/out\"").code, 0);
+            const vt::ProgramRun taken = user("cd \"$HOME\" && " + road);
+            EXPECT_EQ(taken.code, 0) << taken.err;
+            expect_said_in_place(taken.err, kLabelledKeys);
+            const vt::ProgramRun labelled = user(labelling);
+            EXPECT_EQ(labelled.code, 0) << labelled.err;
+        }
     }
 }
 
