@@ -23,6 +23,7 @@
 #include "common/process/unique_fd.h"
 #include "common/transcript.h"
 #include "common/version.h"
+#include "support/program_run.h"
 #include "support/test_env.h"
 #include "voxl/cli/usage.h"
 #include "voxl/output/subtitle_writers.h"
@@ -375,7 +376,7 @@ TEST(voxl_program, missing_model_without_a_console_is_refused) {
     EXPECT_NE(outcome.err.find("voxl: error: transcription model 'x_asr_zh_en' is not installed ("), std::string::npos)
         << outcome.err;
     EXPECT_NE(outcome.err.find("  not running interactively — pass -y to install, or --offline to fail closed,\n"
-                               "  or run 'voxl models pull x_asr_zh_en' first\n"),
+                               "  or run '" + vt::command_word(kVoxl) + " models pull x_asr_zh_en' first\n"),
               std::string::npos)
         << outcome.err;
     EXPECT_EQ(outcome.err.find("[y/N]"), std::string::npos);

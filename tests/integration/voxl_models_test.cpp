@@ -26,6 +26,8 @@ namespace fs = std::filesystem;
 namespace vt = voxloom::testkit;
 
 const fs::path kVoxl = fs::path(VOXLOOM_BUILD_DIR) / "voxl";
+// How the commands the build's voxl prints name it: it is run by its path, not by the PATH.
+const std::string kVoxlWord = vt::command_word(kVoxl);
 
 vt::ProgramRun voxl(const std::vector<std::string>& args, const fs::path& program = kVoxl) {
     return vt::run_program(program, args);
@@ -61,7 +63,7 @@ TEST(voxl_models, list_pull_verify_rm_and_doctor_with_the_real_downloader) {
     auto verify_missing = voxl({"models", "verify", "x_asr_zh_en"});
     EXPECT_EQ(verify_missing.code, 3);
     EXPECT_NE(verify_missing.out.find("  PROBLEM     x_asr_zh_en  (missing "), std::string::npos) << verify_missing.out;
-    EXPECT_EQ(verify_missing.err, "voxl: 1 model(s) need attention — run 'voxl models pull x_asr_zh_en'\n");
+    EXPECT_EQ(verify_missing.err, "voxl: 1 model(s) need attention — run '" + kVoxlWord + " models pull x_asr_zh_en'\n");
 
     auto pull = voxl({"models", "pull", "x_asr_zh_en"});
     EXPECT_EQ(pull.code, 0) << pull.err;
@@ -139,7 +141,7 @@ TEST(voxl_models, a_parameter_file_an_earlier_version_installed_is_outdated_in_e
     EXPECT_EQ(verify.out,
               "  PROBLEM     plda  (missing 0 / incomplete 0 / tampered 0 / outdated 1)\n"
               "  PROBLEM     wespeaker  (missing 1 / incomplete 0 / tampered 0)\n");
-    EXPECT_EQ(verify.err, "voxl: 2 model(s) need attention — run 'voxl models pull plda wespeaker'\n");
+    EXPECT_EQ(verify.err, "voxl: 2 model(s) need attention — run '" + kVoxlWord + " models pull plda wespeaker'\n");
     EXPECT_EQ(vt::read_file(models / "plda/clustering.json"), earlier) << "only pull replaces it";
 
     // What the listings advise brings it up to date, from the engine folder.
@@ -159,7 +161,7 @@ TEST(voxl_models, verify_with_no_key_checks_the_models_the_program_reads) {
     EXPECT_EQ(verify.err, "");
     EXPECT_TRUE(verify.out.ends_with("all 5 model(s) verified\n")) << verify.out;
     // Asked by name, they are checked as any other.
-    EXPECT_EQ(voxl({"models", "verify", "vad"}).err, "voxl: 1 model(s) need attention — run 'voxl models pull vad'\n");
+    EXPECT_EQ(voxl({"models", "verify", "vad"}).err, "voxl: 1 model(s) need attention — run '" + kVoxlWord + " models pull vad'\n");
 }
 
 TEST(voxl_models, usage_errors_and_the_models_root_settings) {
@@ -203,7 +205,7 @@ TEST(voxl_models, usage_errors_and_the_models_root_settings) {
     EXPECT_EQ(set.code, 0) << set.err;
     EXPECT_EQ(set.err, "models root: " + old_root.string() + " -> " + new_root.string() +
                            "\n  moved asr\n  vad: target exists, skipped; the old one stays in " + (old_root / "vad").string() +
-                           "\nmoved 1 model dir(s)\n\nverify with: voxl models list\n");
+                           "\nmoved 1 model dir(s)\n\nverify with: " + kVoxlWord + " models list\n");
     EXPECT_EQ(vt::read_file(new_root / "asr/m.bin"), "m");
     EXPECT_EQ(vt::read_file(old_root / "vad/v.bin"), "v");
     home.env().unset("VOXLOOM_MODELS_ROOT");
@@ -352,7 +354,7 @@ TEST(voxl_models, links_another_user_planted_are_refused_by_rm_and_set_path_and_
                              (shared / "wespeaker").string() + "\n"),
               std::string::npos)
         << moved.err;
-    EXPECT_NE(moved.err.find("\n  install what could not be moved: voxl models pull segmentation wespeaker\n"),
+    EXPECT_NE(moved.err.find("\n  install what could not be moved: " + kVoxlWord + " models pull segmentation wespeaker\n"),
               std::string::npos)
         << moved.err;
     EXPECT_EQ(vt::read_file(mine / "asr/x_asr_zh_en/mdef"), "root's model");

@@ -321,8 +321,8 @@ TEST_F(VoxlRealEngine, diarize_replaces_a_parameter_file_an_earlier_version_inst
               std::string::npos)
         << refused.err;
     EXPECT_NE(refused.err.find("\n  to use a models folder you can write, start it empty and install the models into "
-                               "it:\n    voxl models set-path <dir> --no-move && voxl models pull x_asr_zh_en "
-                               "segmentation wespeaker plda\n"),
+                               "it:\n    " + vt::command_word(built_voxl()) + " models set-path <dir> --no-move && " +
+                               vt::command_word(built_voxl()) + " models pull x_asr_zh_en segmentation wespeaker plda\n"),
               std::string::npos)
         << refused.err;
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <string>
 
 #include "common/process/child_runner.h"
 
@@ -23,6 +24,16 @@ ProgramRun run_program(const std::filesystem::path& program, const std::vector<s
     const auto& status = result.value().status;
     run.code = status.exit_code ? *status.exit_code : 128 + status.signal.value_or(0);
     return run;
+}
+
+std::string command_word(const std::filesystem::path& program) {
+    const std::string text = program.string();
+    if (text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./,:+@%=") ==
+        std::string::npos)
+        return text;
+    std::string word = "'";
+    for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
 }
 
 }  // namespace voxloom::testkit

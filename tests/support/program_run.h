@@ -16,4 +16,8 @@ struct ProgramRun {
 ProgramRun run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                        const std::filesystem::path& cwd = {});
 
+// How the commands voxl prints name the voxl at `program` when it was run by its path and
+// the PATH leads to no voxl or another one: the path as one word of a POSIX shell.
+std::string command_word(const std::filesystem::path& program);
+
 }  // namespace voxloom::testkit

@@ -558,7 +558,7 @@ int models_set_path(const ParsedArgs& parsed, const GlobalOptions& globals) {
     }
     if (!globals.quiet) {
         eprint_line("");
-        eprint_line("verify with: voxl models list");
+        eprint_line("verify with: " + program_word() + " models list");
     }
     return kExitSuccess;
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <system_error>
 
 #include "common/config.h"
@@ -36,8 +37,35 @@ std::vector<std::string> road_keys(const std::vector<std::string>& present, cons
     return keys;
 }
 
+std::string program_word() {
+    static const std::string word = [] {
+        std::error_code ec;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        // A program of another name (a test of these functions) is no voxl a shell could run.
+        if (ec || self.filename() != "voxl") return std::string("voxl");
+        const char* path = std::getenv("PATH");
+        std::string_view rest = path != nullptr ? path : "";
+        while (true) {
+            const std::size_t colon = rest.find(':');
+            const std::string_view folder = rest.substr(0, colon);
+            if (!folder.empty()) {
+                const std::filesystem::path found = std::filesystem::path(folder) / "voxl";
+                // The shell runs the first voxl it finds: only when that is this one will "voxl" do.
+                if (::access(found.c_str(), X_OK) == 0)
+                    return std::filesystem::equivalent(found, self, ec) && !ec
+                               ? std::string("voxl")
+                               : shell_word(voxloom::files::path_text(self));
+            }
+            if (colon == std::string_view::npos) break;
+            rest.remove_prefix(colon + 1);
+        }
+        return shell_word(voxloom::files::path_text(self));
+    }();
+    return word;
+}
+
 std::string pull_command(const std::vector<std::string>& keys) {
-    std::string pull = "voxl models pull";
+    std::string pull = program_word() + " models pull";
     for (const std::string& key : keys) pull += " " + key;
     if (keys.empty()) pull += " <key>...";
     return pull;
@@ -56,9 +84,9 @@ std::vector<std::string> own_root_advice(const std::filesystem::path& old_root, 
     const std::string pull = pull_command(keys);
     return {
         "  to use a models folder you can write, start it empty and install the models into it:",
-        "    voxl models set-path " + new_root + " --no-move && " + pull,
+        "    " + program_word() + " models set-path " + new_root + " --no-move && " + pull,
         "  or copy the models there first, choose it and bring them up to date:",
-        "    mkdir -p " + new_root + " && " + copy_command({old_root / "."}, new_root) + " && voxl models set-path " +
+        "    mkdir -p " + new_root + " && " + copy_command({old_root / "."}, new_root) + " && " + program_word() + " models set-path " +
             new_root + " --no-move && " + pull,
     };
 }
@@ -98,7 +126,7 @@ void print_link_advice(const std::string& key, const std::vector<std::string>& k
         }
         eprint_line("  " + shown + " is a link of another user (uid " + std::to_string(info.st_uid) +
                     ") where a folder of models belongs, which you cannot remove; use a models folder of your own:");
-        eprint_line("    voxl models set-path <dir> --no-move && " + pull_command(road_keys(present_model_keys(), keys)));
+        eprint_line("    " + program_word() + " models set-path <dir> --no-move && " + pull_command(road_keys(present_model_keys(), keys)));
         return;
     }
 }

@@ -19,7 +19,12 @@ std::string shell_word(std::string_view text);
 // `needed`, each once, catalog keys in catalog order before any other.
 std::vector<std::string> road_keys(const std::vector<std::string>& present, const std::vector<std::string>& needed);
 
-// "voxl models pull K1 K2 ..." ("<key>..." without keys).
+// The word that runs this voxl from the user's shell, for the commands the advice prints:
+// "voxl" when the first voxl on the PATH is this one, else this program's path (a release
+// tree's voxl is run as ./voxl, with none on the PATH).
+std::string program_word();
+
+// "voxl models pull K1 K2 ..." ("<key>..." without keys), voxl as program_word() has it.
 std::string pull_command(const std::vector<std::string>& keys);
 
 // A copy of the folders `sources` into the folder `new_root` (a shell word) that its user
