@@ -671,7 +671,8 @@ TEST(voxl_models, the_roads_past_a_link_another_user_planted_bring_no_link_and_e
 
 // A models root only root may change that holds the speech model and none of the speaker
 // labels' parameter files: each road the labelling run prints, taken as written, must end
-// with every model a labelling needs, so that the same run then goes through.
+// with every model a labelling needs, so that the same run then goes through. The root has
+// a folder every user may write in (sticky, as /tmp), where another user planted links.
 TEST(voxl_models, the_roads_of_a_labelling_run_on_a_read_only_root_without_its_models_install_all_it_needs) {
     if (::geteuid() != 0) GTEST_SKIP() << "another user is played by root";
     vt::FakeHome home;
@@ -681,6 +682,14 @@ TEST(voxl_models, the_roads_of_a_labelling_run_on_a_read_only_root_without_its_m
     ASSERT_EQ(voxl({"models", "pull", "x_asr_zh_en"}).code, 0);
     make_read_only(read_only);
     home.env().unset("VOXLOOM_MODELS_ROOT");
+    const fs::path open_folder = read_only / "wespeaker";
+    fs::create_directory(open_folder);
+    fs::permissions(open_folder, fs::perms::all | fs::perms::sticky_bit);
+    const fs::path secret = open_dir / "planted notes.txt";
+    vt::write_file(secret, "notes");
+    ASSERT_EQ(::chown(secret.c_str(), 4343, 4343), 0);
+    plant("ln -s '" + secret.string() + "' '" + (open_folder / "speaker_features.json.partial").string() + "' && ln -s '" +
+          open_dir.path().string() + "' '" + (open_folder / "more").string() + "'");
     const fs::path user_home = open_dir / "user home";
     fs::create_directories(user_home / "conf");
     for (const fs::path& path : {user_home, user_home / "conf"}) ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0);
@@ -720,6 +729,8 @@ TEST(voxl_models, the_roads_of_a_labelling_run_on_a_read_only_root_without_its_m
             const vt::ProgramRun taken = user("cd \"$HOME\" && " + road);
             EXPECT_EQ(taken.code, 0) << taken.err;
             expect_said_in_place(taken.err, kLabelledKeys);
+            for (const auto& entry : fs::recursive_directory_iterator(user_home / "moved"))
+                EXPECT_FALSE(entry.is_symlink()) << entry.path() << ": a link the road brought into the user's root";
             const vt::ProgramRun labelled = user(labelling);
             EXPECT_EQ(labelled.code, 0) << labelled.err;
         }
