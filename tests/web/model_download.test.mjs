@@ -194,6 +194,6 @@ test('a start-up refresh that could not replace a file is told once, with the fi
   assert.ok(toasts[0].text.includes(' ' + voxl + ' models set-path <'), toasts[0].text);
   assert.match(toasts[0].text, new RegExp(voxl + ' models set-path <[^>]+> --no-move && ' + voxl + ' models pull ' + keys + '[;；]'));
   assert.match(toasts[0].text, new RegExp("mkdir -p <[^>]+> && cp -R --no-preserve=mode '/home/ana/模型 文件/it'\\\\''s'/\\. <[^>]+>/ && " +
-    voxl + ' models set-path <[^>]+> --no-move && ' + voxl + ' models pull ' + keys + '[.。]'));
+    'find <[^>]+> ! -type d ! -type f -delete && ' + voxl + ' models set-path <[^>]+> --no-move && ' + voxl + ' models pull ' + keys + '[.。]'));
   assert.doesNotMatch(toasts[0].text, /cp -a/);
 });

@@ -208,7 +208,7 @@ export const i18n = Object.freeze({
     diarizeModelReady: "说话人识别的参数文件已就绪",
     diarizeModelIncomplete: "说话人识别的参数文件下载未完成，请检查网络后重试",
     diarizeModelMissing: "缺少说话人识别的参数文件（segmentation / wespeaker / plda）",
-    modelRefreshFailed: "说话人标注已停用：模型文件夹中的说话人识别参数文件来自旧版本，且无法替换（{error}）。要改用一个你可写的模型文件夹：运行 {voxl} models set-path <文件夹> --no-move && {voxl} models pull {keys}；或先把模型复制过去再更新：mkdir -p <文件夹> && cp -R --no-preserve=mode {root}/. <文件夹>/ && {voxl} models set-path <文件夹> --no-move && {voxl} models pull {keys}。之后的转录会重新标注说话人",
+    modelRefreshFailed: "说话人标注已停用：模型文件夹中的说话人识别参数文件来自旧版本，且无法替换（{error}）。要改用一个你可写的模型文件夹：运行 {voxl} models set-path <文件夹> --no-move && {voxl} models pull {keys}；或先把模型复制过去再更新：mkdir -p <文件夹> && cp -R --no-preserve=mode {root}/. <文件夹>/ && find <文件夹> ! -type d ! -type f -delete && {voxl} models set-path <文件夹> --no-move && {voxl} models pull {keys}。之后的转录会重新标注说话人",
     modelRefreshBusy: "说话人标注暂时跳过：说话人识别参数文件（{keys}）的另一个下载正在进行，它会自行替换旧文件；请在它结束后重试",
     // Translation and correction
     translateSource: "源语言",
@@ -881,7 +881,7 @@ export const i18n = Object.freeze({
     diarizeModelReady: "Speaker identification parameter files are ready",
     diarizeModelIncomplete: "The download of the speaker identification parameter files did not finish. Please check your network and try again",
     diarizeModelMissing: "Missing speaker identification parameter files (segmentation / wespeaker / plda)",
-    modelRefreshFailed: "Speaker labels are off: the speaker identification parameter files in the models folder are from an earlier version and could not be replaced ({error}). To use a models folder you can write, run {voxl} models set-path <folder> --no-move && {voxl} models pull {keys}; or copy the models there first and bring them up to date: mkdir -p <folder> && cp -R --no-preserve=mode {root}/. <folder>/ && {voxl} models set-path <folder> --no-move && {voxl} models pull {keys}. The next transcription is labelled again",
+    modelRefreshFailed: "Speaker labels are off: the speaker identification parameter files in the models folder are from an earlier version and could not be replaced ({error}). To use a models folder you can write, run {voxl} models set-path <folder> --no-move && {voxl} models pull {keys}; or copy the models there first and bring them up to date: mkdir -p <folder> && cp -R --no-preserve=mode {root}/. <folder>/ && find <folder> ! -type d ! -type f -delete && {voxl} models set-path <folder> --no-move && {voxl} models pull {keys}. The next transcription is labelled again",
     modelRefreshBusy: "Speaker labels are skipped for now: another download of the speaker identification parameter files ({keys}) is in progress, and it replaces the outdated files itself; try again when it ends",
     // Translation and correction
     translateSource: "Source language",

@@ -75,8 +75,16 @@ std::string copy_command(const std::vector<std::filesystem::path>& sources, cons
     // The copies are the user's to write: a mode kept from a root only its owner may
     // change (0555) would leave them read-only.
     std::string command = "cp -R --no-preserve=mode";
-    for (const std::filesystem::path& source : sources) command += " " + shell_word(voxloom::files::path_text(source));
-    return command + " " + new_root + "/";
+    std::string copies;
+    for (const std::filesystem::path& source : sources) {
+        command += " " + shell_word(voxloom::files::path_text(source));
+        const std::string name = voxloom::files::path_text(source.filename());
+        copies += " " + (name == "." || name.empty() ? new_root : new_root + "/" + shell_word(name));
+    }
+    // cp copies a link (or a FIFO) as it is: one another user planted where others may write
+    // would become the user's own, pointing where that user chose, and the pull refuses it.
+    // Only folders and files stay; the pull puts what is missing in place.
+    return command + " " + new_root + "/ && find" + copies + " ! -type d ! -type f -delete";
 }
 
 std::vector<std::string> own_root_advice(const std::filesystem::path& old_root, const std::string& new_root,

@@ -28,7 +28,8 @@ std::string program_word();
 std::string pull_command(const std::vector<std::string>& keys);
 
 // A copy of the folders `sources` into the folder `new_root` (a shell word) that its user
-// can write, whatever the modes of the sources: "cp -R --no-preserve=mode SRC... NEW/".
+// can write, whatever the modes of the sources, without the links and special files they
+// hold: "cp -R --no-preserve=mode SRC... NEW/ && find COPIES ! -type d ! -type f -delete".
 std::string copy_command(const std::vector<std::filesystem::path>& sources, const std::string& new_root);
 
 // Indented lines for standard error: start `new_root` empty and install `keys` into it,

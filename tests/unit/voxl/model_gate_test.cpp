@@ -226,7 +226,8 @@ TEST_F(FakeDownloader, gate_decides_by_flags_console_and_answer) {
           "  or copy the models there first, choose it and bring them up to date:",
           "    mkdir -p <dir> && cp -R --no-preserve=mode " +
               voxl::shell_word(voxloom::config::models_root().string() + "/.") +
-              " <dir>/ && voxl models set-path <dir> --no-move && voxl models pull x_asr_zh_en wespeaker plda"}},
+              " <dir>/ && find <dir> ! -type d ! -type f -delete && voxl models set-path <dir> --no-move && voxl "
+              "models pull x_asr_zh_en wespeaker plda"}},
         {"another download holds the folder: its reason", "download_busy", {.yes = true}, false, std::nullopt, 3,
          {"check", "download"},
          {"voxl: installing transcription model 'x_asr_zh_en' ...", "",
