@@ -382,3 +382,27 @@ test('a failed link downloaded again (Retry, or entered anew) leaves no failed r
     }
   }
 });
+
+test('Open in browser that cannot open the failed link says why, with the link, in the page language', async () => {
+  for (const language of ['en', 'zh']) {
+    const failing = 'http://media.example/ep1.mp3';
+    const { page, byId, toasts, dispose } = await loadWindowPage({
+      download_url: () => ({ _downloading: true, task_id: 1 }),
+      get_download_result: () => ({ done: true, error: 'HTTP Error 404', error_code: 'site_not_found' }),
+      // The shell opens https links only.
+      open_external_url: () => { throw new Error('only https'); },
+    }, { timings: QUICK_POLLS, language });
+    try {
+      page.window.alert = () => {};
+      page.run('state.savePath = "/dl"');
+      await page.downloadFromUrl(failing);
+      await waitFor(() => byId('dlErrorOverlay').classList.contains('open'), language + ': the error card');
+      byId('dlErrorOpenBrowser').click();
+      await waitFor(() => toasts.length > 0, language + ': a word on the click');
+      assert.deepEqual(toasts.map((toast) => toast.text), [page.tf('dlOpenBrowserRefused', { url: failing })], language);
+      assert.ok(!toasts[0].text.includes('dlOpenBrowserRefused') && toasts[0].text.includes(failing), toasts[0].text);
+    } finally {
+      dispose();
+    }
+  }
+});
