@@ -9,7 +9,7 @@ import { closeDialog, openDialog } from '../core/dialog_focus.js';
 import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { showToast } from '../window/toast.js';
-import { t } from '../i18n/i18n.js';
+import { t, tf } from '../i18n/i18n.js';
 
 let failedDownloadUrl = null;
 let lastDownloadErrorInfo = {};
@@ -134,8 +134,12 @@ export function bindDownloadModals() {
   closeOnBackdrop('dlErrorOverlay');
   onClick('dlErrorOpenBrowser', () => {
     if (!failedDownloadUrl) return;
-    hostInvoke('open_external_url', { url: failedDownloadUrl }).catch((e) =>
-      console.warn('[Voxloom] open_external_url failed:', e));
+    const url = failedDownloadUrl;
+    // The shell opens https links only: any other is given back to the user to open.
+    hostInvoke('open_external_url', { url }).catch((e) => {
+      console.warn('[Voxloom] open_external_url failed:', e);
+      showToast(tf('dlOpenBrowserRefused', { url }), 'warning');
+    });
   });
   onClick('dlErrorRetry', () => {
     closeOverlay('dlErrorOverlay');
