@@ -10,9 +10,6 @@ struct ModelCatalogEntry {
     std::string_view description;
     // A speech model: one a transcription can be asked to run with.
     bool speech = false;
-    // A key whose files no run reads: a check of the installed models leaves it out
-    // unless it is named.
-    bool unread = false;
 };
 
 // The descriptions say what each key holds in this build: the speech model is
@@ -25,8 +22,8 @@ inline constexpr ModelCatalogEntry MODEL_CATALOG[] = {
     {"segmentation", "Speaker-label parameters: speech, pauses and turns"},
     {"wespeaker", "Speaker-label parameters: voice features (MFCC, pitch)"},
     {"plda", "Speaker-label parameters: grouping into speakers"},
-    {"speaker", "Fallback key, unused: holds no parameters", false, true},
-    {"vad", "Fallback key, unused: holds no parameters", false, true},
+    {"speaker", "Fallback key, unused: holds no parameters"},
+    {"vad", "Fallback key, unused: holds no parameters"},
 };
 
 inline constexpr bool is_speech_model(std::string_view key) {

@@ -182,35 +182,14 @@ std::vector<std::string> catalog_keys() {
     return keys;
 }
 
-// The keys of the models some run reads.
-std::vector<std::string> read_catalog_keys() {
-    std::vector<std::string> keys;
-    for (const ModelCatalogEntry& entry : MODEL_CATALOG)
-        if (!entry.unread) keys.emplace_back(entry.key);
-    return keys;
-}
-
-// The line after a check that found `problems`: the pull that mends them, or, where the
-// models root cannot take files, the roads to one that can.
-void print_verify_advice(const std::vector<std::string>& problems) {
-    const fs::path root = voxloom::config::models_root();
-    const std::string count = std::to_string(problems.size()) + " model(s) need attention";
-    if (root_is_writable(root)) {
-        eprint_line("voxl: " + count + " — run '" + pull_command(problems) + "'");
-        return;
-    }
-    eprint_line("voxl: " + count + ", and the models folder " + path_text(root) + " cannot be written");
-    print_own_root_advice(problems);
-}
-
 int models_verify(std::vector<std::string> keys, const GlobalOptions& globals) {
-    if (keys.empty()) keys = read_catalog_keys();
-    std::vector<std::string> problems;
+    if (keys.empty()) keys = catalog_keys();
+    std::size_t problems = 0;
     for (const std::string& key : keys) {
         auto reply = run_model_downloader({"check", key});
         if (!reply) {
             out_line("  ERROR       " + key + ": " + reply.error());
-            problems.push_back(key);
+            ++problems;
         } else if (!voxloom::json::bool_member(reply.value(), "all_exist").value_or(false)) {
             const Json& value = reply.value();
             const std::uint64_t outdated = count_member(value, "outdated_count");
@@ -218,13 +197,13 @@ int models_verify(std::vector<std::string> keys, const GlobalOptions& globals) {
                      " / incomplete " + std::to_string(count_member(value, "incomplete_count")) + " / tampered " +
                      std::to_string(count_member(value, "tampered_count")) +
                      (outdated > 0 ? " / outdated " + std::to_string(outdated) : "") + ")");
-            problems.push_back(key);
+            ++problems;
         } else if (!globals.quiet) {
             out_line("  OK          " + key);
         }
     }
-    if (!problems.empty()) {
-        print_verify_advice(problems);
+    if (problems > 0) {
+        eprint_line("voxl: " + std::to_string(problems) + " model(s) need attention — run 'voxl models pull <key>'");
         return kExitModelMissing;
     }
     if (!globals.quiet) out_line("all " + std::to_string(keys.size()) + " model(s) verified");
