@@ -40,7 +40,12 @@ void InputCounts::handed(InputKind kind) {
 
 void InputCounts::key_press_not_taken() {
     if (key_presses_ > 0) --key_presses_;
-    if (held_keys_.handed > held_keys_.owed_none) --held_keys_.handed;
+    if (held_keys_.handed > 0) --held_keys_.handed;
+    held_keys_.owed_none = std::min(held_keys_.owed_none, held_keys_.handed);
+}
+
+void InputCounts::key_press_gives_no_keydown() {
+    if (held_keys_.handed > held_keys_.owed_none) ++held_keys_.owed_none;
 }
 
 void InputCounts::key_release_not_taken() {

@@ -17,7 +17,8 @@
 // each text it commits, a new composition's start) or into none (a modifier or a shortcut
 // it takes while composing). They count only for keys still held down (handed after the
 // latest release), matched against the presses the page saw since its latest keyup; a held
-// key the input method took without a keydown is waited for up to `stall_limit`. A page
+// key the input method takes without a keydown is owed none when the window can tell (a
+// modifier while it composes), and otherwise waited for up to `stall_limit`. A page
 // that answers but takes nothing more for `stall_limit` is owed nothing further (an event it
 // will never see); one that does not answer at all (busy) is waited for, up to
 // `answer_limit` after its last answer.
@@ -65,6 +66,9 @@ public:
     // it to the page (never after another event was handed).
     void key_press_not_taken();
     void key_release_not_taken();
+    // The key press just handed is one the view's input method takes without a keydown for
+    // the page (a modifier pressed while it composes).
+    void key_press_gives_no_keydown();
     // Key presses handed to the page's document since it began.
     std::uint64_t key_presses() const { return key_presses_; }
 
@@ -177,6 +181,7 @@ public:
     std::uint64_t give_ups() const { return counts_.give_ups(); }
     void key_press_not_taken() { counts_.key_press_not_taken(); }
     void key_release_not_taken() { counts_.key_release_not_taken(); }
+    void key_press_gives_no_keydown() { counts_.key_press_gives_no_keydown(); }
     bool in_flight(InputKind kind) const { return counts_.in_flight(kind); }
     std::uint64_t key_presses() const { return counts_.key_presses(); }
 

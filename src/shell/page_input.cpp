@@ -108,6 +108,17 @@ KeyEventFields fields_of(const GdkEventKey& key) {
             key.group};
 }
 
+// Whether the view's input method holds a composition (text not yet given to the page).
+bool composing(WebKitWebView* view) {
+    WebKitInputMethodContext* method = webkit_web_view_get_input_method_context(view);
+    if (!method) return false;
+    gchar* text = nullptr;
+    webkit_input_method_context_get_preedit(method, &text, nullptr, nullptr);
+    const bool holds_text = text && *text;
+    g_free(text);
+    return holds_text;
+}
+
 std::optional<PageInputSeen> parse_seen(const std::string& text) {
     unsigned long long keyups = 0;
     unsigned long long presses_since_keyup = 0;
@@ -180,6 +191,9 @@ bool PageInput::arrive(GdkEvent* event) {
         if (!key) return;
         copies_.handed(*key);
         counted_key_ = key;
+        // The view's input method takes a modifier pressed while it composes: the page gets
+        // no keydown of it (its release it does get).
+        if (key->press && event->key.is_modifier && view_ && composing(view_)) order_.key_press_gives_no_keydown();
     };
     if (replaying_) {
         note_handed();

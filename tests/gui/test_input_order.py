@@ -119,10 +119,12 @@ class WindowInput(unittest.TestCase):
             "document.querySelector(arguments[0]).addEventListener('click', () => window.__clicks.push(performance.now()));",
             css)
 
-    def row_click_then_back_into_the_text(self, typed, later, pause_s, busy_ms=0, shortcut=None, slow_keys_ms=0):
+    def row_click_then_back_into_the_text(self, typed, later, pause_s, busy_ms=0, shortcut=None, slow_keys_ms=0,
+                                          held=None):
         """Types `typed` at the end of the first item's text (with `shortcut`, a place in it
-        and a key combination, pressed there), clicks the second item's row at once, then
-        back into its text and types `later`: each text lands whole in its own item."""
+        and a key combination, pressed there), clicks the second item's row at once (with
+        the key `held` down), then back into its text and types `later`: each text lands
+        whole in its own item."""
         d = self.driver
         self.caret_at_the_end()
         if busy_ms:
@@ -139,7 +141,8 @@ class WindowInput(unittest.TestCase):
             self.keys(combo)
         if typed[where:]:
             self.type(typed[where:])
-        self.xdotool("mousemove", "--sync", *row, "click", "1")
+        click = ("mousemove", "--sync", *row, "click", "1")
+        self.xdotool(*(("keydown", held) + click + ("keyup", held) if held else click))
         time.sleep(pause_s)
         self.click(LAST_LINE, end_of_text=True)
         self.type(later)
@@ -325,11 +328,17 @@ class InputOrderWithAnInputMethodTest(WindowInput):
         self.row_click_then_back_into_the_text(self.TYPED, self.LATER, 0.3, slow_keys_ms=40, shortcut=self.SHORTCUT)
         self.assertNotIn("never reached the page", self.home.log_text())
 
-    def test_j_a_click_right_after_a_shortcut_the_input_method_took_waits_for_nothing(self):
-        # "o" is composed when the shortcut comes: neither Ctrl nor C reaches the page as a keydown.
+    def test_j_a_click_after_keys_the_input_method_took_waits_for_nothing(self):
+        # "o" is composed when these keys come: the page gets no keydown of them.
         typed = " Go"
-        self.row_click_then_back_into_the_text(typed, self.LATER, 0.5, shortcut=(len(typed), "ctrl+c"))
-        self.assertNotIn("never reached the page", self.home.log_text())
+        # (what, the shortcut after the text, the key held down during the click)
+        cases = (("a shortcut", (len(typed), "ctrl+c"), None),
+                 ("Shift held down during the click", None, "shift"))
+        for what, shortcut, held in cases:
+            with self.subTest(keys=what):
+                self.setUp()
+                self.row_click_then_back_into_the_text(typed, self.LATER, 0.5, shortcut=shortcut, held=held)
+                self.assertNotIn("never reached the page", self.home.log_text())
 
 
 if __name__ == "__main__":

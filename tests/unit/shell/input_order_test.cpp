@@ -201,7 +201,18 @@ TEST(input_order, a_click_made_while_keys_are_held_waits_for_their_presses) {
     EXPECT_EQ(w.view.back(), "b↑");
     EXPECT_EQ(w.order.give_ups(), 0u);
 
-    // A held key the input method took without a keydown is waited for up to the stall limit.
+    // A modifier the input method takes while composing is owed no keydown.
+    Window composing;
+    composing.key("o");
+    composing.user(InputKind::key_press, "Shift↓");
+    composing.order.key_press_gives_no_keydown();
+    composing.click("row");
+    composing.page({1, 0, 0, false, false, 0}, kStart + milliseconds(5));
+    EXPECT_EQ(composing.view.back(), "row↑");
+    EXPECT_EQ(composing.order.give_ups(), 0u);
+
+    // Any other held key the input method took without a keydown is waited for up to the
+    // stall limit.
     Window taken;
     taken.key("e");
     taken.user(InputKind::key_press, "Shift↓");
