@@ -19,7 +19,13 @@ void InputCounts::Stream::give_up() {
 void InputCounts::handed(InputKind kind) {
     switch (kind) {
     case InputKind::key_press:
-        ++keys_.handed;
+        ++key_presses_;
+        ++held_keys_.handed;
+        break;
+    case InputKind::key_release:
+        ++key_releases_.handed;
+        held_before_release_ = held_keys_;
+        held_keys_ = {};
         break;
     case InputKind::button_press:
         ++presses_.handed;
@@ -27,25 +33,35 @@ void InputCounts::handed(InputKind kind) {
     case InputKind::button_release:
         ++releases_.handed;
         break;
-    case InputKind::key_release:
     case InputKind::pointer_other:
         break;
     }
 }
 
 void InputCounts::key_press_not_taken() {
-    if (keys_.handed > keys_.owed_none) --keys_.handed;
+    if (key_presses_ > 0) --key_presses_;
+    if (held_keys_.handed > 0) --held_keys_.handed;
+    held_keys_.owed_none = std::min(held_keys_.owed_none, held_keys_.handed);
+}
+
+void InputCounts::key_press_gives_no_keydown() {
+    if (held_keys_.handed > held_keys_.owed_none) ++held_keys_.owed_none;
+}
+
+void InputCounts::key_release_not_taken() {
+    if (key_releases_.handed > key_releases_.owed_none) --key_releases_.handed;
+    held_keys_ = held_before_release_;
 }
 
 bool InputCounts::in_flight(InputKind kind) const {
     switch (kind) {
     case InputKind::key_press:
-        return keys_.in_flight();
+    case InputKind::key_release:
+        return keys_in_flight();
     case InputKind::button_press:
         return presses_.in_flight();
     case InputKind::button_release:
         return releases_.in_flight();
-    case InputKind::key_release:
     case InputKind::pointer_other:
         return false;
     }
@@ -59,7 +75,7 @@ bool InputCounts::blocked(InputKind kind) const {
         return fresh_needed_ || presses_.in_flight() || releases_.in_flight();
     case InputKind::button_press:
     case InputKind::button_release:
-        return fresh_needed_ || keys_.in_flight();
+        return fresh_needed_ || keys_in_flight();
     case InputKind::pointer_other:
         return false;
     }
@@ -73,9 +89,12 @@ void InputCounts::wait_began(Clock::time_point now) {
 
 void InputCounts::page_saw(const PageInputSeen& seen, Clock::time_point now) {
     last_answer_ = now;
-    if (seen.keydowns > keys_.seen || seen.mousedowns > presses_.seen || seen.mouseups > releases_.seen)
+    const bool held_seen_more = seen.keyups == key_releases_.seen && seen.presses_since_keyup > held_keys_.seen;
+    if (seen.keyups > key_releases_.seen || held_seen_more || seen.mousedowns > presses_.seen ||
+        seen.mouseups > releases_.seen)
         last_progress_ = now;
-    keys_.page_saw(seen.keydowns);
+    key_releases_.page_saw(seen.keyups);
+    held_keys_.seen = seen.presses_since_keyup;
     presses_.page_saw(seen.mousedowns);
     releases_.page_saw(seen.mouseups);
     if (seen.press_unreachable && presses_.in_flight()) {
@@ -96,15 +115,19 @@ bool InputCounts::give_up_due(Clock::time_point now) const {
 }
 
 void InputCounts::give_up() {
-    if (keys_.in_flight() || presses_.in_flight() || releases_.in_flight()) ++give_ups_;
-    keys_.give_up();
+    if (keys_in_flight() || presses_.in_flight() || releases_.in_flight()) ++give_ups_;
+    key_releases_.give_up();
+    if (held_keys_.in_flight()) held_keys_.owed_none = held_keys_.handed - held_keys_.seen;
     presses_.give_up();
     releases_.give_up();
     fresh_needed_ = false;
 }
 
 void InputCounts::new_page() {
-    keys_ = {};
+    key_presses_ = 0;
+    key_releases_ = {};
+    held_keys_ = {};
+    held_before_release_ = {};
     presses_ = {};
     releases_ = {};
     fresh_needed_ = false;

@@ -8,11 +8,20 @@
 // then it waits, with everything the user does after it. Display-free: the window passes
 // its events in and replays what this hands back.
 //
-// What the page has taken is what it says it has seen (its keydowns, mousedowns and
+// What the page has taken is what it says it has seen (its keyups, keydowns, mousedowns and
 // mouseups), read while something waits; a press or release it says landed where no mouse
-// event is given is owed no wait. A page that answers but takes nothing more for
-// `stall_limit` is owed nothing further (an event it will never see); one that does not
-// answer at all (busy) is waited for, up to `answer_limit` after its last answer.
+// event is given is owed no wait. Key events are counted by their keyups: the page sees one
+// for each key release, in the order the events were handed, so once it has seen the keyup
+// of the latest release it has taken every key event handed before. Keydowns are no such
+// count: an input method turns one key press into as many as three (its composition's end,
+// each text it commits, a new composition's start) or into none (a modifier or a shortcut
+// it takes while composing). They count only for keys still held down (handed after the
+// latest release), matched against the presses the page saw since its latest keyup; a held
+// key the input method takes without a keydown is owed none when the window can tell (a
+// modifier while it composes), and otherwise waited for up to `stall_limit`. A page
+// that answers but takes nothing more for `stall_limit` is owed nothing further (an event it
+// will never see); one that does not answer at all (busy) is waited for, up to
+// `answer_limit` after its last answer.
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -33,11 +42,14 @@ enum class InputKind {
 // release still on their way landed where the page gets no mouse event (a disabled control,
 // no element at all): those never reach it.
 struct PageInputSeen {
-    std::uint64_t keydowns = 0;
+    std::uint64_t keyups = 0;
     std::uint64_t mousedowns = 0;
     std::uint64_t mouseups = 0;
     bool press_unreachable = false;
     bool release_unreachable = false;
+    // Key presses seen since the latest keyup, the keydowns an input method gives for one
+    // press counted once (a press may still be counted as none, never as more than one).
+    std::uint64_t presses_since_keyup = 0;
     friend bool operator==(const PageInputSeen&, const PageInputSeen&) = default;
 };
 
@@ -50,10 +62,15 @@ public:
 
     // An event of `kind` went on to the view.
     void handed(InputKind kind);
-    // A key press counted as handed that the view passed on instead of handing it to the page.
+    // A key press or release counted as handed that the view passed on instead of handing
+    // it to the page (never after another event was handed).
     void key_press_not_taken();
+    void key_release_not_taken();
+    // The key press just handed is one the view's input method takes without a keydown for
+    // the page (a modifier pressed while it composes).
+    void key_press_gives_no_keydown();
     // Key presses handed to the page's document since it began.
-    std::uint64_t key_presses() const { return keys_.handed; }
+    std::uint64_t key_presses() const { return key_presses_; }
 
     // Whether events of `kind` were handed that the page has not taken yet.
     bool in_flight(InputKind kind) const;
@@ -93,9 +110,24 @@ private:
         void give_up();
     };
 
+    // Key presses handed since the latest key release, and how many of them the page saw
+    // since its latest keyup (meaningful once it has seen that release).
+    struct HeldKeys {
+        std::uint64_t handed = 0;
+        std::uint64_t seen = 0;
+        std::uint64_t owed_none = 0;
+
+        bool in_flight() const { return handed > seen + owed_none; }
+    };
+    bool keys_in_flight() const { return key_releases_.in_flight() || held_keys_.in_flight(); }
+
     std::chrono::milliseconds stall_limit_;
     std::chrono::milliseconds answer_limit_;
-    Stream keys_;
+    std::uint64_t key_presses_ = 0;
+    Stream key_releases_;
+    HeldKeys held_keys_;
+    // What was held before the latest release, should the view pass that release on.
+    HeldKeys held_before_release_;
     Stream presses_;
     Stream releases_;
     bool fresh_needed_ = false;
@@ -148,6 +180,8 @@ public:
     // How often events were found never to reach the page (see `InputCounts::give_up`).
     std::uint64_t give_ups() const { return counts_.give_ups(); }
     void key_press_not_taken() { counts_.key_press_not_taken(); }
+    void key_release_not_taken() { counts_.key_release_not_taken(); }
+    void key_press_gives_no_keydown() { counts_.key_press_gives_no_keydown(); }
     bool in_flight(InputKind kind) const { return counts_.in_flight(kind); }
     std::uint64_t key_presses() const { return counts_.key_presses(); }
 

@@ -45,9 +45,8 @@ public:
     PixelPair outer_size() const;      // width, height
     PixelPair outer_position() const;  // x, y
     bool is_maximized() const;
-    // Key presses handed to the page's document since it began, one for each keydown it
-    // sees; the view passes them on one at a time, so the page can tell how many are still
-    // on their way.
+    // Key presses handed to the page's document since it began (without an input method,
+    // one for each keydown it sees).
     std::uint64_t key_presses() const { return input_ ? input_->key_presses() : 0; }
 
     void toggle_maximize();

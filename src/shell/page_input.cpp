@@ -18,34 +18,46 @@ using namespace std::chrono_literals;
 // The world of the window's own script: the page's scripts neither see nor change it.
 constexpr const char* kWorld = "voxloom-input";
 // Counts what the document has seen, from its very start: the first listeners of all, on
-// the window, in the capture phase. A key that ends an input method's composition with text
-// (the letter after a dead key) reaches the page twice: as itself, while composing, and once
-// more when the composition has ended, before the key is released. That second keydown is
-// no key of the user's. The page sees a mousedown for the left, middle and right buttons and
-// a mouseup for the left and middle ones only (a right press opens the context menu, which
-// takes its release). It sees neither where no element is, nor on a disabled form control (or inside
-// one): asked with the point of a press or release still on its way, it says so.
+// the window, in the capture phase. It sees a keyup for each key release, and counts the
+// key presses since the latest keyup (keys held down). An input method may give one key
+// press several keydowns: the first, then, after the composition it ends,
+// one for each text it commits and one for a composition it begins (the letter after a dead
+// key, a letter ending a sequence of the IPA table). Those come while the key is down,
+// each after a compositionend, and are counted with the first; a keydown after a
+// compositionend that a click or a keyup came before is a press of its own. The page sees a
+// mousedown for the left, middle and right buttons and a mouseup for the left and middle
+// ones only (a right press opens the context menu, which takes its release). It sees neither
+// where no element is, nor on a disabled form control (or inside one): asked with the point
+// of a press or release still on its way, it says so.
 constexpr const char* kCountingScript = R"JS((() => {
-  const seen = { keydowns: 0, mousedowns: 0, mouseups: 0 };
-  let composingKey = false;
-  let composedByKey = false;
+  const seen = { keyups: 0, pressesSinceKeyup: 0, mousedowns: 0, mouseups: 0 };
+  let inPress = false;
+  let compositionEnded = false;
   const real = (event) => event.isTrusted;
+  const pressOver = () => { inPress = compositionEnded = false; };
   addEventListener('keydown', (event) => {
     if (!real(event)) return;
-    const again = composedByKey && event.keyCode === 229 && !event.isComposing;
-    composedByKey = false;
-    composingKey = event.isComposing;
-    if (!again) seen.keydowns += 1;
+    if (!(inPress && compositionEnded)) seen.pressesSinceKeyup += 1;
+    inPress = true;
+    compositionEnded = false;
   }, true);
   addEventListener('keyup', (event) => {
-    if (real(event)) composingKey = composedByKey = false;
+    if (!real(event)) return;
+    seen.keyups += 1;
+    seen.pressesSinceKeyup = 0;
+    pressOver();
   }, true);
-  addEventListener('compositionend', () => {
-    composedByKey = composingKey;
-    composingKey = false;
+  addEventListener('compositionend', (event) => { if (real(event) && inPress) compositionEnded = true; }, true);
+  addEventListener('mousedown', (event) => {
+    if (!real(event)) return;
+    pressOver();
+    if (event.button <= 2) seen.mousedowns += 1;
   }, true);
-  addEventListener('mousedown', (event) => { if (real(event) && event.button <= 2) seen.mousedowns += 1; }, true);
-  addEventListener('mouseup', (event) => { if (real(event) && event.button <= 1) seen.mouseups += 1; }, true);
+  addEventListener('mouseup', (event) => {
+    if (!real(event)) return;
+    pressOver();
+    if (event.button <= 1) seen.mouseups += 1;
+  }, true);
   const unreachable = (x, y) => {
     if (x === null) return 0;
     const target = document.elementFromPoint(x, y);
@@ -54,7 +66,8 @@ constexpr const char* kCountingScript = R"JS((() => {
     return control && control.matches(':disabled') ? 1 : 0;
   };
   globalThis.__voxloomInputSeen = (pressX, pressY, releaseX, releaseY) =>
-    [seen.keydowns, seen.mousedowns, seen.mouseups, unreachable(pressX, pressY), unreachable(releaseX, releaseY)].join(',');
+    [seen.keyups, seen.pressesSinceKeyup, seen.mousedowns, seen.mouseups,
+     unreachable(pressX, pressY), unreachable(releaseX, releaseY)].join(',');
 })();)JS";
 
 // How often the page is asked while something waits.
@@ -95,16 +108,29 @@ KeyEventFields fields_of(const GdkEventKey& key) {
             key.group};
 }
 
+// Whether the view's input method holds a composition (text not yet given to the page).
+bool composing(WebKitWebView* view) {
+    WebKitInputMethodContext* method = webkit_web_view_get_input_method_context(view);
+    if (!method) return false;
+    gchar* text = nullptr;
+    webkit_input_method_context_get_preedit(method, &text, nullptr, nullptr);
+    const bool holds_text = text && *text;
+    g_free(text);
+    return holds_text;
+}
+
 std::optional<PageInputSeen> parse_seen(const std::string& text) {
-    unsigned long long keydowns = 0;
+    unsigned long long keyups = 0;
+    unsigned long long presses_since_keyup = 0;
     unsigned long long mousedowns = 0;
     unsigned long long mouseups = 0;
     int press_unreachable = 0;
     int release_unreachable = 0;
-    if (std::sscanf(text.c_str(), "%llu,%llu,%llu,%d,%d", &keydowns, &mousedowns, &mouseups, &press_unreachable,
-                    &release_unreachable) != 5)
+    if (std::sscanf(text.c_str(), "%llu,%llu,%llu,%llu,%d,%d", &keyups, &presses_since_keyup, &mousedowns, &mouseups,
+                    &press_unreachable, &release_unreachable) != 6)
         return std::nullopt;
-    return PageInputSeen{keydowns, mousedowns, mouseups, press_unreachable != 0, release_unreachable != 0};
+    return PageInputSeen{keyups, mousedowns, mouseups, press_unreachable != 0, release_unreachable != 0,
+                         presses_since_keyup};
 }
 
 std::string point_argument(const std::optional<PageInput::Point>& point) {
@@ -128,8 +154,9 @@ PageInput::PageInput(WebKitWebView* view, WebKitUserContentManager* content, boo
     // "event" comes before the signal of the event's own kind, so an event that must wait
     // reaches nothing else.
     g_signal_connect(view_, "event", G_CALLBACK(on_event), this);
-    // The view's own handler comes before this one and stops every key it hands to the page.
-    g_signal_connect_after(view_, "key-press-event", G_CALLBACK(on_key_press_passed_on), this);
+    // The view's own handler comes before these and stops every key it hands to the page.
+    g_signal_connect_after(view_, "key-press-event", G_CALLBACK(on_key_passed_on), this);
+    g_signal_connect_after(view_, "key-release-event", G_CALLBACK(on_key_passed_on), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
 }
@@ -155,7 +182,7 @@ bool PageInput::arrive(GdkEvent* event) {
     const GdkEventType type = event->type;
     std::optional<KeyEventFields> key;
     if (type == GDK_KEY_PRESS || type == GDK_KEY_RELEASE) {
-        counted_press_.reset();
+        counted_key_.reset();
         key = fields_of(event->key);
         if (copies_.take_copy(*key)) return false;  // the view's own copy, back at once
     }
@@ -163,7 +190,10 @@ bool PageInput::arrive(GdkEvent* event) {
         note_point(*event);
         if (!key) return;
         copies_.handed(*key);
-        if (key->press) counted_press_ = key;
+        counted_key_ = key;
+        // The view's input method takes a modifier pressed while it composes: the page gets
+        // no keydown of it (its release it does get).
+        if (key->press && event->key.is_modifier && view_ && composing(view_)) order_.key_press_gives_no_keydown();
     };
     if (replaying_) {
         note_handed();
@@ -188,15 +218,16 @@ bool PageInput::arrive(GdkEvent* event) {
     return true;
 }
 
-gboolean PageInput::on_key_press_passed_on(GtkWidget*, GdkEventKey* event, gpointer self) {
+gboolean PageInput::on_key_passed_on(GtkWidget*, GdkEventKey* event, gpointer self) {
     guarded("key passed on", [&] {
         auto* input = static_cast<PageInput*>(self);
         // Reached only when the view passed the key on instead of handing it to the page.
-        if (input->counted_press_ && *input->counted_press_ == fields_of(*event)) {
-            input->order_.key_press_not_taken();
-            input->copies_.not_handed(*input->counted_press_);
+        if (input->counted_key_ && *input->counted_key_ == fields_of(*event)) {
+            if (input->counted_key_->press) input->order_.key_press_not_taken();
+            else input->order_.key_release_not_taken();
+            input->copies_.not_handed(*input->counted_key_);
         }
-        input->counted_press_.reset();
+        input->counted_key_.reset();
     });
     return FALSE;
 }
@@ -301,7 +332,7 @@ void PageInput::on_seen(GObject* view, GAsyncResult* result, gpointer data) {
         auto due = input->order_.page_saw(*seen, std::chrono::steady_clock::now());
         if (input->order_.give_ups() != give_ups)
             log::warn(kAppTarget, "[Voxloom] input the window handed never reached the page (it saw " +
-                                      std::to_string(seen->keydowns) + " keys, " + std::to_string(seen->mousedowns) +
+                                      std::to_string(seen->keyups) + " key releases, " + std::to_string(seen->mousedowns) +
                                       " presses, " + std::to_string(seen->mouseups) + " releases): not waited for");
         input->hand_on(std::move(due));
     });

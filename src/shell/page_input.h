@@ -28,8 +28,8 @@ public:
     PageInput(const PageInput&) = delete;
     PageInput& operator=(const PageInput&) = delete;
 
-    // Key presses handed to the page's document since it began: one for each keydown it
-    // sees, whatever the key.
+    // Key presses handed to the page's document since it began: without an input method,
+    // one for each keydown it sees, whatever the key.
     std::uint64_t key_presses() const { return order_.key_presses(); }
 
     // Where a press or release went on to the view (the view's coordinates), and which one.
@@ -55,7 +55,7 @@ private:
     using EventCopy = std::unique_ptr<GdkEvent, FreeEvent>;
 
     static gboolean on_event(GtkWidget* widget, GdkEvent* event, gpointer self);
-    static gboolean on_key_press_passed_on(GtkWidget* widget, GdkEventKey* event, gpointer self);
+    static gboolean on_key_passed_on(GtkWidget* widget, GdkEventKey* event, gpointer self);
     static void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer self);
     static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                           gpointer self);
@@ -75,8 +75,8 @@ private:
     InputOrder<EventCopy> order_;
     std::chrono::steady_clock::time_point last_input_{};
     KeyCopies copies_;
-    // The key press this window has just counted as handed, until the view has taken it.
-    std::optional<KeyEventFields> counted_press_;
+    // The key event this window has just counted as handed, until the view has taken it.
+    std::optional<KeyEventFields> counted_key_;
     // The latest press and release handed, until the page is found to take no mouse event
     // where they landed.
     std::optional<Point> press_point_;

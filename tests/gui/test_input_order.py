@@ -5,7 +5,9 @@ no text focused, dead keys and auto-repeat, so a click after them waits for noth
 click, then a click back into the text and typing keep every word whole in the item the user
 sees, on an idle page and on one whose main thread is busy for 1.5 s; a click on "Show
 speakers" between a shortcut and typing flips the labels once and loses no key; two clicks on
-the switch 0.6 s apart each flip it."""
+the switch 0.6 s apart each flip it. With GTK's IPA input method, which gives the page several
+keydowns for some keys and none for others, keys land in the item they were typed in and a
+click after a shortcut it took waits for nothing."""
 
 import subprocess
 import time
@@ -33,10 +35,16 @@ SHOWN = "return document.getElementById('sourcePane').classList.contains('pane-o
 LAST_LINE = "#sourceBlocks .seg-block:last-child .seg-text"
 
 
-class InputOrderTest(unittest.TestCase):
+class WindowInput(unittest.TestCase):
+    """The window with two items, and the user's hands on it (no tests of its own)."""
+
+    INPUT_METHOD = None  # the GTK input method the window runs with (GTK_IM_MODULE), if any
+
     @classmethod
     def setUpClass(cls):
         cls.home = FakeHome()
+        if cls.INPUT_METHOD:
+            cls.home.env["GTK_IM_MODULE"] = cls.INPUT_METHOD
         # The speech model: no offer to download one covers the page.
         cls.home.env["VOXLOOM_MODELS_ROOT"] = str(cls.home.path / "models")
         run(["/usr/bin/python3", str(BUILD_DIR / "engine/model_downloader.py"), "download", "x_asr_zh_en"], env=cls.home.env)
@@ -96,6 +104,57 @@ class InputOrderTest(unittest.TestCase):
     def shell_key_presses(self):
         return self.driver.invoke("plugin:window|key_presses")["ok"]
 
+    def held_for_keys(self):
+        """Whether a click reached its control apart from its release (held by the page), or
+        the window waited for keys that never came (its log says so)."""
+        gaps = self.driver.execute("return window.__clicks.map((at, i) => at - window.__releases[i])")
+        return [gap for gap in gaps if gap > 100], "never reached the page" in self.home.log_text()
+
+    def record_clicks_on(self, css):
+        """From now on the page notes when each release and each click on `css` reach it."""
+        self.driver.execute(
+            "window.__releases = []; window.__clicks = [];"
+            "if (!window.__noting) document.addEventListener('mouseup', (e) => { if (e.isTrusted) window.__releases.push(performance.now()); }, true);"
+            "window.__noting = true;"
+            "document.querySelector(arguments[0]).addEventListener('click', () => window.__clicks.push(performance.now()));",
+            css)
+
+    def row_click_then_back_into_the_text(self, typed, later, pause_s, busy_ms=0, shortcut=None, slow_keys_ms=0,
+                                          held=None):
+        """Types `typed` at the end of the first item's text (with `shortcut`, a place in it
+        and a key combination, pressed there), clicks the second item's row at once (with
+        the key `held` down), then back into its text and types `later`: each text lands
+        whole in its own item."""
+        d = self.driver
+        self.caret_at_the_end()
+        if busy_ms:
+            d.execute("setTimeout(() => { const t = performance.now(); while (performance.now() - t < arguments[0]) {} }, 0);",
+                      busy_ms)
+        if slow_keys_ms:
+            d.execute("window.__slowKeys = () => { const t = performance.now(); while (performance.now() - t < arguments[0]) {} };"
+                      "addEventListener('keydown', window.__slowKeys, true);", slow_keys_ms)
+            self.addCleanup(d.execute, "removeEventListener('keydown', window.__slowKeys, true);")
+        row = self.point_of('#queueList .queue-item[data-queue-index="1"] .queue-item-name')
+        where, combo = shortcut or (len(typed), None)
+        self.type(typed[:where])
+        if combo:
+            self.keys(combo)
+        if typed[where:]:
+            self.type(typed[where:])
+        click = ("mousemove", "--sync", *row, "click", "1")
+        self.xdotool(*(("keydown", held) + click + ("keyup", held) if held else click))
+        time.sleep(pause_s)
+        self.click(LAST_LINE, end_of_text=True)
+        self.type(later)
+        d.wait_for(SHOWN, 60.0, 1)
+        first = self.wait_text_ends(0, "the first item ends" + typed)
+        second = self.wait_text_ends(1, "the second item ends" + later)
+        self.assertEqual(first.count(typed), 1, first)
+        self.assertEqual(second.count(later), 1, second)
+        self.assertEqual(d.execute("return currentQueueItem() === state.queue[1]"), True)
+
+
+class InputOrderTest(WindowInput):
     def test_a_the_window_counts_exactly_the_keys_the_page_sees(self):
         d = self.driver
         typed = " Hello World From Here"
@@ -131,21 +190,6 @@ class InputOrderTest(unittest.TestCase):
         # The window waited for no key that never came.
         self.assertNotIn("never reached the page", self.home.log_text())
 
-    def held_for_keys(self):
-        """Whether a click reached its control apart from its release (held by the page), or
-        the window waited for keys that never came (its log says so)."""
-        gaps = self.driver.execute("return window.__clicks.map((at, i) => at - window.__releases[i])")
-        return [gap for gap in gaps if gap > 100], "never reached the page" in self.home.log_text()
-
-    def record_clicks_on(self, css):
-        """From now on the page notes when each release and each click on `css` reach it."""
-        self.driver.execute(
-            "window.__releases = []; window.__clicks = [];"
-            "if (!window.__noting) document.addEventListener('mouseup', (e) => { if (e.isTrusted) window.__releases.push(performance.now()); }, true);"
-            "window.__noting = true;"
-            "document.querySelector(arguments[0]).addEventListener('click', () => window.__clicks.push(performance.now()));",
-            css)
-
     def test_b_after_capitals_a_shortcut_and_escape_a_tab_click_takes_effect_at_once(self):
         d = self.driver
         self.caret_at_the_end()
@@ -156,24 +200,6 @@ class InputOrderTest(unittest.TestCase):
         d.wait_for("return document.getElementById('restorePane').classList.contains('pane-on')", 30.0)
         self.wait_text_ends(0, " One Capital")
         self.assertEqual(self.held_for_keys(), ([], False))
-
-    def row_click_then_back_into_the_text(self, typed, later, pause_s, busy_ms=0):
-        d = self.driver
-        self.caret_at_the_end()
-        if busy_ms:
-            d.execute("setTimeout(() => { const t = performance.now(); while (performance.now() - t < arguments[0]) {} }, 0);",
-                      busy_ms)
-        self.type(typed)
-        self.click('#queueList .queue-item[data-queue-index="1"] .queue-item-name')
-        time.sleep(pause_s)
-        self.click(LAST_LINE, end_of_text=True)
-        self.type(later)
-        d.wait_for(SHOWN, 60.0, 1)
-        first = self.wait_text_ends(0, "the first item ends" + typed)
-        second = self.wait_text_ends(1, "the second item ends" + later)
-        self.assertEqual(first.count(typed), 1, first)
-        self.assertEqual(second.count(later), 1, second)
-        self.assertEqual(d.execute("return currentQueueItem() === state.queue[1]"), True)
 
     def test_c_a_row_click_then_a_click_back_and_typing_keep_every_word(self):
         self.row_click_then_back_into_the_text(" Notes For Monday", " alpha beta gamma delta epsilon", 0.5)
@@ -277,6 +303,42 @@ class InputOrderTest(unittest.TestCase):
             wait_until(moved_with_the_pointer, 30.0, "the window to move with the held pointer")
         finally:
             self.xdotool("mouseup", "1")
+
+
+class InputOrderWithAnInputMethodTest(WindowInput):
+    """GTK's IPA input method, a table of compose sequences: a letter that may begin one is
+    held as a composition, and the next key ends it and commits the letter and itself, so
+    the page sees as many as three keydowns for that key; a modifier or a shortcut pressed
+    while composing gives it none. The keys still land where they were typed, in order, and
+    a click after them waits for no key that never comes (the window's log would say it
+    gave up on one)."""
+
+    INPUT_METHOD = "ipa"
+    # Text the IPA table leaves as it is (none of its sequences, such as "sh", "th", "ng",
+    # "ae", "oe", "dh", nor a capital it changes: A E I L M R U Y), ending with a letter that
+    # begins none; "o", "t", "e", "s", "d", "n", "a", "c" and "u" each begin a composition.
+    # The shortcut comes while "o" is composed.
+    TYPED = " Notes Go Down To Sixteen Wet Cats Walk"
+    SHORTCUT = (len(" Notes Go"), "ctrl+c")
+    LATER = " more words typed back"
+
+    def test_i_keys_through_an_input_method_land_in_the_item_they_were_typed_in(self):
+        # The page takes each keydown slowly (40 ms): keys still on their way when the row
+        # is clicked landed in the second item, or nowhere.
+        self.row_click_then_back_into_the_text(self.TYPED, self.LATER, 0.3, slow_keys_ms=40, shortcut=self.SHORTCUT)
+        self.assertNotIn("never reached the page", self.home.log_text())
+
+    def test_j_a_click_after_keys_the_input_method_took_waits_for_nothing(self):
+        # "o" is composed when these keys come: the page gets no keydown of them.
+        typed = " Go"
+        # (what, the shortcut after the text, the key held down during the click)
+        cases = (("a shortcut", (len(typed), "ctrl+c"), None),
+                 ("Shift held down during the click", None, "shift"))
+        for what, shortcut, held in cases:
+            with self.subTest(keys=what):
+                self.setUp()
+                self.row_click_then_back_into_the_text(typed, self.LATER, 0.5, shortcut=shortcut, held=held)
+                self.assertNotIn("never reached the page", self.home.log_text())
 
 
 if __name__ == "__main__":

@@ -134,11 +134,94 @@ TEST(input_order, a_new_document_starts_from_nothing_and_gets_what_waited) {
 
 TEST(input_order, a_key_the_view_passed_on_is_not_counted) {
     Window w;
-    w.key("Escape");
+    w.user(InputKind::key_press, "Escape↓");
     w.order.key_press_not_taken();
+    w.user(InputKind::key_release, "Escape↑");
+    w.order.key_release_not_taken();
     EXPECT_EQ(w.order.key_presses(), 0u);
     w.click("tab");
     EXPECT_EQ(w.view.back(), "tab↑") << "no wait for a key the page never sees";
+
+    // A press passed on, its release handed: the click waits for that release alone.
+    Window held;
+    held.user(InputKind::key_press, "Shift↓");
+    held.user(InputKind::key_press, "a↓");
+    held.order.key_press_not_taken();
+    held.user(InputKind::key_release, "a↑");
+    held.order.key_release_not_taken();
+    held.click("tab");
+    EXPECT_EQ(held.view.size(), 3u) << "Shift is held and not seen yet";
+    held.page({0, 0, 0, false, false, 1});
+    EXPECT_EQ(held.view.back(), "tab↑");
+}
+
+// What an input method makes of key presses: the keydowns the page sees are no count of
+// them, its keyups are.
+TEST(input_order, keys_are_taken_once_the_page_saw_the_keyup_of_the_latest_release) {
+    // (what, the keydowns the page counted as presses since its keyup while the release was
+    // still on its way)
+    struct Case {
+        const char* what;
+        std::uint64_t presses_since_keyup;
+    };
+    for (const Case& c : {Case{"a letter ending a composition, three keydowns seen as one press", 1},
+                          Case{"a modifier the input method took, no keydown", 0},
+                          Case{"keydowns of presses before counted after a click", 3}}) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        w.key("e");
+        w.key("l");
+        w.click("other field");
+        w.page({1, 0, 0, false, false, c.presses_since_keyup}, kStart + milliseconds(5));
+        EXPECT_EQ(w.view.size(), 4u) << "the click waits for the last key's release";
+        w.page({2, 0, 0, false, false, 0}, kStart + milliseconds(10));
+        EXPECT_EQ(w.view.back(), "other field↑");
+        EXPECT_EQ(w.order.give_ups(), 0u);
+    }
+}
+
+TEST(input_order, a_click_made_while_keys_are_held_waits_for_their_presses) {
+    Window w;
+    w.key("a");
+    w.user(InputKind::key_press, "Shift↓");
+    w.user(InputKind::key_press, "b↓");
+    w.click("row");
+    EXPECT_EQ(w.view.size(), 4u);
+    w.page({0, 0, 0, false, false, 2}, kStart + milliseconds(5));
+    EXPECT_EQ(w.view.size(), 4u) << "presses counted before the page saw the latest keyup say nothing";
+    w.page({1, 0, 0, false, false, 1}, kStart + milliseconds(10));
+    EXPECT_EQ(w.view.size(), 4u) << "b is still on its way";
+    w.page({1, 0, 0, false, false, 2}, kStart + milliseconds(15));
+    EXPECT_EQ(w.view.back(), "row↑");
+
+    // Released after the click: the next key waits for the click, then goes on.
+    w.user(InputKind::key_release, "b↑");
+    EXPECT_EQ(w.view.back(), "row↑");
+    w.page({1, 1, 1, false, false, 2}, kStart + milliseconds(20));
+    EXPECT_EQ(w.view.back(), "b↑");
+    EXPECT_EQ(w.order.give_ups(), 0u);
+
+    // A modifier the input method takes while composing is owed no keydown.
+    Window composing;
+    composing.key("o");
+    composing.user(InputKind::key_press, "Shift↓");
+    composing.order.key_press_gives_no_keydown();
+    composing.click("row");
+    composing.page({1, 0, 0, false, false, 0}, kStart + milliseconds(5));
+    EXPECT_EQ(composing.view.back(), "row↑");
+    EXPECT_EQ(composing.order.give_ups(), 0u);
+
+    // Any other held key the input method took without a keydown is waited for up to the
+    // stall limit.
+    Window taken;
+    taken.key("e");
+    taken.user(InputKind::key_press, "Shift↓");
+    taken.click("row");
+    taken.page({1, 0, 0, false, false, 0}, kStart + milliseconds(5));
+    EXPECT_EQ(taken.view.size(), 3u);
+    taken.page({1, 0, 0, false, false, 0}, kStart + milliseconds(255));
+    EXPECT_EQ(taken.view.back(), "row↑");
+    EXPECT_EQ(taken.order.give_ups(), 1u);
 }
 
 TEST(input_order, a_press_or_release_landing_where_the_page_gets_no_mouse_event_is_owed_no_wait) {
