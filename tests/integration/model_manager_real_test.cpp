@@ -1,7 +1,7 @@
 // The model manager against the real model_downloader.py of the build's engine folder, on
 // an empty models root: the check finds the main speech model missing, the download (from
 // the local Debian package folder) reports its progress and completes, the check then
-// finds it whole, and a damaged file is reported.
+// finds it whole, and a damaged file is reported; a root the user cannot write is told.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -24,6 +24,7 @@
 #include "support/engine_folder.h"
 #include "support/host_events.h"
 #include "support/test_env.h"
+#include "support/unprivileged.h"
 
 using namespace voxloom;
 using namespace voxloom::app;
@@ -110,6 +111,31 @@ TEST_F(RealDownloaderTest, download_fills_an_empty_root_and_check_sees_damage) {
     EXPECT_EQ(tampered.value("all_exist", true), false);
     EXPECT_EQ(statuses(tampered).at("en-us/feat.params"), "tampered");
     EXPECT_EQ(vt::event_payloads(host_, "model-check-result").back(), tampered);
+}
+
+TEST_F(RealDownloaderTest, a_download_into_a_root_the_user_cannot_write_tells_the_page_so) {
+    vt::as_a_user_other_than_root([&] {  // root writes into any folder
+        fs::create_directories(models_);
+        fs::permissions(models_, static_cast<fs::perms>(0555));
+        auto started = call("start_model_download");
+        ASSERT_TRUE(started.ok()) << started.error();
+        ASSERT_TRUE(vt::wait_for_events(host_, "model-download-exit", 1, kRunLimit));
+        const std::vector<Json> events = vt::event_payloads(host_, "model-download-event");
+        ASSERT_GE(events.size(), 2u);
+        // The script names what it could not make; the backend adds the root and that it
+        // cannot be written, which the page's notice and its roads are made of.
+        const Json& error = events[events.size() - 2];
+        EXPECT_EQ(error.value("type", ""), "error") << error.dump();
+        EXPECT_TRUE(error.value("message", "").starts_with("cannot write " + (models_ / "asr/x_asr_zh_en/.download.lock").string() +
+                                                           ": [Errno 13] Permission denied"))
+            << error.dump();
+        const Json& complete = events.back();
+        EXPECT_EQ(complete.value("type", ""), "complete");
+        EXPECT_EQ(complete.value("all_ok", true), false);
+        EXPECT_EQ(complete.value("models_root", ""), models_.string());
+        EXPECT_EQ(complete.value("models_root_writable", true), false) << complete.dump();
+        fs::permissions(models_, static_cast<fs::perms>(0755));
+    });
 }
 
 TEST_F(RealDownloaderTest, startup_check_reports_the_missing_model) {

@@ -5,6 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, plain } from './support/page.mjs';
 import { fakeEngineHost, loadDriverPage, waitFor } from './support/fake_engine_host.mjs';
+import { loadWindowPage } from './support/window_page.mjs';
 
 // The whole page script, and the modules whose exports the tests use.
 const PAGE_MODULES = [
@@ -196,4 +197,89 @@ test('a start-up refresh that could not replace a file is told once, with the fi
   assert.match(toasts[0].text, new RegExp("mkdir -p <[^>]+> && cp -R --no-preserve=mode '/home/ana/模型 文件/it'\\\\''s'/\\. <[^>]+>/ && " +
     'find <[^>]+> ! -type d ! -type f -delete && ' + voxl + ' models set-path <[^>]+> --no-move && ' + voxl + ' models pull ' + keys + '[.。]'));
   assert.doesNotMatch(toasts[0].text, /cp -a/);
+});
+
+// What model_downloader.py prints for a download into a models root only root may change
+// (0555, root's), run as a user: its error and complete lines, the complete line with what
+// the backend adds to it (the root, that it cannot be written, and the console program
+// beside the window's, where a release tree keeps it).
+const UNWRITABLE_ROOT = '/opt/voxloom-models';
+const SPEECH_FILES = ['en-us/feat.params', 'en-us/mdef', 'en-us/means', 'en-us/noisedict', 'en-us/sendump',
+  'en-us/transition_matrices', 'en-us/variances', 'en-us.lm.bin', 'cmudict-en-us.dict'];
+const KEY_FOLDERS = {
+  x_asr_zh_en: ['asr/x_asr_zh_en', 'asr', SPEECH_FILES],
+  x_asr_zh_en_160ms: ['asr/x_asr_zh_en_160ms', 'asr', SPEECH_FILES],
+  segmentation: ['pyannote-segmentation', 'pyannote-segmentation', ['segmentation.json']],
+  wespeaker: ['wespeaker', 'wespeaker', ['speaker_features.json']],
+  plda: ['plda', 'plda', ['clustering.json']],
+};
+function unwritableRootLines(key) {
+  const [folder, refused, failed] = KEY_FOLDERS[key];
+  return [
+    { type: 'error', model_key: key,
+      message: `cannot write ${UNWRITABLE_ROOT}/${folder}/.download.lock: [Errno 13] Permission denied: '${refused}'` },
+    { type: 'complete', all_ok: false, model_key: key, failed,
+      models_root: UNWRITABLE_ROOT, models_root_writable: false, voxl_path: '/opt/voxloom/voxl' },
+  ];
+}
+
+// The roads the console program gives for such a root, as the page must give them.
+function assertRoads(text, keys) {
+  const voxl = '/opt/voxloom/voxl';
+  assert.match(text, new RegExp(voxl + ' models set-path <[^>]+> --no-move && ' + voxl + ' models pull ' + keys + '[;；]'), text);
+  assert.match(text, new RegExp('mkdir -p <[^>]+> && cp -R --no-preserve=mode ' + UNWRITABLE_ROOT + '/\\. <[^>]+>/ && ' +
+    'find <[^>]+> ! -type d ! -type f -delete && ' + voxl + ' models set-path <[^>]+> --no-move && ' + voxl + ' models pull ' + keys + '[.。]'), text);
+}
+
+test('a model download into a models folder the user cannot write says so and gives the roads, not only a retry', async () => {
+  for (const [language, unwritable] of [['en', /cannot be written/], ['zh', /无法写入/]]) {
+    const { page, doc, dispose } = await loadWindowPage({ start_model_download: () => null }, { language });
+    try {
+      page.setupModelDownloadListeners();
+      await page.startModelDownloadFlow();
+      for (const line of unwritableRootLines('x_asr_zh_en')) page.__voxloomEvent('model-download-event', line);
+      const card = doc.querySelector('.model-dl-card').textContent;
+      assert.match(card, unwritable, card);
+      assertRoads(card, 'x_asr_zh_en');
+      // A retry would write into the same folder again.
+      const buttons = [...doc.querySelectorAll('.model-dl-actions button')].map((b) => b.textContent);
+      assert.deepEqual(buttons, [page.t('windowClose')], language);
+    } finally {
+      dispose();
+    }
+  }
+});
+
+test('the microphone and speaker identification waiting for a model in a folder the user cannot write say so at once', async () => {
+  const cases = [
+    { name: 'microphone', keys: 'x_asr_zh_en_160ms', start: (page, byId) => byId('micBtn').click() },
+    { name: 'speaker identification', keys: 'segmentation wespeaker plda', start: (page) => page.ensureDiarizationModels() },
+  ];
+  for (const c of cases) {
+    let page = null;
+    const loaded = await loadWindowPage({
+      // Every model but the speech model is missing; the root takes no file.
+      check_models: ({ model_key: key }) => (key ? { all_exist: false, files: { 'a.bin': { status: 'missing' } }, model_key: key }
+        : { all_exist: true, files: { 'a.bin': { status: 'ok' } } }),
+      start_model_download: ({ model_key: key }) => {
+        setTimeout(() => {
+          for (const line of unwritableRootLines(key)) page.__voxloomEvent('model-download-event', line);
+          page.__voxloomEvent('model-download-exit', { success: false, code: 1 });
+        }, 0);
+        return { started: true, model_key: key };
+      },
+    }, { timings: { modelRecheckMs: 2, micModelWaitMs: 30 * 60 * 1000, diarizeModelWaitMs: 30 * 60 * 1000 } });
+    page = loaded.page;
+    try {
+      page.setupModelDownloadListeners();
+      page.run('bgDownload.started = true; bgDownload.cancelled = true');
+      c.start(page, loaded.byId);
+      const told = await waitFor(() => loaded.toasts.find((toast) => toast.type === 'warning'), c.name + ': the end of the wait is told', 30000);
+      assert.match(told.text, /cannot be written/, c.name);
+      assert.doesNotMatch(told.text, /network/, c.name);
+      assertRoads(told.text, c.keys);
+    } finally {
+      loaded.dispose();
+    }
+  }
 });

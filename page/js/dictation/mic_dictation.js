@@ -18,6 +18,7 @@ import { composeFinalTranscript } from '../editor/transcript_compose.js';
 import { t, tf } from '../i18n/i18n.js';
 import { pageDiag } from '../intake/drop_listeners.js';
 import { checkModelKey, missingModelFiles, waitUntilReady } from '../models/model_readiness.js';
+import { forgetDownloadEnd, unwritableRootText } from '../models/root_roads.js';
 import { noteQueueJobStarted } from '../queue/queue_runner.js';
 import { selectQueueItem } from '../queue/queue_selection.js';
 import { addToQueue } from '../queue/queue_store.js';
@@ -67,14 +68,19 @@ async function ensureMicAsrModel() {
   if (missing.length === 0) return true;
   pageDiag('mic-model-missing', { model_key: MIC_MODEL_KEY, missing });
   showToast(t('micModelDownloading'), 'info');
+  forgetDownloadEnd();
   hostInvoke('start_model_download', { model_key: MIC_MODEL_KEY }).catch(() => {});
   callPageHook('initModelDownload');
-  const ready = await waitUntilReady(
-    async () => missingModelFiles(await checkModelKey(MIC_MODEL_KEY)).length === 0,
+  // A models root the user cannot write ends the wait at once: no download can install there.
+  let ready = false;
+  await waitUntilReady(
+    async () => unwritableRootText([MIC_MODEL_KEY]) !== null ||
+      (ready = missingModelFiles(await checkModelKey(MIC_MODEL_KEY)).length === 0),
     pageTimings.modelRecheckMs,
     pageTimings.micModelWaitMs,
   );
-  showToast(t(ready ? 'micModelReady' : 'micModelIncomplete'), ready ? 'success' : 'warning');
+  const unwritable = ready ? null : unwritableRootText([MIC_MODEL_KEY]);
+  showToast(unwritable || t(ready ? 'micModelReady' : 'micModelIncomplete'), ready ? 'success' : 'warning');
   return ready;
 }
 

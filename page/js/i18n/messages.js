@@ -210,6 +210,8 @@ export const i18n = Object.freeze({
     diarizeModelIncomplete: "说话人识别的参数文件下载未完成，请检查网络后重试",
     diarizeModelMissing: "缺少说话人识别的参数文件（segmentation / wespeaker / plda）",
     modelRefreshFailed: "说话人标注已停用：模型文件夹中的说话人识别参数文件来自旧版本，且无法替换（{error}）。要改用一个你可写的模型文件夹：运行 {voxl} models set-path <文件夹> --no-move && {voxl} models pull {keys}；或先把模型复制过去再更新：mkdir -p <文件夹> && cp -R --no-preserve=mode {root}/. <文件夹>/ && find <文件夹> ! -type d ! -type f -delete && {voxl} models set-path <文件夹> --no-move && {voxl} models pull {keys}。之后的转录会重新标注说话人",
+    modelRootUnwritableTitle: "模型文件夹无法写入",
+    modelRootUnwritable: "模型文件夹 {root} 无法写入，{keys} 无法安装到其中，重试也不会成功。要改用一个你可写的模型文件夹：运行 {voxl} models set-path <文件夹> --no-move && {voxl} models pull {keys}；或先把模型复制过去再更新：mkdir -p <文件夹> && cp -R --no-preserve=mode {root}/. <文件夹>/ && find <文件夹> ! -type d ! -type f -delete && {voxl} models set-path <文件夹> --no-move && {voxl} models pull {keys}。",
     modelRefreshBusy: "说话人标注暂时跳过：说话人识别参数文件（{keys}）的另一个下载正在进行，它会自行替换旧文件；请在它结束后重试",
     // Translation and correction
     translateSource: "源语言",
@@ -884,6 +886,8 @@ export const i18n = Object.freeze({
     diarizeModelIncomplete: "The download of the speaker identification parameter files did not finish. Please check your network and try again",
     diarizeModelMissing: "Missing speaker identification parameter files (segmentation / wespeaker / plda)",
     modelRefreshFailed: "Speaker labels are off: the speaker identification parameter files in the models folder are from an earlier version and could not be replaced ({error}). To use a models folder you can write, run {voxl} models set-path <folder> --no-move && {voxl} models pull {keys}; or copy the models there first and bring them up to date: mkdir -p <folder> && cp -R --no-preserve=mode {root}/. <folder>/ && find <folder> ! -type d ! -type f -delete && {voxl} models set-path <folder> --no-move && {voxl} models pull {keys}. The next transcription is labelled again",
+    modelRootUnwritableTitle: "The models folder cannot be written",
+    modelRootUnwritable: "The models folder {root} cannot be written, so {keys} cannot be installed into it, and trying again does not change that. To use a models folder you can write, run {voxl} models set-path <folder> --no-move && {voxl} models pull {keys}; or copy the models there first and bring them up to date: mkdir -p <folder> && cp -R --no-preserve=mode {root}/. <folder>/ && find <folder> ! -type d ! -type f -delete && {voxl} models set-path <folder> --no-move && {voxl} models pull {keys}.",
     modelRefreshBusy: "Speaker labels are skipped for now: another download of the speaker identification parameter files ({keys}) is in progress, and it replaces the outdated files itself; try again when it ends",
     // Translation and correction
     translateSource: "Source language",

@@ -27,6 +27,7 @@ import {
 import { networkCheckStageText, refineRegionFromMessage } from './model_region.js';
 import { FFMPEG_MODEL_KEY, missingModelFiles } from './model_readiness.js';
 import { tellRefreshFailure } from './model_refresh.js';
+import { noteDownloadEnd, unwritableRootText } from './root_roads.js';
 
 // The stage line shows a generic word, never the sidecar's own text.
 const MODEL_STAGE_WORDS = Object.freeze({
@@ -90,19 +91,24 @@ function retryDownloadOf(modelKey) {
   return modelKey === FFMPEG_MODEL_KEY ? retryPendingTranscriptions : startModelDownloadFlow;
 }
 
+// A models root the user cannot write fails every retry: the card names it and gives the
+// roads to a folder the user can write instead.
 function showDownloadIncomplete(modelKey) {
   modelDownloadState.userChoseBackground = false;
   setModalOwner('asr');
   showModelDownloadModal();
   setDownloadIcon(false, '!');
-  setModelDownloadTitle(t('downloadIncomplete'));
-  setModelDownloadStage(t('someFilesFailed'));
+  const unwritable = unwritableRootText([modelKey || MAIN_MODEL_KEY]);
+  setModelDownloadTitle(t(unwritable ? 'modelRootUnwritableTitle' : 'downloadIncomplete'));
+  setModelDownloadDesc(unwritable || '');
+  setModelDownloadStage(unwritable ? '' : t('someFilesFailed'));
   clearModelDownloadActions();
-  addModelDownloadBtn(t('retry'), retryDownloadOf(modelKey), true);
-  addModelDownloadBtn(t('windowClose'), hideModelDownloadModal, false);
+  if (!unwritable) addModelDownloadBtn(t('retry'), retryDownloadOf(modelKey), true);
+  addModelDownloadBtn(t('windowClose'), hideModelDownloadModal, !!unwritable);
 }
 
 function onCompleteLine(line) {
+  noteDownloadEnd(line);
   const silent = silentModelDownloadActive();
   modelDownloadEnded();
   modelDownloadState.running = false;

@@ -7,6 +7,7 @@
 
 import { hostInvoke } from '../bridge/bridge.js';
 import { errorMessageOf } from '../core/page_dom.js';
+import { forgetDownloadEnd } from './root_roads.js';
 
 export const MAIN_MODEL_KEY = 'x_asr_zh_en';
 export const MODEL_DOWNLOAD_BUSY_TEXT = '下载已在进行中';
@@ -31,6 +32,7 @@ export async function requestModelDownload(modelKey, options = {}) {
   const key = modelKey || MAIN_MODEL_KEY;
   modelDownloads.activeKey = key;
   modelDownloads.origin = options.silent === true ? 'silent' : 'page';
+  forgetDownloadEnd();
   try {
     return await hostInvoke('start_model_download', modelKey ? { model_key: modelKey } : {});
   } catch (e) {

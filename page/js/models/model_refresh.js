@@ -8,6 +8,7 @@ import { errorMessageOf } from '../core/page_dom.js';
 import { showToast } from '../window/toast.js';
 import { tf } from '../i18n/i18n.js';
 import { missingModelFiles } from './model_readiness.js';
+import { roadWords } from './root_roads.js';
 
 const OUTDATED_STATUS = 'outdated';
 
@@ -37,11 +38,6 @@ export function refreshFailures(result) {
   return unreplaced(result).flatMap(({ key, errors }) => errors.map((error) => key + ': ' + error));
 }
 
-// `text` as one word of a POSIX shell, for the commands the notice gives.
-export function shellWord(text) {
-  return /^[\w\-./,:+@%=]+$/.test(text) ? text : "'" + text.replaceAll("'", "'\\''") + "'";
-}
-
 // The keys the notice's roads install into the new folder: every model the old one holds
 // (the result's `present_keys`), so that nothing is missing there afterwards, and the
 // failed ones.
@@ -69,10 +65,7 @@ export function tellRefreshFailure(result) {
   console.warn('[Voxloom][Models] outdated files not replaced:', failures.join('; '));
   if (failureTold) return;
   failureTold = true;
-  const root = result && typeof result.models_root === 'string' && result.models_root ? shellWord(result.models_root) : '<models folder>';
-  // The console program by its path where the backend knows it: a release tree puts none on the PATH.
-  const voxl = result && typeof result.voxl_path === 'string' && result.voxl_path ? shellWord(result.voxl_path) : 'voxl';
-  showToast(tf('modelRefreshFailed', { error: failures.join('; '), keys: roadKeys(result, failed).join(' '), root, voxl }), 'warning');
+  showToast(tf('modelRefreshFailed', { error: failures.join('; '), ...roadWords(result, roadKeys(result, failed)) }), 'warning');
 }
 
 // Replaces the outdated files of `key`; resolves whether it replaced them all.

@@ -20,6 +20,7 @@ import {
 } from '../models/model_download_requests.js';
 import { checkModelKey, missingModelFiles, modelCheckInstalled, waitUntilReady } from '../models/model_readiness.js';
 import { onlyOutdatedFiles, refreshModelFiles } from '../models/model_refresh.js';
+import { forgetDownloadEnd, unwritableRootText } from '../models/root_roads.js';
 import { isMicQueueItem, isOcrQueueItem, queueItemPath } from '../queue/queue_items.js';
 import { applySpeakerLabels, itemTextSnapshot } from './speaker_labels.js';
 
@@ -159,15 +160,20 @@ export async function ensureDiarizationModels() {
     limitMs = pageTimings.diarizeModelBgWaitMs;
   } else {
     showToast(t('diarizeModelDownloading'), 'info');
+    forgetDownloadEnd();
     downloadModelsInTurn(missing, wait).catch((e) => console.warn('[Diarize] model downloads stopped:', e));
   }
   const allInstalled = async () => {
     for (const key of missing) if (!(await modelKeyInstalled(key))) return false;
     return true;
   };
-  const ready = await waitUntilReady(allInstalled, pageTimings.modelRecheckMs, limitMs);
+  // A models root the user cannot write ends the wait at once: no download can install there.
+  let ready = false;
+  await waitUntilReady(async () => unwritableRootText(missing) !== null || (ready = await allInstalled()),
+    pageTimings.modelRecheckMs, limitMs);
   wait.over = true;
-  showToast(t(ready ? 'diarizeModelReady' : 'diarizeModelIncomplete'), ready ? 'success' : 'warning');
+  const unwritable = ready ? null : unwritableRootText(missing);
+  showToast(unwritable || t(ready ? 'diarizeModelReady' : 'diarizeModelIncomplete'), ready ? 'success' : 'warning');
   return ready;
 }
 

@@ -1,30 +1,14 @@
 #include "app/models/model_refresh.h"
 
-#include <unistd.h>
-
-#include <system_error>
 #include <vector>
 
 #include "app/engine/json_line.h"
 #include "app/models/downloader_run.h"
 #include "app/models/model_check.h"
 #include "app/models/model_downloader_state.h"
-#include "common/engine_paths.h"
+#include "app/models/root_roads.h"
 
 namespace voxloom::app {
-namespace {
-
-// The console program beside this one, by its path: the commands of the page's notice of a
-// file that could not be replaced run it, and a release tree puts no voxl on the PATH.
-void add_console_program(Json& result) {
-    const auto& folder = engine::program_dir_at_start();
-    if (!folder) return;
-    const fs::path voxl = *folder / "voxl";
-    std::error_code ec;
-    if (fs::is_regular_file(voxl, ec) && ::access(voxl.c_str(), X_OK) == 0) result["voxl_path"] = voxl.string();
-}
-
-}  // namespace
 
 Result<Json> run_model_refresh(const fs::path& engine_dir, const fs::path& script, const std::string& model_key) {
     Result<DownloaderOutput> ran = run_downloader_to_end(engine_dir, script, {"refresh", model_key});

@@ -4,6 +4,7 @@
 #include "app/engine/engine_process.h"
 #include "app/engine/json_line.h"
 #include "app/models/model_downloader_state.h"
+#include "app/models/root_roads.h"
 #include "common/engine_paths.h"
 #include "common/logging.h"
 #include "common/process/child_runner.h"
@@ -44,7 +45,7 @@ bool run_sidecar(Host& host, const SidecarRun& run, DownloadSlot* slot) {
     options.job = &ensure_job_object();
     options.on_started = log_child_in_job;
     options.on_stdout_line = [&](std::string_view line) {
-        const std::optional<Json> value = parse_json_line(line);
+        std::optional<Json> value = parse_json_line(line);
         if (!value) {
             log::debug(kModelManagerTarget, "[Sidecar non-JSON] " + std::string(line));
             return;
@@ -53,6 +54,7 @@ bool run_sidecar(Host& host, const SidecarRun& run, DownloadSlot* slot) {
         if (is_complete_line(*value)) {
             if (slot) slot->release();
             complete_seen = true;
+            add_root_roads(*value);
         }
         host.emit_event(run.event_prefix + "-event", *value);
     };

@@ -1,7 +1,9 @@
 #pragma once
 // One long run of model_downloader.py (a download or a move) followed to its end, every
 // line of it reaching the page as an event:
-//   PREFIX-event  each standard-output line that is JSON, as parsed
+//   PREFIX-event  each standard-output line that is JSON, as parsed (the "complete" line of a
+//                 download that did not install everything with the models root's state
+//                 added: see add_root_roads)
 //   PREFIX-log    {"level": "stderr", "message": LINE} for each standard-error line
 //   PREFIX-exit   {"success": BOOL, "code": INT} once the process has ended
 //   PREFIX-error  {"message": "启动 Python 失败: ..."} when it cannot be started (no -exit then)

@@ -29,6 +29,7 @@
 #include "support/fresh_process.h"
 #include "support/host_events.h"
 #include "support/test_env.h"
+#include "support/unprivileged.h"
 
 using namespace voxloom;
 using namespace voxloom::app;
@@ -194,6 +195,25 @@ TEST_F(ModelManagerTest, every_end_of_a_download_reaches_the_page_and_frees_the_
         EXPECT_EQ(vt::event_payloads(host_, "model-download-exit").back(), c.exit);
     }
     EXPECT_FALSE(download_running(state_));
+}
+
+TEST_F(ModelManagerTest, a_download_that_failed_tells_the_page_the_models_root_and_whether_it_can_be_written) {
+    vt::as_a_user_other_than_root([&] {  // root writes into any folder
+        scenario("complete_false");
+        std::size_t runs_so_far = 0;
+        for (const bool writable : {true, false}) {
+            SCOPED_TRACE(writable ? "a root of the user's" : "a root only its owner may change (0555)");
+            fs::create_directories(models_);
+            fs::permissions(models_, static_cast<fs::perms>(writable ? 0755 : 0555));
+            EXPECT_EQ(answer("start_model_download", {{"model_key", "vad"}}), (Json{{"started", true}, {"model_key", "vad"}}));
+            ASSERT_TRUE(wait_for_events(host_, "model-download-exit", ++runs_so_far));
+            const Json complete = vt::event_payloads(host_, "model-download-event").back();
+            EXPECT_EQ(complete.value("type", ""), "complete") << complete.dump();
+            EXPECT_EQ(complete.value("models_root", ""), models_.string()) << complete.dump();
+            EXPECT_EQ(complete.value("models_root_writable", !writable), writable) << complete.dump();
+        }
+        fs::permissions(models_, static_cast<fs::perms>(0755));
+    });
 }
 
 TEST_F(ModelManagerTest, one_download_at_a_time_and_moves_never_end_its_claim) {
