@@ -13,7 +13,9 @@ import subprocess
 import time
 import unittest
 
-from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, open_page_past_welcome, run, wait_until
+from tests.gui.support import (
+    BUILD_DIR, PROGRAM, FakeHome, ask_window_to_close, open_page_past_welcome, run, wait_until,
+)
 from tests.gui.webdriver import Driver, top_level_window, window_origin
 
 # Two items laid out alike, so that the end of the last line is at the same place whichever
@@ -26,10 +28,12 @@ state.queue.push(
   item('second.wav', '[0:01] Speaker 1: the second item begins\\n[0:05] Speaker 2: the second item ends'));
 selectQueueItem(0);
 """
-# The page's own count of the keydowns it sees, from now on.
+# The page's own count of the keydowns and keyups it sees, from now on.
 COUNT_KEYDOWNS = """
 window.__keydowns = 0;
+window.__keyups = 0;
 document.addEventListener('keydown', (e) => { if (e.isTrusted) window.__keydowns += 1; }, true);
+document.addEventListener('keyup', (e) => { if (e.isTrusted) window.__keyups += 1; }, true);
 """
 SHOWN = "return document.getElementById('sourcePane').classList.contains('pane-on') && currentQueueItem() === state.queue[arguments[0]]"
 LAST_LINE = "#sourceBlocks .seg-block:last-child .seg-text"
@@ -152,6 +156,34 @@ class WindowInput(unittest.TestCase):
         self.assertEqual(first.count(typed), 1, first)
         self.assertEqual(second.count(later), 1, second)
         self.assertEqual(d.execute("return currentQueueItem() === state.queue[1]"), True)
+
+    def close_right_after_typing(self, typed, slow_keys_ms):
+        """Types `typed` at the end of the first item's text on a page that takes each keydown
+        slowly, and at once closes the window from the window manager: the question comes with
+        every typed word in the item (none typed into the question, no space pressing its
+        button), and keeping works on with them."""
+        d = self.driver
+        self.caret_at_the_end()
+        d.execute("window.__slowKeys = () => { const t = performance.now(); while (performance.now() - t < arguments[0]) {} };"
+                  "addEventListener('keydown', window.__slowKeys, true);", slow_keys_ms)
+        self.addCleanup(d.execute, "removeEventListener('keydown', window.__slowKeys, true);")
+        d.execute("const overlay = document.getElementById('unexportedOverlay'); window.__asked = false;"
+                  "new MutationObserver(() => { window.__asked ||= overlay.classList.contains('open'); })"
+                  ".observe(overlay, {attributes: true});")
+        # One release for each character, and one of Shift for each capital.
+        keyups = d.execute("return window.__keyups") + len(typed) + sum(c.isupper() for c in typed)
+        self.type(typed)
+        ask_window_to_close(top_level_window("Voxloom", self.env), self.env)
+        d.wait_for("return window.__keyups >= arguments[0]", 60.0, keyups)
+        d.execute("removeEventListener('keydown', window.__slowKeys, true);")
+        self.assertTrue(d.wait_for("const t = state.queue[0].text; return (t.endsWith(arguments[0]) || window.__asked) && t",
+                                   60.0, "the first item ends" + typed).endswith(typed), self.text_of(0))
+        d.wait_for("return document.getElementById('unexportedOverlay').classList.contains('open')", 60.0)
+        self.assertEqual(d.execute("return Array.from(document.querySelectorAll('#unexportedItems li'), li => li.textContent)"),
+                         [d.execute("return tf('unexportedItemPanes', {name: state.queue[0].file.name, panes: t('tabSource')})")])
+        self.click("#unexportedKeep")
+        d.wait_for("return !document.getElementById('unexportedOverlay').classList.contains('open')", 30.0)
+        self.assertTrue(self.text_of(0).endswith("the first item ends" + typed), self.text_of(0))
 
 
 class InputOrderTest(WindowInput):
@@ -304,6 +336,11 @@ class InputOrderTest(WindowInput):
         finally:
             self.xdotool("mouseup", "1")
 
+    def test_i_keys_on_their_way_at_a_close_on_a_busy_page_land_before_its_question(self):
+        # Each keydown takes the page 150 ms: the keys take longer to land than any fixed
+        # wait, and arrive all along.
+        self.close_right_after_typing(" words typed on a busy page", 150)
+
 
 class InputOrderWithAnInputMethodTest(WindowInput):
     """GTK's IPA input method, a table of compose sequences: a letter that may begin one is
@@ -339,6 +376,11 @@ class InputOrderWithAnInputMethodTest(WindowInput):
                 self.setUp()
                 self.row_click_then_back_into_the_text(typed, self.LATER, 0.5, shortcut=shortcut, held=held)
                 self.assertNotIn("never reached the page", self.home.log_text())
+
+    def test_k_keys_through_an_input_method_on_their_way_at_a_close_land_before_its_question(self):
+        # The input method gives the page more keydowns than keys: counted as keys, the
+        # question came while the last words were on their way, and they went into it.
+        self.close_right_after_typing(self.TYPED, 40)
 
 
 if __name__ == "__main__":
