@@ -71,6 +71,9 @@ public:
     void key_press_gives_no_keydown();
     // Key presses handed to the page's document since it began.
     std::uint64_t key_presses() const { return key_presses_; }
+    // Key releases handed to the page's document since it began: one keyup each, with an
+    // input method too.
+    std::uint64_t key_releases() const { return key_releases_.handed; }
 
     // Whether events of `kind` were handed that the page has not taken yet.
     bool in_flight(InputKind kind) const;
@@ -184,6 +187,7 @@ public:
     void key_press_gives_no_keydown() { counts_.key_press_gives_no_keydown(); }
     bool in_flight(InputKind kind) const { return counts_.in_flight(kind); }
     std::uint64_t key_presses() const { return counts_.key_presses(); }
+    std::uint64_t key_releases() const { return counts_.key_releases(); }
 
 private:
     std::vector<Event> due() {

@@ -31,6 +31,9 @@ public:
     // Key presses handed to the page's document since it began: without an input method,
     // one for each keydown it sees, whatever the key.
     std::uint64_t key_presses() const { return order_.key_presses(); }
+    // Key releases handed to the page's document since it began: one keyup for each, whatever
+    // the key and with an input method too.
+    std::uint64_t key_releases() const { return order_.key_releases(); }
 
     // Where a press or release went on to the view (the view's coordinates), and which one.
     struct Point {

@@ -67,6 +67,7 @@ TEST(input_order, a_click_after_keys_waits_for_them_and_keys_after_it_wait_for_t
     EXPECT_EQ(w.view.back(), "x↑");
     EXPECT_FALSE(w.order.waiting());
     EXPECT_EQ(w.order.key_presses(), 3u);
+    EXPECT_EQ(w.order.key_releases(), 3u);
 
     // With everything taken, nothing waits.
     w.page({3, 2, 2});
@@ -126,10 +127,12 @@ TEST(input_order, a_new_document_starts_from_nothing_and_gets_what_waited) {
     for (auto& name : w.order.release_all()) w.view.push_back(name);
     EXPECT_EQ(w.view.back(), "row↑");
     EXPECT_EQ(w.order.key_presses(), 0u);
+    EXPECT_EQ(w.order.key_releases(), 0u);
     w.key("k");
     w.page({0, 1, 1});
     EXPECT_EQ(w.view.back(), "k↑");
     EXPECT_EQ(w.order.key_presses(), 1u);
+    EXPECT_EQ(w.order.key_releases(), 1u);
 }
 
 TEST(input_order, a_key_the_view_passed_on_is_not_counted) {
@@ -139,6 +142,7 @@ TEST(input_order, a_key_the_view_passed_on_is_not_counted) {
     w.user(InputKind::key_release, "Escape↑");
     w.order.key_release_not_taken();
     EXPECT_EQ(w.order.key_presses(), 0u);
+    EXPECT_EQ(w.order.key_releases(), 0u);
     w.click("tab");
     EXPECT_EQ(w.view.back(), "tab↑") << "no wait for a key the page never sees";
 
