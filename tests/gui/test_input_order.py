@@ -157,11 +157,12 @@ class WindowInput(unittest.TestCase):
         self.assertEqual(second.count(later), 1, second)
         self.assertEqual(d.execute("return currentQueueItem() === state.queue[1]"), True)
 
-    def close_right_after_typing(self, typed, slow_keys_ms):
+    def close_right_after_typing(self, typed, slow_keys_ms, later=None):
         """Types `typed` at the end of the first item's text on a page that takes each keydown
-        slowly, and at once closes the window from the window manager: the question comes with
-        every typed word in the item (none typed into the question, no space pressing its
-        button), and keeping works on with them."""
+        slowly (with `later`: then clicks the second item's row and back into its text, and
+        types `later` there), and at once closes the window from the window manager: the
+        question comes with every typed word in its item (none typed into the question, no
+        space or click taking it away), and keeping works on with them."""
         d = self.driver
         self.caret_at_the_end()
         d.execute("window.__slowKeys = () => { const t = performance.now(); while (performance.now() - t < arguments[0]) {} };"
@@ -170,20 +171,30 @@ class WindowInput(unittest.TestCase):
         d.execute("const overlay = document.getElementById('unexportedOverlay'); window.__asked = false;"
                   "new MutationObserver(() => { window.__asked ||= overlay.classList.contains('open'); })"
                   ".observe(overlay, {attributes: true});")
+        row = self.point_of('#queueList .queue-item[data-queue-index="1"] .queue-item-name')
+        back = self.point_of(LAST_LINE, end_of_text=True)
         # One release for each character, and one of Shift for each capital.
-        keyups = d.execute("return window.__keyups") + len(typed) + sum(c.isupper() for c in typed)
+        texts = {0: typed} if later is None else {0: typed, 1: later}
+        keyups = d.execute("return window.__keyups") + sum(len(t) + sum(c.isupper() for c in t) for t in texts.values())
         self.type(typed)
+        if later is not None:
+            self.xdotool("mousemove", "--sync", *row, "click", "1", "mousemove", "--sync", *back, "click", "1")
+            self.type(later)
         ask_window_to_close(top_level_window("Voxloom", self.env), self.env)
         d.wait_for("return window.__keyups >= arguments[0]", 60.0, keyups)
         d.execute("removeEventListener('keydown', window.__slowKeys, true);")
-        self.assertTrue(d.wait_for("const t = state.queue[0].text; return (t.endsWith(arguments[0]) || window.__asked) && t",
-                                   60.0, "the first item ends" + typed).endswith(typed), self.text_of(0))
+        ends = ["the first item ends" + typed] + (["the second item ends" + later] if later is not None else [])
+        landed = "return (arguments[0].every((end, i) => state.queue[i].text.endsWith(end)) || window.__asked) && state.queue.map(item => item.text)"
+        self.assertEqual([text.endswith(end) for text, end in zip(d.wait_for(landed, 60.0, ends), ends)], [True] * len(ends),
+                         [self.text_of(i) for i in texts])
         d.wait_for("return document.getElementById('unexportedOverlay').classList.contains('open')", 60.0)
         self.assertEqual(d.execute("return Array.from(document.querySelectorAll('#unexportedItems li'), li => li.textContent)"),
-                         [d.execute("return tf('unexportedItemPanes', {name: state.queue[0].file.name, panes: t('tabSource')})")])
+                         [d.execute("return tf('unexportedItemPanes', {name: state.queue[arguments[0]].file.name, panes: t('tabSource')})", i)
+                          for i in texts])
         self.click("#unexportedKeep")
         d.wait_for("return !document.getElementById('unexportedOverlay').classList.contains('open')", 30.0)
-        self.assertTrue(self.text_of(0).endswith("the first item ends" + typed), self.text_of(0))
+        self.assertEqual([self.text_of(i).endswith(end) for i, end in enumerate(ends)], [True] * len(ends),
+                         [self.text_of(i) for i in texts])
 
 
 class InputOrderTest(WindowInput):
@@ -340,6 +351,11 @@ class InputOrderTest(WindowInput):
         # Each keydown takes the page 150 ms: the keys take longer to land than any fixed
         # wait, and arrive all along.
         self.close_right_after_typing(" words typed on a busy page", 150)
+
+    def test_j_a_click_and_keys_before_a_close_on_a_busy_page_land_before_its_question(self):
+        # The click on the second item and the keys after it still wait in the window when the
+        # close comes: the question came first, and the click went to it.
+        self.close_right_after_typing(" abc", 150, later=" def")
 
 
 class InputOrderWithAnInputMethodTest(WindowInput):
