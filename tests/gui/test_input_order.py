@@ -7,7 +7,9 @@ sees, on an idle page and on one whose main thread is busy for 1.5 s; a click on
 speakers" between a shortcut and typing flips the labels once and loses no key; two clicks on
 the switch 0.6 s apart each flip it. With GTK's IPA input method, which gives the page several
 keydowns for some keys and none for others, keys land in the item they were typed in and a
-click after a shortcut it took waits for nothing."""
+click after a shortcut it took waits for nothing. Keys and clicks made right before the window
+manager's close land where they were made before its question comes, with the input method
+and on a page slow to take each key."""
 
 import subprocess
 import time
