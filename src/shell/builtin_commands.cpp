@@ -232,6 +232,9 @@ const BuiltinRow kBuiltins[] = {
     {"plugin:window|key_presses", [](const Json&, GtkHost& host, BuiltinReply& reply) {
         with_window(host, reply, [](MainWindow& w) { return Result<Json>(Json(w.key_presses())); });
     }},
+    {"plugin:window|key_releases", [](const Json&, GtkHost& host, BuiltinReply& reply) {
+        with_window(host, reply, [](MainWindow& w) { return Result<Json>(Json(w.key_releases())); });
+    }},
     {"plugin:window|start_dragging", [](const Json&, GtkHost& host, BuiltinReply& reply) {
         with_window(host, reply, [](MainWindow& w) { w.begin_move_drag(); return Result<Json>(Json()); });
     }},

@@ -71,6 +71,9 @@ public:
     void key_press_gives_no_keydown();
     // Key presses handed to the page's document since it began.
     std::uint64_t key_presses() const { return key_presses_; }
+    // Key releases handed to the page's document since it began: one keyup each, with an
+    // input method too.
+    std::uint64_t key_releases() const { return key_releases_.handed; }
 
     // Whether events of `kind` were handed that the page has not taken yet.
     bool in_flight(InputKind kind) const;
@@ -153,7 +156,7 @@ public:
         return true;
     }
     void wait(InputKind kind, Event event, Clock::time_point now) {
-        if (waiting_.empty()) counts_.wait_began(now);
+        if (waiting_.empty() && !awaiting_) counts_.wait_began(now);
         waiting_.emplace_back(kind, std::move(event));
     }
 
@@ -165,9 +168,25 @@ public:
     }
     // Checked while the page has not answered.
     std::vector<Event> tick(Clock::time_point now) {
-        if (!waiting_.empty() && counts_.give_up_due(now)) counts_.give_up();
+        if ((!waiting_.empty() || awaiting_) && counts_.give_up_due(now)) counts_.give_up();
         return due();
     }
+    // Something of the window's own (not an event: the window manager's close) waits, from
+    // `now`, until every event the user made so far has gone on and been taken by the page,
+    // or found never to reach it; the page is waited for as for an event.
+    void await_all_taken(Clock::time_point now) {
+        if (waiting_.empty() && !awaiting_) counts_.wait_began(now);
+        awaiting_ = true;
+    }
+    // Whether every event the user made so far has gone on and been taken (then nothing
+    // awaits it any more).
+    bool all_taken() {
+        const bool taken = waiting_.empty() && !counts_.in_flight(InputKind::key_press) &&
+                           !counts_.in_flight(InputKind::button_press) && !counts_.in_flight(InputKind::button_release);
+        if (taken) awaiting_ = false;
+        return taken;
+    }
+    bool awaiting() const { return awaiting_; }
     // No page to wait for (none loaded, or it cannot answer): everything waiting goes on.
     std::vector<Event> release_all() {
         counts_.give_up();
@@ -184,6 +203,7 @@ public:
     void key_press_gives_no_keydown() { counts_.key_press_gives_no_keydown(); }
     bool in_flight(InputKind kind) const { return counts_.in_flight(kind); }
     std::uint64_t key_presses() const { return counts_.key_presses(); }
+    std::uint64_t key_releases() const { return counts_.key_releases(); }
 
 private:
     std::vector<Event> due() {
@@ -198,6 +218,7 @@ private:
 
     InputCounts counts_;
     std::deque<std::pair<InputKind, Event>> waiting_;
+    bool awaiting_ = false;
 };
 
 }  // namespace voxloom::shell

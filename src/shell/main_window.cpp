@@ -133,8 +133,14 @@ bool MainWindow::ask_page_before_closing() {
     case CloseStep::ask_page:
         break;
     }
-    webkit_web_view_evaluate_javascript(view_, kCloseQuestionScript, -1, nullptr, nullptr, pending_answers_,
-                                        on_close_answer, this);
+    // The page is asked once what the user did before the request has reached it.
+    auto ask = [this] {
+        if (view_)
+            webkit_web_view_evaluate_javascript(view_, kCloseQuestionScript, -1, nullptr, nullptr, pending_answers_,
+                                                on_close_answer, this);
+    };
+    if (input_) input_->after_input_taken(ask);
+    else ask();
     return true;
 }
 

@@ -48,6 +48,8 @@ public:
     // Key presses handed to the page's document since it began (without an input method,
     // one for each keydown it sees).
     std::uint64_t key_presses() const { return input_ ? input_->key_presses() : 0; }
+    // Key releases handed to the page's document since it began (one keyup for each).
+    std::uint64_t key_releases() const { return input_ ? input_->key_releases() : 0; }
 
     void toggle_maximize();
     // Moves the window with the pointer from the last press on the page (the drag region),

@@ -29,6 +29,7 @@ constexpr std::string_view kGrant[] = {
     "plugin:window|internal_toggle_maximize",
     "plugin:window|is_maximized",
     "plugin:window|key_presses",
+    "plugin:window|key_releases",
     "plugin:window|maximize",
     "plugin:window|minimize",
     "plugin:window|outer_position",

@@ -259,13 +259,13 @@ void PageInput::start_ticking() {
 gboolean PageInput::on_tick(gpointer self) {
     auto* input = static_cast<PageInput*>(self);
     guarded("input tick", [&] { input->tick(); });
-    if (input->order_.waiting()) return G_SOURCE_CONTINUE;
+    if (input->ticking_needed()) return G_SOURCE_CONTINUE;
     input->tick_source_ = 0;
     return G_SOURCE_REMOVE;
 }
 
 void PageInput::tick() {
-    if (!order_.waiting()) return;
+    if (!ticking_needed()) return;
     if (!asking_) {
         ask_page();
         return;
@@ -346,6 +346,22 @@ void PageInput::hand_on(std::vector<EventCopy> events) {
         gtk_widget_event(GTK_WIDGET(view_), event.get());
         replaying_ = false;
     }
+    run_after_taken();
+}
+
+void PageInput::after_input_taken(std::function<void()> then) {
+    assert_main_thread();
+    after_taken_.push_back(std::move(then));
+    order_.await_all_taken(std::chrono::steady_clock::now());
+    run_after_taken();
+    if (!after_taken_.empty()) start_ticking();
+}
+
+void PageInput::run_after_taken() {
+    if (after_taken_.empty() || !order_.all_taken()) return;
+    auto due = std::move(after_taken_);
+    after_taken_.clear();
+    for (auto& then : due) then();
 }
 
 }  // namespace voxloom::shell

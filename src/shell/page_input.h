@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,6 +32,15 @@ public:
     // Key presses handed to the page's document since it began: without an input method,
     // one for each keydown it sees, whatever the key.
     std::uint64_t key_presses() const { return order_.key_presses(); }
+    // Key releases handed to the page's document since it began: one keyup for each, whatever
+    // the key and with an input method too.
+    std::uint64_t key_releases() const { return order_.key_releases(); }
+
+    // Runs `then` once every event the user made so far has reached the page (or is found
+    // never to reach it), with the same patience as an event that waits: at once when
+    // nothing waits or is on its way. The window manager's close comes outside the user's
+    // order; asked before that, the page's question overtook clicks and keys made before it.
+    void after_input_taken(std::function<void()> then);
 
     // Where a press or release went on to the view (the view's coordinates), and which one.
     struct Point {
@@ -65,6 +75,9 @@ private:
     // Whether the event stops here (it waits, or is dropped).
     bool arrive(GdkEvent* event);
     void hand_on(std::vector<EventCopy> events);
+    // Runs what waited for all input to be taken, once it is.
+    void run_after_taken();
+    bool ticking_needed() { return order_.waiting() || !after_taken_.empty(); }
     void note_point(const GdkEvent& event);
     void ask_page();
     void tick();
@@ -87,6 +100,7 @@ private:
     // Which document an answer is about: answers from an earlier one are not read.
     std::uint64_t document_ = 0;
     guint tick_source_ = 0;
+    std::vector<std::function<void()>> after_taken_;
     // Cancels the question on its way when this object goes.
     GCancellable* questions_ = nullptr;
 };

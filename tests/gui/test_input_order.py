@@ -7,13 +7,17 @@ sees, on an idle page and on one whose main thread is busy for 1.5 s; a click on
 speakers" between a shortcut and typing flips the labels once and loses no key; two clicks on
 the switch 0.6 s apart each flip it. With GTK's IPA input method, which gives the page several
 keydowns for some keys and none for others, keys land in the item they were typed in and a
-click after a shortcut it took waits for nothing."""
+click after a shortcut it took waits for nothing. Keys and clicks made right before the window
+manager's close land where they were made before its question comes, with the input method
+and on a page slow to take each key."""
 
 import subprocess
 import time
 import unittest
 
-from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, open_page_past_welcome, run, wait_until
+from tests.gui.support import (
+    BUILD_DIR, PROGRAM, FakeHome, ask_window_to_close, open_page_past_welcome, run, wait_until,
+)
 from tests.gui.webdriver import Driver, top_level_window, window_origin
 
 # Two items laid out alike, so that the end of the last line is at the same place whichever
@@ -26,10 +30,12 @@ state.queue.push(
   item('second.wav', '[0:01] Speaker 1: the second item begins\\n[0:05] Speaker 2: the second item ends'));
 selectQueueItem(0);
 """
-# The page's own count of the keydowns it sees, from now on.
+# The page's own count of the keydowns and keyups it sees, from now on.
 COUNT_KEYDOWNS = """
 window.__keydowns = 0;
+window.__keyups = 0;
 document.addEventListener('keydown', (e) => { if (e.isTrusted) window.__keydowns += 1; }, true);
+document.addEventListener('keyup', (e) => { if (e.isTrusted) window.__keyups += 1; }, true);
 """
 SHOWN = "return document.getElementById('sourcePane').classList.contains('pane-on') && currentQueueItem() === state.queue[arguments[0]]"
 LAST_LINE = "#sourceBlocks .seg-block:last-child .seg-text"
@@ -152,6 +158,45 @@ class WindowInput(unittest.TestCase):
         self.assertEqual(first.count(typed), 1, first)
         self.assertEqual(second.count(later), 1, second)
         self.assertEqual(d.execute("return currentQueueItem() === state.queue[1]"), True)
+
+    def close_right_after_typing(self, typed, slow_keys_ms, later=None):
+        """Types `typed` at the end of the first item's text on a page that takes each keydown
+        slowly (with `later`: then clicks the second item's row and back into its text, and
+        types `later` there), and at once closes the window from the window manager: the
+        question comes with every typed word in its item (none typed into the question, no
+        space or click taking it away), and keeping works on with them."""
+        d = self.driver
+        self.caret_at_the_end()
+        d.execute("window.__slowKeys = () => { const t = performance.now(); while (performance.now() - t < arguments[0]) {} };"
+                  "addEventListener('keydown', window.__slowKeys, true);", slow_keys_ms)
+        self.addCleanup(d.execute, "removeEventListener('keydown', window.__slowKeys, true);")
+        d.execute("const overlay = document.getElementById('unexportedOverlay'); window.__asked = false;"
+                  "new MutationObserver(() => { window.__asked ||= overlay.classList.contains('open'); })"
+                  ".observe(overlay, {attributes: true});")
+        row = self.point_of('#queueList .queue-item[data-queue-index="1"] .queue-item-name')
+        back = self.point_of(LAST_LINE, end_of_text=True)
+        # One release for each character, and one of Shift for each capital.
+        texts = {0: typed} if later is None else {0: typed, 1: later}
+        keyups = d.execute("return window.__keyups") + sum(len(t) + sum(c.isupper() for c in t) for t in texts.values())
+        self.type(typed)
+        if later is not None:
+            self.xdotool("mousemove", "--sync", *row, "click", "1", "mousemove", "--sync", *back, "click", "1")
+            self.type(later)
+        ask_window_to_close(top_level_window("Voxloom", self.env), self.env)
+        d.wait_for("return window.__keyups >= arguments[0]", 60.0, keyups)
+        d.execute("removeEventListener('keydown', window.__slowKeys, true);")
+        ends = ["the first item ends" + typed] + (["the second item ends" + later] if later is not None else [])
+        landed = "return (arguments[0].every((end, i) => state.queue[i].text.endsWith(end)) || window.__asked) && state.queue.map(item => item.text)"
+        self.assertEqual([text.endswith(end) for text, end in zip(d.wait_for(landed, 60.0, ends), ends)], [True] * len(ends),
+                         [self.text_of(i) for i in texts])
+        d.wait_for("return document.getElementById('unexportedOverlay').classList.contains('open')", 60.0)
+        self.assertEqual(d.execute("return Array.from(document.querySelectorAll('#unexportedItems li'), li => li.textContent)"),
+                         [d.execute("return tf('unexportedItemPanes', {name: state.queue[arguments[0]].file.name, panes: t('tabSource')})", i)
+                          for i in texts])
+        self.click("#unexportedKeep")
+        d.wait_for("return !document.getElementById('unexportedOverlay').classList.contains('open')", 30.0)
+        self.assertEqual([self.text_of(i).endswith(end) for i, end in enumerate(ends)], [True] * len(ends),
+                         [self.text_of(i) for i in texts])
 
 
 class InputOrderTest(WindowInput):
@@ -304,6 +349,16 @@ class InputOrderTest(WindowInput):
         finally:
             self.xdotool("mouseup", "1")
 
+    def test_i_keys_on_their_way_at_a_close_on_a_busy_page_land_before_its_question(self):
+        # Each keydown takes the page 150 ms: the keys take longer to land than any fixed
+        # wait, and arrive all along.
+        self.close_right_after_typing(" words typed on a busy page", 150)
+
+    def test_j_a_click_and_keys_before_a_close_on_a_busy_page_land_before_its_question(self):
+        # The click on the second item and the keys after it still wait in the window when the
+        # close comes: the question came first, and the click went to it.
+        self.close_right_after_typing(" abc", 150, later=" def")
+
 
 class InputOrderWithAnInputMethodTest(WindowInput):
     """GTK's IPA input method, a table of compose sequences: a letter that may begin one is
@@ -339,6 +394,11 @@ class InputOrderWithAnInputMethodTest(WindowInput):
                 self.setUp()
                 self.row_click_then_back_into_the_text(typed, self.LATER, 0.5, shortcut=shortcut, held=held)
                 self.assertNotIn("never reached the page", self.home.log_text())
+
+    def test_k_keys_through_an_input_method_on_their_way_at_a_close_land_before_its_question(self):
+        # The input method gives the page more keydowns than keys: counted as keys, the
+        # question came while the last words were on their way, and they went into it.
+        self.close_right_after_typing(self.TYPED, 40)
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@ const EDITED = 'Ann Lee – morning call.wav';
 
 // Three finished items; `edited` says which hold what kinds of the user's work.
 async function pageWithItems(answers = {}) {
-  const loaded = await loadWindowPage({ 'plugin:window|key_presses': () => 0, ...answers });
+  const loaded = await loadWindowPage({ 'plugin:window|key_releases': () => 0, ...answers });
   const { page } = loaded;
   await settle(10);
   const item = (name, over = {}) => Object.assign(page.createQueueItem({ name }, '/m/' + name), { status: 'done', text: 'words of ' + name }, over);

@@ -1,6 +1,6 @@
 // The shell's own commands that the page uses: application version, yes/no dialog, window
 // size, dragging the window by its title bar, the ready signal of the event channel and the
-// count of key presses handed to the page.
+// count of key releases handed to the page.
 // The shell answers only the commands of its page grant (dist/BRIDGE.md).
 
 import { hostInvoke } from './bridge.js';
@@ -12,7 +12,7 @@ export const SHELL_COMMANDS = Object.freeze({
   startDragging: 'plugin:window|start_dragging',
   toggleMaximize: 'plugin:window|internal_toggle_maximize',
   eventsReady: 'plugin:event|ready',
-  keyPresses: 'plugin:window|key_presses',
+  keyReleases: 'plugin:window|key_releases',
 });
 
 // The version text, or "" when the shell cannot say.
@@ -57,10 +57,11 @@ export function hostToggleMaximize() {
   return hostInvoke(SHELL_COMMANDS.toggleMaximize).catch((e) => console.warn('[Voxloom] maximise refused:', e));
 }
 
-// How many key presses the shell has handed to the web view since the window opened, or
-// null when no shell answers (nothing is then known to be on its way).
-export function hostKeyPresses() {
-  return hostInvoke(SHELL_COMMANDS.keyPresses).then(
+// How many key releases the shell has handed to the web view since the window opened (the
+// page sees one keyup for each, with an input method too), or null when no shell answers
+// (nothing is then known to be on its way).
+export function hostKeyReleases() {
+  return hostInvoke(SHELL_COMMANDS.keyReleases).then(
     (count) => (Number.isInteger(count) && count >= 0 ? count : null),
     () => null,
   );

@@ -12,7 +12,7 @@ const PAGE_TIMING_DEFAULTS = Object.freeze({
   startGuardMs: 20000, // a start of one queue item blocks a second start this long
   queueWatchdogMs: 3000, // the safety net that starts waiting jobs
   warmupDotsMs: 500, // the "model is starting..." dots
-  pendingKeysLimitMs: 1500, // longest wait of a click for keys still on their way to the editor
+  pendingKeysLimitMs: 1500, // longest wait of a close for the next key still on its way to the editor
   editorIdleMs: 600, // the editor counts as idle this long after the last keystroke
   actionGateMs: 600, // the editor's action buttons (Ask Daxo, export) are checked this often
   selectionButtonMaxAgeMs: 5000, // a drag-selection older than this gets no Ask button

@@ -6,7 +6,7 @@ import { callPageHook, pageHookExists } from '../core/page_hooks.js';
 import { state } from '../core/state.js';
 import { STORAGE_KEYS, safeStorage } from '../core/storage.js';
 import { speakerLabelsVisible } from '../editor/logical_text.js';
-import { watchKeydowns } from '../editor/pending_keys.js';
+import { watchKeyups } from '../editor/pending_keys.js';
 import {
   bindLanguageButtons, chooseStartLanguage, detectSystemLanguage, updateLangButtons,
   updateLanguage,
@@ -92,7 +92,7 @@ function startDropListenerRetry() {
 }
 
 export function init() {
-  initStep('key count', watchKeydowns);
+  initStep('key count', watchKeyups);
   initStep('preferences', applyStoredPreferences);
   initStep('language', updateLanguage);
   initStep('language buttons', () => {

@@ -67,6 +67,7 @@ TEST(input_order, a_click_after_keys_waits_for_them_and_keys_after_it_wait_for_t
     EXPECT_EQ(w.view.back(), "x↑");
     EXPECT_FALSE(w.order.waiting());
     EXPECT_EQ(w.order.key_presses(), 3u);
+    EXPECT_EQ(w.order.key_releases(), 3u);
 
     // With everything taken, nothing waits.
     w.page({3, 2, 2});
@@ -118,6 +119,41 @@ TEST(input_order, a_busy_page_is_waited_for_while_it_does_not_answer_up_to_the_a
     EXPECT_EQ(hung.view.back(), "row↑");
 }
 
+TEST(input_order, what_awaits_all_input_taken_waits_for_every_event_made_before_it) {
+    Window w;
+    EXPECT_TRUE(w.order.all_taken()) << "nothing made: nothing awaited";
+    w.key("k");
+    w.click("row");
+    w.key("x");  // waits behind the click
+    w.order.await_all_taken(kStart);
+    EXPECT_FALSE(w.order.all_taken());
+    w.page({1, 0, 0});
+    EXPECT_FALSE(w.order.all_taken()) << "the click is on its way, the key after it waits";
+    w.page({1, 1, 1});
+    EXPECT_FALSE(w.order.all_taken()) << "the key after the click is on its way";
+    w.page({2, 1, 1});
+    EXPECT_TRUE(w.order.all_taken());
+    EXPECT_FALSE(w.order.awaiting());
+
+    // A page that answers but takes nothing more for the stall limit is owed nothing, and
+    // one that does not answer is waited for up to the answer limit.
+    Window stalled;
+    stalled.key("k");
+    stalled.order.await_all_taken(kStart);
+    stalled.page({0, 0, 0}, kStart + milliseconds(249));
+    EXPECT_FALSE(stalled.order.all_taken());
+    stalled.page({0, 0, 0}, kStart + milliseconds(250));
+    EXPECT_TRUE(stalled.order.all_taken());
+
+    Window hung;
+    hung.key("k");
+    hung.order.await_all_taken(kStart);
+    hung.tick(kStart + milliseconds(4999));
+    EXPECT_FALSE(hung.order.all_taken());
+    hung.tick(kStart + milliseconds(5000));
+    EXPECT_TRUE(hung.order.all_taken());
+}
+
 TEST(input_order, a_new_document_starts_from_nothing_and_gets_what_waited) {
     Window w;
     w.key("k");
@@ -126,10 +162,12 @@ TEST(input_order, a_new_document_starts_from_nothing_and_gets_what_waited) {
     for (auto& name : w.order.release_all()) w.view.push_back(name);
     EXPECT_EQ(w.view.back(), "row↑");
     EXPECT_EQ(w.order.key_presses(), 0u);
+    EXPECT_EQ(w.order.key_releases(), 0u);
     w.key("k");
     w.page({0, 1, 1});
     EXPECT_EQ(w.view.back(), "k↑");
     EXPECT_EQ(w.order.key_presses(), 1u);
+    EXPECT_EQ(w.order.key_releases(), 1u);
 }
 
 TEST(input_order, a_key_the_view_passed_on_is_not_counted) {
@@ -139,6 +177,7 @@ TEST(input_order, a_key_the_view_passed_on_is_not_counted) {
     w.user(InputKind::key_release, "Escape↑");
     w.order.key_release_not_taken();
     EXPECT_EQ(w.order.key_presses(), 0u);
+    EXPECT_EQ(w.order.key_releases(), 0u);
     w.click("tab");
     EXPECT_EQ(w.view.back(), "tab↑") << "no wait for a key the page never sees";
 

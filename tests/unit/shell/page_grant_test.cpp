@@ -26,6 +26,7 @@ TEST(page_grant, grants_what_the_page_uses_and_refuses_the_rest) {
         {"plugin:window|start_dragging", true, true},
         {"plugin:window|internal_toggle_maximize", true, true},
         {"plugin:window|key_presses", true, true},
+        {"plugin:window|key_releases", true, true},
         {"plugin:updater|check", true, true},
         {"plugin:window|set_title", true, false},
         {"plugin:window|set_size", true, false},
