@@ -114,6 +114,10 @@ TEST_F(RealDownloaderTest, download_fills_an_empty_root_and_check_sees_damage) {
 }
 
 TEST_F(RealDownloaderTest, a_download_into_a_root_the_user_cannot_write_tells_the_page_so) {
+    // The run as another user takes the build's engine folder where that user reaches it.
+    vt::ReachedByOtherUsers reach;
+    vt::EnvGuard engine;
+    if (::geteuid() == 0) engine.set(vt::kBuiltEngineCopyVariable, reach(vt::built_engine_folder()).string());
     vt::as_a_user_other_than_root([&] {  // root writes into any folder
         fs::create_directories(models_);
         fs::permissions(models_, static_cast<fs::perms>(0555));

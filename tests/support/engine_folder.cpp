@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "common/process/child_runner.h"
 #include "support/line_server.h"
 
@@ -12,7 +14,13 @@ namespace {
 constexpr const char* kEnginePackage = "voxloom_engine";
 }  // namespace
 
-fs::path fixture(const std::string& name) { return fs::path(VOXLOOM_SOURCE_DIR) / "tests/fixtures" / name; }
+fs::path fixtures_folder() { return fs::path(VOXLOOM_SOURCE_DIR) / "tests/fixtures"; }
+
+fs::path fixture(const std::string& name) {
+    // A run as another user reads a copy it reaches (as_a_user_other_than_root).
+    if (const char* copy = std::getenv(kFixturesCopyVariable); copy && *copy) return fs::path(copy) / name;
+    return fixtures_folder() / name;
+}
 
 void make_fake_engine_folder(const fs::path& folder) {
     fs::create_directories(folder);
@@ -28,7 +36,10 @@ void make_fake_engine_folder(const fs::path& folder) {
     }
 }
 
-fs::path built_engine_folder() { return fs::path(VOXLOOM_BUILD_DIR) / "engine"; }
+fs::path built_engine_folder() {
+    if (const char* copy = std::getenv(kBuiltEngineCopyVariable); copy && *copy) return copy;
+    return fs::path(VOXLOOM_BUILD_DIR) / "engine";
+}
 
 void use_built_engine(FakeHome& home, const ReservedPort& engine_port) {
     home.env().set("VOXLOOM_ENGINE_DIR", built_engine_folder().string());

@@ -16,7 +16,12 @@ namespace fs = std::filesystem;
 // engine's package, into `folder`.
 void make_fake_engine_folder(const fs::path& folder);
 
-// build/engine: the real scripts and the python_embedded venv.
+// Names a copy of the build's engine folder to use instead, for a run as a user who cannot
+// reach the build.
+inline constexpr const char* kBuiltEngineCopyVariable = "VOXLOOM_TEST_BUILT_ENGINE";
+
+// build/engine: the real scripts and the python_embedded venv (or the copy
+// kBuiltEngineCopyVariable names).
 fs::path built_engine_folder();
 
 // Points the program at built_engine_folder(), a models root inside `home` and the engine
@@ -32,7 +37,14 @@ inline constexpr std::initializer_list<const char*> kSpeakerModelKeys = {"segmen
 // programs does; fails the running test when a key does not install.
 void install_built_models(std::initializer_list<const char*> keys);
 
-// A fixture file of the source tree.
+// The source tree's folder of fixture files.
+fs::path fixtures_folder();
+
+// Names a copy of fixtures_folder() to read fixtures from instead, for a run as a user who
+// cannot reach the source tree.
+inline constexpr const char* kFixturesCopyVariable = "VOXLOOM_TEST_FIXTURES";
+
+// A fixture file of the source tree (or of the copy kFixturesCopyVariable names).
 fs::path fixture(const std::string& name);
 
 }  // namespace voxloom::testkit

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/engine_folder.h"
 #include "support/program_run.h"
 #include "support/test_env.h"
 
@@ -105,6 +106,7 @@ void as_a_user_other_than_root(const std::function<void()>& checks) {
     ASSERT_EQ(::chown(own_temp.path().c_str(), 65534, 65534), 0);
     EnvGuard env;
     env.set("TMPDIR", own_temp.path().string());
+    env.set(kFixturesCopyVariable, reach(fixtures_folder()).string());
     const ProgramRun run = run_program("/usr/bin/setpriv",
                                        {"--reuid=65534", "--regid=65534", "--clear-groups", "--", program.string(),
                                         "--gtest_filter=" + name},

@@ -40,11 +40,12 @@ private:
 };
 
 // Runs `checks` here when this test runs as a user other than root. As root: starts this
-// test program (a copy every user reaches, see ReachedByOtherUsers) for the current case
-// alone as the user nobody (65534, group 65534, no other groups), with a temporary folder
-// of nobody's own as TMPDIR, so that the case comes back here as nobody, and fails the case
-// unless it passed there, showing that run's output. Whatever the case did before the call
-// it does again in that run.
+// test program (a copy every user reaches, with the build's engine folder beside it when
+// there is one, see ReachedByOtherUsers) for the current case alone as the user nobody
+// (65534, group 65534, no other groups), with a temporary folder of nobody's own as TMPDIR
+// and the fixtures read from a copy nobody reaches, so that the case comes back here as
+// nobody, and fails the case unless it passed there, showing that run's output. Whatever
+// the case did before the call it does again in that run.
 void as_a_user_other_than_root(const std::function<void()>& checks);
 
 }  // namespace voxloom::testkit
