@@ -17,8 +17,8 @@ import { carryEdits } from '../editor/text_carry.js';
 import { composeFinalTranscript } from '../editor/transcript_compose.js';
 import { t, tf } from '../i18n/i18n.js';
 import { pageDiag } from '../intake/drop_listeners.js';
-import { checkModelKey, missingModelFiles, waitUntilReady } from '../models/model_readiness.js';
-import { forgetDownloadEnd, unwritableRootText } from '../models/root_roads.js';
+import { checkModelKey, missingModelFiles } from '../models/model_readiness.js';
+import { forgetDownloadEnd, waitForModels } from '../models/root_roads.js';
 import { noteQueueJobStarted } from '../queue/queue_runner.js';
 import { selectQueueItem } from '../queue/queue_selection.js';
 import { addToQueue } from '../queue/queue_store.js';
@@ -71,15 +71,12 @@ async function ensureMicAsrModel() {
   forgetDownloadEnd();
   hostInvoke('start_model_download', { model_key: MIC_MODEL_KEY }).catch(() => {});
   callPageHook('initModelDownload');
-  // A models root the user cannot write ends the wait at once: no download can install there.
-  let ready = false;
-  await waitUntilReady(
-    async () => unwritableRootText([MIC_MODEL_KEY]) !== null ||
-      (ready = missingModelFiles(await checkModelKey(MIC_MODEL_KEY)).length === 0),
+  const { ready, unwritable } = await waitForModels(
+    async () => missingModelFiles(await checkModelKey(MIC_MODEL_KEY)).length === 0,
+    [MIC_MODEL_KEY],
     pageTimings.modelRecheckMs,
     pageTimings.micModelWaitMs,
   );
-  const unwritable = ready ? null : unwritableRootText([MIC_MODEL_KEY]);
   showToast(unwritable || t(ready ? 'micModelReady' : 'micModelIncomplete'), ready ? 'success' : 'warning');
   return ready;
 }

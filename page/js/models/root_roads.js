@@ -5,6 +5,7 @@
 // program by its path ("voxl_path"); a refresh result carries the same root and program.
 
 import { tf } from '../i18n/i18n.js';
+import { waitUntilReady } from './model_readiness.js';
 
 // `text` as one word of a POSIX shell, for the commands the notices give.
 export function shellWord(text) {
@@ -39,4 +40,14 @@ export function forgetDownloadEnd() {
 // written, with the roads that install `keys`; null when it did not.
 export function unwritableRootText(keys) {
   return unwritableEnd ? tf('modelRootUnwritable', roadWords(unwritableEnd, keys)) : null;
+}
+
+// Waits, asking every `everyMs` for at most `limitMs`, until `installed()` answers that the
+// models are in place, or until the last download found the models root unwritable (no
+// download can install there). Answers whether they are in place and, when the root was
+// found unwritable, what the user is told, with the roads that install `keys`.
+export async function waitForModels(installed, keys, everyMs, limitMs) {
+  let ready = false;
+  await waitUntilReady(async () => unwritableRootText(keys) !== null || (ready = await installed()), everyMs, limitMs);
+  return { ready, unwritable: ready ? null : unwritableRootText(keys) };
 }

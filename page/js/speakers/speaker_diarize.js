@@ -18,9 +18,9 @@ import { BG_QUEUE, bgDownload } from '../models/model_download_flow.js';
 import {
   MODEL_DOWNLOAD_BUSY_TEXT, modelDownloadActive, requestModelDownload,
 } from '../models/model_download_requests.js';
-import { checkModelKey, missingModelFiles, modelCheckInstalled, waitUntilReady } from '../models/model_readiness.js';
+import { checkModelKey, missingModelFiles, modelCheckInstalled } from '../models/model_readiness.js';
 import { onlyOutdatedFiles, refreshModelFiles } from '../models/model_refresh.js';
-import { forgetDownloadEnd, unwritableRootText } from '../models/root_roads.js';
+import { forgetDownloadEnd, waitForModels } from '../models/root_roads.js';
 import { isMicQueueItem, isOcrQueueItem, queueItemPath } from '../queue/queue_items.js';
 import { applySpeakerLabels, itemTextSnapshot } from './speaker_labels.js';
 
@@ -167,12 +167,8 @@ export async function ensureDiarizationModels() {
     for (const key of missing) if (!(await modelKeyInstalled(key))) return false;
     return true;
   };
-  // A models root the user cannot write ends the wait at once: no download can install there.
-  let ready = false;
-  await waitUntilReady(async () => unwritableRootText(missing) !== null || (ready = await allInstalled()),
-    pageTimings.modelRecheckMs, limitMs);
+  const { ready, unwritable } = await waitForModels(allInstalled, missing, pageTimings.modelRecheckMs, limitMs);
   wait.over = true;
-  const unwritable = ready ? null : unwritableRootText(missing);
   showToast(unwritable || t(ready ? 'diarizeModelReady' : 'diarizeModelIncomplete'), ready ? 'success' : 'warning');
   return ready;
 }
