@@ -2,7 +2,7 @@
 
 A failed session request (a program that cannot start, or one that starts and never
 answers, as on a loaded machine) must end the WebKitWebDriver the client started and the
-program that driver started."""
+program that driver started, also once it is no longer the driver's child."""
 
 import os
 import unittest
@@ -58,6 +58,25 @@ class FailedSessionTest(unittest.TestCase):
                 break
         self.assertTrue(pid_file.exists(), "the driver never started the program")
         pid = int(pid_file.read_text())
+        wait_until(lambda: process_start(pid) is None, 30.0, "the program the driver started ended")
+
+    def test_a_program_whose_driver_ended_first_is_ended_too(self):
+        # The driver ends (as when it crashes) once it has started the program: the session
+        # request fails, and the program, no longer anyone's child but init's, must not be
+        # left running.
+        program = self.home.path / "orphaned-program"
+        pid_file = self.home.path / "orphaned-program.pid"
+        program.write_text("#!/bin/sh\n"
+                           "[ \"$(cat /proc/$PPID/comm)\" = WebKitWebDriver ] && kill -KILL $PPID\n"
+                           "echo $$ > '%s.part' && mv '%s.part' '%s'\nexec sleep 600\n"
+                           % (pid_file, pid_file, pid_file))
+        program.chmod(0o755)
+        with self.assertRaises(Exception):
+            Driver(program, self.home.env)
+        self.assertEqual(running_drivers(), [])
+        self.assertTrue(pid_file.exists(), "the driver never started the program")
+        pid = int(pid_file.read_text())
+        self.assertNotEqual(parent_of(pid), os.getpid())
         wait_until(lambda: process_start(pid) is None, 30.0, "the program the driver started ended")
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@ import time
 import urllib.error
 import urllib.request
 
-from tests.gui.support import descendants, still_running
+from tests.gui.support import all_pids, descendants, process_start, still_running
 from tests.support.ports import ReservedPort
 
 
@@ -36,6 +36,29 @@ def end_processes(processes, grace_s):
             time.sleep(0.1)
         if not still_running(processes):
             return
+
+
+def session_of(pid):
+    """The session id of a process, or None when it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            stat = f.read()
+    except OSError:
+        return None
+    return int(stat[stat.rfind(")") + 2:].split()[3])
+
+
+def left_in_session(session):
+    """Every living process of the session `session` and below them, as {pid: start time}:
+    what a process that led it started, still there after it ended (handed to init)."""
+    found = {}
+    for pid in all_pids():
+        if pid != session and session_of(pid) == session:
+            start = process_start(pid)
+            if start is not None:
+                found[pid] = start
+                found.update(descendants(pid))
+    return found
 
 
 def top_level_window(title, env):
@@ -74,9 +97,11 @@ class Driver:
         self.session = None
         self.env = env
         self._ended = False
+        # In a session of its own, which what it starts (the program under test) inherits:
+        # they are found by it even once they are no longer its children.
         self.process = subprocess.Popen(
             ["WebKitWebDriver", "--port=%d" % self.port],
-            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         try:
             self._wait_for_driver(start_timeout_s)
             caps = {"capabilities": {"alwaysMatch": {
@@ -263,7 +288,10 @@ class Driver:
 
     def _end(self, grace_s):
         """Ends WebKitWebDriver, then whatever it started that is still left (the program
-        under test and its children) once that has had `grace_s` to end on its own."""
+        under test and its children) once that has had `grace_s` to end on its own: its
+        children, and what its session still holds, which finds a program it launched that
+        is no longer its child (WebKitWebDriver ended or crashed first, or launched it while
+        a session that failed to start was given up)."""
         if self._ended:
             return
         self._ended = True
@@ -274,5 +302,6 @@ class Driver:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        started.update(left_in_session(self.process.pid))
         end_processes(started, grace_s)
         self._port.close()
