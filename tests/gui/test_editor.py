@@ -514,20 +514,29 @@ class EditorTest(unittest.TestCase):
         self.driver.click("#openFile")
         self.driver.wait_for("return state.queue.some(i => queueItemPath(i).endsWith('/' + arguments[0]) && i.status === 'processing')",
                              120.0, names[0])
-        # The user turns to the finished transcript and types into it while the queue runs on.
+        # The user turns to the finished transcript and types into it while the queue runs on:
+        # a word at once whenever a file starts or ends (the page redraws the queue then), and
+        # one now and then between, however long the queue takes on a busy machine. So many
+        # words that their line outgrew the view would only test the view.
         self.click_row_of("garden talk.wav")
         typed, seen, took = [], [], set()
+        fewest, most, between_s = 14, 80, 8.0
         deadline = time.monotonic() + 600
+        last_word_at = 0.0
         while time.monotonic() < deadline:
             statuses = self.driver.execute(
                 "return arguments[0].map(n => { const i = state.queue.find(q => queueItemPath(q).endsWith('/' + n));"
                 " return i ? i.status : null; });", names)
+            changed = not seen or statuses != seen[-1]
             seen.append(statuses)
-            if all(status in ("done", "error") for status in statuses) and len(typed) >= 14:
+            if all(status in ("done", "error") for status in statuses) and len(typed) >= fewest:
                 break
-            word = "typed" + "abcdefghijklmnopqrstuvwxyz"[len(typed) % 26] + str(len(typed) // 26)
-            took.add(self.type_at_end_of_editor(" " + word))
-            typed.append(word)
+            due = len(typed) < fewest or changed or time.monotonic() - last_word_at >= between_s
+            if due and len(typed) < most:
+                word = "typed" + "abcdefghijklmnopqrstuvwxyz"[len(typed) % 26] + str(len(typed) // 26)
+                took.add(self.type_at_end_of_editor(" " + word))
+                typed.append(word)
+                last_word_at = time.monotonic()
             time.sleep(0.3)
         self.assertEqual(seen[-1], ["done"] * 3, seen)
         # The two files the queue started began while the user was typing.
@@ -553,14 +562,9 @@ class EditorTest(unittest.TestCase):
             " targetPane: document.getElementById('editorTarget').textContent};")
 
     def click_when_uncovered(self, css):
-        """Clicks `css` once it is in view and nothing (a toast) covers its middle, as a user
-        scrolls to it and waits."""
-        self.driver.wait_for(
-            "const el = document.querySelector(arguments[0]); el.scrollIntoView({block: 'nearest'});"
-            "const r = el.getBoundingClientRect();"
-            "const at = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);"
-            "return !!at && (at === el || el.contains(at));", 30, css)
-        self.driver.click(css)
+        """Clicks `css` once it is in view and nothing (a toast) covers the point aimed at, a
+        point of its visible part, as a user scrolls to it and waits."""
+        self.driver.click_visible(css, 30)
 
     def let_the_page_settle(self):
         """Gives the page's own timers (renders, write-backs) time to run after keys that
@@ -770,11 +774,7 @@ class EditorTest(unittest.TestCase):
         d.wait_for("return document.activeElement.classList.contains('speaker-chip-input')", 30)
         d.press_keys(CTRL + "a" + CTRL + new)
         # The line scrolled into view, and nothing over the point aimed at, as the user sees it.
-        middle = d.wait_for(
-            "const el = document.querySelector(arguments[0]); el.scrollIntoView({block: 'nearest'});"
-            "const r = el.getBoundingClientRect(); const x = r.left + r.width / 2; const y = r.top + Math.min(r.height / 2, 12);"
-            "const at = document.elementFromPoint(x, y); return !!at && el.contains(at) && [x, y];", 30, block)
-        d.move_pointer(middle)
+        d.move_pointer(d.visible_point(block, 30))
         d.press_keys(ENTER)
         d.wait_for("return extractSpeakerNames(currentQueueItem().text).includes(arguments[0])", 30, new)
         # The blocks wait while the pointer rests on them.
@@ -902,15 +902,12 @@ class KeysBeforeARowClickTest(unittest.TestCase):
 
     def type_then_click_on_screen(self, keys, css):
         """Types `keys` as key events of the X server, 45 ms apart, into the window with the key
-        focus (which takes them as it takes the user's keys) and at once clicks the middle of the
-        element `css` names, the pointer resting on it meanwhile. The element is scrolled into view
-        first."""
+        focus (which takes them as it takes the user's keys) and at once clicks the element `css`
+        names, the pointer resting on it meanwhile: on a point of it the user sees, the element
+        scrolled into view first."""
         window = top_level_window("Voxloom", self.home.env)
         left, top = window_origin(window, self.home.env)
-        x, y = self.driver.execute(
-            "const el = document.querySelector(arguments[0]); el.scrollIntoView({block: 'nearest'});"
-            "const r = el.getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];",
-            css)
+        x, y = self.driver.visible_point(css, 30)
         subprocess.run(["xdotool", "mousemove", "--sync", str(left + x), str(top + y), "type", "--delay", "45", keys],
                        env=self.home.env, check=True, timeout=60)
         subprocess.run(["xdotool", "click", "1"], env=self.home.env, check=True, timeout=60)

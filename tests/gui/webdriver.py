@@ -21,6 +21,51 @@ class WebDriverError(RuntimeError):
     pass
 
 
+# A point of an element that the user sees and can click, as {at: [x, y]} in the viewport,
+# or {why: ...} when there is none. The element is scrolled into view; its boxes are cut to
+# the view and to every ancestor that clips them (a scrolled pane), and a point of what is
+# left is taken once the page's own hit test finds the element there (nothing, such as a
+# toast, covers it): the middle of that part first, then points spread over it. An element
+# taller than the view (a long line of text) is clicked where it shows, not at its middle.
+VISIBLE_POINT = """
+const el = document.querySelector(arguments[0]);
+if (!el) return {why: 'no element matches it'};
+el.scrollIntoView({block: 'nearest', inline: 'nearest'});
+const cut = (a, b) => ({left: Math.max(a.left, b.left), top: Math.max(a.top, b.top),
+                        right: Math.min(a.right, b.right), bottom: Math.min(a.bottom, b.bottom)});
+let view = {left: 0, top: 0, right: document.documentElement.clientWidth, bottom: document.documentElement.clientHeight};
+for (let a = el.parentElement; a && a !== document.documentElement; a = a.parentElement) {
+  const style = getComputedStyle(a);
+  if (style.overflowX !== 'visible' || style.overflowY !== 'visible') view = cut(view, a.getBoundingClientRect());
+}
+const boxes = Array.from(el.getClientRects()).filter(r => r.width > 0 && r.height > 0);
+if (boxes.length === 0) return {why: 'it has no box on the page (hidden, or not laid out yet)'};
+const shown = boxes.map(r => cut(r, view)).filter(r => r.right - r.left >= 1 && r.bottom - r.top >= 1);
+const describe = (n) => n ? n.tagName.toLowerCase() + (n.id ? '#' + n.id : '') +
+  (typeof n.className === 'string' && n.className ? '.' + n.className.trim().split(/\s+/).join('.') : '') : 'nothing';
+if (shown.length === 0) {
+  const r = boxes[0];
+  return {why: 'no part of it is in view: its box is ' + [r.left, r.top, r.width, r.height].map(Math.round).join(', ') +
+               ' (left, top, width, height), the part of the view it may show in ' +
+               [view.left, view.top, view.right, view.bottom].map(Math.round).join(', ')};
+}
+const covers = new Set();
+for (const r of shown) {
+  const points = [[(r.left + r.right) / 2, (r.top + r.bottom) / 2]];
+  for (let i = 1; i <= 5; i++) for (let j = 1; j <= 5; j++)
+    points.push([r.left + (r.right - r.left) * j / 6, r.top + (r.bottom - r.top) * i / 6]);
+  for (const [fx, fy] of points) {
+    const x = Math.min(Math.max(Math.round(fx), Math.ceil(r.left)), Math.ceil(r.right) - 1);
+    const y = Math.min(Math.max(Math.round(fy), Math.ceil(r.top)), Math.ceil(r.bottom) - 1);
+    const at = document.elementFromPoint(x, y);
+    if (at && (at === el || el.contains(at))) return {at: [x, y]};
+    covers.add(describe(at));
+  }
+}
+return {why: 'every point of its visible part is covered, by ' + Array.from(covers).join(', ')};
+"""
+
+
 def end_processes(processes, grace_s):
     """Ends what still runs of {pid: start time} (processes that are not our children):
     each gets `grace_s` to end on its own, then SIGTERM, then SIGKILL 10 s later."""
@@ -227,24 +272,47 @@ class Driver:
         self._session("POST", "/actions", {"actions": [pointer]})
         self._session("DELETE", "/actions")
 
+    def _poll(self, script, *args):
+        """What `script` returns, or the error of a call the automation channel dropped."""
+        try:
+            return self.execute(script, *args)
+        except WebDriverError as error:
+            # A web process starved of its core may drop one call of the automation
+            # channel ("unknown error" without a message); the next poll asks again, and
+            # a page that stays unreachable still fails at the deadline.
+            if '"unknown error","message":""' not in str(error):
+                raise
+            return error
+
     def wait_for(self, script, timeout_s=20.0, *args):
         """Polls `script` (a sync script returning a value) until it is truthy; the value."""
         deadline = time.monotonic() + timeout_s
         value = None
         while time.monotonic() < deadline:
-            try:
-                value = self.execute(script, *args)
-            except WebDriverError as error:
-                # A web process starved of its core may drop one call of the automation
-                # channel ("unknown error" without a message); the next poll asks again, and
-                # a page that stays unreachable still fails at the deadline.
-                if '"unknown error","message":""' not in str(error):
-                    raise
-                value = error
+            value = self._poll(script, *args)
             if value and not isinstance(value, WebDriverError):
                 return value
             time.sleep(0.1)
         raise WebDriverError("condition not met within %.0f s: %s (last %r)" % (timeout_s, script, value))
+
+    def visible_point(self, css, timeout_s=30.0):
+        """A point (x, y in the viewport) of the element `css` names that the user sees and
+        can click: the element scrolled into view, a point of its visible part where nothing
+        covers it. Waits up to `timeout_s` for one (a pane still being drawn, a toast over
+        it), then fails saying why there is none."""
+        deadline = time.monotonic() + timeout_s
+        while True:
+            found = self._poll(VISIBLE_POINT, css)
+            if isinstance(found, dict) and found.get("at"):
+                return tuple(found["at"])
+            if time.monotonic() >= deadline:
+                why = found.get("why") if isinstance(found, dict) else found
+                raise WebDriverError("no point of %s to click within %.0f s: %s" % (css, timeout_s, why))
+            time.sleep(0.1)
+
+    def click_visible(self, css, timeout_s=30.0):
+        """Clicks the element `css` names at a point the user sees of it (visible_point)."""
+        self.click_at(self.visible_point(css, timeout_s))
 
     def alert_text(self, timeout_s=60.0):
         """The text of the page's alert dialog once one is open. Nothing else may ask the

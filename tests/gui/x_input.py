@@ -35,24 +35,14 @@ class XInput:
         self._xdotool("key", "--delay", 60, *combos)
 
     def click_on(self, css, timeout_s=60.0):
-        """Clicks the middle of the element `css` names, scrolled into view first, once the
-        user can see it. A click sent before is handled by the page in its own time: the
-        pane it opens may not be drawn yet when the next element is looked up, and an
-        element not drawn has no place to click."""
-        x, y = self.driver.wait_for(
-            "const el = document.querySelector(arguments[0]); if (!el) return null;"
-            "el.scrollIntoView({block: 'nearest'}); const r = el.getBoundingClientRect();"
-            "return r.width > 0 && r.height > 0 && [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];",
-            timeout_s, css)
-        self.click_at((x, y))
+        """Clicks the element `css` names once the user can see it: scrolled into view, at a
+        point of its visible part that nothing covers (Driver.visible_point). A click sent
+        before is handled by the page in its own time: the pane it opens may not be drawn
+        yet when the next element is looked up, and an element not drawn has no place to
+        click."""
+        self.click_at(self.driver.visible_point(css, timeout_s))
 
     def click_uncovered(self, css, timeout_s=30.0):
-        """Clicks the middle of the element `css` names once it is there and nothing (a toast)
-        covers that place."""
-        self.driver.wait_for(
-            "const el = document.querySelector(arguments[0]); if (!el) return false; const r = el.getBoundingClientRect();"
-            "const at = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);"
-            "return !!at && (at === el || el.contains(at));", timeout_s, css)
-        self.click_at(self.driver.execute(
-            "const r = document.querySelector(arguments[0]).getBoundingClientRect();"
-            "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];", css))
+        """Clicks the element `css` names once it is there and nothing (a toast) covers the
+        point aimed at, a point of its visible part."""
+        self.click_at(self.driver.visible_point(css, timeout_s))
