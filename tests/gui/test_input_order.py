@@ -7,7 +7,8 @@ sees, on an idle page and on one whose main thread is busy for 1.5 s; a click on
 speakers" between a shortcut and typing flips the labels once and loses no key; two clicks on
 the switch 0.6 s apart each flip it. With GTK's IPA input method, which gives the page several
 keydowns for some keys and none for others, keys land in the item they were typed in and a
-click after a shortcut it took waits for nothing. Keys and clicks made right before the window
+click after a shortcut it took waits for nothing; the page sees its compositions, so those
+cases cannot pass as plain typing. Keys and clicks made right before the window
 manager's close land where they were made before its question comes, with the input method
 and on a page slow to take each key."""
 
@@ -30,12 +31,20 @@ state.queue.push(
   item('second.wav', '[0:01] Speaker 1: the second item begins\\n[0:05] Speaker 2: the second item ends'));
 selectQueueItem(0);
 """
-# The page's own count of the keydowns and keyups it sees, from now on.
+# The page's own count of the keydowns and keyups it sees, from now on; and of what only an
+# input method gives it: compositions begun, and keydowns it took for one (key code 229).
 COUNT_KEYDOWNS = """
 window.__keydowns = 0;
 window.__keyups = 0;
-document.addEventListener('keydown', (e) => { if (e.isTrusted) window.__keydowns += 1; }, true);
+window.__compositions = 0;
+window.__composingKeydowns = 0;
+document.addEventListener('keydown', (e) => {
+  if (!e.isTrusted) return;
+  window.__keydowns += 1;
+  if (e.keyCode === 229) window.__composingKeydowns += 1;
+}, true);
 document.addEventListener('keyup', (e) => { if (e.isTrusted) window.__keyups += 1; }, true);
+document.addEventListener('compositionstart', (e) => { if (e.isTrusted) window.__compositions += 1; }, true);
 """
 SHOWN = "return document.getElementById('sourcePane').classList.contains('pane-on') && currentQueueItem() === state.queue[arguments[0]]"
 LAST_LINE = "#sourceBlocks .seg-block:last-child .seg-text"
@@ -74,10 +83,14 @@ class WindowInput(unittest.TestCase):
         subprocess.run(["xdotool", *map(str, steps)], env=self.env, check=True, timeout=120)
 
     def point_of(self, css, end_of_text=False):
+        """Where on the screen to click `css`: a point of it the user sees (with `end_of_text`,
+        right of the end of its text)."""
         left, top = window_origin(top_level_window("Voxloom", self.env), self.env)
+        if not end_of_text:
+            x, y = self.driver.visible_point(css, 30.0)
+            return left + x, top + y
         x, y = self.driver.execute(
             "const el = document.querySelector(arguments[0]); const r = el.getBoundingClientRect();"
-            "if (!arguments[1]) return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];"
             "const range = document.createRange(); range.selectNodeContents(el);"
             "const t = range.getBoundingClientRect();"
             "return [Math.round(Math.min(t.right + 30, r.right - 4)), Math.round(t.top + t.height / 2)];",
@@ -369,6 +382,21 @@ class InputOrderWithAnInputMethodTest(WindowInput):
     gave up on one)."""
 
     INPUT_METHOD = "ipa"
+
+    def setUp(self):
+        super().setUp()
+        self.composed_before = self.composed()
+
+    def composed(self):
+        return self.driver.execute("return {compositions: window.__compositions, keydowns: window.__composingKeydowns}")
+
+    def assert_the_input_method_composed(self):
+        """The keys went through the input method: the page saw compositions begin and
+        keydowns taken for them. GTK's plain context, which a window falls back to when the
+        input method cannot be loaded, gives neither for these keys."""
+        now = self.composed()
+        self.assertGreater(now["compositions"], self.composed_before["compositions"], "no composition: %s" % now)
+        self.assertGreater(now["keydowns"], self.composed_before["keydowns"], "no keydown taken for a composition: %s" % now)
     # Text the IPA table leaves as it is (none of its sequences, such as "sh", "th", "ng",
     # "ae", "oe", "dh", nor a capital it changes: A E I L M R U Y), ending with a letter that
     # begins none; "o", "t", "e", "s", "d", "n", "a", "c" and "u" each begin a composition.
@@ -382,6 +410,7 @@ class InputOrderWithAnInputMethodTest(WindowInput):
         # is clicked landed in the second item, or nowhere.
         self.row_click_then_back_into_the_text(self.TYPED, self.LATER, 0.3, slow_keys_ms=40, shortcut=self.SHORTCUT)
         self.assertNotIn("never reached the page", self.home.log_text())
+        self.assert_the_input_method_composed()
 
     def test_j_a_click_after_keys_the_input_method_took_waits_for_nothing(self):
         # "o" is composed when these keys come: the page gets no keydown of them.
@@ -394,11 +423,13 @@ class InputOrderWithAnInputMethodTest(WindowInput):
                 self.setUp()
                 self.row_click_then_back_into_the_text(typed, self.LATER, 0.5, shortcut=shortcut, held=held)
                 self.assertNotIn("never reached the page", self.home.log_text())
+                self.assert_the_input_method_composed()
 
     def test_k_keys_through_an_input_method_on_their_way_at_a_close_land_before_its_question(self):
         # The input method gives the page more keydowns than keys: counted as keys, the
         # question came while the last words were on their way, and they went into it.
         self.close_right_after_typing(self.TYPED, 40)
+        self.assert_the_input_method_composed()
 
 
 if __name__ == "__main__":
