@@ -2,6 +2,7 @@
 
 import os
 import signal
+import time
 import unittest
 
 from tests.engine import support
@@ -18,7 +19,8 @@ SENTENCES = [
 ]
 WORKER_MODULE = b"voxloom_engine.decode_worker"
 # How long a step of a job may take on a busy two-core machine (each wait ends as soon as
-# its condition holds): starting the decoders, a job's end, the decoders' end.
+# its condition holds): starting the decoders, a job's end, the decoders' end; and how long
+# a job below the engine's priority may stand still on an overloaded one.
 BUSY_MACHINE_S = 300
 
 
@@ -44,6 +46,51 @@ def decoder_processes(parent_pid=None):
 
 def alive(pids):
     return [pid for pid in pids if pid in decoder_processes()]
+
+
+def cpu_ticks(path):
+    """The CPU time (user and system, in clock ticks) a /proc stat file gives, 0 when gone."""
+    try:
+        with open(path) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return 0
+    return int(fields[11]) + int(fields[12])
+
+
+def below_work(engine_pid, below):
+    """What the engine's work below its priority has done so far: the CPU time of its
+    threads at niceness `below` and of its child processes there (the job's ffmpeg and
+    decoders)."""
+    threads = support.thread_niceness(engine_pid)
+    ticks = sum(cpu_ticks("/proc/%d/task/%d/stat" % (engine_pid, tid)) for tid, nice in threads.items() if nice == below)
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[1]) == engine_pid and int(fields[16]) == below:
+                ticks += int(fields[11]) + int(fields[12])
+    return ticks
+
+
+def wait_while_it_works(condition, work, still_s=BUSY_MACHINE_S):
+    """True as soon as condition() holds; False once work() has stayed the same for still_s.
+    Work below everything else on the machine gets only what the rest leaves it: on an
+    overloaded machine it moves on slowly, but it moves, and only work that stopped moving
+    is a fault. A job that hangs while it still burns CPU is named by the test's limit."""
+    last, since = None, None
+    while True:
+        if condition():
+            return True
+        now, done = time.monotonic(), work()
+        if done != last:
+            last, since = done, now
+        elif now - since > still_s:
+            return bool(condition())
+        time.sleep(0.2)
 
 
 class ParallelDecodingTest(unittest.TestCase):
@@ -106,10 +153,20 @@ class ParallelDecodingTest(unittest.TestCase):
         task = engine.request("transcribe", file_path=str(self.clip), language="en", model="")["task_id"]
         polls = []
 
+        def job_work():
+            return below_work(engine.proc.pid, below), polls[-1].get("progress") if polls else None
+
+        # The job's thread lowers itself first, at the engine's priority: the job runs below
+        # from its start, however little of the machine that leaves it.
+        self.assertTrue(wait_while_it_works(lambda: below in support.thread_niceness(engine.proc.pid).values(), job_work),
+                        engine.stderr_text())
+
+        # It starts its decoders below ordinary work: on an overloaded machine, in its own
+        # time, which is waited for as long as it moves on.
         def decoding():
             polls.append(engine.request("poll", task_id=task))
             return polls[-1]["done"] or len(decoder_processes(engine.proc.pid)) == self.workers
-        self.assertTrue(support.wait_until(decoding, timeout=BUSY_MACHINE_S), engine.stderr_text())
+        self.assertTrue(wait_while_it_works(decoding, job_work), engine.stderr_text())
         engine_threads = support.thread_niceness(engine.proc.pid)
         decoders = {pid: support.thread_niceness(pid) for pid in decoder_processes(engine.proc.pid)}
         self.assertFalse(polls[-1]["done"], polls[-1])
@@ -125,10 +182,14 @@ class ParallelDecodingTest(unittest.TestCase):
                          {tid: own for tid in before_the_job if tid in engine_threads})
         self.assertEqual(engine_threads[engine.proc.pid], own)
 
-        self.assertNotIn("error", engine.poll_until_done(task, timeout=BUSY_MACHINE_S)[-1])
+        def job_done():
+            polls.append(engine.request("poll", task_id=task))
+            return polls[-1]["done"]
+        self.assertTrue(wait_while_it_works(job_done, job_work), engine.stderr_text())
+        self.assertNotIn("error", polls[-1])
         # The job's threads are gone with it; nothing it left behind runs below.
-        self.assertTrue(support.wait_until(lambda: set(support.thread_niceness(engine.proc.pid).values()) == {own},
-                                           timeout=BUSY_MACHINE_S), support.thread_niceness(engine.proc.pid))
+        self.assertTrue(wait_while_it_works(lambda: set(support.thread_niceness(engine.proc.pid).values()) == {own},
+                                            job_work), support.thread_niceness(engine.proc.pid))
         self.assertIs(engine.request("stop_mic_stream", task_id=mic)["success"], True)
 
     def test_no_decoder_outlives_its_job(self):
