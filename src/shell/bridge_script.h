@@ -8,10 +8,14 @@
 //       every other name is a program command ("command `NAME` not found" when it is none).
 //   convertFileSrc(path, protocol = "voxloom") -> protocol + "://localhost/" + encodeURIComponent(path)
 //
-// Each call is one message {"cmd": NAME, "args": VALUE} on the script message handler
-// "voxloom" (with reply). Backend events come the other way as calls of the page's
-// function __voxloomEvent(name, payload) (event_script.h), held back until the page sends
-// the built-in "plugin:event|ready". The page's side of this contract is page/BRIDGE.md.
+// Each call is one message {"id": ID, "cmd": NAME, "args": VALUE} on the script message
+// handler "voxloom" (with reply). The message's reply only says that the shell took the call
+// (null) or why it refused it; the answer comes later as the call of the script's own
+// window.__voxloomAnswer(id, succeeded, text) (event_script.h), which settles the call
+// waiting under that id, and drops an answer for an id this load of the page never made.
+// Backend events come the same way as calls of the page's function
+// __voxloomEvent(name, payload), held back until the page sends the built-in
+// "plugin:event|ready". The page's side of this contract is page/BRIDGE.md.
 #include <string_view>
 
 namespace voxloom::shell {

@@ -27,4 +27,10 @@ std::string event_script(std::string_view name, const Json& payload) {
            script_string_literal(payload_json) + "));";
 }
 
+std::string answer_script(std::string_view id, bool succeeded, std::string_view text) {
+    const std::string function(kAnswerDeliveryFunction);
+    return function + "&&" + function + "(" + script_string_literal(id) + "," + (succeeded ? "true" : "false") + "," +
+           script_string_literal(text) + ");";
+}
+
 }  // namespace voxloom::shell

@@ -1,5 +1,6 @@
 #pragma once
-// The one way a backend event becomes script for the page.
+// The one way a backend event, or the answer to one of the page's calls, becomes script
+// for the page.
 //
 // The script calls the page's function with the event's name as a string literal and
 // the payload as JSON.parse of a string literal holding the payload's JSON text. Both
@@ -22,5 +23,13 @@ std::string script_string_literal(std::string_view text);
 
 // "window.__voxloomEvent&&window.__voxloomEvent(<name>,JSON.parse(<payload JSON>));"
 std::string event_script(std::string_view name, const Json& payload);
+
+// The bridge script's function that takes the answer to a call (bridge_script.h).
+inline constexpr std::string_view kAnswerDeliveryFunction = "window.__voxloomAnswer";
+
+// "window.__voxloomAnswer&&window.__voxloomAnswer(<id>,<true|false>,<text>);": the answer to
+// the call `id`, which succeeded with the JSON text `text` (the bridge script parses it) or
+// failed with the error text `text`.
+std::string answer_script(std::string_view id, bool succeeded, std::string_view text);
 
 }  // namespace voxloom::shell

@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "common/logging.h"
+#include "shell/app_uri.h"
 #include "shell/event_script.h"
 #include "shell/file_dialogs.h"
 #include "shell/main_window.h"
@@ -66,6 +67,14 @@ void GtkHost::deliver(const std::string& script) {
     if (!window_ || !window_->view()) return;
     webkit_web_view_evaluate_javascript(window_->view(), script.data(), static_cast<gssize>(script.size()), nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
+}
+
+void GtkHost::deliver_answer(const std::string& script) {
+    assert_main_thread();
+    if (!window_ || !window_->view()) return;
+    const char* uri = webkit_web_view_get_uri(window_->view());
+    if (!uri || !is_app_origin_uri(uri)) return;
+    deliver(script);
 }
 
 std::vector<std::string> GtkHost::ask(Kind kind, const std::vector<app::FileFilter>& filters,

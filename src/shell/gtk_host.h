@@ -6,6 +6,11 @@
 // Events reach the page by evaluating one script each (event_script.h). Until the page
 // says it is ready (the built-in "plugin:event|ready"), and again while a new page
 // loads, they wait in a bounded queue.
+//
+// The answers to the page's calls take the same road (PageBridge): one script each, in
+// the order they come, but never held back, since the page may wait for an answer before
+// it says it is ready. An answer is for the page that made the call: a page loaded since
+// has no call of that id and drops it.
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -35,6 +40,9 @@ public:
     std::size_t page_ready();
 
     void emit_event(const std::string& name, const Json& payload) override;
+    // Main thread. Hands the answer to a call (event_script.h's answer_script) to the page
+    // shown now, when it is the app's own page; with no such page it goes nowhere.
+    void deliver_answer(const std::string& script);
 
     std::optional<std::string> pick_file(const std::vector<app::FileFilter>& filters) override;
     std::vector<std::string> pick_files(const std::vector<app::FileFilter>& filters) override;

@@ -1,5 +1,6 @@
 #include "shell/page_bridge.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,58 +11,38 @@
 #include "shell/bridge_script.h"
 #include "shell/builtin_commands.h"
 #include "shell/callback_guard.h"
+#include "shell/event_script.h"
 #include "shell/main_window.h"
 #include "shell/page_grant.h"
+#include "shell/ui_thread.h"
 
 namespace voxloom::shell {
 
-// One call's way back to the page. Answered once, on the main thread, which also lets go
-// of the call's objects then. The answer's value is made in the context WebKit made the
-// message in (WebKit reads it in the context it holds, which is that one unless the call
-// waited long enough for WebKit to make a new one), and it is the answer's JSON text: a
-// string is all there is to read, never an object graph. A call dropped unanswered (a
-// dialog that went with its window, work left when the shell closed) is answered with an
-// error from the main thread; once the main loop has ended its objects are kept: they must
-// not be let go of on another thread.
-class PendingReply {
+// One taken call's way back to the page: answered once, from any thread, as a script made
+// on the answering thread that the main thread hands to the view. A call dropped
+// unanswered (a dialog that went with its window, work given up) is answered with an error
+// when it goes. Nothing of the page is held: only the call's id and the host, which the
+// main thread uses only while it runs (the shell closes the main thread's work before the
+// host goes).
+class PageCall {
 public:
-    PendingReply(WebKitScriptMessageReply* reply, JSCContext* values)
-        : reply_(webkit_script_message_reply_ref(reply)), values_(JSC_CONTEXT(g_object_ref(values))) {
-        assert_main_thread();
-    }
-    PendingReply(const PendingReply&) = delete;
-    PendingReply& operator=(const PendingReply&) = delete;
-    ~PendingReply() {
-        if (!reply_) return;
-        ui_thread().run([reply = reply_, values = values_] {
-            finish(reply, values, make_error("the call was dropped before it was answered"));
-        });
-    }
+    PageCall(GtkHost& host, std::string id) : host_(&host), id_(std::move(id)) {}
+    PageCall(const PageCall&) = delete;
+    PageCall& operator=(const PageCall&) = delete;
+    ~PageCall() { answer(make_error("the call was dropped before it was answered")); }
 
     // The value keeps the order of its members (see CommandBody).
     void answer(const Result<OrderedJson>& result) {
-        if (!reply_) return;
-        finish(std::exchange(reply_, nullptr), std::exchange(values_, nullptr), result);
+        if (answered_.exchange(true)) return;
+        std::string script = result ? answer_script(id_, true, json::to_compact(result.value()))
+                                    : answer_script(id_, false, result.error());
+        ui_thread().run([host = host_, script = std::move(script)] { host->deliver_answer(script); });
     }
 
 private:
-    static void finish(WebKitScriptMessageReply* reply, JSCContext* values, const Result<OrderedJson>& result) {
-        assert_main_thread();
-        if (!result) {
-            webkit_script_message_reply_return_error_message(reply, result.error().c_str());
-        } else {
-            // The page's bridge script parses the text.
-            const std::string text = json::to_compact(result.value());
-            JSCValue* value = jsc_value_new_string(values, text.c_str());
-            webkit_script_message_reply_return_value(reply, value);
-            g_object_unref(value);
-        }
-        webkit_script_message_reply_unref(reply);
-        g_object_unref(values);
-    }
-
-    WebKitScriptMessageReply* reply_;
-    JSCContext* values_;
+    GtkHost* host_;
+    std::string id_;
+    std::atomic<bool> answered_{false};
 };
 
 namespace {
@@ -77,8 +58,8 @@ std::string message_text(JSCValue* message) {
 
 }  // namespace
 
-PageBridge::PageBridge(WebKitUserContentManager* content, GtkHost& host, UiThread& ui)
-    : content_(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content))), host_(host), ui_(ui) {
+PageBridge::PageBridge(WebKitUserContentManager* content, GtkHost& host)
+    : content_(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content))), host_(host) {
     assert_main_thread();
     const std::string signal = std::string("script-message-with-reply-received::") + kBridgeChannel;
     handler_id_ = g_signal_connect(content_, signal.c_str(), G_CALLBACK(on_message), this);
@@ -94,56 +75,56 @@ PageBridge::~PageBridge() {
 
 gboolean PageBridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                 gpointer self) {
+    assert_main_thread();
     auto* bridge = static_cast<PageBridge*>(self);
-    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
-    bool handled = false;
-    guarded("bridge call", [&] {
-        bridge->handle(message, pending);
-        handled = true;
-    });
-    // A call whose handling failed is still answered (ignored when it was already).
-    if (!handled) pending->answer(make_error("the shell could not handle this call"));
+    std::optional<std::string> refusal = std::string("the shell could not handle this call");
+    guarded("bridge call", [&] { refusal = bridge->handle(message_text(message)); });
+    // The reply is answered here and now, while WebKit's values for this message live.
+    if (refusal) {
+        webkit_script_message_reply_return_error_message(reply, refusal->c_str());
+    } else {
+        JSCValue* taken = jsc_value_new_null(jsc_value_get_context(message));
+        webkit_script_message_reply_return_value(reply, taken);
+        g_object_unref(taken);
+    }
     return TRUE;
 }
 
-void PageBridge::handle(JSCValue* message, const std::shared_ptr<PendingReply>& pending) {
+std::optional<std::string> PageBridge::handle(const std::string& message_json) {
     assert_main_thread();
     MainWindow* window = host_.window();
     const char* uri = window && window->view() ? webkit_web_view_get_uri(window->view()) : nullptr;
     if (!uri || !is_app_origin_uri(uri)) {
         log::warn(kAppTarget, std::string("[Voxloom] bridge call refused from ") + (uri ? uri : "(no page)"));
-        pending->answer(make_error("bridge calls are served to the app's own page only"));
-        return;
+        return std::string("bridge calls are served to the app's own page only");
     }
 
-    auto parsed = parse_bridge_message(message_text(message));
-    if (!parsed) {
-        pending->answer(make_error(parsed.error()));
-        return;
-    }
+    auto parsed = parse_bridge_message(message_json);
+    if (!parsed) return parsed.error();
     BridgeMessage call = std::move(parsed).value();
+    // From here on every answer, a refusal too, goes back under the call's id.
+    auto pending = std::make_shared<PageCall>(host_, std::move(call.id));
 
     if (is_builtin_command(call.cmd)) {
         if (!builtin_granted(call.cmd)) {
             pending->answer(make_error(acl_refusal(call.cmd)));
-            return;
+            return std::nullopt;
         }
         run_builtin(call.cmd, call.args, host_, [pending](Result<Json> result) {
             pending->answer(result ? Result<OrderedJson>(OrderedJson(result.value())) : make_error(result.error()));
         });
-        return;
+        return std::nullopt;
     }
     if (!dispatcher_) {
         pending->answer(make_error("command `" + call.cmd + "` was not run: the program is starting"));
-        return;
+        return std::nullopt;
     }
     app::CommandRequest request{call.cmd, std::move(call.args), {}};
     const std::string name = request.name;
-    const app::Handling handling =
-        dispatcher_->dispatch(std::move(request), [this, pending](Result<OrderedJson> result) {
-            ui_.post([pending, result = std::move(result)] { pending->answer(result); });
-        });
+    const app::Handling handling = dispatcher_->dispatch(
+        std::move(request), [pending](Result<OrderedJson> result) { pending->answer(result); });
     if (handling == app::Handling::NotHandled) pending->answer(make_error(app::unknown_command_message(name)));
+    return std::nullopt;
 }
 
 }  // namespace voxloom::shell

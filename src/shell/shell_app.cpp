@@ -150,7 +150,7 @@ Status ShellApp::open_main_window() {
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content_, bridge);
     webkit_user_script_unref(bridge);
-    bridge_ = std::make_unique<PageBridge>(content_, *host_, ui_);
+    bridge_ = std::make_unique<PageBridge>(content_, *host_);
 
     // The program's icon sits in the icon theme beside the program (build and release tree).
     if (auto folder = engine::program_dir())

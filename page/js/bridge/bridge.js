@@ -1,7 +1,9 @@
 // The command bridge: named commands with a JSON object of named arguments, sent through
-// the object that the shell injects into every page load (see dist/BRIDGE.md). A call
+// the object that the shell injects into every page load (see page/BRIDGE.md). A call
 // answers a promise of the command's JSON answer, or rejects with the backend's error as
-// plain text.
+// plain text. The answer may come minutes later (a dictation waiting for a held-back engine,
+// a dialog): the injected object matches it to its call by an id, and a call of an earlier
+// load of the page is never answered here.
 
 const HOST_GLOBAL_NAME = '__VOXLOOM_HOST__';
 

@@ -14,6 +14,7 @@
 namespace {
 
 using voxloom::Json;
+using voxloom::shell::answer_script;
 using voxloom::shell::event_script;
 
 // A bare JavaScript context with the page's event function recording its calls.
@@ -21,7 +22,8 @@ class PageContext {
 public:
     PageContext() : context_(jsc_context_new()) {
         run("var window = globalThis; var calls = [];"
-            "window.__voxloomEvent = function (name, payload) { calls.push([name, payload]); };");
+            "window.__voxloomEvent = function (name, payload) { calls.push([name, payload]); };"
+            "window.__voxloomAnswer = function (id, ok, text) { calls.push([id, ok, text]); };");
     }
     ~PageContext() { g_object_unref(context_); }
 
@@ -118,6 +120,40 @@ TEST(event_script, nothing_happens_before_the_page_defines_its_function) {
     EXPECT_EQ(jsc_context_get_exception(context), nullptr);
     g_object_unref(value);
     g_object_unref(context);
+}
+
+// An answer to a call reaches the page's bridge script as exactly its id, whether it
+// succeeded, and its text, whatever the text holds.
+TEST(event_script, an_answer_hands_the_page_exactly_its_id_and_text) {
+    struct AnswerCase {
+        const char* label;
+        std::string id;
+        bool succeeded;
+        std::string text;
+        Json expected_text;
+    };
+    const AnswerCase cases[] = {
+        {"JSON answer", "m1x9q2-17", true, R"({"b":1,"a":[null,"版本"]})", Json(R"({"b":1,"a":[null,"版本"]})")},
+        {"no result", "m1x9q2-18", true, "null", Json("null")},
+        {"error text", "m1x9q2-19", false, "URL 不安全\"); pwned = 1; (\"", Json("URL 不安全\"); pwned = 1; (\"")},
+        {"script end in text", "m1x9q2-20", false, "</script><script>pwned = 1</script>\xe2\x80\xa8",
+         Json("</script><script>pwned = 1</script>\xe2\x80\xa8")},
+        {"ill-formed UTF-8", "m1x9q2-21", false, "bad \xff", Json("bad \xef\xbf\xbd")},
+    };
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        PageContext page;
+        const std::string script = answer_script(c.id, c.succeeded, c.text);
+        for (const char ch : script) {
+            const auto u = static_cast<unsigned char>(ch);
+            ASSERT_TRUE(u >= 0x20 && u < 0x7f) << "not printable ASCII: " << static_cast<int>(u);
+        }
+        ASSERT_EQ(page.run(script), "");
+        EXPECT_FALSE(page.defined("pwned"));
+        const Json calls = page.calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0], Json::array({c.id, c.succeeded, c.expected_text}));
+    }
 }
 
 }  // namespace
