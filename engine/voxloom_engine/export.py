@@ -4,12 +4,13 @@ The caller prepares the text; this module only lays it out. When the text is
 empty the segments are written instead, one "[MM:SS] speaker: text" line each.
 """
 
+import io
 import os
 import re
-import tempfile
 import threading
 from xml.sax.saxutils import escape
 
+from voxloom_engine.model_files import folder_writes
 from voxloom_engine.python_check import export_module
 
 # Formats whose file is the text itself, written as UTF-8 without changes.
@@ -74,26 +75,27 @@ def _title(default_filename):
 
 
 def _write_atomically(path, write):
-    """write(out) fills a temporary file beside path, open as the binary file object out,
-    which then takes its name. The file is written and its mode set only through the
-    descriptor mkstemp opened: in a folder others may write, its name may be taken over
-    by another user's link at any moment, and nothing follows the name before the rename."""
+    """write(out) fills a binary file object out, whose bytes then replace the file at
+    path. Its folder is opened once, following no link at its name (the caller hands over
+    the folder the user's own links lead to), and everything after that acts on names in
+    that open folder: another user who may rename the folder, or put a link at its name or
+    at the file's, takes no write. The file gets the user's mode: 0666 less the umask when
+    new, the replaced file's mode when it was ours, written in place in a folder that takes
+    no new file (folder_writes.Folder.replace_file)."""
     folder = os.path.dirname(os.path.abspath(path))
-    if not os.path.isdir(folder):
-        raise ExportError("Folder does not exist: %s" % folder)
-    fd, tmp = tempfile.mkstemp(prefix=".voxloom-export-", dir=folder)
+    out = io.BytesIO()
+    write(out)
     try:
-        with os.fdopen(fd, "wb") as out:
-            write(out)
-            out.flush()
-            os.fchmod(out.fileno(), 0o644)
-        os.replace(tmp, path)
-    except BaseException:
+        held = folder_writes.open_held(folder)
+    except FileNotFoundError:
+        raise ExportError("Folder does not exist: %s" % folder) from None
+    except folder_writes.RefusedPath as refused:
+        raise ExportError(str(refused)) from None
+    with held:
         try:
-            os.unlink(tmp)
-        except OSError:
-            pass
-        raise
+            held.replace_file(os.path.basename(path), out.getvalue(), users=True)
+        except folder_writes.RefusedPath as refused:
+            raise ExportError(str(refused)) from None
 
 
 def _write_docx(out, title, body):

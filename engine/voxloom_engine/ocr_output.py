@@ -13,6 +13,7 @@ import json
 import os
 import time
 
+from voxloom_engine.model_files import folder_writes
 from voxloom_engine.model_files.folder_writes import RefusedPath
 
 LANGUAGE_ENV = "VOXLOOM_TEXT_LANGUAGE"   # "en" or "zh": the language of the Markdown's own words
@@ -99,7 +100,7 @@ class Manifest:
 
     def append(self, entry):
         self.entries[entry["path"]] = entry
-        with self.folder.open_append(self.name) as handle:
+        with self.folder.open_append(self.name, folder_writes.USERS_FILE_MODE) as handle:
             handle.write((json.dumps(entry, ensure_ascii=False, sort_keys=True) + "\n").encode("utf-8"))
 
 
@@ -114,8 +115,8 @@ def claim_name(folder, stem, taken):
         if name in taken:
             continue
         try:
-            fd = os.open(name + ".md", os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o644,
-                         dir_fd=folder.fd)
+            fd = os.open(name + ".md", os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC,
+                         folder_writes.USERS_FILE_MODE, dir_fd=folder.fd)
         except FileExistsError:
             continue
         os.close(fd)
@@ -178,8 +179,9 @@ def json_document(source, kind, pages, meta):
 
 
 def write_text(folder, name, text):
-    """Replaces `name` in the Folder `folder` with `text` (see Folder.replace_file)."""
-    folder.replace_file(name, text.encode("utf-8"))
+    """Replaces `name` in the Folder `folder` with `text`, a file of the user's (see
+    Folder.replace_file)."""
+    folder.replace_file(name, text.encode("utf-8"), users=True)
 
 
 def write_index(folder, manifest):

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "common/os_error.h"
+#include "common/own_entries.h"
 #include "common/random.h"
 
 namespace voxloom::files {
@@ -70,7 +71,10 @@ std::optional<std::string> read_all_at(int folder, const std::string& name, int*
     return read_and_close(fd, error_out);
 }
 
-Result<TemporaryFile> create_temporary_beside(int folder, const std::string& name, unsigned mode) {
+namespace {
+
+// create_temporary_beside with the errno of a failure.
+std::optional<TemporaryFile> make_temporary(int folder, const std::string& name, unsigned mode, int& error) {
     // A clash with a name of 64 random bits happens only when someone made that very name
     // on purpose after seeing it: a few tries are plenty.
     constexpr int kTries = 8;
@@ -78,27 +82,86 @@ Result<TemporaryFile> create_temporary_beside(int folder, const std::string& nam
         std::string temp = name + ".tmp-" + std::to_string(::getpid()) + "-" + random_hex(8);
         UniqueFd fd(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777));
         if (fd) return TemporaryFile{std::move(fd), std::move(temp)};
-        if (errno != EEXIST) return make_error(os_error_text(errno));
+        if (errno != EEXIST) {
+            error = errno;
+            return std::nullopt;
+        }
     }
-    return make_error(os_error_text(EEXIST));
+    error = EEXIST;
+    return std::nullopt;
 }
 
-Status write_atomic_at(int folder, const std::string& name, std::string_view content, unsigned mode) {
+// Whether `info` is a regular file of the running user's with no other name: one whose
+// mode a replacement keeps, or that may be written in place.
+bool is_own_single_file(const struct stat& info) {
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1;
+}
+
+// Writes the user's own file `name` of `folder` in place, when it is one (is_own_single_file,
+// looked at before the open and again at what was opened); otherwise `failed` stands.
+Status write_in_place(int folder, const std::string& name, std::string_view content, int failed) {
+    struct stat before {};
+    // Looked at first: opening a device or a FIFO may act on it.
+    if (::fstatat(folder, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 || !is_own_single_file(before))
+        return make_error(os_error_text(failed));
+    UniqueFd file(::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file) return make_error(os_error_text(failed));
+    struct stat opened {};
+    if (::fstat(file.get(), &opened) != 0 || !is_own_single_file(opened) || opened.st_dev != before.st_dev ||
+        opened.st_ino != before.st_ino)
+        return make_error(os_error_text(failed));
+    if (::ftruncate(file.get(), 0) != 0) return make_error(os_error_text(errno));
+    Status written = write_all(file.get(), content);
+    if (written && ::fsync(file.get()) != 0) written = make_error(os_error_text(errno));
+    if (written && ::close(file.release()) != 0) written = make_error(os_error_text(errno));
+    return written;
+}
+
+}  // namespace
+
+Result<TemporaryFile> create_temporary_beside(int folder, const std::string& name, unsigned mode) {
+    int error = 0;
+    std::optional<TemporaryFile> temp = make_temporary(folder, name, mode, error);
+    if (!temp) return make_error(os_error_text(error));
+    return std::move(*temp);
+}
+
+Status write_atomic_at(int folder, const std::string& name, std::string_view content, FileMode mode) {
     if (name.find('\0') != std::string::npos) return make_error(os_error_text(EINVAL));
-    Result<TemporaryFile> temp = create_temporary_beside(folder, name, mode);
-    if (!temp) return make_error(temp.error());
-    const int fd = temp.value().fd.get();
-    const char* temp_name = temp.value().name.c_str();
-    Status written = ::fchmod(fd, mode) == 0 ? write_all(fd, content) : make_error(os_error_text(errno));
+    // The file this one takes the place of, when it is the user's: its mode and group stay.
+    struct stat replaced {};
+    const bool keeps_mode = !mode && ::fstatat(folder, name.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+                            is_own_single_file(replaced);
+    // A new file of the user's mode is made with 0666 and the umask takes its part, as for
+    // any program; one that keeps a mode gets it once it has its group.
+    const unsigned create_mode = mode ? (*mode & 07777) : keeps_mode ? 0600 : 0666;
+    int error = 0;
+    std::optional<TemporaryFile> temp = make_temporary(folder, name, create_mode, error);
+    if (!temp) {
+        if (!mode && error == EACCES) return write_in_place(folder, name, content, error);
+        return make_error(os_error_text(error));
+    }
+    const int fd = temp->fd.get();
+    const char* temp_name = temp->name.c_str();
+    Status written;
+    if (keeps_mode) {
+        // Another group only where the user belongs to it (EPERM otherwise: the group of the
+        // folder's new files, as for any new file).
+        (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+        if (::fchmod(fd, replaced.st_mode & 0777) != 0) written = make_error(os_error_text(errno));
+    } else if (mode && ::fchmod(fd, *mode & 07777) != 0) {
+        written = make_error(os_error_text(errno));
+    }
+    if (written) written = write_all(fd, content);
     if (written && ::fsync(fd) != 0) written = make_error(os_error_text(errno));
-    if (written && ::close(temp.value().fd.release()) != 0) written = make_error(os_error_text(errno));
+    if (written && ::close(temp->fd.release()) != 0) written = make_error(os_error_text(errno));
     if (written && ::renameat(folder, temp_name, folder, name.c_str()) != 0) written = make_error(os_error_text(errno));
     // unlinkat removes the temporary name itself, whatever may have been put there since.
     if (!written) (void)::unlinkat(folder, temp_name, 0);
     return written;
 }
 
-Status write_atomic(const fs::path& path, std::string_view content, unsigned mode) {
+Status write_atomic(const fs::path& path, std::string_view content, FileMode mode) {
     if (has_nul(path)) return make_error(os_error_text(EINVAL));
     // The folder as the caller names it (links on the way are followed: the caller chose
     // that path); from there on, only the name inside it is acted on.
@@ -106,6 +169,32 @@ Status write_atomic(const fs::path& path, std::string_view content, unsigned mod
     UniqueFd folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder) return make_error(os_error_text(errno));
     return write_atomic_at(folder.get(), path.filename().string(), content, mode);
+}
+
+Result<UniqueFd> hold_folder(const fs::path& folder, bool create, int* system_error) {
+    const fs::path named = folder.empty() ? fs::path(".") : folder;
+    if (system_error) *system_error = 0;
+    if (has_nul(named)) {
+        if (system_error) *system_error = EINVAL;
+        return make_error("cannot open " + path_text(named) + ": " + os_error_text(EINVAL));
+    }
+    // A link put at the name between the look and the open is met by the open (it follows
+    // none) and looked at again: followed when it is the user's own, else refused.
+    constexpr int kLooks = 8;
+    for (int look = 0; look < kLooks; ++look) {
+        Result<fs::path> followed = create ? make_output_folder(named) : follow_own_links(named);
+        if (!followed) return make_error(followed.error());
+        UniqueFd held(::open(followed.value().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (held) return held;
+        const int error = errno;
+        struct stat info {};
+        const bool link_now = ::lstat(followed.value().c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+        if ((error == ELOOP || error == ENOTDIR) && link_now) continue;
+        if (error == ENOTDIR) return make_error("refusing " + path_text(named) + ": it is not a folder");
+        if (system_error) *system_error = error;
+        return make_error("cannot open " + path_text(named) + ": " + os_error_text(error));
+    }
+    return make_error("refusing " + path_text(named) + ": it is a symbolic link");
 }
 
 bool process_gone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }

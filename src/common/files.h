@@ -36,14 +36,34 @@ std::optional<std::string> read_all_at(int folder, const std::string& name, int*
 // the caller, read through the very descriptor that was checked).
 std::optional<std::string> read_all_of(UniqueFd file, int* error_out = nullptr);
 
+// The permission bits a written file gets. Nothing: those any program gives a file of the
+// user's: a new file 0666 less the umask; one that replaces a file of the user's (with no
+// other name) takes that file's permission bits, and its group where the user may give it.
+// A value: exactly those bits, whatever the umask and whatever was there (a private file
+// stays private).
+using FileMode = std::optional<unsigned>;
+
 // Writes `content` to a temporary file beside `path`, flushes it and renames it over
-// `path`. `mode` is the new file's permission bits. The error text is the system's
-// ("Permission denied (os error 13)"); callers wrap it in their own message.
-Status write_atomic(const fs::path& path, std::string_view content, unsigned mode = 0644);
+// `path`. The error text is the system's ("Permission denied (os error 13)"); callers wrap
+// it in their own message.
+Status write_atomic(const fs::path& path, std::string_view content, FileMode mode = std::nullopt);
 
 // The same for the entry `name` of the open folder `folder`. The rename replaces the name
-// itself: a link found there is replaced, never written through.
-Status write_atomic_at(int folder, const std::string& name, std::string_view content, unsigned mode = 0644);
+// itself: a link found there is replaced, never written through. With the user's mode,
+// where the folder takes no new file but the user's own file there may be written (a 0666
+// file in a 0555 folder), that file is written in place: opened without following a link,
+// and only when it is a regular file of the user's with no other name; anything else
+// fails as the folder did.
+Status write_atomic_at(int folder, const std::string& name, std::string_view content, FileMode mode = std::nullopt);
+
+// The folder a run writes its files into, held open: every file of the run is then
+// written relative to it (write_atomic_at), whatever is put at its name meanwhile. With
+// `create`, made with its parents when missing. A link at its last name is followed only
+// while it is the running user's own (follow_own_links); another user's is refused, as is
+// an entry that is not a folder. The messages are make_output_folder's; an empty path is
+// the current folder. `system_error`, when given, receives the errno of a failure of the
+// system (0 for a refusal).
+Result<UniqueFd> hold_folder(const fs::path& folder, bool create = true, int* system_error = nullptr);
 
 // A new, empty file of the open folder `folder` that is to take the place of its entry
 // `name`: "<name>.tmp-<pid>-<random>", a name nobody can make beforehand, created without

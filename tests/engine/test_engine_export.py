@@ -3,6 +3,7 @@
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 from pathlib import Path
@@ -10,6 +11,9 @@ from pathlib import Path
 import docx
 
 from tests.engine import support
+
+support.import_engine_modules()
+from voxloom_engine import export  # noqa: E402
 
 CONTENT = "[00:01] SPEAKER_00: 今天我们讨论语音识别。\n\n[00:05] SPEAKER_01: The meeting starts at <nine> & ends at ten."
 SEGMENTS = [{"start": 1.2, "end": 4.0, "text": "hello there", "speaker": "Alice"},
@@ -92,7 +96,7 @@ class ExportTest(support.EngineTestCase):
                 self.assertEqual(reply["error_code"], "export_failed")
                 self.assertIn(text, reply["error"])
         self.assertFalse((self.folder / "x.exe").exists())
-        self.assertEqual([p.name for p in self.folder.glob(".voxloom-export-*")], [])
+        self.assertEqual([p.name for p in self.folder.glob("*.tmp-*")], [])
 
 
     def test_a_group_member_swapping_the_temporary_file_reaches_no_file_of_roots(self):
@@ -126,14 +130,15 @@ class ExportTest(support.EngineTestCase):
                          swapped)
 
 
-# Another user's watcher: each temporary export file it sees is replaced by a link to argv[2].
+# Another user's watcher: each temporary export file it sees ("<name>.tmp-...") is replaced
+# by a link to argv[2].
 SWAPPER = """
 import os, sys
 folder, victim = sys.argv[1], sys.argv[2]
 swapped = set()
 while True:
     for name in os.listdir(folder):
-        if name.startswith(".voxloom-export-") and name not in swapped:
+        if ".tmp-" in name and name not in swapped:
             swapped.add(name)
             path = os.path.join(folder, name)
             try:
@@ -142,6 +147,94 @@ while True:
                 print("swapped", name, flush=True)
             except OSError:
                 pass
+"""
+
+
+class ExportFolderAndModes(unittest.TestCase):
+    """export_document in this process, under the umask each case sets: the folder is held
+    once and no link at its name is followed, and the file gets the user's mode."""
+
+    def setUp(self):
+        place = tempfile.mkdtemp(prefix="voxloom-export-modes-")
+        self.addCleanup(shutil.rmtree, place, ignore_errors=True)
+        self.place = Path(place)
+        self.addCleanup(os.umask, os.umask(0o022))
+
+    def test_a_link_at_the_folders_name_is_refused_and_reaches_nothing(self):
+        victims = self.place / "victim"
+        victims.mkdir()
+        for fmt in ("txt", "pdf", "docx"):
+            with self.subTest(fmt):
+                kept = victims / ("talk." + fmt)
+                kept.write_bytes(b"root's own file\n")
+                os.chmod(kept, 0o600)
+                reports = self.place / ("reports-" + fmt)
+                os.symlink(victims, reports)
+                with self.assertRaisesRegex(export.ExportError, "refusing %s: it is a symbolic link" % reports):
+                    export.export_document(fmt, str(reports / ("talk." + fmt)), CONTENT, [], "talk")
+                self.assertEqual((kept.read_bytes(), oct(kept.stat().st_mode & 0o777)), (b"root's own file\n", "0o600"))
+                self.assertEqual(sorted(p.name for p in victims.iterdir()), sorted(["talk.txt", "talk.pdf", "talk.docx"][
+                    :["txt", "pdf", "docx"].index(fmt) + 1]))
+
+    def test_new_files_follow_the_umask_and_replaced_files_keep_their_mode(self):
+        cases = [  # (umask, mode of the file already there or None, the mode expected)
+            (0o077, None, 0o600), (0o022, None, 0o644), (0o002, None, 0o664),
+            (0o022, 0o600, 0o600), (0o022, 0o640, 0o640), (0o077, 0o664, 0o664),
+        ]
+        for fmt in ("txt", "pdf", "docx"):
+            for umask, before, expected in cases:
+                with self.subTest(fmt=fmt, umask=oct(umask), before=before and oct(before)):
+                    path = self.place / ("talk-%o-%s.%s" % (umask, before and oct(before), fmt))
+                    if before is not None:
+                        path.write_bytes(b"old")
+                        os.chmod(path, before)
+                    os.umask(umask)
+                    written = export.export_document(fmt, str(path), CONTENT, [], "talk")
+                    self.assertEqual(written, str(path))
+                    self.assertNotEqual(path.read_bytes(), b"old")
+                    self.assertEqual(oct(path.stat().st_mode & 0o777), oct(expected))
+        self.assertEqual([p.name for p in self.place.glob("*.tmp-*")], [])
+
+    def test_a_file_of_the_users_in_a_folder_they_may_not_write_is_written_in_place(self):
+        """A 0666 file in a 0555 folder: the export writes it in place; a link, a FIFO or a
+        file with a second name there is refused as the folder was. Run as another user
+        when this test runs as root, whom no folder's mode stops."""
+        script = IN_PLACE_CHECK % {"engine": str(support.engine_dir())}
+        owner = {} if os.geteuid() != 0 else {"user": 4343, "group": 4444}
+        os.chmod(self.place, 0o777)
+        run = subprocess.run([sys.executable, "-c", script, str(self.place)], capture_output=True, text=True,
+                             timeout=120, **owner)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertEqual(run.stdout.split(), ["in-place:0o666:written", "link:refused", "fifo:refused",
+                                              "second-name:refused", "missing:refused"], run.stderr)
+
+
+# Run as the user who owns the folder: export into a 0555 folder of theirs.
+IN_PLACE_CHECK = """
+import os, sys
+sys.path.insert(0, %(engine)r)
+from voxloom_engine import export
+base = os.path.join(sys.argv[1], "mine")
+os.mkdir(base)
+open(os.path.join(base, "talk.txt"), "w").write("old")
+os.chmod(os.path.join(base, "talk.txt"), 0o666)
+open(os.path.join(base, "other.txt"), "w").write("kept")
+os.symlink(os.path.join(base, "other.txt"), os.path.join(base, "link.txt"))
+os.mkfifo(os.path.join(base, "fifo.txt"))
+os.link(os.path.join(base, "other.txt"), os.path.join(base, "second-name.txt"))
+os.chmod(base, 0o555)
+export.export_document("txt", os.path.join(base, "talk.txt"), "new words", [], "talk")
+with open(os.path.join(base, "talk.txt")) as f:
+    print("in-place:%%s:%%s" %% (oct(os.stat(os.path.join(base, "talk.txt")).st_mode & 0o777),
+                                "written" if f.read() == "new words" else "not written"))
+for name in ("link", "fifo", "second-name", "missing"):
+    try:
+        export.export_document("txt", os.path.join(base, name + ".txt"), "new words", [], "talk")
+        print(name + ":written")
+    except export.ExportError:
+        print(name + ":refused")
+assert open(os.path.join(base, "other.txt")).read() == "kept"
+os.chmod(base, 0o755)
 """
 
 

@@ -12,6 +12,7 @@ on its documentation address. Planting as another user needs root, as CI runs th
 
 import json
 import os
+import shutil
 import stat
 import subprocess
 import sys
@@ -160,6 +161,10 @@ class SharedFolderWriters(unittest.TestCase):
         page = self.work / "page.png"
         ocr_fixtures.line_image(page, "Shared folders keep their files")
         ocr = ["ocr", str(page), "-o", str(out)]
+        if out.is_dir():
+            # Root's recording in the shared folder, transcribed beside itself (no -o).
+            shutil.copy(self.speech, out / "talk.wav")
+        beside = ["talk.txt", "talk.srt"]
         return [
             ("grab: manifest", grab, ["manifest.jsonl"], [], [],
              "refusing %s: it is a symbolic link of another user (uid %d)" % (out / "manifest.jsonl", OTHER_UID)),
@@ -178,6 +183,10 @@ class SharedFolderWriters(unittest.TestCase):
              ["shared_folder_talk.txt", "shared_folder_talk.srt"],
              ["shared_folder_talk.txt", "shared_folder_talk.srt"],
              ["shared_folder_talk.txt", "shared_folder_talk.srt"], None),
+            ("transcribe without -o", ["-y", "transcribe", str(out / "talk.wav"), "-f", "text", "-f", "srt"],
+             beside, beside, beside, None),
+            ("transcribe without -o, one format", ["-y", "transcribe", str(out / "talk.wav"), "-f", "srt"],
+             ["talk.srt"], ["talk.srt"], ["talk.srt"], None),
             ("translate", ["translate", str(notes), "--to", "zh", "-o", str(out / "notes.zh.txt")],
              ["notes.zh.txt"], ["notes.zh.txt"], ["notes.zh.txt"], None),
             ("download: archive", ["download", talk, "-o", str(out)], [".voxl-download-archive.txt"], [], [],
@@ -606,6 +615,8 @@ class SharedFolderWriters(unittest.TestCase):
             ("grab", lambda results: ["-y", "grab", self.site.url("talk.mp3"), "-o", results, "--sleep", "0",
                                       "--no-subs"], ["talk.md", "manifest.jsonl", "_index.md"], "voxl: [1/1]"),
         ]
+        cases.append(("transcribe without -o", lambda results: ["-y", "transcribe", results + "/talk.wav", "-f", "text",
+                                                                "-f", "srt"], ["talk.txt", "talk.srt"], "progress"))
         for name, command, kept, working in cases:
             with self.subTest(writer=name):
                 self.fresh_work()
@@ -613,11 +624,14 @@ class SharedFolderWriters(unittest.TestCase):
                 shared = self.shared_folder("group 2775")
                 out = shared / "results"
                 out.mkdir()
+                shutil.copy(self.speech, out / "talk.wav")
                 folder = self.victims / "project"
                 folder.mkdir()
                 for file in kept:
                     (folder / file).write_text("root's own %s\n" % file)
                     os.chmod(folder / file, 0o600)
+                # The recording read again by its path after the swap is root's own copy there.
+                shutil.copy(self.speech, folder / "talk.wav")
                 before = tree(self.victims)
                 writer = subprocess.Popen([str(VOXL), *command(str(out))], stdout=subprocess.PIPE,
                                           stderr=subprocess.PIPE, env=self.env, cwd=self.work)
@@ -634,12 +648,108 @@ class SharedFolderWriters(unittest.TestCase):
                 _, rest = writer.communicate(timeout=600)
                 said = (said + rest).decode("utf-8", "replace")
                 self.assertEqual(tree(self.victims), before, said)
+                if name == "transcribe without -o" and writer.returncode != 0:
+                    # Swapped before the transcript was written, the folder beside the input
+                    # is looked at then, and the link refused.
+                    self.assertIn("refusing %s: it is a symbolic link of another user (uid %d)" % (out, OTHER_UID), said)
+                    continue
                 # Nothing of the finished work is lost: it is in the folder the writer looked
                 # at, wherever that folder is now.
                 self.assertEqual(writer.returncode, 0, said)
                 for file in kept:
                     info = (shared / "results.moved" / file).lstat()
                     self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0, (file, said))
+
+    DESKTOP_FORMATS = ("txt", "md", "srt", "lrc", "json", "docx", "pdf")
+
+    def desktop_calls(self, calls, home):
+        """`calls` (JSON lines) through voxloom-cmd in `home`; the engine it starts, if any,
+        ends with it."""
+        port = ReservedPort()
+        self.addCleanup(port.close)
+        env = dict(self.env, HOME=str(home), XDG_CONFIG_HOME=str(home / "config"), XDG_DATA_HOME=str(home / "data"),
+                   VOXLOOM_ENGINE_PORT=str(port.port))
+        return subprocess.run([str(BUILD_DIR / "voxloom-cmd")], input="".join(json.dumps(c) + "\n" for c in calls),
+                              text=True, capture_output=True, env=env, cwd=self.work, timeout=300)
+
+    def export_calls(self, path, fmt):
+        return [{"dialog_answers": [str(path)]},
+                {"cmd": "save_file", "args": {"content": "root's transcript\n", "format_name": fmt,
+                                              "default_filename": "talk"}}]
+
+    def test_the_desktops_exports_into_a_folder_another_user_linked(self):
+        """The desktop's export of every format (save_file, its dialog answered) and its
+        write_text_file into `out/reports/talk.<format>`, where uid 4343 has put a link at
+        `reports` to a folder of root's holding root's 0600 file of that name: the link is
+        refused, and root's files keep their bytes and modes."""
+        for kind in FOLDERS:
+            with self.subTest(folder=kind):
+                self.fresh_work()
+                out = self.shared_folder(kind)
+                folder = self.victims / "reports"
+                folder.mkdir()
+                for fmt in self.DESKTOP_FORMATS:
+                    (folder / ("talk." + fmt)).write_text("root's own talk.%s\n" % fmt)
+                    os.chmod(folder / ("talk." + fmt), 0o600)
+                self.plant(out / "reports", folder)
+                before = tree(self.victims)
+                calls = [c for fmt in self.DESKTOP_FORMATS for c in self.export_calls(out / "reports" / ("talk." + fmt), fmt)]
+                calls.append({"cmd": "write_text_file", "args": {"path": str(out / "reports" / "talk.txt"),
+                                                                  "content": "root's transcript\n"}})
+                run = self.desktop_calls(calls, self.work / "home")
+                self.assertEqual(tree(self.victims), before, run.stdout[-3000:] + run.stderr[-3000:])
+                answers = [json.loads(line) for line in run.stdout.splitlines() if line.startswith("{")]
+                self.assertFalse([a for a in answers if isinstance(a.get("ok"), str)], run.stdout[-3000:])
+
+    def test_new_files_follow_the_umask_and_replaced_files_keep_their_mode(self):
+        """Under umask 077 and 022, each writer's new file gets 0666 less the umask, and a
+        file of root's it replaces (0600 or 0640, of another group) keeps its mode and group."""
+        notes = None
+        for umask in (0o077, 0o022):
+            for before in (None, 0o600, 0o640):
+                with self.subTest(umask=oct(umask), before=before and oct(before)):
+                    self.fresh_work()
+                    out = self.shared_folder("group 2775")
+                    notes = self.work / "notes.txt"
+                    notes.write_text("Good morning, everyone.\n")
+                    page = self.work / "page.png"
+                    ocr_fixtures.line_image(page, "Shared folders keep their files")
+                    shutil.copy(self.speech, out / "talk.wav")
+                    exported = ["talk-export." + fmt for fmt in self.DESKTOP_FORMATS]
+                    files = ["talk.txt", "talk.srt", "o/shared_folder_talk.txt", "notes.zh.txt", "o/page.txt",
+                             "o/_index.md"] + exported
+                    (out / "o").mkdir()
+                    if before is not None:
+                        for file in files:
+                            (out / file).write_text("old\n")
+                            os.chown(out / file, 0, SHARED_GID)
+                            os.chmod(out / file, before)
+                    mask = lambda: os.umask(umask)  # noqa: E731
+                    runs = [
+                        ["-y", "transcribe", str(out / "talk.wav"), "-f", "text", "-f", "srt"],
+                        ["-y", "transcribe", str(self.speech), "-f", "text", "-o", str(out / "o")],
+                        ["translate", str(notes), "--to", "zh", "-o", str(out / "notes.zh.txt")],
+                        ["ocr", str(page), "-o", str(out / "o")],
+                    ]
+                    for command in runs:
+                        run = subprocess.run([str(VOXL), *command], capture_output=True, text=True, env=self.env,
+                                             cwd=self.work, timeout=900, preexec_fn=mask)
+                        self.assertEqual(run.returncode, 0, run.stderr)
+                    port = ReservedPort()
+                    self.addCleanup(port.close)
+                    home = self.work / "home"
+                    env = dict(self.env, HOME=str(home), XDG_CONFIG_HOME=str(home / "config"),
+                               XDG_DATA_HOME=str(home / "data"), VOXLOOM_ENGINE_PORT=str(port.port))
+                    calls = [c for fmt in self.DESKTOP_FORMATS for c in self.export_calls(out / ("talk-export." + fmt), fmt)]
+                    run = subprocess.run([str(BUILD_DIR / "voxloom-cmd")], input="".join(json.dumps(c) + "\n" for c in calls),
+                                         text=True, capture_output=True, env=env, cwd=self.work, timeout=300,
+                                         preexec_fn=mask)
+                    for file in files:
+                        info = (out / file).lstat()
+                        expected = (0o666 & ~umask, 0) if before is None else (before, SHARED_GID)
+                        self.assertEqual((oct(stat.S_IMODE(info.st_mode)), info.st_gid if before else 0),
+                                         (oct(expected[0]), expected[1]), (file, run.stdout[-2000:]))
+                        self.assertNotEqual((out / file).read_bytes(), b"old\n", file)
 
     def test_a_link_downloads_folder_swapped_during_the_run(self):
         """The desktop's link download into a save folder of mode 2775 (no sticky bit): once

@@ -25,6 +25,7 @@ _DIR_FLAGS = os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC
 _NO_FOLLOW = os.O_NOFOLLOW | os.O_CLOEXEC | os.O_NONBLOCK   # O_NONBLOCK: a planted FIFO never blocks the open
 NEW_FOLDER_MODE = 0o777   # less the umask, as os.makedirs makes folders
 NEW_FILE_MODE = 0o644
+USERS_FILE_MODE = 0o666   # less the umask: a file the user sees, as any program makes it
 PARTIAL_SUFFIX = ".partial"   # a file being written takes its name plus this until it is whole
 
 
@@ -176,11 +177,11 @@ class Folder:
             raise
         return self._checked(fd, path, rule, before)
 
-    def _create_new(self, name, flags):
+    def _create_new(self, name, flags, mode=NEW_FILE_MODE):
         """A new file `name`, made by this call (never an existing name, never through a link)."""
         path = self.path_of(name)
         try:
-            fd = os.open(name, flags | os.O_CREAT | os.O_EXCL | _NO_FOLLOW, NEW_FILE_MODE, dir_fd=self.fd)
+            fd = os.open(name, flags | os.O_CREAT | os.O_EXCL | _NO_FOLLOW, mode, dir_fd=self.fd)
         except FileExistsError:
             info = self.lstat(name)
             reason = _why_refused(info, WRITE) if info is not None else None
@@ -211,21 +212,37 @@ class Folder:
             fd, existed = self._create_new(name, os.O_RDWR), False
         return os.fdopen(fd, "r+b"), existed
 
-    def replace_file(self, name, data):
+    def replace_file(self, name, data, users=False):
         """Gives `name` the bytes `data` in a new file of ours: written under a name nobody
         can make beforehand, then renamed over `name` (a link there is replaced, never
-        written through)."""
+        written through). With `users`, a file the user sees: new, it gets 0666 less the
+        umask; replacing a file of ours with no other name, that file's permission bits and
+        (where the user may give it) its group; and where the folder takes no new file, our
+        own file there is written in place (a 0666 file in a 0555 folder)."""
+        kept = self.lstat(name) if users else None
+        if kept is not None and _why_refused(kept, WRITE) is not None:
+            kept = None
+        mode = NEW_FILE_MODE if not users else 0o600 if kept is not None else USERS_FILE_MODE
         for _attempt in range(8):
             temp = "%s.tmp-%d-%s" % (name, os.getpid(), secrets.token_hex(8))
             try:
-                fd = self._create_new(temp, os.O_WRONLY)
+                fd = self._create_new(temp, os.O_WRONLY, mode)
                 break
             except RefusedPath:   # taken meanwhile, against all odds: another name
                 continue
+            except PermissionError:
+                if not users:
+                    raise
+                self._write_in_place(name, data)
+                return
         else:
             raise RefusedPath(self.path_of(name), "no temporary name beside it could be made")
         with os.fdopen(fd, "wb") as handle:
             try:
+                if kept is not None:
+                    with contextlib.suppress(PermissionError):   # a group the user is not in
+                        os.fchown(handle.fileno(), -1, kept.st_gid)
+                    os.fchmod(handle.fileno(), stat.S_IMODE(kept.st_mode) & 0o777)
                 handle.write(data)
                 handle.flush()
                 os.fsync(handle.fileno())
@@ -234,12 +251,25 @@ class Folder:
                 self.remove_own(temp, handle)
                 raise
 
-    def open_append(self, name):
-        """`name` opened for appending: our own file, else a new one."""
+    def _write_in_place(self, name, data):
+        """Writes our own file `name` (a regular file with no other name, reached without a
+        link) in place; the folder's PermissionError stands for anything else."""
+        try:
+            fd = self._open_existing(name, os.O_WRONLY, WRITE)
+        except (RefusedPath, FileNotFoundError):
+            raise PermissionError(errno.EACCES, os.strerror(errno.EACCES), self.path_of(name)) from None
+        with os.fdopen(fd, "wb") as handle:
+            handle.truncate(0)
+            handle.write(data)
+            handle.flush()
+            os.fsync(handle.fileno())
+
+    def open_append(self, name, mode=NEW_FILE_MODE):
+        """`name` opened for appending: our own file, else a new one of `mode` (less the umask)."""
         try:
             fd = self._open_existing(name, os.O_WRONLY | os.O_APPEND, WRITE)
         except FileNotFoundError:
-            fd = self._create_new(name, os.O_WRONLY | os.O_APPEND)
+            fd = self._create_new(name, os.O_WRONLY | os.O_APPEND, mode)
         return os.fdopen(fd, "ab")
 
     def open_lock(self, name):
@@ -320,6 +350,22 @@ def open_root(root, create=False):
     if create:
         os.makedirs(root, exist_ok=True)
     return Folder(os.open(root, _DIR_FLAGS), root)
+
+
+def open_held(path):
+    """The folder `path` as a Folder, opened once without following a link at its last name
+    (the folders on the way as the caller names them): a folder a run writes into, held
+    whatever is put at its name meanwhile. A link or another entry there is refused."""
+    try:
+        return Folder(os.open(path, _DIR_FLAGS | os.O_NOFOLLOW), path)
+    except (NotADirectoryError, OSError) as exc:
+        if exc.errno not in (errno.ENOTDIR, errno.ELOOP):
+            raise
+        info = None
+        with contextlib.suppress(OSError):
+            info = os.lstat(path)
+        reason = "it is a symbolic link" if info and stat.S_ISLNK(info.st_mode) else "it is not a folder"
+        raise RefusedPath(path, reason) from None
 
 
 def open_working_folder(shown):

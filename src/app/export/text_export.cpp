@@ -161,14 +161,29 @@ std::optional<std::string> save_file(Host& host, const SaveFileRequest& request,
     if (!picked) return std::nullopt;
     const std::string& chosen = *picked;
 
-    if (!is_direct_text_format(request.format_name)) return export_through_engine(request, chosen, failure);
+    if (!is_direct_text_format(request.format_name)) {
+        // The engine holds the folder itself and follows no link at its name: it is given
+        // the folder the user's own links there lead to; another user's link is refused here.
+        const fs::path picked_path(chosen);
+        auto folder = files::follow_own_links(picked_path.parent_path());
+        if (!folder) return save_failed(failure, "Failed to write file: " + folder.error(), folder.error());
+        auto written = export_through_engine(request, (folder.value() / picked_path.filename()).string(), failure);
+        if (!written) return written;
+        // Named as the user chose it, in the folder the dialog showed.
+        return (picked_path.parent_path() / fs::path(*written).filename()).string();
+    }
     // The user chose this path in the dialog: a link of the user's own there is followed, as
     // the dialog showed it; one another user put into a folder both may write is refused.
     auto target = files::follow_own_links(chosen);
     if (!target) return save_failed(failure, "Failed to write file: " + target.error(), target.error());
-    // A new file takes the name: what lies there may be another user's file, or a second
-    // name of a file they cannot write themselves, and is never opened.
-    if (Status written = files::write_atomic(target.value(), request.content); !written)
+    // Its folder is held, so that a folder another user may rename takes no write through a
+    // link put at its name; a new file takes the file's name: what lies there may be another
+    // user's file, or a second name of a file they cannot write themselves, and is never
+    // opened (save in place a file of the user's own in a folder the user may not write).
+    auto folder = files::hold_folder(target.value().parent_path(), false);
+    if (!folder) return save_failed(failure, "Failed to write file: " + folder.error(), folder.error());
+    if (Status written = files::write_atomic_at(folder.value().get(), target.value().filename().string(), request.content);
+        !written)
         return save_failed(failure, "Failed to write file: " + written.error(), chosen + ": " + written.error());
     return chosen;
 }
@@ -179,9 +194,10 @@ bool write_text_file(const std::string& path, const std::string& content) {
         return false;
     }
     const fs::path target(path);
-    std::error_code ec;
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);  // the write decides
-    return files::write_atomic(target, content).ok();
+    // Missing folders are made; the folder is held as save_file holds it.
+    auto folder = files::hold_folder(target.parent_path(), true);
+    if (!folder) return false;
+    return files::write_atomic_at(folder.value().get(), target.filename().string(), content).ok();
 }
 
 }  // namespace voxloom::app

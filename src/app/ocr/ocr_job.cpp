@@ -139,7 +139,7 @@ Result<Json> ocr_recognize(const std::vector<std::string>& paths, const std::opt
     command.args.insert(command.args.end(), {"--output", folder.value().string(), "--quiet", "--output-held"});
     // The engine starts in the folder held open here and writes there, whatever is put at
     // its name meanwhile.
-    auto held = files::open_folder(folder.value());
+    auto held = files::hold_folder(folder.value());
     if (!held) return make_error(held.error());
     command.working_dir_fd = held.value().get();
 

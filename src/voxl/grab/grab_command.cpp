@@ -14,6 +14,7 @@
 #include "common/engine_paths.h"
 #include "common/json.h"
 #include "common/os_error.h"
+#include "common/files.h"
 #include "common/own_entries.h"
 #include "common/process/child_runner.h"
 #include "common/process/process.h"
@@ -421,7 +422,7 @@ int cmd_grab(const std::vector<std::string>& words, const GlobalOptions& globals
     // The output folder is opened once, as the user names it; everything the run makes in
     // it is made relative to it, following no link, and "_raw" must be a folder of ours
     // (other users may write to the folder too).
-    auto output_dir = voxloom::files::open_folder(output_folder.value());
+    auto output_dir = voxloom::files::hold_folder(options.output_folder);
     if (!output_dir) {
         print_error(output_dir.error());
         return kExitFailure;

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/files.h"
 #include "common/own_entries.h"
 #include "common/engine_paths.h"
 #include "common/process/child_runner.h"
@@ -146,7 +147,7 @@ int cmd_ocr(const std::vector<std::string>& args, const GlobalOptions& globals) 
     }
     // The engine starts in the output folder held open here, and writes into that folder
     // whatever is put at its name once it has been looked at.
-    auto output_dir = voxloom::files::open_folder(folder.value());
+    auto output_dir = voxloom::files::hold_folder(output);
     if (!output_dir) {
         print_error(output_dir.error());
         return kExitFailure;

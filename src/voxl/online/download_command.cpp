@@ -162,7 +162,7 @@ voxloom::Result<PreparedOutput> prepare_output(const ParsedArgs& parsed, const D
                 return voxloom::make_error(*refused);
         return voxloom::make_error("cannot read " + archive_file.value().string() + ": " + voxloom::os_error_text(errno));
     }
-    auto folder = voxloom::files::open_folder(output);
+    auto folder = voxloom::files::hold_folder(output);
     if (!folder) return voxloom::make_error(folder.error());
     auto partial =
         voxloom::files::make_private_folder_at(folder.value().get(), kPartialFolderName, output / kPartialFolderName);

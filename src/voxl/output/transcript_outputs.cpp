@@ -99,14 +99,19 @@ voxloom::Status write_transcript_outputs(const TranscriptDocument& document, con
 
     print_stdout_exact(plan.value().stdout_text);
     if (plan.value().files.empty()) return {};
-    const bool held = options.output_dir_fd >= 0 && options.output_dir && !options.json;
-    if (const auto& folder = plan.value().folder; folder && !held) {
-        if (auto made = voxloom::files::make_output_folder(*folder); !made) return voxloom::make_error(made.error());
+    // The folder is held once for all the files of this input: a folder another user may
+    // rename writes each of them into the folder looked at, never through a link put at
+    // its name meanwhile.
+    voxloom::UniqueFd own_hold;
+    int folder = options.output_dir_fd;
+    if (folder < 0 || !options.output_dir || options.json) {
+        auto held = voxloom::files::hold_folder(plan.value().folder.value_or(fs::path()));
+        if (!held) return voxloom::make_error(held.error());
+        own_hold = std::move(held).value();
+        folder = own_hold.get();
     }
     for (const PlannedFile& file : plan.value().files) {
-        const voxloom::Status written =
-            held ? voxloom::files::write_atomic_at(options.output_dir_fd, file.path.filename().string(), file.content)
-                 : voxloom::files::write_atomic(file.path, file.content);
+        const voxloom::Status written = voxloom::files::write_atomic_at(folder, file.path.filename().string(), file.content);
         if (!written) return voxloom::make_error("cannot write " + file.path.string() + ": " + written.error());
         if (!options.quiet) eprint_line("wrote " + file.path.string());
     }

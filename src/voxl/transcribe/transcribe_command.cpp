@@ -68,9 +68,7 @@ struct WorkItem {
 // write fails before any transcription instead of after all of them, and every transcript
 // goes into the folder looked at here, whatever is put at its name meanwhile.
 voxloom::Result<voxloom::UniqueFd> hold_output_folder(const fs::path& folder) {
-    auto made = voxloom::files::make_output_folder(folder);
-    if (!made) return voxloom::make_error(made.error());
-    auto held = voxloom::files::open_folder(made.value());
+    auto held = voxloom::files::hold_folder(folder);
     if (!held) return voxloom::make_error(held.error());
     auto probe = voxloom::files::create_temporary_beside(held.value().get(), ".voxl_write_probe", 0600);
     if (!probe) return voxloom::make_error("cannot write " + folder.string() + ": " + probe.error());

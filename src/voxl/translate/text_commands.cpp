@@ -76,13 +76,15 @@ voxloom::Result<std::string> read_input(const std::string& where) {
 
 // Creates or replaces `path` with exactly `content`: a new file takes the name, so that a
 // link placed there (the folder may be shared) is replaced, never written through. The
-// folder is taken as every writer takes its output folder: a link another user put at its
-// name is refused.
+// folder is held as every writer holds its output folder: a link another user put at its
+// name is refused, and one put there once it was looked at takes nothing.
 voxloom::Status write_output(const std::string& path, const std::string& content) {
     const fs::path file(path);
-    auto folder = voxloom::files::follow_own_links(file.has_parent_path() ? file.parent_path() : fs::path("."));
-    if (!folder) return voxloom::make_error(folder.error());
-    if (auto written = voxloom::files::write_atomic(folder.value() / file.filename(), content); !written)
+    int failed = 0;
+    auto folder = voxloom::files::hold_folder(file.parent_path(), false, &failed);
+    if (!folder)
+        return voxloom::make_error(failed ? "cannot write " + path + ": " + voxloom::os_error_text(failed) : folder.error());
+    if (auto written = voxloom::files::write_atomic_at(folder.value().get(), file.filename().string(), content); !written)
         return voxloom::make_error("cannot write " + path + ": " + written.error());
     return {};
 }

@@ -7,9 +7,12 @@
 
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 
+#include "common/process/unique_fd.h"
 #include "support/test_env.h"
+#include "support/unprivileged.h"
 
 using namespace voxloom;
 using voxloom::testkit::TempDir;
@@ -178,4 +181,162 @@ TEST(files, private_folders_are_0700) {
     const auto refused = files::make_private_folder(dir / "file");
     ASSERT_FALSE(refused.ok());
     EXPECT_NE(refused.error().find("(os error 20)"), std::string::npos) << refused.error();
+}
+
+namespace {
+unsigned mode_of(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0u;
+}
+
+// Sets the umask for one scope.
+class UmaskGuard {
+public:
+    explicit UmaskGuard(mode_t mask) : old_(::umask(mask)) {}
+    ~UmaskGuard() { ::umask(old_); }
+    UmaskGuard(const UmaskGuard&) = delete;
+    UmaskGuard& operator=(const UmaskGuard&) = delete;
+
+private:
+    mode_t old_;
+};
+}  // namespace
+
+// A file of the user's gets the mode any program gives: new, 0666 less the umask; over a
+// file of the user's, that file's mode. A private file keeps exactly its own mode.
+TEST(files, written_files_get_the_users_mode) {
+    struct Case {
+        mode_t umask;
+        unsigned before;  // 0: no file there
+        files::FileMode mode;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {077, 0, std::nullopt, 0600}, {022, 0, std::nullopt, 0644}, {002, 0, std::nullopt, 0664},
+        {022, 0600, std::nullopt, 0600}, {022, 0640, std::nullopt, 0640}, {077, 0664, std::nullopt, 0664},
+        {000, 0, 0600u, 0600},  {022, 0644, 0600u, 0600},
+    };
+    TempDir dir;
+    auto folder = files::hold_folder(dir.path(), false);
+    ASSERT_TRUE(folder) << folder.error();
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "talk-" + std::to_string(++n) + ".txt";
+        SCOPED_TRACE(name + " umask " + std::to_string(c.umask) + " before " + std::to_string(c.before));
+        if (c.before) {
+            vt::write_file(dir / name, "old");
+            ASSERT_EQ(::chmod((dir / name).c_str(), c.before), 0);
+        }
+        {
+            const UmaskGuard mask(c.umask);
+            ASSERT_TRUE(files::write_atomic_at(folder.value().get(), name, "words", c.mode).ok());
+        }
+        EXPECT_EQ(vt::read_file(dir / name), "words");
+        EXPECT_EQ(mode_of(dir / name), c.expected);
+    }
+}
+
+// A file of another user's, or a second name of a file, is replaced by a new file of the
+// user's mode: neither lends its mode (a file others may write) to the user's text.
+TEST(files, a_replaced_file_not_of_the_users_own_lends_no_mode) {
+    TempDir dir;
+    vt::write_file(dir / "other.txt", "kept");
+    ASSERT_EQ(::chmod((dir / "other.txt").c_str(), 0666), 0);
+    ASSERT_EQ(::link((dir / "other.txt").c_str(), (dir / "second.txt").c_str()), 0);
+    const UmaskGuard mask(022);
+    ASSERT_TRUE(files::write_atomic(dir / "second.txt", "words").ok());
+    EXPECT_EQ(mode_of(dir / "second.txt"), 0644u);
+    EXPECT_EQ(vt::read_file(dir / "other.txt"), "kept");
+    EXPECT_EQ(mode_of(dir / "other.txt"), 0666u);
+}
+
+// The folder is held: once it is open, a rename of it and a link put at its name send no
+// write anywhere else; every file lands in the folder that was opened.
+TEST(files, a_held_folder_takes_every_write_whatever_is_put_at_its_name) {
+    TempDir dir;
+    const auto out = dir / "out";
+    const auto victim = dir / "victim";
+    std::filesystem::create_directories(victim);
+    vt::write_file(victim / "talk.srt", "kept");
+    auto held = files::hold_folder(out);  // made, as it is missing
+    ASSERT_TRUE(held) << held.error();
+    ASSERT_TRUE(files::write_atomic_at(held.value().get(), "talk.txt", "text").ok());
+    std::filesystem::rename(out, dir / "moved");
+    std::filesystem::create_directory_symlink(victim, out);
+    ASSERT_TRUE(files::write_atomic_at(held.value().get(), "talk.srt", "cues").ok());
+    EXPECT_EQ(vt::read_file(victim / "talk.srt"), "kept");
+    EXPECT_EQ(vt::read_file(dir / "moved" / "talk.txt"), "text");
+    EXPECT_EQ(vt::read_file(dir / "moved" / "talk.srt"), "cues");
+}
+
+// At the folder's name: a link of the user's own is followed; another user's link and an
+// entry that is no folder are refused by the folder's name; a missing folder is made only
+// when asked.
+TEST(files, hold_folder_follows_only_the_users_own_links) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "real");
+    std::filesystem::create_directory_symlink(dir / "real", dir / "mine");
+    vt::write_file(dir / "file", "x");
+    auto mine = files::hold_folder(dir / "mine", false);
+    ASSERT_TRUE(mine) << mine.error();
+    ASSERT_TRUE(files::write_atomic_at(mine.value().get(), "a.txt", "a").ok());
+    EXPECT_EQ(vt::read_file(dir / "real" / "a.txt"), "a");
+
+    auto not_folder = files::hold_folder(dir / "file", false);
+    ASSERT_FALSE(not_folder);
+    EXPECT_EQ(not_folder.error(), "refusing " + (dir / "file").string() + ": it is not a folder");
+    int failed = 0;
+    auto missing = files::hold_folder(dir / "missing", false, &failed);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(failed, ENOENT);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    ASSERT_TRUE(files::hold_folder(dir / "missing" / "deeper", true));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "missing" / "deeper"));
+
+    if (::geteuid() != 0) return;  // a link of another user's takes root to plant
+    std::filesystem::create_directory_symlink(dir / "real", dir / "theirs");
+    ASSERT_EQ(::lchown((dir / "theirs").c_str(), 4343, 4343), 0);
+    for (bool create : {false, true}) {
+        auto theirs = files::hold_folder(dir / "theirs", create);
+        ASSERT_FALSE(theirs);
+        EXPECT_EQ(theirs.error(), "refusing " + (dir / "theirs").string() + ": it is a symbolic link of another user (uid 4343)");
+    }
+}
+
+// A folder the user may not write but a file of theirs there they may: the file is written
+// in place, keeping its inode and mode. A link, a FIFO, a second name of a file and a
+// missing name there fail as the folder does, and nothing behind them changes.
+TEST(files, a_file_in_a_folder_the_user_may_not_write_is_written_in_place) {
+    vt::as_a_user_other_than_root([] {  // root writes into any folder
+        TempDir dir;
+        const auto folder = dir / "ro";
+        std::filesystem::create_directory(folder);
+        vt::write_file(folder / "talk.txt", "old words, longer than the new");
+        ASSERT_EQ(::chmod((folder / "talk.txt").c_str(), 0666), 0);
+        vt::write_file(dir / "other.txt", "kept");
+        std::filesystem::create_symlink(dir / "other.txt", folder / "link.txt");
+        ASSERT_EQ(::mkfifo((folder / "fifo.txt").c_str(), 0666), 0);
+        ASSERT_EQ(::link((dir / "other.txt").c_str(), (folder / "second.txt").c_str()), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat((folder / "talk.txt").c_str(), &before), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+        auto held = files::hold_folder(folder, false);
+        ASSERT_TRUE(held) << held.error();
+
+        ASSERT_TRUE(files::write_atomic_at(held.value().get(), "talk.txt", "new").ok());
+        EXPECT_EQ(vt::read_file(folder / "talk.txt"), "new");
+        struct stat after {};
+        ASSERT_EQ(::stat((folder / "talk.txt").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode & 07777, 0666u);
+        for (const char* name : {"link.txt", "fifo.txt", "second.txt", "missing.txt"}) {
+            const Status refused = files::write_atomic_at(held.value().get(), name, "new");
+            ASSERT_FALSE(refused.ok()) << name;
+            EXPECT_NE(refused.error().find("(os error 13)"), std::string::npos) << name << ": " << refused.error();
+        }
+        // A private file is never written in place: it fails as the folder does.
+        EXPECT_FALSE(files::write_atomic_at(held.value().get(), "talk.txt", "secret", 0600u).ok());
+        EXPECT_EQ(vt::read_file(dir / "other.txt"), "kept");
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    });
 }
