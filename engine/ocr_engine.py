@@ -6,7 +6,10 @@ Command line (the desktop program and voxl run it with the engine's Python):
     ocr_engine.py [--input PATH]... [PATH]... [--output DIR] [--manifest FILE]
                   [--model KEY] [--vertical] [--json] [--quiet] [--cwd DIR] [--output-held]
 
-Inputs are image files, PDF files or folders (their images and PDFs, not recursively).
+Inputs are image files, PDF files or folders (their images and PDFs, not recursively; a
+link in a folder is followed only when this process's user or the folder's owner made it,
+and each one left out is named in an "OCR_LINK_LEFT_OUT <uid> <path>" line on standard
+error).
 Relative inputs, --output and --manifest are taken relative to --cwd (the caller's
 working folder; default this process's own). With --output-held the output folder is the
 folder this process was started in (held open by the caller, in a folder others may
@@ -41,6 +44,7 @@ import threading
 import time
 import traceback
 
+from voxloom_engine import folder_walk
 from voxloom_engine import ocr
 from voxloom_engine import ocr_output
 from voxloom_engine.app_folders import engine_logs_folder
@@ -104,9 +108,14 @@ def expand_inputs(raw_inputs, base, run):
     for raw in raw_inputs:
         path = os.path.abspath(os.path.join(base, os.path.expanduser(raw)))
         if os.path.isdir(path):
-            found = sorted(os.path.join(path, n) for n in os.listdir(path)
-                           if ocr.has_ocr_extension(n) and os.path.isfile(os.path.join(path, n)))
-            if not found:
+            try:
+                found, left_out = folder_walk.files_in(path, ocr.has_ocr_extension)
+            except OSError as exc:
+                run.failures.append((path, "cannot read: %s" % (exc.strerror or exc)))
+                continue
+            for link, owner in left_out:
+                err_line("OCR_LINK_LEFT_OUT %d %s" % (owner, link))
+            if not found and not left_out:
                 run.failures.append((path, "no images or PDF files in this folder"))
             for f in found:
                 _add_file(f, items, run)

@@ -246,7 +246,7 @@ Result<fs::path> follow_own_links(const fs::path& given) {
         if (has_nul(path) || ::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
         const fs::path& shown = hop == 0 ? given : path;
         if (info.st_uid != ::geteuid())
-            return make_error(refusing(shown, "it is a symbolic link of another user (uid " + std::to_string(info.st_uid) + ")"));
+            return make_error(refusing(shown, foreign_link_reason(info.st_uid)));
         // A second name of a link of ours made elsewhere (where hard links are not protected,
         // anyone can give one a name in a folder they may write) names a target we chose
         // for another place, not for this one.
@@ -285,6 +285,25 @@ std::optional<fs::path> current_path_of(int folder) {
     // A folder no longer reachable by a path reads as "/old/path (deleted)".
     if (ec || !path.is_absolute() || !is_real_folder(path)) return std::nullopt;
     return path;
+}
+
+std::optional<uid_t> foreign_link_owner(int folder, const std::string& name) {
+    struct stat link {};
+    if (::fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode)) return std::nullopt;
+    if (link.st_uid == ::geteuid()) return std::nullopt;
+    struct stat holder {};
+    if (::fstat(folder, &holder) != 0) return link.st_uid;  // whose folder it is cannot be told: not followed
+    if (link.st_uid == holder.st_uid) return std::nullopt;
+    return link.st_uid;
+}
+
+std::string foreign_link_reason(uid_t owner) {
+    return "it is a symbolic link of another user (uid " + std::to_string(owner) + ")";
+}
+
+std::optional<std::string> other_names_refusal(const struct stat& info, const fs::path& shown) {
+    if (!S_ISREG(info.st_mode) || info.st_nlink <= 1) return std::nullopt;
+    return refusing(shown, "it has other names (" + std::to_string(info.st_nlink) + " links)");
 }
 
 bool has_entry(int folder, const std::string& name) {

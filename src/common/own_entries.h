@@ -74,6 +74,23 @@ std::optional<std::filesystem::path> current_path_of(int folder);
 // a folder both may write, is refused, as is an entry that is not a folder.
 Result<std::filesystem::path> make_output_folder(const std::filesystem::path& folder);
 
+// A folder walk (the media files of a folder, the images of one, a dropped folder) meets
+// the entry `name` of the open folder `folder`: when it is a symbolic link the walk must
+// not follow, the link's owner. A link is followed only when the running user or the
+// folder's owner made it, the kernel's rule for links in sticky folders: a link another
+// user put into a folder both may write leads the walk to files of the running user's
+// that its maker may not read, whose text the walk would then publish beside the link.
+// Nothing for any other entry, and for one that cannot be looked at.
+std::optional<uid_t> foreign_link_owner(int folder, const std::string& name);
+
+// Why a walk leaves such a link out: "it is a symbolic link of another user (uid N)".
+std::string foreign_link_reason(uid_t owner);
+
+// A regular file with a second name, which may be another user's doing wherever hard
+// links are not protected (a file of the user's that is no such file at all):
+// "refusing PATH: it has other names (N links)". Nothing for a file of one name.
+std::optional<std::string> other_names_refusal(const struct stat& info, const std::filesystem::path& shown);
+
 // Whether `folder` holds an entry of any kind named `name` (a link counts, unfollowed).
 bool has_entry(int folder, const std::string& name);
 

@@ -2,8 +2,11 @@
 // of the build's engine folder (tesseract, poppler) on images and a PDF made here; the
 // relay and exit-code roads run a copy of the program against a small script in an engine
 // folder of the test's own.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 
@@ -101,6 +104,51 @@ TEST_F(VoxlOcrReal, json_summary_and_a_failed_input) {
         << run.err;
     EXPECT_EQ(run.err.find("OCR_FAILED"), std::string::npos) << run.err;
     EXPECT_EQ(lines_of(run.err).back(), "voxl: ocr finished with exit code 1");
+}
+
+// In a folder every user may write (1777), uid 4343 puts a picture of theirs and a link of
+// theirs to a picture only root may read; root reads the folder into itself. The link is
+// named and left out, nothing of root's picture is published, and root's own link in the
+// folder is read.
+TEST_F(VoxlOcrReal, a_folder_walk_follows_no_link_of_another_user) {
+    ASSERT_EQ(::geteuid(), 0u) << "planting another user's link needs root (CI runs the tests as root)";
+    constexpr uid_t kOther = 4343;
+    const fs::path shared = fs::canonical(work_) / "S";
+    const fs::path victim = fs::canonical(work_) / "victim";
+    fs::create_directories(shared);
+    fs::create_directories(victim);
+    vt::make_line_image("Invoice for the garden chairs", shared / "mine.png");
+    vt::make_line_image("Private account number seven", victim / "private.png");
+    vt::make_line_image("Minutes of the spring meeting", victim / "minutes.png");
+    fs::permissions(victim / "private.png", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(shared, static_cast<fs::perms>(01777));
+    ASSERT_EQ(::chown((shared / "mine.png").c_str(), kOther, kOther), 0);
+    fs::create_symlink(victim / "private.png", shared / "leak.png");
+    ASSERT_EQ(::lchown((shared / "leak.png").c_str(), kOther, kOther), 0);
+    fs::create_symlink(victim / "minutes.png", shared / "own.png");
+
+    const std::string notices[][2] = {
+        {"C.UTF-8", "voxl: warning: left out " + (shared / "leak.png").string() +
+                        ": it is a symbolic link of another user (uid 4343)"},
+        {"zh_CN.UTF-8", "voxl: warning: 已略过 " + (shared / "leak.png").string() + "：这是另一个用户（uid 4343）的符号链接，不跟随"},
+    };
+    for (const auto& [locale, notice] : notices) {
+        SCOPED_TRACE(locale);
+        home_.env().set("LC_ALL", locale);
+        const VoxlRun run = vt::run_program(built_voxl(), {"ocr", "S", "-o", "S"}, work_);
+        ASSERT_EQ(run.code, 0) << run.err;
+        const auto err = lines_of(run.err);
+        EXPECT_NE(std::find(err.begin(), err.end(), notice), err.end()) << run.err;
+        EXPECT_EQ(run.err.find("OCR_LINK_LEFT_OUT"), std::string::npos) << run.err;
+        EXPECT_NE(vt::read_file(shared / "mine.txt").find("Invoice for the garden chairs"), std::string::npos);
+        EXPECT_NE(vt::read_file(shared / "own.txt").find("Minutes of the spring meeting"), std::string::npos);
+        for (const auto& entry : fs::directory_iterator(shared)) {
+            if (entry.path().filename() != "leak.png")
+                EXPECT_NE(entry.path().stem(), "leak") << "published: " << entry.path();
+            if (entry.is_regular_file() && !entry.is_symlink())
+                EXPECT_EQ(vt::read_file(entry.path()).find("account"), std::string::npos) << entry.path();
+        }
+    }
 }
 
 // Usage errors, help and a missing script never start anything.

@@ -8,6 +8,7 @@ import os
 import resource
 import shutil
 import signal
+import stat
 import subprocess
 import tempfile
 import time
@@ -20,6 +21,8 @@ from tests.engine.support import wait_until
 
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 VOXL = BUILD_DIR / "voxl"
+# Another user, and a group of theirs that may write the shared folders root works in.
+OTHER_UID, OTHER_GID = 4343, 4444
 
 TALKS = {
     "a/talk.mp3": "Please remember to bring the documents to the meeting on Monday morning.",
@@ -195,6 +198,72 @@ class OnlineCommands(unittest.TestCase):
             run = self.voxl("download", "--archive", shared, "-o", str(self.work / folder), self.site.url(name))
             self.assertEqual(run.returncode, 0, run.stderr)
             self.assertEqual(run.stdout.strip(), str(self.work / folder / "talk.mp3"))
+
+    def shared_folder(self, name, mode, group):
+        """A folder of root's in which uid 4343 may write too (it belongs to group 4444)."""
+        if os.geteuid() != 0:
+            raise AssertionError("planting files as another user needs root (CI runs the tests as root)")
+        folder = self.work / name
+        folder.mkdir()
+        os.chown(folder, 0, group)
+        os.chmod(folder, mode)
+        return folder
+
+    def test_a_refused_download_is_fetched_by_the_next_run(self):
+        """Uid 4343 puts a FIFO, or a file of theirs, at the name the media is saved under in
+        a 2775 folder: the run is refused and records nothing as fetched, so once the plant
+        is gone the same command fetches the file. A run that went well leaves no folder of
+        partial files behind."""
+        link = self.site.url("a/talk.mp3")
+        for plant in ("a FIFO", "a file of theirs"):
+            with self.subTest(plant=plant):
+                out = self.shared_folder("out " + plant, 0o2775, OTHER_GID)
+                target = out / "talk.mp3"
+                if plant == "a FIFO":
+                    os.mkfifo(target)
+                else:
+                    target.write_bytes(b"theirs\n")
+                    os.chmod(target, 0o666)
+                os.chown(target, OTHER_UID, OTHER_GID)
+                refused = self.voxl("download", link, "-o", str(out), "--sleep", "0")
+                self.assertEqual(refused.returncode, 1, refused.stderr)
+                self.assertIn("voxl: error: refusing %s: it " % target, refused.stderr)
+                self.assertNotIn(link, (out / ".voxl-download-archive.txt").read_text()
+                                 if (out / ".voxl-download-archive.txt").exists() else "")
+                target.unlink()
+
+                again = self.voxl("download", link, "-o", str(out), "--sleep", "0")
+                self.assertEqual(again.returncode, 0, again.stderr)
+                self.assertIn("voxl: done, 1 item(s)", again.stderr)
+                self.assertEqual(again.stdout.splitlines(), [str(target)])
+                info = target.lstat()
+                self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0 and info.st_size > 1000, info)
+                self.assertEqual((out / ".voxl-download-archive.txt").read_text().splitlines(), ["generic " + link])
+                self.assertEqual(sorted(p.name for p in out.iterdir()), [".voxl-download-archive.txt", "talk.mp3"])
+
+    def test_grab_refuses_a_manifest_with_other_names(self):
+        """Where hard links are not protected, uid 4343 can give a file of root's (here a grab
+        line with a private link and title, mode 0600) the manifest's name in a shared folder:
+        grab refuses it by name, and republishes none of it."""
+        for mode, group in ((0o777, 0), (0o2775, OTHER_GID)):
+            with self.subTest(folder=oct(mode)):
+                private = self.work / ("private %o.jsonl" % mode)
+                private.write_text(json.dumps({"url": "http://intranet.invalid/board-minutes", "id": "m",
+                                               "title": "Board minutes", "status": "done",
+                                               "md": "/root/minutes.md"}) + "\n")
+                os.chmod(private, 0o600)
+                before = private.read_bytes()
+                out = self.shared_folder("grab %o" % mode, mode, group)
+                os.link(private, out / "manifest.jsonl")
+                run = self.voxl("-y", "grab", self.site.url("a/talk.mp3"), "-o", str(out), "--sleep", "0", "--no-subs")
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertIn("voxl: error: refusing %s: it has other names (2 links)" % (out / "manifest.jsonl"),
+                              run.stderr)
+                self.assertNotIn("minutes", run.stdout + run.stderr)
+                for entry in out.rglob("*"):
+                    if entry.is_file() and not entry.samefile(private):
+                        self.assertNotIn(b"minutes", entry.read_bytes(), entry)
+                self.assertEqual((private.read_bytes(), stat.S_IMODE(private.stat().st_mode)), (before, 0o600))
 
     def voxl_with_recording_ytdlp(self, real=True):
         """A copy of voxl beside an engine folder of its own, whose yt-dlp writes its arguments,

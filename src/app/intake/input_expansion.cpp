@@ -19,6 +19,7 @@
 #include "app/intake/input_kinds.h"
 #include "common/file_extension.h"
 #include "common/os_error.h"
+#include "common/own_entries.h"
 #include "common/process/unique_fd.h"
 #include "common/text.h"
 
@@ -131,6 +132,11 @@ private:
         }
         bool told = false;  // entries that cannot be looked at name their folder once
         for (const std::string& entry_name : std::get<std::vector<std::string>>(listed)) {
+            // Another user's link is named to the user, never followed.
+            if (const auto owner = files::foreign_link_owner(dir.get(), entry_name)) {
+                found.unread.push_back({folder / entry_name, files::foreign_link_reason(*owner)});
+                continue;
+            }
             struct stat entry {};
             if (::fstatat(dir.get(), entry_name.c_str(), &entry, 0) != 0) {  // follows links
                 const int error = errno;

@@ -85,6 +85,12 @@ voxloom::Status GrabLock::hold_manifest(const ManifestPlace& manifest) {
         if (missing) return {};  // the first run: nothing else can name it yet
         return voxloom::make_error(file.error());
     }
+    // A second name of another file of the user's (which anyone may give it where hard
+    // links are not protected) is no manifest: its lines would be republished as records.
+    struct stat info {};
+    if (::fstat(file.value().get(), &info) != 0)
+        return voxloom::make_error("cannot read " + manifest.file.string() + ": " + voxloom::os_error_text(errno));
+    if (auto refused = voxloom::files::other_names_refusal(info, manifest.file)) return voxloom::make_error(*refused);
     return hold(std::move(file).value(), manifest.file);
 }
 

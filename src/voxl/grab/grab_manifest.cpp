@@ -1,6 +1,7 @@
 #include "voxl/grab/grab_manifest.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -261,6 +262,12 @@ std::vector<GrabRecord> load_manifest_at(int folder, const std::string& name, co
         // Made by someone else since the run looked (or unreadable): what it says is not
         // the user's record, and the run's own manifest takes its name when saved.
         if (!missing) print_warning("manifest: " + file.error() + "; starting without it");
+        return {};
+    }
+    struct stat info {};
+    if (::fstat(file.value().get(), &info) != 0) return {};
+    if (auto refused = voxloom::files::other_names_refusal(info, shown)) {
+        print_warning("manifest: " + *refused + "; starting without it");
         return {};
     }
     auto content = voxloom::files::read_all_of(std::move(file).value());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include "voxl/console/command_args.h"
 #include "voxl/console/command_start.h"
 #include "voxl/console/console_language.h"
+#include "voxl/console/left_out_links.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
 
@@ -73,6 +75,19 @@ std::optional<std::string> shown_ocr_stderr_line(std::string_view line, bool qui
     for (const auto& [marker, meaning] : kFailureMarkers)
         if (line.starts_with(marker))
             return "voxl: error: " + std::string(meaning) + std::string(voxloom::text::trim(line.substr(marker.size())));
+    // A link of another user's in a folder, left out by the script: "OCR_LINK_LEFT_OUT <uid> <path>".
+    constexpr std::string_view kLeftOut = "OCR_LINK_LEFT_OUT ";
+    if (line.starts_with(kLeftOut)) {
+        const std::string_view rest = line.substr(kLeftOut.size());
+        const std::size_t space = rest.find(' ');
+        unsigned long owner = 0;
+        const std::string number(rest.substr(0, space));
+        char* end = nullptr;
+        if (space != std::string_view::npos && !number.empty()) owner = std::strtoul(number.c_str(), &end, 10);
+        if (end != nullptr && *end == '\0')
+            return "voxl: warning: " + left_out_link_notice(std::string(rest.substr(space + 1)), static_cast<uid_t>(owner));
+        return std::string(line);
+    }
     constexpr std::string_view kProgress = "OCR_PROGRESS ";
     if (!line.starts_with(kProgress)) return std::string(line);
     unsigned long done = 0, total = 0;

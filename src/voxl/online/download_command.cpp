@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <vector>
 #include <system_error>
 
 #include "common/download_errors.h"
@@ -50,6 +52,10 @@ constexpr OptionSpec kOptions[] = {
 
 constexpr const char* kArchiveName = ".voxl-download-archive.txt";
 constexpr std::size_t kKeptErrorLines = 400;
+// What yt-dlp prints for each finished file: one JSON object with the file's path and what
+// its archive line is made of ("<extractor key in lower case> <id>"), so that only the
+// entries whose file is taken are kept in the archive.
+constexpr const char* kFetchedLine = "after_move:%(.{filepath,id,extractor_key})j";
 
 // The generic extractor names a plain file link by its file stem, so /a/talk.mp3 and
 // /b/talk.mp3 would share one archive entry and the second would never be fetched. For
@@ -147,9 +153,8 @@ voxloom::Result<PreparedOutput> prepare_output(const ParsedArgs& parsed, const D
             return voxloom::make_error(*refused);
         // A second name of a file may be another user's doing (wherever hard links are not
         // protected): the archive would be a file of the user's that is no archive.
-        if (info.st_nlink > 1)
-            return voxloom::make_error("refusing " + archive_file.value().string() + ": it has other names (" +
-                                       std::to_string(info.st_nlink) + " links)");
+        if (auto refused = voxloom::files::other_names_refusal(info, archive_file.value()))
+            return voxloom::make_error(*refused);
         int error = 0;
         auto content = voxloom::files::read_all_of(std::move(archive), &error);
         if (!content)
@@ -177,19 +182,77 @@ voxloom::Result<PreparedOutput> prepare_output(const ParsedArgs& parsed, const D
                           archive_folder ? std::move(archive_folder.value()) : voxloom::UniqueFd(), std::move(archived)};
 }
 
-// The entries yt-dlp appended to the archive's copy, kept at the archive's name.
-voxloom::Status keep_archive(const PreparedOutput& prepared, const DownloadPlan& plan) {
+// A file yt-dlp reports as finished: its path as printed, and its archive line (none when
+// the line is not what kFetchedLine makes, such as a bare path).
+struct FetchedFile {
+    std::string path;
+    std::optional<std::string> archive_line;
+};
+
+FetchedFile fetched_file(const std::string& printed) {
+    const auto object = voxloom::json::parse(printed);
+    if (!object || !object->is_object()) return {printed, std::nullopt};
+    const auto path = voxloom::json::string_member(*object, "filepath");
+    if (!path) return {printed, std::nullopt};
+    const auto id = voxloom::json::string_member(*object, "id");
+    const auto extractor = voxloom::json::string_member(*object, "extractor_key");
+    if (!id || !extractor || id->empty()) return {*path, std::nullopt};
+    return {*path, voxloom::text::ascii_lower(*extractor) + " " + *id};
+}
+
+// The lines of `text`, each without its line end; a last line without one counts.
+std::vector<std::string> archive_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        lines.emplace_back(voxloom::text::trim(text.substr(0, end)));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+// The archive as it was, with the lines yt-dlp appended to its copy for the files this run
+// took (`accepted`): an entry whose file was refused, or that yt-dlp recorded without
+// reporting a file, is fetched again by the next run rather than counted done.
+voxloom::Status keep_archive(const PreparedOutput& prepared, const DownloadPlan& plan,
+                             const std::set<std::string>& accepted) {
     const fs::path copy = fs::path(plan.output) / kPartialFolderName / kArchiveName;
     int error = 0;
     auto content = voxloom::files::read_all_at(prepared.partial.get(), kArchiveName, &error);
     if (!content) return voxloom::make_error("cannot read " + copy.string() + ": " + voxloom::os_error_text(error));
-    if (*content == prepared.archived) return voxloom::Status::success();
+    const std::string_view appended = std::string_view(*content).starts_with(prepared.archived)
+                                          ? std::string_view(*content).substr(prepared.archived.size())
+                                          : std::string_view(*content);
+    const std::vector<std::string> before = archive_lines(prepared.archived);
+    const std::set<std::string> known(before.begin(), before.end());
+    std::string kept = prepared.archived;
+    for (const std::string& line : archive_lines(appended)) {
+        if (line.empty() || known.contains(line) || !accepted.contains(line)) continue;
+        if (!kept.empty() && kept.back() != '\n') kept += '\n';
+        kept += line + '\n';
+    }
+    if (kept == prepared.archived) return voxloom::Status::success();
     const voxloom::Status written =
         prepared.archive_folder
-            ? voxloom::files::write_atomic_at(prepared.archive_folder.get(), prepared.archive.filename().string(), *content)
-            : voxloom::files::write_atomic(prepared.archive, *content);
+            ? voxloom::files::write_atomic_at(prepared.archive_folder.get(), prepared.archive.filename().string(), kept)
+            : voxloom::files::write_atomic(prepared.archive, kept);
     if (!written) return voxloom::make_error("cannot write " + prepared.archive.string() + ": " + written.error());
     return voxloom::Status::success();
+}
+
+// The folder of partial files once the run is over. After a run that went well it holds
+// nothing of use and goes; after one that failed, the partial downloads stay for the next
+// run to resume, but not the archive's copy, which would only grow stale.
+void clear_partial_folder(const PreparedOutput& prepared, const DownloadPlan& plan, bool run_succeeded) {
+    const fs::path shown = fs::path(plan.output) / kPartialFolderName;
+    if (run_succeeded) {
+        if (auto removed = voxloom::files::remove_own_folder(prepared.output.get(), kPartialFolderName, shown); !removed)
+            print_warning(removed.error());
+        return;
+    }
+    (void)::unlinkat(prepared.partial.get(), kArchiveName, 0);  // ours alone: the folder is private
+    (void)::unlinkat(prepared.output.get(), kPartialFolderName, AT_REMOVEDIR);  // only when nothing else is left
 }
 
 // Why the file yt-dlp reports as fetched (`printed`, shown as `shown`) is not one: at its
@@ -219,7 +282,7 @@ std::vector<std::string> download_args(const ParsedArgs& parsed, const DownloadP
         args.insert(args.end(), cleaning.begin(), cleaning.end());
         args.insert(args.end(), {"--download-archive", kArchiveName, "--parse-metadata", kGenericIdFromLink});
         args.insert(args.end(), {"-f", has_flag(parsed, "keep-video") ? "bestvideo+bestaudio/best" : "bestaudio/best"});
-        args.insert(args.end(), {"--print", "after_move:filepath"});
+        args.insert(args.end(), {"--print", kFetchedLine});
         args.insert(args.end(), {"--sleep-requests", option_value(parsed, "sleep").value_or("1"), "--retry-sleep", "5"});
         if (auto format = option_value(parsed, "audio-format")) {
             args.insert(args.end(), {"-x", "--audio-format", *format});
@@ -293,18 +356,23 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
     std::vector<std::string> items;
     std::set<std::string> seen_paths;
     std::size_t refused_items = 0;
+    std::set<std::string> accepted;  // the archive lines of the files taken
     std::vector<std::string> kept_errors;
     voxloom::RunOptions run;
     run.on_stdout_line = [&](std::string_view line) {
         if (voxloom::text::is_blank(line)) return;
-        const std::string printed(voxloom::text::trim(line));
+        const std::string trimmed(voxloom::text::trim(line));
+        const FetchedFile fetched = plan.list ? FetchedFile{trimmed, std::nullopt} : fetched_file(trimmed);
+        const std::string& printed = fetched.path;
         const std::string item = plan.list ? listed_entry(printed) : shown_output_path(printed, plan);
-        if (!plan.list)
+        if (!plan.list) {
             if (auto refused = not_fetched(printed, item)) {
                 print_error(*refused);
                 ++refused_items;
                 return;
             }
+            if (fetched.archive_line) accepted.insert(*fetched.archive_line);
+        }
         items.push_back(item);
         // yt-dlp keeps a file it finds under the name it wants, reports that file again and
         // records the second entry in the archive as fetched: two entries with the same
@@ -332,11 +400,13 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
         return kExitFailure;
     }
     bool success = result.value().status.success() && refused_items == 0;
-    if (prepared)
-        if (auto kept = keep_archive(*prepared, plan); !kept) {
+    if (prepared) {
+        if (auto kept = keep_archive(*prepared, plan, accepted); !kept) {
             print_error(kept.error());
             success = false;
         }
+        clear_partial_folder(*prepared, plan, success);
+    }
 
     if (globals.json) {
         voxloom::Json summary{{"command", "download"},

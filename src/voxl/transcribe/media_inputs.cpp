@@ -1,15 +1,25 @@
 #include "voxl/transcribe/media_inputs.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <fstream>
 #include <string_view>
 #include <system_error>
+#include <variant>
 
 #include "common/file_extension.h"
 #include "common/os_error.h"
+#include "common/own_entries.h"
+#include "common/process/unique_fd.h"
 #include "common/text.h"
 #include "voxl/console/console_output.h"
+#include "voxl/console/left_out_links.h"
 
 namespace voxl {
 namespace {
@@ -56,26 +66,61 @@ bool is_media_file(const fs::path& path) {
     return fs::is_regular_file(path, ec) && has_media_extension(path);
 }
 
-voxloom::Result<MediaListing> list_media_files(const fs::path& folder) {
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec) return voxloom::make_error(voxloom::os_error_text(ec));
-    MediaListing found;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (is_media_file(it->path())) {
-            found.files.push_back(it->path());
-        } else if (it->path().native().size() >= PATH_MAX && has_media_extension(it->path())) {
-            // Listed, but its path is too long to look at, let alone to open: named, unless
-            // the listing knows it for a folder.
-            std::error_code kind_error;
-            if (!it->is_directory(kind_error)) found.too_long.push_back(it->path());
-        }
+namespace {
+
+// The names in the open folder `dir` ("." and ".." left out), in the order listed; or the
+// errno that broke the listing off.
+std::variant<std::vector<std::string>, int> listed_names(int dir) {
+    const int listing = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);  // the listing owns (and closes) a descriptor of its own
+    if (listing < 0) return errno;
+    DIR* stream = ::fdopendir(listing);
+    if (!stream) {
+        const int error = errno;
+        ::close(listing);
+        return error;
     }
-    // A listing that broke off part way would give some of the files without a word.
-    if (ec) return voxloom::make_error(voxloom::os_error_text(ec));
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(stream);
+        if (!entry) break;
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    const int error = errno;
+    ::closedir(stream);
+    if (error != 0) return error;
+    return names;
+}
+
+}  // namespace
+
+voxloom::Result<MediaListing> list_media_files(const fs::path& folder) {
+    // Each entry is looked at in the folder held open here, never by a path of its own: a
+    // path longer than the system takes is still looked at, and the links are those of
+    // this folder.
+    const voxloom::UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));  // the user's folder: links followed
+    if (!dir) return voxloom::make_error(voxloom::os_error_text(errno));
+    auto listed = listed_names(dir.get());
+    if (const int* error = std::get_if<int>(&listed)) return voxloom::make_error(voxloom::os_error_text(*error));
+    MediaListing found;
+    for (const std::string& name : std::get<std::vector<std::string>>(listed)) {
+        const fs::path path = folder / name;
+        if (!has_media_extension(path)) continue;
+        struct stat info {};
+        if (::fstatat(dir.get(), name.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;  // links followed
+        if (const auto owner = voxloom::files::foreign_link_owner(dir.get(), name))
+            found.foreign_links.push_back({path, *owner});
+        else if (path.native().size() >= PATH_MAX)
+            found.too_long.push_back(path);  // listed, but no program could open it by this path
+        else
+            found.files.push_back(path);
+    }
     const auto by_name = [](const fs::path& a, const fs::path& b) { return a.filename().native() < b.filename().native(); };
     std::sort(found.files.begin(), found.files.end(), by_name);
     std::sort(found.too_long.begin(), found.too_long.end(), by_name);
+    std::sort(found.foreign_links.begin(), found.foreign_links.end(),
+              [&](const ForeignLink& a, const ForeignLink& b) { return by_name(a.path, b.path); });
     return found;
 }
 
@@ -88,10 +133,11 @@ voxloom::Result<std::vector<fs::path>> collect_inputs(const std::vector<std::str
             auto listed = list_media_files(path);
             if (!listed) return voxloom::make_error("cannot read directory " + word + ": " + listed.error());
             const MediaListing& found = listed.value();
+            for (const ForeignLink& link : found.foreign_links) warn_link_left_out(link.path.string(), link.owner);
             for (const fs::path& left_out : found.too_long)
                 print_warning("left out " + left_out.string() + ": its path is longer than the system allows (" +
                               std::to_string(PATH_MAX) + " bytes)");
-            if (found.files.empty() && found.too_long.empty()) print_warning("no audio/video files found in " + word);
+            if (found.files.empty() && found.too_long.empty() && found.foreign_links.empty()) print_warning("no audio/video files found in " + word);
             inputs.insert(inputs.end(), found.files.begin(), found.files.end());
             continue;
         }

@@ -1,6 +1,8 @@
 #pragma once
 // The inputs of a transcription run: files as named, and the media files directly inside
 // named folders (not their subfolders).
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,15 +20,24 @@ bool is_media_extension(std::string_view lowered_extension);
 // An existing file (links followed) with a media extension (ASCII case ignored).
 bool is_media_file(const std::filesystem::path& path);
 
+struct ForeignLink {
+    std::filesystem::path path;
+    uid_t owner;
+};
+
 struct MediaListing {
     std::vector<std::filesystem::path> files;
+    // Links to media files that neither the running user nor the folder's owner made: left
+    // out, never followed (files::foreign_link_owner).
+    std::vector<ForeignLink> foreign_links;
     // Entries with a media extension whose paths are longer than the system takes
     // (PATH_MAX, 4096 bytes with the closing NUL): no program could open them by name.
     std::vector<std::filesystem::path> too_long;
 };
 
 // The media files directly inside `folder`, sorted by name in byte order (upper case
-// before lower case), and those left out for their paths' length, in the same order.
+// before lower case), and those left out for their paths' length or as another user's
+// links, in the same order.
 // Entries that cannot be looked at are skipped. The error is the system's text when the
 // folder cannot be opened, or its listing breaks off part way.
 voxloom::Result<MediaListing> list_media_files(const std::filesystem::path& folder);
@@ -34,7 +45,8 @@ voxloom::Result<MediaListing> list_media_files(const std::filesystem::path& fold
 // Each word in order: a folder gives its media files (a folder without any gives the
 // warning "no audio/video files found in {}"; each file it holds whose path is too long
 // gives the warning "left out {}: its path is longer than the system allows (4096
-// bytes)"); anything else that exists is taken as it is, whatever its extension. Nothing is
+// bytes)", and each link of another user's it leaves out the warning of
+// warn_link_left_out); anything else that exists is taken as it is, whatever its extension. Nothing is
 // removed: a file named twice is transcribed twice.
 // Errors (the caller adds "voxl: error: "): "cannot read directory {}: {}",
 // "no such file: {}".

@@ -1,5 +1,7 @@
 #include "app/intake/input_expansion.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "app/intake/picker_commands.h"
@@ -144,4 +146,24 @@ TEST_F(InputExpansionTest, links_to_files_and_folders_are_followed) {
     fs::create_symlink(dir / "gone.mp3", dir / "dangling.mp3");
     EXPECT_EQ(app::expand_inputs({at("song-link.flac"), at("real"), at("dangling.mp3")}).taken,
               (std::vector<std::string>{at("song-link.flac"), at("real/media-link/clip.webm"), at("real/song.flac")}));
+}
+
+// In a folder every user may write, another user's links (to a file and to a folder of the
+// user's) are named as not read and never followed; the user's own link is.
+TEST_F(InputExpansionTest, another_users_links_in_a_dropped_folder_are_named_not_followed) {
+    ASSERT_EQ(::geteuid(), 0u) << "planting another user's link needs root (CI runs the tests as root)";
+    touch("shared/theirs.mp3");
+    touch("private/diary.wav");
+    touch("private/notes/call.mp3");
+    fs::permissions(dir / "shared", static_cast<fs::perms>(01777));
+    fs::create_symlink(dir / "private/diary.wav", dir / "shared/leak.wav");
+    fs::create_directory_symlink(dir / "private/notes", dir / "shared/leak-folder");
+    fs::create_symlink(dir / "private/diary.wav", dir / "shared/own.wav");
+    for (const char* link : {"shared/leak.wav", "shared/leak-folder"})
+        ASSERT_EQ(::lchown((dir / link).c_str(), 4343, 4343), 0) << link;
+    const app::ExpandedInputs expanded = app::expand_inputs({at("shared")});
+    EXPECT_EQ(expanded.taken, (std::vector<std::string>{at("shared/own.wav"), at("shared/theirs.mp3")}));
+    EXPECT_EQ(expanded.unread, (std::vector<std::string>{at("shared/leak-folder"), at("shared/leak.wav")}));
+    EXPECT_EQ(expanded.unread_errors, (std::vector<std::string>{"it is a symbolic link of another user (uid 4343)",
+                                                                "it is a symbolic link of another user (uid 4343)"}));
 }

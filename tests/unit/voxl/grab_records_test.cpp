@@ -43,8 +43,10 @@ std::vector<std::string> names_starting(const fs::path& folder, const std::strin
 }
 
 // Two runs that name the same manifest file refuse each other, whatever their output folders
-// and however the manifest path is spelled (through a linked folder, a link to the file or
-// another hard link of it); runs on different folders and manifests do not.
+// and however the manifest path is spelled (through a linked folder or a link to the file);
+// runs on different folders and manifests do not. A manifest with a second name (a hard
+// link, which anyone may make to a file of the user's where hard links are not protected)
+// is no manifest: refused by name.
 TEST(grab_lock, one_run_per_manifest_file_whatever_the_options) {
     vt::TempDir dir;
     for (const char* folder : {"A", "B", "C", "D"}) fs::create_directories(dir / folder);
@@ -52,7 +54,6 @@ TEST(grab_lock, one_run_per_manifest_file_whatever_the_options) {
     vt::write_file(dir / "A/manifest.jsonl", "");
     fs::create_symlink(dir / "A/manifest.jsonl", dir / "D/linked.jsonl");
     fs::create_symlink("../D/linked.jsonl", dir / "C/linked-twice.jsonl");
-    fs::create_hard_link(dir / "A/manifest.jsonl", dir / "D/hard.jsonl");
     fs::create_symlink(dir / "B/not-yet.jsonl", dir / "D/ahead.jsonl");
     struct Run {
         fs::path output;
@@ -71,7 +72,6 @@ TEST(grab_lock, one_run_per_manifest_file_whatever_the_options) {
         {"through a link", {dir / "A", dir / "A/manifest.jsonl"}, {dir / "B", dir / "link-to-A/manifest.jsonl"}, true},
         {"through a link to the file", {dir / "B", dir / "A/manifest.jsonl"}, {dir / "C", dir / "D/linked.jsonl"}, true},
         {"through two links", {dir / "B", dir / "C/linked-twice.jsonl"}, {dir / "C", dir / "A/manifest.jsonl"}, true},
-        {"through a hard link", {dir / "B", dir / "A/manifest.jsonl"}, {dir / "C", dir / "D/hard.jsonl"}, true},
         {"a link to a file not made yet", {dir / "A", dir / "D/ahead.jsonl"}, {dir / "C", dir / "B/not-yet.jsonl"}, true},
         {"same output", {dir / "A", dir / "A/manifest.jsonl"}, {dir / "A", dir / "B/other.jsonl"}, true},
         {"nothing shared", {dir / "A", dir / "A/manifest.jsonl"}, {dir / "B", dir / "B/manifest.jsonl"}, false},
@@ -86,16 +86,22 @@ TEST(grab_lock, one_run_per_manifest_file_whatever_the_options) {
             EXPECT_NE(second.error().find("another voxl grab is already working on"), std::string::npos);
         }
     }
+    fs::create_hard_link(dir / "A/manifest.jsonl", dir / "D/hard.jsonl");
+    for (const fs::path& name : {dir / "D/hard.jsonl", dir / "A/manifest.jsonl"}) {
+        SCOPED_TRACE(name.string());
+        auto refused = lock_run(dir / "C", name);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error(), "refusing " + fs::canonical(name).string() + ": it has other names (2 links)");
+    }
 }
 
-// A run's saves go to the file its manifest link leads to (the link stays a link), and a
-// run that reaches the first manifest through a hard link still refuses after the saves.
+// A run's saves go to the file its manifest link leads to (the link stays a link), and
+// another run on that manifest is still refused after the saves.
 TEST(grab_lock, saves_keep_links_and_the_lock) {
     vt::TempDir dir;
     for (const char* folder : {"A", "B", "C"}) fs::create_directories(dir / folder);
     vt::write_file(dir / "A/manifest.jsonl", voxl::grab_record_line(voxl::new_grab_record("https://a.test/1")) + "\n");
     fs::create_symlink(dir / "A/manifest.jsonl", dir / "B/linked.jsonl");
-    fs::create_hard_link(dir / "A/manifest.jsonl", dir / "C/hard.jsonl");
 
     auto run = lock_run(dir / "B", dir / "B/linked.jsonl");
     ASSERT_TRUE(run) << run.error();
@@ -110,7 +116,7 @@ TEST(grab_lock, saves_keep_links_and_the_lock) {
     EXPECT_TRUE(fs::is_symlink(dir / "B/linked.jsonl"));
     EXPECT_EQ(voxl::load_manifest(dir / "B/linked.jsonl").size(), 2u);
 
-    for (const fs::path& other : {dir / "C/hard.jsonl", dir / "A/manifest.jsonl", dir / "B/linked.jsonl"}) {
+    for (const fs::path& other : {dir / "A/manifest.jsonl", dir / "B/linked.jsonl"}) {
         SCOPED_TRACE(other.string());
         auto second = lock_run(dir / "C", other);
         EXPECT_FALSE(second);

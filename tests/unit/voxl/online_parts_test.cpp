@@ -113,7 +113,7 @@ TEST(download_args, modes_limits_and_the_generic_archive_key) {
     const std::string home = (std::filesystem::current_path() / "out").string();
     EXPECT_EQ(tail, (Args{"--paths", "home:" + home, "--paths", "temp:/proc/self/cwd", "-o", "%(title).150B.%(ext)s", cleaning[0], cleaning[1], cleaning[2], cleaning[3],
                           "--download-archive", ".voxl-download-archive.txt", "--parse-metadata", "%(extractor_key)s\x1f%(webpage_url)s:^Generic\x1f(?P<id>.+)$", "-f",
-                          "bestaudio/best", "--print", "after_move:filepath", "--sleep-requests", "1", "--retry-sleep",
+                          "bestaudio/best", "--print", "after_move:%(.{filepath,id,extractor_key})j", "--sleep-requests", "1", "--retry-sleep",
                           "5", "-x", "--audio-format", "mp3", "--ffmpeg-location", "/bin/ffmpeg", "--", "u1", "u2"}));
 }
 
