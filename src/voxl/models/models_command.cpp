@@ -94,12 +94,25 @@ std::string list_line(std::string_view state, const std::string& key, const std:
            std::string(description);
 }
 
+// What the list adds for a model that needs an install or update behind a link in the
+// models root: the run that needs the model refuses it too.
+std::string link_note(const std::optional<fs::path>& link) {
+    if (!link) return "";
+    return ", and " + path_text(*link) + " is a link where a folder of models belongs: no install or update goes through it";
+}
+
 // A catalog model with missing or damaged files, as the list shows it.
-std::string missing_line(const std::string& key, std::string_view description, const Json& item) {
+std::string missing_line(const std::string& key, std::string_view description, const Json& item,
+                         const std::optional<fs::path>& link) {
     const std::uint64_t outdated = count_member(item, "outdated_count");
     std::string files = std::to_string(count_member(item, "missing_count")) + " file(s) missing";
     if (outdated > 0) files += ", " + std::to_string(outdated) + " outdated";
-    return list_line("[missing  ]", key, "-", description) + " (" + files + ")";
+    return list_line("[missing  ]", key, "-", description) + " (" + files + link_note(link) + ")";
+}
+
+// The link on the way to the folder of a model the downloader reported as `item`.
+std::optional<fs::path> link_to(const Json& item) {
+    return link_on_the_way(voxloom::json::string_member(item, "dir").value_or(""));
 }
 
 int models_list(const GlobalOptions& globals) {
@@ -123,18 +136,22 @@ int models_list(const GlobalOptions& globals) {
         const std::string key(entry.key);
         const Json item = results.is_object() && results.contains(key) ? results[key] : Json::object();
         const bool sound = voxloom::json::bool_member(item, "all_exist").value_or(false);
+        // A sound model is read through a link; one that needs writing is not written through it.
+        const std::optional<fs::path> link = sound ? std::nullopt : link_to(item);
         if (!sound && !only_outdated(item)) {
-            out_line(missing_line(key, entry.description, item));
+            out_line(missing_line(key, entry.description, item, link));
             continue;
         }
-        ++installed;
         const std::uint64_t size = size_of_dir_member(item);
-        total += size;
+        if (!link) {
+            ++installed;
+            total += size;
+        }
         if (sound) {
             out_line(list_line("[installed]", key, format_size(size), entry.description));
         } else {
             out_line(list_line("[outdated ]", key, format_size(size), entry.description) + " (" +
-                     std::to_string(count_member(item, "outdated_count")) + " file(s) outdated)");
+                     std::to_string(count_member(item, "outdated_count")) + " file(s) outdated" + link_note(link) + ")");
         }
     }
     out_line("");
@@ -164,6 +181,7 @@ int models_verify(std::vector<std::string> keys, const GlobalOptions& globals) {
                      " / incomplete " + std::to_string(count_member(value, "incomplete_count")) + " / tampered " +
                      std::to_string(count_member(value, "tampered_count")) +
                      (outdated > 0 ? " / outdated " + std::to_string(outdated) : "") + ")");
+            if (const auto link = link_to(value)) print_link_advice(*link, {key});
             ++problems;
         } else if (!globals.quiet) {
             out_line("  OK          " + key);
