@@ -1,9 +1,14 @@
 #include "common/cloud_settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "common/config.h"
 #include "common/env.h"
+#include "common/files.h"
+#include "common/process/unique_fd.h"
 #include "common/random.h"
 #include "common/service_addresses.h"
 #include "common/text.h"
@@ -20,6 +25,8 @@ constexpr const char* kDeviceIdKey = "device_id";
 constexpr std::size_t kMaskShownChars = 4;
 constexpr std::size_t kShortestHiddenKey = 6;
 constexpr std::size_t kMaskAllBelow = 2 * kMaskShownChars + 1;
+// A key file is a line of text; anything larger holds no key the engine would send.
+constexpr off_t kMaxKeyFileBytes = 64 * 1024;
 
 // The stored value, or "" when it is absent or equals the built-in one once trimmed.
 std::string shown_unless_builtin(const std::optional<std::string>& stored, std::string_view builtin) {
@@ -117,10 +124,33 @@ std::vector<std::pair<std::string, std::string>> cloud_env_vars() {
     };
 }
 
+namespace {
+
+// The key in the file VOXLOOM_CLOUD_KEY_FILE names, trimmed; nothing when it is unset, or
+// the file is no regular file of at most 64 KiB of UTF-8 text, or holds only white space.
+std::optional<std::string> key_file_key() {
+    const auto name = env::get_nonblank("VOXLOOM_CLOUD_KEY_FILE");
+    if (!name) return std::nullopt;
+    // Read as the translation server reads it (links followed), but never waiting on a
+    // FIFO or a device.
+    UniqueFd fd(::open(std::string(text::trim(*name)).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxKeyFileBytes)
+        return std::nullopt;
+    auto content = files::read_all_of(std::move(fd));
+    if (!content || !text::is_valid_utf8(*content)) return std::nullopt;
+    const std::string_view key = text::trim(*content);
+    if (key.empty()) return std::nullopt;
+    return std::string(key);
+}
+
+}  // namespace
+
 std::vector<std::string> known_cloud_keys() {
     std::vector<std::string> keys;
     if (auto stored = config::get_config_string(kKeyKey)) keys.emplace_back(text::trim(*stored));
     if (auto inherited = env::get_nonblank("VOXLOOM_CLOUD_KEY")) keys.emplace_back(text::trim(*inherited));
+    if (auto in_file = key_file_key()) keys.push_back(std::move(*in_file));
     return keys;
 }
 

@@ -23,8 +23,9 @@ namespace voxloom::cloud {
 inline constexpr const char* kCloudOwnKeyBase = services::kOwnKeyBase.data();
 inline constexpr const char* kCloudOwnKeyModel = services::kOwnKeyModel.data();
 
-// The API keys this program knows of: the stored one and VOXLOOM_CLOUD_KEY of its own
-// environment (those not blank), for hiding them wherever a text could carry one.
+// The API keys this program knows of: the stored one, VOXLOOM_CLOUD_KEY of its own
+// environment and the content of the file VOXLOOM_CLOUD_KEY_FILE names (those not blank,
+// trimmed), for hiding them wherever a text could carry one.
 std::vector<std::string> known_cloud_keys();
 
 // `text` with each run of 6 or more characters of one of `keys` replaced by "***": the

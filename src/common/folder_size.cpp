@@ -11,15 +11,6 @@ namespace voxloom::files {
 namespace fs = std::filesystem;
 namespace {
 
-// A folder's identity, to notice a link that leads back into the walk.
-using DirId = std::pair<dev_t, ino_t>;
-
-std::optional<DirId> dir_id(const fs::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    return DirId{info.st_dev, info.st_ino};
-}
-
 void walk(const fs::path& folder, std::set<DirId>& walking, FolderSize& size) {
     const std::optional<DirId> id = dir_id(folder);
     if (!id || !walking.insert(*id).second) return;
@@ -39,6 +30,12 @@ void walk(const fs::path& folder, std::set<DirId>& walking, FolderSize& size) {
 }
 
 }  // namespace
+
+std::optional<DirId> dir_id(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return DirId{info.st_dev, info.st_ino};
+}
 
 FolderSize folder_size(const fs::path& folder) {
     FolderSize size;

@@ -447,6 +447,21 @@ TEST(voxl_models, the_advice_for_a_models_root_the_user_cannot_change_leads_to_w
     EXPECT_NE(pulled.err.find("\n  the models folder " + read_only.string() + " cannot be written;\n"),
               std::string::npos)
         << pulled.err;
+    // The doctor says so too, with the same roads for every model the root lacks.
+    const vt::ProgramRun doctor = user("voxl doctor");
+    EXPECT_EQ(doctor.code, 1);
+    EXPECT_NE(doctor.out.find("\n  FAIL models root          " + read_only.string() +
+                              " (you cannot write it, so x_asr_zh_en_160ms, plda, speaker, vad cannot be installed "
+                              "there)\n"),
+              std::string::npos)
+        << doctor.out;
+    const std::size_t roads_at = doctor.out.find("\n  to use a models folder you can write");
+    ASSERT_NE(roads_at, std::string::npos) << doctor.out;
+    const std::vector<std::string> doctor_roads = printed_roads(doctor.out.substr(roads_at), "\"$HOME/moved\"");
+    ASSERT_EQ(doctor_roads.size(), 2u) << doctor.out;
+    for (const std::string& road : doctor_roads)
+        EXPECT_TRUE(road.ends_with(" models pull x_asr_zh_en x_asr_zh_en_160ms segmentation wespeaker plda speaker vad"))
+            << road;
 
     // Each road these messages name, taken as written (the user's folder for "<dir>"),
     // ends with every model the root held in place, and the one asked for, and says so:
@@ -569,8 +584,8 @@ TEST(voxl_models, pull_while_another_download_holds_the_folder_gives_its_reason)
                                       (fs::path(VOXLOOM_SOURCE_DIR) / "samples/sample.wav").string()});
     ::close(held);
     EXPECT_EQ(pull.code, 1);
-    EXPECT_TRUE(pull.err.ends_with("\nvoxl: error: another download of plda is in progress; try again when it ends\n"))
-        << pull.err;
+    // Nothing was echoed: the reason is the first line.
+    EXPECT_EQ(pull.err, "voxl: error: another download of plda is in progress; try again when it ends\n");
     EXPECT_EQ(pull.err.find("did not install completely"), std::string::npos) << pull.err;
     EXPECT_EQ(gate.code, 3);
     EXPECT_NE(gate.err.find("\nvoxl: error: another download of plda is in progress; try again when it ends\n"),
@@ -578,6 +593,60 @@ TEST(voxl_models, pull_while_another_download_holds_the_folder_gives_its_reason)
         << gate.err;
     // Once it has ended, the same pull installs the model.
     EXPECT_EQ(voxl({"models", "pull", "plda"}).code, 0);
+}
+
+// The user's own link where a model's folder belongs: the model is read through it, but no
+// install or update writes through it. list, verify, pull and transcribe judge such a model
+// alike, and name the link and what to do.
+TEST(voxl_models, a_model_behind_the_users_own_link_is_judged_alike_by_every_command) {
+    vt::FakeHome home;
+    const fs::path models = home.home() / "models";
+    home.env().set("VOXLOOM_MODELS_ROOT", models.string());
+    ASSERT_EQ(voxl({"models", "pull", "x_asr_zh_en", "segmentation", "wespeaker"}).code, 0);
+    // The clustering parameters as an earlier version installed them, in a folder elsewhere.
+    const fs::path elsewhere = home.home() / "elsewhere/plda";
+    vt::write_file(elsewhere / "clustering.json", vt::read_file(vt::fixture("earlier_model_data/plda/clustering.json")));
+    const fs::path link = models / "plda";
+    fs::create_directory_symlink(elsewhere, link);
+    const std::string advice = "  " + link.string() + " is a link where a folder of models belongs: remove it (rm " +
+                               link.string() + ") and run '" + kVoxlWord + " models pull ";
+
+    const vt::ProgramRun list = voxl({"models", "list"});
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_NE(list.out.find("   Speaker-label parameters: grouping into speakers (1 file(s) outdated, and " +
+                            link.string() + " is a link where a folder of models belongs: no install or update goes "
+                                            "through it)\n"),
+              std::string::npos)
+        << list.out;
+    EXPECT_NE(list.out.find("\n  3 of 7 models installed, "), std::string::npos) << list.out;
+
+    const vt::ProgramRun verify = voxl({"models", "verify", "plda", "wespeaker"});
+    EXPECT_EQ(verify.code, 3);
+    EXPECT_NE(verify.err.find(advice + "plda' again\n"), std::string::npos) << verify.err;
+
+    const vt::ProgramRun labelled =
+        voxl({"-y", "transcribe", "--diarize", (fs::path(VOXLOOM_SOURCE_DIR) / "samples/sample.wav").string(), "-o",
+              (home.home() / "out").string()});
+    EXPECT_EQ(labelled.code, 1);
+    EXPECT_NE(labelled.err.find("is outdated and could not be updated: refusing " + link.string() +
+                                ": it is a symbolic link\n" + advice + "plda x_asr_zh_en segmentation wespeaker' again\n"),
+              std::string::npos)
+        << labelled.err;
+
+    // The pull says the same, from its first line on.
+    const vt::ProgramRun pull = voxl({"models", "pull", "plda"});
+    EXPECT_EQ(pull.code, 1);
+    EXPECT_TRUE(pull.err.starts_with("voxl: error: plda did not install completely: refusing " + link.string() +
+                                     ": it is a symbolic link\n" + advice + "plda' again\n"))
+        << pull.err;
+
+    // The advice taken: the model is installed and every command agrees.
+    fs::remove(link);
+    EXPECT_EQ(voxl({"models", "pull", "plda"}).code, 0);
+    EXPECT_NE(voxl({"models", "list"}).out.find("\n  4 of 7 models installed, "), std::string::npos);
+    EXPECT_EQ(voxl({"models", "verify", "plda"}).code, 0);
+    EXPECT_EQ(vt::read_file(elsewhere / "clustering.json"),
+              vt::read_file(vt::fixture("earlier_model_data/plda/clustering.json")));
 }
 
 }  // namespace

@@ -20,15 +20,6 @@
 namespace voxloom::app {
 namespace {
 
-// A folder's identity, to notice a link that leads back into a walk.
-using DirId = std::pair<dev_t, ino_t>;
-
-std::optional<DirId> dir_id(const fs::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    return DirId{info.st_dev, info.st_ino};
-}
-
 bool entry_exists(const fs::path& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
@@ -43,13 +34,13 @@ std::vector<fs::path> components(const fs::path& path) {
 
 // Whether `inner` is `outer` or a folder below it, links resolved.
 bool lies_within(const fs::path& inner, const fs::path& outer) {
-    const std::optional<DirId> outer_id = dir_id(outer);
+    const std::optional<files::DirId> outer_id = files::dir_id(outer);
     if (!outer_id) return false;
     std::error_code ec;
     fs::path path = fs::weakly_canonical(fs::absolute(inner, ec), ec);
     if (ec) return false;
     for (;;) {
-        if (dir_id(path) == outer_id) return true;
+        if (files::dir_id(path) == outer_id) return true;
         if (!path.has_relative_path()) return false;
         path = path.parent_path();
     }

@@ -96,20 +96,12 @@ std::string config_block(const fs::path& file) {
     return redact_config_lines(content.value());
 }
 
-void add_config_secrets(const fs::path& file, std::vector<std::string>& secrets) {
-    auto content = read_regular_tail(file, kMaxReadBytes);
-    const auto document = content ? json::parse(content.value()) : std::nullopt;
-    if (!document || !document->is_object()) return;
-    for (const char* key : {"cloud_byok_key", "device_id"})
-        if (auto value = json::string_member(*document, key)) secrets.push_back(*value);
-}
-
-// user and password of a proxy address "scheme://user:pass@host".
-void add_proxy_secrets(const std::string& url, std::vector<std::string>& secrets) {
+// user and password of an address "scheme://user:pass@host" (a proxy's, a service's).
+void add_url_secrets(const std::string& url, std::vector<std::string>& secrets) {
     const auto scheme_end = url.find("://");
     const std::size_t start = scheme_end == std::string::npos ? 0 : scheme_end + 3;
     const auto at = url.find('@', start);
-    if (at == std::string::npos) return;
+    if (at == std::string::npos || at > url.find_first_of("/?#", start)) return;  // an '@' of the path is no user
     const std::string userinfo = url.substr(start, at - start);
     secrets.push_back(userinfo);
     const auto colon = userinfo.find(':');
@@ -118,6 +110,23 @@ void add_proxy_secrets(const std::string& url, std::vector<std::string>& secrets
         secrets.push_back(userinfo.substr(colon + 1));
     }
 }
+
+void add_config_secrets(const fs::path& file, std::vector<std::string>& secrets) {
+    auto content = read_regular_tail(file, kMaxReadBytes);
+    const auto document = content ? json::parse(content.value()) : std::nullopt;
+    if (!document || !document->is_object()) return;
+    for (const char* key : {"cloud_byok_key", "device_id"})
+        if (auto value = json::string_member(*document, key)) secrets.push_back(*value);
+    if (auto base = json::string_member(*document, "cloud_byok_base")) add_url_secrets(*base, secrets);
+}
+
+// The variables whose whole value is a secret: voxl serve's API key and the installation's
+// identifier the relay knows it by.
+constexpr const char* kSecretVariables[] = {"VOXL_API_KEY", "VOXLOOM_CLOUD_DEVICE_ID"};
+// The addresses that may carry credentials: the cloud service's, the model mirror's and the
+// proxies the children inherit.
+constexpr const char* kAddressVariables[] = {"VOXLOOM_CLOUD_BASE", "VOXLOOM_MODEL_MIRROR", "HTTP_PROXY",
+                                             "HTTPS_PROXY", "ALL_PROXY", "http_proxy", "https_proxy", "all_proxy"};
 
 fs::path roaming_config_file() {
     if (auto roaming = folders::roaming_data()) return *roaming / folders::kAppId / "config.json";
@@ -224,13 +233,16 @@ std::string mask_home(std::string text, const std::string& home) {
 }
 
 std::vector<std::string> stored_secrets() {
-    std::vector<std::string> secrets;
+    // The cloud keys wherever they come from: config.json, the environment, the key file.
+    std::vector<std::string> secrets = cloud::known_cloud_keys();
     add_config_secrets(config::config_file_path(), secrets);
     add_config_secrets(roaming_config_file(), secrets);
     const Json network = network::load_network_settings();
-    if (auto url = json::string_member(network, "url")) add_proxy_secrets(*url, secrets);
-    for (const char* name : {"VOXLOOM_CLOUD_KEY", "VOXL_API_KEY"})
-        if (auto value = env::get_nonblank(name)) secrets.push_back(*value);
+    if (auto url = json::string_member(network, "url")) add_url_secrets(*url, secrets);
+    for (const char* name : kSecretVariables)
+        if (auto value = env::get_nonblank(name)) secrets.emplace_back(text::trim(*value));
+    for (const char* name : kAddressVariables)
+        if (auto value = env::get_nonblank(name)) add_url_secrets(*value, secrets);
     // Longer values first, so that a value holding a shorter one is masked whole.
     std::sort(secrets.begin(), secrets.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
     return secrets;

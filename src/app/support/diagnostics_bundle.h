@@ -33,9 +33,12 @@ std::string mask_values(std::string text, const std::vector<std::string>& secret
 // or name) becomes "~". A home of "/" or "" masks nothing.
 std::string mask_home(std::string text, const std::string& home);
 
-// The secrets the program keeps: the own-key API key and the device identifier of every
-// config.json it reads, the proxy credentials of network.json, and the cloud and API keys
-// of the environment.
+// The secrets the program knows: the cloud keys (cloud::known_cloud_keys: stored, in the
+// environment or in the key file it names), the own-key API key, device identifier and the
+// credentials in the own-key address of every config.json it reads, the proxy credentials
+// of network.json, voxl serve's API key and the relay's device identifier of the
+// environment, and the credentials in the addresses of the environment (the cloud service,
+// the model mirror, the proxies).
 std::vector<std::string> stored_secrets();
 
 // What goes into the bundle, gathered by the caller.

@@ -125,9 +125,9 @@ bool start_locked(AppState& state) {
     store_translation_port(port);
 
     const auto cloud_pairs = cloud::cloud_env_vars();
-    std::vector<std::string> hidden;
-    for (const auto& [name, value] : cloud_pairs)
-        if (name == "VOXLOOM_CLOUD_KEY" && !value.empty()) hidden.push_back(value);
+    // The key the server works with, whether it is passed on or inherited (the variable or
+    // the key file).
+    const std::vector<std::string> hidden = cloud::known_cloud_keys();
 
     for (const std::string& candidate : engine::python_candidates(folder)) {
         log::info(kTarget, "[translation_server] Trying Python: " + engine::shown_path(candidate) +

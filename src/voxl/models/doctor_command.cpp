@@ -15,6 +15,7 @@
 #include "voxl/console/exit_code.h"
 #include "voxl/models/model_catalog.h"
 #include "voxl/models/model_downloader.h"
+#include "voxl/models/root_advice.h"
 
 namespace voxl {
 namespace {
@@ -35,9 +36,8 @@ std::string padded(std::string_view text, std::size_t width) {
     return out;
 }
 
-std::string model_line(const ModelCatalogEntry& entry) {
+std::string model_line(const ModelCatalogEntry& entry, const voxloom::Result<ModelCheck>& check) {
     const std::string key(entry.key);
-    auto check = check_model(key);
     if (!check) return "    ERR   " + padded(key, 22) + " " + check.error();
     if (check.value().installed) return "    OK    " + padded(key, 22) + " " + std::string(entry.description);
     return "    --    " + padded(key, 22) + " " + std::string(entry.description) + " (" +
@@ -86,9 +86,18 @@ DoctorCheck engine_python_check(const fs::path& engine) {
     return row;
 }
 
-DoctorCheck models_root_check(const fs::path& root) {
+DoctorCheck models_root_check(const fs::path& root, const std::vector<std::string>& to_install) {
     DoctorCheck row{"models root", path_exists(root), text_of(root)};
-    if (row.ok) return row;
+    if (row.ok) {
+        if (root_is_writable(root)) return row;
+        // What the gate and models pull say of it: nothing can be installed or updated there.
+        row.ok = to_install.empty();
+        std::string keys;
+        for (const std::string& key : to_install) keys += (keys.empty() ? "" : ", ") + key;
+        row.detail += row.ok ? " (you cannot write it: every model is in place, but none can be installed or updated there)"
+                             : " (you cannot write it, so " + keys + " cannot be installed there)";
+        return row;
+    }
     // A root not made yet is fine when the first model download can make it.
     std::error_code ec;
     fs::path ancestor = root.parent_path();
@@ -104,7 +113,8 @@ DoctorCheck ffmpeg_check(const std::optional<fs::path>& ffmpeg) {
     return {"ffmpeg", true, voxloom::text::to_valid_utf8(voxloom::engine::shown_path(*ffmpeg))};
 }
 
-std::vector<DoctorCheck> doctor_checks(const std::string& engine_folder, const std::string& models_root) {
+std::vector<DoctorCheck> doctor_checks(const std::string& engine_folder, const std::string& models_root,
+                                       const std::vector<std::string>& to_install) {
     const fs::path engine(engine_folder);
     return {
         {"engine dir", path_exists(engine / "engine_server.py"), text_of(engine)},
@@ -112,7 +122,7 @@ std::vector<DoctorCheck> doctor_checks(const std::string& engine_folder, const s
         {"model downloader", path_exists(engine / "model_downloader.py"), text_of(engine / "model_downloader.py")},
         engine_python_check(engine),
         ffmpeg_check(voxloom::find_ffmpeg()),
-        models_root_check(fs::path(models_root)),
+        models_root_check(fs::path(models_root), to_install),
     };
 }
 
@@ -136,8 +146,16 @@ int cmd_doctor(const std::vector<std::string>&, const GlobalOptions& globals) {
     // The words after "doctor" are ignored, "--help" and "-h" among them: it only reads.
     // The checks change nothing: no models folder is made, no probe file written.
     voxloom::config::look_without_writing();
-    const std::string root = text_of(voxloom::config::models_root());
-    const std::vector<DoctorCheck> rows = doctor_checks(text_of(voxloom::engine::named_engine_dir()), root);
+    const fs::path root_path = voxloom::config::models_root();
+    const std::string root = text_of(root_path);
+    std::vector<voxloom::Result<ModelCheck>> checks;
+    std::vector<std::string> to_install;  // the models that need files written into the root
+    for (const ModelCatalogEntry& entry : MODEL_CATALOG) {
+        checks.push_back(check_model(std::string(entry.key)));
+        if (checks.back() && !checks.back().value().installed) to_install.emplace_back(entry.key);
+    }
+    const std::vector<DoctorCheck> rows =
+        doctor_checks(text_of(voxloom::engine::named_engine_dir()), root, to_install);
     if (globals.json) {
         print_stdout_exact(doctor_checks_json(rows).dump(2) + "\n");
         return kExitSuccess;
@@ -149,7 +167,13 @@ int cmd_doctor(const std::vector<std::string>&, const GlobalOptions& globals) {
         all_ok = all_ok && row.ok;
     }
     print_stdout("\n  installed models:\n");
-    for (const ModelCatalogEntry& entry : MODEL_CATALOG) print_stdout(model_line(entry) + "\n");
+    for (std::size_t i = 0; i < std::size(MODEL_CATALOG); ++i) print_stdout(model_line(MODEL_CATALOG[i], checks[i]) + "\n");
+    if (!to_install.empty() && path_exists(root_path) && !root_is_writable(root_path)) {
+        // The roads the other commands give out of a models root the user cannot write.
+        print_stdout("\n");
+        for (const std::string& line : own_root_advice(root_path, "<dir>", road_keys(present_model_keys(), to_install)))
+            print_stdout(line + "\n");
+    }
     return all_ok ? kExitSuccess : kExitFailure;
 }
 

@@ -215,18 +215,22 @@ std::string download_failure_text(const std::string& incomplete, const DownloadO
 voxloom::Result<DownloadOutcome> download_model(const std::string& key) {
     const voxloom::ChildCommand command = downloader_command({"download", key});
     DownloadOutcome outcome;
+    bool echoed = false;
     voxloom::RunOptions options;
     // Standard error has no handler: it goes to /dev/null, so the script can never block on it.
     options.on_stdout_line = [&](std::string_view text) {
         const auto line = json_object_line(text);
         if (!line) return;
-        if (const auto echo = download_line_echo(*line, outcome)) eprint_line(*echo);
+        if (const auto echo = download_line_echo(*line, outcome)) {
+            eprint_line(*echo);
+            echoed = true;
+        }
     };
     const auto run = voxloom::run_process(command, options);
     if (!run)
         return voxloom::make_error("failed to start downloader: " +
                                    voxloom::start_error_cause(run.error(), command.program));
-    eprint_line("");
+    if (echoed) eprint_line("");  // sets the download's lines apart from what follows
     return outcome;
 }
 

@@ -75,7 +75,7 @@ struct DownloadOutcome {
 };
 
 // "download" `key`, echoing its stages and progress on standard error (whatever --quiet
-// says) and closing with one empty line. Error: "failed to start downloader: {system error}".
+// says) and closing them with one empty line (none when nothing was echoed). Error: "failed to start downloader: {system error}".
 voxloom::Result<DownloadOutcome> download_model(const std::string& key);
 
 // Why a download did not install everything: the reason of the download in progress,

@@ -5,6 +5,7 @@
 
 #include "common/config.h"
 #include "common/files.h"
+#include "common/json.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/console_question.h"
 #include "voxl/console/exit_code.h"
@@ -13,6 +14,12 @@
 
 namespace voxl {
 namespace {
+
+// The folder of `key`'s files as the downloader reports it, or "".
+std::string check_dir(const std::string& key) {
+    const auto reply = run_model_downloader({"check", key});
+    return reply ? voxloom::json::string_member(reply.value(), "dir").value_or("") : "";
+}
 
 std::string not_installed(const std::string& label, std::size_t missing) {
     return label + " is not installed (" + std::to_string(missing) + " file(s) missing)";
@@ -37,6 +44,11 @@ int refresh(const std::string& key, const std::string& label, const GlobalOption
     }
     print_error(label + " is outdated and could not be updated: " +
                 (outcome ? outcome.value().errors : outcome.error()));
+    if (const auto link = link_on_the_way(check_dir(key))) {
+        // No update writes through it: the user's own link goes, another user's is left behind.
+        print_link_advice(*link, run_keys);
+        return kExitFailure;
+    }
     // The roads install every model the root holds, so that the next run finds them all.
     const std::vector<std::string> keys =
         road_keys(outcome ? outcome.value().present_keys : std::vector<std::string>{}, run_keys);
@@ -46,7 +58,7 @@ int refresh(const std::string& key, const std::string& label, const GlobalOption
 
 // The files come from the installed packages or the engine folder, or from a mirror the
 // user configured: an install, which is a download only in the last case.
-int install(const std::string& key, const std::string& label) {
+int install(const std::string& key, const std::string& label, const std::vector<std::string>& run_keys) {
     eprint_line("voxl: installing " + label + " ...");
     const auto outcome = download_model(key);
     if (!outcome) {
@@ -55,6 +67,7 @@ int install(const std::string& key, const std::string& label) {
     }
     if (!outcome.value().all_ok) {
         print_error(download_failure_text("installation of " + label + " did not complete", outcome.value()));
+        if (!outcome.value().in_progress && !outcome.value().errors.empty()) print_link_advice(key, run_keys);
         return kExitModelMissing;
     }
     return kExitSuccess;
@@ -94,7 +107,7 @@ int ensure_model_installed(const std::string& key, const std::string& label, con
         print_own_root_advice(needed);
         return kExitFailure;
     }
-    if (globals.yes || globals.quiet) return install(key, label);
+    if (globals.yes || globals.quiet) return install(key, label, needed);
 
     if (!console.is_interactive()) {
         print_error(not_installed(label, missing));
@@ -113,7 +126,7 @@ int ensure_model_installed(const std::string& key, const std::string& label, con
         eprint_line("aborted (model not installed)");
         return kExitDownloadRefused;
     }
-    return install(key, label);
+    return install(key, label, needed);
 }
 
 }  // namespace voxl

@@ -1,10 +1,6 @@
 #include "voxl/models/models_command.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -14,7 +10,6 @@
 #include "common/engine_paths.h"
 #include "common/folder_size.h"
 #include "common/json.h"
-#include "common/os_error.h"
 #include "common/own_entries.h"
 #include "common/system_memory.h"
 #include "common/text.h"
@@ -24,6 +19,7 @@
 #include "voxl/console/exit_code.h"
 #include "voxl/models/model_catalog.h"
 #include "voxl/models/model_downloader.h"
+#include "voxl/models/models_root_move.h"
 #include "voxl/models/root_advice.h"
 
 namespace voxl {
@@ -32,24 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using voxloom::Json;
 using voxloom::OrderedJson;
-
-// The folders set-path moves, in this order, with the keys whose files they hold (what
-// `models pull` installs into a folder that could not be moved).
-struct ModelFolder {
-    std::string_view name;
-    std::vector<std::string> keys;
-};
-
-const std::array<ModelFolder, 7>& model_folders() {
-    static const std::array<ModelFolder, 7> folders = {{{"asr", {"x_asr_zh_en", "x_asr_zh_en_160ms"}},
-                                                        {"speaker", {"speaker"}},
-                                                        {"pyannote-segmentation", {"segmentation"}},
-                                                        {"vad", {"vad"}},
-                                                        {"wespeaker", {"wespeaker"}},
-                                                        {"plda", {"plda"}},
-                                                        {"bin", {"ffmpeg"}}}};
-    return folders;
-}
 
 // The engine's memory at its peak: a long recording is decoded by up to 8 decoder processes
 // of about 105 MB each, within a budget of 1400 MB for all of them, plus the engine itself.
@@ -96,17 +74,6 @@ bool can_examine(const fs::path& path) {
     return fs::exists(fs::status(path, ec));
 }
 
-// Component by component, without resolving: "/a/b/" and "/a/b" are the same.
-bool same_path(const fs::path& a, const fs::path& b) {
-    auto parts = [](const fs::path& path) {
-        std::vector<fs::path> out;
-        for (const fs::path& part : path)
-            if (!part.empty() && part != ".") out.push_back(part);
-        return out;
-    };
-    return parts(a) == parts(b);
-}
-
 fs::path canonical_or_given(const fs::path& path) {
     std::error_code ec;
     fs::path resolved = fs::canonical(path, ec);
@@ -127,12 +94,25 @@ std::string list_line(std::string_view state, const std::string& key, const std:
            std::string(description);
 }
 
+// What the list adds for a model that needs an install or update behind a link in the
+// models root: the run that needs the model refuses it too.
+std::string link_note(const std::optional<fs::path>& link) {
+    if (!link) return "";
+    return ", and " + path_text(*link) + " is a link where a folder of models belongs: no install or update goes through it";
+}
+
 // A catalog model with missing or damaged files, as the list shows it.
-std::string missing_line(const std::string& key, std::string_view description, const Json& item) {
+std::string missing_line(const std::string& key, std::string_view description, const Json& item,
+                         const std::optional<fs::path>& link) {
     const std::uint64_t outdated = count_member(item, "outdated_count");
     std::string files = std::to_string(count_member(item, "missing_count")) + " file(s) missing";
     if (outdated > 0) files += ", " + std::to_string(outdated) + " outdated";
-    return list_line("[missing  ]", key, "-", description) + " (" + files + ")";
+    return list_line("[missing  ]", key, "-", description) + " (" + files + link_note(link) + ")";
+}
+
+// The link on the way to the folder of a model the downloader reported as `item`.
+std::optional<fs::path> link_to(const Json& item) {
+    return link_on_the_way(voxloom::json::string_member(item, "dir").value_or(""));
 }
 
 int models_list(const GlobalOptions& globals) {
@@ -156,18 +136,22 @@ int models_list(const GlobalOptions& globals) {
         const std::string key(entry.key);
         const Json item = results.is_object() && results.contains(key) ? results[key] : Json::object();
         const bool sound = voxloom::json::bool_member(item, "all_exist").value_or(false);
+        // A sound model is read through a link; one that needs writing is not written through it.
+        const std::optional<fs::path> link = sound ? std::nullopt : link_to(item);
         if (!sound && !only_outdated(item)) {
-            out_line(missing_line(key, entry.description, item));
+            out_line(missing_line(key, entry.description, item, link));
             continue;
         }
-        ++installed;
         const std::uint64_t size = size_of_dir_member(item);
-        total += size;
+        if (!link) {
+            ++installed;
+            total += size;
+        }
         if (sound) {
             out_line(list_line("[installed]", key, format_size(size), entry.description));
         } else {
             out_line(list_line("[outdated ]", key, format_size(size), entry.description) + " (" +
-                     std::to_string(count_member(item, "outdated_count")) + " file(s) outdated)");
+                     std::to_string(count_member(item, "outdated_count")) + " file(s) outdated" + link_note(link) + ")");
         }
     }
     out_line("");
@@ -197,6 +181,7 @@ int models_verify(std::vector<std::string> keys, const GlobalOptions& globals) {
                      " / incomplete " + std::to_string(count_member(value, "incomplete_count")) + " / tampered " +
                      std::to_string(count_member(value, "tampered_count")) +
                      (outdated > 0 ? " / outdated " + std::to_string(outdated) : "") + ")");
+            if (const auto link = link_to(value)) print_link_advice(*link, {key});
             ++problems;
         } else if (!globals.quiet) {
             out_line("  OK          " + key);
@@ -377,167 +362,6 @@ int models_path(const GlobalOptions& globals) {
         out_line("  Models could not be written into the install directory,");
         out_line("  so they fell back to your user profile. Reinstall Voxloom to a");
         out_line("  writable folder (e.g. ~/Voxloom) to keep models next to the app.");
-    }
-    return kExitSuccess;
-}
-
-// What set-path did with the model folders of the old root.
-struct FolderMoves {
-    std::vector<std::string> lines;   // one per folder, for standard error
-    std::vector<std::string> moved;   // names now in the new root
-    std::vector<std::string> failed;  // names that could not be moved
-    std::vector<std::string> failed_keys;  // the keys whose files those folders may hold
-    bool new_root_has_models = false;  // a model folder is in the new root afterwards
-};
-
-// The keys of `candidates` that `present` names, or all of them when `present` is empty
-// (the script could not tell).
-std::vector<std::string> held_among(const std::vector<std::string>& candidates, const std::vector<std::string>& present) {
-    if (present.empty()) return candidates;
-    std::vector<std::string> held;
-    for (const std::string& key : candidates)
-        if (std::find(present.begin(), present.end(), key) != present.end()) held.push_back(key);
-    return held.empty() ? candidates : held;
-}
-
-// Renames each model folder of `old_root` that `new_root` lacks into it (a rename only,
-// never a copy). Only folders of the user's own move; nothing on the way follows a link.
-FolderMoves move_model_folders(const fs::path& old_root, const fs::path& new_root) {
-    FolderMoves moves;
-    auto from = voxloom::files::open_folder(old_root);
-    auto to = voxloom::files::open_folder(new_root);
-    if (!from || !to) {
-        moves.lines.push_back("  could not move the model folders (" + (from ? to.error() : from.error()) + ")");
-        moves.failed.emplace_back();
-        return moves;
-    }
-    for (const ModelFolder& folder : model_folders()) {
-        const std::string name(folder.name);
-        if (!voxloom::files::has_entry(from.value().get(), name)) continue;
-        if (voxloom::files::has_entry(to.value().get(), name)) {
-            moves.lines.push_back("  " + name + ": target exists, skipped; the old one stays in " +
-                                  path_text(old_root / name));
-            continue;
-        }
-        const auto moved = voxloom::files::move_own_folder(from.value().get(), to.value().get(), name, old_root / name);
-        if (moved) {
-            moves.lines.push_back("  moved " + name);
-            moves.moved.push_back(name);
-            continue;
-        }
-        moves.lines.push_back("  " + name + ": could not move (" + moved.error() + "); it stays in " +
-                              path_text(old_root / name));
-        moves.failed.push_back(name);
-        moves.failed_keys.insert(moves.failed_keys.end(), folder.keys.begin(), folder.keys.end());
-    }
-    for (const ModelFolder& folder : model_folders())
-        if (voxloom::files::has_entry(to.value().get(), std::string(folder.name))) moves.new_root_has_models = true;
-    return moves;
-}
-
-// Whether a copy of `path` brings only what the user or root put there: a folder, not a
-// link, of the running user's, or of root's that no one else may write (models root
-// installed for everyone).
-bool is_trusted_real_folder(const fs::path& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    return info.st_uid == ::geteuid() || (info.st_uid == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0);
-}
-
-// The owner of the folder `path` names and of the link it is, when it is one; the first
-// of them that is not the running user's, else the user's own uid.
-std::optional<uid_t> folder_owner(const fs::path& path) {
-    struct stat link {}, folder {};
-    if (::lstat(path.c_str(), &link) != 0 || ::stat(path.c_str(), &folder) != 0) return std::nullopt;
-    if (link.st_uid != ::geteuid()) return link.st_uid;
-    return folder.st_uid;
-}
-
-// Puts the folders set-path moved back where they were, when it cannot save the new root.
-void move_back(const fs::path& old_root, const fs::path& new_root, const std::vector<std::string>& names) {
-    auto from = voxloom::files::open_folder(new_root);
-    auto to = voxloom::files::open_folder(old_root);
-    for (const std::string& name : names) {
-        const auto back = from && to ? voxloom::files::move_own_folder(from.value().get(), to.value().get(), name,
-                                                                       new_root / name)
-                                     : voxloom::Status(voxloom::make_error(from ? to.error() : from.error()));
-        if (!back) eprint_line("  " + name + " stays in " + path_text(new_root) + ": " + back.error());
-    }
-}
-
-int models_set_path(const ParsedArgs& parsed, const GlobalOptions& globals) {
-    if (parsed.positionals.empty()) {
-        print_error("models set-path needs a directory");
-        eprint_line("usage: voxl models set-path <dir> [--no-move]");
-        return kExitUsage;
-    }
-    const bool no_move = has_flag(parsed, "no-move");
-    const fs::path target(parsed.positionals.front());
-    if (!target.is_absolute()) {
-        print_error("please give an absolute path, e.g. /data/VoxloomModels");
-        return kExitUsage;
-    }
-    std::error_code ec;
-    if (fs::exists(fs::status(target, ec)) && !fs::is_directory(target, ec)) {
-        print_error(path_text(target) + " exists and is not a directory");
-        return kExitFailure;
-    }
-    fs::create_directories(target, ec);
-    if (ec) {
-        print_error("cannot create " + path_text(target) + ": " + voxloom::os_error_text(ec));
-        return kExitFailure;
-    }
-    // Its owner could replace or redirect any model in it.
-    if (const auto owner = folder_owner(target); owner && *owner != ::geteuid()) {
-        print_error("refusing " + path_text(target) + ": it belongs to another user (uid " + std::to_string(*owner) +
-                    "), who could change the models in it");
-        eprint_line("  choose a folder of your own, e.g. " + path_text(appdata_models_dir()));
-        return kExitFailure;
-    }
-    if (auto probed = voxloom::files::probe_writable(target, ".voxl_write_test"); !probed) {
-        print_error(path_text(target) + " is not writable: " + probed.error());
-        return kExitFailure;
-    }
-
-    const fs::path old_root = voxloom::config::models_root();
-    // The folders move before the new root is stored, so that a root none of them could
-    // reach is never stored in place of one that holds the models.
-    FolderMoves moves;
-    if (!no_move && can_examine(old_root) && !same_path(old_root, target)) moves = move_model_folders(old_root, target);
-    // The models the old root still holds, asked while it is the root in use.
-    const std::vector<std::string> present = moves.failed.empty() ? std::vector<std::string>{} : present_model_keys();
-    const std::string new_root = shell_word(path_text(target));
-    if (!moves.failed.empty() && !moves.new_root_has_models) {
-        print_error("no model folder could be moved from " + path_text(old_root) + " to " + path_text(target) +
-                    ", so the models root stays " + path_text(old_root));
-        for (const std::string& line : moves.lines) eprint_line(line);
-        const std::vector<std::string> keys = road_keys(present.empty() ? moves.failed_keys : present, {});
-        for (const std::string& line : own_root_advice(old_root, new_root, keys)) eprint_line(line);
-        return kExitFailure;
-    }
-    if (auto saved = voxloom::config::save_models_root(target); !saved) {
-        print_error("cannot save config: " + saved.error());
-        move_back(old_root, target, moves.moved);
-        return kExitFailure;
-    }
-    eprint_line("models root: " + path_text(old_root) + " -> " + path_text(target));
-    for (const std::string& line : moves.lines) eprint_line(line);
-    if (!moves.moved.empty()) eprint_line("moved " + std::to_string(moves.moved.size()) + " model dir(s)");
-    if (!moves.failed.empty()) {
-        // The new root is in use; what stayed behind is installed anew, or copied over and
-        // brought up to date.
-        const std::string pull = pull_command(road_keys(held_among(moves.failed_keys, present), {}));
-        eprint_line("  install what could not be moved: " + pull);
-        // Only a folder of the user's own or root's is copied: another user's entry, or a
-        // link, is installed fresh by the pull alone.
-        std::vector<fs::path> sources;
-        for (const std::string& name : moves.failed)
-            if (!name.empty() && is_trusted_real_folder(old_root / name)) sources.push_back(old_root / name);
-        if (!sources.empty()) eprint_line("  or copy it: " + copy_command(sources, new_root) + " && " + pull);
-    }
-    if (!globals.quiet) {
-        eprint_line("");
-        eprint_line("verify with: " + program_word() + " models list");
     }
     return kExitSuccess;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 
 #include "common/config.h"
@@ -112,31 +113,41 @@ void print_own_root_advice(const std::vector<std::string>& keys) {
     for (const std::string& line : own_root_advice(voxloom::config::models_root(), "<dir>", all)) eprint_line(line);
 }
 
-void print_link_advice(const std::string& key, const std::vector<std::string>& keys) {
-    const auto reply = run_model_downloader({"check", key});
-    if (!reply) return;
-    const auto dir = voxloom::json::string_member(reply.value(), "dir");
-    if (!dir || dir->empty()) return;
+std::optional<std::filesystem::path> link_on_the_way(const std::string& dir) {
+    if (dir.empty()) return std::nullopt;
     const std::filesystem::path root = voxloom::config::models_root();
-    const std::filesystem::path relative = std::filesystem::path(*dir).lexically_normal().lexically_relative(root);
-    if (relative.empty() || *relative.begin() == "..") return;
+    const std::filesystem::path relative = std::filesystem::path(dir).lexically_normal().lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") return std::nullopt;
     std::filesystem::path at = root;
     for (const std::filesystem::path& name : relative) {
         at /= name;
         struct stat info {};
-        if (::lstat(at.c_str(), &info) != 0) return;
-        if (!S_ISLNK(info.st_mode)) continue;
-        const std::string shown = voxloom::files::path_text(at);
-        if (info.st_uid == ::geteuid() || ::geteuid() == 0) {
-            eprint_line("  " + shown + " is a link where a folder of models belongs: remove it (rm " + shell_word(shown) +
-                        ") and run '" + pull_command(keys) + "' again");
-            return;
-        }
-        eprint_line("  " + shown + " is a link of another user (uid " + std::to_string(info.st_uid) +
-                    ") where a folder of models belongs, which you cannot remove; use a models folder of your own:");
-        eprint_line("    " + program_word() + " models set-path <dir> --no-move && " + pull_command(road_keys(present_model_keys(), keys)));
+        if (::lstat(at.c_str(), &info) != 0) return std::nullopt;
+        if (S_ISLNK(info.st_mode)) return at;
+    }
+    return std::nullopt;
+}
+
+void print_link_advice(const std::filesystem::path& link, const std::vector<std::string>& keys) {
+    struct stat info {};
+    if (::lstat(link.c_str(), &info) != 0) return;
+    const std::string shown = voxloom::files::path_text(link);
+    if (info.st_uid == ::geteuid() || ::geteuid() == 0) {
+        eprint_line("  " + shown + " is a link where a folder of models belongs: remove it (rm " + shell_word(shown) +
+                    ") and run '" + pull_command(keys) + "' again");
         return;
     }
+    eprint_line("  " + shown + " is a link of another user (uid " + std::to_string(info.st_uid) +
+                ") where a folder of models belongs, which you cannot remove; use a models folder of your own:");
+    eprint_line("    " + program_word() + " models set-path <dir> --no-move && " +
+                pull_command(road_keys(present_model_keys(), keys)));
+}
+
+void print_link_advice(const std::string& key, const std::vector<std::string>& keys) {
+    const auto reply = run_model_downloader({"check", key});
+    if (!reply) return;
+    if (const auto link = link_on_the_way(voxloom::json::string_member(reply.value(), "dir").value_or("")))
+        print_link_advice(*link, keys);
 }
 
 }  // namespace voxl

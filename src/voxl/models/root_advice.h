@@ -5,6 +5,7 @@
 // with `voxl models pull`, which installs what is not there yet and names every model in
 // place.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,10 +48,18 @@ bool root_is_writable(const std::filesystem::path& root);
 // use holds, on standard error.
 void print_own_root_advice(const std::vector<std::string>& keys);
 
-// When a link stands where the folder of `key`'s files belongs in the models root in use
-// (on it or on a folder above it), a line naming it and what to do: remove it, when the
-// user may, and run the pull of `keys` again; else take a models root of their own that
-// a pull of `keys` fills. Nothing otherwise.
+// The first link on the way from the models root in use to a model's folder `dir` (as the
+// downloader reports it), the folder itself included: a model there is read through it, but
+// no install or update writes through it. Nothing when there is none, or `dir` does not lie
+// below the root.
+std::optional<std::filesystem::path> link_on_the_way(const std::string& dir);
+
+// Lines naming the link `link` and what to do: remove it, when the user may, and run the
+// pull of `keys` again; else take a models root of their own that a pull of `keys` fills.
+void print_link_advice(const std::filesystem::path& link, const std::vector<std::string>& keys);
+
+// The same for the link on the way to the folder of `key`'s files in the models root in
+// use, when there is one. Nothing otherwise.
 void print_link_advice(const std::string& key, const std::vector<std::string>& keys);
 
 }  // namespace voxl

@@ -271,6 +271,67 @@ TEST(diagnostics_bundle, every_stored_secret_is_masked_and_the_file_is_private) 
     EXPECT_EQ(written.value()["bytes"].get<std::uint64_t>(), fs::file_size(file));
 }
 
+// Whether `text` holds 8 characters in a row of `secret`.
+bool shows_part_of(const std::string& text, const std::string& secret) {
+    for (std::size_t at = 0; at + 8 <= secret.size(); ++at)
+        if (text.find(secret.substr(at, 8)) != std::string::npos) return true;
+    return false;
+}
+
+// Every key the program knows, from whichever source, is masked in the bundle: each is
+// planted in the program log, the engine log and the configuration, whole and in part.
+TEST(diagnostics_bundle, no_key_shows_whatever_its_source) {
+    vt::FakeHome home;
+    const fs::path app = home.config() / "com.voxloom.app";
+    struct Source {
+        const char* name;
+        std::string key;
+    };
+    const Source sources[] = {
+        {"config key", "Xq7c2M9e0Zr4Lk1Pw8Ys5Dn3Hv6Bt2Gj9Fa0"},
+        {"config device id", "vxo-3f1e9a7c5b2d4e6f8a0b1c2d3e4f5a6b"},
+        {"config base password", "Pw0rdInTheBase8842"},
+        {"environment key", "Kc8Vb2Nm4Qw6Er0Ty1Ui3Op5As7Df9Gh2Jk"},
+        {"key file", "Zt4Rg9Hb1Nc6Mu3Yk8Pl0Wq5Ex2Sa7Dv4Fj1Io"},
+        {"serve API key", "serve-Lm3Kn8Bv1Cx6Za9Qs2Wd5Ef0Rg"},
+        {"relay device id", "vxo-9c8b7a6f5e4d3c2b1a0f9e8d7c6b5a4f"},
+        {"proxy password of the environment", "ProxyPass7731Zq"},
+        {"cloud base password of the environment", "BasePass5519Kw"},
+        {"mirror password", "MirrorPass2284Hx"},
+        {"network.json proxy password", "NetPass6640Rt"},
+    };
+    vt::write_file(app / "config.json", "{\n  \"cloud_byok_base\": \"https://me:" + sources[2].key +
+                                             "@own.example/v1\",\n  \"cloud_byok_key\": \"" + sources[0].key +
+                                             "\",\n  \"device_id\": \"" + sources[1].key + "\"\n}");
+    vt::write_file(app / "network.json",
+                   R"({"mode": "custom", "url": "http://net:)" + sources[10].key + R"(@proxy.example:8080"})");
+    const fs::path key_file = home.home() / "cloud.key";
+    vt::write_file(key_file, "  " + sources[4].key + "\n");
+    home.env().set("VOXLOOM_CLOUD_KEY", sources[3].key);
+    home.env().set("VOXLOOM_CLOUD_KEY_FILE", key_file.string());
+    home.env().set("VOXL_API_KEY", sources[5].key);
+    home.env().set("VOXLOOM_CLOUD_DEVICE_ID", sources[6].key);
+    home.env().set("HTTPS_PROXY", "http://px:" + sources[7].key + "@proxy.example:3128");
+    home.env().set("VOXLOOM_CLOUD_BASE", "https://cb:" + sources[8].key + "@cloud.example/v1");
+    home.env().set("VOXLOOM_MODEL_MIRROR", "https://mm:" + sources[9].key + "@mirror.example/models");
+
+    BundleFacts facts = gather_bundle_facts();
+    std::string log;
+    for (const Source& source : sources) {
+        // Whole, inside a longer word, after a colon, and a service's echo of its first 12 characters.
+        log += std::string("sent ") + source.name + " " + source.key + " and x" + source.key + "y, auth:" + source.key +
+               " echoed " + source.key.substr(0, 12) + "...\n";
+    }
+    vt::write_file(facts.program_log, log);
+    vt::write_file(facts.engine_logs / "translation.log", log);
+    const std::string text = bundle_text(facts);
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        EXPECT_FALSE(shows_part_of(text, source.key)) << text;
+    }
+    EXPECT_NE(text.find("sent key file *** and x***y"), std::string::npos) << text;
+}
+
 TEST(logs_folder, the_opener_outcome_is_reported_with_the_path) {
     vt::FakeHome home;
     struct Case {
