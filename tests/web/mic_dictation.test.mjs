@@ -175,6 +175,9 @@ test('before the first words the editor says it listens and takes typing, which 
     assert.equal(blocks()[0].textContent, '');
     assert.equal(byId('sourceBlocks').querySelector('.seg-empty'), null, 'no empty-page hint');
     assert.equal(byId('editorText').value, '', 'the note is no text');
+    page.setAppLanguage('zh');
+    assert.equal(note(), '麦克风录音中...请说话', 'the note speaks the language chosen');
+    page.setAppLanguage('en');
 
     blocks()[0].focus();
     blocks()[0].dispatchEvent(new FakeEvent('keydown', { extra: { key: 'N' } }));

@@ -572,12 +572,14 @@ export function refreshDictationView() {
   if (shown || note) scheduleSegRender();
 }
 
-// The language refresh re-renders empty panes: their hints change language.
+// The language refresh re-renders empty panes: their hints change language, and so does a
+// dictation's note.
 export function refreshEmptyBlockViews() {
   for (const page of SEG_PAGES) {
     const container = pageElement(SEG_PAGE_EL[page].blocks);
     if (container && container.querySelector('.seg-empty') && page === currentEditorPane) renderPaneBlocks(page);
   }
+  refreshDictationView();
 }
 
 export function initBlockView() {
