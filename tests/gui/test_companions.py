@@ -4,7 +4,9 @@
   panel shows the explanation of the fake Daxo (tests/fixtures/fake_daxo.py), whose
   background service the program starts by itself; with cloud generation switched off in
   the settings, the next question tells Daxo so;
-- the knowledge-base export writes the transcript as a note into the Cairnvault inbox.
+- the knowledge-base export writes the transcript as a note into the Cairnvault inbox;
+- with neither companion installed, Escape (a real key) closes the Cairnvault card and the Daxo
+  panel that say so, and the next click reaches the page.
 
 A screenshot of the window with the panel is kept when VOXLOOM_GUI_SCREENSHOT_DIR names a
 folder."""
@@ -20,6 +22,7 @@ from pathlib import Path
 from tests.gui.support import PROGRAM, FakeHome, open_page_past_welcome, wait_until
 from tests.gui.test_main_road import install_model
 from tests.gui.webdriver import Driver
+from tests.gui.x_input import XInput
 
 ROOT = Path(__file__).resolve().parents[2]
 TRANSCRIPT = "Entropy measures how spread out energy is in a system."
@@ -137,6 +140,31 @@ class CompanionsWindowTest(unittest.TestCase):
                            "the note in the inbox")
         self.assertEqual(notes[0].read_text(encoding="utf-8"), "# Voxloom transcript\n\n" + TRANSCRIPT + "\n")
         self.driver.wait_for("return document.getElementById('exportCairnBtn').textContent === t('cairnSaved');")
+
+    def test_escape_closes_the_cards_that_say_a_companion_is_missing(self):
+        d = self.driver
+        hands = XInput(d)
+        self.daxo.unlink()  # neither companion is installed now
+        uncovered = ("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                     "const at = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);"
+                     "return !!at && at.closest(arguments[0]) !== null;")
+        self.visible_button("exportCairnBtn")
+        hands.focus_window()
+        hands.click_on("#exportCairnBtn")
+        d.wait_for("return document.getElementById('cairnInstallOverlay').classList.contains('open')"
+                   " && document.getElementById('cairnModalTitle').textContent === t('cairnNotInstalledTitle');", 30)
+        self.assertFalse(d.execute(uncovered, "#micBtn"), "the card covers the page")
+        hands.key("Escape")
+        d.wait_for("return !document.getElementById('cairnInstallOverlay').classList.contains('open');", 30)
+        self.assertTrue(d.execute(uncovered, "#micBtn"), "the next click reaches the microphone")
+
+        self.visible_button("daxoBtn")
+        hands.click_on(".seg-block .seg-text")
+        hands.click_on("#daxoBtn")
+        d.wait_for("const p = document.getElementById('daxoPanel');"
+                   "return !!p && !p.hidden && p.textContent.includes(t('daxoNotInstalledTitle'));", 30)
+        hands.key("Escape")
+        d.wait_for("return document.getElementById('daxoPanel').hidden;", 30)
 
 
 if __name__ == "__main__":

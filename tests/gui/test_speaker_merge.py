@@ -1,7 +1,8 @@
 """A speaker renamed to a name another speaker already has, with real X clicks and keys on the
 real window: the two are not merged until the user says so. The rename field of the chip is
-typed into (capitals included) and Enter commits; the page then asks, and the text, the legend
-and the stored item stay as they were until "Merge anyway" is clicked."""
+typed into (capitals included) and Enter commits; the page then asks, beside the chips it asks
+about (all in sight, in one row at the window's default size), and the text, the legend and the
+stored item stay as they were until "Merge anyway" is clicked."""
 
 import unittest
 
@@ -51,6 +52,16 @@ class SpeakerMergeTest(unittest.TestCase):
         toast = d.wait_for("const bar = document.querySelector('.toast-action');"
                            "return !!bar && bar.parentElement.textContent", 30.0)
         self.assertIn("“Ann Lee” is already another speaker's name (2 labels)", toast)
+        # The chips it asks about stay in sight beside it (the toast lets clicks through, so
+        # its box is what covers), in one row at the window's default size.
+        chips = d.execute(
+            "const toast = document.getElementById('toast-bar').getBoundingClientRect();"
+            "return [innerWidth, innerHeight, Array.from(document.querySelectorAll('#speakerChips .speaker-chip')).map(c => {"
+            " const r = c.getBoundingClientRect();"
+            " const covered = r.left < toast.right && toast.left < r.right && r.top < toast.bottom && toast.top < r.bottom;"
+            " return {top: Math.round(r.top), covered}; })];")
+        self.assertEqual(chips[:2], [1000, 700])
+        self.assertEqual(chips[2], [{"top": chips[2][0]["top"], "covered": False}] * 3)
         self.assertEqual(d.execute("return state.queue[0].text"), renamed, "nothing merged before the answer")
         self.assertEqual(self.legend(), [["SPEAKER_00", "1"], ["Ann Lee", "2"], ["SPEAKER_02", "1"]])
 

@@ -4,7 +4,9 @@ key yet) at the end of a line, in its middle and in a passage that the speaker r
 in two, the labels landing meanwhile, and keys typed there afterwards go next to the same
 words of the labelled line, with no line unlabelled and no word doubled or lost; words typed
 into a dictation while it hears continuous speech and writes it out all stay, each whole and
-none inside a dictated word, its listening note never standing in the text; and a line
+none inside a dictated word: from its start the editor says that the microphone listens and
+takes the words typed before the first ones land, its listening note never standing in the
+text; and a line
 replaced by one key comes back with Ctrl+Z and goes again with Ctrl+Shift+Z after the blocks
 were drawn anew. Screenshots of the editor after each are kept when VOXLOOM_GUI_SCREENSHOT_DIR
 names a folder."""
@@ -27,7 +29,7 @@ FIRST = ("rms", "Good morning everyone. The meeting starts tonight at the old to
 # One passage, two voices with no pause between them: the speaker run cuts it in two.
 CUT_FIRST = ("slt", "We drove out to the golf club on Sunday")
 CUT_SECOND = ("rms", "and all the members were happy with the new course.")
-# The dictation: one sentence and a pause, then speech that goes on while the user types.
+# The dictation: silence, one sentence and a pause, then speech that goes on while the user types.
 DICTATION = ("Please write down the shopping list for the weekend market.",
              "We need apples, bread and fresh milk, and a bag of rice for the kitchen, and then we will walk "
              "along the river to the old bridge where the children like to feed the ducks in the morning, "
@@ -35,9 +37,11 @@ DICTATION = ("Please write down the shopping list for the weekend market.",
              "who turns ninety this week, so the whole family will meet at her house on Sunday afternoon.")
 STAMP = re.compile(r"\[\d+:\d{2}\]")
 LABELLED_LINE = re.compile(r"^\[\d+:\d{2}\] [^:\n]+: \S")
-# Typed into the dictation in runs, each run a moment after the one before.
+# Typed into the dictation before its first words land, then in runs, each a moment after the
+# one before.
+TYPED_FIRST = "Qmemo qnote:"
 TYPED_RUNS = (" qant qbee qcow", " qdog qeel qfox", " qgnu qhen qibis", " qjay qkiwi qlark")
-TYPED_WORDS = " ".join(TYPED_RUNS).split()
+TYPED_WORDS = ["qmemo", "qnote"] + " ".join(TYPED_RUNS).split()
 
 
 def spoken_words(text):
@@ -63,7 +67,8 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
             shutil.copy(talk, clip)
         dictation = cls.work / "dictation-padded.wav"
         first_part = cls.work / "dictation-first-padded.wav"
-        run(["sox", str(speak(cls.work, "rms", DICTATION[0], "dictation-first")), str(first_part), "pad", "0", "3"])
+        # The silence before the first sentence is the user's time to start typing.
+        run(["sox", str(speak(cls.work, "rms", DICTATION[0], "dictation-first")), str(first_part), "pad", "6", "3"])
         run(["sox", str(first_part), str(speak(cls.work, "rms", DICTATION[1], "dictation-second")), str(dictation), "pad", "0", "90"])
         cls.home.env["VOXLOOM_MODELS_ROOT"] = str(cls.home.path / "models")
         for key in MODEL_KEYS:
@@ -187,6 +192,20 @@ class TypingWhileThePageWritesTest(unittest.TestCase):
         self.hands.click_on("#micBtn")
         d.wait_for("return micTaskId !== null", 60.0)
         listening = d.execute("return t('editorMicPlaceholder').trim()")
+        # Before the first words: the editor says it listens, and a line to click into stands
+        # where the empty-page hint was; the words typed there stay.
+        shown = d.wait_for(
+            "const note = document.querySelector('#sourceBlocks .seg-dictation-note');"
+            "const texts = document.querySelectorAll('#sourceBlocks .seg-text');"
+            "return !!note && texts.length === 1 && {note: note.textContent, hint: !!document.querySelector('#sourceBlocks .seg-empty')};", 30.0)
+        self.assertEqual(shown, {"note": listening, "hint": False})
+        self.hands.focus_window()
+        self.hands.click_on("#sourceBlocks .seg-text")
+        self.text_before_caret()
+        self.hands.type(TYPED_FIRST, delay_ms=60)
+        early = d.wait_for("const item = currentQueueItem(); return item.text.includes('qnote:') && item", 30.0)
+        self.assertEqual((early["text"], early["dictated"]), (TYPED_FIRST, ""), "typed before the first words landed")
+        self.assertTrue(d.execute("return currentQueueItem().editedPanes.source"), "typed words are the user's work")
         # The first sentence typed out: the user clicks at its end while the speech goes on.
         d.wait_for("const shown = document.getElementById('editorText').value;"
                    "return /market/i.test(shown) && shown === currentQueueItem().text", 60.0)

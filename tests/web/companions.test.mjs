@@ -112,3 +112,47 @@ test('the selected block is asked about without its speaker label', async () => 
     }
   }
 });
+
+// Escape answers the card on top as a click beside it does, wherever the focus is (a card
+// that took no focus included): the user's next click then reaches the page, not the
+// backdrop. An Escape an input method composes with is left to it.
+test('Escape closes the card on top of the page, one card a key', async () => {
+  const { page, doc, byId, dispose } = await loadWindowPage({ cairn_probe: () => ({ installed: false, ready: false }) });
+  try {
+    const escape = (target = doc.activeElement, extra = {}) =>
+      target.dispatchEvent(new FakeEvent('keydown', { bubbles: true, extra: { key: 'Escape', ...extra } }));
+    const open = () => ['cairnInstallOverlay', 'dlErrorOverlay', 'dlLoginOverlay', 'licenseOverlay', 'unexportedOverlay']
+      .filter((id) => byId(id).classList.contains('open'));
+    const editor = byId('editorText');
+    editor.value = 'a transcript to export';
+    editor.dispatchEvent(new FakeEvent('input', { bubbles: true }));
+    const cards = [
+      ['the Cairnvault install card', 'cairnInstallOverlay', async () => page.onExportCairn()],
+      ['a failed link import', 'dlErrorOverlay', async () => page.showDownloadErrorModal({ body: 'no' }, 'https://v.example/a')],
+      ['a link that needs a sign-in', 'dlLoginOverlay', async () => page.showDownloadNeedsLogin()],
+      ['the open-source notice', 'licenseOverlay', async () => page.openOverlay('licenseOverlay')],
+    ];
+    for (const [name, id, show] of cards) {
+      await show();
+      await settle(5);
+      assert.deepEqual(open(), [id], name);
+      doc.body.focus();
+      escape(doc.body, { isComposing: true });
+      assert.deepEqual(open(), [id], name + ': an input method composing keeps it');
+      escape(doc.body);
+      assert.deepEqual(open(), [], name);
+    }
+    // Two cards: the one drawn over the other goes first.
+    await page.onExportCairn();
+    await settle(5);
+    page.showDownloadNeedsLogin();
+    escape(doc.body);
+    assert.deepEqual(open(), ['dlLoginOverlay']);
+    escape(doc.body);
+    assert.deepEqual(open(), []);
+    escape(doc.body);
+    assert.deepEqual(open(), [], 'nothing open, nothing changes');
+  } finally {
+    dispose();
+  }
+});

@@ -142,6 +142,71 @@ test('words typed into the dictation while it writes stay in the item and the ed
   }
 });
 
+// Before the first words land (a continuous speech gives none for half a minute), the
+// editor says that the microphone listens and offers an empty line to click into: what the
+// user types there is the item's text and their work, the dictation's words come behind it,
+// and Ctrl+Z takes back the typing alone. After the stop the note says the last words are
+// being decoded; it goes with the dictation and is never part of the text.
+test('before the first words the editor says it listens and takes typing, which stays before the dictated words', async () => {
+  let typed = false;
+  let stopped = false;
+  const polls = [
+    { chunks: [{ text: 'the weather was cold', type: 'final' }], done: false },
+    { chunks: [], done: true, final: { text: 'the weather was cold', segments: [] } },
+  ];
+  const { page, byId, doc, dispose } = await loadWindowPage({
+    start_mic_recording: started,
+    poll_mic_result: () => (typed && stopped ? polls.shift() || { chunks: [], done: true } : { chunks: [], done: false }),
+    stop_mic_recording: () => {
+      stopped = true;
+      return { success: true, chunks: [] };
+    },
+  }, { timings: { ...QUICK_TYPEWRITER, blockRenderDelayMs: 5, editorIdleMs: 5 } });
+  try {
+    const note = () => {
+      const el = byId('sourceBlocks').querySelector('.seg-dictation-note');
+      return el ? el.textContent : null;
+    };
+    const blocks = () => byId('sourceBlocks').querySelectorAll('.seg-text');
+    byId('micBtn').click();
+    await waitFor(() => page.run('micTaskId') !== null && note() !== null && blocks().length === 1, 'the dictation listens');
+    assert.equal(note(), 'Microphone recording... please speak');
+    assert.equal(blocks()[0].getAttribute('contenteditable'), 'plaintext-only', 'a line to click into');
+    assert.equal(blocks()[0].textContent, '');
+    assert.equal(byId('sourceBlocks').querySelector('.seg-empty'), null, 'no empty-page hint');
+    assert.equal(byId('editorText').value, '', 'the note is no text');
+    page.setAppLanguage('zh');
+    assert.equal(note(), '麦克风录音中...请说话', 'the note speaks the language chosen');
+    page.setAppLanguage('en');
+
+    blocks()[0].focus();
+    blocks()[0].dispatchEvent(new FakeEvent('keydown', { extra: { key: 'N' } }));
+    typeIntoBlock(blocks()[0], () => 'Notes:');
+    typed = true;
+    const item = () => page.run('state.queue[0]');
+    assert.equal(item().text, 'Notes:');
+    assert.deepEqual(Array.from(page.unexportedPanes(item())), ['source'], 'typed words are work to export');
+
+    byId('micBtn').click();
+    await waitFor(() => note() === 'Recording stopped; decoding what was said before the stop...', 'the note after the stop');
+    await waitFor(() => page.run('micTaskId') === null && item().status === 'done', 'the dictation ended');
+    assert.equal(item().text, 'Notes: the weather was cold');
+    assert.equal(byId('editorText').value, 'Notes: the weather was cold');
+    await waitFor(() => note() === null, 'the note goes with the dictation');
+
+    // The caret is placed after the step; this looks at the text only.
+    doc.getSelection = () => ({ rangeCount: 0, setBaseAndExtent() {}, collapse() {}, removeAllRanges() {} });
+    doc.createTreeWalker = () => ({ nextNode: () => null });
+    const text = blocks()[0];
+    text.focus();
+    text.dispatchEvent(new FakeEvent('keydown', { extra: { key: 'z', ctrlKey: true } }));
+    // The blank the dictation put between the typing and its words is the dictation's.
+    assert.equal(item().text.trim(), 'the weather was cold', 'Ctrl+Z takes back the typing, not the dictation');
+  } finally {
+    dispose();
+  }
+});
+
 test('a key pressed while the dictation types out a word lands behind the whole word, never inside it', async () => {
   const { page, byId, dispose } = await loadWindowPage({
     start_mic_recording: started,

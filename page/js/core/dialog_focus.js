@@ -82,3 +82,24 @@ export function closeDialog(dialog) {
     selection.addRange(range);
   }
 }
+
+// The page's cards over a dark backdrop (the companions' install cards, a failed link
+// import's cards, the unexported-work question, the settings' documents, the model download
+// card): a click on the backdrop beside the card answers it as the card itself says (closes
+// it, keeps working, sends a running download to the background).
+const BACKDROP_CARD_SELECTOR = '.license-overlay.open, .model-dl-overlay:not([hidden])';
+
+// Escape answers the card on top as a click beside it does, wherever the focus is: a card
+// that took no focus is closed by it too, so the user's next click reaches the page instead of
+// the backdrop. A key an input method is composing with, or one a field already used, is left.
+export function bindEscapeToCards(doc) {
+  if (!doc) return;
+  doc.addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape' || event.isComposing || event.defaultPrevented) return;
+    const open = Array.from(doc.querySelectorAll(BACKDROP_CARD_SELECTOR));
+    const top = open[open.length - 1];
+    if (!top) return;
+    event.preventDefault();
+    top.click();
+  });
+}

@@ -10,7 +10,7 @@ import { callPageHook } from '../core/page_hooks.js';
 import { pageTimings } from '../core/page_timings.js';
 import { state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
-import { renderSegBlocks } from '../editor/block_view.js';
+import { refreshDictationView, renderSegBlocks } from '../editor/block_view.js';
 import { sourceEditorElement } from '../editor/logical_text.js';
 import { editorInputIsBusy } from '../editor/editor_idle_gate.js';
 import { carryEdits } from '../editor/text_carry.js';
@@ -105,6 +105,16 @@ function micItemInQueue() {
   return micItem && state.queue.includes(micItem) ? micItem : null;
 }
 
+// What the editor shows above the dictation's text while it writes into the item shown: that
+// the microphone listens, and after the stop that the words said before it are being decoded
+// ('' when no dictation writes into the item shown). A word of the page's, never part of the
+// text the user edits, exports or is asked about.
+export function dictationNote() {
+  const item = micItemInQueue();
+  if (!_micActive || !item || item.isTranscribing !== true || !isCurrentQueueItem(item)) return '';
+  return _isMicStopping ? t('micDecoding') : t('editorMicPlaceholder').trim();
+}
+
 function micTaskName() {
   const locale = state.language === 'zh' ? 'zh-CN' : 'en-US';
   const time = new Date().toLocaleTimeString(locale, { hour: '2-digit', minute: '2-digit' }).replace(/:/g, '-');
@@ -152,6 +162,7 @@ function _cleanupMicSession() {
   _isMicStopping = false;
   showMicRecording(false);
   showMicDecoding(false);
+  refreshDictationView();
   callPageHook('processNextInQueue');
   callPageHook('refreshActionButtons');
 }
@@ -169,6 +180,7 @@ function failMicStart(errorText, alertKey) {
   globalThis.alert(t(alertKey) + errorText);
   micItem = null;
   _micActive = false;
+  refreshDictationView();
   callPageHook('refreshActionButtons');
 }
 
@@ -196,6 +208,7 @@ async function startMicRecording() {
     const editor = sourceEditorElement();
     callPageHook('resetStreamDisplay', editor, state.queue.indexOf(item));
     setEditorText('');
+    refreshDictationView();
     showHeardWords('', 'listening');
     const reply = await getHostApi().start_mic_recording();
     if (!reply || reply._streaming !== true) {
@@ -216,6 +229,7 @@ export function stopMicRecording() {
   _isMicStopping = true;
   if (micTaskId !== null) {
     showMicDecoding(true);
+    refreshDictationView();
     showHeardWords('', 'decoding');
     micStopReply = getHostApi()
       .stop_mic_recording(micTaskId)
@@ -376,15 +390,16 @@ function appendToEditorKeepingSelection(text) {
   }
 }
 
-// Dictated words typed behind the user's own start a word of their own (not in a script
-// written without spaces).
+// Dictated words typed behind the user's own start a word of their own, after a word or a
+// mark that ends one ("Notes:", "done."), not in a script written without spaces.
 const WORD_EDGE = /[\p{L}\p{N}]/u;
+const WORD_END = /[\p{L}\p{N}.,;:!?)]/u;
 const UNSPACED_SCRIPT = /[\p{Script=Han}\p{Script=Hiragana}\p{Script=Katakana}\p{Script=Thai}]/u;
 
 function spaceBetween(shown, waiting) {
   const last = Array.from(shown.slice(-2)).pop() || '';
   const next = waiting === '' ? '' : String.fromCodePoint(waiting.codePointAt(0));
-  return WORD_EDGE.test(last) && WORD_EDGE.test(next) && !UNSPACED_SCRIPT.test(last) && !UNSPACED_SCRIPT.test(next) ? ' ' : '';
+  return WORD_END.test(last) && WORD_EDGE.test(next) && !UNSPACED_SCRIPT.test(last) && !UNSPACED_SCRIPT.test(next) ? ' ' : '';
 }
 
 // The space goes into the item's text too, unless the save of the user's typing put it there.

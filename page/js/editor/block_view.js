@@ -23,6 +23,7 @@ const SEG_STALE_NOTICE_KEYS = Object.freeze({ restore: 'paneStaleRestore', targe
 // A placeholder written as t('key') names a message.
 const PLACEHOLDER_KEY_PATTERN = /^\s*t\(\s*(['"])(\w+)\1\s*\)\s*$/;
 const SEG_SCROLL_BOTTOM_PX = 40;
+const NOTE_SIGNATURE = '|note='; // the last part of a render's signature
 
 let segSelectedIndex = -1;
 let segRenderTimer = null;
@@ -45,8 +46,21 @@ function sourceBlockCount() {
   return sourceSegModel(paneStoreText('source')).blocks.length;
 }
 
+// While a dictation writes into the item shown, the source pane says so above its text
+// (that the microphone listens, or that the last words are being decoded): a word of the
+// page's, never part of the text. '' for any other pane, item or time.
+function dictationNote(page) {
+  if (segPageKey(page) !== 'source') return '';
+  const note = callPageHook('dictationNote');
+  return typeof note === 'string' ? note : '';
+}
+
+// Until its first words land, the dictation's text is one empty block the user can click into
+// and type along in.
 function segModelOf(page) {
-  return segModelOfText(page, paneStoreText(page), page === 'source' ? 0 : sourceBlockCount());
+  const model = segModelOfText(page, paneStoreText(page), page === 'source' ? 0 : sourceBlockCount());
+  if (model.blocks.length > 0 || dictationNote(page) === '') return model;
+  return { mode: model.mode, pre: model.pre, blocks: [{ time: '', body: '', sep: '' }] };
 }
 
 function isPaneStale(page) {
@@ -94,16 +108,24 @@ function paneRenderState(key) {
   const stale = model.blocks.length > 0 && isPaneStale(key);
   const hint = model.blocks.length === 0 ? paneHintText(key) : '';
   const awaitsResult = paneAwaitsResult(key);
+  const note = dictationNote(key);
   const signature = model.blocks.map((b) => b.time + '|' + b.body).join('\n') + '|stale=' + (stale ? 1 : 0) + '|hint=' + hint +
-    '|awaits=' + (awaitsResult ? 1 : 0);
-  return { model, stale, hint, awaitsResult, signature };
+    '|awaits=' + (awaitsResult ? 1 : 0) + NOTE_SIGNATURE + note;
+  return { model, stale, hint, awaitsResult, note, signature };
+}
+
+function makeDictationNote(note) {
+  const el = makeElement('div', 'seg-dictation-note', note);
+  el.setAttribute('contenteditable', 'false');
+  el.setAttribute('role', 'status');
+  return el;
 }
 
 export function renderPaneBlocks(page) {
   const key = segPageKey(page);
   const container = pageElement(SEG_PAGE_EL[key].blocks);
   if (!container) return;
-  const { model, stale, hint, awaitsResult, signature } = paneRenderState(key);
+  const { model, stale, hint, awaitsResult, note, signature } = paneRenderState(key);
   segShown[key] = { text: paneStoreText(key), model };
   if (signature === segRenderSignatures[key] && container.childNodes.length > 0) return;
   segRenderSignatures[key] = signature;
@@ -111,6 +133,7 @@ export function renderPaneBlocks(page) {
   const atBottom = container.scrollHeight - container.scrollTop - container.clientHeight <= SEG_SCROLL_BOTTOM_PX;
   const scrollTop = container.scrollTop;
   const parts = [];
+  if (note) parts.push(makeDictationNote(note));
   if (stale && SEG_STALE_NOTICE_KEYS[key]) parts.push(makeElement('div', 'pane-stale-notice', t(SEG_STALE_NOTICE_KEYS[key])));
   if (model.blocks.length === 0) parts.push(makeElement('div', 'seg-empty', hint));
   model.blocks.forEach((block, i) => parts.push(makeSegBlock(key, block, i, awaitsResult)));
@@ -524,12 +547,39 @@ function bindEditorTabs() {
   }
 }
 
-// The language refresh re-renders empty panes: their hints change language.
+// The dictation writing into the item shown started, changed its state (the stop) or ended:
+// the source pane's note says so. The note on screen changes in place, under the user's
+// typing too; a note to come or to go, or the empty block before the first words, comes with
+// the pane's next render (at once when no one types in it).
+export function refreshDictationView() {
+  if (currentEditorPane !== 'source') return;
+  const container = pageElement(SEG_PAGE_EL.source.blocks);
+  if (!container) return;
+  const note = dictationNote('source');
+  const shown = container.querySelector('.seg-dictation-note');
+  const drawn = segRenderSignatures.source;
+  if (shown && note) {
+    if (shown.textContent === note) return;
+    shown.textContent = note;
+    if (drawn !== null) segRenderSignatures.source = drawn.slice(0, drawn.lastIndexOf(NOTE_SIGNATURE)) + NOTE_SIGNATURE + note;
+    return;
+  }
+  if (shown) {
+    // The blocks under the user's hands stay as they are; only the note goes.
+    shown.remove();
+    segRenderSignatures.source = null;
+  }
+  if (shown || note) scheduleSegRender();
+}
+
+// The language refresh re-renders empty panes: their hints change language, and so does a
+// dictation's note.
 export function refreshEmptyBlockViews() {
   for (const page of SEG_PAGES) {
     const container = pageElement(SEG_PAGE_EL[page].blocks);
     if (container && container.querySelector('.seg-empty') && page === currentEditorPane) renderPaneBlocks(page);
   }
+  refreshDictationView();
 }
 
 export function initBlockView() {

@@ -14,7 +14,9 @@ const EDITOR_STYLE_RULES = `
 .seg-block.selected { background: var(--accent-tint); border-left-color: var(--accent); }
 .seg-time { flex: none; font-family: var(--mono); font-size: 12px; color: var(--text-3); user-select: none; }
 .seg-text { flex: 1; min-width: 0; outline: none; white-space: pre-wrap; overflow-wrap: anywhere; color: var(--text); }
+.seg-text:empty { min-height: 1.75em; cursor: text; }
 .seg-diff { border-radius: 3px; }
+.seg-dictation-note { margin: 4px 10px 2px; color: var(--text-3); font-size: 13px; line-height: 1.5; user-select: none; }
 .seg-empty { margin-top: 16vh; text-align: center; color: var(--text-3); white-space: pre-line; }
 .pane-stale-notice { margin: 0 0 14px; padding: 8px 12px; border: 1px solid var(--line); border-left: 3px solid var(--accent);
   border-radius: var(--ctl-r); background: var(--surface-3); color: var(--text-2); font-size: 13px; line-height: 1.5; }

@@ -80,9 +80,6 @@ function bindQuestion() {
   overlay.addEventListener('click', (event) => {
     if (event.target === overlay) keepWorking();
   });
-  overlay.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape') keepWorking();
-  });
 }
 
 // Runs `step` at once when none of `items` holds unexported work and no `note` is given;

@@ -2,6 +2,8 @@
 // path, the main view, the editor bindings, the drop listeners and the model check. No
 // step may stop the others: each runs guarded.
 
+import { bindEscapeToCards } from '../core/dialog_focus.js';
+import { pageDocument } from '../core/page_dom.js';
 import { callPageHook, pageHookExists } from '../core/page_hooks.js';
 import { state } from '../core/state.js';
 import { STORAGE_KEYS, safeStorage } from '../core/storage.js';
@@ -101,6 +103,7 @@ export function init() {
   });
   initStep('window controls', bindWindowControls);
   initStep('toolbar', bindToolbar);
+  initStep('cards', () => bindEscapeToCards(pageDocument()));
   initStep('save-to button', initHistoryDropdown);
   initStep('file history', () => callPageHook('initFileHistory'));
   initStep('editor idle gate', () => callPageHook('initEditorIdleGate'));

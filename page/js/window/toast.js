@@ -30,9 +30,10 @@ export function toastLook(type, theme) {
 const TOAST_GAP_PX = 10;
 const TOAST_TOP_FALLBACK_PX = 60;
 
-// Bars a toast stays below: the toolbar (the link field, the tool buttons) and the
-// editor's tabs (Source, Restore, Translation), where they are on screen.
-const TOAST_CLEARED_BARS = Object.freeze(['toolbar', 'editorTabs']);
+// Bars a toast stays below: the toolbar (the link field, the tool buttons), the editor's
+// tabs (Source, Restore, Translation) and the speaker legend, whose chips a toast may ask
+// about, where they are on screen.
+const TOAST_CLEARED_BARS = Object.freeze(['toolbar', 'editorTabs', 'speakerBar']);
 
 function toastTop() {
   let bottom = 0;
