@@ -10,6 +10,12 @@ Inputs are image files, PDF files or folders (their images and PDFs, not recursi
 link in a folder is followed only when this process's user or the folder's owner made it,
 and each one left out is named in an "OCR_LINK_LEFT_OUT <uid> <path>" line on standard
 error).
+
+A path on a line of standard error is written as a JSON string (its control characters
+escaped, so a file name holding a line break cannot make a line of its own, and "OCR_"
+written "OCR\\u005f" so that no marker word shows inside it). Output names hold no
+control characters (each becomes "_"), and a path on standard output is written as it is
+unless it holds one, when it too is a JSON string (never read as a path of a .md).
 Relative inputs, --output and --manifest are taken relative to --cwd (the caller's
 working folder; default this process's own). With --output-held the output folder is the
 folder this process was started in (held open by the caller, in a folder others may
@@ -77,7 +83,14 @@ class Run:
             err_line("OCR_PROGRESS %d %d" % (self.done_pages, self.total_pages))
 
 
+def quoted(path):
+    """`path` as it travels on a line: a JSON string, with no marker word inside it."""
+    return json.dumps(path, ensure_ascii=False).replace("OCR_", "OCR\\u005f")
+
+
 def err_line(text):
+    """Writes `text` as one line: a line break inside it (a reason quoting a name) is escaped."""
+    text = text.replace("\r", "\\r").replace("\n", "\\n")
     sys.stderr.write(text + "\n")
     sys.stderr.flush()
 
@@ -85,6 +98,11 @@ def err_line(text):
 def out_line(text):
     sys.stdout.write(text + "\n")
     sys.stdout.flush()
+
+
+def path_line(path):
+    """The path of a result on standard output, one a line (see the module's notes)."""
+    out_line(quoted(path) if any(ord(c) < 0x20 or ord(c) == 0x7f for c in path) else path)
 
 
 def parse_args(argv):
@@ -114,7 +132,7 @@ def expand_inputs(raw_inputs, base, run):
                 run.failures.append((path, "cannot read: %s" % (exc.strerror or exc)))
                 continue
             for link, owner in left_out:
-                err_line("OCR_LINK_LEFT_OUT %d %s" % (owner, link))
+                err_line("OCR_LINK_LEFT_OUT %d %s" % (owner, quoted(link)))
             if not found and not left_out:
                 run.failures.append((path, "no images or PDF files in this folder"))
             for f in found:
@@ -270,7 +288,7 @@ def execute(args):
         key = ocr_output.input_key(path)
         entry = manifest.done_entry(key, out_dir)
         if entry:
-            run.info("skip (already done): %s" % path)
+            run.info("skip (already done): %s" % quoted(path))
             results.append(("skip", path, os.path.join(out_dir, entry["md"])))
             continue
         try:
@@ -305,7 +323,7 @@ def execute(args):
                     _, path, md = item
                     summary.append({"input": path, "status": "skipped", "md": md})
                     if not args.json:
-                        out_line(md)
+                        path_line(md)
                     continue
                 _, path, kind, _count = item
                 pages, failed = [], None
@@ -326,11 +344,11 @@ def execute(args):
                 except folder_writes.RefusedPath as refused:
                     run.failures.append((path, str(refused)))
                     continue
-                run.info("%s -> %s (%d chars, %d page(s))" % (path, md_path, entry["chars"], entry["pages"]))
+                run.info("%s -> %s (%d chars, %d page(s))" % (quoted(path), quoted(md_path), entry["chars"], entry["pages"]))
                 summary.append({"input": path, "status": "done", "md": md_path,
                                 "chars": entry["chars"], "pages": entry["pages"]})
                 if not args.json:
-                    out_line(md_path)
+                    path_line(md_path)
     finally:
         shutil.rmtree(work_root, ignore_errors=True)
 
@@ -345,9 +363,9 @@ def execute(args):
                             ensure_ascii=False))
     done = sum(1 for s in summary if s["status"] == "done")
     run.info("done: %d, skipped: %d, failed: %d; output in %s" % (
-        done, sum(1 for s in summary if s["status"] == "skipped"), len(run.failures), out_dir))
+        done, sum(1 for s in summary if s["status"] == "skipped"), len(run.failures), quoted(out_dir)))
     if run.failures:
-        lines = ["%s: %s" % (path, reason) for path, reason in run.failures]
+        lines = ["%s: %s" % (quoted(path), reason) for path, reason in run.failures]
         log_failure(lines)
         for line in lines:
             err_line("OCR_FAILED: %s (details in %s)" % (line, error_log() or "no log: no home folder"))
@@ -364,7 +382,8 @@ def main(argv=None):
     except Exception:  # the one boundary: anything unexpected is a reported failure
         details = traceback.format_exc()
         log_failure([details])
-        err_line(details.rstrip())
+        for line in details.rstrip().split("\n"):
+            err_line(line)
         err_line("OCR_FAILED: internal error (details in %s)" % (error_log() or "no log: no home folder"))
         return 1
 

@@ -106,8 +106,10 @@ class Manifest:
 
 def claim_name(folder, stem, taken):
     """A base name not used by another input: stem, stem-2, ...; reserved by creating <name>.md
-    in the Folder `folder` (a new file: an entry of that name, a link included, is passed over)."""
-    stem = stem or "untitled"
+    in the Folder `folder` (a new file: an entry of that name, a link included, is passed over).
+    A control character of the stem (a line break in a file's name) becomes "_": the
+    names of the outputs travel one a line."""
+    stem = "".join("_" if ord(c) < 0x20 or ord(c) == 0x7f else c for c in stem) or "untitled"
     n = 1
     while True:
         name = stem if n == 1 else "%s-%d" % (stem, n)

@@ -126,17 +126,43 @@ Result<TemporaryFile> create_temporary_beside(int folder, const std::string& nam
     return std::move(*temp);
 }
 
+namespace {
+
+// The temporary file of a write with the user's mode: a new file is made with 0666 and
+// the umask takes its part, as for any program; one that takes the place of the user's
+// own file gets that file's permission bits, once it has its group. Nothing, with the
+// errno in `error`, when it cannot be made or given its mode (the file is then gone).
+std::optional<TemporaryFile> make_users_temporary(int folder, const std::string& name, int& error) {
+    struct stat replaced {};
+    const bool keeps_mode =
+        ::fstatat(folder, name.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 && is_own_single_file(replaced);
+    std::optional<TemporaryFile> temp = make_temporary(folder, name, keeps_mode ? 0600 : 0666, error);
+    if (!temp || !keeps_mode) return temp;
+    // Another group only where the user belongs to it (EPERM otherwise: the group of the
+    // folder's new files, as for any new file).
+    (void)::fchown(temp->fd.get(), static_cast<uid_t>(-1), replaced.st_gid);
+    if (::fchmod(temp->fd.get(), replaced.st_mode & 0777) != 0) {
+        error = errno;
+        (void)::unlinkat(folder, temp->name.c_str(), 0);
+        return std::nullopt;
+    }
+    return temp;
+}
+
+}  // namespace
+
+Result<TemporaryFile> create_users_file_beside(int folder, const std::string& name) {
+    int error = 0;
+    std::optional<TemporaryFile> temp = make_users_temporary(folder, name, error);
+    if (!temp) return make_error(os_error_text(error));
+    return std::move(*temp);
+}
+
 Status write_atomic_at(int folder, const std::string& name, std::string_view content, FileMode mode) {
     if (name.find('\0') != std::string::npos) return make_error(os_error_text(EINVAL));
-    // The file this one takes the place of, when it is the user's: its mode and group stay.
-    struct stat replaced {};
-    const bool keeps_mode = !mode && ::fstatat(folder, name.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
-                            is_own_single_file(replaced);
-    // A new file of the user's mode is made with 0666 and the umask takes its part, as for
-    // any program; one that keeps a mode gets it once it has its group.
-    const unsigned create_mode = mode ? (*mode & 07777) : keeps_mode ? 0600 : 0666;
     int error = 0;
-    std::optional<TemporaryFile> temp = make_temporary(folder, name, create_mode, error);
+    std::optional<TemporaryFile> temp =
+        mode ? make_temporary(folder, name, *mode & 07777, error) : make_users_temporary(folder, name, error);
     if (!temp) {
         if (!mode && error == EACCES) return write_in_place(folder, name, content, error);
         return make_error(os_error_text(error));
@@ -144,14 +170,8 @@ Status write_atomic_at(int folder, const std::string& name, std::string_view con
     const int fd = temp->fd.get();
     const char* temp_name = temp->name.c_str();
     Status written;
-    if (keeps_mode) {
-        // Another group only where the user belongs to it (EPERM otherwise: the group of the
-        // folder's new files, as for any new file).
-        (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
-        if (::fchmod(fd, replaced.st_mode & 0777) != 0) written = make_error(os_error_text(errno));
-    } else if (mode && ::fchmod(fd, *mode & 07777) != 0) {
-        written = make_error(os_error_text(errno));
-    }
+    // Exactly the bits asked for, whatever the umask.
+    if (mode && ::fchmod(fd, *mode & 07777) != 0) written = make_error(os_error_text(errno));
     if (written) written = write_all(fd, content);
     if (written && ::fsync(fd) != 0) written = make_error(os_error_text(errno));
     if (written && ::close(temp->fd.release()) != 0) written = make_error(os_error_text(errno));

@@ -73,6 +73,10 @@ struct TemporaryFile {
     std::string name;
 };
 Result<TemporaryFile> create_temporary_beside(int folder, const std::string& name, unsigned mode);
+// The same for a file the user sees (the user's mode, FileMode nothing): made 0666 less
+// the umask, or, when the entry `name` is a regular file of the user's with no other name,
+// with that file's permission bits and its group where the user may give it.
+Result<TemporaryFile> create_users_file_beside(int folder, const std::string& name);
 
 // Removes the temporary files of write_atomic for `path` ("<name>.tmp-<pid>-<random>"
 // beside it) whose process is gone: a kill in the middle of a write leaves one behind.

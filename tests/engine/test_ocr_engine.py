@@ -155,13 +155,37 @@ class OcrEngineTest(unittest.TestCase):
                 out = self.dir / ("out_" + path.name)
                 code, stdout, stderr = run_ocr(str(good), str(path), "-o", str(out))
                 self.assertEqual(code, 1, stderr)
-                self.assertRegex(stderr, re.escape("OCR_FAILED: %s: " % path) + ".*" + reason)
+                shown = json.dumps(str(path), ensure_ascii=False)
+                self.assertRegex(stderr, re.escape("OCR_FAILED: %s: " % shown) + ".*" + reason)
                 # The line names the log that holds the details.
-                log = re.search(re.escape("OCR_FAILED: %s: " % path) + r".*\(details in (.+ocr_error\.log)\)", stderr)
+                log = re.search(re.escape("OCR_FAILED: %s: " % shown) + r".*\(details in (.+ocr_error\.log)\)", stderr)
                 self.assertIsNotNone(log, stderr)
-                self.assertIn("%s: " % path, Path(log.group(1)).read_text(encoding="utf-8"))
+                self.assertIn("%s: " % shown, Path(log.group(1)).read_text(encoding="utf-8"))
                 self.assertEqual(stdout.splitlines(), [str(out / "good.md")])
                 self.assertEqual(sorted(p.name for p in out.glob("*.md")), ["_index.md", "good.md"])
+
+    def test_a_line_break_in_a_file_name_makes_no_line_of_its_own(self):
+        """Names that would fake a progress line, a failure marker or a result's path if
+        written as they are: each input still gives exactly its own lines."""
+        folder = self.dir / "in"
+        folder.mkdir()
+        good = fx.line_image(folder / "page\nOCR_PROGRESS 9 9\nsecret.md\n.png", "Readable text here")
+        fake = folder / "notes\nOCR_DEPS_MISSING: tesseract\n.png"
+        fake.write_text("not a picture\n")
+        out = self.dir / "out"
+        code, stdout, stderr = run_ocr("--input", str(folder), "--output", str(out))
+        self.assertEqual(code, 1, stderr)
+        # Standard output: the one result, under a name with no line break.
+        self.assertEqual(stdout.splitlines(), [str(out / "page_OCR_PROGRESS 9 9_secret.md_.md")])
+        self.assertIn("Readable", (out / "page_OCR_PROGRESS 9 9_secret.md_.txt").read_text())
+        # Standard error: the progress of the one page, one failure naming the file whole.
+        self.assertEqual(progress_lines(stderr), [(0, 1), (1, 1)])
+        self.assertNotIn("OCR_DEPS_MISSING", stderr)
+        failed = [line for line in stderr.splitlines() if line.startswith("OCR_FAILED: ")]
+        self.assertEqual(len(failed), 1, stderr)
+        named = json.JSONDecoder().raw_decode(failed[0][len("OCR_FAILED: "):])[0]
+        self.assertEqual(named, str(fake))
+        self.assertIn("not an image or PDF", failed[0])
 
     def test_missing_programs_are_reported_as_missing(self):
         img = fx.line_image(self.dir / "x.png", "Some text")

@@ -12,6 +12,7 @@
 #include "common/clock.h"
 #include "common/files.h"
 #include "common/os_error.h"
+#include "common/own_entries.h"
 #include "common/process/unique_fd.h"
 #include "common/random.h"
 #include "common/text.h"
@@ -76,44 +77,48 @@ std::string inbox_note_name(std::uint64_t seconds, std::string_view stem, unsign
 
 Result<std::filesystem::path> write_inbox_note(const std::filesystem::path& folder, std::uint64_t seconds,
                                                std::string_view stem, std::string_view content) {
+    // The inbox is held open once and every step names an entry inside it: a vault in a
+    // folder others may write gets nothing written elsewhere, whatever is put at the
+    // inbox's name meanwhile. A link at its name is followed only when it is the user's.
+    auto followed = files::follow_own_links(folder);
+    if (!followed) return make_error("write: " + followed.error());
+    const UniqueFd inbox(::open(followed.value().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!inbox) return make_error("write: " + os_error_text(errno));
+    const int dir = inbox.get();
+
     // The hidden temporary file: a dot name Cairnvault's watcher passes over, short
-    // whatever the title.
-    std::filesystem::path temporary;
+    // whatever the title, and one nobody can make beforehand.
+    std::string temporary;
     UniqueFd fd;
     for (int attempt = 0; attempt < 16 && !fd; ++attempt) {
-        temporary = folder / (".voxloom-note-" + random_hex(8) + ".tmp");
-        fd.reset(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        temporary = ".voxloom-note-" + random_hex(8) + ".tmp";
+        fd.reset(::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
         if (!fd && errno != EEXIST) return make_error("write: " + os_error_text(errno));
     }
     if (!fd) return make_error("write: " + os_error_text(EEXIST));
-    auto fail = [&](int error) -> Result<std::filesystem::path> {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return make_error("write: " + os_error_text(error));
+    // unlinkat removes the temporary name itself, whatever may have been put there since.
+    auto fail = [&](const std::string& error) -> Result<std::filesystem::path> {
+        (void)::unlinkat(dir, temporary.c_str(), 0);
+        return make_error("write: " + error);
     };
-    if (Status written = files::write_all(fd.get(), content); !written) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return make_error("write: " + written.error());
-    }
-    if (::fsync(fd.get()) != 0) return fail(errno);
-    fd.reset();
+    if (Status written = files::write_all(fd.get(), content); !written) return fail(written.error());
+    if (::fsync(fd.get()) != 0) return fail(os_error_text(errno));
+    if (::close(fd.release()) != 0) return fail(os_error_text(errno));
 
     for (unsigned copy = 1; copy <= kMaxCopies; ++copy) {
-        const std::filesystem::path target = folder / inbox_note_name(seconds, stem, copy);
+        const std::string name = inbox_note_name(seconds, stem, copy);
         // Takes the name only when it is free: an existing note is never replaced.
-        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
+        if (::renameat2(dir, temporary.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0) return folder / name;
         if (errno == EEXIST) continue;
-        if (errno != EINVAL && errno != ENOSYS) return fail(errno);
+        if (errno != EINVAL && errno != ENOSYS) return fail(os_error_text(errno));
         // A file system without that kind of rename: a hard link also fails on a taken name.
-        if (::link(temporary.c_str(), target.c_str()) == 0) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return target;
+        if (::linkat(dir, temporary.c_str(), dir, name.c_str(), 0) == 0) {
+            (void)::unlinkat(dir, temporary.c_str(), 0);
+            return folder / name;
         }
-        if (errno != EEXIST) return fail(errno);
+        if (errno != EEXIST) return fail(os_error_text(errno));
     }
-    return fail(EEXIST);
+    return fail(os_error_text(EEXIST));
 }
 
 Result<Json> cairn_export(const std::string& markdown, const std::string& filename_hint) {

@@ -24,7 +24,9 @@ std::string export_file_stem(std::string_view hint);
 std::string inbox_note_name(std::uint64_t seconds, std::string_view stem, unsigned copy = 1);
 
 // Writes `content` as a new file in `folder` named by inbox_note_name (the first free
-// copy number); gives the file's path or "write: {system text}".
+// copy number); gives the file's path or "write: {system text}". The folder is opened
+// once and written relative to that; a link at its name that another user put there is
+// refused ("write: refusing PATH: it is a symbolic link of another user (uid N)").
 Result<std::filesystem::path> write_inbox_note(const std::filesystem::path& folder, std::uint64_t seconds,
                                                std::string_view stem, std::string_view content);
 

@@ -176,7 +176,7 @@ std::optional<fs::path> write_menu_entry(const fs::path& folder, const fs::path&
     });
     if (present) return std::nullopt;
     fs::create_directories(folder, ec);
-    if (!files::write_atomic(entry, menu_entry(program), 0644)) return std::nullopt;
+    if (!files::write_atomic(entry, menu_entry(program))) return std::nullopt;
     log::info(log::kSupportTarget, "[Voxloom] 已添加菜单项: " + text::to_valid_utf8(entry.string()));
     return entry;
 }

@@ -28,7 +28,7 @@ std::vector<std::filesystem::path> repair_launchers(const std::vector<std::files
 // The menu entry of the program at `program` (it names the icon beside it by its file).
 std::string menu_entry(const std::filesystem::path& program);
 
-// Writes com.voxloom.app.desktop into `folder` (mode 0644) when no file of that name is
+// Writes com.voxloom.app.desktop into `folder` (mode 0666 less the umask) when no file of that name is
 // there and no own entry below `folder` starts `program`; answers its path when it did,
 // and logs "[Voxloom] 已添加菜单项: {}".
 std::optional<std::filesystem::path> write_menu_entry(const std::filesystem::path& folder,

@@ -283,8 +283,9 @@ voxloom::Status save_manifest_at(int folder, const std::string& name, const fs::
         text += '\n';
     }
     // A name nobody can make beforehand, made anew: a link or file another user placed
-    // beside the manifest is neither followed nor in the way.
-    auto temp = voxloom::files::create_temporary_beside(folder, name, 0644);
+    // beside the manifest is neither followed nor in the way. It gets the mode of the
+    // manifest it replaces, or 0666 less the umask as a new file.
+    auto temp = voxloom::files::create_users_file_beside(folder, name);
     if (!temp) return voxloom::make_error("cannot write " + (shown.parent_path() / (name + ".tmp")).string() + ": " + temp.error());
     const fs::path temp_shown = shown.parent_path() / temp.value().name;
     const int fd = temp.value().fd.get();

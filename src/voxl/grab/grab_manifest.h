@@ -54,6 +54,7 @@ std::vector<GrabRecord> load_manifest_at(int folder, const std::string& name, co
 // Writes every record as one line to a temporary file beside the manifest
 // ("<name>.tmp-<pid>-<random>", made anew, never through a link) and renames it over the
 // manifest's name in the open folder `folder`; `shown` names the manifest in messages.
+// A new manifest gets 0666 less the umask; a replaced one of the user's keeps its mode.
 // `before_rename`, when given, is handed the new file's descriptor just before the file
 // takes the manifest's name (to lock it). Errors: "cannot write {temp}: {}",
 // "cannot replace {shown}: {}".

@@ -2,6 +2,8 @@
 // its exit code.
 #include "voxl/ocr/ocr_command.h"
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <utility>
 
 #include "common/files.h"
+#include "common/json.h"
 #include "common/own_entries.h"
 #include "common/engine_paths.h"
 #include "common/process/child_runner.h"
@@ -66,27 +69,55 @@ std::string start_error_detail(const std::string& error, const std::string& prog
     return error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
 }
 
+// The script writes a path on its lines as a JSON string (a line break in a name cannot
+// end the line). A path at the start of `text` is shown as it is, or kept quoted when it
+// holds a control character, so that it stays on its line; `length` receives how much of
+// `text` it took. Nothing when `text` does not start with one.
+std::optional<std::string> shown_script_path(std::string_view text, std::size_t* length = nullptr) {
+    if (text.empty() || text.front() != '"') return std::nullopt;
+    std::size_t end = 1;
+    while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+    if (end >= text.size()) return std::nullopt;
+    const std::string_view quoted = text.substr(0, end + 1);
+    const voxloom::Json path = voxloom::Json::parse(quoted, nullptr, false);
+    if (!path.is_string()) return std::nullopt;
+    if (length) *length = quoted.size();
+    const std::string& named = path.get_ref<const std::string&>();
+    const bool plain = std::none_of(named.begin(), named.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    return plain ? named : std::string(quoted);
+}
+
 }  // namespace
 
 std::optional<std::string> shown_ocr_stderr_line(std::string_view line, bool quiet) {
     if (line.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos) return std::nullopt;
     if (line.substr(0, 6) == "[INFO]") return std::nullopt;
     // The script's failure markers are meant for programs; a reader gets an error line.
-    for (const auto& [marker, meaning] : kFailureMarkers)
-        if (line.starts_with(marker))
-            return "voxl: error: " + std::string(meaning) + std::string(voxloom::text::trim(line.substr(marker.size())));
-    // A link of another user's in a folder, left out by the script: "OCR_LINK_LEFT_OUT <uid> <path>".
+    for (const auto& [marker, meaning] : kFailureMarkers) {
+        if (!line.starts_with(marker)) continue;
+        const std::string_view rest = voxloom::text::trim(line.substr(marker.size()));
+        std::size_t taken = 0;
+        if (auto path = shown_script_path(rest, &taken))
+            return "voxl: error: " + std::string(meaning) + *path + std::string(rest.substr(taken));
+        return "voxl: error: " + std::string(meaning) + std::string(rest);
+    }
+    // A link of another user's in a folder, left out by the script: "OCR_LINK_LEFT_OUT <uid> <path>",
+    // the path a JSON string (a line break in a name cannot end the line).
     constexpr std::string_view kLeftOut = "OCR_LINK_LEFT_OUT ";
     if (line.starts_with(kLeftOut)) {
         const std::string_view rest = line.substr(kLeftOut.size());
         const std::size_t space = rest.find(' ');
-        unsigned long owner = 0;
         const std::string number(rest.substr(0, space));
-        char* end = nullptr;
-        if (space != std::string_view::npos && !number.empty()) owner = std::strtoul(number.c_str(), &end, 10);
-        if (end != nullptr && *end == '\0')
-            return "voxl: warning: " + left_out_link_notice(std::string(rest.substr(space + 1)), static_cast<uid_t>(owner));
-        return std::string(line);
+        if (space == std::string_view::npos || number.empty() ||
+            number.find_first_not_of("0123456789") != std::string::npos)
+            return std::string(line);
+        const std::string_view quoted = voxloom::text::trim(rest.substr(space + 1));
+        std::size_t taken = 0;
+        const auto shown = shown_script_path(quoted, &taken);
+        if (!shown || taken != quoted.size()) return std::string(line);
+        const auto owner = static_cast<uid_t>(std::strtoul(number.c_str(), nullptr, 10));
+        return "voxl: warning: " + left_out_link_notice(*shown, owner);
     }
     constexpr std::string_view kProgress = "OCR_PROGRESS ";
     if (!line.starts_with(kProgress)) return std::string(line);

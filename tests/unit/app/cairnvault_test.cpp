@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/companions/cairnvault_detect.h"
 #include "app/companions/cairnvault_export.h"
@@ -89,6 +90,33 @@ TEST(cairnvault_export, a_folder_that_cannot_be_written_is_a_write_error) {
     auto written = write_inbox_note(dir / "not-a-folder", 1, "x", "text");
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error(), "write: " + os_error_text(ENOTDIR));
+}
+
+// A vault in a folder others may write: the inbox is reached through a link only when the
+// user made it; one another user put at its name is refused and its target gets no note.
+// (Planting as another user needs root, which CI is.)
+TEST(cairnvault_export, the_inbox_is_followed_only_through_the_users_own_link) {
+    testkit::TempDir dir;
+    const fs::path shared = dir / "shared";
+    fs::create_directories(shared);
+    ::chmod(shared.c_str(), 01777);
+    fs::create_directories(dir / "mine");
+    fs::create_directories(dir / "private");
+    fs::create_directory_symlink(dir / "mine", shared / "own");
+    fs::create_directory_symlink(dir / "private", shared / "theirs");
+
+    auto own = write_inbox_note(shared / "own", 1700000000, "Talk", "one\n");
+    ASSERT_TRUE(own.ok()) << own.error();
+    EXPECT_EQ(own.value(), shared / "own/Voxloom-1700000000-Talk.md");
+    EXPECT_EQ(testkit::read_file(dir / "mine/Voxloom-1700000000-Talk.md"), "one\n");
+    if (::geteuid() != 0) return;
+
+    ASSERT_EQ(::lchown((shared / "theirs").c_str(), 4343, 4343), 0);
+    auto theirs = write_inbox_note(shared / "theirs", 1700000000, "Talk", "two\n");
+    ASSERT_FALSE(theirs.ok());
+    EXPECT_EQ(theirs.error(), "write: refusing " + (shared / "theirs").string() +
+                                  ": it is a symbolic link of another user (uid 4343)");
+    EXPECT_TRUE(fs::is_empty(dir / "private"));
 }
 
 class CairnvaultTest : public ::testing::Test {

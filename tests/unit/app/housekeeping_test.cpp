@@ -449,7 +449,9 @@ TEST(launcher_repair, the_first_start_adds_a_valid_menu_entry_once) {
     const fs::path apps = dir / "data/applications";  // not there yet
     const fs::path program = dir / "opt/Voxloom tree/Voxloom";
     voxloom::log::Capture capture;
+    const mode_t old_mask = ::umask(027);  // the entry gets the mode any program gives a new file
     const auto written = write_menu_entry(apps, program);
+    ::umask(old_mask);
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(*written, apps / "com.voxloom.app.desktop");
     const std::string text = vt::read_file(*written);
@@ -459,7 +461,7 @@ TEST(launcher_repair, the_first_start_adds_a_valid_menu_entry_once) {
               std::string::npos)
         << text;
     EXPECT_EQ(fs::status(*written).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(validator_output(*written), "");
     EXPECT_EQ(capture.count(voxloom::log::Level::Info, "[Voxloom] 已添加菜单项: " + written->string()), 1u);
 

@@ -278,6 +278,35 @@ TEST(grab_manifest, a_failed_replace_keeps_the_old_file_and_says_which) {
     EXPECT_EQ(names_starting(dir.path(), "manifest.jsonl.tmp-").size(), 1u);
 }
 
+// The manifest is a file the user reads: a new one gets 0666 less the umask, and a saved
+// one keeps the mode the user gave it.
+TEST(grab_manifest, saves_give_the_users_mode) {
+    struct Case {
+        mode_t umask;
+        unsigned before;  // 0: no manifest yet
+        unsigned expected;
+    };
+    const Case cases[] = {{077, 0, 0600}, {022, 0, 0644}, {002, 0, 0664}, {022, 0600, 0600}, {077, 0640, 0640}};
+    vt::TempDir dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path manifest = dir / ("m" + std::to_string(++n) + ".jsonl");
+        SCOPED_TRACE(manifest.filename().string() + " umask " + std::to_string(c.umask) + " before " +
+                     std::to_string(c.before));
+        if (c.before) {
+            vt::write_file(manifest, "");
+            ASSERT_EQ(::chmod(manifest.c_str(), c.before), 0);
+        }
+        const mode_t old_mask = ::umask(c.umask);
+        const voxloom::Status saved = voxl::save_manifest(manifest, {voxl::new_grab_record("u")});
+        ::umask(old_mask);
+        ASSERT_TRUE(saved) << saved.error();
+        struct stat info {};
+        ASSERT_EQ(::lstat(manifest.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected);
+    }
+}
+
 // The temporary file's name cannot be made beforehand: links and files placed at the names
 // an earlier version used, and at this process's next names as far as they can be told,
 // are neither followed nor in the way.
