@@ -180,8 +180,13 @@ std::optional<std::string> save_file(Host& host, const SaveFileRequest& request,
     // link put at its name; a new file takes the file's name: what lies there may be another
     // user's file, or a second name of a file they cannot write themselves, and is never
     // opened (save in place a file of the user's own in a folder the user may not write).
-    auto folder = files::hold_folder(target.value().parent_path(), false);
-    if (!folder) return save_failed(failure, "Failed to write file: " + folder.error(), folder.error());
+    int system_error = 0;
+    auto folder = files::hold_folder(target.value().parent_path(), false, &system_error);
+    if (!folder) {
+        // A folder that cannot be opened fails as the write would: with the system's text.
+        const std::string reason = system_error ? os_error_text(system_error) : folder.error();
+        return save_failed(failure, "Failed to write file: " + reason, chosen + ": " + reason);
+    }
     if (Status written = files::write_atomic_at(folder.value().get(), target.value().filename().string(), request.content);
         !written)
         return save_failed(failure, "Failed to write file: " + written.error(), chosen + ": " + written.error());

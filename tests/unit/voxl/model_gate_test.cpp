@@ -208,7 +208,7 @@ TEST_F(FakeDownloader, gate_decides_by_flags_console_and_answer) {
           "\r  model.onnx 42%   ", "\r   7%   ", "",
           "voxl: error: installation of transcription model 'x_asr_zh_en' did not complete"}},
         {"corrupt model that will not verify", "corrupt", {.quiet = true}, false, std::nullopt, 3,
-         {"check", "download"},
+         {"check", "download", "check"},
          {"voxl: installing transcription model 'x_asr_zh_en' ...", "  fetching model.bin", "",
           "voxl: error: installation of transcription model 'x_asr_zh_en' did not complete: checksum mismatch for "
           "model.bin"}},
@@ -217,7 +217,7 @@ TEST_F(FakeDownloader, gate_decides_by_flags_console_and_answer) {
          {"voxl: error: transcription model 'x_asr_zh_en' is outdated and is being updated: another download of "
           "x_asr_zh_en is in progress; try again when it ends"}},
         {"outdated and not replaceable: the roads to a folder the user can write", "outdated_stuck", {.offline = true},
-         false, std::nullopt, 1, {"check", "refresh"},
+         false, std::nullopt, 1, {"check", "refresh", "check"},
          {"voxl: error: transcription model 'x_asr_zh_en' is outdated and could not be updated: cannot write "
           "/models/x_asr_zh_en/clustering.json.partial: [Errno 30] Read-only file system",
           // Every model the root holds, so that the next run finds them all in the new one.
@@ -230,7 +230,7 @@ TEST_F(FakeDownloader, gate_decides_by_flags_console_and_answer) {
               "models pull x_asr_zh_en wespeaker plda"}},
         {"another download holds the folder: its reason", "download_busy", {.yes = true}, false, std::nullopt, 3,
          {"check", "download"},
-         {"voxl: installing transcription model 'x_asr_zh_en' ...", "",
+         {"voxl: installing transcription model 'x_asr_zh_en' ...",
           "voxl: error: another download of x_asr_zh_en is in progress; try again when it ends"}},
         {"check without JSON", "no_json", {.yes = true}, false, std::nullopt, 1, {"check"},
          {"voxl: error: model_downloader.py produced no JSON output.", "stdout: nothing to report here",
