@@ -167,10 +167,8 @@ std::optional<std::string> save_file(Host& host, const SaveFileRequest& request,
         const fs::path picked_path(chosen);
         auto folder = files::follow_own_links(picked_path.parent_path());
         if (!folder) return save_failed(failure, "Failed to write file: " + folder.error(), folder.error());
-        auto written = export_through_engine(request, (folder.value() / picked_path.filename()).string(), failure);
-        if (!written) return written;
-        // Named as the user chose it, in the folder the dialog showed.
-        return (picked_path.parent_path() / fs::path(*written).filename()).string();
+        // The engine's answer names the file it wrote.
+        return export_through_engine(request, (folder.value() / picked_path.filename()).string(), failure);
     }
     // The user chose this path in the dialog: a link of the user's own there is followed, as
     // the dialog showed it; one another user put into a folder both may write is refused.
