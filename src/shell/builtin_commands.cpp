@@ -13,6 +13,7 @@
 #include "shell/file_dialogs.h"
 #include "shell/gtk_host.h"
 #include "shell/main_window.h"
+#include "shell/page_grant.h"
 #include "shell/ui_thread.h"
 
 namespace voxloom::shell {
@@ -271,6 +272,13 @@ bool is_valid_event_name(const std::string& name) {
 
 void run_builtin(const std::string& name, const Json& args, GtkHost& host, BuiltinReply reply) {
     assert_main_thread();
+    if (builtin_for_automation_only(name)) {
+        const MainWindow* window = live_window(host);
+        if (window && !window->driven_by_automation()) {
+            reply(make_error(acl_refusal(name)));
+            return;
+        }
+    }
     for (const BuiltinRow& row : kBuiltins) {
         if (row.name == name) {
             row.handler(args, host, reply);

@@ -10,8 +10,9 @@
 //   plugin:dialog|open {multiple, directory, filters, title} -> path, paths or null
 //   plugin:dialog|save {filters, defaultPath, title} -> path or null
 //   plugin:window|inner_size / outer_size -> {width, height}; outer_position -> {x, y};
-//       is_maximized -> bool; key_presses -> the count of key presses handed to the page;
-//       key_releases -> the count of key releases handed to the page;
+//       is_maximized -> bool; key_releases -> the count of key releases handed to the page;
+//       key_presses -> the count of key presses handed to the page, answered only while
+//       WebDriver drives the view (builtin_for_automation_only, page_grant.h);
 //       maximize, unmaximize, minimize, internal_toggle_maximize, close, start_dragging,
 //       set_position {x, y} -> null
 //   plugin:updater|*                               -> refused: updates are the program's commands

@@ -186,7 +186,6 @@ public:
         if (taken) awaiting_ = false;
         return taken;
     }
-    bool awaiting() const { return awaiting_; }
     // No page to wait for (none loaded, or it cannot answer): everything waiting goes on.
     std::vector<Event> release_all() {
         counts_.give_up();

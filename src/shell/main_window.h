@@ -45,6 +45,8 @@ public:
     PixelPair outer_size() const;      // width, height
     PixelPair outer_position() const;  // x, y
     bool is_maximized() const;
+    // Whether a WebDriver session drives the view (the program's automation mode).
+    bool driven_by_automation() const { return view_ && webkit_web_view_is_controlled_by_automation(view_); }
     // Key presses handed to the page's document since it began (without an input method,
     // one for each keydown it sees).
     std::uint64_t key_presses() const { return input_ ? input_->key_presses() : 0; }

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kUriList = "text/uri-list";
 constexpr const char* kStateKey = "voxloom-drag-state";
 
-using Kind = app::DragDropEvent::Kind;
+using DropKind = app::DragDropEvent::Kind;
 
 // One file drag from another program over the view, as the backend hears of it.
 struct DragState {
@@ -57,7 +57,7 @@ std::vector<std::string> file_paths(GtkSelectionData* data) {
     return paths;
 }
 
-void report(DragState& state, Kind kind, std::vector<std::string> paths = {}, double x = 0, double y = 0) {
+void report(DragState& state, DropKind kind, std::vector<std::string> paths = {}, double x = 0, double y = 0) {
     assert_main_thread();
     guarded("drag event", [&] {
         app::DragDropEvent event;
@@ -72,7 +72,7 @@ void report(DragState& state, Kind kind, std::vector<std::string> paths = {}, do
 // The Enter that waited for the file list, with the position where the drag came in.
 void report_enter(DragState& state, std::vector<std::string> paths) {
     state.enter_waiting = false;
-    report(state, Kind::Enter, std::move(paths), state.enter_x, state.enter_y);
+    report(state, DropKind::Enter, std::move(paths), state.enter_x, state.enter_y);
 }
 
 gboolean report_leave(gpointer data) {
@@ -80,7 +80,7 @@ gboolean report_leave(gpointer data) {
     state->leave_source = 0;
     if (state->enter_waiting) report_enter(*state, {});
     state->inside = false;
-    report(*state, Kind::Leave);
+    report(*state, DropKind::Leave);
     return G_SOURCE_REMOVE;
 }
 
@@ -101,7 +101,7 @@ gboolean on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint
             state->enter_x = x * scale;
             state->enter_y = y * scale;
         }
-        report(*state, Kind::Over, {}, x * scale, y * scale);
+        report(*state, DropKind::Over, {}, x * scale, y * scale);
     });
     return FALSE;  // the web view handles the motion too
 }
@@ -151,7 +151,7 @@ void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint x, g
     gtk_drag_finish(context, !paths.empty(), FALSE, time);
     if (state->enter_waiting) report_enter(*state, paths);
     const double scale = gtk_widget_get_scale_factor(widget);
-    report(*state, Kind::Drop, std::move(paths), x * scale, y * scale);
+    report(*state, DropKind::Drop, std::move(paths), x * scale, y * scale);
 }
 
 }  // namespace

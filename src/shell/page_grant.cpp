@@ -28,6 +28,7 @@ constexpr std::string_view kGrant[] = {
     "plugin:window|inner_size",
     "plugin:window|internal_toggle_maximize",
     "plugin:window|is_maximized",
+    // Automation only (kAutomationOnly).
     "plugin:window|key_presses",
     "plugin:window|key_releases",
     "plugin:window|maximize",
@@ -39,12 +40,22 @@ constexpr std::string_view kGrant[] = {
     "plugin:window|unmaximize",
 };
 
+// The count of key presses the window handed the page, which the window tests hold against
+// the keydowns the page saw.
+constexpr std::string_view kAutomationOnly[] = {
+    "plugin:window|key_presses",
+};
+
 }  // namespace
 
 bool is_builtin_command(std::string_view name) { return name.starts_with(kBuiltinPrefix); }
 
 bool builtin_granted(std::string_view full_name) {
     return std::find(std::begin(kGrant), std::end(kGrant), full_name) != std::end(kGrant);
+}
+
+bool builtin_for_automation_only(std::string_view full_name) {
+    return std::find(std::begin(kAutomationOnly), std::end(kAutomationOnly), full_name) != std::end(kAutomationOnly);
 }
 
 std::string acl_refusal(std::string_view full_name) {

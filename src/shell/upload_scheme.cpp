@@ -94,7 +94,7 @@ void collect_header(const char* name, const char* value, gpointer data) {
     static_cast<std::map<std::string, std::string>*>(data)->emplace(name, value);
 }
 
-void on_request(WebKitURISchemeRequest* request, gpointer data) {
+void on_upload_request(WebKitURISchemeRequest* request, gpointer data) {
     assert_main_thread();
     auto call = std::make_unique<UploadCall>();
     call->request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));
@@ -125,7 +125,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
 void register_upload_scheme(WebKitWebContext* context, UiThread& ui) {
     assert_main_thread();
     const std::string scheme(app::kUploadScheme);
-    webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_request, &ui, nullptr);
+    webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_upload_request, &ui, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());

@@ -8,11 +8,10 @@ import { waitFor } from './support/fake_engine_host.mjs';
 import { loadWindowPage, settle } from './support/window_page.mjs';
 
 const pane = await loadPage(['settings/support_pane.js']);
-const en = { hwCores: '{n} cores', hwCpuInference: 'inference on CPU', hwProviders: 'Inference providers',
-  updateDownloading: 'Downloading update {pct}%', updateDownloadingNoSize: 'Downloading update…' };
+const en = { hwCores: '{n} cores', hwCpuInference: 'inference on CPU', hwProviders: 'Inference providers' };
 const text = (key) => en[key];
 
-test('the hardware line and the progress text', () => {
+test('the hardware line and the progress message', () => {
   const lines = [
     [{ ok: false }, null],
     [{ ok: true, cpu_cores: 8, ram_gb: 15.7, gpu_name: 'GPU X', has_dml: false }, '8 cores · 16 GB · GPU X · inference on CPU'],
@@ -24,12 +23,12 @@ test('the hardware line and the progress text', () => {
   assert.equal(pane.providersTooltip({ providers: ['pocketsphinx', 'cpu'] }, text), 'Inference providers: pocketsphinx, cpu');
   assert.equal(pane.providersTooltip({ providers: [] }, text), '');
   const progress = [
-    [{ downloaded: 50, total: 200 }, 'Downloading update 25%'],
-    [{ downloaded: 300, total: 200 }, 'Downloading update 100%'],
-    [{ downloaded: 50, total: null }, 'Downloading update…'],
-    [{ downloaded: 50, total: 0 }, 'Downloading update…'],
+    [{ downloaded: 50, total: 200 }, { key: 'updateDownloading', params: { pct: '25' } }],
+    [{ downloaded: 300, total: 200 }, { key: 'updateDownloading', params: { pct: '100' } }],
+    [{ downloaded: 50, total: null }, { key: 'updateDownloadingNoSize', params: {} }],
+    [{ downloaded: 50, total: 0 }, { key: 'updateDownloadingNoSize', params: {} }],
   ];
-  for (const [payload, want] of progress) assert.equal(pane.progressText(payload, text), want, JSON.stringify(payload));
+  for (const [payload, want] of progress) assert.deepEqual(plain(pane.progressMessage(payload)), want, JSON.stringify(payload));
 });
 
 test('check: the native answer, the script as fallback, and failures', async () => {

@@ -19,7 +19,7 @@ async function pageWithItems(answers = {}) {
   const item = (name, over = {}) => Object.assign(page.createQueueItem({ name }, '/m/' + name), { status: 'done', text: 'words of ' + name }, over);
   page.run('state.queue').push(
     item(EDITED, { editedPanes: { source: true } }),
-    item('exported after its edit.wav', { editedPanes: { source: true }, keptPaneTexts: { source: 'words of exported after its edit.wav' } }),
+    item('exported after its edit.wav', { editedPanes: { source: true }, safePaneTexts: { source: 'words of exported after its edit.wav' } }),
     item('untouched.wav'),
     Object.assign(page.createQueueItem({ name: 'Voice transcription 09-30', type: 'mic' }, ''), { status: 'done', text: 'dictated words' }),
   );

@@ -98,9 +98,9 @@ test('a dictation is work until a file holds its text; a translation the user di
 test('the queue limit keeps every item holding work no file holds', () => {
   const done = (name, over = {}) => ({ file: { name }, status: 'done', text: 'words', ...over });
   const queue = [
-    done('restore edited, source exported', { restoreText: 'mine', editedPanes: { restore: true }, keptPaneTexts: { source: 'words' } }),
-    done('source typed after a translation export', { translatedText: 'T', editedPanes: { source: true }, keptPaneTexts: { target: 'T' } }),
-    done('exported whole', { editedPanes: { source: true }, keptPaneTexts: { source: 'words' } }),
+    done('restore edited, source exported', { restoreText: 'mine', editedPanes: { restore: true }, safePaneTexts: { source: 'words' } }),
+    done('source typed after a translation export', { translatedText: 'T', editedPanes: { source: true }, safePaneTexts: { target: 'T' } }),
+    done('exported whole', { editedPanes: { source: true }, safePaneTexts: { source: 'words' } }),
     done('untouched'),
   ];
   const dropped = page.queueOverflow(queue, page.holdsUnexportedWork, 2).map((item) => item.file.name);

@@ -94,10 +94,10 @@ function queueItemIsIdle(item) {
   return !item.isTranscribing && !item.isOcr && !item._starting;
 }
 
-// An item parked until a download ends carries `waitingFor`: "model" (the speech model)
-// or "ffmpeg" (the decoder). The end of the download releases it.
+// An item parked until the speech model's download ends carries `waitingFor`: "model".
+// The end of the download releases it. (The decoder is the system's ffmpeg, never
+// downloaded: nothing waits for it.)
 export const WAITING_FOR_MODEL = 'model';
-export const WAITING_FOR_FFMPEG = 'ffmpeg';
 
 // The first item that waits and is not being started, run or parked for a download. While
 // one item waits for the speech model, no other transcription starts (it would only be

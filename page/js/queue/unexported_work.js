@@ -24,9 +24,11 @@ export function itemPaneText(item, pane) {
   return typeof value === 'string' ? value : '';
 }
 
-function keptTexts(item) {
-  if (!item.keptPaneTexts || typeof item.keptPaneTexts !== 'object') item.keptPaneTexts = {};
-  return item.keptPaneTexts;
+// Pane -> the text last known to need no file: the text an export last wrote whole, or the
+// text its job gave it when the job wrote the pane after that.
+function safeTexts(item) {
+  if (!item.safePaneTexts || typeof item.safePaneTexts !== 'object') item.safePaneTexts = {};
+  return item.safePaneTexts;
 }
 
 // Pane -> the text the pane's job last gave it, which needs no file.
@@ -43,7 +45,7 @@ function paneHoldsWork(item, pane) {
 // The panes of `item` whose work no file holds, in pane order.
 export function unexportedPanes(item) {
   if (!item) return [];
-  const safe = [item.keptPaneTexts || {}, item.jobPaneTexts || {}];
+  const safe = [item.safePaneTexts || {}, item.jobPaneTexts || {}];
   return WORK_PANES.filter((pane) => paneHoldsWork(item, pane)
     && !safe.some((texts) => Object.hasOwn(texts, pane) && texts[pane] === itemPaneText(item, pane)));
 }
@@ -63,7 +65,7 @@ export function noteUserEdit(item, pane = 'source', textBefore = undefined) {
   item.editedPanes[pane] = true;
   const jobsText = !(pane === 'source' && isMicQueueItem(item));
   if (firstEdit && jobsText && typeof textBefore === 'string') {
-    if (keptPaneText(item, pane) === undefined) keptTexts(item)[pane] = textBefore;
+    if (safePaneText(item, pane) === undefined) safeTexts(item)[pane] = textBefore;
     if (!Object.hasOwn(jobTexts(item), pane)) jobTexts(item)[pane] = textBefore;
   }
   if (typeof textBefore === 'string' && labelsWritten(textBefore, itemPaneText(item, pane))) noteSpeakerRenamed(item);
@@ -98,20 +100,22 @@ export function noteSpeakerRenamed(item) {
 // text stays the user's own work.
 export function notePaneWrittenByJob(item, pane) {
   if (!item || !Object.hasOwn(PANE_TEXT_MEMBERS, pane) || (pane === 'source' && isMicQueueItem(item))) return;
-  keptTexts(item)[pane] = itemPaneText(item, pane);
+  safeTexts(item)[pane] = itemPaneText(item, pane);
   jobTexts(item)[pane] = itemPaneText(item, pane);
 }
 
-// What a job run may have to give back on failure: the pane's kept text as it was.
-export function keptPaneText(item, pane) {
-  const kept = item && item.keptPaneTexts;
-  return kept && Object.hasOwn(kept, pane) ? kept[pane] : undefined;
+// The text of `pane` last known to need no file (see `safeTexts`), or undefined.
+export function safePaneText(item, pane) {
+  const safe = item && item.safePaneTexts;
+  return safe && Object.hasOwn(safe, pane) ? safe[pane] : undefined;
 }
 
-export function setKeptPaneText(item, pane, text) {
+// Sets it to `text` (undefined: none is known), as a failed job run gives back the one it
+// found before it wrote the pane.
+export function setSafePaneText(item, pane, text) {
   if (!item) return;
-  if (typeof text === 'string') keptTexts(item)[pane] = text;
-  else if (item.keptPaneTexts) delete item.keptPaneTexts[pane];
+  if (typeof text === 'string') safeTexts(item)[pane] = text;
+  else if (item.safePaneTexts) delete item.safePaneTexts[pane];
 }
 
 // Whether a file that holds `written` holds the pane text `paneText` whole: as it is, or, with
@@ -157,5 +161,5 @@ export function panesAnExportHolds(item, exported) {
 // A written file holds these panes' texts: each stays safe for as long as the pane shows it.
 export function noteExportHolds(item, held) {
   if (!item || !Array.isArray(held)) return;
-  for (const { pane, text } of held) keptTexts(item)[pane] = text;
+  for (const { pane, text } of held) safeTexts(item)[pane] = text;
 }

@@ -10,7 +10,7 @@ import { hostAppVersion, hostAsk } from '../bridge/shell_builtins.js';
 import { copyText } from '../core/clipboard.js';
 import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { state } from '../core/state.js';
-import { fillPlaceholders, t, tf } from '../i18n/i18n.js';
+import { t, tf } from '../i18n/i18n.js';
 import { queueItemPath } from '../queue/queue_items.js';
 import { afterPendingKeys } from '../editor/pending_keys.js';
 import { askBeforeLosingWork } from '../queue/unexported_question.js';
@@ -81,12 +81,6 @@ export function progressMessage(payload) {
   }
   const pct = Math.min(100, Math.round((Number(payload.downloaded) / total) * 100));
   return { key: 'updateDownloading', params: { pct: String(Number.isFinite(pct) ? pct : 0) } };
-}
-
-// The status text of one "update-progress" payload.
-export function progressText(payload, text = t) {
-  const { key, params } = progressMessage(payload);
-  return fillPlaceholders(text(key), params);
 }
 
 // Why an update is told but not offered (the reply's `install_blocked`), and the message

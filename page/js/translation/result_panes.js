@@ -10,7 +10,7 @@ import { paneStoreText, setPaneStoreText } from '../editor/editor_panes.js';
 import { labelsShownFor } from '../editor/logical_text.js';
 import { alignResultToSourceText } from '../editor/result_alignment.js';
 import { buildRestoreMarks } from '../editor/text_diff.js';
-import { keptPaneText, notePaneWrittenByJob, noteUserEdit, setKeptPaneText } from '../queue/unexported_work.js';
+import { notePaneWrittenByJob, noteUserEdit, safePaneText, setSafePaneText } from '../queue/unexported_work.js';
 import { withContentOnlyEdit } from '../speakers/content_only_edit.js';
 import { stripSpeakerLabels } from '../speakers/speaker_label_text.js';
 
@@ -113,10 +113,10 @@ export function showTranslationResult(run, text, sourceText) {
   return onScreen;
 }
 
-// The pane is emptied for the new run; what the item held is kept for a failure.
+// The pane is emptied for the new run; what the item held is noted for a failure to give back.
 export function emptyTranslationPane(run) {
   run.earlierTranslation = run.item && typeof run.item.translatedText === 'string' ? run.item.translatedText : '';
-  run.earlierKept = keptPaneText(run.item, 'target');
+  run.earlierSafeText = safePaneText(run.item, 'target');
   if (!runTarget(run).onScreen) return;
   run.earlierPane = paneStoreText('target');
   setPaneStoreText('target', '');
@@ -132,7 +132,7 @@ export function restoreEarlierTranslation(run) {
   if (!keep) return;
   if (run.item) {
     run.item.translatedText = run.earlierTranslation;
-    setKeptPaneText(run.item, 'target', run.earlierKept);
+    setSafePaneText(run.item, 'target', run.earlierSafeText);
   }
   if (onScreen) {
     setPaneStoreText('target', typeof run.earlierPane === 'string' ? run.earlierPane : run.earlierTranslation);

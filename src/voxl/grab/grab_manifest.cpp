@@ -10,7 +10,6 @@
 #include <ctime>
 #include <limits>
 #include <set>
-#include <system_error>
 
 #include "common/clock.h"
 #include "common/files.h"
@@ -249,12 +248,6 @@ std::vector<GrabRecord> parse_manifest(std::string_view rest) {
 
 }  // namespace
 
-std::vector<GrabRecord> load_manifest(const fs::path& path) {
-    auto content = voxloom::files::read_all(path);
-    if (!content) return {};  // missing (the first run) or unreadable: an empty list
-    return parse_manifest(*content);
-}
-
 std::vector<GrabRecord> load_manifest_at(int folder, const std::string& name, const fs::path& shown) {
     bool missing = false;
     auto file = voxloom::files::open_own_file(folder, name, shown, false, 0644, &missing);
@@ -299,14 +292,6 @@ voxloom::Status save_manifest_at(int folder, const std::string& name, const fs::
     if (::renameat(folder, temp.value().name.c_str(), folder, name.c_str()) != 0)
         return voxloom::make_error("cannot replace " + shown.string() + ": " + voxloom::os_error_text(errno));
     return {};
-}
-
-voxloom::Status save_manifest(const fs::path& path, const std::vector<GrabRecord>& records) {
-    std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    auto folder = voxloom::files::open_folder(path.has_parent_path() ? path.parent_path() : fs::path("."));
-    if (!folder) return voxloom::make_error(folder.error());
-    return save_manifest_at(folder.value().get(), path.filename().string(), path, records);
 }
 
 std::string utc_timestamp_of(std::uint64_t seconds) {

@@ -42,12 +42,11 @@ std::string grab_record_line(const GrabRecord& record);
 // 1 column 30".
 voxloom::Result<GrabRecord> read_grab_record(std::string_view line);
 
-// The readable records in file order; a missing file gives none. Each unreadable line is
-// skipped with the warning "manifest: ignoring unreadable line ({})".
-std::vector<GrabRecord> load_manifest(const std::filesystem::path& path);
-// The same for the file `name` of the open folder `folder` (`shown` in messages), opened
-// without following a link. Only a regular file of the running user's with no other name
-// is read: anything else at the name is another user's doing, refused with a warning
+// The readable records of the file `name` of the open folder `folder` (`shown` in
+// messages), in file order; a missing file gives none. Each unreadable line is skipped with
+// the warning "manifest: ignoring unreadable line ({})". The file is opened without
+// following a link, and only a regular file of the running user's with no other name is
+// read: anything else at the name is another user's doing, refused with a warning
 // ("manifest: refusing PATH: ...; starting without it") and read as no records.
 std::vector<GrabRecord> load_manifest_at(int folder, const std::string& name, const std::filesystem::path& shown);
 
@@ -61,8 +60,6 @@ std::vector<GrabRecord> load_manifest_at(int folder, const std::string& name, co
 voxloom::Status save_manifest_at(int folder, const std::string& name, const std::filesystem::path& shown,
                                  const std::vector<GrabRecord>& records,
                                  const std::function<void(int fd)>& before_rename = {});
-// The same for a path: its folder (created with its parents) opened as named.
-voxloom::Status save_manifest(const std::filesystem::path& path, const std::vector<GrabRecord>& records);
 
 // The current UTC time as "2025-03-07T09:05:02Z".
 std::string utc_timestamp();

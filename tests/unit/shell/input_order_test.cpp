@@ -133,7 +133,16 @@ TEST(input_order, what_awaits_all_input_taken_waits_for_every_event_made_before_
     EXPECT_FALSE(w.order.all_taken()) << "the key after the click is on its way";
     w.page({2, 1, 1});
     EXPECT_TRUE(w.order.all_taken());
-    EXPECT_FALSE(w.order.awaiting());
+    // Then nothing awaits it any more: a click that waits later is waited for from when it
+    // came, as long as ever.
+    const Clock::time_point later = kStart + std::chrono::seconds(10);
+    w.user(InputKind::key_press, "y↓", later);
+    w.user(InputKind::key_release, "y↑", later);
+    w.user(InputKind::button_press, "tab↓", later);
+    w.tick(later + milliseconds(4999));
+    EXPECT_EQ(w.view.back(), "y↑") << "the click waits for the key typed before it";
+    w.page({3, 1, 1}, later + milliseconds(5000));
+    EXPECT_EQ(w.view.back(), "tab↓");
 
     // A page that answers but takes nothing more for the stall limit is owed nothing, and
     // one that does not answer is waited for up to the answer limit.

@@ -14,6 +14,8 @@ TEST(page_grant, grants_what_the_page_uses_and_refuses_the_rest) {
         const char* name;
         bool builtin;
         bool granted;
+        // Answered only while WebDriver drives the view.
+        bool automation_only = false;
     };
     const Case cases[] = {
         {"plugin:app|version", true, true},
@@ -25,7 +27,7 @@ TEST(page_grant, grants_what_the_page_uses_and_refuses_the_rest) {
         {"plugin:window|outer_position", true, true},
         {"plugin:window|start_dragging", true, true},
         {"plugin:window|internal_toggle_maximize", true, true},
-        {"plugin:window|key_presses", true, true},
+        {"plugin:window|key_presses", true, true, true},
         {"plugin:window|key_releases", true, true},
         {"plugin:updater|check", true, true},
         {"plugin:window|set_title", true, false},
@@ -45,6 +47,7 @@ TEST(page_grant, grants_what_the_page_uses_and_refuses_the_rest) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(is_builtin_command(c.name), c.builtin);
         EXPECT_EQ(builtin_granted(c.name), c.granted);
+        EXPECT_EQ(builtin_for_automation_only(c.name), c.automation_only);
     }
     for (std::string_view name : granted_builtins()) {
         SCOPED_TRACE(std::string(name));

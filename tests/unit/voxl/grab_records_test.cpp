@@ -34,6 +34,22 @@ voxloom::Result<voxl::GrabLock> lock_run(const fs::path& output, const fs::path&
     return voxl::lock_grab(folder.value().get(), output, place.value());
 }
 
+// The manifest at `path` read as a run reads it: its folder held open (created when
+// missing), the file opened in it.
+std::vector<GrabRecord> read_placed_manifest(const fs::path& path) {
+    auto place = voxl::place_manifest(path);
+    EXPECT_TRUE(place) << place.error();
+    if (!place) return {};
+    return voxl::load_manifest_at(place.value().folder.get(), place.value().name, place.value().file);
+}
+
+// The manifest at `path` replaced as a run replaces it.
+voxloom::Status write_placed_manifest(const fs::path& path, const std::vector<GrabRecord>& records) {
+    auto place = voxl::place_manifest(path);
+    if (!place) return voxloom::make_error(place.error());
+    return voxl::save_manifest_at(place.value().folder.get(), place.value().name, place.value().file, records);
+}
+
 // The names in `folder` that begin with `prefix`.
 std::vector<std::string> names_starting(const fs::path& folder, const std::string& prefix) {
     std::vector<std::string> names;
@@ -114,7 +130,7 @@ TEST(grab_lock, saves_keep_links_and_the_lock) {
         ASSERT_TRUE(voxl::save_manifest_at(place.value().folder.get(), place.value().name, place.value().file, records,
                                            [&](int fd) { run.value().hold_descriptor(fd); }));
     EXPECT_TRUE(fs::is_symlink(dir / "B/linked.jsonl"));
-    EXPECT_EQ(voxl::load_manifest(dir / "B/linked.jsonl").size(), 2u);
+    EXPECT_EQ(read_placed_manifest(dir / "B/linked.jsonl").size(), 2u);
 
     for (const fs::path& other : {dir / "A/manifest.jsonl", dir / "B/linked.jsonl"}) {
         SCOPED_TRACE(other.string());
@@ -243,7 +259,7 @@ TEST(grab_manifest, load_skips_bad_lines_with_a_warning_and_save_rewrites_clean)
     std::vector<GrabRecord> records;
     {
         vt::StreamCapture err(2);
-        records = voxl::load_manifest(path);
+        records = read_placed_manifest(path);
         const std::string text = err.text();
         EXPECT_NE(text.find("voxl: warning: manifest: ignoring unreadable line (missing field `url` at line 1 column"),
                   std::string::npos)
@@ -256,22 +272,25 @@ TEST(grab_manifest, load_skips_bad_lines_with_a_warning_and_save_rewrites_clean)
     EXPECT_EQ(records[1].title, "second a");
     EXPECT_EQ(records[2].duration_s, 7);
 
-    ASSERT_TRUE(voxl::save_manifest(path, records));
+    ASSERT_TRUE(write_placed_manifest(path, records));
     const std::string saved = vt::read_file(path);
     EXPECT_EQ(saved.find("note"), std::string::npos);
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 3);
     EXPECT_NE(saved.find("\"duration\":7.0,"), std::string::npos);
     EXPECT_EQ(names_starting(path.parent_path(), "manifest.jsonl.tmp"), std::vector<std::string>{});
 
-    ASSERT_TRUE(voxl::save_manifest(dir / "new/folder/m.jsonl", {}));
+    ASSERT_TRUE(write_placed_manifest(dir / "new/folder/m.jsonl", {}));
     EXPECT_EQ(vt::read_file(dir / "new/folder/m.jsonl"), "");
-    EXPECT_TRUE(voxl::load_manifest(dir / "missing.jsonl").empty());
+    EXPECT_TRUE(read_placed_manifest(dir / "missing.jsonl").empty());
 }
 
 TEST(grab_manifest, a_failed_replace_keeps_the_old_file_and_says_which) {
     vt::TempDir dir;
     fs::create_directories(dir / "manifest.jsonl");  // a folder where the file should be
-    auto saved = voxl::save_manifest(dir / "manifest.jsonl", {voxl::new_grab_record("u")});
+    auto folder = voxloom::files::open_folder(dir.path());
+    ASSERT_TRUE(folder) << folder.error();
+    auto saved = voxl::save_manifest_at(folder.value().get(), "manifest.jsonl", dir / "manifest.jsonl",
+                                        {voxl::new_grab_record("u")});
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().rfind("cannot replace " + (dir / "manifest.jsonl").string() + ": ", 0), 0u)
         << saved.error();
@@ -317,7 +336,7 @@ TEST(grab_manifest, temporary_names_nobody_can_place_beforehand) {
     const std::string pid = std::to_string(::getpid());
     for (const std::string& name : {std::string("manifest.jsonl.tmp"), "manifest.jsonl.tmp-" + pid + "-0", "manifest.jsonl.tmp-" + pid + "-1"})
         fs::create_symlink(dir / "other.txt", dir / name);
-    for (int save = 0; save < 3; ++save) ASSERT_TRUE(voxl::save_manifest(manifest, {voxl::new_grab_record("u")}));
+    for (int save = 0; save < 3; ++save) ASSERT_TRUE(write_placed_manifest(manifest, {voxl::new_grab_record("u")}));
     EXPECT_EQ(vt::read_file(dir / "other.txt"), "another file\n");
     EXPECT_FALSE(fs::is_symlink(manifest));
     EXPECT_NE(vt::read_file(manifest).find("\"url\":\"u\""), std::string::npos) << vt::read_file(manifest);
