@@ -61,9 +61,9 @@ class OcrRecognizeHarnessTest(unittest.TestCase):
         before = old_place.stat().st_mtime_ns if old_place.exists() else None
         cases = [
             ({"paths": []}, r"没有选择图片或 PDF"),
-            # The real reason, and the log the engine wrote it to.
+            # The real reason, the file named as a quoted string, and the log the engine wrote it to.
             ({"paths": [str(fake)]},
-             "OCR 失败：" + re.escape(str(fake)) + r": not an image or PDF file \(details in (/.+/ocr_error\.log)\)"),
+             "OCR 失败：" + re.escape(json.dumps(str(fake), ensure_ascii=False)) + r": not an image or PDF file \(details in (/.+/ocr_error\.log)\)"),
         ]
         for args, pattern in cases:
             with self.subTest(args=args):
