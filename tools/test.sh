@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Runs every test of ./build and of the sanitized build in ./build/sanitize (whose tests
-# ctest lists with the normal build's): first everything but the window tests in parallel,
-# then the few slow window tests one at a time on a quiet machine. Extra arguments go to a
-# single ctest run instead (for example: ./tools/test.sh -L unit). The run fails when a
-# sanitized program wrote a sanitizer report, whoever it ran as and whether or not its test
-# looked at how it ended (tools/sanitizer-reports.py names and prints each one).
-# The whole run's parallel part runs one test per core (VOXLOOM_TEST_JOBS sets another
-# number: several tests that wait on servers and the engine lose their pace beside twice
-# as many); a run with arguments runs one per core. The tests labelled "background" (minutes
+# ctest lists with the normal build's): first everything but the window tests, then the
+# window tests, each part one test per core, the longest first (their COST in
+# tests/CMakeLists.txt). Window tests run beside each other only: each has a display, a
+# session bus, a home and ports of its own; the one that measures a dictation beside busy
+# loops runs alone (RUN_SERIAL). Extra arguments go to a single ctest run instead (for
+# example: ./tools/test.sh -L unit). The run fails when a sanitized program wrote a
+# sanitizer report, whoever it ran as and whether or not its test looked at how it ended
+# (tools/sanitizer-reports.py names and prints each one).
+# VOXLOOM_TEST_JOBS sets another number of tests at once for both parts (several tests that
+# wait on servers and the engine lose their pace beside twice as many as there are cores);
+# a run with arguments runs one per core. The tests labelled "background" (minutes
 # of processor time, no clock) run from the start beside both parts at the idle scheduling
 # class, which gives them only the time the others leave: they slow no test down. Once both
 # parts are done they run on at the normal class (on a machine whose other work keeps every
@@ -57,7 +60,7 @@ else
   tail -n +1 -f --pid="$background" "$background_log" | sed -u 's/^/background| /' &
   follower=$!
   run_ctest -j"$jobs" -LE 'gui|background' || status=$?
-  run_ctest -j1 -L gui || status=$?
+  run_ctest -j"$jobs" -L gui || status=$?
   if kill -0 "$background" 2>/dev/null; then
     echo "test.sh: the other tests are done; the background tests go on at the normal class"
     for pid in "$background" $(descendants "$background"); do

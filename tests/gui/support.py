@@ -69,7 +69,11 @@ class FakeHome:
 
     def __init__(self):
         self.path = Path(tempfile.mkdtemp(prefix="voxloom-gui-"))
-        self.engine_port = ReservedPort()  # kept until remove(): the program's engine listens there
+        # Kept until remove(): the program's engine and translation server listen there. Each
+        # test has ports of its own, so that window tests running side by side never meet
+        # on a port.
+        self.engine_port = ReservedPort()
+        self.translation_port = ReservedPort()
         (self.path / "tmp").mkdir()
         self.env = dict(os.environ)
         for name in list(self.env):
@@ -81,6 +85,7 @@ class FakeHome:
             "GSETTINGS_BACKEND": "memory",
             "NO_AT_BRIDGE": "1",
             "VOXLOOM_ENGINE_PORT": str(self.engine_port.port),
+            "VOXLOOM_TRANSLATION_PORT": str(self.translation_port.port),
             # The build's shipped models, named so that the program only reads them: without
             # the variable it would test the folder by writing into it. A test that installs,
             # damages or lacks models names a root of its own.
@@ -108,6 +113,7 @@ class FakeHome:
     def remove(self):
         shutil.rmtree(self.path, ignore_errors=True)
         self.engine_port.close()
+        self.translation_port.close()
 
 
 def _read(path):
