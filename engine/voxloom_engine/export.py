@@ -76,8 +76,8 @@ def _title(default_filename):
 
 def _write_atomically(path, write):
     """write(out) fills a binary file object out, whose bytes then replace the file at
-    path. Its folder is opened once, following no link at its name (the caller hands over
-    the folder the user's own links lead to), and everything after that acts on names in
+    path. Its folder is opened once, walked from the top without following another user's
+    link at any step (folder_writes.open_held), and everything after that acts on names in
     that open folder: another user who may rename the folder, or put a link at its name or
     at the file's, takes no write. The file gets the user's mode: 0666 less the umask when
     new, the replaced file's mode when it was ours, written in place in a folder that takes

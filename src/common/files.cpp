@@ -192,29 +192,9 @@ Status write_atomic(const fs::path& path, std::string_view content, FileMode mod
 }
 
 Result<UniqueFd> hold_folder(const fs::path& folder, bool create, int* system_error) {
-    const fs::path named = folder.empty() ? fs::path(".") : folder;
-    if (system_error) *system_error = 0;
-    if (has_nul(named)) {
-        if (system_error) *system_error = EINVAL;
-        return make_error("cannot open " + path_text(named) + ": " + os_error_text(EINVAL));
-    }
-    // A link put at the name between the look and the open is met by the open (it follows
-    // none) and looked at again: followed when it is the user's own, else refused.
-    constexpr int kLooks = 8;
-    for (int look = 0; look < kLooks; ++look) {
-        Result<fs::path> followed = create ? make_output_folder(named) : follow_own_links(named);
-        if (!followed) return make_error(followed.error());
-        UniqueFd held(::open(followed.value().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (held) return held;
-        const int error = errno;
-        struct stat info {};
-        const bool link_now = ::lstat(followed.value().c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-        if ((error == ELOOP || error == ENOTDIR) && link_now) continue;
-        if (error == ENOTDIR) return make_error("refusing " + path_text(named) + ": it is not a folder");
-        if (system_error) *system_error = error;
-        return make_error("cannot open " + path_text(named) + ": " + os_error_text(error));
-    }
-    return make_error("refusing " + path_text(named) + ": it is a symbolic link");
+    // Walked from the top one name at a time, so that no link another user put at any
+    // folder of the path (not only at its last name) leads the run elsewhere.
+    return walk_to_folder(folder, create, system_error);
 }
 
 bool process_gone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }

@@ -58,11 +58,11 @@ Status write_atomic_at(int folder, const std::string& name, std::string_view con
 
 // The folder a run writes its files into, held open: every file of the run is then
 // written relative to it (write_atomic_at), whatever is put at its name meanwhile. With
-// `create`, made with its parents when missing. A link at its last name is followed only
-// while it is the running user's own (follow_own_links); another user's is refused, as is
-// an entry that is not a folder. The messages are make_output_folder's; an empty path is
-// the current folder. `system_error`, when given, receives the errno of a failure of the
-// system (0 for a refusal).
+// `create`, made with its parents when missing. The path is walked from the top one name
+// at a time (walk_to_folder): a link at any of its names is followed only when the running
+// user or root made it; another user's is refused, naming that link, as is an entry that
+// is not a folder. An empty path is the current folder. `system_error`, when given,
+// receives the errno of a failure of the system (0 for a refusal).
 Result<UniqueFd> hold_folder(const fs::path& folder, bool create = true, int* system_error = nullptr);
 
 // A new, empty file of the open folder `folder` that is to take the place of its entry

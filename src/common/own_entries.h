@@ -59,6 +59,17 @@ Result<UniqueFd> open_own_file(int folder, const std::string& name, const std::f
 // on the way are taken as the caller names them.
 Result<std::filesystem::path> follow_own_links(const std::filesystem::path& path);
 
+// The folder `path`, opened one name at a time from the top ("/", or the current folder
+// for a relative path) without following a link: a link on the way, at any step, is
+// followed only when the running user or root made it (the system's own links keep
+// working); another user's is refused: "refusing PATH: it is a symbolic link of another
+// user (uid N)", PATH naming that link, as is a link with a second name. With `create`,
+// missing folders are made (mode 0777 less the umask). An entry that is not a folder is
+// "refusing PATH: it is not a folder"; a failure of the system "cannot open PATH: ..."
+// ("cannot create PATH: ..." where making a folder failed), whose errno `system_error`
+// receives (0 for a refusal). An empty path is the current folder.
+Result<UniqueFd> walk_to_folder(const std::filesystem::path& path, bool create, int* system_error = nullptr);
+
 // The names in the open folder `folder` ("." and ".." left out); `shown` names it in the
 // error ("cannot read PATH: ...").
 Result<std::vector<std::string>> names_in(int folder, const std::filesystem::path& shown);
@@ -69,9 +80,9 @@ Result<std::vector<std::string>> names_in(int folder, const std::filesystem::pat
 std::optional<std::filesystem::path> current_path_of(int folder);
 
 // The output folder a program writes into, as the user names it: made with its parents
-// when missing, and given back with the links at its last component followed while they
-// are the running user's own (follow_own_links). A link another user put at that name, in
-// a folder both may write, is refused, as is an entry that is not a folder.
+// when missing (walk_to_folder: another user's link at any step of the path is refused,
+// as is an entry that is not a folder), and given back with the links at its last
+// component followed while they are the running user's own (follow_own_links).
 Result<std::filesystem::path> make_output_folder(const std::filesystem::path& folder);
 
 // A folder walk (the media files of a folder, the images of one, a dropped folder) meets

@@ -160,21 +160,34 @@ class ExportFolderAndModes(unittest.TestCase):
         self.place = Path(place)
         self.addCleanup(os.umask, os.umask(0o022))
 
-    def test_a_link_at_the_folders_name_is_refused_and_reaches_nothing(self):
+    def test_another_users_link_on_the_way_is_refused_and_reaches_nothing(self):
+        """Another user's link at the folder's name, or at a folder above it, leads the
+        export nowhere: it is refused by that link's path. The user's own link is followed."""
+        if os.geteuid() != 0:
+            raise AssertionError("planting another user's link needs root (CI runs the tests as root)")
         victims = self.place / "victim"
-        victims.mkdir()
+        (victims / "sub").mkdir(parents=True)
         for fmt in ("txt", "pdf", "docx"):
-            with self.subTest(fmt):
-                kept = victims / ("talk." + fmt)
-                kept.write_bytes(b"root's own file\n")
-                os.chmod(kept, 0o600)
-                reports = self.place / ("reports-" + fmt)
-                os.symlink(victims, reports)
-                with self.assertRaisesRegex(export.ExportError, "refusing %s: it is a symbolic link" % reports):
-                    export.export_document(fmt, str(reports / ("talk." + fmt)), CONTENT, [], "talk")
-                self.assertEqual((kept.read_bytes(), oct(kept.stat().st_mode & 0o777)), (b"root's own file\n", "0o600"))
-                self.assertEqual(sorted(p.name for p in victims.iterdir()), sorted(["talk.txt", "talk.pdf", "talk.docx"][
-                    :["txt", "pdf", "docx"].index(fmt) + 1]))
+            for at_parent in (False, True):
+                with self.subTest(fmt=fmt, at_parent=at_parent):
+                    folder = victims / "sub" if at_parent else victims
+                    kept = folder / ("talk." + fmt)
+                    kept.write_bytes(b"root's own file\n")
+                    os.chmod(kept, 0o600)
+                    link = self.place / ("reports-%s-%d" % (fmt, at_parent))
+                    os.symlink(victims, link)
+                    os.lchown(link, 4343, 4343)
+                    target = (link / "sub" if at_parent else link) / ("talk." + fmt)
+                    with self.assertRaisesRegex(export.ExportError,
+                                                "refusing %s: it is a symbolic link of another user \\(uid 4343\\)" % link):
+                        export.export_document(fmt, str(target), CONTENT, [], "talk")
+                    self.assertEqual((kept.read_bytes(), oct(kept.stat().st_mode & 0o777)), (b"root's own file\n", "0o600"))
+                    self.assertFalse([p.name for p in folder.iterdir() if ".tmp-" in p.name])
+        mine = self.place / "mine"
+        os.symlink(self.place, mine)
+        written = export.export_document("txt", str(mine / "mine" / "talk.txt"), CONTENT, [], "talk")
+        self.assertEqual(written, str(mine / "mine" / "talk.txt"))
+        self.assertTrue((self.place / "talk.txt").is_file())
 
     def test_new_files_follow_the_umask_and_replaced_files_keep_their_mode(self):
         cases = [  # (umask, mode of the file already there or None, the mode expected)

@@ -660,6 +660,106 @@ class SharedFolderWriters(unittest.TestCase):
                     info = (shared / "results.moved" / file).lstat()
                     self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0, (file, said))
 
+    def test_a_parent_folder_another_user_linked(self):
+        """The folder written into lies two levels inside a 2775 folder (`shared/proj/out`),
+        and uid 4343 has put a link at `shared/proj`, a folder above it, to a folder of
+        root's holding root's 0600 files at the names each writer uses: every writer, with
+        and without -o, and every desktop export refuses that link by its path, and root's
+        files keep their bytes and modes."""
+        refusal = lambda shared: "refusing %s: it is a symbolic link of another user (uid %d)" % (  # noqa: E731
+            shared / "proj", OTHER_UID)
+        cases = [
+            ("transcribe", lambda out: ["-y", "transcribe", str(self.speech), "-f", "text", "-f", "srt", "-o", out],
+             ["shared_folder_talk.txt", "shared_folder_talk.srt"]),
+            ("transcribe without -o", lambda out: ["-y", "transcribe", out + "/talk.wav", "-f", "text", "-f", "srt"],
+             ["talk.txt", "talk.srt"]),
+            ("translate", lambda out: ["translate", str(self.work / "notes.txt"), "--to", "zh", "-o",
+                                       out + "/notes.zh.txt"], ["notes.zh.txt"]),
+            ("ocr", lambda out: ["ocr", str(self.work / "page.png"), "-o", out], ["page.txt", "_index.md", "manifest.jsonl"]),
+            ("grab", lambda out: ["-y", "grab", self.site.url("talk.mp3"), "-o", out, "--sleep", "0", "--no-subs"],
+             ["talk.md", "manifest.jsonl", "_index.md"]),
+            ("download", lambda out: ["download", self.site.url("talk.mp3"), "-o", out], ["talk.mp3"]),
+        ]
+        for name, command, kept in cases:
+            with self.subTest(writer=name):
+                self.fresh_work()
+                ocr_fixtures.line_image(self.work / "page.png", "Shared folders keep their files")
+                (self.work / "notes.txt").write_text("Good morning, everyone.\n")
+                shared = self.shared_folder("group 2775")
+                folder = self.victims / "project" / "out"
+                folder.mkdir(parents=True)
+                for file in kept:
+                    (folder / file).write_text("root's own %s\n" % file)
+                    os.chmod(folder / file, 0o600)
+                shutil.copy(self.speech, folder / "talk.wav")
+                self.plant(shared / "proj", self.victims / "project")
+                before = tree(self.victims)
+                run = self.voxl(*command(str(shared / "proj" / "out")))
+                self.assertEqual(tree(self.victims), before, run.stderr)
+                self.assertIn(refusal(shared), run.stderr)
+                self.assertNotEqual(run.returncode, 0, run.stderr)
+        with self.subTest(writer="desktop exports"):
+            self.fresh_work()
+            shared = self.shared_folder("group 2775")
+            folder = self.victims / "project" / "reports"
+            folder.mkdir(parents=True)
+            for fmt in self.DESKTOP_FORMATS:
+                (folder / ("talk." + fmt)).write_text("root's own talk.%s\n" % fmt)
+                os.chmod(folder / ("talk." + fmt), 0o600)
+            self.plant(shared / "proj", self.victims / "project")
+            before = tree(self.victims)
+            reports = shared / "proj" / "reports"
+            calls = [c for fmt in self.DESKTOP_FORMATS for c in self.export_calls(reports / ("talk." + fmt), fmt)]
+            calls.append({"cmd": "write_text_file", "args": {"path": str(reports / "talk.txt"),
+                                                              "content": "root's transcript\n"}})
+            run = self.desktop_calls(calls, self.work / "home")
+            self.assertEqual(tree(self.victims), before, run.stdout[-3000:] + run.stderr[-3000:])
+            answers = [json.loads(line) for line in run.stdout.splitlines() if line.startswith("{")]
+            self.assertFalse([a for a in answers if isinstance(a.get("ok"), str)], run.stdout[-3000:])
+            # Each export says why (write_text_file answers only whether it wrote).
+            self.assertEqual(run.stdout.count(refusal(shared)), len(self.DESKTOP_FORMATS), run.stdout[-3000:])
+
+    def test_a_parent_folder_swapped_during_a_transcription_without_o(self):
+        """`voxl transcribe shared/proj/sub/talk.wav` (no -o) in a 2775 folder: while it
+        transcribes, a member of the group moves `shared/proj`, a folder above the one the
+        transcript goes to, away and links a folder of root's at its name. Root's files
+        there keep their bytes and modes: the transcript goes to the folder the recording
+        was in, or the link is refused by its path."""
+        self.fresh_work()
+        shared = self.shared_folder("group 2775")
+        (shared / "proj" / "sub").mkdir(parents=True)
+        shutil.copy(self.speech, shared / "proj" / "sub" / "talk.wav")
+        folder = self.victims / "project"
+        (folder / "sub").mkdir(parents=True)
+        for file in ("talk.txt", "talk.srt"):
+            (folder / "sub" / file).write_text("root's own %s\n" % file)
+            os.chmod(folder / "sub" / file, 0o600)
+        shutil.copy(self.speech, folder / "sub" / "talk.wav")
+        before = tree(self.victims)
+        writer = subprocess.Popen([str(VOXL), "-y", "transcribe", str(shared / "proj" / "sub" / "talk.wav"), "-f", "text",
+                                   "-f", "srt"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.env,
+                                  cwd=self.work)
+        self.addCleanup(writer.kill)
+        said = b""
+        while b"progress" not in said:
+            chunk = os.read(writer.stderr.fileno(), 4096)
+            if not chunk:
+                break
+            said += chunk
+        self.assertIn(b"progress", said, "the transcription never began")
+        self.as_other_user("import os, sys; os.rename(sys.argv[1], sys.argv[1] + '.moved');"
+                           "os.symlink(sys.argv[2], sys.argv[1])", shared / "proj", folder)
+        _, rest = writer.communicate(timeout=600)
+        said = (said + rest).decode("utf-8", "replace")
+        self.assertEqual(tree(self.victims), before, said)
+        if writer.returncode != 0:
+            self.assertIn("refusing %s: it is a symbolic link of another user (uid %d)" % (shared / "proj", OTHER_UID),
+                          said)
+        else:
+            for file in ("talk.txt", "talk.srt"):
+                info = (shared / "proj.moved" / "sub" / file).lstat()
+                self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0, (file, said))
+
     DESKTOP_FORMATS = ("txt", "md", "srt", "lrc", "json", "docx", "pdf")
 
     def desktop_calls(self, calls, home):

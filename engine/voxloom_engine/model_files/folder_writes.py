@@ -11,6 +11,7 @@ a rename of the very file that was written, checked afterwards. The root itself 
 user's configuration and is taken as it is.
 """
 
+import collections
 import contextlib
 import dataclasses
 import errno
@@ -353,19 +354,65 @@ def open_root(root, create=False):
 
 
 def open_held(path):
-    """The folder `path` as a Folder, opened once without following a link at its last name
-    (the folders on the way as the caller names them): a folder a run writes into, held
-    whatever is put at its name meanwhile. A link or another entry there is refused."""
+    """The folder `path` as a Folder, opened once and held whatever is put at its name
+    meanwhile: a folder a run writes into. It is reached from the top ("/", or the current
+    folder for a relative path) one name at a time without following a link: a link at
+    any step is followed only when the running user or root made it (the system's own
+    links keep working); another user's, or a link with a second name, is refused naming
+    it, as is an entry on the way that is not a folder. FileNotFoundError when missing."""
+    parts = collections.deque(p for p in path.split("/") if p not in ("", "."))
+    current = os.open("/" if path.startswith("/") else ".", _DIR_FLAGS)
+    reached = "/" if path.startswith("/") else ""
+    hops = 0
     try:
-        return Folder(os.open(path, _DIR_FLAGS | os.O_NOFOLLOW), path)
-    except (NotADirectoryError, OSError) as exc:
-        if exc.errno not in (errno.ENOTDIR, errno.ELOOP):
-            raise
-        info = None
-        with contextlib.suppress(OSError):
-            info = os.lstat(path)
-        reason = "it is a symbolic link" if info and stat.S_ISLNK(info.st_mode) else "it is not a folder"
-        raise RefusedPath(path, reason) from None
+        while parts:
+            name = parts.popleft()
+            # Until a link has been followed, the entry the path ends at is named as given.
+            shown = path if hops == 0 and not parts else os.path.join(reached, name)
+            try:
+                deeper = os.open(name, _DIR_FLAGS | os.O_NOFOLLOW, dir_fd=current)
+            except OSError as exc:
+                if exc.errno == errno.ENOENT:
+                    raise FileNotFoundError(errno.ENOENT, os.strerror(errno.ENOENT), path) from None
+                if exc.errno not in (errno.ENOTDIR, errno.ELOOP):
+                    raise
+                target = _own_link_target(current, name, shown)
+                hops += 1
+                if hops > 40:
+                    raise OSError(errno.ELOOP, os.strerror(errno.ELOOP), path) from None
+                parts.extendleft(reversed([p for p in target.split("/") if p not in ("", ".")]))
+                if target.startswith("/"):
+                    os.close(current)
+                    current = -1
+                    current = os.open("/", _DIR_FLAGS)
+                    reached = "/"
+                continue
+            os.close(current)
+            current = deeper
+            reached = os.path.join(reached, name)
+    except BaseException:
+        if current >= 0:
+            os.close(current)
+        raise
+    return Folder(current, path)
+
+
+def _own_link_target(folder_fd, name, shown):
+    """What the link `name` of the open folder leads to, when the running user or root made
+    it (read from the very entry that was looked at); RefusedPath for another user's link,
+    a link with a second name or an entry that is not a folder."""
+    entry = os.open(name, os.O_PATH | os.O_NOFOLLOW | os.O_CLOEXEC, dir_fd=folder_fd)
+    try:
+        info = os.fstat(entry)
+        if not stat.S_ISLNK(info.st_mode):
+            raise RefusedPath(shown, "it is not a folder")
+        if info.st_uid not in (os.geteuid(), 0):
+            raise RefusedPath(shown, "it is a symbolic link of another user (uid %d)" % info.st_uid)
+        if info.st_nlink > 1:
+            raise RefusedPath(shown, "it is a symbolic link with other names (%d links)" % info.st_nlink)
+        return os.readlink("", dir_fd=entry)
+    finally:
+        os.close(entry)
 
 
 def open_working_folder(shown):

@@ -162,8 +162,9 @@ std::optional<std::string> save_file(Host& host, const SaveFileRequest& request,
     const std::string& chosen = *picked;
 
     if (!is_direct_text_format(request.format_name)) {
-        // The engine holds the folder itself and follows no link at its name: it is given
-        // the folder the user's own links there lead to; another user's link is refused here.
+        // The engine holds the folder itself, walking its path without following another
+        // user's link at any step: it is given the folder the user's own links at its name
+        // lead to; another user's link there is refused here.
         const fs::path picked_path(chosen);
         auto folder = files::follow_own_links(picked_path.parent_path());
         if (!folder) return save_failed(failure, "Failed to write file: " + folder.error(), folder.error());

@@ -103,11 +103,16 @@ void add_url_secrets(const std::string& url, std::vector<std::string>& secrets) 
     const auto at = url.find('@', start);
     if (at == std::string::npos || at > url.find_first_of("/?#", start)) return;  // an '@' of the path is no user
     const std::string userinfo = url.substr(start, at - start);
-    secrets.push_back(userinfo);
+    // Each as written and percent-decoded, as a program that uses it writes it out.
+    const auto add = [&secrets](const std::string& value) {
+        secrets.push_back(value);
+        if (std::string decoded = text::percent_decode(value); decoded != value) secrets.push_back(std::move(decoded));
+    };
+    add(userinfo);
     const auto colon = userinfo.find(':');
     if (colon != std::string::npos) {
-        secrets.push_back(userinfo.substr(0, colon));
-        secrets.push_back(userinfo.substr(colon + 1));
+        add(userinfo.substr(0, colon));
+        add(userinfo.substr(colon + 1));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "voxl/transcribe/transcribe_command.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,14 +67,39 @@ struct WorkItem {
 
 // The output folder, made now (with its parents), held open and probed: a run that cannot
 // write fails before any transcription instead of after all of them, and every transcript
-// goes into the folder looked at here, whatever is put at its name meanwhile.
-voxloom::Result<voxloom::UniqueFd> hold_output_folder(const fs::path& folder) {
+// goes into the folder looked at here, whatever is put at its name meanwhile. A folder that
+// takes no new file (a 0555 folder of the user's) is held all the same, `takes_no_new_file`
+// set: files of the user's own there are written in place (check_files_in_place).
+voxloom::Result<voxloom::UniqueFd> hold_output_folder(const fs::path& folder, bool& takes_no_new_file) {
+    takes_no_new_file = false;
     auto held = voxloom::files::hold_folder(folder);
     if (!held) return voxloom::make_error(held.error());
     auto probe = voxloom::files::create_temporary_beside(held.value().get(), ".voxl_write_probe", 0600);
-    if (!probe) return voxloom::make_error("cannot write " + folder.string() + ": " + probe.error());
+    if (!probe) {
+        if (::faccessat(held.value().get(), ".", W_OK, AT_EACCESS) != 0 && errno == EACCES) {
+            takes_no_new_file = true;
+            return held;
+        }
+        return voxloom::make_error("cannot write " + folder.string() + ": " + probe.error());
+    }
     (void)::unlinkat(held.value().get(), probe.value().name.c_str(), 0);
     return held;
+}
+
+// In a held folder that takes no new file, every file the run is to write must be there
+// already as a file of the user's own it may write in place (write_atomic_at does so):
+// a run that would fail at one fails now, naming it.
+voxloom::Status check_files_in_place(int folder, const fs::path& shown, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        struct stat info {};
+        const bool own = ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+                         info.st_uid == ::geteuid() && info.st_nlink == 1 &&
+                         ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+        if (!own)
+            return voxloom::make_error("cannot write " + (shown / name).string() + ": " + voxloom::os_error_text(EACCES) +
+                                       " (the folder takes no new file)");
+    }
+    return {};
 }
 
 }  // namespace
@@ -119,6 +145,16 @@ public:
         const std::vector<std::string> names = distinct_output_names(targets);
         std::vector<WorkItem> items;
         for (std::size_t i = 0; i < inputs.size(); ++i) items.push_back({inputs[i], inputs[i], names[i]});
+        if (output_takes_no_new_file_) {
+            std::vector<std::string> files;
+            for (const WorkItem& item : items)
+                for (OutputFormat format : outputs.formats)
+                    files.push_back(item.name + "." + std::string(output_format_info(format).extension));
+            if (auto writable = check_files_in_place(output_dir_fd_, *settings_.output_dir, files); !writable) {
+                print_error(writable.error());
+                return kExitFailure;
+            }
+        }
         if (settings_.max_duration_s)
             if (int code = cut_clips(items); code != kExitSuccess) return code;
 
@@ -144,7 +180,7 @@ private:
             ffmpeg_ = ffmpeg->string();
         }
         if (settings_.output_dir && !globals_.json && output_dir_fd_ < 0) {
-            auto held = hold_output_folder(*settings_.output_dir);
+            auto held = hold_output_folder(*settings_.output_dir, output_takes_no_new_file_);
             if (!held) {
                 print_error(held.error());
                 return kExitFailure;
@@ -349,6 +385,7 @@ private:
     GlobalOptions globals_;
     int output_dir_fd_;  // the output folder held by the caller or by held_output_, or -1
     voxloom::UniqueFd held_output_;
+    bool output_takes_no_new_file_ = false;  // held_output_ is a folder the user may not write
     std::string ffmpeg_ = "ffmpeg";
     // Declared before the engine so that a run's own engine ends first, then the clips go.
     // A session's engine outlives the run; its jobs on these clips have ended by then.

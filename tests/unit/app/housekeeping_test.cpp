@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "app/core/temp_folders.h"
@@ -295,23 +297,39 @@ TEST(diagnostics_bundle, no_key_shows_whatever_its_source) {
         {"key file", "Zt4Rg9Hb1Nc6Mu3Yk8Pl0Wq5Ex2Sa7Dv4Fj1Io"},
         {"serve API key", "serve-Lm3Kn8Bv1Cx6Za9Qs2Wd5Ef0Rg"},
         {"relay device id", "vxo-9c8b7a6f5e4d3c2b1a0f9e8d7c6b5a4f"},
-        {"proxy password of the environment", "ProxyPass7731Zq"},
+        {"proxy password of the environment", "Pa/ss:w@rd%Proxy7731Zq"},
         {"cloud base password of the environment", "BasePass5519Kw"},
         {"mirror password", "MirrorPass2284Hx"},
-        {"network.json proxy password", "NetPass6640Rt"},
+        {"network.json proxy password", "N/w:Net6640Rt@x"},
+        {"proxy user of the environment", "us@er:Proxy5512Kd"},
+    };
+    // An address carries a user or password with marks of its own percent-encoded; the
+    // programs that use it write it out decoded.
+    const auto encoded = [](const std::string& value) {
+        std::string out;
+        for (unsigned char c : value) {
+            if (std::isalnum(c) || std::string_view("-._~").find(static_cast<char>(c)) != std::string_view::npos) {
+                out += static_cast<char>(c);
+            } else {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", c);
+                out += hex;
+            }
+        }
+        return out;
     };
     vt::write_file(app / "config.json", "{\n  \"cloud_byok_base\": \"https://me:" + sources[2].key +
                                              "@own.example/v1\",\n  \"cloud_byok_key\": \"" + sources[0].key +
                                              "\",\n  \"device_id\": \"" + sources[1].key + "\"\n}");
     vt::write_file(app / "network.json",
-                   R"({"mode": "custom", "url": "http://net:)" + sources[10].key + R"(@proxy.example:8080"})");
+                   R"({"mode": "custom", "url": "http://net:)" + encoded(sources[10].key) + R"(@proxy.example:8080"})");
     const fs::path key_file = home.home() / "cloud.key";
     vt::write_file(key_file, "  " + sources[4].key + "\n");
     home.env().set("VOXLOOM_CLOUD_KEY", sources[3].key);
     home.env().set("VOXLOOM_CLOUD_KEY_FILE", key_file.string());
     home.env().set("VOXL_API_KEY", sources[5].key);
     home.env().set("VOXLOOM_CLOUD_DEVICE_ID", sources[6].key);
-    home.env().set("HTTPS_PROXY", "http://px:" + sources[7].key + "@proxy.example:3128");
+    home.env().set("HTTPS_PROXY", "http://" + encoded(sources[11].key) + ":" + encoded(sources[7].key) + "@proxy.example:3128");
     home.env().set("VOXLOOM_CLOUD_BASE", "https://cb:" + sources[8].key + "@cloud.example/v1");
     home.env().set("VOXLOOM_MODEL_MIRROR", "https://mm:" + sources[9].key + "@mirror.example/models");
 
@@ -320,7 +338,7 @@ TEST(diagnostics_bundle, no_key_shows_whatever_its_source) {
     for (const Source& source : sources) {
         // Whole, inside a longer word, after a colon, and a service's echo of its first 12 characters.
         log += std::string("sent ") + source.name + " " + source.key + " and x" + source.key + "y, auth:" + source.key +
-               " echoed " + source.key.substr(0, 12) + "...\n";
+               " echoed " + source.key.substr(0, 12) + "... as in its address " + encoded(source.key) + "\n";
     }
     vt::write_file(facts.program_log, log);
     vt::write_file(facts.engine_logs / "translation.log", log);
@@ -328,6 +346,7 @@ TEST(diagnostics_bundle, no_key_shows_whatever_its_source) {
     for (const Source& source : sources) {
         SCOPED_TRACE(source.name);
         EXPECT_FALSE(shows_part_of(text, source.key)) << text;
+        EXPECT_FALSE(shows_part_of(text, encoded(source.key))) << text;
     }
     EXPECT_NE(text.find("sent key file *** and x***y"), std::string::npos) << text;
 }

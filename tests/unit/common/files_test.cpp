@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "common/os_error.h"
+#include "common/own_entries.h"
 #include "common/process/unique_fd.h"
 #include "support/test_env.h"
 #include "support/unprivileged.h"
@@ -301,6 +303,71 @@ TEST(files, hold_folder_follows_only_the_users_own_links) {
         ASSERT_FALSE(theirs);
         EXPECT_EQ(theirs.error(), "refusing " + (dir / "theirs").string() + ": it is a symbolic link of another user (uid 4343)");
     }
+}
+
+// Every folder on the way is looked at, not only the last: another user's link at a folder
+// above the one held is refused by that link's path (with `create`, before anything is made
+// where it leads), also where a link of the user's own leads through it; links the user
+// made on the way are followed, relative paths and ".." too.
+TEST(files, hold_folder_follows_no_link_of_another_user_on_the_way) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "real" / "out");
+    std::filesystem::create_directories(dir / "victim" / "out");
+    std::filesystem::create_directory_symlink(dir / "real", dir / "mine");
+    std::filesystem::create_directory_symlink("../real", dir / "real" / "up");
+    auto mine = files::hold_folder(dir / "mine" / "out", false);
+    ASSERT_TRUE(mine) << mine.error();
+    ASSERT_TRUE(files::write_atomic_at(mine.value().get(), "a.txt", "a").ok());
+    EXPECT_EQ(vt::read_file(dir / "real" / "out" / "a.txt"), "a");
+    auto climbed = files::hold_folder(dir / "mine" / "up" / "out" / ".." / "out", false);
+    ASSERT_TRUE(climbed) << climbed.error();
+    ASSERT_TRUE(files::write_atomic_at(climbed.value().get(), "b.txt", "b").ok());
+    EXPECT_EQ(vt::read_file(dir / "real" / "out" / "b.txt"), "b");
+    const auto was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    auto relative = files::hold_folder("mine/made/deeper", true);
+    std::filesystem::current_path(was);
+    ASSERT_TRUE(relative) << relative.error();
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "real" / "made" / "deeper"));
+    vt::write_file(dir / "real" / "file", "x");
+    auto not_folder = files::hold_folder(dir / "real" / "file" / "out", true);
+    ASSERT_FALSE(not_folder);
+    EXPECT_EQ(not_folder.error(), "cannot create " + (dir / "real" / "file" / "out").string() + ": " + voxloom::os_error_text(ENOTDIR));
+
+    if (::geteuid() != 0) return;  // a link of another user's takes root to plant
+    std::filesystem::create_directory_symlink(dir / "victim", dir / "real" / "theirs");
+    ASSERT_EQ(::lchown((dir / "real" / "theirs").c_str(), 4343, 4343), 0);
+    std::filesystem::create_directory_symlink(dir / "real" / "theirs", dir / "through");
+    const std::string refused =
+        "refusing " + (dir / "real" / "theirs").string() + ": it is a symbolic link of another user (uid 4343)";
+    for (bool create : {false, true}) {
+        for (const auto& path : {dir / "real" / "theirs" / "out", dir / "mine" / "theirs" / "out",
+                                 dir / "real" / "theirs" / "new" / "deeper"}) {
+            SCOPED_TRACE(path.string() + (create ? " (made)" : ""));
+            int failed = -1;
+            auto held = files::hold_folder(path, create, &failed);
+            ASSERT_FALSE(held);
+            EXPECT_EQ(failed, 0);
+            EXPECT_EQ(held.error(), refused);
+        }
+        auto through = files::hold_folder(dir / "through" / "out", create);
+        ASSERT_FALSE(through);
+        EXPECT_EQ(through.error(), refused);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "victim" / "new"));
+    EXPECT_FALSE(files::make_output_folder(dir / "real" / "theirs" / "made"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "victim" / "made"));
+}
+
+// Root's own links on the way, such as the system's /proc/self, are followed for any user.
+TEST(files, hold_folder_follows_roots_links_on_the_way) {
+    vt::as_a_user_other_than_root([] {
+        struct stat link {};
+        ASSERT_EQ(::lstat("/proc/self", &link), 0);
+        ASSERT_TRUE(S_ISLNK(link.st_mode) && link.st_uid == 0);
+        auto held = files::hold_folder("/proc/self/fdinfo", false);
+        ASSERT_TRUE(held) << held.error();
+    });
 }
 
 // A folder the user may not write but a file of theirs there they may: the file is written
