@@ -317,7 +317,7 @@ TEST(grab_manifest, saves_give_the_users_mode) {
             ASSERT_EQ(::chmod(manifest.c_str(), c.before), 0);
         }
         const mode_t old_mask = ::umask(c.umask);
-        const voxloom::Status saved = voxl::save_manifest(manifest, {voxl::new_grab_record("u")});
+        const voxloom::Status saved = write_placed_manifest(manifest, {voxl::new_grab_record("u")});
         ::umask(old_mask);
         ASSERT_TRUE(saved) << saved.error();
         struct stat info {};
