@@ -121,37 +121,59 @@ def parse_args(argv):
 
 
 def expand_inputs(raw_inputs, base, run):
-    """[(path, kind)] in order; failures are recorded on `run`."""
+    """[(path, kind, opened)] in order, `opened` the folder_walk.OpenedFile every read of the
+    input goes through; failures are recorded on `run`."""
     items = []
     for raw in raw_inputs:
         path = os.path.abspath(os.path.join(base, os.path.expanduser(raw)))
         if os.path.isdir(path):
             try:
-                found, left_out = folder_walk.files_in(path, ocr.has_ocr_extension)
+                found, left_out, failed = folder_walk.open_files_in(path, ocr.has_ocr_extension)
             except OSError as exc:
                 run.failures.append((path, "cannot read: %s" % (exc.strerror or exc)))
                 continue
             for link, owner in left_out:
                 err_line("OCR_LINK_LEFT_OUT %d %s" % (owner, quoted(link)))
-            if not found and not left_out:
+            for f, exc in failed:
+                run.failures.append((f, "cannot read: %s" % (exc.strerror or exc)))
+            if not found and not left_out and not failed:
                 run.failures.append((path, "no images or PDF files in this folder"))
-            for f in found:
-                _add_file(f, items, run)
+            for opened in found:
+                _add_file(opened, items, run)
         else:
-            _add_file(path, items, run)
+            try:
+                opened = folder_walk.open_named(path)
+            except OSError as exc:
+                run.failures.append((path, "cannot read: %s" % (exc.strerror or exc)))
+                continue
+            _add_file(opened, items, run)
     return items
 
 
-def _add_file(path, items, run):
+def _add_file(opened, items, run):
     try:
-        kind = ocr.sniff_kind(path)
+        kind = ocr.sniff_kind(opened.reading_path())
     except OSError as exc:
-        run.failures.append((path, "cannot read: %s" % (exc.strerror or exc)))
-        return
+        kind, reason = None, "cannot read: %s" % (exc.strerror or exc)
+    else:
+        reason = "not an image or PDF file"
     if kind is None:
-        run.failures.append((path, "not an image or PDF file"))
+        run.failures.append((opened.path, reason))
+        opened.close()
         return
-    items.append((path, kind))
+    items.append((opened.path, kind, opened))
+
+
+def allow_open_files():
+    """Every input of a folder is held open for the run: the soft limit of open files is
+    raised to the hard one."""
+    try:
+        import resource
+        soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        if hard == resource.RLIM_INFINITY or soft < hard:
+            resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+    except (ImportError, ValueError, OSError):
+        pass
 
 
 def plan_pages(path, kind):
@@ -201,7 +223,7 @@ def tesseract_version():
         return "tesseract"
 
 
-def write_outputs(out_folder, manifest, taken, path, kind, pages, langs, engine_name, seconds):
+def write_outputs(out_folder, manifest, taken, path, info, kind, pages, langs, engine_name, seconds):
     out_dir = out_folder.path
     name = manifest.name_for(path)
     if not name or not os.path.isfile(os.path.join(out_dir, name + ".md")):
@@ -216,7 +238,7 @@ def write_outputs(out_folder, manifest, taken, path, kind, pages, langs, engine_
                           json.dumps(ocr_output.json_document(path, kind, pages, meta),
                                      ensure_ascii=False, indent=1) + "\n")
     ocr_output.write_text(out_folder, name + ".md", ocr_output.markdown(path, kind, pages, meta))
-    entry = dict(ocr_output.input_key(path))
+    entry = dict(ocr_output.input_key(path, info))
     entry.update({"status": "done", "name": name, "md": name + ".md", "layout": meta["layout"],
                   "chars": text_chars, "pages": len(pages), "seconds": round(seconds, 3),
                   "ocr_at": meta["ocr_at"]})
@@ -253,8 +275,17 @@ def execute(args):
         err_line("OCR_DEPS_MISSING: the Python module PIL (python3-pil) is not installed")
         return 3
 
+    allow_open_files()
     items = expand_inputs(raw_inputs, base, run)
-    missing = ocr.missing_programs(any(kind == "pdf" for _, kind in items))
+    try:
+        return _execute_items(args, run, base, out_dir, manifest_path, items)
+    finally:
+        for _path, _kind, opened in items:
+            opened.close()
+
+
+def _execute_items(args, run, base, out_dir, manifest_path, items):
+    missing = ocr.missing_programs(any(kind == "pdf" for _, kind, _opened in items))
     langs = ocr.resolve_languages(args.model, args.vertical)
     if not missing:
         available = ocr.installed_languages()
@@ -283,20 +314,21 @@ def execute(args):
     taken = manifest.names_in_use()
     engine_name = tesseract_version()
 
-    results = []        # in input order: ("skip", path, md) | ("run", path, kind, pages)
-    for path, kind in items:
-        key = ocr_output.input_key(path)
+    # Every read of an input goes through its open file (reading_path), never its name.
+    results = []        # in input order: ("skip", path, md) | ("run", path, kind, pages, opened)
+    for path, kind, opened in items:
+        key = ocr_output.input_key(path, opened.info)
         entry = manifest.done_entry(key, out_dir)
         if entry:
             run.info("skip (already done): %s" % quoted(path))
             results.append(("skip", path, os.path.join(out_dir, entry["md"])))
             continue
         try:
-            count = plan_pages(path, kind)
+            count = plan_pages(opened.reading_path(), kind)
         except ocr.OcrError as exc:
             run.failures.append((path, str(exc)))
             continue
-        results.append(("run", path, kind, count))
+        results.append(("run", path, kind, count, opened))
         run.total_pages += count
 
     workers = max(1, min(usable_cores(), run.total_pages))
@@ -310,11 +342,11 @@ def execute(args):
                 if item[0] != "run":
                     queued.append((item, None, None))
                     continue
-                _, path, kind, count = item
+                _, path, kind, count, opened = item
                 started = time.monotonic()
                 futures = []
                 for page in range(1, count + 1):
-                    future = pool.submit(read_page, path, kind, page, langs, args, work_root)
+                    future = pool.submit(read_page, opened.reading_path(), kind, page, langs, args, work_root)
                     future.add_done_callback(lambda _f: run.progress(1))
                     futures.append(future)
                 queued.append((item, futures, started))
@@ -325,7 +357,7 @@ def execute(args):
                     if not args.json:
                         path_line(md)
                     continue
-                _, path, kind, _count = item
+                _, path, kind, _count, opened = item
                 pages, failed = [], None
                 for future in futures:
                     try:
@@ -334,13 +366,13 @@ def execute(args):
                         failed = failed or str(exc)
                 if failed:
                     run.failures.append((path, failed))
-                    entry = dict(ocr_output.input_key(path))
+                    entry = dict(ocr_output.input_key(path, opened.info))
                     entry.update({"status": "failed", "error": failed, "name": manifest.name_for(path)})
                     manifest.append(entry)
                     continue
                 try:
-                    md_path, entry = write_outputs(out_folder, manifest, taken, path, kind, pages, langs,
-                                                   engine_name, time.monotonic() - started)
+                    md_path, entry = write_outputs(out_folder, manifest, taken, path, opened.info, kind, pages,
+                                                   langs, engine_name, time.monotonic() - started)
                 except folder_writes.RefusedPath as refused:
                     run.failures.append((path, str(refused)))
                     continue

@@ -47,9 +47,10 @@ def words(env=None):
     return WORDS["en"] if env.get(LANGUAGE_ENV, "").strip().lower().startswith("en") else WORDS["zh"]
 
 
-def input_key(path):
-    """What identifies one state of an input: its absolute path, size and modification time."""
-    st = os.stat(path)
+def input_key(path, st=None):
+    """What identifies one state of an input: its absolute path, size and modification time
+    (of `st`, the os.stat_result of the file read, when given)."""
+    st = st if st is not None else os.stat(path)
     return {"path": path, "size": st.st_size, "mtime_ns": st.st_mtime_ns}
 
 

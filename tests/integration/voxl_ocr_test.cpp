@@ -14,6 +14,7 @@
 #include "common/process/child_runner.h"
 #include "support/engine_folder.h"
 #include "support/ocr_images.h"
+#include "support/open_gate.h"
 #include "support/program_run.h"
 #include "support/test_env.h"
 
@@ -148,6 +149,46 @@ TEST_F(VoxlOcrReal, a_folder_walk_follows_no_link_of_another_user) {
             if (entry.is_regular_file() && !entry.is_symlink())
                 EXPECT_EQ(vt::read_file(entry.path()).find("account"), std::string::npos) << entry.path();
         }
+    }
+}
+
+// The same walk with the link put in after the listing: uid 4343's own pictures a.png and
+// h.png are listed, and at the moment the first of them is opened (held back by a lease)
+// 4343 puts a link to root's private picture at h.png's name. Nothing of root's picture
+// is read: the link is named and left out, a.png is read.
+TEST_F(VoxlOcrReal, a_link_put_in_after_the_folder_was_listed_is_not_followed) {
+    ASSERT_EQ(::geteuid(), 0u) << "planting another user's link needs root (CI runs the tests as root)";
+    constexpr uid_t kOther = 4343;
+    const fs::path shared = fs::canonical(work_) / "S";
+    const fs::path victim = fs::canonical(work_) / "victim";
+    fs::create_directories(shared);
+    fs::create_directories(victim);
+    vt::make_line_image("Invoice for the garden chairs", shared / "a.png");
+    vt::make_line_image("Minutes of the spring meeting", shared / "h.png");
+    vt::make_line_image("Private account number seven", victim / "private.png");
+    fs::permissions(victim / "private.png", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(shared, static_cast<fs::perms>(01777));
+    for (const char* name : {"a.png", "h.png"}) ASSERT_EQ(::chown((shared / name).c_str(), kOther, kOther), 0);
+
+    vt::OpenGate gate(shared / "a.png", [&] {
+        fs::create_symlink(victim / "private.png", shared / ".swap");
+        (void)::lchown((shared / ".swap").c_str(), kOther, kOther);
+        fs::rename(shared / ".swap", shared / "h.png");
+    });
+    ASSERT_TRUE(gate.leased());
+    const VoxlRun run = vt::run_program(built_voxl(), {"ocr", "S", "-o", "S"}, work_);
+    gate.finish();
+    ASSERT_TRUE(gate.acted()) << run.err;
+    EXPECT_EQ(run.code, 0) << run.err;
+    const auto err = lines_of(run.err);
+    const std::string notice =
+        "voxl: warning: left out " + (shared / "h.png").string() + ": it is a symbolic link of another user (uid 4343)";
+    EXPECT_NE(std::find(err.begin(), err.end(), notice), err.end()) << run.err;
+    EXPECT_NE(vt::read_file(shared / "a.txt").find("Invoice for the garden chairs"), std::string::npos);
+    for (const auto& entry : fs::directory_iterator(shared)) {
+        if (entry.path().filename() != "h.png") EXPECT_NE(entry.path().stem(), "h") << "published: " << entry.path();
+        if (entry.is_regular_file() && !entry.is_symlink())
+            EXPECT_EQ(vt::read_file(entry.path()).find("account"), std::string::npos) << entry.path();
     }
 }
 

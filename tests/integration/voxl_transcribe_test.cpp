@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "common/process/child_runner.h"
 #include "common/process/process.h"
 #include "support/engine_folder.h"
+#include "support/open_gate.h"
 #include "support/program_run.h"
 #include "support/speech.h"
 #include "support/test_env.h"
@@ -251,6 +253,48 @@ TEST_F(VoxlRealEngine, a_folder_walk_follows_no_link_of_another_user) {
         EXPECT_FALSE(fs::exists(c.written / "leak.txt")) << slurp(c.written / "leak.txt");
         EXPECT_LE(vt::word_error_rate(kFirst, slurp(c.written / "mine.txt")), 0.15);
         EXPECT_LE(vt::word_error_rate(kSecond, slurp(c.written / "own.txt")), 0.15);
+    }
+}
+
+// The same walk with the link put in after the listing: uid 4343's own recordings a.wav and
+// b.wav are listed, and at the moment the first of them is opened (held back by a lease)
+// 4343 puts a link to root's private recording at b.wav's name. The link is named and left
+// out, and root's words are published nowhere; also with --max-duration, whose clips are
+// all cut before any transcription.
+TEST_F(VoxlRealEngine, a_link_put_in_after_the_folder_was_listed_is_not_followed) {
+    ASSERT_EQ(::geteuid(), 0u) << "planting another user's link needs root (CI runs the tests as root)";
+    constexpr uid_t kOther = 4343;
+    const fs::path shared = work_ / "S";
+    const fs::path victim = work_ / "victim" / "private.wav";
+    speak(kFirst, work_ / "mine.wav");
+    speak(kSecond, victim);
+    fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"--max-duration", "60"}}) {
+        SCOPED_TRACE(extra.empty() ? "whole" : "--max-duration");
+        fs::remove_all(shared);
+        fs::create_directories(shared);
+        fs::permissions(shared, static_cast<fs::perms>(01777));
+        for (const char* name : {"a.wav", "b.wav"}) {
+            fs::copy_file(work_ / "mine.wav", shared / name);
+            ASSERT_EQ(::chown((shared / name).c_str(), kOther, kOther), 0);
+        }
+        vt::OpenGate gate(shared / "a.wav", [&] {
+            fs::create_symlink(victim, shared / ".swap");
+            (void)::lchown((shared / ".swap").c_str(), kOther, kOther);
+            fs::rename(shared / ".swap", shared / "b.wav");
+        });
+        ASSERT_TRUE(gate.leased());
+        std::vector<std::string> args{"S", "-f", "text"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const auto run = voxl(args);
+        gate.finish();
+        ASSERT_TRUE(gate.acted()) << run.err;
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_NE(run.err.find("voxl: warning: left out S/b.wav: it is a symbolic link of another user (uid 4343)\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_FALSE(fs::exists(shared / "b.txt")) << slurp(shared / "b.txt");
+        EXPECT_LE(vt::word_error_rate(kFirst, slurp(shared / "a.txt")), 0.15);
     }
 }
 
@@ -552,7 +596,8 @@ TEST_F(VoxlFakeEngine, fake_engine_road_works_with_the_copied_program) {
     // Streamed text ends its line before the next percentage, which would overwrite it.
     EXPECT_NE(run.err.find("hello\n\r  progress 50%    world\n\r  progress 100%   \n"), std::string::npos) << run.err;
     // Every request carried one token of 64 hexadecimal digits; the transcription named the
-    // canonical path with the default language and model.
+    // input's open file (voxl's own entry for it in /proc, not its path) with the default
+    // language and model.
     std::ifstream log(home_.home() / "requests.jsonl");
     std::set<std::string> tokens;
     bool transcribed = false;
@@ -561,7 +606,8 @@ TEST_F(VoxlFakeEngine, fake_engine_road_works_with_the_copied_program) {
         tokens.insert(request.at("auth_token").get<std::string>());
         if (request.at("command") == "transcribe") {
             transcribed = true;
-            EXPECT_EQ(request.at("file_path"), fs::canonical(work_ / "one.wav").string());
+            EXPECT_TRUE(std::regex_match(request.at("file_path").get<std::string>(), std::regex("/proc/[0-9]+/fd/[0-9]+")))
+                << request.at("file_path");
             EXPECT_EQ(request.at("language"), "zh");
             EXPECT_EQ(request.at("model"), "x_asr_zh_en");
         }

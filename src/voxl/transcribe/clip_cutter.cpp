@@ -87,14 +87,15 @@ voxloom::Result<fs::path> ClipFolders::make_folder(const std::string& name) {
     }
 }
 
-voxloom::Result<fs::path> ClipFolders::cut(const fs::path& input, std::uint32_t seconds, const std::string& ffmpeg) {
+voxloom::Result<fs::path> ClipFolders::cut(const fs::path& input, const std::string& source, std::uint32_t seconds,
+                                           const std::string& ffmpeg) {
     const std::string name = clip_name(input);
     auto folder = make_folder(name);
     if (!folder) return voxloom::make_error(folder.error());
     const fs::path clip = folder.value() / (name + ".wav");
     interrupt_guards_.emplace_back(clip, folder.value());
 
-    auto run = voxloom::run_child(ffmpeg, clip_arguments(input, seconds, clip), /*echo_stderr=*/false);
+    auto run = voxloom::run_child(ffmpeg, clip_arguments(source, seconds, clip), /*echo_stderr=*/false);
     // The ffmpeg of the engine folder is named through the held folder.
     if (!run) return voxloom::make_error(voxloom::engine::with_shown_paths(run.error()));
     std::error_code ec;
@@ -102,21 +103,6 @@ voxloom::Result<fs::path> ClipFolders::cut(const fs::path& input, std::uint32_t 
         return voxloom::make_error("ffmpeg could not cut the first " + std::to_string(seconds) + "s of " +
                                    input.string() + ": " + last_lines_joined(run.value().stderr_text));
     return clip;
-}
-
-voxloom::Result<fs::path> ClipFolders::stand_in(const fs::path& target) {
-    auto folder = make_folder("input");
-    if (!folder) return voxloom::make_error(folder.error());
-    const std::string extension = target.extension().native();
-    const fs::path link =
-        folder.value() / ("input" + (voxloom::text::is_valid_utf8(extension) ? extension : std::string()));
-    interrupt_guards_.emplace_back(link, folder.value());
-    std::error_code ec;
-    fs::create_symlink(target, link, ec);
-    if (ec)
-        return voxloom::make_error("cannot link " + voxloom::text::with_invalid_bytes_shown(target.native()) + " as " +
-                                   link.string() + ": " + voxloom::os_error_text(ec));
-    return link;
 }
 
 void ClipFolders::remove_all() {

@@ -1,8 +1,7 @@
 #pragma once
 // Short clips for `transcribe --max-duration`: the first seconds of each input, cut by
 // ffmpeg to 16 kHz mono 16-bit WAV in a folder of its own inside the private temporary
-// folder; and links that stand in for inputs whose names the engine cannot be given. A
-// ClipFolders removes every folder it made when it ends, so clips never outlive the run,
+// folder. A ClipFolders removes every folder it made when it ends, so clips never outlive the run,
 // whether it succeeds, fails or is interrupted.
 #include <sys/types.h>
 
@@ -35,17 +34,13 @@ public:
     ClipFolders(const ClipFolders&) = delete;
     ClipFolders& operator=(const ClipFolders&) = delete;
 
-    // Cuts the first `seconds` of `input` with `ffmpeg` and gives the clip's path.
+    // Cuts the first `seconds` of `input`, read by the path `source` (the open input's,
+    // engine_file_path), with `ffmpeg` and gives the clip's path.
     // Two inputs whose stems give the same name get folders of their own ("_2", "_3"...).
     // Errors: "cannot create temp dir {}: {}", run_child's start error, "ffmpeg could not
     // cut the first {}s of {}: {}" (the input as typed, ffmpeg's last lines).
-    voxloom::Result<std::filesystem::path> cut(const std::filesystem::path& input, std::uint32_t seconds,
-                                               const std::string& ffmpeg);
-
-    // A link to `target` in a folder of its own, named "input" with the target's extension
-    // when that is valid UTF-8: a name the engine can be given as text, for an input whose
-    // path is not. Error: "cannot create temp dir {}: {}", "cannot link {} as {}: {}".
-    voxloom::Result<std::filesystem::path> stand_in(const std::filesystem::path& target);
+    voxloom::Result<std::filesystem::path> cut(const std::filesystem::path& input, const std::string& source,
+                                               std::uint32_t seconds, const std::string& ffmpeg);
 
     // Removes every folder made so far with its content (errors ignored).
     void remove_all();

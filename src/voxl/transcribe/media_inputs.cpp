@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <fstream>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <variant>
@@ -99,33 +99,40 @@ voxloom::Result<MediaListing> list_media_files(const fs::path& folder) {
     // Each entry is looked at in the folder held open here, never by a path of its own: a
     // path longer than the system takes is still looked at, and the links are those of
     // this folder.
-    const voxloom::UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));  // the user's folder: links followed
-    if (!dir) return voxloom::make_error(voxloom::os_error_text(errno));
-    auto listed = listed_names(dir.get());
+    // The folder stays held for its files' later opening (open_media_input).
+    const auto dir = std::make_shared<const voxloom::UniqueFd>(
+        ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));  // the user's folder: links followed
+    if (!*dir) return voxloom::make_error(voxloom::os_error_text(errno));
+    auto listed = listed_names(dir->get());
     if (const int* error = std::get_if<int>(&listed)) return voxloom::make_error(voxloom::os_error_text(*error));
     MediaListing found;
+    std::vector<std::pair<fs::path, ListedFile>> files;
     for (const std::string& name : std::get<std::vector<std::string>>(listed)) {
         const fs::path path = folder / name;
         if (!has_media_extension(path)) continue;
         struct stat info {};
-        if (::fstatat(dir.get(), name.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;  // links followed
-        if (const auto owner = voxloom::files::foreign_link_owner(dir.get(), name))
+        if (::fstatat(dir->get(), name.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;  // links followed
+        if (const auto owner = voxloom::files::foreign_link_owner(dir->get(), name))
             found.foreign_links.push_back({path, *owner});
         else if (path.native().size() >= PATH_MAX)
             found.too_long.push_back(path);  // listed, but no program could open it by this path
         else
-            found.files.push_back(path);
+            files.push_back({path, ListedFile{dir, name, info.st_dev, info.st_ino}});
     }
     const auto by_name = [](const fs::path& a, const fs::path& b) { return a.filename().native() < b.filename().native(); };
-    std::sort(found.files.begin(), found.files.end(), by_name);
+    std::sort(files.begin(), files.end(), [&](const auto& a, const auto& b) { return by_name(a.first, b.first); });
+    for (auto& [path, file] : files) {
+        found.files.push_back(std::move(path));
+        found.listed.push_back(std::move(file));
+    }
     std::sort(found.too_long.begin(), found.too_long.end(), by_name);
     std::sort(found.foreign_links.begin(), found.foreign_links.end(),
               [&](const ForeignLink& a, const ForeignLink& b) { return by_name(a.path, b.path); });
     return found;
 }
 
-voxloom::Result<std::vector<fs::path>> collect_inputs(const std::vector<std::string>& words) {
-    std::vector<fs::path> inputs;
+voxloom::Result<std::vector<MediaInput>> collect_inputs(const std::vector<std::string>& words) {
+    std::vector<MediaInput> inputs;
     for (const std::string& word : words) {
         const fs::path path(word);
         std::error_code ec;
@@ -138,16 +145,69 @@ voxloom::Result<std::vector<fs::path>> collect_inputs(const std::vector<std::str
                 print_warning("left out " + left_out.string() + ": its path is longer than the system allows (" +
                               std::to_string(PATH_MAX) + " bytes)");
             if (found.files.empty() && found.too_long.empty() && found.foreign_links.empty()) print_warning("no audio/video files found in " + word);
-            inputs.insert(inputs.end(), found.files.begin(), found.files.end());
+            for (std::size_t i = 0; i < found.files.size(); ++i) inputs.push_back({found.files[i], found.listed[i]});
             continue;
         }
         if (fs::exists(fs::status(path, ec))) {  // links followed: a dangling link is missing
-            inputs.push_back(path);
+            inputs.push_back({path, std::nullopt});
             continue;
         }
         return voxloom::make_error("no such file: " + word);
     }
     return inputs;
+}
+
+namespace {
+
+// The file the O_PATH descriptor `held` stands for, opened for reading through it: the
+// same file, whatever stands at its name now. Nothing (errno set) when it cannot be.
+voxloom::UniqueFd reopened_for_reading(int held) {
+    const std::string through = "/proc/self/fd/" + std::to_string(held);
+    return voxloom::UniqueFd(::open(through.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+}
+
+}  // namespace
+
+OpenedInput open_media_input(const MediaInput& input) {
+    // Looked at first through a descriptor that reads nothing (O_PATH: no FIFO put in a
+    // file's place holds the open back), then opened for reading through it.
+    constexpr int kLook = O_PATH | O_CLOEXEC;
+    OpenedInput opened;
+    const auto fail = [&](std::string error) {
+        opened.error = std::move(error);
+        opened.fd.reset();
+        return std::move(opened);
+    };
+    voxloom::UniqueFd held;
+    struct stat info {};
+    if (!input.listed) {
+        held.reset(::open(input.path.c_str(), kLook));  // the user's own choice: links followed
+        if (!held || ::fstat(held.get(), &info) != 0) return fail(voxloom::os_error_text(errno));
+        if (!S_ISREG(info.st_mode)) return fail("it is not a regular file");
+    } else {
+        const ListedFile& file = *input.listed;
+        const int folder = file.folder->get();
+        held.reset(::openat(folder, file.name.c_str(), kLook | O_NOFOLLOW));
+        if (!held || ::fstat(held.get(), &info) != 0) return fail(voxloom::os_error_text(errno));
+        if (S_ISLNK(info.st_mode)) {
+            // A link: followed only as the listing follows one, by its owner as held here.
+            // One put there after this look leads to the file listed or is refused below.
+            struct stat holder {};
+            const bool foreign = info.st_uid != ::geteuid() &&
+                                 (::fstat(folder, &holder) != 0 || info.st_uid != holder.st_uid);
+            if (foreign) {
+                opened.foreign_link = info.st_uid;
+                return opened;
+            }
+            held.reset(::openat(folder, file.name.c_str(), kLook));
+            if (!held || ::fstat(held.get(), &info) != 0) return fail(voxloom::os_error_text(errno));
+        }
+        if (!S_ISREG(info.st_mode) || info.st_dev != file.device || info.st_ino != file.inode)
+            return fail("it was replaced after its folder was listed");
+    }
+    opened.fd = reopened_for_reading(held.get());
+    if (!opened.fd) return fail(voxloom::os_error_text(errno));
+    return opened;
 }
 
 namespace {
@@ -182,15 +242,20 @@ std::optional<std::string> wav_truncation(std::string_view head, std::uint64_t f
     return gives_a_length(riff_size) ? cut_short(file_size, std::uint64_t{riff_size} + 8) : std::nullopt;
 }
 
-std::optional<std::string> wav_truncation(const std::filesystem::path& path) {
-    std::error_code ec;
-    const std::uint64_t size = std::filesystem::file_size(path, ec);
-    if (ec) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
+std::optional<std::string> wav_truncation(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return std::nullopt;
     std::string head(64 * 1024, '\0');
-    file.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(file.gcount()));
-    return wav_truncation(head, size);
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const ssize_t n = ::pread(fd, head.data() + got, head.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    head.resize(got);
+    return wav_truncation(head, static_cast<std::uint64_t>(info.st_size));
 }
 
 }  // namespace voxl

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/process/unique_fd.h"
 #include "common/result.h"
 
 namespace voxl {
@@ -25,8 +27,20 @@ struct ForeignLink {
     uid_t owner;
 };
 
+// A file a folder listing found: the folder, held open from the listing on, the file's name
+// in it and the file the listing saw there (device and inode, links followed). It is opened
+// later in that folder and must still be that file (open_media_input), so that nothing put
+// at its name after the listing is read in its place.
+struct ListedFile {
+    std::shared_ptr<const voxloom::UniqueFd> folder;
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
 struct MediaListing {
     std::vector<std::filesystem::path> files;
+    std::vector<ListedFile> listed;  // of each of `files`, in the same order
     // Links to media files that neither the running user nor the folder's owner made: left
     // out, never followed (files::foreign_link_owner).
     std::vector<ForeignLink> foreign_links;
@@ -50,7 +64,29 @@ voxloom::Result<MediaListing> list_media_files(const std::filesystem::path& fold
 // removed: a file named twice is transcribed twice.
 // Errors (the caller adds "voxl: error: "): "cannot read directory {}: {}",
 // "no such file: {}".
-voxloom::Result<std::vector<std::filesystem::path>> collect_inputs(const std::vector<std::string>& words);
+struct MediaInput {
+    std::filesystem::path path;         // as typed or as found in a folder: names it in messages
+    std::optional<ListedFile> listed;   // where a folder listing found it; nothing for a named file
+};
+voxloom::Result<std::vector<MediaInput>> collect_inputs(const std::vector<std::string>& words);
+
+// An input opened for every read the run makes of it (the engine's, ffmpeg's, the check of
+// a WAV file cut short): each reads this open file, never the path again, so that a link or
+// another file put at its name meanwhile is never read in its place.
+struct OpenedInput {
+    voxloom::UniqueFd fd;
+    // Another user's link stands at a listed file's name now (put there after the listing):
+    // left out as the listing leaves such links out, with warn_link_left_out.
+    std::optional<uid_t> foreign_link;
+    std::string error;  // why it could not be opened, when neither of the above
+};
+
+// A named file is opened by its path, links followed, and must be a regular file ("it is
+// not a regular file"). A listed file is opened by its name in its held folder: a link there
+// is followed only when the running user or the folder's owner made it (the listing's rule,
+// checked again now), and what is opened must be the file listed ("it was replaced after
+// its folder was listed"). Otherwise the system's text.
+OpenedInput open_media_input(const MediaInput& input);
 
 // For an input whose extension names an image or a PDF (png, jpg, jpeg, bmp, webp, tif,
 // tiff, gif, pdf; ASCII case ignored), which holds no speech: the line that points to the
@@ -64,7 +100,8 @@ std::optional<std::string> ocr_hint(const std::filesystem::path& input);
 // 0xFFFFFFFF).
 std::optional<std::string> wav_truncation(std::string_view head, std::uint64_t file_size);
 
-// As above, reading the file; nothing when it cannot be read.
-std::optional<std::string> wav_truncation(const std::filesystem::path& path);
+// As above, reading the open file `fd` (from its start, leaving its offset alone); nothing
+// when it cannot be read.
+std::optional<std::string> wav_truncation(int fd);
 
 }  // namespace voxl

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include "common/files.h"
 #include "common/own_entries.h"
@@ -24,6 +25,7 @@
 #include "voxl/console/console_language.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
+#include "voxl/console/left_out_links.h"
 #include "voxl/engine/engine_handle.h"
 #include "voxl/engine/engine_task.h"
 #include "voxl/models/model_gate.h"
@@ -61,9 +63,31 @@ constexpr ModelRequirement kSpeakerModels[] = {
 // One input of the run.
 struct WorkItem {
     fs::path input;     // as typed or as found in a folder: names the item in messages
-    fs::path audio;     // what the engine reads: the input, or its clip
+    MediaInput source;  // opened once for every read of it (open_media_input)
     std::string name;   // of its output files, told apart from the other inputs' (output_names.h)
+    // With --max-duration: the clip the engine reads in the input's place, what the input's
+    // own WAV header says of a file cut short, and whether the input was left out.
+    std::optional<fs::path> clip;
+    std::optional<std::string> truncation;
+    bool left_out = false;
 };
+
+// The input opened, or nothing after saying why not: another user's link at its name now is
+// left out with the listing's warning, as the listing leaves one out; anything else is an
+// error, and sets `failed`.
+std::optional<voxloom::UniqueFd> opened_or_told(const MediaInput& input, bool& failed) {
+    OpenedInput opened = open_media_input(input);
+    if (opened.foreign_link) {
+        warn_link_left_out(input.path.string(), *opened.foreign_link);
+        return std::nullopt;
+    }
+    if (!opened.fd) {
+        print_error(input.path.string() + ": " + opened.error);
+        failed = true;
+        return std::nullopt;
+    }
+    return std::move(opened.fd);
+}
 
 // The output folder, made now (with its parents), held open and probed: a run that cannot
 // write fails before any transcription instead of after all of them, and every transcript
@@ -125,7 +149,7 @@ public:
         : settings_(std::move(settings)), globals_(globals), output_dir_fd_(output_dir_fd),
           shared_(shared ? shared : &own_) {}
 
-    int run(const std::vector<fs::path>& inputs) {
+    int run(const std::vector<MediaInput>& inputs) {
         if (int code = preflight(); code != kExitSuccess) return code;
 
         if (!engine_ || engine_->exited()) {
@@ -141,10 +165,10 @@ public:
         // Output names are settled before any work, from the inputs alone.
         const TranscriptOutputOptions outputs = output_options(inputs.size());
         std::vector<OutputTarget> targets;
-        for (const fs::path& input : inputs) targets.push_back({input, output_folder(input, outputs)});
+        for (const MediaInput& input : inputs) targets.push_back({input.path, output_folder(input.path, outputs)});
         const std::vector<std::string> names = distinct_output_names(targets);
         std::vector<WorkItem> items;
-        for (std::size_t i = 0; i < inputs.size(); ++i) items.push_back({inputs[i], inputs[i], names[i]});
+        for (std::size_t i = 0; i < inputs.size(); ++i) items.push_back({inputs[i].path, inputs[i], names[i], std::nullopt, std::nullopt, false});
         if (output_takes_no_new_file_) {
             std::vector<std::string> files;
             for (const WorkItem& item : items)
@@ -159,6 +183,7 @@ public:
             if (int code = cut_clips(items); code != kExitSuccess) return code;
 
         for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].left_out) continue;
             if (!globals_.quiet && items.size() > 1)
                 eprint_line("[" + std::to_string(i + 1) + "/" + std::to_string(items.size()) + "] " +
                             items[i].input.string());
@@ -229,13 +254,26 @@ private:
             return kExitFailure;
         }
         for (WorkItem& item : items) {
-            auto clip = clips_->cut(item.input, *settings_.max_duration_s, ffmpeg_);
+            bool failed = false;
+            const std::optional<voxloom::UniqueFd> opened = opened_or_told(item.source, failed);
+            if (failed) return kExitFailure;
+            if (!opened) {
+                item.left_out = true;
+                continue;
+            }
+            auto source = engine_file_path(opened->get());
+            if (!source) {
+                print_error(item.input.string() + ": " + source.error());
+                return kExitFailure;
+            }
+            item.truncation = wav_truncation(opened->get());
+            auto clip = clips_->cut(item.input, source.value(), *settings_.max_duration_s, ffmpeg_);
             if (!clip) {
                 print_error(clip.error());
                 if (const auto hint = ocr_hint(item.input)) eprint_line(*hint);
                 return kExitFailure;  // the clips made so far go with clips_, the engine with engine_
             }
-            item.audio = clip.value();
+            item.clip = clip.value();
         }
         if (!globals_.quiet) {
             const std::string seconds = std::to_string(*settings_.max_duration_s);
@@ -275,26 +313,10 @@ private:
         return to_stdout && ::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1;
     }
 
-    // The path the engine reads the audio by, as text: its canonical path, or, when that is
-    // not valid UTF-8, a link to it whose own path is (the link itself, not resolved).
-    voxloom::Result<std::string> engine_path_for(const fs::path& audio) {
-        auto file_path = engine_file_path(audio);
-        std::error_code ec;
-        const fs::path canonical = fs::canonical(audio, ec);
-        if (file_path || ec || voxloom::text::is_valid_utf8(canonical.native())) return file_path;
-        auto folders = clip_folders();
-        if (!folders) return voxloom::make_error(folders.error());
-        auto link = folders.value()->stand_in(canonical);
-        if (!link) return voxloom::make_error(link.error());
-        const fs::path folder = fs::canonical(link.value().parent_path(), ec);
-        const fs::path stand_in = folder / link.value().filename();
-        if (ec || !voxloom::text::is_valid_utf8(stand_in.native())) return file_path;  // its own reason stands
-        return stand_in.native();
-    }
-
-    voxloom::Result<voxloom::Transcript> recognise(const WorkItem& item, std::size_t input_count) {
+    // `audio`: the open file the engine reads, the input or its clip.
+    voxloom::Result<voxloom::Transcript> recognise(int audio, std::size_t input_count) {
         if (!ensure_engine()) return voxloom::make_error(restart_error_);
-        auto file_path = engine_path_for(item.audio);
+        auto file_path = engine_file_path(audio);
         if (!file_path) return voxloom::make_error(file_path.error());
         TranscribeJobOptions job;
         job.model = settings_.model;
@@ -333,7 +355,11 @@ private:
     }
 
     void process(const WorkItem& item, std::size_t input_count) {
-        auto transcript = recognise(item, input_count);
+        // Opened here, once, for every read of this input; a clip is the run's own file.
+        const std::optional<voxloom::UniqueFd> audio =
+            opened_or_told(item.clip ? MediaInput{*item.clip, std::nullopt} : item.source, failed_);
+        if (!audio) return;
+        auto transcript = recognise(audio->get(), input_count);
         if (!transcript) {
             // An engine that died on this input leaves its last words in the tail.
             if (engine_died()) print_dead_engine_log_tail(engine_->stderr_tail());
@@ -357,7 +383,7 @@ private:
         }
         if (voxloom::text::is_blank(transcript.value().text)) {
             // Nothing heard in a file cut short says little about the sound: say what is wrong.
-            if (auto cut = wav_truncation(item.input)) {
+            if (auto cut = item.clip ? item.truncation : wav_truncation(audio->get())) {
                 print_error(item.input.string() + " could not be fully decoded: " + *cut);
                 failed_ = true;
                 return;

@@ -1,9 +1,11 @@
 #include "voxl/transcribe/transcribe_job.h"
 
-#include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "common/line_client.h"
-#include "common/os_error.h"
 #include "common/text.h"
 #include "voxl/console/console_output.h"
 #include "voxl/engine/engine_request.h"
@@ -12,7 +14,6 @@
 namespace voxl {
 namespace {
 
-namespace fs = std::filesystem;
 using voxloom::Json;
 
 // A chunk's text: the `text` of an object, or the chunk itself when it is a text.
@@ -37,14 +38,15 @@ voxloom::Result<std::int64_t> started_task(const Json& reply, bool streaming) {
 
 }  // namespace
 
-voxloom::Result<std::string> engine_file_path(const fs::path& audio) {
-    std::error_code ec;
-    const fs::path canonical = fs::canonical(audio, ec);
-    if (ec) return voxloom::make_error("cannot resolve path: " + voxloom::os_error_text(ec));
-    if (!voxloom::text::is_valid_utf8(canonical.native()))
-        return voxloom::make_error("the engine cannot be given a path that is not valid UTF-8: " +
-                                   voxloom::text::with_invalid_bytes_shown(canonical.native()));
-    return canonical.native();
+voxloom::Result<std::string> engine_file_path(int fd) {
+    // Named through this process, not /proc/self: the name means the same file to the engine.
+    const std::string path = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd);
+    struct stat through {}, open_one {};
+    if (::stat(path.c_str(), &through) != 0 || ::fstat(fd, &open_one) != 0 || through.st_dev != open_one.st_dev ||
+        through.st_ino != open_one.st_ino)
+        return voxloom::make_error(
+            "cannot hand the open file to another program: /proc does not show this process's open files");
+    return path;
 }
 
 voxloom::Result<voxloom::Transcript> transcribe_file(const EngineHandle& engine, const std::string& file_path,

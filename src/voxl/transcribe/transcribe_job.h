@@ -25,10 +25,12 @@ struct TranscribeJobOptions {
     std::function<bool()> give_up;
 };
 
-// The file the engine reads: `audio` made canonical and absolute. Errors: "cannot resolve
-// path: {}"; "the engine cannot be given a path that is not valid UTF-8: {}" (the path with
-// its odd bytes shown \xHH), since the engine takes paths as text.
-voxloom::Result<std::string> engine_file_path(const std::filesystem::path& audio);
+// The path the engine (and the ffmpeg it runs) reads the open file `fd` by:
+// "/proc/{this process}/fd/{fd}", a name of the open file itself, not of whatever stands at
+// its path meanwhile, and text whatever the file's own name. Valid while `fd` stays open.
+// Error: "cannot hand the open file to another program: /proc does not show this
+// process's open files" (no /proc, or one of another process namespace).
+voxloom::Result<std::string> engine_file_path(int fd);
 
 // Sends `file_path` to the engine and polls the task to its end, showing chunks and
 // progress on standard error (unless quiet) and ending the progress line. Errors: the

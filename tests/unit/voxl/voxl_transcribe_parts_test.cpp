@@ -247,6 +247,14 @@ TEST(voxl_media_inputs, folder_lists_its_own_media_files_in_byte_order) {
     EXPECT_EQ(names, (std::vector<std::string>{"A.wav", "b.mp3", "c.WEBM", "link.ogg"}));
 }
 
+namespace {
+std::vector<fs::path> collected_input_paths(const std::vector<voxl::MediaInput>& inputs) {
+    std::vector<fs::path> paths;
+    for (const auto& input : inputs) paths.push_back(input.path);
+    return paths;
+}
+}  // namespace
+
 TEST(voxl_media_inputs, collecting_inputs) {
     vt::TempDir dir;
     vt::write_file(dir / "media/b.mp3", "x");
@@ -260,7 +268,11 @@ TEST(voxl_media_inputs, collecting_inputs) {
     ASSERT_TRUE(inputs.ok()) << inputs.error();
     const std::vector<fs::path> expected = {dir / "notes.txt", dir / "media/a.wav", dir / "media/b.mp3",
                                             dir / "media/a.wav"};
-    EXPECT_EQ(inputs.value(), expected);
+    EXPECT_EQ(collected_input_paths(inputs.value()), expected);
+    // The folder's files are opened in the folder listed, as the files listed; named ones by their paths.
+    EXPECT_FALSE(inputs.value()[0].listed);
+    EXPECT_TRUE(inputs.value()[1].listed);
+    EXPECT_FALSE(inputs.value()[3].listed);
 
     auto missing = voxl::collect_inputs({(dir / "media").string(), "no/such.wav"});
     ASSERT_FALSE(missing.ok());
@@ -291,7 +303,7 @@ TEST(voxl_media_inputs, files_past_the_path_limit_are_named) {
     auto inputs = voxl::collect_inputs({folder.string()});
     const std::string warnings = err.text();
     ASSERT_TRUE(inputs.ok()) << inputs.error();
-    EXPECT_EQ(inputs.value(), (std::vector<fs::path>{at_limit, folder / "kept.wav"}));
+    EXPECT_EQ(collected_input_paths(inputs.value()), (std::vector<fs::path>{at_limit, folder / "kept.wav"}));
     std::string expected;
     for (const fs::path& left_out : {far_past, past_limit})
         expected += "voxl: warning: left out " + left_out.string() +
@@ -353,7 +365,7 @@ TEST(voxl_clip_cutter, same_stems_get_their_own_clips_and_all_go_at_the_end) {
         voxl::ClipFolders folders(dir / "tmp", 4242);
         fs::create_directories(dir / "tmp");
         for (const auto& input : {one, two}) {
-            auto clip = folders.cut(input, 2, "ffmpeg");
+            auto clip = folders.cut(input, input.string(), 2, "ffmpeg");
             ASSERT_TRUE(clip.ok()) << clip.error();
             clips.push_back(clip.value());
         }
@@ -364,7 +376,7 @@ TEST(voxl_clip_cutter, same_stems_get_their_own_clips_and_all_go_at_the_end) {
         EXPECT_EQ(fs::file_size(clips[0]), fs::file_size(clips[1]));
         EXPECT_NE(vt::read_file(clips[0]), vt::read_file(clips[1]));
 
-        auto bad = folders.cut(dir / "notes.wav", 2, "ffmpeg");
+        auto bad = folders.cut(dir / "notes.wav", (dir / "notes.wav").string(), 2, "ffmpeg");
         ASSERT_FALSE(bad.ok());
         EXPECT_EQ(bad.error().rfind("ffmpeg could not cut the first 2s of " + (dir / "notes.wav").string() + ": ", 0), 0u)
             << bad.error();
@@ -383,10 +395,10 @@ TEST(voxl_clip_cutter, a_file_that_names_other_files_is_not_cut) {
     vt::write_file(dir / "joined.wav", "ffconcat version 1.0\nfile 'secret.mp3'\n");
     fs::create_directories(dir / "tmp");
     voxl::ClipFolders folders(dir / "tmp", 4242);
-    ASSERT_TRUE(folders.cut(secret, 2, "ffmpeg").ok()) << "the sound itself is cut";
+    ASSERT_TRUE(folders.cut(secret, secret.string(), 2, "ffmpeg").ok()) << "the sound itself is cut";
     for (const char* name : {"playlist.mp3", "joined.wav"}) {
         SCOPED_TRACE(name);
-        auto clip = folders.cut(dir / name, 2, "ffmpeg");
+        auto clip = folders.cut(dir / name, (dir / name).string(), 2, "ffmpeg");
         ASSERT_FALSE(clip.ok()) << "cut from " << clip.value();
         EXPECT_EQ(clip.error().rfind("ffmpeg could not cut the first 2s of " + (dir / name).string() + ": ", 0), 0u)
             << clip.error();
