@@ -247,12 +247,19 @@ async function withStopReply(item, reply) {
   const closing = await micStopReply;
   if (!closing || typeof closing !== 'object' || closing.success === false) return reply;
   const tail = chunkTexts(closing.chunks);
-  if (item && tail !== '') {
-    item.dictated = (item.dictated || '') + tail;
-    item.text = (item.text || '') + tail;
-    if (isCurrentQueueItem(item)) micTypeAppend(tail);
-  }
+  if (item && tail !== '') appendDictated(item, tail);
   return Object.assign({}, reply, { final: reply.final || closing.final || null, chunks: reply.chunks });
+}
+
+// Words the engine recognised join the item's text, and the editor's when it shows the item:
+// behind the words the user typed, apart from them (`spaceBetween`), whether the item is
+// shown or not; the dictated words alone stay as the engine gave them.
+function appendDictated(item, fresh) {
+  item.dictated = (item.dictated || '') + fresh;
+  const text = typeof item.text === 'string' ? item.text : '';
+  const joined = spaceBetween(text, fresh) + fresh;
+  item.text = text + joined;
+  if (isCurrentQueueItem(item)) micTypeAppend(joined);
 }
 
 function chunkTexts(chunks) {
@@ -349,14 +356,12 @@ async function pollMicResult() {
     }
     const fresh = chunkTexts(reply.chunks);
     if (fresh !== '' && item) {
-      item.dictated = (item.dictated || '') + fresh;
-      item.text = (item.text || '') + fresh;
+      appendDictated(item, fresh);
       const now = Date.now();
       if (!item._lastRender || now - item._lastRender > pageTimings.micRedrawMs) {
         item._lastRender = now;
         callPageHook('renderQueue');
       }
-      if (isCurrentQueueItem(item)) micTypeAppend(fresh);
     }
     showHeardWords(reply.partial, _isMicStopping ? 'decoding' : 'listening');
     scheduleMicPoll();
