@@ -287,6 +287,39 @@ test('a key pressed while the dictation types out a word lands behind the whole 
   }
 });
 
+test('Ctrl+Z while the dictation types out a word takes the typing back and leaves the word whole', async () => {
+  let typed = false;
+  let sent = 0;
+  const { page, byId, doc, dispose } = await loadWindowPage({
+    start_mic_recording: started,
+    poll_mic_result: () => {
+      if (sent === 0 || (sent === 1 && typed)) return { chunks: [{ text: ['the cat', ' fresh bridge'][sent++], type: 'final' }], done: false };
+      return { chunks: [], done: false };
+    },
+  }, { timings: { micPollMs: 5, micTypeFastMs: 60, micTypeMediumMs: 60, micTypeSlowMs: 60, blockRenderDelayMs: 5, editorIdleMs: 5 } });
+  try {
+    // The caret is placed after the step; this looks at the text only.
+    doc.getSelection = () => ({ rangeCount: 0, setBaseAndExtent() {}, collapse() {}, removeAllRanges() {} });
+    doc.createTreeWalker = () => ({ nextNode: () => null });
+    byId('micBtn').click();
+    const block = () => byId('sourceBlocks').querySelectorAll('.seg-text')[0];
+    await waitFor(() => block() && block().textContent === 'the cat', 'the first words typed out');
+    block().focus();
+    block().dispatchEvent(new FakeEvent('keydown', { extra: { key: ' ' } }));
+    typeIntoBlock(block(), (text) => text + ' Typed');
+    typed = true;
+    // The typewriter is inside "fresh" when Ctrl+Z comes.
+    await waitFor(() => /Typed fr$/.test(byId('editorText').value), 'halfway through a word');
+    block().dispatchEvent(new FakeEvent('keydown', { extra: { key: 'z', ctrlKey: true } }));
+    await waitFor(() => byId('editorText').value.endsWith('bridge'), 'the words typed out');
+    assert.equal(page.run('state.queue[0].text'), 'the cat fresh bridge');
+    assert.equal(byId('editorText').value, 'the cat fresh bridge');
+  } finally {
+    page.run('stopMicRecording()');
+    dispose();
+  }
+});
+
 test('a stop answered while the engine still decodes keeps polling until every word spoken before it is in the item', async () => {
   let stopped = false;
   const after = [
