@@ -431,6 +431,22 @@ class InputOrderWithAnInputMethodTest(WindowInput):
         self.close_right_after_typing(self.TYPED, 40)
         self.assert_the_input_method_composed()
 
+    def test_l_escape_closes_a_question_that_came_over_a_composition(self):
+        # "o" is composed when the window manager asks the window to close: the focus goes to
+        # the question's button while the composition stays open in the text, so every later
+        # key comes as one of the composition's. One Escape still closes the question, and
+        # every letter typed before it stays in the text.
+        d = self.driver
+        self.caret_at_the_end()
+        self.type(" Hello Go")
+        self.wait_text_ends(0, "the first item ends Hello Go")
+        ask_window_to_close(top_level_window("Voxloom", self.env), self.env)
+        d.wait_for("return document.getElementById('unexportedOverlay').classList.contains('open')", 30.0)
+        self.keys("Escape")
+        d.wait_for("return !document.getElementById('unexportedOverlay').classList.contains('open')", 30.0)
+        self.assertTrue(self.text_of(0).endswith("the first item ends Hello Go"), self.text_of(0))
+        self.assert_the_input_method_composed()
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -115,7 +115,8 @@ test('the selected block is asked about without its speaker label', async () => 
 
 // Escape answers the card on top as a click beside it does, wherever the focus is (a card
 // that took no focus included): the user's next click then reaches the page, not the
-// backdrop. An Escape an input method composes with is left to it.
+// backdrop. An Escape an input method composes with in a field of the card is left to it;
+// one that comes while a composition in the page under the card is still open closes it.
 test('Escape closes the card on top of the page, one card a key', async () => {
   const { page, doc, byId, dispose } = await loadWindowPage({ cairn_probe: () => ({ installed: false, ready: false }) });
   try {
@@ -136,12 +137,26 @@ test('Escape closes the card on top of the page, one card a key', async () => {
       await show();
       await settle(5);
       assert.deepEqual(open(), [id], name);
+      const field = doc.createElement('input');
+      byId(id).appendChild(field);
+      field.focus();
+      escape(field, { isComposing: true });
+      assert.deepEqual(open(), [id], name + ': an input method composing in the card keeps it');
+      field.remove();
       doc.body.focus();
-      escape(doc.body, { isComposing: true });
-      assert.deepEqual(open(), [id], name + ': an input method composing keeps it');
       escape(doc.body);
       assert.deepEqual(open(), [], name);
     }
+    // The focus went to a card's button while an input method composed in the editor: its
+    // keys all come as the composition's, and Escape still closes the card.
+    const line = byId('editorText');
+    line.dispatchEvent(new FakeEvent('compositionstart', { bubbles: true }));
+    page.openOverlay('licenseOverlay');
+    const back = byId('licenseOverlay').querySelector('button');
+    back.focus();
+    escape(back, { isComposing: true });
+    assert.deepEqual(open(), [], 'a composition under the card');
+    line.dispatchEvent(new FakeEvent('compositionend', { bubbles: true }));
     // Two cards: the one drawn over the other goes first.
     await page.onExportCairn();
     await settle(5);

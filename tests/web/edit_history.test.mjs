@@ -80,6 +80,27 @@ test('a step is taken back from the text as the page changed it since, keeping w
   assert.notEqual(typed, relabelled);
 });
 
+// Words typed into a dictation's empty line before its first words: Ctrl+Z after the words
+// landed behind them takes back the typing alone, and Ctrl+Shift+Z puts it back in front of
+// them; undo so too once the finished transcript got its stamps.
+test('typing taken back after a dictation wrote behind it leaves the dictated words, which stay through redo', () => {
+  const typed = 'Early words. ';
+  const dictated = 'please write down the shopping list for the weekend market';
+  const cases = [
+    { name: 'words landed behind the typing', now: typed + dictated, undone: dictated, redone: typed + dictated },
+    { name: 'the transcript stamped', now: '[00:15] ' + typed + dictated + '\n\n[00:20] we need apples',
+      undone: '[00:15] ' + dictated + '\n\n[00:20] we need apples' },
+    { name: 'typed on a line of its own', now: 'Notes\n' + dictated, undone: dictated, redone: 'Notes\n' + dictated, typed: 'Notes\n' },
+  ];
+  for (const c of cases) {
+    const history = page.createEditHistory();
+    typeAt(history, '', 0, c.typed || typed);
+    const undone = page.undoEdit(history, c.now);
+    assert.equal(undone.text, c.undone, c.name + ': undo');
+    if (c.redone) assert.equal(page.redoEdit(history, undone.text).text, c.redone, c.name + ': redo');
+  }
+});
+
 test('a new edit forgets what was taken back; the history keeps its newest steps within its bounds', () => {
   const history = page.createEditHistory();
   page.recordEdit(history, 'a', 'ab', 'insertFromPaste');

@@ -207,6 +207,61 @@ test('before the first words the editor says it listens and takes typing, which 
   }
 });
 
+// Words typed on the dictation's empty line, then a pause: the first dictated words land
+// apart from them, in the editor, the item and the finished transcript, whether the item is
+// shown when they land or not; a script written without spaces stays unspaced.
+test('dictated words land apart from the words the user typed before them', async () => {
+  const cases = [
+    { name: 'typed, then a pause', typed: 'Notes', words: 'please write down', want: 'Notes please write down' },
+    { name: 'another item shown', typed: 'Only typed', words: 'please write down', away: true, want: 'Only typed please write down' },
+    { name: 'after a full stop', typed: 'Done.', words: 'please write down', want: 'Done. please write down' },
+    { name: 'a script without spaces', typed: '笔记', words: '请写下清单', want: '笔记请写下清单' },
+  ];
+  for (const c of cases) {
+    let typed = false;
+    let landed = false;
+    let stopped = false;
+    const { page, byId, dispose } = await loadWindowPage({
+      start_mic_recording: started,
+      poll_mic_result: () => {
+        if (stopped) return { chunks: [], done: true, final: { text: c.words, segments: [] } };
+        if (!typed || landed) return { chunks: [], done: false };
+        landed = true;
+        return { chunks: [{ text: c.words, type: 'final' }], done: false };
+      },
+      stop_mic_recording: () => {
+        stopped = true;
+        return { success: true, chunks: [] };
+      },
+    }, { timings: { ...QUICK_TYPEWRITER, blockRenderDelayMs: 5, editorIdleMs: 5 } });
+    try {
+      page.run("state.queue.push({ name: 'older.txt', type: 'file', status: 'done', text: 'older words' })");
+      byId('micBtn').click();
+      const mic = () => page.run("state.queue.findIndex((i) => !!i.file && i.file.type === 'mic')");
+      const block = () => byId('sourceBlocks').querySelectorAll('.seg-text')[0];
+      await waitFor(() => page.run('micTaskId') !== null && block() && block().getAttribute('contenteditable') === 'plaintext-only', c.name + ': the empty line');
+      block().focus();
+      block().dispatchEvent(new FakeEvent('keydown', { extra: { key: c.typed[0] } }));
+      typeIntoBlock(block(), () => c.typed);
+      if (c.away) page.selectQueueItem(1 - mic());
+      // The pause: the editor's typing is over before the words land.
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      typed = true;
+      await waitFor(() => landed, c.name + ': the words landed');
+      assert.equal(page.run('state.queue[' + mic() + '].text'), c.want, c.name + ': the item');
+      if (c.away) page.selectQueueItem(mic());
+      const last = Array.from(c.words).pop();
+      await waitFor(() => byId('editorText').value.endsWith(last), c.name + ': the words typed out');
+      assert.equal(byId('editorText').value, c.want, c.name + ': the editor');
+      byId('micBtn').click();
+      await waitFor(() => page.run('micTaskId') === null && page.run('state.queue[' + mic() + '].status') === 'done', c.name + ': the dictation ended');
+      assert.equal(page.run('state.queue[' + mic() + '].text'), c.want, c.name + ': the finished transcript');
+    } finally {
+      dispose();
+    }
+  }
+});
+
 test('a key pressed while the dictation types out a word lands behind the whole word, never inside it', async () => {
   const { page, byId, dispose } = await loadWindowPage({
     start_mic_recording: started,
@@ -226,6 +281,39 @@ test('a key pressed while the dictation types out a word lands behind the whole 
     const text = page.run('state.queue[0].text');
     assert.equal(text, 'the cat and the dog qz');
     assert.equal(byId('editorText').value, text);
+  } finally {
+    page.run('stopMicRecording()');
+    dispose();
+  }
+});
+
+test('Ctrl+Z while the dictation types out a word takes the typing back and leaves the word whole', async () => {
+  let typed = false;
+  let sent = 0;
+  const { page, byId, doc, dispose } = await loadWindowPage({
+    start_mic_recording: started,
+    poll_mic_result: () => {
+      if (sent === 0 || (sent === 1 && typed)) return { chunks: [{ text: ['the cat', ' fresh bridge'][sent++], type: 'final' }], done: false };
+      return { chunks: [], done: false };
+    },
+  }, { timings: { micPollMs: 5, micTypeFastMs: 60, micTypeMediumMs: 60, micTypeSlowMs: 60, blockRenderDelayMs: 5, editorIdleMs: 5 } });
+  try {
+    // The caret is placed after the step; this looks at the text only.
+    doc.getSelection = () => ({ rangeCount: 0, setBaseAndExtent() {}, collapse() {}, removeAllRanges() {} });
+    doc.createTreeWalker = () => ({ nextNode: () => null });
+    byId('micBtn').click();
+    const block = () => byId('sourceBlocks').querySelectorAll('.seg-text')[0];
+    await waitFor(() => block() && block().textContent === 'the cat', 'the first words typed out');
+    block().focus();
+    block().dispatchEvent(new FakeEvent('keydown', { extra: { key: ' ' } }));
+    typeIntoBlock(block(), (text) => text + ' Typed');
+    typed = true;
+    // The typewriter is inside "fresh" when Ctrl+Z comes.
+    await waitFor(() => /Typed fr$/.test(byId('editorText').value), 'halfway through a word');
+    block().dispatchEvent(new FakeEvent('keydown', { extra: { key: 'z', ctrlKey: true } }));
+    await waitFor(() => byId('editorText').value.endsWith('bridge'), 'the words typed out');
+    assert.equal(page.run('state.queue[0].text'), 'the cat fresh bridge');
+    assert.equal(byId('editorText').value, 'the cat fresh bridge');
   } finally {
     page.run('stopMicRecording()');
     dispose();

@@ -89,16 +89,35 @@ export function closeDialog(dialog) {
 // it, keeps working, sends a running download to the background).
 const BACKDROP_CARD_SELECTOR = '.license-overlay.open, .model-dl-overlay:not([hidden])';
 
+// The card on top of the page, or null when none is open.
+export function cardOnTop(doc) {
+  if (!doc) return null;
+  const open = Array.from(doc.querySelectorAll(BACKDROP_CARD_SELECTOR));
+  return open[open.length - 1] || null;
+}
+
 // Escape answers the card on top as a click beside it does, wherever the focus is: a card
 // that took no focus is closed by it too, so the user's next click reaches the page instead of
-// the backdrop. A key an input method is composing with, or one a field already used, is left.
+// the backdrop. A key an input method composes with in a field of the card itself is left to
+// it, as is one a field already used; a composition left open in the page under the card (the
+// focus moved to the card while it went on) keeps its characters and the card closes.
 export function bindEscapeToCards(doc) {
   if (!doc) return;
+  let composingIn = null;
+  doc.addEventListener('compositionstart', (event) => {
+    composingIn = event.target;
+  }, true);
+  doc.addEventListener('compositionend', () => {
+    composingIn = null;
+  }, true);
   doc.addEventListener('keydown', (event) => {
-    if (event.key !== 'Escape' || event.isComposing || event.defaultPrevented) return;
-    const open = Array.from(doc.querySelectorAll(BACKDROP_CARD_SELECTOR));
-    const top = open[open.length - 1];
+    if (event.key !== 'Escape' || event.defaultPrevented) return;
+    const top = cardOnTop(doc);
     if (!top) return;
+    if (event.isComposing) {
+      const field = composingIn && composingIn.isConnected ? composingIn : event.target;
+      if (field && top.contains(field)) return;
+    }
     event.preventDefault();
     top.click();
   });

@@ -38,6 +38,8 @@ let micPollTimer = null;
 let micTypeTimer = null;
 // The typewriter waited while the user typed.
 let _micTypeHeld = false;
+// The character the typewriter typed last, while more are waiting ('' once none wait).
+let _micTypedLast = '';
 // The answer of the stop request: it carries the words recognised after the last poll.
 let micStopReply = null;
 
@@ -45,6 +47,7 @@ let micStopReply = null;
 export function dropMicTypeQueue() {
   _micTypeQueue = '';
   _micTypeHeld = false;
+  _micTypedLast = '';
 }
 
 // The recognised characters the typewriter has still to type into the editor for `item`
@@ -52,7 +55,14 @@ export function dropMicTypeQueue() {
 // text, behind what the editor shows.
 export function micTextWaiting(item, shown) {
   if (!item || item !== micItem || _micTypeQueue === '') return '';
-  return spaceBetween(String(shown), _micTypeQueue) + _micTypeQueue;
+  return wordGoesOn(String(shown)) ? _micTypeQueue : spaceBetween(String(shown), _micTypeQueue) + _micTypeQueue;
+}
+
+// Whether the characters waiting go on with a word the typewriter began, which the text
+// `shown` still ends with: then they are the rest of that word, never a word of their own.
+function wordGoesOn(shown) {
+  if (_micTypedLast === '' || !shown.endsWith(_micTypedLast)) return false;
+  return WORD_EDGE.test(_micTypedLast) && WORD_EDGE.test(String.fromCodePoint(_micTypeQueue.codePointAt(0)));
 }
 
 async function ensureMicAsrModel() {
@@ -247,12 +257,19 @@ async function withStopReply(item, reply) {
   const closing = await micStopReply;
   if (!closing || typeof closing !== 'object' || closing.success === false) return reply;
   const tail = chunkTexts(closing.chunks);
-  if (item && tail !== '') {
-    item.dictated = (item.dictated || '') + tail;
-    item.text = (item.text || '') + tail;
-    if (isCurrentQueueItem(item)) micTypeAppend(tail);
-  }
+  if (item && tail !== '') appendDictated(item, tail);
   return Object.assign({}, reply, { final: reply.final || closing.final || null, chunks: reply.chunks });
+}
+
+// Words the engine recognised join the item's text, and the editor's when it shows the item:
+// behind the words the user typed, apart from them (`spaceBetween`), whether the item is
+// shown or not; the dictated words alone stay as the engine gave them.
+function appendDictated(item, fresh) {
+  item.dictated = (item.dictated || '') + fresh;
+  const text = typeof item.text === 'string' ? item.text : '';
+  const joined = spaceBetween(text, fresh) + fresh;
+  item.text = text + joined;
+  if (isCurrentQueueItem(item)) micTypeAppend(joined);
 }
 
 function chunkTexts(chunks) {
@@ -349,14 +366,12 @@ async function pollMicResult() {
     }
     const fresh = chunkTexts(reply.chunks);
     if (fresh !== '' && item) {
-      item.dictated = (item.dictated || '') + fresh;
-      item.text = (item.text || '') + fresh;
+      appendDictated(item, fresh);
       const now = Date.now();
       if (!item._lastRender || now - item._lastRender > pageTimings.micRedrawMs) {
         item._lastRender = now;
         callPageHook('renderQueue');
       }
-      if (isCurrentQueueItem(item)) micTypeAppend(fresh);
     }
     showHeardWords(reply.partial, _isMicStopping ? 'decoding' : 'listening');
     scheduleMicPoll();
@@ -405,7 +420,7 @@ function spaceBetween(shown, waiting) {
 // The space goes into the item's text too, unless the save of the user's typing put it there.
 function keepWordsApart() {
   const editor = sourceEditorElement();
-  if (!editor || spaceBetween(editor.value, _micTypeQueue) === '') return;
+  if (!editor || wordGoesOn(editor.value) || spaceBetween(editor.value, _micTypeQueue) === '') return;
   const text = micItem && typeof micItem.text === 'string' ? micItem.text : '';
   const head = text.length - _micTypeQueue.length;
   if (text.endsWith(_micTypeQueue) && head > 0 && !/\s/.test(text[head - 1])) {
@@ -433,6 +448,7 @@ function micTypeStep() {
   }
   const ch = String.fromCodePoint(_micTypeQueue.codePointAt(0));
   _micTypeQueue = _micTypeQueue.slice(ch.length);
+  _micTypedLast = _micTypeQueue === '' ? '' : ch;
   appendToEditorKeepingSelection(ch);
   micTypeTimer = setTimeout(micTypeStep, micTypeDelay());
 }
@@ -452,6 +468,7 @@ function micTypeFlush() {
   _micTypeHeld = false;
   if (_micTypeQueue !== '') appendToEditorKeepingSelection(_micTypeQueue);
   _micTypeQueue = '';
+  _micTypedLast = '';
   _micTyping = false;
 }
 

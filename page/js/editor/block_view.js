@@ -332,8 +332,10 @@ function writePaneTextAsTyped(key, text, caret) {
 }
 
 // Takes the user's last edit of the pane back ('undo') or makes it again ('redo'), from the
-// pane's text as it is now.
+// pane's text as it is now: a dictation first finishes the word it is typing, so that the step
+// never lands inside it.
 function stepPaneHistory(key, action) {
+  if (key === 'source') callPageHook('settleDictatedWords');
   const history = paneHistory(key);
   const current = paneStoreText(key);
   const step = action === 'undo' ? undoEdit(history, current) : redoEdit(history, current);

@@ -55,10 +55,11 @@ export function recordEdit(history, before, after, kind = '') {
 }
 
 // The text with the edit from `from` to `to` made on it: `to` itself when the text is still
-// `from`, else the edit carried into the text among the same words. Answers the text and the
-// caret behind the edit's end.
+// `from`; when the page only wrote behind `from` since (a dictation's words), `to` with what
+// it wrote behind it; else the edit carried into the text among the same words. Answers the
+// text and the caret behind the edit's end.
 function carried(from, to, current) {
-  const text = current === from ? to : carryEdits(from, to, current);
+  const text = current.startsWith(from) ? to + current.slice(from.length) : carryEdits(from, to, current);
   const edit = changedStretch(current, text);
   return { text, caret: edit.start + edit.text.length };
 }

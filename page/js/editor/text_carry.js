@@ -57,12 +57,14 @@ function anchorsAround(alignment, p) {
 // at the same letter of it; at the start of one, at its start; between words, behind the
 // word before it (with the spaces that stood between them, as far as the line in `after`
 // has them), else in front of the word after it.
-export function carryPosition(alignment, p) {
+// The end of a stretch (`stretchEnd`) is no place to type at: it stays with the text before
+// it, and the end of a text never takes in what was added behind it.
+export function carryPosition(alignment, p, stretchEnd = false) {
   const { before, after, from, to, match } = alignment;
   const at = Math.max(0, Math.min(p, before.length));
   // The end of a text stays its end, whatever was added behind it, unless a word ends there
   // and the words added start apart from it: then it stays with that word.
-  if (at === before.length) {
+  if (at === before.length && !stretchEnd) {
     const wordEnds = at > 0 && /\S/.test(before[at - 1]);
     const apart = !after.startsWith(before) || after.length === at || /\s/.test(after[at]);
     if (!wordEnds || !apart) return after.length;
@@ -103,7 +105,7 @@ function carryOneEdit(alignment, current, edit, mine) {
   for (let i = 0; i < from.length; i += 1) if (from[i].start < edit.end && from[i].end > edit.start) touched.push(i);
   if (touched.every((i) => match[i] >= 0)) {
     const start = carryPosition(alignment, edit.start);
-    const end = Math.max(start, carryPosition(alignment, edit.end));
+    const end = Math.max(start, carryPosition(alignment, edit.end, true));
     return current.slice(0, start) + edit.text + current.slice(end);
   }
   const { left } = anchorsAround(alignment, edit.start);
