@@ -3,13 +3,16 @@
 
 Command line (the desktop program and voxl run it with the engine's Python):
 
-    ocr_engine.py [--input PATH]... [PATH]... [--output DIR] [--manifest FILE]
+    ocr_engine.py [--input PATH]... [--input-through OPEN SHOWN]... [PATH]...
+                  [--output DIR] [--manifest FILE]
                   [--model KEY] [--vertical] [--json] [--quiet] [--cwd DIR] [--output-held]
 
 Inputs are image files, PDF files or folders (their images and PDFs, not recursively; a
 link in a folder is followed only when this process's user or the folder's owner made it,
 and each one left out is named in an "OCR_LINK_LEFT_OUT <uid> <path>" line on standard
-error).
+error). --input-through gives a file the caller holds open: OPEN names the open file itself
+(the caller's /proc/<pid>/fd/<n>), read in place of whatever stands at SHOWN now, and SHOWN
+names the input everywhere else (its output names, the manifest, messages).
 
 A path on a line of standard error is written as a JSON string (its control characters
 escaped, so a file name holding a line break cannot make a line of its own, and "OCR_"
@@ -109,6 +112,7 @@ def parse_args(argv):
     parser = argparse.ArgumentParser(prog="ocr_engine.py", description="images and PDFs to Markdown")
     parser.add_argument("positional", nargs="*")
     parser.add_argument("--input", action="append", default=[])
+    parser.add_argument("--input-through", dest="input", action="append", nargs=2)
     parser.add_argument("--output", "-o", default="ocr_out")
     parser.add_argument("--manifest")
     parser.add_argument("--model", "-m")
@@ -125,6 +129,17 @@ def expand_inputs(raw_inputs, base, run):
     input goes through; failures are recorded on `run`."""
     items = []
     for raw in raw_inputs:
+        if isinstance(raw, list):  # --input-through: the open file, and the name it goes by
+            through, shown = raw
+            path = os.path.abspath(os.path.join(base, shown))
+            try:
+                opened = folder_walk.open_named(through)
+            except OSError as exc:
+                run.failures.append((path, "cannot read: %s" % (exc.strerror or exc)))
+                continue
+            opened.path = path
+            _add_file(opened, items, run)
+            continue
         path = os.path.abspath(os.path.join(base, os.path.expanduser(raw)))
         if os.path.isdir(path):
             try:

@@ -150,6 +150,8 @@ private:
             } else if (S_ISREG(entry.st_mode) && has_supported_extension(entry_path) &&
                        taken_.insert({id, entry_name}).second) {
                 (system_takes(entry_path) ? found.files : found.too_long).push_back(entry_path);
+                found.listed.emplace(entry_path, ListedInput{folder, info.st_dev, info.st_ino, entry_name,
+                                                             entry.st_dev, entry.st_ino});
             }
         }
     }
@@ -171,11 +173,16 @@ MediaFiles collect_media_files(const fs::path& folder, int depth) { return Folde
 ExpandedInputs expand_inputs(const std::vector<std::string>& paths) {
     ExpandedInputs result;
     std::set<std::string> seen;
+    // Whether the page takes `path` (a path named once, that the page can hold).
     auto add = [&](const fs::path& path) {
         const std::string& bytes = path.native();
-        if (!seen.insert(bytes).second) return;
-        if (page_can_hold(bytes)) result.taken.push_back(bytes);
-        else result.not_taken.push_back(text::with_invalid_bytes_shown(bytes));
+        if (!seen.insert(bytes).second) return false;
+        if (!page_can_hold(bytes)) {
+            result.not_taken.push_back(text::with_invalid_bytes_shown(bytes));
+            return false;
+        }
+        result.taken.push_back(bytes);
+        return true;
     };
     auto add_too_long = [&](const fs::path& path) {
         if (seen.insert(path.native()).second) result.too_long.push_back(text::with_invalid_bytes_shown(path.native()));
@@ -202,11 +209,12 @@ ExpandedInputs expand_inputs(const std::vector<std::string>& paths) {
             MediaFiles found = collect_media_files(path);
             std::stable_sort(found.files.begin(), found.files.end(), component_less);
             std::stable_sort(found.too_long.begin(), found.too_long.end(), component_less);
-            for (const fs::path& file : found.files) add(file);
+            for (const fs::path& file : found.files)
+                if (add(file)) remember_listed_input(file.native(), found.listed.at(file));
             for (const fs::path& file : found.too_long) add_too_long(file);
             for (const UnreadPlace& place : found.unread) add_unread(place);
         } else if (fs::is_regular_file(status) && has_supported_extension(path)) {
-            add(path);
+            if (add(path)) forget_listed_input(path.native());  // the user's own choice: read as named
         }
     }
     return result;

@@ -5,9 +5,12 @@
 // the list, and a supported file left out for its name or its path's length, and a folder
 // that could not be read, are listed for the user to be told.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/intake/listed_inputs.h"
 
 namespace voxloom::app {
 
@@ -28,6 +31,8 @@ struct UnreadPlace {
 
 struct MediaFiles {
     std::vector<fs::path> files;
+    // Where the walk found each of `files`, for reading it later as the file listed.
+    std::map<fs::path, ListedInput> listed;
     // Files whose paths are longer than the system takes (PATH_MAX, 4096 bytes with the
     // closing NUL): found, but no program could open them by name.
     std::vector<fs::path> too_long;
@@ -66,7 +71,8 @@ struct ExpandedInputs {
 };
 
 // The command `expand_inputs`: each entry in turn, a folder as its sorted media files, a
-// supported file as its own text; each text once, at its first place.
+// supported file as its own text; each text once, at its first place. The files a folder
+// gave are remembered as listed (remember_listed_input), those given by name are not.
 ExpandedInputs expand_inputs(const std::vector<std::string>& paths);
 
 }  // namespace voxloom::app

@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <vector>
 #include <system_error>
 
 #include "app/core/host.h"
+#include "app/intake/listed_inputs.h"
 #include "app/ocr/ocr_text.h"
 #include "common/engine_paths.h"
 #include "common/files.h"
@@ -132,7 +135,18 @@ Result<Json> ocr_recognize(const std::vector<std::string>& paths, const std::opt
     if (!folder) return make_error(folder.error());
 
     ChildCommand command = engine::build_python_command(script.parent_path(), script);
+    // A file a folder walk listed is read as the file listed: the engine gets its open file,
+    // held here for the run, with the path that names it.
+    std::vector<std::shared_ptr<const UniqueFd>> held_inputs;
     for (const std::string& path : paths) {
+        auto input = readable_input(path);
+        if (!input) return make_error(input.error());
+        if (input.value().held) {
+            held_inputs.push_back(input.value().held);
+            command.args.insert(command.args.end(),
+                                {"--input-through", input.value().path, absolute_path(path).string()});
+            continue;
+        }
         command.args.push_back("--input");
         command.args.push_back(absolute_path(path).string());
     }

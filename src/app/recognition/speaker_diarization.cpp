@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/engine/engine_client.h"
+#include "app/intake/listed_inputs.h"
 
 namespace voxloom::app {
 namespace {
@@ -12,8 +13,12 @@ Json count_or_null(const std::optional<std::int64_t>& count) { return count ? Js
 }  // namespace
 
 Result<Json> diarize_audio(const DiarizeOptions& options, const RecognitionTimings& timings) {
+    // A file a folder walk listed is read as the file listed, through its open file, held
+    // for the call.
+    auto input = readable_input(options.audio_path);
+    if (!input) return make_error(input.error());
     const Json request{{"command", "diarize_audio"},
-                       {"audio_path", options.audio_path},
+                       {"audio_path", input.value().path},
                        {"min_speakers", count_or_null(options.min_speakers)},
                        {"max_speakers", count_or_null(options.max_speakers)}};
     std::optional<Json> reply;

@@ -1,10 +1,14 @@
 #include "app/recognition/transcription_job.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/core/host.h"
 #include "app/engine/engine_client.h"
 #include "app/engine/engine_process.h"
+#include "app/intake/listed_inputs.h"
 #include "app/recognition/poll_reply.h"
 #include "app/recognition/recognition_engine.h"
 #include "common/line_client.h"
@@ -25,6 +29,30 @@ std::optional<std::string> busy_error(const Json& reply) {
     for (const char* marker : kBusyMarkers)
         if (error.find(marker) != std::string::npos) return error;
     return std::nullopt;
+}
+
+// The open files that jobs of listed files read (readable_input), by task: held until the
+// job is done, for the engine (and the ffmpeg it runs) reads the file all through the job.
+class HeldInputs {
+public:
+    void hold(std::int64_t task_id, std::shared_ptr<const UniqueFd> file) {
+        if (!file) return;
+        const std::lock_guard guard(lock_);
+        by_task_.insert_or_assign(task_id, std::move(file));
+    }
+    void release(std::int64_t task_id) {
+        const std::lock_guard guard(lock_);
+        by_task_.erase(task_id);
+    }
+
+private:
+    std::mutex lock_;
+    std::map<std::int64_t, std::shared_ptr<const UniqueFd>> by_task_;
+};
+
+HeldInputs& held_inputs() {
+    static HeldInputs* held = new HeldInputs;  // lives to the end: worker threads may still ask
+    return *held;
 }
 
 Json started_answer(std::int64_t task_id) { return Json{{"_streaming", true}, {"task_id", task_id}}; }
@@ -89,14 +117,18 @@ Result<Json> transcribe_audio(const TranscribeOptions& options, Host& host, cons
         }
     }
 
+    // A file a folder walk listed is read as the file listed, through its open file.
+    auto input = readable_input(options.file_path);
+    if (!input) return make_error(input.error());
     const Json request{{"command", "transcribe"},
-                       {"file_path", options.file_path},
+                       {"file_path", input.value().path},
                        {"language", options.language},
                        {"model", options.model}};
     const auto reply = send_to_engine(request, timings.transcribe_read_timeout_s);
     if (reply && reply_succeeded(*reply)) {
         if (const auto task_id = usable_task_id(*reply)) {
             log::info(kAppTarget, "Engine returned task_id=" + std::to_string(*task_id) + ", relaying to frontend");
+            held_inputs().hold(*task_id, input.value().held);
             return started_answer(*task_id);
         }
         log::warn(kAppTarget, "Engine success response missing task_id; passing through raw: " + json::to_compact(*reply));
@@ -111,13 +143,17 @@ Result<Json> transcribe_audio(const TranscribeOptions& options, Host& host, cons
 
     log::warn(kAppTarget, "send_to_engine failed, checking engine health...");
     if (engine_answers_ping()) return make_error("Failed to start transcription");
-    return restart_and_retry(request, host, timings);
+    auto answer = restart_and_retry(request, host, timings);
+    if (answer && answer.value().contains("task_id"))
+        held_inputs().hold(answer.value()["task_id"].get<std::int64_t>(), input.value().held);
+    return answer;
 }
 
 PollResult poll_transcribe_chunks(std::int64_t task_id, const RecognitionTimings& timings) {
     if (const auto reply = send_to_engine(Json{{"command", "poll"}, {"task_id", task_id}}, timings.poll_read_timeout_s)) {
         PollResult result = poll_result_from_reply(*reply);
         result.progress = transcription_progress(*reply);
+        if (result.done) held_inputs().release(task_id);
         return result;
     }
     if (engine_answers_ping()) {
@@ -130,6 +166,7 @@ PollResult poll_transcribe_chunks(std::int64_t task_id, const RecognitionTimings
         log::warn(kAppTarget, "[Voxloom] engine ping failed " + std::to_string(failures) + " times in a row, declared dead");
         log::warn(kAppTarget, "Poll: engine is dead, reporting task error");
         engine_ready().store(false);
+        held_inputs().release(task_id);
         return crashed_result();
     }
     log::debug(kAppTarget, "[Voxloom] engine ping failed (" + std::to_string(failures) + "/" + std::to_string(limit) +

@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "common/file_extension.h"
+#include "common/listed_files.h"
 #include "common/os_error.h"
 #include "common/own_entries.h"
 #include "common/process/unique_fd.h"
@@ -157,57 +158,10 @@ voxloom::Result<std::vector<MediaInput>> collect_inputs(const std::vector<std::s
     return inputs;
 }
 
-namespace {
-
-// The file the O_PATH descriptor `held` stands for, opened for reading through it: the
-// same file, whatever stands at its name now. Nothing (errno set) when it cannot be.
-voxloom::UniqueFd reopened_for_reading(int held) {
-    const std::string through = "/proc/self/fd/" + std::to_string(held);
-    return voxloom::UniqueFd(::open(through.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-}
-
-}  // namespace
-
 OpenedInput open_media_input(const MediaInput& input) {
-    // Looked at first through a descriptor that reads nothing (O_PATH: no FIFO put in a
-    // file's place holds the open back), then opened for reading through it.
-    constexpr int kLook = O_PATH | O_CLOEXEC;
-    OpenedInput opened;
-    const auto fail = [&](std::string error) {
-        opened.error = std::move(error);
-        opened.fd.reset();
-        return std::move(opened);
-    };
-    voxloom::UniqueFd held;
-    struct stat info {};
-    if (!input.listed) {
-        held.reset(::open(input.path.c_str(), kLook));  // the user's own choice: links followed
-        if (!held || ::fstat(held.get(), &info) != 0) return fail(voxloom::os_error_text(errno));
-        if (!S_ISREG(info.st_mode)) return fail("it is not a regular file");
-    } else {
-        const ListedFile& file = *input.listed;
-        const int folder = file.folder->get();
-        held.reset(::openat(folder, file.name.c_str(), kLook | O_NOFOLLOW));
-        if (!held || ::fstat(held.get(), &info) != 0) return fail(voxloom::os_error_text(errno));
-        if (S_ISLNK(info.st_mode)) {
-            // A link: followed only as the listing follows one, by its owner as held here.
-            // One put there after this look leads to the file listed or is refused below.
-            struct stat holder {};
-            const bool foreign = info.st_uid != ::geteuid() &&
-                                 (::fstat(folder, &holder) != 0 || info.st_uid != holder.st_uid);
-            if (foreign) {
-                opened.foreign_link = info.st_uid;
-                return opened;
-            }
-            held.reset(::openat(folder, file.name.c_str(), kLook));
-            if (!held || ::fstat(held.get(), &info) != 0) return fail(voxloom::os_error_text(errno));
-        }
-        if (!S_ISREG(info.st_mode) || info.st_dev != file.device || info.st_ino != file.inode)
-            return fail("it was replaced after its folder was listed");
-    }
-    opened.fd = reopened_for_reading(held.get());
-    if (!opened.fd) return fail(voxloom::os_error_text(errno));
-    return opened;
+    if (!input.listed) return voxloom::files::open_named_file(input.path);
+    const ListedFile& file = *input.listed;
+    return voxloom::files::open_listed_file(file.folder->get(), file.name, file.device, file.inode);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/listed_files.h"
 #include "common/process/unique_fd.h"
 #include "common/result.h"
 
@@ -72,14 +73,10 @@ voxloom::Result<std::vector<MediaInput>> collect_inputs(const std::vector<std::s
 
 // An input opened for every read the run makes of it (the engine's, ffmpeg's, the check of
 // a WAV file cut short): each reads this open file, never the path again, so that a link or
-// another file put at its name meanwhile is never read in its place.
-struct OpenedInput {
-    voxloom::UniqueFd fd;
-    // Another user's link stands at a listed file's name now (put there after the listing):
-    // left out as the listing leaves such links out, with warn_link_left_out.
-    std::optional<uid_t> foreign_link;
-    std::string error;  // why it could not be opened, when neither of the above
-};
+// another file put at its name meanwhile is never read in its place. `foreign_link`:
+// another user's link stands at a listed file's name now (put there after the listing),
+// left out with warn_link_left_out as the listing leaves such links out.
+using OpenedInput = voxloom::files::OpenedFile;
 
 // A named file is opened by its path, links followed, and must be a regular file ("it is
 // not a regular file"). A listed file is opened by its name in its held folder: a link there

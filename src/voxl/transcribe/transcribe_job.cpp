@@ -1,11 +1,10 @@
 #include "voxl/transcribe/transcribe_job.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "common/line_client.h"
+#include "common/listed_files.h"
 #include "common/text.h"
 #include "voxl/console/console_output.h"
 #include "voxl/engine/engine_request.h"
@@ -38,16 +37,7 @@ voxloom::Result<std::int64_t> started_task(const Json& reply, bool streaming) {
 
 }  // namespace
 
-voxloom::Result<std::string> engine_file_path(int fd) {
-    // Named through this process, not /proc/self: the name means the same file to the engine.
-    const std::string path = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd);
-    struct stat through {}, open_one {};
-    if (::stat(path.c_str(), &through) != 0 || ::fstat(fd, &open_one) != 0 || through.st_dev != open_one.st_dev ||
-        through.st_ino != open_one.st_ino)
-        return voxloom::make_error(
-            "cannot hand the open file to another program: /proc does not show this process's open files");
-    return path;
-}
+voxloom::Result<std::string> engine_file_path(int fd) { return voxloom::files::path_through_proc(fd); }
 
 voxloom::Result<voxloom::Transcript> transcribe_file(const EngineHandle& engine, const std::string& file_path,
                                                      const TranscribeJobOptions& options, const VoxlTimings& timings,

@@ -1,0 +1,75 @@
+#include "app/intake/listed_inputs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "common/listed_files.h"
+#include "common/os_error.h"
+
+namespace voxloom::app {
+namespace {
+
+struct Remembered {
+    std::mutex lock;
+    std::map<std::string, ListedInput> by_path;
+};
+
+Remembered& remembered() {
+    static Remembered* table = new Remembered;  // lives to the end: worker threads may still ask
+    return *table;
+}
+
+std::optional<ListedInput> listed_as(const std::string& path) {
+    Remembered& table = remembered();
+    const std::lock_guard guard(table.lock);
+    const auto found = table.by_path.find(path);
+    if (found == table.by_path.end()) return std::nullopt;
+    return found->second;
+}
+
+std::string replaced(const std::string& path, const std::string& detail) {
+    return "文件在列出其所在文件夹之后被替换，未读取：" + path + detail;
+}
+
+}  // namespace
+
+void remember_listed_input(const std::string& path, const ListedInput& listed) {
+    Remembered& table = remembered();
+    const std::lock_guard guard(table.lock);
+    table.by_path.insert_or_assign(path, listed);
+}
+
+void forget_listed_input(const std::string& path) {
+    Remembered& table = remembered();
+    const std::lock_guard guard(table.lock);
+    table.by_path.erase(path);
+}
+
+Result<ReadableInput> readable_input(const std::string& path) {
+    const std::optional<ListedInput> listed = listed_as(path);
+    if (!listed) return ReadableInput{path, nullptr};
+    // The folder as the walk reached it, which must still be the folder walked: one put in
+    // its place since is no folder the user gave.
+    const UniqueFd folder(::open(listed->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat info {};
+    if (!folder || ::fstat(folder.get(), &info) != 0) return make_error("无法打开文件：" + path + "（" + os_error_text(errno) + "）");
+    if (info.st_dev != listed->folder_device || info.st_ino != listed->folder_inode) return make_error(replaced(path, ""));
+    files::OpenedFile opened = files::open_listed_file(folder.get(), listed->name, listed->device, listed->inode);
+    if (opened.foreign_link)
+        return make_error(replaced(path, "（现为另一用户 uid " + std::to_string(*opened.foreign_link) + " 的符号链接）"));
+    if (!opened.fd) {
+        if (opened.replaced) return make_error(replaced(path, ""));
+        return make_error("无法打开文件：" + path + "（" + opened.error + "）");
+    }
+    auto held = std::make_shared<const UniqueFd>(std::move(opened.fd));
+    auto through = files::path_through_proc(held->get());
+    if (!through) return make_error("无法打开文件：" + path + "（" + through.error() + "）");
+    return ReadableInput{std::move(through).value(), std::move(held)};
+}
+
+}  // namespace voxloom::app
