@@ -83,22 +83,22 @@ def end_processes(processes, grace_s):
             return
 
 
-def session_of(pid):
-    """The session id of a process, or None when it is gone."""
+def group_of(pid):
+    """The process group id of a process, or None when it is gone."""
     try:
         with open("/proc/%d/stat" % pid) as f:
             stat = f.read()
     except OSError:
         return None
-    return int(stat[stat.rfind(")") + 2:].split()[3])
+    return int(stat[stat.rfind(")") + 2:].split()[2])
 
 
-def left_in_session(session):
-    """Every living process of the session `session` and below them, as {pid: start time}:
-    what a process that led it started, still there after it ended (handed to init)."""
+def left_in_group(group):
+    """Every living process of the process group `group` and below them, as {pid: start
+    time}: what a process that led it started, still there after it ended (handed to init)."""
     found = {}
     for pid in all_pids():
-        if pid != session and session_of(pid) == session:
+        if pid != group and group_of(pid) == group:
             start = process_start(pid)
             if start is not None:
                 found[pid] = start
@@ -142,11 +142,14 @@ class Driver:
         self.session = None
         self.env = env
         self._ended = False
-        # In a session of its own, which what it starts (the program under test) inherits:
-        # they are found by it even once they are no longer its children.
+        # In a process group of its own, which what it starts (the program under test)
+        # inherits: they are found by it even once they are no longer its children. Not a
+        # session of its own: where the kernel shares the processor between sessions
+        # (autogroups), the program would get its own share beside the busy work a test
+        # starts, and a test of how it keeps up beside that work would measure nothing.
         self.process = subprocess.Popen(
             ["WebKitWebDriver", "--port=%d" % self.port],
-            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, process_group=0)
         try:
             self._wait_for_driver(start_timeout_s)
             caps = {"capabilities": {"alwaysMatch": {
@@ -357,7 +360,7 @@ class Driver:
     def _end(self, grace_s):
         """Ends WebKitWebDriver, then whatever it started that is still left (the program
         under test and its children) once that has had `grace_s` to end on its own: its
-        children, and what its session still holds, which finds a program it launched that
+        children, and what its process group still holds, which finds a program it launched that
         is no longer its child (WebKitWebDriver ended or crashed first, or launched it while
         a session that failed to start was given up)."""
         if self._ended:
@@ -370,6 +373,6 @@ class Driver:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
-        started.update(left_in_session(self.process.pid))
+        started.update(left_in_group(self.process.pid))
         end_processes(started, grace_s)
         self._port.close()
