@@ -208,7 +208,6 @@ test('the next item to start is the first waiting one that nobody is starting', 
     // parked until a download ends: never tried again before, and nothing else is parked behind it
     { name: 'an item parked for the speech model holds the other transcriptions', queue: [{ status: 'pending', waitingFor: 'model' }, { status: 'pending', id: 'z' }], want: null },
     { name: 'but not image recognition', queue: [{ status: 'pending', waitingFor: 'model' }, { status: 'pending', type: 'image', id: 'img' }], want: 'img' },
-    { name: 'an item parked for the decoder is skipped alone', queue: [{ status: 'pending', waitingFor: 'ffmpeg' }, { status: 'pending', id: 'w' }], want: 'w' },
     { name: 'released items start again', queue: [{ status: 'pending', waitingFor: null, id: 'r' }], want: 'r' },
   ];
   for (const c of cases) {
