@@ -4,7 +4,10 @@
 // for the keys typed before it, the keys typed after a click wait for the click, and a
 // click made while another waits goes after it. The page's document tells what it has seen
 // through a small script of the window's own, in a world of its own, which the page cannot
-// reach; it is read only while something waits. Main thread only.
+// reach; it is read only while something waits. While the view shows a dialog over the
+// page (a script's alert, confirmation or prompt), the keys and clicks are the dialog's and
+// pass here untouched; what waited went on to the page before the dialog opened. Main
+// thread only.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -69,6 +72,8 @@ private:
     static void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer self);
     static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                           gpointer self);
+    static gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
+    static void on_child_removed(GtkContainer* view, GtkWidget* child, gpointer self);
     static gboolean on_tick(gpointer self);
     static void on_seen(GObject* view, GAsyncResult* result, gpointer self);
 
