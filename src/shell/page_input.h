@@ -44,6 +44,10 @@ public:
     // nothing waits or is on its way. The window manager's close comes outside the user's
     // order; asked before that, the page's question overtook clicks and keys made before it.
     void after_input_taken(std::function<void()> then);
+    // Whether the view shows a dialog of the page's script (an alert, a confirmation, a
+    // prompt), which stops the script until the user answers it. What waits for all input
+    // taken waits for that answer too.
+    bool page_dialog_up() const { return order_.dialog_up(); }
 
     // Where a press or release went on to the view (the view's coordinates), and which one.
     struct Point {
