@@ -21,8 +21,10 @@ public:
 
     explicit CloseQuestion(std::chrono::milliseconds answer_grace) : answer_grace_(answer_grace) {}
 
-    // A close request at `now`.
-    CloseStep requested(Clock::time_point now);
+    // A close request at `now`. While the page shows a dialog (`page_in_dialog`: an alert,
+    // a confirmation, a prompt), its script answers nothing until the user has answered the
+    // dialog: that is no hang, and the grace runs from the latest request made meanwhile.
+    CloseStep requested(Clock::time_point now, bool page_in_dialog = false);
     // The page answered the question it was sent; the next request asks it again.
     void answered() { asked_at_.reset(); }
 

@@ -108,7 +108,14 @@ void InputCounts::page_saw(const PageInputSeen& seen, Clock::time_point now) {
     fresh_needed_ = false;
 }
 
+void InputCounts::dialog_gone(Clock::time_point now) {
+    if (dialogs_ == 0) return;
+    if (--dialogs_ == 0) wait_began(now);
+}
+
 bool InputCounts::give_up_due(Clock::time_point now) const {
+    // A page whose dialog is up answers nothing until the user has answered it.
+    if (dialogs_ > 0) return false;
     // An answer that came a stall's length after the last progress: the page is free and
     // nothing more is on its way.
     return last_answer_ - last_progress_ >= stall_limit_ || now - last_answer_ >= answer_limit_;

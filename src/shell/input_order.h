@@ -22,6 +22,11 @@
 // that answers but takes nothing more for `stall_limit` is owed nothing further (an event it
 // will never see); one that does not answer at all (busy) is waited for, up to
 // `answer_limit` after its last answer.
+//
+// While the view shows a dialog over the page (a script's alert, confirmation or prompt),
+// the page's script is stopped and the view hands it nothing: what the user does then is
+// meant for the dialog and is neither held nor counted, the page's silence is no reason to
+// give up on it, and what waited went on to the page just before the dialog opened.
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -94,6 +99,11 @@ public:
     bool give_up_due(Clock::time_point now) const;
     void give_up();
     std::uint64_t give_ups() const { return give_ups_; }
+    // The view shows a dialog over the page (see `InputOrder::dialog_shown`): the page is not
+    // given up on while it is up, and is waited for afresh from `now` once it is gone.
+    void dialog_shown() { ++dialogs_; }
+    void dialog_gone(Clock::time_point now);
+    bool dialog_up() const { return dialogs_ > 0; }
     // A new document: it has seen nothing, and was handed nothing.
     void new_page();
 
@@ -135,6 +145,7 @@ private:
     Stream releases_;
     bool fresh_needed_ = false;
     std::uint64_t give_ups_ = 0;
+    int dialogs_ = 0;
     Clock::time_point last_progress_{};
     Clock::time_point last_answer_{};
 };
@@ -191,6 +202,30 @@ public:
         counts_.give_up();
         return due();
     }
+    // The page is about to show a dialog of its own, which stops its script until the user
+    // answers it: everything waiting goes on to the view now, in order, counted as handed
+    // (the page takes it once the dialog is answered, before anything made after).
+    std::vector<Event> hand_all_on() {
+        std::vector<Event> out;
+        for (auto& [kind, event] : waiting_) {
+            counts_.handed(kind);
+            out.push_back(std::move(event));
+        }
+        waiting_.clear();
+        return out;
+    }
+    // The view shows a dialog over the page. What the user does until it is gone
+    // is meant for the dialog: it is not passed here (see `dialog_up`), and nothing waiting
+    // goes on meanwhile, since the view hands the page nothing while its dialog is up. The
+    // page is not given up on for being silent then.
+    void dialog_shown() { counts_.dialog_shown(); }
+    // The dialog is gone at `now`: the page is waited for afresh, and what may go on goes on.
+    std::vector<Event> dialog_gone(Clock::time_point now) {
+        counts_.dialog_gone(now);
+        return due();
+    }
+    // Whether the view shows a dialog over the page: the user's events are the dialog's.
+    bool dialog_up() const { return counts_.dialog_up(); }
     void new_page() { counts_.new_page(); }
     void need_fresh_counts() { counts_.need_fresh_counts(); }
 
@@ -207,6 +242,7 @@ public:
 private:
     std::vector<Event> due() {
         std::vector<Event> out;
+        if (counts_.dialog_up()) return out;
         while (!waiting_.empty() && !counts_.blocked(waiting_.front().first)) {
             counts_.handed(waiting_.front().first);
             out.push_back(std::move(waiting_.front().second));

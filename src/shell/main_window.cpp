@@ -124,7 +124,10 @@ gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
 
 bool MainWindow::ask_page_before_closing() {
     if (!view_) return false;
-    switch (close_question_.requested(CloseQuestion::Clock::now())) {
+    // The question waits for the page's dialog to be answered (see after_input_taken); the
+    // page is not taken for hung meanwhile, nor its unexported work closed away.
+    const bool page_in_dialog = input_ && input_->page_dialog_up();
+    switch (close_question_.requested(CloseQuestion::Clock::now(), page_in_dialog)) {
     case CloseStep::close:
         log::warn(kAppTarget, "[Voxloom] the page has not answered the request to close; closing the window");
         return false;

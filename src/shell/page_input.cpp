@@ -157,6 +157,9 @@ PageInput::PageInput(WebKitWebView* view, WebKitUserContentManager* content, boo
     // The view's own handler comes before these and stops every key it hands to the page.
     g_signal_connect_after(view_, "key-press-event", G_CALLBACK(on_key_passed_on), this);
     g_signal_connect_after(view_, "key-release-event", G_CALLBACK(on_key_passed_on), this);
+    // Before the view's own handler, which shows the dialog.
+    g_signal_connect(view_, "script-dialog", G_CALLBACK(on_script_dialog), this);
+    g_signal_connect(view_, "remove", G_CALLBACK(on_child_removed), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
 }
@@ -186,6 +189,10 @@ bool PageInput::arrive(GdkEvent* event) {
         key = fields_of(event->key);
         if (copies_.take_copy(*key)) return false;  // the view's own copy, back at once
     }
+    // Meant for the dialog over the page: the view hands the page nothing meanwhile. Held
+    // here, the user's OK to an alert waited for a page its alert stops, then went to the
+    // page and was lost.
+    if (order_.dialog_up() && !replaying_) return false;
     auto note_handed = [&] {
         note_point(*event);
         if (!key) return;
@@ -239,6 +246,30 @@ void PageInput::on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpoi
         ++input->document_;
         input->order_.new_page();
         input->hand_on(input->order_.release_all());
+    });
+}
+
+// The page's script asks for a dialog and stops until the user answers it: what waits goes
+// on now, while the view still hands it to the page, which takes it once the dialog is
+// answered. Waiting, it was held until the window gave up on the silent page, then handed
+// to a view that gave the dialog none of it (the user's OK to an alert was lost).
+gboolean PageInput::on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer self) {
+    guarded("script dialog", [&] {
+        auto* input = static_cast<PageInput*>(self);
+        input->hand_on(input->order_.hand_all_on());
+        input->order_.dialog_shown();
+    });
+    return FALSE;  // the view shows it, over the page, as its child
+}
+
+// The view's children are the dialogs it shows over the page: one going is the dialog
+// answered.
+void PageInput::on_child_removed(GtkContainer*, GtkWidget*, gpointer self) {
+    guarded("dialog answered", [&] {
+        auto* input = static_cast<PageInput*>(self);
+        if (!input->order_.dialog_up()) return;
+        input->hand_on(input->order_.dialog_gone(std::chrono::steady_clock::now()));
+        if (input->ticking_needed()) input->start_ticking();
     });
 }
 

@@ -4,7 +4,10 @@
 // for the keys typed before it, the keys typed after a click wait for the click, and a
 // click made while another waits goes after it. The page's document tells what it has seen
 // through a small script of the window's own, in a world of its own, which the page cannot
-// reach; it is read only while something waits. Main thread only.
+// reach; it is read only while something waits. While the view shows a dialog over the
+// page (a script's alert, confirmation or prompt), the keys and clicks are the dialog's and
+// pass here untouched; what waited went on to the page before the dialog opened. Main
+// thread only.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -41,6 +44,10 @@ public:
     // nothing waits or is on its way. The window manager's close comes outside the user's
     // order; asked before that, the page's question overtook clicks and keys made before it.
     void after_input_taken(std::function<void()> then);
+    // Whether the view shows a dialog of the page's script (an alert, a confirmation, a
+    // prompt), which stops the script until the user answers it. What waits for all input
+    // taken waits for that answer too.
+    bool page_dialog_up() const { return order_.dialog_up(); }
 
     // Where a press or release went on to the view (the view's coordinates), and which one.
     struct Point {
@@ -69,6 +76,8 @@ private:
     static void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer self);
     static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                           gpointer self);
+    static gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
+    static void on_child_removed(GtkContainer* view, GtkWidget* child, gpointer self);
     static gboolean on_tick(gpointer self);
     static void on_seen(GObject* view, GAsyncResult* result, gpointer self);
 

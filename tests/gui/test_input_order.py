@@ -10,7 +10,9 @@ keydowns for some keys and none for others, keys land in the item they were type
 click after a shortcut it took waits for nothing; the page sees its compositions, so those
 cases cannot pass as plain typing. Keys and clicks made right before the window
 manager's close land where they were made before its question comes, with the input method
-and on a page slow to take each key."""
+and on a page slow to take each key. The keys meant for the page's alert or prompt reach it
+at once, while the page's script waits for its answer; keys typed before the prompt opened
+land in the page."""
 
 import subprocess
 import time
@@ -19,7 +21,7 @@ import unittest
 from tests.gui.support import (
     BUILD_DIR, PROGRAM, FakeHome, ask_window_to_close, open_page_past_welcome, run, wait_until,
 )
-from tests.gui.webdriver import Driver, top_level_window, window_origin
+from tests.gui.webdriver import Driver, WebDriverError, top_level_window, window_origin
 
 # Two items laid out alike, so that the end of the last line is at the same place whichever
 # of them is shown; the first labelled by speaker.
@@ -371,6 +373,61 @@ class InputOrderTest(WindowInput):
         # The click on the second item and the keys after it still wait in the window when the
         # close comes: the question came first, and the click went to it.
         self.close_right_after_typing(" abc", 150, later=" def")
+
+    def dialog_closed(self):
+        """Whether the page has no alert, confirmation or prompt open. Asks the driver only
+        about the dialog: a script run while one is open would answer it in the user's place."""
+        try:
+            self.driver.alert_text(timeout_s=0)
+        except WebDriverError as error:
+            if "no such alert" in str(error):
+                return True
+            raise
+        return False
+
+    def answer_a_dialog_left_open(self):
+        if not self.dialog_closed():
+            self.driver.accept_alert()
+
+    def test_k_keys_reach_the_pages_dialogs_and_keys_typed_before_one_opens_reach_the_page(self):
+        """An alert or a prompt of the page stops its script until the user answers it: the
+        window must not hold the keys meant for it waiting for the page (the OK was held for
+        5 s, then given to the page and lost, and the dialog stayed). Keys typed while the
+        page was busy before its prompt opened land in the page's field once it is
+        answered, not in the prompt."""
+        d = self.driver
+        gave_up = [self.home.log_text().count(line) for line in ("has not answered for 5 s", "never reached the page")]
+        downloads = self.home.path / "Downloads"
+        downloads.mkdir(exist_ok=True)
+        d.execute("state.savePath = arguments[0]; document.getElementById('urlInput').value = 'http://127.0.0.1/a.mp3';",
+                  str(downloads))
+        self.addCleanup(d.execute, "document.getElementById('urlInput').value = '';")
+        self.addCleanup(self.answer_a_dialog_left_open)
+        with self.subTest(dialog="the link field's alert, after a click on its button"):
+            refusal = d.execute("return t('downloadStartFailed') + '\\n' + t('dlRefusedUnsafeLink');")
+            self.xdotool("windowfocus", "--sync", top_level_window("Voxloom", self.env))
+            self.click("#urlDownloadBtn")
+            self.assertEqual(d.alert_text(), refusal)
+            self.keys("Return")
+            wait_until(self.dialog_closed, 30.0, "the Return to close the alert")
+        self.answer_a_dialog_left_open()
+        with self.subTest(dialog="a prompt opened by a click after a busy second, keys typed meanwhile"):
+            d.execute(
+                "const field = document.getElementById('urlInput'); field.value = ''; window.__answer = null;"
+                "field.addEventListener('mouseup', () => {"
+                "  const t = performance.now(); while (performance.now() - t < 1500) {}"
+                "  window.__answer = prompt('Name?');"
+                "}, {once: true});")
+            x, y = self.point_of("#urlInput")
+            self.xdotool("mousemove", "--sync", x, y, "click", "1", "type", "--delay", "45", "abc")
+            d.alert_text()
+            self.type("xyz")
+            self.keys("Return")
+            wait_until(self.dialog_closed, 30.0, "the Return to answer the prompt")
+            self.assertEqual(d.wait_for("return window.__answer !== null && window.__answer", 30.0), "xyz")
+            d.wait_for("return document.getElementById('urlInput').value === 'abc'", 30.0)
+        self.assertEqual([self.home.log_text().count(line) for line in ("has not answered for 5 s", "never reached the page")],
+                         gave_up, "the window gave up on the page while its dialog was open")
 
 
 class InputOrderWithAnInputMethodTest(WindowInput):

@@ -163,6 +163,56 @@ TEST(input_order, what_awaits_all_input_taken_waits_for_every_event_made_before_
     EXPECT_TRUE(hung.order.all_taken());
 }
 
+TEST(input_order, what_waits_goes_on_before_the_pages_dialog_which_stops_it_and_nothing_waits_for_it_meanwhile) {
+    Window w;
+    w.key("a");
+    w.click("download");  // the page has not seen the key: the click waits, and the key after it
+    w.key("b");
+    EXPECT_EQ(w.view, (Names{"a↓", "a↑"}));
+
+    // The click opens an alert, which stops the page's script until the user answers it.
+    for (auto& name : w.order.hand_all_on()) w.view.push_back(name);
+    w.order.dialog_shown();
+    EXPECT_EQ(w.view, (Names{"a↓", "a↑", "download↓", "download↑", "b↓", "b↑"}));
+    EXPECT_FALSE(w.order.waiting());
+    EXPECT_TRUE(w.order.dialog_up());
+    // A close awaits every event taken; the page answers nothing while its dialog is up,
+    // however long the user takes, and is not given up on for that.
+    w.order.await_all_taken(kStart);
+    w.tick(kStart + std::chrono::minutes(2));
+    EXPECT_EQ(w.order.give_ups(), 0u);
+    EXPECT_FALSE(w.order.all_taken());
+
+    // Answered: the page takes what was handed before the dialog, and is waited for afresh.
+    const Clock::time_point gone = kStart + std::chrono::minutes(3);
+    EXPECT_TRUE(w.order.dialog_gone(gone).empty());
+    EXPECT_FALSE(w.order.dialog_up());
+    w.click("tab");  // waits for the key typed before the dialog opened
+    EXPECT_EQ(w.view.back(), "b↑");
+    w.tick(gone + milliseconds(4999));
+    EXPECT_EQ(w.order.give_ups(), 0u);
+    w.page({2, 1, 1}, gone + milliseconds(5000));
+    EXPECT_EQ(w.view.back(), "tab↑");
+    w.page({2, 2, 2}, gone + milliseconds(5010));
+    EXPECT_TRUE(w.order.all_taken());
+
+    // A page that never answers once its dialog is gone is given up on after the answer
+    // limit from then.
+    Window hung;
+    hung.key("k");
+    hung.click("row");
+    for (auto& name : hung.order.hand_all_on()) hung.view.push_back(name);
+    hung.order.dialog_shown();
+    const Clock::time_point answered = kStart + std::chrono::minutes(1);
+    hung.order.dialog_gone(answered);
+    hung.user(InputKind::key_press, "x↓", answered);
+    hung.user(InputKind::key_release, "x↑", answered);
+    hung.tick(answered + milliseconds(4999));
+    EXPECT_EQ(hung.view.back(), "row↑");
+    hung.tick(answered + milliseconds(5000));
+    EXPECT_EQ(hung.view.back(), "x↑");
+}
+
 TEST(input_order, a_new_document_starts_from_nothing_and_gets_what_waited) {
     Window w;
     w.key("k");
