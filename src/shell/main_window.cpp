@@ -35,6 +35,22 @@ constexpr WebKitContextMenuAction kKeptMenuActions[] = {
     WEBKIT_CONTEXT_MENU_ACTION_UNICODE,
 };
 
+// Ends a composition the view's input method holds open in the page with the text it shows,
+// as a click in the page ends one. The question that comes next takes the focus, and the page
+// leaves a composition open under it: the keys typed once it closes would go on composing in
+// the text (a letter held there lost, the next ones out of order).
+void commit_open_composition(WebKitWebView* view) {
+    WebKitInputMethodContext* method = webkit_web_view_get_input_method_context(view);
+    if (!method) return;
+    gchar* text = nullptr;
+    webkit_input_method_context_get_preedit(method, &text, nullptr, nullptr);
+    if (text && *text) {
+        webkit_input_method_context_reset(method);
+        g_signal_emit_by_name(method, "committed", text);
+    }
+    g_free(text);
+}
+
 bool kept(WebKitContextMenuAction action) {
     return std::find(std::begin(kKeptMenuActions), std::end(kKeptMenuActions), action) != std::end(kKeptMenuActions);
 }
@@ -138,9 +154,10 @@ bool MainWindow::ask_page_before_closing() {
     }
     // The page is asked once what the user did before the request has reached it.
     auto ask = [this] {
-        if (view_)
-            webkit_web_view_evaluate_javascript(view_, kCloseQuestionScript, -1, nullptr, nullptr, pending_answers_,
-                                                on_close_answer, this);
+        if (!view_) return;
+        commit_open_composition(view_);
+        webkit_web_view_evaluate_javascript(view_, kCloseQuestionScript, -1, nullptr, nullptr, pending_answers_,
+                                            on_close_answer, this);
     };
     if (input_) input_->after_input_taken(ask);
     else ask();

@@ -491,9 +491,11 @@ class InputOrderWithAnInputMethodTest(WindowInput):
     def test_l_escape_closes_a_question_that_came_over_a_composition(self):
         # "o" is composed when the window manager asks the window to close: the focus goes to
         # the question's button while the composition stays open in the text, so every later
-        # key comes as one of the composition's. One Escape still closes the question, and
-        # every letter typed before it stays in the text.
+        # key would come as one of the composition's. One Escape closes the question, every
+        # letter typed before it stays in the text, and the keys typed after it land after
+        # them, whole and in order ("o" composed again by "Walk" included).
         d = self.driver
+        before = self.text_of(0)
         self.caret_at_the_end()
         self.type(" Hello Go")
         self.wait_text_ends(0, "the first item ends Hello Go")
@@ -502,6 +504,11 @@ class InputOrderWithAnInputMethodTest(WindowInput):
         self.keys("Escape")
         d.wait_for("return !document.getElementById('unexportedOverlay').classList.contains('open')", 30.0)
         self.assertTrue(self.text_of(0).endswith("the first item ends Hello Go"), self.text_of(0))
+        d.wait_for("return document.activeElement.classList.contains('seg-text')", 30.0)
+        self.type(" Walk")
+        # "k" begins no composition: it lands last, after every key before it.
+        d.wait_for("const t = state.queue[0].text; return t.slice(arguments[0].length).includes('k')", 60.0, before + " Hello G")
+        self.assertEqual(self.text_of(0), before + " Hello Go Walk")
         self.assert_the_input_method_composed()
 
 

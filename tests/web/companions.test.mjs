@@ -6,6 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, plain } from './support/page.mjs';
 import { FakeEvent } from './support/fake_dom.mjs';
+import { waitFor } from './support/fake_engine_host.mjs';
 import { loadWindowPage, settle } from './support/window_page.mjs';
 
 const page = await loadPage(['companions/daxo_text.js', 'companions/cairn_note.js', 'i18n/messages.js']);
@@ -167,6 +168,71 @@ test('Escape closes the card on top of the page, one card a key', async () => {
     assert.deepEqual(open(), []);
     escape(doc.body);
     assert.deepEqual(open(), [], 'nothing open, nothing changes');
+  } finally {
+    dispose();
+  }
+});
+
+// One Escape closes one thing, the one on top: a card that came over an open menu or Daxo's
+// panel closes alone, and the focus goes back to what is on top then (a document still open
+// over the button that opened it takes it, not the button behind).
+test('Escape closes the card over a menu or a panel alone, and the focus goes to what is on top then', async () => {
+  const { page, doc, byId, dispose } = await loadWindowPage({
+    'plugin:window|key_releases': () => 0,
+    daxo_probe: () => ({ installed: true, running: true, ready: true, reason: 'ok' }),
+    daxo_explain: () => ({ ok: true, source: 'local', term: 'words', definition: 'D', plain: 'P' }),
+  });
+  try {
+    const escape = () => doc.activeElement.dispatchEvent(new FakeEvent('keydown', { bubbles: true, extra: { key: 'Escape' } }));
+    const question = () => byId('unexportedOverlay').classList.contains('open');
+    const closeRequested = async () => {
+      assert.equal(page.run('window.__voxloomCloseRequested()'), 'asked');
+      await waitFor(question, 'the question', 5000);
+    };
+    await settle(10);
+    page.run('state.queue').push(Object.assign(page.createQueueItem({ name: 'talk.wav' }, '/m/talk.wav'),
+      { status: 'done', text: 'words no export wrote', editedPanes: { source: true } }));
+    page.renderQueue();
+    page.selectQueueItem(0);
+    await settle(5);
+    const editor = byId('editorText');
+    const over = [
+      ['the Export menu', () => byId('exportBtn').click(), () => byId('exportDropdown').classList.contains('open')],
+      ["Daxo's panel", () => {
+        byId('sourceBlocks').querySelectorAll('.seg-block')[0].dispatchEvent(new FakeEvent('mousedown', { bubbles: true }));
+        page.openDaxo();
+      }, () => page.daxoPanelOpen()],
+    ];
+    for (const [name, show, shown] of over) {
+      show();
+      await settle(5);
+      assert.ok(shown(), name);
+      // The window manager's close: the question comes over it and takes the focus.
+      await closeRequested();
+      assert.ok(shown(), name + ': the question comes over it');
+      escape();
+      assert.deepEqual([question(), shown()], [false, true], name + ': the first Escape closes the question alone');
+      escape();
+      assert.deepEqual([question(), shown()], [false, false], name + ': the next one closes it');
+    }
+    // The open-source notice, opened by its button (the focus stays on it), then the question.
+    const opener = byId('showLicenseBtn');
+    opener.focus();
+    opener.click();
+    assert.ok(byId('licenseOverlay').classList.contains('open'));
+    await closeRequested();
+    escape();
+    assert.equal(question(), false);
+    assert.ok(byId('licenseOverlay').classList.contains('open'), 'the notice stays');
+    assert.equal(doc.activeElement, byId('licenseClose'), 'the focus is in the notice, not on the button behind it');
+    escape();
+    assert.equal(byId('licenseOverlay').classList.contains('open'), false);
+    // With nothing under it the focus goes back where it was, as before.
+    editor.focus();
+    await closeRequested();
+    escape();
+    assert.equal(question(), false);
+    assert.equal(doc.activeElement, editor);
   } finally {
     dispose();
   }

@@ -96,3 +96,65 @@ test('a toast with an action shows its button; a click runs it once and closes t
     globals.timers.dispose();
   }
 });
+
+test('a toast shown stays below the speaker legend when the window shrinks or the legend grows', async () => {
+  const doc = pageDocumentFromMarkup();
+  // Where the cleared bars end, as the window lays them out now.
+  const bottoms = { toolbar: 52, editorTabs: 96, speakerBar: 130 };
+  for (const id of Object.keys(bottoms)) {
+    doc.getElementById(id).getBoundingClientRect = () => ({ left: 0, right: 800, top: bottoms[id] - 30, bottom: bottoms[id], width: 800, height: 30 });
+  }
+  const resizeListeners = new Set();
+  const observers = [];
+  class RecordingResizeObserver {
+    constructor(callback) {
+      this.callback = callback;
+      this.watched = new Set();
+      observers.push(this);
+    }
+    observe(el) { this.watched.add(el); }
+    disconnect() { this.watched.clear(); }
+  }
+  // The browser's part: a window resize, or a watched bar whose size changed.
+  const windowResized = () => { for (const fn of resizeListeners) fn({ type: 'resize' }); };
+  const barResized = (id) => {
+    for (const o of observers) if (o.watched.has(doc.getElementById(id))) o.callback([{ target: doc.getElementById(id) }], o);
+  };
+  const globals = browserGlobals(doc, {
+    ResizeObserver: RecordingResizeObserver,
+    addEventListener: (type, fn) => { if (type === 'resize') resizeListeners.add(fn); },
+    removeEventListener: (type, fn) => { if (type === 'resize') resizeListeners.delete(fn); },
+  });
+  const page = await loadPage(['window/toast.js'], globals);
+  const top = () => doc.getElementById('toast-bar').style.top;
+  try {
+    page.showToast('Merge anyway?', 'warning');
+    assert.equal(top(), '140px');
+    // The window shrinks: the legend wraps onto a second row.
+    bottoms.speakerBar = 170;
+    windowResized();
+    assert.equal(top(), '180px');
+    // A chip more wraps it onto a third, with no resize of the window.
+    bottoms.speakerBar = 205;
+    barResized('speakerBar');
+    assert.equal(top(), '215px');
+    // The toolbar grows over the tabs' bottom: the lowest bar still counts.
+    bottoms.toolbar = 240;
+    barResized('toolbar');
+    assert.equal(top(), '250px');
+    // A newer toast takes the place; the older one follows nothing any more.
+    bottoms.toolbar = 52;
+    page.showToast('Another note', 'info');
+    assert.equal(top(), '215px');
+    assert.equal(resizeListeners.size, 1);
+    assert.equal(observers.filter((o) => o.watched.size > 0).length, 1);
+    // Gone: nothing follows the bars.
+    doc.getElementById('toast-bar').querySelector('.toast-close').click();
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(doc.getElementById('toast-bar'), null);
+    assert.equal(resizeListeners.size, 0);
+    assert.equal(observers.filter((o) => o.watched.size > 0).length, 0);
+  } finally {
+    globals.timers.dispose();
+  }
+});

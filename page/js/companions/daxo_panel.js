@@ -6,6 +6,7 @@
 
 import { hostInvoke } from '../bridge/bridge.js';
 import { currentQueueItem } from '../core/current_item.js';
+import { cardOnTop } from '../core/dialog_focus.js';
 import { makeElement, pageDocument, pageElement } from '../core/page_dom.js';
 import { state } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
@@ -374,7 +375,8 @@ export function bindDaxoPanel() {
   }
   doc.addEventListener('keydown', (e) => {
     if (e.key === 'Escape') {
-      closeDaxo();
+      // A card over the panel is closed first, by this Escape or one that took it already.
+      if (!e.defaultPrevented && !cardOnTop(doc)) closeDaxo();
       return;
     }
     if (e.key === 'Enter' && (e.ctrlKey || e.metaKey) && !daxoPanelOpen()) {

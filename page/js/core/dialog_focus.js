@@ -59,8 +59,18 @@ export function openDialog(dialog, { byItself = false, focusTarget = null } = {}
   if (!keysStay && focusTarget && typeof focusTarget.focus === 'function') focusTarget.focus();
 }
 
+// The first control of `card` the user can reach, or null.
+function firstControlIn(card) {
+  for (const el of card.querySelectorAll('button, input, textarea, select')) {
+    if (!el.disabled && !el.hidden && el.type !== 'hidden') return el;
+  }
+  return null;
+}
+
 // Hides `dialog` and gives the focus and the caret back to where they were when it came up,
-// when the focus is now in the dialog or nowhere.
+// when the focus is now in the dialog or nowhere. A place that a card still open covers (the
+// button that opened a document the dialog came over) gets no keys: the card's first control
+// takes the focus instead.
 export function closeDialog(dialog) {
   if (!dialog) return;
   const doc = dialog.ownerDocument;
@@ -70,6 +80,15 @@ export function closeDialog(dialog) {
   placesBefore.delete(dialog);
   const active = doc.activeElement;
   const focusLost = !active || active === doc.body || dialog.contains(active);
+  const under = focusLost ? cardOnTop(doc) : null;
+  const placeReachable = place && place.element && place.element.isConnected;
+  if (under && !(placeReachable && under.contains(place.element))) {
+    const control = firstControlIn(under);
+    if (control && typeof control.focus === 'function') {
+      control.focus({ preventScroll: true });
+      return;
+    }
+  }
   if (!place || !focusLost || !place.element || !place.element.isConnected) {
     if (focusLost && active && dialog.contains(active) && typeof active.blur === 'function') active.blur();
     return;
@@ -88,6 +107,12 @@ export function closeDialog(dialog) {
 // card): a click on the backdrop beside the card answers it as the card itself says (closes
 // it, keeps working, sends a running download to the background).
 const BACKDROP_CARD_SELECTOR = '.license-overlay.open, .model-dl-overlay:not([hidden])';
+
+// Whether `node` lies in one of those cards or on its backdrop.
+export function inCard(node) {
+  const el = node && typeof node.closest === 'function' ? node : node ? node.parentElement : null;
+  return !!(el && typeof el.closest === 'function' && el.closest('.license-overlay, .model-dl-overlay'));
+}
 
 // The card on top of the page, or null when none is open.
 export function cardOnTop(doc) {

@@ -1,6 +1,7 @@
 // The toolbar's menus (Export, the recent files): one open at a time. Opening one closes
 // every other; a click elsewhere and Escape close whichever is open.
 
+import { cardOnTop, inCard } from './dialog_focus.js';
 import { pageDocument } from './page_dom.js';
 
 // name -> { isOpen, close }
@@ -23,8 +24,13 @@ export function addMenu(name, isOpen, close) {
   const doc = pageDocument();
   if (bound || !doc) return;
   bound = true;
-  doc.addEventListener('click', () => closeMenus());
+  // One click or Escape closes one thing: a card on top of an open menu is answered first
+  // (a click in it or beside it, or an Escape it took, leaves the menu).
+  doc.addEventListener('click', (event) => {
+    if (!inCard(event.target)) closeMenus();
+  });
   doc.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape') closeMenus();
+    if (event.key !== 'Escape' || event.defaultPrevented || cardOnTop(doc)) return;
+    closeMenus();
   });
 }

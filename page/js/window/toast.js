@@ -45,9 +45,36 @@ function toastTop() {
   return (bottom > 0 ? Math.round(bottom) + TOAST_GAP_PX : TOAST_TOP_FALLBACK_PX) + 'px';
 }
 
+// Ends the following of the bars by the toast shown (none once it is gone).
+let stopFollowingBars = null;
+
+// Keeps `bar` below the cleared bars while it is shown: the window's size and the bars' own
+// (a legend that wraps onto a second row, chips that come and go) move their bottom.
+function followBars(bar) {
+  const place = () => {
+    if (bar.isConnected) bar.style.top = toastTop();
+  };
+  const view = document.defaultView || globalThis;
+  if (view && typeof view.addEventListener === 'function') view.addEventListener('resize', place);
+  let observer = null;
+  if (typeof ResizeObserver === 'function') {
+    observer = new ResizeObserver(place);
+    for (const id of TOAST_CLEARED_BARS) {
+      const cleared = document.getElementById(id);
+      if (cleared) observer.observe(cleared);
+    }
+  }
+  stopFollowingBars = () => {
+    stopFollowingBars = null;
+    if (view && typeof view.removeEventListener === 'function') view.removeEventListener('resize', place);
+    if (observer) observer.disconnect();
+  };
+}
+
 // `action`, when given: {label, run}; a button that runs it and closes the toast.
 export function showToast(message, type = 'info', action = null) {
   if (typeof document === 'undefined' || !document.body) return;
+  if (stopFollowingBars) stopFollowingBars();
   const old = document.getElementById(TOAST_ID);
   if (old) old.remove();
 
@@ -109,6 +136,7 @@ export function showToast(message, type = 'info', action = null) {
   }
   bar.append(...[icon, text, actionButton, close].filter(Boolean));
   document.body.appendChild(bar);
+  followBars(bar);
 
   let timer = null;
   const dismiss = () => {
@@ -116,7 +144,11 @@ export function showToast(message, type = 'info', action = null) {
     timer = null;
     if (!bar.isConnected) return; // replaced by a newer toast
     bar.style.opacity = '0';
-    setTimeout(() => bar.remove(), TOAST_FADE_MS);
+    setTimeout(() => {
+      if (!bar.isConnected) return;
+      bar.remove();
+      if (stopFollowingBars) stopFollowingBars();
+    }, TOAST_FADE_MS);
   };
   close.addEventListener('click', dismiss);
   if (actionButton) {
