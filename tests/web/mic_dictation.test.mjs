@@ -216,6 +216,13 @@ test('dictated words land apart from the words the user typed before them', asyn
     { name: 'another item shown', typed: 'Only typed', words: 'please write down', away: true, want: 'Only typed please write down' },
     { name: 'after a full stop', typed: 'Done.', words: 'please write down', want: 'Done. please write down' },
     { name: 'a script without spaces', typed: '笔记', words: '请写下清单', want: '笔记请写下清单' },
+    { name: 'after a closing quote', typed: 'He said "fine"', words: 'please write down', want: 'He said "fine" please write down' },
+    { name: 'after a per cent sign', typed: 'Up 50%', words: 'please write down', want: 'Up 50% please write down' },
+    { name: 'after a dash', typed: 'Notes -', words: 'please write down', want: 'Notes - please write down' },
+    { name: 'after a closing bracket and an ellipsis', typed: 'Notes [draft]…', words: 'please write down', want: 'Notes [draft]… please write down' },
+    { name: 'after a space', typed: 'Notes ', words: 'please write down', want: 'Notes please write down' },
+    { name: 'words that begin with a comma', typed: 'Notes', words: ', please write down', want: 'Notes, please write down' },
+    { name: 'a Latin word after a script without spaces', typed: '笔记', words: 'please', want: '笔记please' },
   ];
   for (const c of cases) {
     let typed = false;
@@ -262,28 +269,49 @@ test('dictated words land apart from the words the user typed before them', asyn
   }
 });
 
-test('a key pressed while the dictation types out a word lands behind the whole word, never inside it', async () => {
-  const { page, byId, dispose } = await loadWindowPage({
-    start_mic_recording: started,
-    poll_mic_result: (() => {
-      let step = 0;
-      return () => (step++ === 0 ? { chunks: [{ text: 'the cat and the dog', type: 'final' }], done: false } : { chunks: [], done: false });
-    })(),
-  }, { timings: { micPollMs: 5, micTypeFastMs: 150, micTypeMediumMs: 150, micTypeSlowMs: 150, blockRenderDelayMs: 5 } });
-  try {
-    byId('micBtn').click();
-    const block = () => byId('sourceBlocks').querySelectorAll('.seg-text')[0];
-    // The typewriter is inside "and" when the user's key comes.
-    await waitFor(() => block() && /^the cat an?$/.test(block().textContent), 'halfway through a word');
-    block().focus();
-    block().dispatchEvent(new FakeEvent('keydown', { extra: { key: 'q' } }));
-    typeIntoBlock(block(), (text) => text + ' qz');
-    const text = page.run('state.queue[0].text');
-    assert.equal(text, 'the cat and the dog qz');
-    assert.equal(byId('editorText').value, text);
-  } finally {
-    page.run('stopMicRecording()');
-    dispose();
+// The user's key comes while the typewriter is halfway through "and" of "the cat and the dog":
+// "and" is typed out whole first, and the words behind it, which the editor never showed, are
+// no part of the user's edit: they land behind it, whatever the edit took of the text shown.
+test('an edit while the dictation types out a word takes the whole word, never the words not yet shown', async () => {
+  const cases = [
+    { name: 'words typed at the end', key: 'q', edit: (t) => t + ' qz', want: 'the cat and qz the dog' },
+    { name: 'all selected and typed over', key: 'R', edit: () => 'Replaced', want: 'Replaced the dog' },
+    { name: 'a delete to the end', key: 'Delete', edit: (t) => t.slice(0, 'the cat'.length), want: 'the cat the dog' },
+    { name: 'a paste over the end', key: 'v', edit: (t) => t.replace(/and$/, 'or a bird'), want: 'the cat or a bird the dog' },
+  ];
+  for (const c of cases) {
+    let stopped = false;
+    let step = 0;
+    const { page, byId, dispose } = await loadWindowPage({
+      start_mic_recording: started,
+      poll_mic_result: () => {
+        if (step++ === 0) return { chunks: [{ text: 'the cat and the dog', type: 'final' }], done: false };
+        return stopped ? { chunks: [], done: true, final: { text: 'the cat and the dog', segments: [] } } : { chunks: [], done: false };
+      },
+      stop_mic_recording: () => {
+        stopped = true;
+        return { success: true, chunks: [] };
+      },
+    }, { timings: { micPollMs: 5, micTypeFastMs: 150, micTypeMediumMs: 150, micTypeSlowMs: 150, blockRenderDelayMs: 5, editorIdleMs: 5 } });
+    try {
+      byId('micBtn').click();
+      const block = () => byId('sourceBlocks').querySelectorAll('.seg-text')[0];
+      await waitFor(() => block() && /^the cat an?$/.test(block().textContent), c.name + ': halfway through a word');
+      block().focus();
+      // A paste comes as its own event (Ctrl+V is no key that edits).
+      const paste = { clipboardData: { getData: () => 'or a bird' } };
+      block().dispatchEvent(c.key === 'v' ? new FakeEvent('paste', { extra: paste }) : new FakeEvent('keydown', { extra: { key: c.key } }));
+      assert.equal(block().textContent, 'the cat and', c.name + ': the word typed out whole, and no more');
+      typeIntoBlock(block(), c.edit);
+      assert.equal(page.run('state.queue[0].text'), c.want, c.name + ': the item');
+      await waitFor(() => byId('editorText').value.endsWith('dog'), c.name + ': the words typed out');
+      assert.equal(byId('editorText').value, c.want, c.name + ': the editor');
+      byId('micBtn').click();
+      await waitFor(() => page.run('micTaskId') === null && page.run('state.queue[0].status') === 'done', c.name + ': the dictation ended');
+      assert.equal(page.run('state.queue[0].text'), c.want, c.name + ': the finished transcript');
+    } finally {
+      dispose();
+    }
   }
 });
 

@@ -405,16 +405,21 @@ function appendToEditorKeepingSelection(text) {
   }
 }
 
-// Dictated words typed behind the user's own start a word of their own, after a word or a
-// mark that ends one ("Notes:", "done."), not in a script written without spaces.
+// Dictated words typed behind the user's own start a word of their own, whatever the text
+// ends with ("Notes:", "Up 50%", 'He said "fine"', "Notes -"): a space goes between, unless
+// the text ends in white space or an opening bracket, the dictated words begin with white
+// space or a mark that closes what stands before it (", and", ". Then", "%"), or either side
+// is of a script written without spaces.
 const WORD_EDGE = /[\p{L}\p{N}]/u;
-const WORD_END = /[\p{L}\p{N}.,;:!?)]/u;
+const OPENS = /[\s\p{Ps}]/u;
+const CLOSES = /[\s'\p{Pe}\p{Pf}.,;:!?%\u2026\u2030\u3001\u3002\uff0c\uff0e\uff1a\uff1b\uff01\uff1f]/u;
 const UNSPACED_SCRIPT = /[\p{Script=Han}\p{Script=Hiragana}\p{Script=Katakana}\p{Script=Thai}]/u;
 
 function spaceBetween(shown, waiting) {
   const last = Array.from(shown.slice(-2)).pop() || '';
   const next = waiting === '' ? '' : String.fromCodePoint(waiting.codePointAt(0));
-  return WORD_END.test(last) && WORD_EDGE.test(next) && !UNSPACED_SCRIPT.test(last) && !UNSPACED_SCRIPT.test(next) ? ' ' : '';
+  if (last === '' || next === '' || OPENS.test(last) || CLOSES.test(next)) return '';
+  return UNSPACED_SCRIPT.test(last) || UNSPACED_SCRIPT.test(next) ? '' : ' ';
 }
 
 // The space goes into the item's text too, unless the save of the user's typing put it there.
@@ -473,12 +478,19 @@ function micTypeFlush() {
 }
 
 // Before the user's key, paste or cut lands in the source text while a dictation writes: the
-// characters still waiting are typed at once, unless the user is in the middle of typing
-// (then they wait behind the user's words, as the item's text has them). A word the
-// typewriter had begun is thus whole before the user's key lands, never cut by it.
+// word the typewriter had begun is typed out whole at once (unless the user is in the middle
+// of typing), never cut by the user's key. The words behind it stay waiting: the user never
+// saw them, so no edit of what the editor shows (a select-all replace, a delete to the end,
+// a paste over the end) takes them; the item's text holds them behind the user's edit, and
+// the typewriter types them there.
 export function settleDictatedWords() {
   if (!micItem || !isCurrentQueueItem(micItem) || _micTypeQueue === '' || editorInputIsBusy()) return;
-  micTypeFlush();
+  const editor = sourceEditorElement();
+  if (!editor || !wordGoesOn(editor.value)) return;
+  const rest = /^\S*/u.exec(_micTypeQueue)[0];
+  _micTypeQueue = _micTypeQueue.slice(rest.length);
+  _micTypedLast = '';
+  appendToEditorKeepingSelection(rest);
 }
 
 // A second click while a start is under way (model check, start request) is ignored: the

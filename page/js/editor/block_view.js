@@ -269,8 +269,12 @@ function redrawCarryingSelection(key, container, onScreen) {
   const now = segShown[key] ? segShown[key].model : null;
   if (!selection || !now) return;
   const alignment = wordAlignment(joinSegModel(onScreen), joinSegModel(now));
-  const carry = (point) => placeInBlocks(now, carryPosition(alignment, positionInBlocks(onScreen, point.index, point.offset)));
-  placeSelection(container, carry(selection.anchor), carry(selection.focus));
+  const anchor = positionInBlocks(onScreen, selection.anchor.index, selection.anchor.offset);
+  const focus = positionInBlocks(onScreen, selection.focus.index, selection.focus.offset);
+  // A selection ends where the text it took in ends: words the page wrote behind what the
+  // screen showed (a dictation's) were never selected, and the user's key never takes them.
+  const carry = (p, other) => placeInBlocks(now, carryPosition(alignment, p, p > other));
+  placeSelection(container, carry(anchor, focus), carry(focus, anchor));
 }
 
 // Blocks drawn from an older text than the pane's (the page changed it while the caret
