@@ -222,7 +222,7 @@ test('dictated words land apart from the words the user typed before them', asyn
     { name: 'after a closing bracket and an ellipsis', typed: 'Notes [draft]…', words: 'please write down', want: 'Notes [draft]… please write down' },
     { name: 'after a space', typed: 'Notes ', words: 'please write down', want: 'Notes please write down' },
     { name: 'words that begin with a comma', typed: 'Notes', words: ', please write down', want: 'Notes, please write down' },
-    { name: 'a Latin word after a script without spaces', typed: '笔记', words: 'please', want: '笔记please' },
+    { name: 'a Latin word after a script without spaces', typed: '笔记', words: 'please write down', want: '笔记please write down' },
   ];
   for (const c of cases) {
     let typed = false;
