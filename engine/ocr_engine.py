@@ -8,9 +8,10 @@ Command line (the desktop program and voxl run it with the engine's Python):
                   [--model KEY] [--vertical] [--json] [--quiet] [--cwd DIR] [--output-held]
 
 Inputs are image files, PDF files or folders (their images and PDFs, not recursively; a
-link in a folder is followed only when this process's user or the folder's owner made it,
-and each one left out is named in an "OCR_LINK_LEFT_OUT <uid> <path>" line on standard
-error). --input-through gives a file the caller holds open: OPEN names the open file itself
+link in a folder is followed only when this process's user or root made it where no other
+user may change it, and each one left out is named in an "OCR_LINK_LEFT_OUT <why> <path>"
+line on standard error, <why> the uid of another user who made it, "shared" for a link in a
+folder others may change or "names:<N>" for a link with N names). --input-through gives a file the caller holds open: OPEN names the open file itself
 (the caller's /proc/<pid>/fd/<n>), read in place of whatever stands at SHOWN now, and SHOWN
 names the input everywhere else (its output names, the manifest, messages).
 
@@ -147,8 +148,8 @@ def expand_inputs(raw_inputs, base, run):
             except OSError as exc:
                 run.failures.append((path, "cannot read: %s" % (exc.strerror or exc)))
                 continue
-            for link, owner in left_out:
-                err_line("OCR_LINK_LEFT_OUT %d %s" % (owner, quoted(link)))
+            for link, why in left_out:
+                err_line("OCR_LINK_LEFT_OUT %s %s" % (why, quoted(link)))
             for f, exc in failed:
                 run.failures.append((f, "cannot read: %s" % (exc.strerror or exc)))
             if not found and not left_out and not failed:

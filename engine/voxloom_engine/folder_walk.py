@@ -1,9 +1,12 @@
 """The files directly inside a folder, as the OCR engine lists the images of a folder it is
 given, each opened once for every later read. A symbolic link is followed only when the
-running user or the folder's owner made it, the kernel's rule for links in sticky folders:
-a link another user put into a folder both may write would lead the walk to files of the
-running user's that its maker may not read, and their text would be published beside the
-link. Such links are left out and named to the caller. Each file is opened in the folder
+running user or root made it and no other user may change it: the folder holding it belongs
+to the running user or root and no one else may write it, or it is sticky. A link another
+user put into a folder both may write, or one of the user's own renamed into place by a user
+who may write its folder, would lead the walk to files of the running user's that the other
+user may not read, and their text would be published beside the link. The folder's owner
+counts for nothing: the folder may be the other user's. Such links are left out and named
+to the caller. Each file is opened in the folder
 listed, by the same rule at that moment, and must be the very file the listing saw, so that
 a link or another file put at its name after the listing is never read in its place; the
 readers (PIL, pdfinfo, pdftoppm...) then read the open file through reading_path()."""
@@ -36,16 +39,29 @@ class OpenedFile:
 
 
 class LinkLeftOut(Exception):
-    """Another user's link stands at a file's name; `owner` made it."""
+    """A link the walk does not follow stands at a file's name; `why` says why (distrust)."""
 
-    def __init__(self, owner):
-        super().__init__(owner)
-        self.owner = owner
+    def __init__(self, why):
+        super().__init__(why)
+        self.why = why
 
 
-def _foreign_owner(entry, holder):
+def distrust(entry, holder):
+    """Why the entry `entry` (an lstat of it) of a folder described by `holder` (an fstat of
+    it) is a link not to follow: the uid of another user who made it (an int), "shared" for a
+    link in a folder other users may change, "names:N" for a link with N names (given it
+    wherever hard links are not protected); None for a link to follow and any other entry."""
+    if not stat.S_ISLNK(entry.st_mode):
+        return None
     own = os.geteuid()
-    return entry.st_uid if stat.S_ISLNK(entry.st_mode) and entry.st_uid not in (own, holder) else None
+    if entry.st_uid not in (own, 0):
+        return entry.st_uid
+    if holder.st_uid not in (own, 0) or (holder.st_mode & (stat.S_IWGRP | stat.S_IWOTH)
+                                         and not holder.st_mode & stat.S_ISVTX):
+        return "shared"
+    if entry.st_nlink > 1:
+        return "names:%d" % entry.st_nlink
+    return None
 
 
 def _opened(path, held, expected=None):
@@ -73,12 +89,12 @@ def open_named(path):
 def open_files_in(folder, wanted):
     """(opened, left_out, failed) for the folder `folder`, in name order: an OpenedFile for
     each regular file (links followed by the rule above) whose name `wanted(name)` accepts;
-    (path, uid) of each such entry that is another user's link; (path, OSError) of each that
+    (path, why) of each such entry that is a link not to follow (distrust); (path, OSError) of each that
     was listed but could not be opened as the file listed. OSError when the folder cannot be
     opened or listed."""
     dir_fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
     try:
-        holder = os.fstat(dir_fd).st_uid
+        holder = os.fstat(dir_fd)
         opened, left_out, failed = [], [], []
         for name in sorted(os.listdir(dir_fd)):
             if not wanted(name):
@@ -91,14 +107,14 @@ def open_files_in(folder, wanted):
             if not stat.S_ISREG(target.st_mode):
                 continue
             path = os.path.join(folder, name)
-            owner = _foreign_owner(entry, holder)
-            if owner is not None:
-                left_out.append((path, owner))
+            why = distrust(entry, holder)
+            if why is not None:
+                left_out.append((path, why))
                 continue
             try:
                 opened.append(_open_in(dir_fd, name, holder, path, target))
             except LinkLeftOut as link:
-                left_out.append((path, link.owner))
+                left_out.append((path, link.why))
             except OSError as exc:
                 failed.append((path, exc))
         return opened, left_out, failed
@@ -111,11 +127,11 @@ def _open_in(dir_fd, name, holder, path, listed):
     try:
         entry = os.fstat(held)
         if stat.S_ISLNK(entry.st_mode):
-            # A link now: followed only by the same rule, its owner as held here. One put
-            # there after this look leads to the file listed, or is refused as another file.
-            owner = _foreign_owner(entry, holder)
-            if owner is not None:
-                raise LinkLeftOut(owner)
+            # A link now: followed only by the same rule, as held here. One put there after
+            # this look leads to the file listed, or is refused as another file.
+            why = distrust(entry, holder)
+            if why is not None:
+                raise LinkLeftOut(why)
             os.close(held)
             held = -1
             held = os.open(name, _LOOK_FLAGS, dir_fd=dir_fd)

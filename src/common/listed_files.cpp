@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/os_error.h"
+#include "common/own_entries.h"
 
 namespace voxloom::files {
 namespace {
@@ -49,14 +50,11 @@ OpenedFile open_listed_file(int folder, const std::string& name, dev_t device, i
     UniqueFd held(::openat(folder, name.c_str(), kLook | O_NOFOLLOW));
     if (!held || ::fstat(held.get(), &info) != 0) return failed(os_error_text(errno));
     if (S_ISLNK(info.st_mode)) {
-        // A link: followed only as the listing follows one, by its owner as held here. One
+        // A link: followed only as the listing follows one (link_distrust), as held here. One
         // put there after this look leads to the file listed or is refused below.
-        struct stat holder {};
-        const bool foreign =
-            info.st_uid != ::geteuid() && (::fstat(folder, &holder) != 0 || info.st_uid != holder.st_uid);
-        if (foreign) {
+        if (auto distrusted = link_distrust(folder, info)) {
             OpenedFile opened;
-            opened.foreign_link = info.st_uid;
+            opened.distrusted_link = distrusted;
             return opened;
         }
         held.reset(::openat(folder, name.c_str(), kLook));

@@ -1,8 +1,9 @@
 #pragma once
 // Reading a file that a folder walk listed, later, without reading whatever another user put
-// at its name meanwhile. A walk follows a symbolic link only when the running user or the
-// folder's owner made it (files::foreign_link_owner); in a folder others may write (a 1777
-// one) a listed file may still be swapped for another user's link after the listing. So the
+// at its name meanwhile. A walk follows a symbolic link only when the running user or root
+// made it where no other user may change it (files::link_distrust); in a folder others may
+// write (a 1777 one) a listed file may still be swapped for another user's link after the
+// listing. So the
 // file is opened again in its folder by the same rule, must be the very file the listing saw
 // (device and inode), and every later read, by this process or a program it starts, goes
 // through that open file.
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "common/own_entries.h"
 #include "common/process/unique_fd.h"
 #include "common/result.h"
 
@@ -19,9 +21,9 @@ namespace voxloom::files {
 
 struct OpenedFile {
     UniqueFd fd;  // open for reading, when opened
-    // Another user's link stands at a listed file's name now (put there after the listing):
-    // left out as the listing leaves such links out (foreign_link_reason).
-    std::optional<uid_t> foreign_link;
+    // A link the listing would not follow stands at a listed file's name now (put there
+    // after the listing): left out as the listing leaves such links out (distrust_reason).
+    std::optional<DistrustedLink> distrusted_link;
     std::string error;  // why it could not be opened, when neither of the above
     bool replaced = false;  // the error is that another file stands at a listed file's name
 };
@@ -31,8 +33,8 @@ struct OpenedFile {
 OpenedFile open_named_file(const std::filesystem::path& path);
 
 // The entry `name` of the open folder `folder`, which a listing saw as the file (`device`,
-// `inode`), links followed: a link there is followed only when the running user or the
-// folder's owner made it (the listing's rule, checked again now), and what is opened must
+// `inode`), links followed: a link there is followed only by the listing's rule
+// (link_distrust, checked again now), and what is opened must
 // be the file listed ("it was replaced after its folder was listed"). Otherwise the
 // system's text. The entry is looked at first through a descriptor that reads nothing, so
 // that no FIFO put in the file's place holds the open back.

@@ -253,14 +253,12 @@ Result<UniqueFd> walk_to_folder(const fs::path& given, bool create, int* system_
             if (names.empty()) return make_error(refusing(shown, "it is not a folder"));
             return failed(ENOTDIR, create ? "create" : "open");
         }
-        // Followed only when the running user made it, or root (the system's own links, such
-        // as /var/run): another user's link in a folder both may write, at any step of the
-        // path, would send the write where that user chose.
-        if (info.st_uid != ::geteuid() && info.st_uid != 0)
-            return make_error(refusing(shown, foreign_link_reason(info.st_uid)));
-        if (info.st_nlink > 1)
-            return make_error(
-                refusing(shown, "it is a symbolic link with other names (" + std::to_string(info.st_nlink) + " links)"));
+        // Followed only when the running user or root made it (the system's own links, such
+        // as /var/run) and no other user may change it: another user's link, or one renamed
+        // into place by a user who may write its folder, at any step of the path, would send
+        // the write where that user chose.
+        if (const auto distrusted = link_distrust(current.get(), info))
+            return make_error(refusing(shown, distrust_reason(*distrusted)));
         if (++hops > kMaxLinkHops) return failed(ELOOP);
         char target[PATH_MAX];
         const ssize_t length = ::readlinkat(entry.get(), "", target, sizeof target);
@@ -321,17 +319,19 @@ Result<fs::path> follow_own_links(const fs::path& given) {
     fs::path path = fs::absolute(given, ec);
     if (ec) path = given;
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        if (has_nul(path)) break;
+        // The link is looked at in its folder, held, so that the folder judged is the one
+        // holding the link looked at.
+        const fs::path parent = path.has_relative_path() ? path.parent_path() : path;
+        const UniqueFd holder(::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         struct stat info {};
-        if (has_nul(path) || ::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+        if (!holder || !path.has_filename() ||
+            ::fstatat(holder.get(), path.filename().c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode))
+            break;
         const fs::path& shown = hop == 0 ? given : path;
-        if (info.st_uid != ::geteuid())
-            return make_error(refusing(shown, foreign_link_reason(info.st_uid)));
-        // A second name of a link of ours made elsewhere (where hard links are not protected,
-        // anyone can give one a name in a folder they may write) names a target we chose
-        // for another place, not for this one.
-        if (info.st_nlink > 1)
-            return make_error(refusing(shown, "it is a symbolic link with other names (" + std::to_string(info.st_nlink) +
-                                                  " links)"));
+        // Only the user's own: a link of root's at the picked name is not followed either.
+        if (const auto distrusted = link_distrust(holder.get(), info, false))
+            return make_error(refusing(shown, distrust_reason(*distrusted)));
         const fs::path target = fs::read_symlink(path, ec);
         if (ec) break;
         path = target.is_absolute() ? target : path.parent_path() / target;
@@ -366,18 +366,36 @@ std::optional<fs::path> current_path_of(int folder) {
     return path;
 }
 
-std::optional<uid_t> foreign_link_owner(int folder, const std::string& name) {
-    struct stat link {};
-    if (::fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode)) return std::nullopt;
-    if (link.st_uid == ::geteuid()) return std::nullopt;
+std::optional<DistrustedLink> link_distrust(int folder, const struct stat& link, bool roots_too) {
+    const uid_t me = ::geteuid();
+    if (link.st_uid != me && !(roots_too && link.st_uid == 0))
+        return DistrustedLink{DistrustedLink::Why::other_user, link.st_uid, link.st_nlink};
     struct stat holder {};
-    if (::fstat(folder, &holder) != 0) return link.st_uid;  // whose folder it is cannot be told: not followed
-    if (link.st_uid == holder.st_uid) return std::nullopt;
-    return link.st_uid;
+    const bool unchangeable = ::fstat(folder, &holder) == 0 && (holder.st_uid == me || holder.st_uid == 0) &&
+                              ((holder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (holder.st_mode & S_ISVTX) != 0);
+    if (!unchangeable) return DistrustedLink{DistrustedLink::Why::shared_folder, link.st_uid, link.st_nlink};
+    // A second name of a link made elsewhere (where hard links are not protected, anyone can
+    // give one a name in a folder they may write) names a target chosen for another place.
+    if (link.st_nlink > 1) return DistrustedLink{DistrustedLink::Why::other_names, link.st_uid, link.st_nlink};
+    return std::nullopt;
 }
 
-std::string foreign_link_reason(uid_t owner) {
-    return "it is a symbolic link of another user (uid " + std::to_string(owner) + ")";
+std::optional<DistrustedLink> distrusted_link(int folder, const std::string& name) {
+    struct stat link {};
+    if (::fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode)) return std::nullopt;
+    return link_distrust(folder, link);
+}
+
+std::string distrust_reason(const DistrustedLink& link) {
+    switch (link.why) {
+    case DistrustedLink::Why::other_user:
+        return "it is a symbolic link of another user (uid " + std::to_string(link.owner) + ")";
+    case DistrustedLink::Why::shared_folder:
+        return "it is a symbolic link in a folder other users may change";
+    case DistrustedLink::Why::other_names:
+        break;
+    }
+    return "it is a symbolic link with other names (" + std::to_string(link.names) + " links)";
 }
 
 std::optional<std::string> other_names_refusal(const struct stat& info, const fs::path& shown) {

@@ -52,18 +52,19 @@ Result<UniqueFd> open_own_file(int folder, const std::string& name, const std::f
 
 // `path` made absolute, with the links at its last component followed while they are the
 // running user's own (a link the user made names its target on purpose; one that another
-// user put into a folder both may write would send the write where that user chose). The
-// first link of another user is refused: "refusing PATH: it is a symbolic link of another
-// user (uid N)", PATH as given for the first component, and so is a link of ours with a
-// second name: "refusing PATH: it is a symbolic link with other names (N links)". Folders
-// on the way are taken as the caller names them.
+// user put into a folder both may write would send the write where that user chose) and
+// stand where no other user may change them (link_distrust). The first other link is
+// refused: "refusing PATH: it is a symbolic link of another user (uid N)", "refusing PATH:
+// it is a symbolic link in a folder other users may change" or "refusing PATH: it is a
+// symbolic link with other names (N links)", PATH as given for the first component.
+// Folders on the way are taken as the caller names them.
 Result<std::filesystem::path> follow_own_links(const std::filesystem::path& path);
 
 // The folder `path`, opened one name at a time from the top ("/", or the current folder
 // for a relative path) without following a link: a link on the way, at any step, is
 // followed only when the running user or root made it (the system's own links keep
-// working); another user's is refused: "refusing PATH: it is a symbolic link of another
-// user (uid N)", PATH naming that link, as is a link with a second name. With `create`,
+// working) and no other user may change it (link_distrust); any other is refused:
+// "refusing PATH: " and the reason, PATH naming that link. With `create`,
 // missing folders are made (mode 0777 less the umask). An entry that is not a folder is
 // "refusing PATH: it is not a folder"; a failure of the system "cannot open PATH: ..."
 // ("cannot create PATH: ..." where making a folder failed), whose errno `system_error`
@@ -85,17 +86,40 @@ std::optional<std::filesystem::path> current_path_of(int folder);
 // component followed while they are the running user's own (follow_own_links).
 Result<std::filesystem::path> make_output_folder(const std::filesystem::path& folder);
 
+// Why a symbolic link is not followed.
+struct DistrustedLink {
+    enum class Why {
+        other_user,     // another user made it
+        shared_folder,  // it stands in a folder where other users may rename or remove it
+        other_names,    // it has a second name, given it wherever hard links are not protected
+    };
+    Why why;
+    uid_t owner;   // the link's
+    nlink_t names; // the link's names
+};
+
+// Whether the symbolic link described by `link` (an lstat of it), an entry of the open
+// folder `folder`, may not be followed, and why. A link is followed only when the running
+// user made it, or root where `roots_too` (the system's own links, such as /var/run), and
+// only where no other user may change what the name leads to: the folder holding it
+// belongs to the running user or root and no one else may write it, or it is sticky (no
+// one may then rename or remove an entry they do not own). A link another user made, or
+// one of ours that a user who may write its folder renamed into place, would lead a write
+// or a walk where that user chose: onto the running user's files, or to their private
+// media whose text the walk would then publish beside the link. The folder's owner
+// counts for nothing: the folder may be the other user's.
+std::optional<DistrustedLink> link_distrust(int folder, const struct stat& link, bool roots_too = true);
+
 // A folder walk (the media files of a folder, the images of one, a dropped folder) meets
 // the entry `name` of the open folder `folder`: when it is a symbolic link the walk must
-// not follow, the link's owner. A link is followed only when the running user or the
-// folder's owner made it, the kernel's rule for links in sticky folders: a link another
-// user put into a folder both may write leads the walk to files of the running user's
-// that its maker may not read, whose text the walk would then publish beside the link.
-// Nothing for any other entry, and for one that cannot be looked at.
-std::optional<uid_t> foreign_link_owner(int folder, const std::string& name);
+// not follow (link_distrust), why. Nothing for any other entry, and for one that cannot
+// be looked at.
+std::optional<DistrustedLink> distrusted_link(int folder, const std::string& name);
 
-// Why a walk leaves such a link out: "it is a symbolic link of another user (uid N)".
-std::string foreign_link_reason(uid_t owner);
+// Why a walk leaves such a link out, or a writer refuses it: "it is a symbolic link of
+// another user (uid N)", "it is a symbolic link in a folder other users may change", "it is
+// a symbolic link with other names (N links)".
+std::string distrust_reason(const DistrustedLink& link);
 
 // A regular file with a second name, which may be another user's doing wherever hard
 // links are not protected (a file of the user's that is no such file at all):

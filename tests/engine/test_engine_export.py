@@ -189,6 +189,36 @@ class ExportFolderAndModes(unittest.TestCase):
         self.assertEqual(written, str(mine / "mine" / "talk.txt"))
         self.assertTrue((self.place / "talk.txt").is_file())
 
+    def test_a_link_of_roots_in_a_folder_others_may_change_is_refused(self):
+        """Root's own link in a 2775 folder of a group another user is in (who may rename it
+        onto the path the export writes), or in a folder of another user's, is refused by its
+        path; in root's own sticky folder it is followed."""
+        if os.geteuid() != 0:
+            raise AssertionError("a folder of another user's takes root to make")
+        victims = self.place / "victim"
+        victims.mkdir()
+        for name, owner, group, mode, followed in (("group", 0, 4444, 0o2775, False),
+                                                   ("theirs", 4343, 4343, 0o755, False),
+                                                   ("tmp", 0, 0, 0o1777, True)):
+            with self.subTest(folder=name):
+                shared = self.place / name
+                shared.mkdir()
+                os.symlink(victims, shared / "reports")
+                os.chown(shared, owner, group)
+                os.chmod(shared, mode)
+                kept = victims / "talk.txt"
+                kept.write_bytes(b"root's own file\n")
+                os.chmod(kept, 0o600)
+                target = str(shared / "reports" / "talk.txt")
+                if followed:
+                    self.assertEqual(export.export_document("txt", target, CONTENT, [], "talk"), target)
+                    self.assertNotEqual(kept.read_bytes(), b"root's own file\n")
+                    continue
+                with self.assertRaisesRegex(export.ExportError, "refusing %s: it is a symbolic link in a folder "
+                                            "other users may change" % (shared / "reports")):
+                    export.export_document("txt", target, CONTENT, [], "talk")
+                self.assertEqual((kept.read_bytes(), oct(kept.stat().st_mode & 0o777)), (b"root's own file\n", "0o600"))
+
     def test_new_files_follow_the_umask_and_replaced_files_keep_their_mode(self):
         cases = [  # (umask, mode of the file already there or None, the mode expected)
             (0o077, None, 0o600), (0o022, None, 0o644), (0o002, None, 0o664),

@@ -110,7 +110,9 @@ TEST_F(VoxlOcrReal, json_summary_and_a_failed_input) {
 // In a folder every user may write (1777), uid 4343 puts a picture of theirs and a link of
 // theirs to a picture only root may read; root reads the folder into itself. The link is
 // named and left out, nothing of root's picture is published, and root's own link in the
-// folder is read.
+// folder is read. 4343's link in a folder 4343 made there is left out as well (the folder's
+// owner is the other user), and so is root's own link in a 2775 folder of a group 4343 is in
+// (4343 may have renamed it there).
 TEST_F(VoxlOcrReal, a_folder_walk_follows_no_link_of_another_user) {
     ASSERT_EQ(::geteuid(), 0u) << "planting another user's link needs root (CI runs the tests as root)";
     constexpr uid_t kOther = 4343;
@@ -127,25 +129,41 @@ TEST_F(VoxlOcrReal, a_folder_walk_follows_no_link_of_another_user) {
     fs::create_symlink(victim / "private.png", shared / "leak.png");
     ASSERT_EQ(::lchown((shared / "leak.png").c_str(), kOther, kOther), 0);
     fs::create_symlink(victim / "minutes.png", shared / "own.png");
+    fs::create_directories(shared / "sub");
+    fs::create_symlink(victim / "private.png", shared / "sub" / "leak.png");
+    for (const fs::path& entry : {shared / "sub", shared / "sub" / "leak.png"})
+        ASSERT_EQ(::lchown(entry.c_str(), kOther, kOther), 0);
+    fs::create_directories(shared / "group");
+    fs::create_symlink(victim / "private.png", shared / "group" / "last.png");
+    ASSERT_EQ(::chown((shared / "group").c_str(), 0, 4444), 0);
+    fs::permissions(shared / "group", static_cast<fs::perms>(02775));
 
-    const std::string notices[][2] = {
+    const std::string notices[][4] = {
         {"C.UTF-8", "voxl: warning: left out " + (shared / "leak.png").string() +
-                        ": it is a symbolic link of another user (uid 4343)"},
-        {"zh_CN.UTF-8", "voxl: warning: 已略过 " + (shared / "leak.png").string() + "：这是另一个用户（uid 4343）的符号链接，不跟随"},
+                        ": it is a symbolic link of another user (uid 4343)",
+         "voxl: warning: left out " + (shared / "sub" / "leak.png").string() +
+             ": it is a symbolic link of another user (uid 4343)",
+         "voxl: warning: left out " + (shared / "group" / "last.png").string() +
+             ": it is a symbolic link in a folder other users may change"},
+        {"zh_CN.UTF-8", "voxl: warning: 已略过 " + (shared / "leak.png").string() + "：这是另一个用户（uid 4343）的符号链接，不跟随",
+         "voxl: warning: 已略过 " + (shared / "sub" / "leak.png").string() + "：这是另一个用户（uid 4343）的符号链接，不跟随",
+         "voxl: warning: 已略过 " + (shared / "group" / "last.png").string() + "：这是其他用户可以更改的文件夹中的符号链接，不跟随"},
     };
-    for (const auto& [locale, notice] : notices) {
+    for (const auto& [locale, notice, sub_notice, group_notice] : notices) {
         SCOPED_TRACE(locale);
         home_.env().set("LC_ALL", locale);
-        const VoxlRun run = vt::run_program(built_voxl(), {"ocr", "S", "-o", "S"}, work_);
+        const VoxlRun run = vt::run_program(built_voxl(), {"ocr", "S", "S/sub", "S/group", "-o", "S"}, work_);
         ASSERT_EQ(run.code, 0) << run.err;
         const auto err = lines_of(run.err);
-        EXPECT_NE(std::find(err.begin(), err.end(), notice), err.end()) << run.err;
+        for (const std::string& told : {notice, sub_notice, group_notice})
+            EXPECT_NE(std::find(err.begin(), err.end(), told), err.end()) << told << "\n" << run.err;
         EXPECT_EQ(run.err.find("OCR_LINK_LEFT_OUT"), std::string::npos) << run.err;
         EXPECT_NE(vt::read_file(shared / "mine.txt").find("Invoice for the garden chairs"), std::string::npos);
         EXPECT_NE(vt::read_file(shared / "own.txt").find("Minutes of the spring meeting"), std::string::npos);
         for (const auto& entry : fs::directory_iterator(shared)) {
             if (entry.path().filename() != "leak.png")
                 EXPECT_NE(entry.path().stem(), "leak") << "published: " << entry.path();
+            EXPECT_NE(entry.path().stem(), "last") << "published: " << entry.path();
             if (entry.is_regular_file() && !entry.is_symlink())
                 EXPECT_EQ(vt::read_file(entry.path()).find("account"), std::string::npos) << entry.path();
         }

@@ -93,7 +93,7 @@ class FolderWalk {
 public:
     MediaFiles collect(const fs::path& folder, int depth) {
         MediaFiles found;
-        walk(AT_FDCWD, folder.c_str(), folder, depth, found);
+        walk(AT_FDCWD, folder.c_str(), folder, depth, nullptr, found);  // the user's folder: links followed
         return found;
     }
 
@@ -104,14 +104,30 @@ private:
         auto operator<=>(const FolderId&) const = default;
     };
 
-    void walk(int parent, const char* name, const fs::path& folder, int depth, MediaFiles& found) {
+    // `link`: the link the walk checked at `name` (an lstat of it), to be followed; nothing
+    // where the walk found a folder there (entered without following a link, so that a link
+    // put at its name after the look is never followed unchecked), or for the top folder.
+    void walk(int parent, const char* name, const fs::path& folder, int depth, const struct stat* link,
+              MediaFiles& found) {
         if (depth > kMaxInputFolderDepth) return;
-        const voxloom::UniqueFd dir(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));  // follows links
+        const bool top = parent == AT_FDCWD;
+        const voxloom::UniqueFd dir(
+            ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (top || link ? 0 : O_NOFOLLOW)));
         struct stat info {};
         if (!dir || ::fstat(dir.get(), &info) != 0) {
             const int error = errno;
             if (!is_missing(error)) found.unread.push_back({folder, os_error_text(error)});
             return;
+        }
+        if (link) {
+            // The link followed must be the one checked. A link that may be followed stands
+            // where no other user may change it, so this holds unless the user changed it.
+            struct stat now {};
+            if (::fstatat(parent, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(now.st_mode) ||
+                now.st_dev != link->st_dev || now.st_ino != link->st_ino) {
+                found.unread.push_back({folder, "it was replaced while its folder was walked"});
+                return;
+            }
         }
         // A folder already walked (through a link loop or a second link) adds nothing new,
         // unless it is met again nearer the top: it is walked again for the levels the first
@@ -132,10 +148,15 @@ private:
         }
         bool told = false;  // entries that cannot be looked at name their folder once
         for (const std::string& entry_name : std::get<std::vector<std::string>>(listed)) {
-            // Another user's link is named to the user, never followed.
-            if (const auto owner = files::foreign_link_owner(dir.get(), entry_name)) {
-                found.unread.push_back({folder / entry_name, files::foreign_link_reason(*owner)});
-                continue;
+            // A link the walk may not follow is named to the user, never followed.
+            struct stat looked {};
+            const bool is_link = ::fstatat(dir.get(), entry_name.c_str(), &looked, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                 S_ISLNK(looked.st_mode);
+            if (is_link) {
+                if (const auto distrusted = files::link_distrust(dir.get(), looked)) {
+                    found.unread.push_back({folder / entry_name, files::distrust_reason(*distrusted)});
+                    continue;
+                }
             }
             struct stat entry {};
             if (::fstatat(dir.get(), entry_name.c_str(), &entry, 0) != 0) {  // follows links
@@ -146,7 +167,7 @@ private:
             }
             const fs::path entry_path = folder / entry_name;
             if (S_ISDIR(entry.st_mode)) {
-                walk(dir.get(), entry_name.c_str(), entry_path, depth + 1, found);
+                walk(dir.get(), entry_name.c_str(), entry_path, depth + 1, is_link ? &looked : nullptr, found);
             } else if (S_ISREG(entry.st_mode) && has_supported_extension(entry_path) &&
                        taken_.insert({id, entry_name}).second) {
                 (system_takes(entry_path) ? found.files : found.too_long).push_back(entry_path);

@@ -38,14 +38,14 @@ struct MediaFiles {
     std::vector<fs::path> too_long;
     // Folders that could not be opened or listed whole (no permission, too many open
     // files...), or whose entries could not be looked at: what they hold may be missing.
-    // Another user's links, left out, are named here too.
+    // Links the walk does not follow, left out, are named here too.
     std::vector<UnreadPlace> unread;
 };
 
 // The supported files inside `folder` at `depth` and in its subfolders down to
 // kMaxInputFolderDepth, each folder's entries in byte order. Links are followed (but not a
-// link that neither the running user nor its folder's owner made, which is named in
-// `unread` with "it is a symbolic link of another user (uid N)"), and a
+// link files::link_distrust refuses: another user's, or one in a folder other users may
+// change, named in `unread` with files::distrust_reason), and a
 // folder reached again under another path (a link back up the tree, or a second link to it)
 // is not walked twice, unless it is reached again nearer the top: then it is walked again
 // for the levels the first walk did not reach, and each file comes back once, under the

@@ -60,8 +60,11 @@ Result<ReadableInput> readable_input(const std::string& path) {
     if (!folder || ::fstat(folder.get(), &info) != 0) return make_error("无法打开文件：" + path + "（" + os_error_text(errno) + "）");
     if (info.st_dev != listed->folder_device || info.st_ino != listed->folder_inode) return make_error(replaced(path, ""));
     files::OpenedFile opened = files::open_listed_file(folder.get(), listed->name, listed->device, listed->inode);
-    if (opened.foreign_link)
-        return make_error(replaced(path, "（现为另一用户 uid " + std::to_string(*opened.foreign_link) + " 的符号链接）"));
+    if (opened.distrusted_link) {
+        if (opened.distrusted_link->why == files::DistrustedLink::Why::other_user)
+            return make_error(replaced(path, "（现为另一用户 uid " + std::to_string(opened.distrusted_link->owner) + " 的符号链接）"));
+        return make_error(replaced(path, "（现为不跟随的符号链接）"));
+    }
     if (!opened.fd) {
         if (opened.replaced) return make_error(replaced(path, ""));
         return make_error("无法打开文件：" + path + "（" + opened.error + "）");

@@ -102,22 +102,37 @@ std::optional<std::string> shown_ocr_stderr_line(std::string_view line, bool qui
             return "voxl: error: " + std::string(meaning) + *path + std::string(rest.substr(taken));
         return "voxl: error: " + std::string(meaning) + std::string(rest);
     }
-    // A link of another user's in a folder, left out by the script: "OCR_LINK_LEFT_OUT <uid> <path>",
-    // the path a JSON string (a line break in a name cannot end the line).
+    // A link in a folder, left out by the script: "OCR_LINK_LEFT_OUT <why> <path>", <why>
+    // the uid of another user who made it, "shared" for a link in a folder other users may
+    // change, or "names:<N>" for a link of N names; the path a JSON string (a line break in a
+    // name cannot end the line).
     constexpr std::string_view kLeftOut = "OCR_LINK_LEFT_OUT ";
     if (line.starts_with(kLeftOut)) {
         const std::string_view rest = line.substr(kLeftOut.size());
         const std::size_t space = rest.find(' ');
-        const std::string number(rest.substr(0, space));
-        if (space == std::string_view::npos || number.empty() ||
-            number.find_first_not_of("0123456789") != std::string::npos)
-            return std::string(line);
+        if (space == std::string_view::npos) return std::string(line);
+        const auto number_in = [](std::string_view text) -> std::optional<unsigned long> {
+            if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string_view::npos)
+                return std::nullopt;
+            return std::strtoul(std::string(text).c_str(), nullptr, 10);
+        };
+        using Why = voxloom::files::DistrustedLink::Why;
+        const std::string_view why = rest.substr(0, space);
+        std::optional<voxloom::files::DistrustedLink> link;
+        if (why == "shared") {
+            link = voxloom::files::DistrustedLink{Why::shared_folder, 0, 1};
+        } else if (why.starts_with("names:")) {
+            if (const auto names = number_in(why.substr(6)))
+                link = voxloom::files::DistrustedLink{Why::other_names, 0, static_cast<nlink_t>(*names)};
+        } else if (const auto owner = number_in(why)) {
+            link = voxloom::files::DistrustedLink{Why::other_user, static_cast<uid_t>(*owner), 1};
+        }
+        if (!link) return std::string(line);
         const std::string_view quoted = voxloom::text::trim(rest.substr(space + 1));
         std::size_t taken = 0;
         const auto shown = shown_script_path(quoted, &taken);
         if (!shown || taken != quoted.size()) return std::string(line);
-        const auto owner = static_cast<uid_t>(std::strtoul(number.c_str(), nullptr, 10));
-        return "voxl: warning: " + left_out_link_notice(*shown, owner);
+        return "voxl: warning: " + left_out_link_notice(*shown, *link);
     }
     constexpr std::string_view kProgress = "OCR_PROGRESS ";
     if (!line.starts_with(kProgress)) return std::string(line);

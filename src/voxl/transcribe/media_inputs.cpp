@@ -113,8 +113,8 @@ voxloom::Result<MediaListing> list_media_files(const fs::path& folder) {
         if (!has_media_extension(path)) continue;
         struct stat info {};
         if (::fstatat(dir->get(), name.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;  // links followed
-        if (const auto owner = voxloom::files::foreign_link_owner(dir->get(), name))
-            found.foreign_links.push_back({path, *owner});
+        if (const auto distrusted = voxloom::files::distrusted_link(dir->get(), name))
+            found.foreign_links.push_back({path, *distrusted});
         else if (path.native().size() >= PATH_MAX)
             found.too_long.push_back(path);  // listed, but no program could open it by this path
         else
@@ -141,7 +141,7 @@ voxloom::Result<std::vector<MediaInput>> collect_inputs(const std::vector<std::s
             auto listed = list_media_files(path);
             if (!listed) return voxloom::make_error("cannot read directory " + word + ": " + listed.error());
             const MediaListing& found = listed.value();
-            for (const ForeignLink& link : found.foreign_links) warn_link_left_out(link.path.string(), link.owner);
+            for (const ForeignLink& link : found.foreign_links) warn_link_left_out(link.path.string(), link.why);
             for (const fs::path& left_out : found.too_long)
                 print_warning("left out " + left_out.string() + ": its path is longer than the system allows (" +
                               std::to_string(PATH_MAX) + " bytes)");

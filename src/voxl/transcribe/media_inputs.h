@@ -25,7 +25,7 @@ bool is_media_file(const std::filesystem::path& path);
 
 struct ForeignLink {
     std::filesystem::path path;
-    uid_t owner;
+    voxloom::files::DistrustedLink why;
 };
 
 // A file a folder listing found: the folder, held open from the listing on, the file's name
@@ -42,8 +42,8 @@ struct ListedFile {
 struct MediaListing {
     std::vector<std::filesystem::path> files;
     std::vector<ListedFile> listed;  // of each of `files`, in the same order
-    // Links to media files that neither the running user nor the folder's owner made: left
-    // out, never followed (files::foreign_link_owner).
+    // Links to media files the walk may not follow (files::link_distrust: another user's,
+    // or one standing where another user may change it): left out, never followed.
     std::vector<ForeignLink> foreign_links;
     // Entries with a media extension whose paths are longer than the system takes
     // (PATH_MAX, 4096 bytes with the closing NUL): no program could open them by name.
@@ -73,8 +73,8 @@ voxloom::Result<std::vector<MediaInput>> collect_inputs(const std::vector<std::s
 
 // An input opened for every read the run makes of it (the engine's, ffmpeg's, the check of
 // a WAV file cut short): each reads this open file, never the path again, so that a link or
-// another file put at its name meanwhile is never read in its place. `foreign_link`:
-// another user's link stands at a listed file's name now (put there after the listing),
+// another file put at its name meanwhile is never read in its place. `distrusted_link`:
+// a link the listing would not follow stands at a listed file's name now (put there after the listing),
 // left out with warn_link_left_out as the listing leaves such links out.
 using OpenedInput = voxloom::files::OpenedFile;
 

@@ -77,8 +77,8 @@ struct WorkItem {
 // error, and sets `failed`.
 std::optional<voxloom::UniqueFd> opened_or_told(const MediaInput& input, bool& failed) {
     OpenedInput opened = open_media_input(input);
-    if (opened.foreign_link) {
-        warn_link_left_out(input.path.string(), *opened.foreign_link);
+    if (opened.distrusted_link) {
+        warn_link_left_out(input.path.string(), *opened.distrusted_link);
         return std::nullopt;
     }
     if (!opened.fd) {

@@ -359,6 +359,60 @@ TEST(files, hold_folder_follows_no_link_of_another_user_on_the_way) {
     EXPECT_FALSE(std::filesystem::exists(dir / "victim" / "made"));
 }
 
+// A link of the user's own (or root's) is followed only where no other user may change it:
+// in a folder of the user's or root's that no one else may write, or in a sticky one. In a
+// 2775 folder of a group another user is in, or in a folder of another user's, that user may
+// rename such a link onto the path written, so it is refused by its path, on the way to the
+// output folder and at a picked file's own name, and nothing is made where it leads.
+TEST(files, a_link_of_the_users_own_is_followed_only_where_no_one_else_may_change_it) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user's takes root to make";
+    TempDir dir;
+    std::filesystem::create_directories(dir / "victim" / "out");
+    vt::write_file(dir / "victim" / "talk.txt", "kept");
+    struct Case {
+        const char* folder;
+        uid_t owner;
+        gid_t group;
+        unsigned mode;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"private", 0, 0, 0700, true},         // the user's own
+        {"sticky", 4343, 4343, 01777, false},  // sticky, but its owner may rename anything in it
+        {"tmp", 0, 0, 01777, true},            // root's sticky folder, as /tmp
+        {"group", 0, 4444, 02775, false},      // a group member may rename root's links
+        {"theirs", 4343, 4343, 0755, false},   // the other user's own folder
+        {"open", 0, 0, 0757, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const auto folder = dir / c.folder;
+        std::filesystem::create_directory(folder);
+        std::filesystem::create_directory_symlink(dir / "victim", folder / "latest");
+        std::filesystem::create_symlink(dir / "victim" / "talk.txt", folder / "last.txt");
+        ASSERT_EQ(::chown(folder.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        const std::string refused = ": it is a symbolic link in a folder other users may change";
+        for (bool create : {false, true}) {
+            auto held = files::hold_folder(folder / "latest" / "out", create);
+            EXPECT_EQ(bool(held), c.followed) << (held ? "" : held.error());
+            if (!c.followed) {
+                ASSERT_FALSE(held);
+                EXPECT_EQ(held.error(), "refusing " + (folder / "latest").string() + refused);
+            }
+        }
+        auto made = files::make_output_folder(folder / "latest" / c.folder);
+        EXPECT_EQ(bool(made), c.followed);
+        EXPECT_EQ(std::filesystem::exists(dir / "victim" / c.folder), c.followed);
+        auto picked = files::follow_own_links(folder / "last.txt");
+        ASSERT_EQ(bool(picked), c.followed) << (picked ? picked.value().string() : picked.error());
+        if (c.followed)
+            EXPECT_EQ(picked.value(), dir / "victim" / "talk.txt");
+        else
+            EXPECT_EQ(picked.error(), "refusing " + (folder / "last.txt").string() + refused);
+    }
+}
+
 // Root's own links on the way, such as the system's /proc/self, are followed for any user.
 TEST(files, hold_folder_follows_roots_links_on_the_way) {
     vt::as_a_user_other_than_root([] {

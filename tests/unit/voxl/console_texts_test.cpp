@@ -55,6 +55,11 @@ TEST(ocr_relay, progress_counts_finished_pages_and_markers_become_error_lines) {
          "voxl: warning: left out \"/s/a\\nOCR\\u005fFAILED: b.png\": it is a symbolic link of another user (uid 4343)"},
         {"OCR_LINK_LEFT_OUT 4343 /s/unquoted.png", false, "OCR_LINK_LEFT_OUT 4343 /s/unquoted.png"},
         {"OCR_LINK_LEFT_OUT x1 \"/s/a.png\"", false, "OCR_LINK_LEFT_OUT x1 \"/s/a.png\""},
+        {"OCR_LINK_LEFT_OUT shared \"/s/last.png\"", true,
+         "voxl: warning: left out /s/last.png: it is a symbolic link in a folder other users may change"},
+        {"OCR_LINK_LEFT_OUT names:2 \"/s/last.png\"", false,
+         "voxl: warning: left out /s/last.png: it is a symbolic link with other names (2 links)"},
+        {"OCR_LINK_LEFT_OUT names:x \"/s/a.png\"", false, "OCR_LINK_LEFT_OUT names:x \"/s/a.png\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
