@@ -12,7 +12,9 @@ a link or another file put at its name after the listing is never read in its pl
 readers (PIL, pdfinfo, pdftoppm...) then read the open file through reading_path()."""
 
 import errno
+import grp
 import os
+import pwd
 import stat
 
 # Each file is looked at first through a descriptor that reads nothing (no FIFO put at its
@@ -46,6 +48,20 @@ class LinkLeftOut(Exception):
         self.why = why
 
 
+def _group_is_owners_own(folder):
+    """Whether the group of a folder (an fstat of it) is its owner's private group: the group
+    named as the owner, the owner's own, that lists no other member. Writing for that group is
+    writing for the owner alone (the usual default where every user has a group of their own
+    and the umask is 002)."""
+    try:
+        user = pwd.getpwuid(folder.st_uid)
+        group = grp.getgrgid(folder.st_gid)
+    except KeyError:
+        return False
+    return (user.pw_gid == folder.st_gid and group.gr_name == user.pw_name
+            and all(member == user.pw_name for member in group.gr_mem))
+
+
 def distrust(entry, holder):
     """Why the entry `entry` (an lstat of it) of a folder described by `holder` (an fstat of
     it) is a link not to follow: the uid of another user who made it (an int), "shared" for a
@@ -56,8 +72,9 @@ def distrust(entry, holder):
     own = os.geteuid()
     if entry.st_uid not in (own, 0):
         return entry.st_uid
-    if holder.st_uid not in (own, 0) or (holder.st_mode & (stat.S_IWGRP | stat.S_IWOTH)
-                                         and not holder.st_mode & stat.S_ISVTX):
+    sticky = holder.st_mode & stat.S_ISVTX
+    if (holder.st_uid not in (own, 0) or (holder.st_mode & stat.S_IWOTH and not sticky)
+            or (holder.st_mode & stat.S_IWGRP and not sticky and not _group_is_owners_own(holder))):
         return "shared"
     if entry.st_nlink > 1:
         return "names:%d" % entry.st_nlink

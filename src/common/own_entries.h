@@ -102,8 +102,9 @@ struct DistrustedLink {
 // folder `folder`, may not be followed, and why. A link is followed only when the running
 // user made it, or root where `roots_too` (the system's own links, such as /var/run), and
 // only where no other user may change what the name leads to: the folder holding it
-// belongs to the running user or root and no one else may write it, or it is sticky (no
-// one may then rename or remove an entry they do not own). A link another user made, or
+// belongs to the running user or root and no one else may write it (a group of its
+// owner's own, as where every user has a private group, counts as no one else), or it is
+// sticky (no one may then rename or remove an entry they do not own). A link another user made, or
 // one of ours that a user who may write its folder renamed into place, would lead a write
 // or a walk where that user chose: onto the running user's files, or to their private
 // media whose text the walk would then publish beside the link. The folder's owner

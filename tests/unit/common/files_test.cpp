@@ -381,6 +381,7 @@ TEST(files, a_link_of_the_users_own_is_followed_only_where_no_one_else_may_chang
         {"sticky", 4343, 4343, 01777, false},  // sticky, but its owner may rename anything in it
         {"tmp", 0, 0, 01777, true},            // root's sticky folder, as /tmp
         {"group", 0, 4444, 02775, false},      // a group member may rename root's links
+        {"own_group", 0, 0, 02775, true},      // root's own group, which has no other member
         {"theirs", 4343, 4343, 0755, false},   // the other user's own folder
         {"open", 0, 0, 0757, false},
     };
