@@ -15,6 +15,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "common/files.h"
@@ -341,23 +342,29 @@ Result<fs::path> follow_own_links(const fs::path& given) {
     return path;
 }
 
-Result<std::vector<std::string>> names_in(int folder, const fs::path& shown) {
-    UniqueFd listed(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!listed) return make_error(cannot("read", shown, errno));
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listed.get()), ::closedir);
-    if (!dir) return make_error(cannot("read", shown, errno));
-    (void)listed.release();  // the DIR owns it now
+std::variant<std::vector<std::string>, int> entry_names(int folder) {
+    UniqueFd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));  // the listing's own descriptor
+    if (!listing) return errno;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listing.get()), ::closedir);
+    if (!dir) return errno;
+    (void)listing.release();  // the DIR owns it now
     std::vector<std::string> names;
     for (;;) {
         errno = 0;
         const struct dirent* entry = ::readdir(dir.get());
         if (entry == nullptr) {
-            if (errno != 0) return make_error(cannot("read", shown, errno));
+            if (errno != 0) return errno;
             return names;
         }
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..") names.emplace_back(name);
     }
+}
+
+Result<std::vector<std::string>> names_in(int folder, const fs::path& shown) {
+    auto names = entry_names(folder);
+    if (const int* error = std::get_if<int>(&names)) return make_error(cannot("read", shown, *error));
+    return std::get<std::vector<std::string>>(std::move(names));
 }
 
 std::optional<fs::path> current_path_of(int folder) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "common/process/unique_fd.h"
@@ -71,8 +72,10 @@ Result<std::filesystem::path> follow_own_links(const std::filesystem::path& path
 // receives (0 for a refusal). An empty path is the current folder.
 Result<UniqueFd> walk_to_folder(const std::filesystem::path& path, bool create, int* system_error = nullptr);
 
-// The names in the open folder `folder` ("." and ".." left out); `shown` names it in the
-// error ("cannot read PATH: ...").
+// The names in the open folder `folder` ("." and ".." left out), in the order listed; or
+// the errno that broke the listing off (the names read before it are of no use then).
+std::variant<std::vector<std::string>, int> entry_names(int folder);
+// The same with the error as text; `shown` names the folder in it ("cannot read PATH: ...").
 Result<std::vector<std::string>> names_in(int folder, const std::filesystem::path& shown);
 
 // Where the open folder `folder` is now, as the system names it: a folder renamed since it

@@ -63,26 +63,8 @@ bool is_missing(int error) { return error == ENOENT || error == ENOTDIR || error
 // The names in the folder open as `dir` ("." and ".." left out), in byte order; or the
 // errno that stopped the listing (the names read before it are of no use then).
 std::variant<std::vector<std::string>, int> folder_names(int dir) {
-    std::vector<std::string> names;
-    const int listing = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);  // the listing owns (and closes) a descriptor of its own
-    if (listing < 0) return errno;
-    DIR* stream = ::fdopendir(listing);
-    if (!stream) {
-        const int error = errno;
-        ::close(listing);
-        return error;
-    }
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(stream);
-        if (!entry) break;
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
-    const int error = errno;
-    ::closedir(stream);
-    if (error != 0) return error;
-    std::sort(names.begin(), names.end(), bytes_less);
+    auto names = files::entry_names(dir);
+    if (auto* listed = std::get_if<std::vector<std::string>>(&names)) std::sort(listed->begin(), listed->end(), bytes_less);
     return names;
 }
 

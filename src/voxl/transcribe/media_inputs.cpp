@@ -1,6 +1,5 @@
 #include "voxl/transcribe/media_inputs.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,35 +66,6 @@ bool is_media_file(const fs::path& path) {
     return fs::is_regular_file(path, ec) && has_media_extension(path);
 }
 
-namespace {
-
-// The names in the open folder `dir` ("." and ".." left out), in the order listed; or the
-// errno that broke the listing off.
-std::variant<std::vector<std::string>, int> listed_names(int dir) {
-    const int listing = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);  // the listing owns (and closes) a descriptor of its own
-    if (listing < 0) return errno;
-    DIR* stream = ::fdopendir(listing);
-    if (!stream) {
-        const int error = errno;
-        ::close(listing);
-        return error;
-    }
-    std::vector<std::string> names;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(stream);
-        if (!entry) break;
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
-    const int error = errno;
-    ::closedir(stream);
-    if (error != 0) return error;
-    return names;
-}
-
-}  // namespace
-
 voxloom::Result<MediaListing> list_media_files(const fs::path& folder) {
     // Each entry is looked at in the folder held open here, never by a path of its own: a
     // path longer than the system takes is still looked at, and the links are those of
@@ -104,7 +74,7 @@ voxloom::Result<MediaListing> list_media_files(const fs::path& folder) {
     const auto dir = std::make_shared<const voxloom::UniqueFd>(
         ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));  // the user's folder: links followed
     if (!*dir) return voxloom::make_error(voxloom::os_error_text(errno));
-    auto listed = listed_names(dir->get());
+    auto listed = voxloom::files::entry_names(dir->get());
     if (const int* error = std::get_if<int>(&listed)) return voxloom::make_error(voxloom::os_error_text(*error));
     MediaListing found;
     std::vector<std::pair<fs::path, ListedFile>> files;
