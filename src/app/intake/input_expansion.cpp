@@ -2,7 +2,6 @@
 
 #include "app/intake/untaken_names.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
