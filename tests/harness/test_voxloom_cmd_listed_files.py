@@ -124,6 +124,33 @@ class ListedFilesHarnessTest(unittest.TestCase):
         self.assertIsNone(error)
         self.assertLessEqual(support.word_error_rate(" ".join(MINE), text), 0.15, text)
 
+    def test_a_link_in_a_folder_another_user_made_is_not_followed(self):
+        """In the 1777 folder the other user makes a folder of their own holding their
+        recording and their link to the desktop user's private one: being that folder's owner
+        lets them put the link there, not lead the walk through it. The walk lists the
+        recording, names the link as not read and why, and nothing read from what it lists
+        holds the private words."""
+        sub = self.shared / "sub"
+        sub.mkdir(mode=0o755)
+        mine = sub / "mine.wav"
+        mine.write_bytes(self.mine.read_bytes())
+        leak = sub / "leak.wav"
+        os.symlink(self.victim / "private.wav", leak)
+        for path in (sub, mine, leak):
+            os.lchown(path, OTHER_USER, OTHER_USER)
+
+        self.harness.events.clear()
+        listed = self.harness.ok("expand_inputs", paths=[str(self.shared)])
+        for path in listed:
+            text, error = self.transcribed(path)
+            self.assertNotIn("drawer", (text or "").lower(), path)
+            self.assertIsNone(error)
+            self.assertLessEqual(support.word_error_rate(" ".join(MINE), text), 0.15, text)
+        self.assertEqual(listed, [str(mine)])
+        told = [e["payload"] for e in self.harness.events if e.get("event") == "inputs-not-taken"]
+        self.assertEqual([(t["names"], t["errors"]) for t in told],
+                         [([str(leak)], ["it is a symbolic link of another user (uid %d)" % OTHER_USER])], told)
+
     def test_a_listed_image_swapped_for_a_link_is_not_recognised(self):
         picture = fx.line_image(self.work / "notice.png", fx.ENGLISH_LINE, font=fx.LATIN_FONT)
         a = self.others_file("a.png", picture.read_bytes())

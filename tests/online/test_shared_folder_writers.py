@@ -801,6 +801,52 @@ class SharedFolderWriters(unittest.TestCase):
                 answers = [json.loads(line) for line in run.stdout.splitlines() if line.startswith("{")]
                 self.assertFalse([a for a in answers if isinstance(a.get("ok"), str)], run.stdout[-3000:])
 
+    def test_roots_own_links_renamed_onto_the_path_root_writes(self):
+        """Root keeps links of its own in a 2775 folder whose group uid 4343 is in: `latest`
+        to a folder of root's, `last.txt` to root's 0600 file. 4343 may rename any entry of
+        that folder, root's links included: it moves `proj` aside and renames `latest` to
+        `proj`, and `last.txt` to `reports/talk.txt`, the names on root's path. A link root
+        made is still one another user put where root writes: `voxl transcribe -o proj/out`,
+        the desktop's TXT export to `reports/talk.txt` and its TXT and PDF exports into
+        `proj/reports` refuse it by its path, and root's files keep their bytes and modes."""
+        refusal = "refusing %s: it is a symbolic link in a folder other users may change"
+        self.fresh_work()
+        shared = self.shared_folder("group 2775")
+        (shared / "proj" / "out").mkdir(parents=True)
+        (shared / "proj" / "reports").mkdir()
+        (shared / "reports").mkdir()
+        (shared / "reports").chmod(0o2775)
+        (self.victims / "out").mkdir()
+        (self.victims / "reports").mkdir()
+        for file in ("out/shared_folder_talk.txt", "out/shared_folder_talk.srt", "reports/talk.txt", "reports/talk.pdf"):
+            (self.victims / file).write_text("root's own %s\n" % file)
+            os.chmod(self.victims / file, 0o600)
+        os.symlink(self.victims, shared / "latest")
+        os.symlink(self.victims / "reports" / "talk.txt", shared / "last.txt")
+        self.as_other_user("import os, sys; s = sys.argv[1]; os.rename(s + '/proj', s + '/proj.moved');"
+                           "os.rename(s + '/latest', s + '/proj'); os.rename(s + '/last.txt', s + '/reports/talk.txt')",
+                           shared)
+
+        with self.subTest(writer="transcribe -o"):
+            before = tree(self.victims)
+            run = self.voxl("-y", "transcribe", str(self.speech), "-f", "text", "-f", "srt", "-o",
+                            str(shared / "proj" / "out"))
+            self.assertEqual(tree(self.victims), before, run.stderr)
+            self.assertIn(refusal % (shared / "proj"), run.stderr)
+            self.assertNotEqual(run.returncode, 0, run.stderr)
+        exports = [(shared / "reports" / "talk.txt", "txt", shared / "reports" / "talk.txt"),
+                   (shared / "proj" / "reports" / "talk.txt", "txt", shared / "proj"),
+                   (shared / "proj" / "reports" / "talk.pdf", "pdf", shared / "proj")]
+        for path, fmt, refused in exports:
+            with self.subTest(writer="desktop export", path=str(path.relative_to(shared))):
+                before = tree(self.victims)
+                run = self.desktop_calls(self.export_calls(path, fmt), self.work / "home")
+                said = run.stdout[-3000:] + run.stderr[-3000:]
+                self.assertEqual(tree(self.victims), before, said)
+                answers = [json.loads(line) for line in run.stdout.splitlines() if line.startswith("{")]
+                self.assertFalse([a for a in answers if isinstance(a.get("ok"), str)], said)
+                self.assertIn(refusal % refused, run.stdout, said)
+
     def test_new_files_follow_the_umask_and_replaced_files_keep_their_mode(self):
         """Under umask 077 and 022, each writer's new file gets 0666 less the umask, and a
         file of root's it replaces (0600 or 0640, of another group) keeps its mode and group."""
