@@ -220,18 +220,27 @@ class SharedFolderWriters(unittest.TestCase):
                         self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0, file)
 
     def test_a_manifest_link_of_the_users_own_is_written_through(self):
-        self.fresh_work()
-        out = self.shared_folder("group 2775")
-        mine = self.work / "mine"
-        mine.mkdir()
-        os.symlink("../mine/state.jsonl", out / "manifest.jsonl")
-        run = self.voxl("grab", self.site.url("clip.html"), "-o", str(out), "--sleep", "0", "--no-asr")
-        self.assertEqual(run.returncode, 0, run.stderr)
-        self.assertTrue((out / "manifest.jsonl").is_symlink())
-        self.assertIn('"status":"done"', (mine / "state.jsonl").read_text(encoding="utf-8"))
-        # Its lock lies beside the file the link leads to, where a run naming that file looks.
-        self.assertTrue((mine / "state.jsonl.lock").is_file())
-
+        """Root's own link at the manifest's name is written through in the sticky 1777
+        folder, where no one else may rename or remove it; in the 2775 folder a member of the
+        group could have renamed it there, so it is refused and its target left alone."""
+        for kind in FOLDERS:
+            with self.subTest(folder=kind):
+                self.fresh_work()
+                out = self.shared_folder(kind)
+                mine = self.work / "mine"
+                mine.mkdir()
+                os.symlink("../mine/state.jsonl", out / "manifest.jsonl")
+                run = self.voxl("grab", self.site.url("clip.html"), "-o", str(out), "--sleep", "0", "--no-asr")
+                self.assertTrue((out / "manifest.jsonl").is_symlink())
+                if kind == "group 2775":
+                    self.assertIn("refusing %s: it is a symbolic link in a folder other users may change"
+                                  % (out / "manifest.jsonl"), run.stderr)
+                    self.assertEqual(list(mine.iterdir()), [])
+                    continue
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertIn('"status":"done"', (mine / "state.jsonl").read_text(encoding="utf-8"))
+                # Its lock lies beside the file the link leads to, where a run naming that file looks.
+                self.assertTrue((mine / "state.jsonl.lock").is_file())
 
     def as_other_user(self, script, *args):
         """Runs the Python `script` as uid 4343 (a member of the shared group)."""
