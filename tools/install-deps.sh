@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config git
+  # repeated builds of several checkouts: CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=..
+  ccache
   nlohmann-json3-dev libgtest-dev libgmock-dev
   libcurl4-openssl-dev libsodium-dev libbrotli-dev brotli libarchive-dev libidn2-dev
   # desktop window; xdg-open opens links in the user's browser; rsvg-convert draws the
