@@ -1,69 +1,115 @@
 // The page's way to the program, injected by the shell at the start of every page load,
 // before any page script runs: window.__VOXLOOM_HOST__ (see bridge_script.h).
+//
+// Page scripts run after this one and may replace anything shared: the methods of Map,
+// Array, String, Promise or Function, the globals JSON, String, Error and Promise. So
+// everything used once a call is made is taken here, now, and called as taken: the
+// table of waiting calls is an object without a prototype, read and written by key; the
+// promise resolvers live only there; no call id passes through a shared method. A page
+// script never sees an id and cannot settle a call.
 (() => {
   'use strict';
   const handlers = window.webkit && window.webkit.messageHandlers;
   const channel = handlers && handlers.voxloom;
   if (!channel || window.__VOXLOOM_HOST__) return;
-  const post = channel.postMessage.bind(channel);
+  const apply = Reflect.apply;
+  const post = channel.postMessage;
   const parse = JSON.parse;
+  const toText = String;
+  const PromiseOf = Promise;
+  const then = Promise.prototype.then;
+  const ErrorOf = Error;
+  const encode = encodeURIComponent;
+  const freeze = Object.freeze;
+  const define = Object.defineProperty;
+  const create = Object.create;
+  const hasOwn = Object.hasOwn;
 
-  // The calls still waiting for their answer, by id. An id is this load's token and a
-  // count: an answer to a call of an earlier load of the page finds nothing and is dropped.
-  const waiting = new Map();
+  // The calls still waiting for their answer: id -> [resolve, reject]. An id is this load's
+  // token and a count: an answer to a call of an earlier load of the page finds nothing and
+  // is dropped.
+  const waiting = create(null);
   const load = Math.floor(Math.random() * 2 ** 48).toString(36) + Date.now().toString(36);
   let count = 0;
 
+  // An Error of the text the program or the view gave, made here: a thrown value is read
+  // for its message only.
   const errorOf = (reason) => {
-    if (reason instanceof Error) return reason;
-    return new Error(reason && typeof reason.message === 'string' ? reason.message : String(reason ?? ''));
+    let text = '';
+    try {
+      const message = reason !== null && typeof reason === 'object' ? reason.message : reason;
+      text = typeof message === 'string' ? message : message === undefined || message === null ? '' : toText(message);
+    } catch (e) {
+      text = '';
+    }
+    return new ErrorOf(text);
+  };
+
+  // Resolves a call with `value`. A promise resolved with an object asks the object for a
+  // `then` first, which a page script may have put on Object.prototype or Array.prototype to
+  // be handed the call's resolvers: for that moment the value has a `then` of its own that
+  // is none, removed again at once.
+  const fulfil = (resolve, value) => {
+    if (value === null || typeof value !== 'object' || hasOwn(value, 'then')) {
+      resolve(value);
+      return;
+    }
+    define(value, 'then', { value: undefined, configurable: true });
+    resolve(value);
+    delete value.then;
   };
 
   // Settles the call `id` once: with the answer's JSON text parsed, or with an Error whose
   // message is the program's text. An id not waiting (answered already, or of another load)
   // changes nothing.
   const settle = (id, succeeded, text) => {
-    const call = waiting.get(id);
-    if (!call) return;
-    waiting.delete(id);
+    const call = waiting[id];
+    if (call === undefined) return;
+    delete waiting[id];
     if (!succeeded) {
-      call.reject(errorOf(text));
+      call[1](errorOf(text));
       return;
     }
     let value;
     try {
       value = parse(text);
     } catch (e) {
-      call.reject(new Error('the program answered something that is not JSON'));
+      call[1](new ErrorOf('the program answered something that is not JSON'));
       return;
     }
-    call.resolve(value);
+    fulfil(call[0], value);
   };
 
   // The program's answers arrive here, as text, however late: the message's own reply only
   // says the call was taken (null), or why it was refused.
-  Object.defineProperty(window, '__voxloomAnswer', {
-    value: (id, succeeded, text) => settle(String(id), succeeded === true, text),
+  define(window, '__voxloomAnswer', {
+    value: (id, succeeded, text) => settle(typeof id === 'string' ? id : toText(id), succeeded === true, text),
   });
 
   const host = {
     // A Promise of the command's JSON answer; rejected with an Error whose message is the
     // backend's text.
     invoke: (name, args) =>
-      new Promise((resolve, reject) => {
+      new PromiseOf((resolve, reject) => {
         count += 1;
         const id = load + '-' + count;
-        waiting.set(id, { resolve, reject });
+        waiting[id] = freeze([resolve, reject]);
         let taken;
         try {
-          taken = post({ id, cmd: String(name), args: args ?? {} });
+          taken = apply(post, channel, [{ id, cmd: toText(name), args: args ?? {} }]);
         } catch (e) {
           settle(id, false, e);
           return;
         }
-        Promise.resolve(taken).then(undefined, (e) => settle(id, false, e));
+        // The reply of the view is a promise that rejects when the shell refused the call;
+        // anything else (a view without replies) means it was taken.
+        try {
+          apply(then, taken, [undefined, (e) => settle(id, false, e)]);
+        } catch (e) {
+          // not a promise
+        }
       }),
-    convertFileSrc: (path, protocol = 'voxloom') => protocol + '://localhost/' + encodeURIComponent(path),
+    convertFileSrc: (path, protocol = 'voxloom') => protocol + '://localhost/' + encode(path),
   };
-  Object.defineProperty(window, '__VOXLOOM_HOST__', { value: Object.freeze(host) });
+  define(window, '__VOXLOOM_HOST__', { value: freeze(host) });
 })();
