@@ -117,14 +117,9 @@ def claim_name(folder, stem, taken):
         n += 1
         if name in taken:
             continue
-        try:
-            fd = os.open(name + ".md", os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC,
-                         folder_writes.USERS_FILE_MODE, dir_fd=folder.fd)
-        except FileExistsError:
-            continue
-        os.close(fd)
-        taken.add(name)
-        return name
+        if folder.claim(name + ".md", folder_writes.USERS_FILE_MODE):
+            taken.add(name)
+            return name
 
 
 def _yaml_text(value):

@@ -84,11 +84,10 @@ fs::path config_dir() {
 fs::path config_file_path() { return config_dir() / kConfigFile; }
 
 bool is_dir_writable(const fs::path& dir) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return false;
-    // The folder may be a models folder other users write too: the probe follows no link.
-    return files::probe_writable(dir, kProbeFile).ok();
+    // The folder may be a models folder other users write too: made and held through the
+    // walk that follows no other user's link, and probed in the very folder held.
+    const auto held = files::hold_folder(dir, true);
+    return held && files::probe_writable_at(held.value().get(), dir, kProbeFile).ok();
 }
 
 bool could_write_in(const fs::path& dir) {

@@ -126,6 +126,13 @@ Result<TemporaryFile> create_temporary_beside(int folder, const std::string& nam
     return std::move(*temp);
 }
 
+void remove_temporary(int folder, const TemporaryFile& file) {
+    struct stat named {}, held {};
+    if (::fstatat(folder, file.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(file.fd.get(), &held) != 0)
+        return;
+    if (named.st_dev == held.st_dev && named.st_ino == held.st_ino) (void)::unlinkat(folder, file.name.c_str(), 0);
+}
+
 namespace {
 
 // The temporary file of a write with the user's mode: a new file is made with 0666 and

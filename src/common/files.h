@@ -73,6 +73,9 @@ struct TemporaryFile {
     std::string name;
 };
 Result<TemporaryFile> create_temporary_beside(int folder, const std::string& name, unsigned mode);
+// Removes the temporary file `file` of the open folder `folder` again (its descriptor still
+// open), while its name is still that very file.
+void remove_temporary(int folder, const TemporaryFile& file);
 // The same for a file the user sees (the user's mode, FileMode nothing): made 0666 less
 // the umask, or, when the entry `name` is a regular file of the user's with no other name,
 // with that file's permission bits and its group where the user may give it.

@@ -1,5 +1,6 @@
 #include "common/known_folders.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 
 #include "common/env.h"
 #include "common/os_error.h"
+#include "common/process/unique_fd.h"
 #include "common/text.h"
 
 namespace voxloom::folders {
@@ -74,9 +76,21 @@ FolderCheck check_private(const fs::path& dir, uid_t uid) {
     }
     if (!S_ISDIR(st.st_mode) || st.st_uid != uid)
         return {FolderState::not_ours, "refusing temporary folder " + dir.string() + ": not a folder owned by this user"};
-    if ((st.st_mode & 0077) != 0 && chmod(dir.c_str(), 0700) != 0) {
-        const int error = errno;
-        return {FolderState::failed, "cannot make " + dir.string() + " private: " + os_error_text(error)};
+    if ((st.st_mode & 0077) != 0) {
+        // Through the folder itself, opened without following a link, and only when it is
+        // still the one looked at.
+        const UniqueFd folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat opened {};
+        if (!folder || ::fstat(folder.get(), &opened) != 0) {
+            const int error = errno;
+            return {FolderState::failed, "cannot make " + dir.string() + " private: " + os_error_text(error)};
+        }
+        if (opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
+            return {FolderState::failed, "cannot make " + dir.string() + " private: it was replaced meanwhile"};
+        if (::fchmod(folder.get(), 0700) != 0) {
+            const int error = errno;
+            return {FolderState::failed, "cannot make " + dir.string() + " private: " + os_error_text(error)};
+        }
     }
     return {FolderState::usable, {}};
 }

@@ -459,16 +459,20 @@ Status probe_writable(const fs::path& folder, const std::string& name) {
     if (has_nul(folder)) return make_error(os_error_text(EINVAL));
     UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir) return make_error(os_error_text(errno));
+    return probe_writable_at(dir.get(), folder, name);
+}
+
+Status probe_writable_at(int folder, const fs::path& shown, const std::string& name) {
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    UniqueFd probe(::openat(dir.get(), name.c_str(), flags, 0600));
+    UniqueFd probe(::openat(folder, name.c_str(), flags, 0600));
     if (!probe && errno == EEXIST) {
         // A probe an earlier run left (killed between writing and removing it) is ours to
         // replace; anything else at that name is left alone.
         struct stat left {};
-        if (::fstatat(dir.get(), name.c_str(), &left, AT_SYMLINK_NOFOLLOW) != 0) return make_error(os_error_text(errno));
-        if (auto refused = entry_refusal(left, EntryKind::File, folder / name)) return make_error(*refused);
-        if (::unlinkat(dir.get(), name.c_str(), 0) != 0) return make_error(os_error_text(errno));
-        probe.reset(::openat(dir.get(), name.c_str(), flags, 0600));
+        if (::fstatat(folder, name.c_str(), &left, AT_SYMLINK_NOFOLLOW) != 0) return make_error(os_error_text(errno));
+        if (auto refused = entry_refusal(left, EntryKind::File, shown / name)) return make_error(*refused);
+        if (::unlinkat(folder, name.c_str(), 0) != 0) return make_error(os_error_text(errno));
+        probe.reset(::openat(folder, name.c_str(), flags, 0600));
     }
     if (!probe) return make_error(os_error_text(errno));
     struct stat made {};
@@ -478,9 +482,9 @@ Status probe_writable(const fs::path& folder, const std::string& name) {
     // Removed only while the name is still the file this probe made (a failure is of no
     // consequence to the answer).
     struct stat now {};
-    if (known && ::fstatat(dir.get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == made.st_dev &&
+    if (known && ::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == made.st_dev &&
         now.st_ino == made.st_ino)
-        (void)::unlinkat(dir.get(), name.c_str(), 0);
+        (void)::unlinkat(folder, name.c_str(), 0);
     return Status::success();
 }
 

@@ -140,6 +140,8 @@ bool is_real_folder(const std::filesystem::path& path);
 // file of that name left by an earlier probe of ours is replaced; any other entry there is
 // refused. The error is the system's text or the refusal.
 Status probe_writable(const std::filesystem::path& folder, const std::string& name);
+// The same in the open folder `folder`, named `shown` in messages: a folder the caller holds.
+Status probe_writable_at(int folder, const std::filesystem::path& shown, const std::string& name);
 
 // Renames our folder `name` of the open folder `from` to the same name in `to`, never over
 // an entry that is there. `shown` names the source in messages.

@@ -326,6 +326,16 @@ TEST(voxl_models, links_another_user_planted_are_refused_by_rm_and_set_path_and_
                               (open_root / ".voxl_write_test").string() + ": it is a symbolic link\n");
     EXPECT_FALSE(fs::exists(home.home() / "conf/config.json"));
 
+    // A new root below another user's link to root's folder: the link is refused, nothing
+    // is made where it leads and no root is stored.
+    plant("ln -s " + q(victim_folder) + " " + q(open_root / "their link"));
+    const vt::ProgramRun through = voxl({"models", "set-path", (open_root / "their link/models").string(), "--no-move"});
+    EXPECT_EQ(through.code, 1);
+    EXPECT_EQ(through.err, "voxl: error: refusing " + (open_root / "their link").string() +
+                               ": it is a symbolic link of another user (uid 4343)\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(victim_folder / "models")));
+    EXPECT_FALSE(fs::exists(home.home() / "conf/config.json"));
+
     home.env().unset("VOXLOOM_MODELS_ROOT");
     ASSERT_EQ(voxl({"models", "set-path", shared.string(), "--no-move"}).code, 0);
     const fs::path mine = home.home() / "my models";

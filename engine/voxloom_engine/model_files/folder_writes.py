@@ -274,6 +274,16 @@ class Folder:
             fd = self._create_new(name, os.O_WRONLY | os.O_APPEND, mode)
         return os.fdopen(fd, "ab")
 
+    def claim(self, name, mode=NEW_FILE_MODE):
+        """Makes `name` a new, empty file of ours (mode less the umask), never over an entry
+        that is there and never through a link; whether it was made."""
+        try:
+            fd = self._create_new(name, os.O_WRONLY, mode)
+        except RefusedPath:   # the name is taken
+            return False
+        os.close(fd)
+        return True
+
     def open_lock(self, name):
         """A descriptor of the lock file `name` to flock, made when missing. It is never written."""
         try:

@@ -62,26 +62,26 @@ std::vector<std::string> held_among(const std::vector<std::string>& candidates, 
     return held.empty() ? candidates : held;
 }
 
-// Renames each model folder of `old_root` that `new_root` lacks into it (a rename only,
-// never a copy). Only folders of the user's own move; nothing on the way follows a link.
-FolderMoves move_model_folders(const fs::path& old_root, const fs::path& new_root) {
+// Renames each model folder of `old_root` that the new root, held open as `to`, lacks into
+// it (a rename only, never a copy). Only folders of the user's own move; nothing on the way
+// follows a link.
+FolderMoves move_model_folders(const fs::path& old_root, int to) {
     FolderMoves moves;
     auto from = voxloom::files::open_folder(old_root);
-    auto to = voxloom::files::open_folder(new_root);
-    if (!from || !to) {
-        moves.lines.push_back("  could not move the model folders (" + (from ? to.error() : from.error()) + ")");
+    if (!from) {
+        moves.lines.push_back("  could not move the model folders (" + from.error() + ")");
         moves.failed.emplace_back();
         return moves;
     }
     for (const ModelFolder& folder : model_folders()) {
         const std::string name(folder.name);
         if (!voxloom::files::has_entry(from.value().get(), name)) continue;
-        if (voxloom::files::has_entry(to.value().get(), name)) {
+        if (voxloom::files::has_entry(to, name)) {
             moves.lines.push_back("  " + name + ": target exists, skipped; the old one stays in " +
                                   voxloom::files::path_text(old_root / name));
             continue;
         }
-        const auto moved = voxloom::files::move_own_folder(from.value().get(), to.value().get(), name, old_root / name);
+        const auto moved = voxloom::files::move_own_folder(from.value().get(), to, name, old_root / name);
         if (moved) {
             moves.lines.push_back("  moved " + name);
             moves.moved.push_back(name);
@@ -93,7 +93,7 @@ FolderMoves move_model_folders(const fs::path& old_root, const fs::path& new_roo
         moves.failed_keys.insert(moves.failed_keys.end(), folder.keys.begin(), folder.keys.end());
     }
     for (const ModelFolder& folder : model_folders())
-        if (voxloom::files::has_entry(to.value().get(), std::string(folder.name))) moves.new_root_has_models = true;
+        if (voxloom::files::has_entry(to, std::string(folder.name))) moves.new_root_has_models = true;
     return moves;
 }
 
@@ -106,23 +106,13 @@ bool is_trusted_real_folder(const fs::path& path) {
     return info.st_uid == ::geteuid() || (info.st_uid == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0);
 }
 
-// The owner of the folder `path` names and of the link it is, when it is one; the first
-// of them that is not the running user's, else the user's own uid.
-std::optional<uid_t> folder_owner(const fs::path& path) {
-    struct stat link {}, folder {};
-    if (::lstat(path.c_str(), &link) != 0 || ::stat(path.c_str(), &folder) != 0) return std::nullopt;
-    if (link.st_uid != ::geteuid()) return link.st_uid;
-    return folder.st_uid;
-}
-
-// Puts the folders set-path moved back where they were, when it cannot save the new root.
-void move_back(const fs::path& old_root, const fs::path& new_root, const std::vector<std::string>& names) {
-    auto from = voxloom::files::open_folder(new_root);
+// Puts the folders set-path moved into the new root, held open as `from`, back where they
+// were, when it cannot save the new root.
+void move_back(const fs::path& old_root, const fs::path& new_root, int from, const std::vector<std::string>& names) {
     auto to = voxloom::files::open_folder(old_root);
     for (const std::string& name : names) {
-        const auto back = from && to ? voxloom::files::move_own_folder(from.value().get(), to.value().get(), name,
-                                                                       new_root / name)
-                                     : voxloom::Status(voxloom::make_error(from ? to.error() : from.error()));
+        const auto back = to ? voxloom::files::move_own_folder(from, to.value().get(), name, new_root / name)
+                             : voxloom::Status(voxloom::make_error(to.error()));
         if (!back) eprint_line("  " + name + " stays in " + voxloom::files::path_text(new_root) + ": " + back.error());
     }
 }
@@ -146,19 +136,23 @@ int models_set_path(const ParsedArgs& parsed, const GlobalOptions& globals) {
         print_error(voxloom::files::path_text(target) + " exists and is not a directory");
         return kExitFailure;
     }
-    fs::create_directories(target, ec);
-    if (ec) {
-        print_error("cannot create " + voxloom::files::path_text(target) + ": " + voxloom::os_error_text(ec));
+    // Made with its parents and held from here on: a link another user put at any folder
+    // of the path is refused, and the folder looked at below is the one the models move
+    // into, whatever is put at its name meanwhile.
+    const auto held = voxloom::files::hold_folder(target, true);
+    if (!held) {
+        print_error(held.error());
         return kExitFailure;
     }
+    const int root = held.value().get();
     // Its owner could replace or redirect any model in it.
-    if (const auto owner = folder_owner(target); owner && *owner != ::geteuid()) {
-        print_error("refusing " + voxloom::files::path_text(target) + ": it belongs to another user (uid " + std::to_string(*owner) +
-                    "), who could change the models in it");
+    if (struct stat info {}; ::fstat(root, &info) == 0 && info.st_uid != ::geteuid()) {
+        print_error("refusing " + voxloom::files::path_text(target) + ": it belongs to another user (uid " +
+                    std::to_string(info.st_uid) + "), who could change the models in it");
         eprint_line("  choose a folder of your own, e.g. " + voxloom::files::path_text(voxloom::config::config_dir() / "models"));
         return kExitFailure;
     }
-    if (auto probed = voxloom::files::probe_writable(target, ".voxl_write_test"); !probed) {
+    if (auto probed = voxloom::files::probe_writable_at(root, target, ".voxl_write_test"); !probed) {
         print_error(voxloom::files::path_text(target) + " is not writable: " + probed.error());
         return kExitFailure;
     }
@@ -167,7 +161,7 @@ int models_set_path(const ParsedArgs& parsed, const GlobalOptions& globals) {
     // The folders move before the new root is stored, so that a root none of them could
     // reach is never stored in place of one that holds the models.
     FolderMoves moves;
-    if (!no_move && fs::exists(fs::status(old_root, ec)) && !same_path(old_root, target)) moves = move_model_folders(old_root, target);
+    if (!no_move && fs::exists(fs::status(old_root, ec)) && !same_path(old_root, target)) moves = move_model_folders(old_root, root);
     // The models the old root still holds, asked while it is the root in use.
     const std::vector<std::string> present = moves.failed.empty() ? std::vector<std::string>{} : present_model_keys();
     const std::string new_root = shell_word(voxloom::files::path_text(target));
@@ -181,7 +175,7 @@ int models_set_path(const ParsedArgs& parsed, const GlobalOptions& globals) {
     }
     if (auto saved = voxloom::config::save_models_root(target); !saved) {
         print_error("cannot save config: " + saved.error());
-        move_back(old_root, target, moves.moved);
+        move_back(old_root, target, root, moves.moved);
         return kExitFailure;
     }
     eprint_line("models root: " + voxloom::files::path_text(old_root) + " -> " + voxloom::files::path_text(target));

@@ -106,7 +106,7 @@ voxloom::Result<voxloom::UniqueFd> hold_output_folder(const fs::path& folder, bo
         }
         return voxloom::make_error("cannot write " + folder.string() + ": " + probe.error());
     }
-    (void)::unlinkat(held.value().get(), probe.value().name.c_str(), 0);
+    voxloom::files::remove_temporary(held.value().get(), probe.value());
     return held;
 }
 

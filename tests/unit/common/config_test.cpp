@@ -1,6 +1,7 @@
 #include "common/config.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,18 @@ TEST(config_dir, write_probe_creates_folder_and_leaves_no_file) {
 
     vt::write_file(home.home() / "file", "x");
     EXPECT_FALSE(config::is_dir_writable(home.home() / "file/sub"));
+}
+
+TEST(config_dir, write_probe_makes_nothing_through_another_users_link) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a link of another user is made by root";
+    FakeHome home;
+    const fs::path elsewhere = home.home() / "elsewhere";
+    fs::create_directory(elsewhere);
+    const fs::path link = home.home() / "their link";
+    fs::create_directory_symlink(elsewhere, link);
+    ASSERT_EQ(::lchown(link.c_str(), 4343, 4343), 0);
+    EXPECT_FALSE(config::is_dir_writable(link / "models"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere / "models")));
 }
 
 TEST(config_dir, looking_without_writing_creates_nothing) {

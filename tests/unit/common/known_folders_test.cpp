@@ -42,6 +42,15 @@ TEST(known_folders, private_temp_is_private) {
     ASSERT_EQ(lstat(dir.value().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(dir.value(), home.tmp() / ("voxloom-" + std::to_string(getuid())));
+
+    // A folder of the user's own at that name, open to others, is made private.
+    FakeHome again;
+    const std::filesystem::path usual = again.tmp() / ("voxloom-" + std::to_string(getuid()));
+    std::filesystem::create_directories(usual);
+    ASSERT_EQ(::chmod(usual.c_str(), 0755), 0);
+    ASSERT_EQ(folders::private_temp().value(), usual);
+    ASSERT_EQ(lstat(usual.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 // Whatever holds the usual name and is not a folder of this user's stays untouched, and
