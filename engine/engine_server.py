@@ -24,7 +24,8 @@ Commands (every request also carries ``auth_token``):
                                           (error_code model_missing without the speaker-labelling
                                           parameters of the models root)
     export {format, file_path, content, segments, default_filename}
-                                       -> success, file_path
+                                       -> success, file_path (as asked), document_base64: the
+                                          document's bytes; the program writes the file
 
 Chunks are final: joined they give the transcript. ``final`` holds the text, the segments
 and ``language``, the language recognised ("en": the hint does not change it); the
@@ -44,6 +45,7 @@ and speaker runs run that many steps below the engine's priority, the server and
 dictations at it (voxloom_engine/batch_priority.py).
 """
 
+import base64
 import itertools
 import math
 import os
@@ -58,7 +60,7 @@ from voxloom_engine import audio  # noqa: E402
 from voxloom_engine.audio import AudioError, BYTES_PER_SECOND  # noqa: E402
 from voxloom_engine.batch_priority import lower_this_thread  # noqa: E402
 from voxloom_engine.protocol import (  # noqa: E402
-    ERROR_BAD_REQUEST, error_reply, log, ok_reply, run_server, to_int, to_list, to_str)
+    ERROR_BAD_REQUEST, MAX_REPLY_BYTES, error_reply, log, ok_reply, run_server, to_int, to_list, to_str)
 from voxloom_engine.recognizer import LANGUAGE as RECOGNISED_LANGUAGE  # noqa: E402
 
 BUSY_ERROR = "Another transcription is in progress"
@@ -72,6 +74,8 @@ READ_BLOCK_BYTES = BYTES_PER_SECOND // 4
 # window waits for the answer, so that a dictation that fell behind still answers in time.
 # A decoding that takes longer goes on, and the polls hand out its words.
 MIC_STOP_WAIT_S = 45.0
+# An export's reply holds its document and, beside it, little more than the path (PATH_MAX 4096).
+REPLY_ROOM_BESIDE_DOCUMENT = 64 * 1024
 MIC_BUSY_ERROR = "The microphone is already in use by another dictation"
 MIC_STILL_DECODING_ERROR = ("The previous dictation is still being decoded (its words go on arriving); "
                             "start a new one when it has ended")
@@ -460,16 +464,23 @@ def cmd_diarize_audio(request):
 
 
 def cmd_export(request):
-    from voxloom_engine.export import ExportError, export_document
+    from voxloom_engine.export import ExportError, build_document
 
+    # Only the document is made here: the program that asks writes it to file_path, through
+    # the folder it holds, as it writes every export.
+    path = to_str(request.get("file_path"))
+    if not path:
+        return error_reply("No file_path given", "export_failed")
     try:
-        path = export_document(to_str(request.get("format")), to_str(request.get("file_path")),
-                               to_str(request.get("content")), to_list(request.get("segments")),
-                               to_str(request.get("default_filename")))
+        document = build_document(to_str(request.get("format")), to_str(request.get("content")),
+                                  to_list(request.get("segments")), to_str(request.get("default_filename")))
     except ExportError as exc:
         return error_reply(str(exc), "export_failed")
-    log("exported %s" % path)
-    return ok_reply(file_path=path)
+    encoded = base64.b64encode(document).decode("ascii")
+    if len(encoded) + REPLY_ROOM_BESIDE_DOCUMENT > MAX_REPLY_BYTES:
+        return error_reply("The document is too large to send (%d bytes)" % len(document), "export_failed")
+    log("laid out %s (%d bytes)" % (path, len(document)))
+    return ok_reply(file_path=path, document_base64=encoded)
 
 
 COMMANDS = {

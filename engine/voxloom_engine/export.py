@@ -1,7 +1,9 @@
-"""Transcript export to DOCX (python-docx), PDF (reportlab) and plain text files.
+"""Transcript export to DOCX (python-docx), PDF (reportlab) and plain text.
 
-The caller prepares the text; this module only lays it out. When the text is
-empty the segments are written instead, one "[MM:SS] speaker: text" line each.
+The caller prepares the text; this module only lays it out and gives back the
+document's bytes: the program that asked writes them into the folder it holds, as
+it writes every other export. When the text is empty the segments are laid out
+instead, one "[MM:SS] speaker: text" line each.
 """
 
 import io
@@ -10,10 +12,9 @@ import re
 import threading
 from xml.sax.saxutils import escape
 
-from voxloom_engine.model_files import folder_writes
 from voxloom_engine.python_check import export_module
 
-# Formats whose file is the text itself, written as UTF-8 without changes.
+# Formats whose document is the text itself, as UTF-8 without changes.
 TEXT_FORMATS = frozenset(["txt", "md", "markdown", "srt", "vtt", "lrc", "csv", "tsv", "json",
                           "html", "htm", "xml", "yaml", "yml", "log"])
 
@@ -61,41 +62,10 @@ def segments_text(segments):
     return "\n".join(lines)
 
 
-def target_path(file_path, fmt):
-    """The path to write: the chosen one, with ".fmt" added when it has another ending."""
-    if not file_path.lower().endswith("." + fmt):
-        return file_path + "." + fmt
-    return file_path
-
-
 def _title(default_filename):
     name = os.path.basename(default_filename or "").strip()
     stem, ext = os.path.splitext(name)
     return clean_text(stem if ext else name)
-
-
-def _write_atomically(path, write):
-    """write(out) fills a binary file object out, whose bytes then replace the file at
-    path. Its folder is opened once, walked from the top without following another user's
-    link at any step (folder_writes.open_held), and everything after that acts on names in
-    that open folder: another user who may rename the folder, or put a link at its name or
-    at the file's, takes no write. The file gets the user's mode: 0666 less the umask when
-    new, the replaced file's mode when it was ours, written in place in a folder that takes
-    no new file (folder_writes.Folder.replace_file)."""
-    folder = os.path.dirname(os.path.abspath(path))
-    out = io.BytesIO()
-    write(out)
-    try:
-        held = folder_writes.open_held(folder)
-    except FileNotFoundError:
-        raise ExportError("Folder does not exist: %s" % folder) from None
-    except folder_writes.RefusedPath as refused:
-        raise ExportError(str(refused)) from None
-    with held:
-        try:
-            held.replace_file(os.path.basename(path), out.getvalue(), users=True)
-        except folder_writes.RefusedPath as refused:
-            raise ExportError(str(refused)) from None
 
 
 def _write_docx(out, title, body):
@@ -167,11 +137,9 @@ _WRITERS = {"docx": _write_docx, "pdf": _write_pdf}
 _MODULES = {"docx": ("docx", "DOCX"), "pdf": ("reportlab", "PDF")}
 
 
-def export_document(fmt, file_path, content, segments, default_filename=""):
-    """Write the document and return the path written. Raises ExportError."""
+def build_document(fmt, content, segments, default_filename=""):
+    """The bytes of the document in the format `fmt`. Raises ExportError."""
     fmt = (fmt or "").strip().lower().lstrip(".")
-    if not file_path:
-        raise ExportError("No file_path given")
     if fmt in _WRITERS:
         writer = _WRITERS[fmt]
         module, label = _MODULES[fmt]
@@ -186,11 +154,6 @@ def export_document(fmt, file_path, content, segments, default_filename=""):
     body = content if content.strip() else segments_text(segments)
     if writer is not _write_text:
         body = clean_text(body.replace("\r\n", "\n").replace("\r", "\n"))
-    path = target_path(file_path, fmt)
-    try:
-        _write_atomically(path, lambda out: writer(out, _title(default_filename), body))
-    except ExportError:
-        raise
-    except OSError as exc:
-        raise ExportError("Cannot write %s: %s" % (path, exc.strerror or exc)) from exc
-    return path
+    out = io.BytesIO()
+    writer(out, _title(default_filename), body)
+    return out.getvalue()

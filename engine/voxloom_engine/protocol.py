@@ -37,6 +37,9 @@ DEFAULT_PORT = 9876
 # MAX_REQUEST_BYTES.
 MAX_UNAUTHENTICATED_BYTES = 1024 * 1024
 MAX_REQUEST_BYTES = 64 * 1024 * 1024
+# The longest reply line the programs read (kMaxReplyBytes of src/common/line_exchange.h);
+# a reply that would be longer is answered as an error instead.
+MAX_REPLY_BYTES = 256 * 1024 * 1024
 # The time a client may keep the server waiting on its empty socket for its whole request
 # line, however slowly it trickles in. Bytes that have arrived are always read first: the
 # time the server takes to come to them (a busy machine, a long job) is never the client's.

@@ -91,6 +91,15 @@ std::optional<TemporaryFile> make_temporary(int folder, const std::string& name,
     return std::nullopt;
 }
 
+constexpr const char* kReplacedWhileWritten = "it was replaced while it was written";
+
+// Whether the entry `name` of `folder` (not followed) is the file `file` describes.
+bool names_file(int folder, const char* name, const struct stat& file) {
+    struct stat info {};
+    return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_dev == file.st_dev &&
+           info.st_ino == file.st_ino;
+}
+
 // Whether `info` is a regular file of the running user's with no other name: one whose
 // mode a replacement keeps, or that may be written in place.
 bool is_own_single_file(const struct stat& info) {
@@ -177,12 +186,27 @@ Status write_atomic_at(int folder, const std::string& name, std::string_view con
     const int fd = temp->fd.get();
     const char* temp_name = temp->name.c_str();
     Status written;
+    struct stat ours {};
+    if (::fstat(fd, &ours) != 0) written = make_error(os_error_text(errno));
     // Exactly the bits asked for, whatever the umask.
-    if (mode && ::fchmod(fd, *mode & 07777) != 0) written = make_error(os_error_text(errno));
+    if (written && mode && ::fchmod(fd, *mode & 07777) != 0) written = make_error(os_error_text(errno));
     if (written) written = write_all(fd, content);
     if (written && ::fsync(fd) != 0) written = make_error(os_error_text(errno));
     if (written && ::close(temp->fd.release()) != 0) written = make_error(os_error_text(errno));
+    // Whoever may remove entries of the folder (a member of a group's 2775 folder) may have
+    // put something else at the temporary name meanwhile, such as a link: only the file
+    // written takes the name, checked before the rename and again at the name it took.
+    if (written && !names_file(folder, temp_name, ours)) written = make_error(kReplacedWhileWritten);
     if (written && ::renameat(folder, temp_name, folder, name.c_str()) != 0) written = make_error(os_error_text(errno));
+    if (written && !names_file(folder, name.c_str(), ours)) {
+        // Swapped in the instant before the rename: what took the name was put there by
+        // another user and goes again (a file of our own, another writer's, stays).
+        struct stat placed {};
+        if (::fstatat(folder, name.c_str(), &placed, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(placed.st_mode) &&
+            !is_own_single_file(placed))
+            (void)::unlinkat(folder, name.c_str(), 0);
+        written = make_error(kReplacedWhileWritten);
+    }
     // unlinkat removes the temporary name itself, whatever may have been put there since.
     if (!written) (void)::unlinkat(folder, temp_name, 0);
     return written;

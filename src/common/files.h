@@ -53,7 +53,9 @@ Status write_atomic(const fs::path& path, std::string_view content, FileMode mod
 // where the folder takes no new file but the user's own file there may be written (a 0666
 // file in a 0555 folder), that file is written in place: opened without following a link,
 // and only when it is a regular file of the user's with no other name; anything else
-// fails as the folder did.
+// fails as the folder did. Whatever another user puts at the temporary name meanwhile (who
+// may remove entries of the folder) takes no name: the write fails "it was replaced while
+// it was written".
 Status write_atomic_at(int folder, const std::string& name, std::string_view content, FileMode mode = std::nullopt);
 
 // The folder a run writes its files into, held open: every file of the run is then

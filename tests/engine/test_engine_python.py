@@ -3,6 +3,7 @@
 has not (a venv of it without the system's packages); the engine ends at once with a
 message naming what is missing; and its logs folder lies in the user's data folder."""
 
+import base64
 import json
 import os
 import subprocess
@@ -94,7 +95,7 @@ class EnginePythonTest(unittest.TestCase):
         reply = engine.request("export", format="txt", file_path=str(out / "notes.txt"), content="Good morning.",
                                segments=[], default_filename="")
         self.assertIs(reply["success"], True, reply)
-        self.assertEqual(sorted(p.name for p in out.iterdir()), ["notes.txt"])
+        self.assertEqual(base64.b64decode(reply["document_base64"]), b"Good morning.")
         # Recognition itself runs.
         started = engine.request("transcribe", file_path=str(support.goforward_clip()), language="zh",
                                  model="x_asr_zh_en")

@@ -1,5 +1,6 @@
 """The fake engine fixture behaves as its scenarios promise (other tests rely on it)."""
 
+import base64
 import json
 import socket
 import tempfile
@@ -45,7 +46,8 @@ class FakeEngineTest(unittest.TestCase):
                 target = Path(folder) / "out.docx"
                 reply = engine.request("export", format="docx", file_path=str(target), content="语音")
                 self.assertEqual(reply["file_path"], str(target))
-                self.assertEqual(target.read_text(encoding="utf-8"), "语音")
+                self.assertEqual(base64.b64decode(reply["document_base64"]).decode("utf-8"), "语音")
+                self.assertFalse(target.exists())
                 self.assertEqual(engine.request("ping", token="bad")["error_code"], "unauthorized")
 
                 logged = [json.loads(l) for l in log.read_text().splitlines()]

@@ -208,13 +208,6 @@ class DiarizerPiecesTest(unittest.TestCase):
 
 
 class ExportPiecesTest(unittest.TestCase):
-    def test_target_path(self):
-        cases = [("/x/a.docx", "docx", "/x/a.docx"), ("/x/a.DOCX", "docx", "/x/a.DOCX"),
-                 ("/x/a", "pdf", "/x/a.pdf"), ("/x/a.txt", "pdf", "/x/a.txt.pdf"), ("/x/a.", "pdf", "/x/a..pdf")]
-        for path, fmt, expected in cases:
-            with self.subTest(path=path, fmt=fmt):
-                self.assertEqual(export.target_path(path, fmt), expected)
-
     def test_segments_text(self):
         cases = [
             ([{"start": 3661, "text": " hi ", "label": "B"}], "[61:01] B: hi"),

@@ -27,6 +27,7 @@ from tests.fixtures import media_site
 from tests.online.in_netns import ADDRESS
 from tests.support.fake_cloud_service import FakeCloudService
 from tests.support.ports import ReservedPort
+from tests.support.shared_folder import reached_by_other_users
 
 BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 VOXL = BUILD_DIR / "voxl"
@@ -922,6 +923,69 @@ class SharedFolderWriters(unittest.TestCase):
         planter.wait(timeout=60)
         self.assertTrue(result["done"], "the download never finished")
         self.assertEqual(tree(self.victims), before, result)
+
+
+    # ------------------------------------------------------------------ the desktop's exports, one road for every format
+
+    def exports_as_other_user(self, calls):
+        """`calls` (JSON lines) through voxloom-cmd run as uid 4343 in a home of its own, with
+        the build's engine where that user reaches it: the run's standard output."""
+        home = self.work / "home-4343"
+        for folder in (home, home / "tmp"):
+            folder.mkdir()
+            os.chown(folder, OTHER_UID, SHARED_GID)
+        port = ReservedPort()
+        self.addCleanup(port.close)
+        env = dict(self.env, HOME=str(home), XDG_CONFIG_HOME=str(home / "config"), XDG_DATA_HOME=str(home / "data"),
+                   TMPDIR=str(home / "tmp"), VOXLOOM_MODELS_ROOT=str(home / "models"),
+                   VOXLOOM_ENGINE_DIR=str(reached_by_other_users(BUILD_DIR / "engine")),
+                   VOXLOOM_ENGINE_PORT=str(port.port))
+        run = subprocess.run([str(reached_by_other_users(BUILD_DIR / "voxloom-cmd"))],
+                             input="".join(json.dumps(c) + "\n" for c in calls), text=True, capture_output=True,
+                             env=env, cwd=home, timeout=300, user=OTHER_UID, group=SHARED_GID, extra_groups=[])
+        return run.stdout
+
+    @staticmethod
+    def document_text(path):
+        """The text of the exported file at `path`: a DOCX or PDF document read back, else its bytes as text."""
+        if path.suffix == ".docx":
+            import docx
+            return "\n".join(p.text for p in docx.Document(str(path)).paragraphs)
+        if path.suffix == ".pdf":
+            return subprocess.run(["pdftotext", "-enc", "UTF-8", str(path), "-"], check=True, capture_output=True,
+                                  text=True).stdout
+        return path.read_text(encoding="utf-8")
+
+    def test_every_export_format_judges_a_folder_through_roots_own_link_alike(self):
+        """uid 4343 exports into `srv/shared`, a link root made in `srv`, a folder only root may
+        write (as /srv holds a shared folder): every format writes its file there, where the
+        link leads. Through `srv/theirs`, a link uid 4545 put into a 1777 folder, every
+        format is refused alike, by that link's path, and writes nothing."""
+        self.fresh_work()
+        srv, pub, public = self.work / "srv", self.work / "pub", self.work / "public"
+        for folder in (srv, pub, public):
+            folder.mkdir()
+        os.chown(pub, OTHER_UID, SHARED_GID)
+        os.chmod(public, 0o1777)
+        os.symlink(pub, srv / "shared")
+        os.symlink(pub, public / "theirs")
+        os.lchown(public / "theirs", 4545, 4545)
+        calls = [c for fmt in self.DESKTOP_FORMATS for path in (srv / "shared" / ("talk." + fmt),
+                                                                 public / "theirs" / ("other." + fmt))
+                 for c in self.export_calls(path, fmt)]
+        said = self.exports_as_other_user(calls)
+        replies = [json.loads(line) for line in said.splitlines() if line.startswith("{")]
+        answers = [r.get("ok") for r in replies if "ok" in r or "err" in r]
+        expected = [a for fmt in self.DESKTOP_FORMATS for a in (str(srv / "shared" / ("talk." + fmt)), None)]
+        self.assertEqual(answers, expected, said[-3000:])
+        for fmt in self.DESKTOP_FORMATS:
+            with self.subTest(fmt):
+                written = pub / ("talk." + fmt)
+                self.assertEqual(written.lstat().st_uid, OTHER_UID)
+                self.assertIn("root's transcript", self.document_text(written))
+        self.assertEqual(sorted(p.name for p in pub.iterdir()), sorted("talk." + fmt for fmt in self.DESKTOP_FORMATS))
+        refusal = "refusing %s: it is a symbolic link of another user (uid 4545)" % (public / "theirs")
+        self.assertEqual(said.count(refusal), len(self.DESKTOP_FORMATS), said[-3000:])
 
 
 if __name__ == "__main__":

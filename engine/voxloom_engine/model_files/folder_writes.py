@@ -11,7 +11,6 @@ a rename of the very file that was written, checked afterwards. The root itself 
 user's configuration and is taken as it is.
 """
 
-import collections
 import contextlib
 import dataclasses
 import errno
@@ -20,7 +19,6 @@ import secrets
 import shutil
 import stat
 
-from voxloom_engine import folder_walk
 from voxloom_engine.folder_names import shown_path
 
 _DIR_FLAGS = os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC
@@ -362,74 +360,6 @@ def open_root(root, create=False):
     if create:
         os.makedirs(root, exist_ok=True)
     return Folder(os.open(root, _DIR_FLAGS), root)
-
-
-def open_held(path):
-    """The folder `path` as a Folder, opened once and held whatever is put at its name
-    meanwhile: a folder a run writes into. It is reached from the top ("/", or the current
-    folder for a relative path) one name at a time without following a link: a link at
-    any step is followed only when the running user or root made it (the system's own
-    links keep working) and no other user may change it (folder_walk.distrust: the folder
-    holding it is the running user's or root's and no one else may write it, or it is
-    sticky); another user's link, one in a folder others may change and a link with a
-    second name are refused naming it, as is an entry on the way that is not a folder. FileNotFoundError when missing."""
-    parts = collections.deque(p for p in path.split("/") if p not in ("", "."))
-    current = os.open("/" if path.startswith("/") else ".", _DIR_FLAGS)
-    reached = "/" if path.startswith("/") else ""
-    hops = 0
-    try:
-        while parts:
-            name = parts.popleft()
-            # Until a link has been followed, the entry the path ends at is named as given.
-            shown = path if hops == 0 and not parts else os.path.join(reached, name)
-            try:
-                deeper = os.open(name, _DIR_FLAGS | os.O_NOFOLLOW, dir_fd=current)
-            except OSError as exc:
-                if exc.errno == errno.ENOENT:
-                    raise FileNotFoundError(errno.ENOENT, os.strerror(errno.ENOENT), path) from None
-                if exc.errno not in (errno.ENOTDIR, errno.ELOOP):
-                    raise
-                target = _own_link_target(current, name, shown)
-                hops += 1
-                if hops > 40:
-                    raise OSError(errno.ELOOP, os.strerror(errno.ELOOP), path) from None
-                parts.extendleft(reversed([p for p in target.split("/") if p not in ("", ".")]))
-                if target.startswith("/"):
-                    os.close(current)
-                    current = -1
-                    current = os.open("/", _DIR_FLAGS)
-                    reached = "/"
-                continue
-            os.close(current)
-            current = deeper
-            reached = os.path.join(reached, name)
-    except BaseException:
-        if current >= 0:
-            os.close(current)
-        raise
-    return Folder(current, path)
-
-
-def _own_link_target(folder_fd, name, shown):
-    """What the link `name` of the open folder leads to, when it may be followed
-    (folder_walk.distrust; read from the very entry that was looked at); RefusedPath for
-    another user's link, one in a folder others may change, a link with a second name or an
-    entry that is not a folder."""
-    entry = os.open(name, os.O_PATH | os.O_NOFOLLOW | os.O_CLOEXEC, dir_fd=folder_fd)
-    try:
-        info = os.fstat(entry)
-        if not stat.S_ISLNK(info.st_mode):
-            raise RefusedPath(shown, "it is not a folder")
-        why = folder_walk.distrust(info, os.fstat(folder_fd))
-        if isinstance(why, int):
-            raise RefusedPath(shown, "it is a symbolic link of another user (uid %d)" % why)
-        if why == "shared":
-            raise RefusedPath(shown, "it is a symbolic link in a folder other users may change")
-        if why is not None:
-            raise RefusedPath(shown, "it is a symbolic link with other names (%s links)" % why.split(":")[1])
-        return os.readlink("", dir_fd=entry)
-    finally:
-        os.close(entry)
 
 
 def open_working_folder(shown):

@@ -12,6 +12,7 @@
 
 #include "app/engine/engine_client.h"
 #include "app/engine/engine_process.h"
+#include "common/base64.h"
 #include "common/file_extension.h"
 #include "common/files.h"
 #include "common/logging.h"
@@ -60,15 +61,18 @@ std::nullopt_t save_failed(std::string* failure, const std::string& log_line, co
     return std::nullopt;
 }
 
-std::optional<std::string> export_through_engine(const SaveFileRequest& request, const std::string& chosen,
-                                                 std::string* failure) {
+// The document the engine lays out for `path` (the file this save writes, sent as the
+// request's file_path): its bytes, which the engine only makes; writing them is the
+// program's, as for every format.
+std::optional<std::string> document_from_engine(const SaveFileRequest& request, const std::string& path,
+                                                std::string* failure) {
     if (!ensure_engine_running())
         return save_failed(failure, "Cannot export " + request.format_name + ": engine not running", "engine not running");
     const Json export_request{
         {"command", "export"},
         {"content", request.content},
         {"default_filename", request.default_filename},
-        {"file_path", chosen},
+        {"file_path", path},
         {"format", request.format_name},
         {"segments", request.segments && !request.segments->is_null() ? *request.segments : Json::array()},
     };
@@ -82,7 +86,21 @@ std::optional<std::string> export_through_engine(const SaveFileRequest& request,
         const auto error = reply->is_object() ? json::string_member(*reply, "error") : std::nullopt;
         return save_failed(failure, "Engine export failed: " + error.value_or("unknown"), error.value_or("unknown"));
     }
-    return json::string_member(*reply, "file_path");
+    const auto named = json::string_member(*reply, "file_path");
+    if (!named) {
+        if (failure) *failure = "the engine named no file";
+        return std::nullopt;
+    }
+    // The program alone decides where the document goes.
+    if (*named != path)
+        return save_failed(failure, "Engine export failed: it named another file: " + *named, "it named another file: " + *named);
+    const auto encoded = json::string_member(*reply, "document_base64");
+    if (!encoded) return save_failed(failure, "Engine export failed: no document in its reply", "no document in the reply");
+    auto document = base64::decode_standard(*encoded);
+    if (!document)
+        return save_failed(failure, "Engine export failed: its document is not base64: " + document.error(),
+                           "the document is not base64: " + document.error());
+    return std::move(document).value();
 }
 
 // Why write_text_file refuses `path`, or nothing when it may write there.
@@ -115,6 +133,17 @@ std::string with_format_extension(const std::string& name, const std::string& fo
     const std::string suffix = "." + std::string(format->name);
     if (name.size() >= suffix.size() && text::ascii_lower(name.substr(name.size() - suffix.size())) == suffix) return name;
     return name + suffix;
+}
+
+std::string export_file_path(const std::string& chosen, const std::string& format_name) {
+    if (find_format(format_name) != nullptr) return with_format_extension(chosen, format_name);
+    std::string_view key = text::trim(format_name);
+    while (!key.empty() && key.front() == '.') key.remove_prefix(1);
+    if (key.empty()) return chosen;
+    const std::string suffix = "." + text::ascii_lower(key);
+    if (chosen.size() >= suffix.size() && text::ascii_lower(chosen.substr(chosen.size() - suffix.size())) == suffix)
+        return chosen;
+    return chosen + suffix;
 }
 
 bool is_direct_text_format(const std::string& format_name) {
@@ -159,37 +188,35 @@ std::optional<std::string> pick_export_path(Host& host, const SaveFileRequest& r
 std::optional<std::string> save_file(Host& host, const SaveFileRequest& request, std::string* failure) {
     const auto picked = pick_export_path(host, request);
     if (!picked) return std::nullopt;
-    const std::string& chosen = *picked;
+    const std::string path = export_file_path(*picked, request.format_name);
 
-    if (!is_direct_text_format(request.format_name)) {
-        // The engine holds the folder itself, walking its path without following another
-        // user's link at any step: it is given the folder the user's own links at its name
-        // lead to; another user's link there is refused here.
-        const fs::path picked_path(chosen);
-        auto folder = files::follow_own_links(picked_path.parent_path());
-        if (!folder) return save_failed(failure, "Failed to write file: " + folder.error(), folder.error());
-        // The engine's answer names the file it wrote.
-        return export_through_engine(request, (folder.value() / picked_path.filename()).string(), failure);
-    }
+    // Every format takes this one road to its file, whoever lays the document out.
     // The user chose this path in the dialog: a link of the user's own there is followed, as
     // the dialog showed it; one another user put into a folder both may write is refused.
-    auto target = files::follow_own_links(chosen);
+    auto target = files::follow_own_links(path);
     if (!target) return save_failed(failure, "Failed to write file: " + target.error(), target.error());
-    // Its folder is held, so that a folder another user may rename takes no write through a
-    // link put at its name; a new file takes the file's name: what lies there may be another
-    // user's file, or a second name of a file they cannot write themselves, and is never
-    // opened (save in place a file of the user's own in a folder the user may not write).
+    // Its folder is held from here on, also while the engine lays a document out, so that a
+    // folder another user may rename takes no write through a link put at its name; a new
+    // file takes the file's name: what lies there may be another user's file, or a second
+    // name of a file they cannot write themselves, and is never opened (save in place a file
+    // of the user's own in a folder the user may not write).
     int system_error = 0;
     auto folder = files::hold_folder(target.value().parent_path(), false, &system_error);
     if (!folder) {
         // A folder that cannot be opened fails as the write would: with the system's text.
         const std::string reason = system_error ? os_error_text(system_error) : folder.error();
-        return save_failed(failure, "Failed to write file: " + reason, chosen + ": " + reason);
+        return save_failed(failure, "Failed to write file: " + reason, path + ": " + reason);
     }
-    if (Status written = files::write_atomic_at(folder.value().get(), target.value().filename().string(), request.content);
+    std::optional<std::string> document;
+    if (!is_direct_text_format(request.format_name)) {
+        document = document_from_engine(request, path, failure);
+        if (!document) return std::nullopt;
+    }
+    if (Status written = files::write_atomic_at(folder.value().get(), target.value().filename().string(),
+                                                document ? std::string_view(*document) : std::string_view(request.content));
         !written)
-        return save_failed(failure, "Failed to write file: " + written.error(), chosen + ": " + written.error());
-    return chosen;
+        return save_failed(failure, "Failed to write file: " + written.error(), path + ": " + written.error());
+    return path;
 }
 
 bool write_text_file(const std::string& path, const std::string& content) {

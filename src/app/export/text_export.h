@@ -1,8 +1,8 @@
 #pragma once
 // Putting a transcript into a file: `save_file` asks the user where (the native save
-// dialog) and writes the text itself or has the speech engine lay out DOCX, PDF and any
-// other format; `write_text_file` writes text to a path the caller names, within the same
-// bounds the save dialog gives a user.
+// dialog) and writes the text, or the DOCX, PDF or other document the speech engine lays
+// out of it, all through one road; `write_text_file` writes text to a path the caller
+// names, within the same bounds the save dialog gives a user.
 #include <optional>
 #include <string>
 
@@ -23,6 +23,13 @@ FileFilter export_filter(const std::string& format_name);
 // format outside the table adds nothing.
 std::string with_format_extension(const std::string& name, const std::string& format_name);
 
+// The file a save in `format_name` writes for the path the user chose: with the format's
+// extension (with_format_extension); for a format outside the table, its name in ASCII
+// lower case (white space and leading dots left out) is added unless the path ends in it
+// in any letter case ("/x/a" "PDF" -> "/x/a.pdf", "/x/a.TXT" "TXT" -> kept, "/x/a.txt"
+// "PDF" -> "/x/a.txt.pdf"); an empty name adds nothing.
+std::string export_file_path(const std::string& chosen, const std::string& format_name);
+
 // Whether `save_file` writes the format itself (exactly "txt", "md", "srt", "lrc", "json").
 bool is_direct_text_format(const std::string& format_name);
 
@@ -35,11 +42,16 @@ struct SaveFileRequest {
     std::string start_folder{};    // where the dialog starts (the save folder); empty or gone: its own choice
 };
 
-// The command `save_file`: the path written (the engine's when it wrote the file), or
+// The command `save_file`: the path written (export_file_path of the one chosen), or
 // nothing when the user cancelled or anything failed (logged; `failure`, when given, then
 // gets the reason, and stays empty for a cancel). The dialog proposes the name with the
 // format's extension in `start_folder`; a name typed without it gets it, and when a file of
 // that name exists the dialog asks again with it (so the user confirms an overwrite).
+// Every format is written the same way: a link of the user's own at the file's name is
+// followed, the folder is held (files::hold_folder, which decides on every link on the
+// way) before the engine is asked for a document, and the file is written into that
+// folder (files::write_atomic_at: a new file 0666 less the umask, a replaced one keeps its
+// mode). The engine's reply must name that very file.
 std::optional<std::string> save_file(Host& host, const SaveFileRequest& request, std::string* failure = nullptr);
 
 // The command `write_text_file`: writes `content` (UTF-8 as it is) to `path` when the path

@@ -9,9 +9,11 @@
 
 #include <cctype>
 #include <mutex>
+#include <set>
 
 #include "app/core/recording_host.h"
 #include "app/engine/engine_process.h"
+#include "common/base64.h"
 #include "common/logging.h"
 #include "support/fresh_engine_state.h"
 #include "support/line_server.h"
@@ -267,7 +269,16 @@ TEST_F(TextExportTest, a_chosen_link_is_followed_only_when_it_is_the_users_own) 
 
 TEST_F(TextExportTest, other_formats_go_to_the_engine_and_its_reply_decides) {
     ScriptedEngine engine("{}");
-    const std::string chosen = (home.home() / "report.docx").string();
+    const fs::path chosen = home.home() / "report.docx";
+    const std::string document = std::string("PK\x03\x04 laid out\0\xFF", 16);
+    const std::string encoded = base64::encode_standard(document);
+    const std::string path = chosen.string();
+    const auto names_in_home = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(home.home())) names.insert(entry.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> names_before = names_in_home();
     struct Case {
         const char* label;
         std::string reply;
@@ -275,47 +286,81 @@ TEST_F(TextExportTest, other_formats_go_to_the_engine_and_its_reply_decides) {
         std::vector<std::string> logged;
     };
     const Case cases[] = {
-        {"written where asked", R"({"success":true,"file_path":")" + chosen + R"("})", chosen, {}},
-        {"the engine's own path wins", R"({"success":true,"file_path":"/elsewhere/r.docx"})", "/elsewhere/r.docx", {}},
-        {"success without a path", R"({"success":true})", std::nullopt, {}},
+        {"success without a path", R"({"success":true,"document_base64":")" + encoded + R"("})", std::nullopt, {}},
         {"failure with a reason", R"({"success":false,"error":"disk full"})", std::nullopt, {"ERROR Engine export failed: disk full"}},
         {"failure without a reason", R"({"success":false})", std::nullopt, {"ERROR Engine export failed: unknown"}},
-        {"success as a string", R"({"success":"true","file_path":"/x.docx"})", std::nullopt, {"ERROR Engine export failed: unknown"}},
-        {"success as a number", R"({"success":1,"file_path":"/x.docx"})", std::nullopt, {"ERROR Engine export failed: unknown"}},
+        {"success as a string", R"({"success":"true","file_path":")" + path + R"(","document_base64":")" + encoded + R"("})",
+         std::nullopt, {"ERROR Engine export failed: unknown"}},
+        {"success as a number", R"({"success":1,"file_path":")" + path + R"(","document_base64":")" + encoded + R"("})",
+         std::nullopt, {"ERROR Engine export failed: unknown"}},
         {"a reply that is not JSON", "not json", std::nullopt, {}},
+        {"another file named", R"({"success":true,"file_path":"/elsewhere/r.docx","document_base64":")" + encoded + R"("})",
+         std::nullopt, {"ERROR Engine export failed: it named another file: /elsewhere/r.docx"}},
+        {"no document", R"({"success":true,"file_path":")" + path + R"("})", std::nullopt,
+         {"ERROR Engine export failed: no document in its reply"}},
+        {"a document that is not base64", R"({"success":true,"file_path":")" + path + R"(","document_base64":"UEs*"})",
+         std::nullopt, {"ERROR Engine export failed: its document is not base64: invalid character '*' at offset 3"}},
+        {"written by the program where asked", R"({"success":true,"file_path":")" + path + R"(","document_base64":")" + encoded + R"("})",
+         path, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         engine.set_reply(c.reply);
         app::RecordingHost host;
-        ASSERT_TRUE(host.add_dialog_answers(Json::array({chosen})));
+        ASSERT_TRUE(host.add_dialog_answers(Json::array({path})));
         log::Capture capture;
         EXPECT_EQ(app::save_file(host, {"the text", "docx", "report.docx", std::nullopt}), c.answer);
         EXPECT_EQ(lines(capture), c.logged);
+        // Only the reply that names the file and carries its document writes it.
+        if (c.answer) EXPECT_EQ(vt::read_file(chosen), document);
+        std::set<std::string> expected_names = names_before;
+        if (c.answer) expected_names.insert("report.docx");
+        EXPECT_EQ(names_in_home(), expected_names) << "no other file, no temporary one left";
     }
     // Every request carried the export exactly, segments as an empty list when absent.
     const auto requests = engine.exports();
     ASSERT_EQ(requests.size(), std::size(cases));
     Json expected{{"command", "export"}, {"content", "the text"}, {"default_filename", "report.docx"},
-                  {"file_path", chosen}, {"format", "docx"}, {"segments", Json::array()}};
+                  {"file_path", path}, {"format", "docx"}, {"segments", Json::array()}};
     Json first = requests.front();
     EXPECT_EQ(first["auth_token"].get<std::string>().size(), 64u);
     first.erase("auth_token");
     EXPECT_EQ(first, expected);
 }
 
+TEST(text_export, the_file_a_save_writes_carries_its_format_in_its_name) {
+    const struct {
+        const char* chosen;
+        const char* format;
+        const char* written;
+    } cases[] = {
+        {"/x/a.docx", "docx", "/x/a.docx"}, {"/x/a.DOCX", "docx", "/x/a.DOCX"}, {"/x/a", "pdf", "/x/a.pdf"},
+        {"/x/a.txt", "pdf", "/x/a.txt.pdf"}, {"/x/a.", "pdf", "/x/a..pdf"},
+        // formats outside the table: their name in lower case, as the engine knows them
+        {"/x/a", "PDF", "/x/a.pdf"}, {"/x/a.TXT", "TXT", "/x/a.TXT"}, {"/x/a.txt", "TXT", "/x/a.txt"},
+        {"/x/a", " .Vtt ", "/x/a.vtt"}, {"/x/a", "", "/x/a"}, {"/x/a", " . ", "/x/a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.chosen) + " as " + c.format);
+        EXPECT_EQ(app::export_file_path(c.chosen, c.format), c.written);
+    }
+}
+
 TEST_F(TextExportTest, a_format_name_outside_the_table_goes_to_the_engine_unchanged) {
-    ScriptedEngine engine(R"({"success":true,"file_path":"/done.TXT"})");
+    const fs::path written = home.home() / "chosen.txt";
+    ScriptedEngine engine(R"({"success":true,"file_path":")" + written.string() + R"(","document_base64":")" +
+                          base64::encode_standard("body") + R"("})");
     app::RecordingHost host;
-    ASSERT_TRUE(host.add_dialog_answers(Json::array({"/chosen.TXT"})));
+    ASSERT_TRUE(host.add_dialog_answers(Json::array({(home.home() / "chosen").string()})));
     const Json segments = Json::array({Json{{"start", 1.5}, {"text", "hi"}}});
-    EXPECT_EQ(app::save_file(host, {"body", "TXT", "name", segments}), "/done.TXT");
+    EXPECT_EQ(app::save_file(host, {"body", "TXT", "name", segments}), written.string());
     EXPECT_EQ(dialog_of(host), save_dialog("All Files (*.*)", "TXT", "name", "Export transcript (TXT)"));
     const auto requests = engine.exports();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].at("format"), "TXT");
+    EXPECT_EQ(requests[0].at("file_path"), written.string());
     EXPECT_EQ(requests[0].at("segments"), segments);
-    EXPECT_FALSE(fs::exists("/chosen.TXT"));
+    EXPECT_EQ(vt::read_file(written), "body");
 }
 
 TEST_F(TextExportTest, without_an_engine_the_dialog_still_comes_first_and_nothing_is_written) {

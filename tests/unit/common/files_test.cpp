@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/os_error.h"
 #include "common/own_entries.h"
 #include "common/process/unique_fd.h"
+#include "support/new_file_gate.h"
 #include "support/test_env.h"
 #include "support/unprivileged.h"
 
@@ -269,6 +271,42 @@ TEST(files, a_held_folder_takes_every_write_whatever_is_put_at_its_name) {
     EXPECT_EQ(vt::read_file(victim / "talk.srt"), "kept");
     EXPECT_EQ(vt::read_file(dir / "moved" / "talk.txt"), "text");
     EXPECT_EQ(vt::read_file(dir / "moved" / "talk.srt"), "cues");
+}
+
+// Another user who may remove entries of the folder (a member of a group's 2775 folder)
+// puts a link to a file of root's at the temporary name of a write the moment the file is
+// made: the link takes no name, nothing is written through it, what had the name keeps it,
+// and the write fails saying so.
+TEST(files, a_temporary_file_swapped_for_a_link_takes_no_name) {
+    TempDir dir;
+    const auto folder = dir / "shared";
+    std::filesystem::create_directories(folder);
+    vt::write_file(dir / "victim", "secret");
+    ASSERT_EQ(::chmod((dir / "victim").c_str(), 0600), 0);
+    auto held = files::hold_folder(folder);
+    ASSERT_TRUE(held) << held.error();
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "over a file" : "a new file");
+        if (existing) vt::write_file(folder / "talk.pdf", "older");
+        vt::NewFileGate gate(folder, ".tmp-", [&](const std::string& name) {
+            std::filesystem::remove(folder / name);
+            std::filesystem::create_symlink(dir / "victim", folder / name);
+        });
+        ASSERT_TRUE(gate.watching()) << "watching a folder's opens takes root (CI runs the tests as root)";
+        const Status written = files::write_atomic_at(held.value().get(), "talk.pdf", "the document");
+        gate.finish();
+        ASSERT_TRUE(gate.acted());
+        EXPECT_EQ(written.ok() ? "written" : written.error(), "it was replaced while it was written");
+        EXPECT_EQ(vt::read_file(dir / "victim"), "secret");
+        EXPECT_EQ(mode_of(dir / "victim"), 0600u);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, existing ? std::vector<std::string>{"talk.pdf"} : std::vector<std::string>{});
+        if (existing) {
+            EXPECT_FALSE(std::filesystem::is_symlink(folder / "talk.pdf"));
+            EXPECT_EQ(vt::read_file(folder / "talk.pdf"), "older");
+        }
+    }
 }
 
 // At the folder's name: a link of the user's own is followed; another user's link and an
