@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,26 +63,25 @@ std::vector<std::string> held_among(const std::vector<std::string>& candidates, 
     return held.empty() ? candidates : held;
 }
 
-// Renames each model folder of `old_root` that `new_root` lacks into it (a rename only,
-// never a copy). Only folders of the user's own move; nothing on the way follows a link.
-FolderMoves move_model_folders(const fs::path& old_root, const fs::path& new_root) {
+// Renames each model folder of the old root (held as `from`, named `old_root`) that the
+// new root (held as `to`) lacks into it (a rename only, never a copy). Only folders of the
+// user's own move; nothing on the way follows a link.
+FolderMoves move_model_folders(const voxloom::Result<voxloom::UniqueFd>& from, int to, const fs::path& old_root) {
     FolderMoves moves;
-    auto from = voxloom::files::open_folder(old_root);
-    auto to = voxloom::files::open_folder(new_root);
-    if (!from || !to) {
-        moves.lines.push_back("  could not move the model folders (" + (from ? to.error() : from.error()) + ")");
+    if (!from) {
+        moves.lines.push_back("  could not move the model folders (" + from.error() + ")");
         moves.failed.emplace_back();
         return moves;
     }
     for (const ModelFolder& folder : model_folders()) {
         const std::string name(folder.name);
         if (!voxloom::files::has_entry(from.value().get(), name)) continue;
-        if (voxloom::files::has_entry(to.value().get(), name)) {
+        if (voxloom::files::has_entry(to, name)) {
             moves.lines.push_back("  " + name + ": target exists, skipped; the old one stays in " +
                                   voxloom::files::path_text(old_root / name));
             continue;
         }
-        const auto moved = voxloom::files::move_own_folder(from.value().get(), to.value().get(), name, old_root / name);
+        const auto moved = voxloom::files::move_own_folder(from.value().get(), to, name, old_root / name);
         if (moved) {
             moves.lines.push_back("  moved " + name);
             moves.moved.push_back(name);
@@ -93,7 +93,7 @@ FolderMoves move_model_folders(const fs::path& old_root, const fs::path& new_roo
         moves.failed_keys.insert(moves.failed_keys.end(), folder.keys.begin(), folder.keys.end());
     }
     for (const ModelFolder& folder : model_folders())
-        if (voxloom::files::has_entry(to.value().get(), std::string(folder.name))) moves.new_root_has_models = true;
+        if (voxloom::files::has_entry(to, std::string(folder.name))) moves.new_root_has_models = true;
     return moves;
 }
 
@@ -106,23 +106,13 @@ bool is_trusted_real_folder(const fs::path& path) {
     return info.st_uid == ::geteuid() || (info.st_uid == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0);
 }
 
-// The owner of the folder `path` names and of the link it is, when it is one; the first
-// of them that is not the running user's, else the user's own uid.
-std::optional<uid_t> folder_owner(const fs::path& path) {
-    struct stat link {}, folder {};
-    if (::lstat(path.c_str(), &link) != 0 || ::stat(path.c_str(), &folder) != 0) return std::nullopt;
-    if (link.st_uid != ::geteuid()) return link.st_uid;
-    return folder.st_uid;
-}
-
-// Puts the folders set-path moved back where they were, when it cannot save the new root.
-void move_back(const fs::path& old_root, const fs::path& new_root, const std::vector<std::string>& names) {
-    auto from = voxloom::files::open_folder(new_root);
-    auto to = voxloom::files::open_folder(old_root);
+// Puts the folders set-path moved back where they were, when it cannot save the new root:
+// from the new root (held as `from`, named `new_root`) into the old one (held as `to`).
+void move_back(int from, const voxloom::Result<voxloom::UniqueFd>& to, const fs::path& new_root,
+               const std::vector<std::string>& names) {
     for (const std::string& name : names) {
-        const auto back = from && to ? voxloom::files::move_own_folder(from.value().get(), to.value().get(), name,
-                                                                       new_root / name)
-                                     : voxloom::Status(voxloom::make_error(from ? to.error() : from.error()));
+        const auto back = to ? voxloom::files::move_own_folder(from, to.value().get(), name, new_root / name)
+                             : voxloom::Status(voxloom::make_error(to.error()));
         if (!back) eprint_line("  " + name + " stays in " + voxloom::files::path_text(new_root) + ": " + back.error());
     }
 }
@@ -146,28 +136,41 @@ int models_set_path(const ParsedArgs& parsed, const GlobalOptions& globals) {
         print_error(voxloom::files::path_text(target) + " exists and is not a directory");
         return kExitFailure;
     }
-    fs::create_directories(target, ec);
-    if (ec) {
-        print_error("cannot create " + voxloom::files::path_text(target) + ": " + voxloom::os_error_text(ec));
+    // Made with its parents and held once (another user's link on the way is refused): the
+    // checks, the probe and the moves all act on the folder held, whatever is put at its name.
+    auto held = voxloom::files::hold_folder(target, true);
+    if (!held) {
+        print_error(held.error());
         return kExitFailure;
     }
+    const int new_root_dir = held.value().get();
     // Its owner could replace or redirect any model in it.
-    if (const auto owner = folder_owner(target); owner && *owner != ::geteuid()) {
-        print_error("refusing " + voxloom::files::path_text(target) + ": it belongs to another user (uid " + std::to_string(*owner) +
-                    "), who could change the models in it");
+    struct stat info {};
+    if (::fstat(new_root_dir, &info) != 0) {
+        print_error("cannot read " + voxloom::files::path_text(target) + ": " + voxloom::os_error_text(errno));
+        return kExitFailure;
+    }
+    if (info.st_uid != ::geteuid()) {
+        print_error("refusing " + voxloom::files::path_text(target) + ": it belongs to another user (uid " +
+                    std::to_string(info.st_uid) + "), who could change the models in it");
         eprint_line("  choose a folder of your own, e.g. " + voxloom::files::path_text(voxloom::config::config_dir() / "models"));
         return kExitFailure;
     }
-    if (auto probed = voxloom::files::probe_writable(target, ".voxl_write_test"); !probed) {
+    if (auto probed = voxloom::files::probe_writable_at(new_root_dir, ".voxl_write_test", target / ".voxl_write_test"); !probed) {
         print_error(voxloom::files::path_text(target) + " is not writable: " + probed.error());
         return kExitFailure;
     }
 
     const fs::path old_root = voxloom::config::models_root();
     // The folders move before the new root is stored, so that a root none of them could
-    // reach is never stored in place of one that holds the models.
+    // reach is never stored in place of one that holds the models. The old root is held
+    // once too, for the moves and for moving them back.
     FolderMoves moves;
-    if (!no_move && fs::exists(fs::status(old_root, ec)) && !same_path(old_root, target)) moves = move_model_folders(old_root, target);
+    voxloom::Result<voxloom::UniqueFd> old_held = voxloom::make_error("not held");
+    if (!no_move && fs::exists(fs::status(old_root, ec)) && !same_path(old_root, target)) {
+        old_held = voxloom::files::hold_folder(old_root, false);
+        moves = move_model_folders(old_held, new_root_dir, old_root);
+    }
     // The models the old root still holds, asked while it is the root in use.
     const std::vector<std::string> present = moves.failed.empty() ? std::vector<std::string>{} : present_model_keys();
     const std::string new_root = shell_word(voxloom::files::path_text(target));
@@ -181,7 +184,7 @@ int models_set_path(const ParsedArgs& parsed, const GlobalOptions& globals) {
     }
     if (auto saved = voxloom::config::save_models_root(target); !saved) {
         print_error("cannot save config: " + saved.error());
-        move_back(old_root, target, moves.moved);
+        move_back(new_root_dir, old_held, target, moves.moved);
         return kExitFailure;
     }
     eprint_line("models root: " + voxloom::files::path_text(old_root) + " -> " + voxloom::files::path_text(target));
