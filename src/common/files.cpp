@@ -9,6 +9,8 @@
 
 #include <charconv>
 #include <cerrno>
+#include <climits>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -226,6 +228,143 @@ Result<UniqueFd> hold_folder(const fs::path& folder, bool create, int* system_er
     // Walked from the top one name at a time, so that no link another user put at any
     // folder of the path (not only at its last name) leads the run elsewhere.
     return walk_to_folder(folder, create, system_error);
+}
+
+namespace {
+
+constexpr int kHeldWalkFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The names of `path` to walk from where it starts, in order ("." and empty names left out),
+// put in front of those still to walk.
+void push_walk_names(std::deque<std::string>& names, const fs::path& path) {
+    std::deque<std::string> parts;
+    for (const fs::path& part : path.relative_path())
+        if (!part.empty() && part != ".") parts.push_back(part.string());
+    names.insert(names.begin(), parts.begin(), parts.end());
+}
+
+std::string walk_refusal(const fs::path& shown, const std::string& why) { return "refusing " + path_text(shown) + ": " + why; }
+
+}  // namespace
+
+Result<UniqueFd> walk_from(int base, const fs::path& path, bool create, const fs::path& base_shown, int* system_error) {
+    const fs::path named = path.is_absolute() ? path : path.empty() ? base_shown : base_shown / path;
+    if (system_error) *system_error = 0;
+    const auto failed = [&](int error, std::string_view action = "open") -> Result<UniqueFd> {
+        if (system_error) *system_error = error;
+        return make_error("cannot " + std::string(action) + " " + path_text(named) + ": " + os_error_text(error));
+    };
+    if (has_nul(path)) return failed(EINVAL);
+    // As many links in a row as the system follows; a few tries where a folder being made
+    // is taken away again meanwhile.
+    constexpr int kMaxLinkHops = 40;
+    constexpr int kMakeTries = 8;
+    int hops = 0;
+    int makes = 0;
+    std::deque<std::string> names;
+    push_walk_names(names, path);
+    UniqueFd current(path.is_absolute() ? ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                        : ::fcntl(base, F_DUPFD_CLOEXEC, 0));
+    if (!current) return failed(errno);
+    fs::path reached = path.is_absolute() ? fs::path("/") : base_shown;
+    while (!names.empty()) {
+        const std::string name = names.front();
+        names.pop_front();
+        // Until a link has been followed, the entry the path ends at is named as given.
+        const fs::path shown = hops == 0 && names.empty() ? named : reached / name;
+        UniqueFd next(::openat(current.get(), name.c_str(), kHeldWalkFlags));
+        if (next) {
+            current = std::move(next);
+            reached /= name;
+            continue;
+        }
+        const int error = errno;
+        if (error == ENOENT && create && name != ".." && makes++ < kMakeTries) {
+            if (::mkdirat(current.get(), name.c_str(), 0777) != 0 && errno != EEXIST) return failed(errno, "create");
+            names.push_front(name);  // opened as any folder there is, made now or meanwhile
+            continue;
+        }
+        if (error != ELOOP && error != ENOTDIR) return failed(error, create && error == ENOENT ? "create" : "open");
+        // The entry itself, looked at and read without following it: what is looked at is
+        // what is read, whatever is put at the name meanwhile.
+        UniqueFd entry(::openat(current.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        if (!entry || ::fstat(entry.get(), &info) != 0) return failed(errno);
+        if (!S_ISLNK(info.st_mode)) {
+            if (names.empty()) return make_error(walk_refusal(shown, "it is not a folder"));
+            return failed(ENOTDIR, create ? "create" : "open");
+        }
+        if (const auto distrusted = link_distrust(current.get(), info))
+            return make_error(walk_refusal(shown, distrust_reason(*distrusted)));
+        if (++hops > kMaxLinkHops) return failed(ELOOP);
+        char target[PATH_MAX];
+        const ssize_t length = ::readlinkat(entry.get(), "", target, sizeof target);
+        if (length < 0) return failed(errno);
+        if (static_cast<std::size_t>(length) >= sizeof target) return failed(ENAMETOOLONG);
+        const fs::path leads_to(std::string(target, static_cast<std::size_t>(length)));
+        push_walk_names(names, leads_to);
+        if (leads_to.is_absolute()) {
+            current.reset(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!current) return failed(errno);
+            reached = "/";
+        }
+    }
+    return current;
+}
+
+Result<HeldName> follow_own_name(int folder, const std::string& name, const fs::path& shown, bool create) {
+    const auto failed = [](const fs::path& at, int error) -> Result<HeldName> {
+        return make_error("cannot open " + path_text(at) + ": " + os_error_text(error));
+    };
+    HeldName held{UniqueFd(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name, shown};
+    if (!held.folder) return failed(shown, errno);
+    // As many links in a row as the system follows.
+    constexpr int kMaxLinkHops = 40;
+    for (int hop = 0;; ++hop) {
+        if (held.name.find('\0') != std::string::npos) return failed(held.shown, EINVAL);
+        UniqueFd entry(::openat(held.folder.get(), held.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        if (!entry || ::fstat(entry.get(), &info) != 0 || !S_ISLNK(info.st_mode)) return held;
+        // Only the user's own: a link of root's at a name the user picked is not followed either.
+        if (const auto distrusted = link_distrust(held.folder.get(), info, false))
+            return make_error(walk_refusal(held.shown, distrust_reason(*distrusted)));
+        if (hop >= kMaxLinkHops) return failed(held.shown, ELOOP);
+        char target[PATH_MAX];
+        const ssize_t length = ::readlinkat(entry.get(), "", target, sizeof target);
+        if (length < 0) return failed(held.shown, errno);
+        if (static_cast<std::size_t>(length) >= sizeof target) return failed(held.shown, ENAMETOOLONG);
+        const fs::path leads_to(std::string(target, static_cast<std::size_t>(length)));
+        const fs::path shown_next =
+            leads_to.is_absolute() ? leads_to : (held.shown.parent_path() / leads_to).lexically_normal();
+        if (!leads_to.has_filename() || leads_to.filename() == "." || leads_to.filename() == "..")
+            return failed(shown_next, EISDIR);
+        auto next = walk_from(held.folder.get(), leads_to.parent_path(), create, held.shown.parent_path());
+        if (!next) return make_error(next.error());
+        held = HeldName{std::move(next.value()), leads_to.filename().string(), shown_next};
+    }
+}
+
+Result<HeldName> hold_file_place(const fs::path& file, bool create, int* system_error) {
+    if (system_error) *system_error = 0;
+    if (!file.has_filename()) {
+        if (system_error) *system_error = EISDIR;
+        return make_error("cannot open " + path_text(file) + ": " + os_error_text(EISDIR));
+    }
+    auto folder = hold_folder(file.parent_path(), create, system_error);
+    if (!folder) return make_error(folder.error());
+    return follow_own_name(folder.value().get(), file.filename().string(), file, create);
+}
+
+bool same_folder_name(const fs::path& a, const fs::path& b) {
+    const auto plain = [](const fs::path& path) {
+        std::error_code ec;
+        fs::path full = fs::absolute(path.empty() ? fs::path(".") : path, ec);
+        if (ec) full = path;
+        full = full.lexically_normal();
+        // "/a/b/" is "/a/b"
+        return full.has_filename() || !full.has_relative_path() ? full : full.parent_path();
+    };
+    return plain(a) == plain(b);
 }
 
 bool process_gone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }

@@ -67,6 +67,43 @@ Status write_atomic_at(int folder, const std::string& name, std::string_view con
 // receives the errno of a failure of the system (0 for a refusal).
 Result<UniqueFd> hold_folder(const fs::path& folder, bool create = true, int* system_error = nullptr);
 
+// The folder `path` reached from the open folder `base` (shown as `base_shown`), walked one
+// name at a time as hold_folder walks a path from the top: ".." is the parent of the
+// folder reached so far, a link is followed only where the link rule allows it
+// (link_distrust in common/own_entries.h) and its target taken from the folder that holds
+// it, another is refused naming that link; with `create`, missing folders are made. An
+// absolute `path` is walked from the top. An empty one is `base` itself. Errors and
+// `system_error` as for hold_folder.
+Result<UniqueFd> walk_from(int base, const fs::path& path, bool create, const fs::path& base_shown,
+                           int* system_error = nullptr);
+
+// A file a user names, reached through folders held open: the folder it is in and its
+// name there. Everything done to the file is then done by that name in that folder.
+struct HeldName {
+    UniqueFd folder;
+    std::string name;
+    fs::path shown;  // the path as given, or the file a link of the user's led to
+};
+
+// The entry `name` of the open folder `folder` (a copy of the descriptor is kept; `shown`
+// names it in messages), with the links at that name followed while they are the running
+// user's own and stand where no other user may change them (link_distrust, root's links not
+// counted): the folder of each link's target is reached from the folder that holds the
+// link (walk_from, made when missing with `create`). Any other link there is refused:
+// "refusing PATH: " and the reason. What is at the name in the end is not looked at.
+Result<HeldName> follow_own_name(int folder, const std::string& name, const fs::path& shown, bool create);
+
+// The file `file` names: the folder of its path held (hold_folder, made when missing with
+// `create`), then follow_own_name of its last name. A path that names no file ("dir/") is
+// EISDIR.
+Result<HeldName> hold_file_place(const fs::path& file, bool create, int* system_error = nullptr);
+
+// Whether the two paths name the same folder by their text: made absolute, with "." and
+// ".." and separators at the end resolved as text ("" is the current folder). Two names
+// that reach one folder through links count as two: a folder held for one of them is not
+// taken for the other.
+bool same_folder_name(const fs::path& a, const fs::path& b);
+
 // A new, empty file of the open folder `folder` that is to take the place of its entry
 // `name`: "<name>.tmp-<pid>-<random>", a name nobody can make beforehand, created without
 // following a link (another name is tried should one exist after all).

@@ -360,6 +360,26 @@ TEST(voxl_models, links_another_user_planted_are_refused_by_rm_and_set_path_and_
     EXPECT_EQ(vt::read_file(secret), "root's own notes");
     EXPECT_EQ(vt::read_file(victim_folder / "diary.txt"), "dear diary");
     EXPECT_EQ(std::distance(fs::directory_iterator(victim_folder), fs::directory_iterator()), 1);
+
+    // A new root, and the root rm empties, named through another user's link at a folder
+    // above them (not at their own names): the link is refused by its path, and nothing is
+    // made, written or removed in root's folder it leads to.
+    const fs::path roots_models = open_dir / "models of root";
+    vt::write_file(roots_models / "models/plda/clustering.json", earlier);
+    plant("ln -s " + q(roots_models) + " " + q(shared / "their link"));
+    const std::string through_theirs =
+        "refusing " + (shared / "their link").string() + ": it is a symbolic link of another user (uid 4343)";
+    const vt::ProgramRun set_through = voxl({"models", "set-path", (shared / "their link/new root").string(), "--no-move"});
+    EXPECT_EQ(set_through.code, 1);
+    EXPECT_EQ(set_through.err, "voxl: error: " + through_theirs + "\n");
+    home.env().set("VOXLOOM_MODELS_ROOT", (shared / "their link/models").string());
+    const vt::ProgramRun rm_through = voxl({"-y", "models", "rm", "plda"});
+    EXPECT_EQ(rm_through.code, 1);
+    EXPECT_NE(rm_through.err.find(through_theirs), std::string::npos) << rm_through.err;
+    home.env().unset("VOXLOOM_MODELS_ROOT");
+    EXPECT_EQ(vt::read_file(roots_models / "models/plda/clustering.json"), earlier);
+    EXPECT_EQ(std::distance(fs::directory_iterator(roots_models), fs::directory_iterator()), 1);
+    EXPECT_EQ(voxl({"models", "path"}).out.find("new root"), std::string::npos) << "the refused root is in use";
 }
 
 // The commands of the indented lines "    ..." of `err`, each with `dir` for "<dir>".

@@ -13,6 +13,7 @@ on its documentation address. Planting as another user needs root, as CI runs th
 import json
 import os
 import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -987,6 +988,149 @@ class SharedFolderWriters(unittest.TestCase):
         refusal = "refusing %s: it is a symbolic link of another user (uid 4545)" % (public / "theirs")
         self.assertEqual(said.count(refusal), len(self.DESKTOP_FORMATS), said[-3000:])
 
+
+    # ------------------------------------------------------------------ grab's manifest and download's archive
+
+    PRIVATE_TITLE = "ROOT PRIVATE TITLE"
+    PRIVATE_LINE = "generic https://private.example/root-only-talk"
+
+    def roots_private_state(self, folder):
+        """Root's own manifest and download archive in `folder` (0600): a record of a title
+        and an archive line no other user may read."""
+        folder.mkdir(parents=True, exist_ok=True)
+        record = {"url": "https://private.example/root-only-talk", "id": "root-only", "title": self.PRIVATE_TITLE,
+                  "channel": "", "site": "", "duration": 60.0, "published_at": "", "status": "done",
+                  "subs_source": "cc", "md": str(folder / "root-only.md"), "srt": str(folder / "root-only.srt"),
+                  "attempts": 1, "error_code": "", "error": "", "updated_at": "2026-01-01T00:00:00Z"}
+        for name, text in (("manifest.jsonl", json.dumps(record, separators=(",", ":")) + "\n"),
+                           (".voxl-download-archive.txt", self.PRIVATE_LINE + "\n"),
+                           ("ledger.txt", self.PRIVATE_LINE + "\n")):
+            (folder / name).write_text(text)
+            os.chmod(folder / name, 0o600)
+
+    def assert_nothing_private_below(self, folder, said):
+        """No file below `folder` (which other users may read) holds root's private title or line."""
+        for path in Path(folder).rglob("*"):
+            if path.is_file() and not path.is_symlink():
+                text = path.read_bytes()
+                self.assertNotIn(self.PRIVATE_TITLE.encode(), text, (path, said))
+                self.assertNotIn(self.PRIVATE_LINE.encode(), text, (path, said))
+
+    def grab_and_download(self, out, manifest=None, archive=None):
+        """Root's grab of the page and download of the talk into `out`, the grab with
+        `--manifest manifest` and the download with `--archive archive` when given."""
+        grab = ["grab", self.site.url("clip.html"), "-o", str(out), "--sleep", "0", "--no-asr"]
+        download = ["download", self.site.url("talk.mp3"), "-o", str(out)]
+        return {"grab": grab + (["--manifest", str(manifest)] if manifest else []),
+                "download": download + (["--archive", str(archive)] if archive else [])}
+
+    def test_a_manifest_or_archive_folder_another_user_linked(self):
+        """`voxl grab --manifest S/sub/manifest.jsonl` and `voxl download --archive
+        S/sub/ledger.txt`, where uid 4343 has put a link at `S/sub` (a folder of the path,
+        not the file's name) to a folder of root's holding root's private manifest and
+        archive: the link is refused by its path before anything is read, and root's
+        folder keeps its files, nothing of them reaching the output folder."""
+        for kind in FOLDERS:
+            for writer in ("grab", "download"):
+                with self.subTest(folder=kind, writer=writer):
+                    self.fresh_work()
+                    shared = self.shared_folder(kind)
+                    self.roots_private_state(self.victims / "state")
+                    self.plant(shared / "sub", self.victims / "state")
+                    results = self.work / "results"
+                    command = self.grab_and_download(results, manifest=shared / "sub" / "manifest.jsonl",
+                                                     archive=shared / "sub" / "ledger.txt")[writer]
+                    before = tree(self.victims)
+                    run = self.voxl(*command)
+                    self.assertEqual(tree(self.victims), before, run.stderr)
+                    self.assertIn("refusing %s: it is a symbolic link of another user (uid %d)" % (shared / "sub", OTHER_UID),
+                                  run.stderr)
+                    self.assertNotEqual(run.returncode, 0, run.stderr)
+                    self.assert_nothing_private_below(results, run.stderr)
+
+    def test_a_manifest_or_archive_through_the_users_own_links(self):
+        """Root's own links in root's own folder keep leading where root pointed them: a link
+        at a folder of the `--manifest`/`--archive` path, and a link at the manifest's name
+        whose target climbs out with "..". The runs succeed and write their manifest and
+        archive there, the links staying links."""
+        self.fresh_work()
+        own = self.work / "own"
+        own.mkdir()
+        (self.work / "names").mkdir()
+        os.symlink("own", self.work / "mine")
+        os.symlink("../own/state.jsonl", self.work / "names" / "manifest.jsonl")
+        through_folder = self.grab_and_download(self.work / "results", manifest=self.work / "mine" / "manifest.jsonl",
+                                                archive=self.work / "mine" / "ledger.txt")
+        at_name = self.grab_and_download(self.work / "results2", manifest=self.work / "names" / "manifest.jsonl")
+        cases = [("grab, link at a folder", through_folder["grab"], "manifest.jsonl"),
+                 ("download, link at a folder", through_folder["download"], "ledger.txt"),
+                 ("grab, link at the manifest's name", at_name["grab"], "state.jsonl")]
+        for writer, command, written in cases:
+            with self.subTest(writer=writer):
+                run = self.voxl(*command)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                info = (own / written).lstat()
+                self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0, run.stderr)
+                self.assertIn("done" if writer.startswith("grab") else "talk.mp3", (own / written).read_text(), run.stderr)
+        self.assertTrue((self.work / "mine").is_symlink())
+        self.assertTrue((self.work / "names" / "manifest.jsonl").is_symlink())
+
+    def run_stopped_at_first_folder(self, out, command, swap):
+        """Runs `voxl command` as root under strace, which stops it (SIGSTOP) on the return of
+        the first folder it makes inside `out`; once strace reports the stop, runs `swap` (a
+        Python script run as uid 4343 with `out`), then lets voxl go on. The swap lands after
+        voxl has held `out` and before it does anything more, every time."""
+        if shutil.which("strace") is None:
+            self.fail("strace is not installed (tools/install-deps.sh installs it)")
+        log = self.work / "strace.log"
+        traced = subprocess.Popen(["strace", "-qq", "-o", str(log), "-P", os.path.realpath(out), "-e", "trace=mkdirat",
+                                   "-e", "inject=mkdirat:signal=SIGSTOP:when=1", str(VOXL), *command],
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, encoding="utf-8",
+                                  env=self.env, cwd=self.work)
+        self.addCleanup(traced.kill)
+        deadline = time.monotonic() + 300
+        while traced.poll() is None and time.monotonic() < deadline:
+            if log.exists() and "stopped by SIGSTOP" in log.read_text():
+                break
+            time.sleep(0.02)
+        self.assertIn("stopped by SIGSTOP", log.read_text(), "voxl never made a folder in %s: %s"
+                      % (out, traced.communicate()[1] if traced.poll() is not None else ""))
+        voxl = int(Path("/proc/%d/task/%d/children" % (traced.pid, traced.pid)).read_text().split()[0])
+        self.as_other_user(swap, out)
+        os.kill(voxl, signal.SIGCONT)
+        _, stderr = traced.communicate(timeout=900)
+        return traced.returncode, stderr
+
+    def test_an_output_folder_swapped_before_the_manifest_or_archive_is_reached(self):
+        """`voxl grab -o S/results` and `voxl download -o S/results` in a 2775 folder `S`:
+        once the writer holds `results` and has made its first folder there (grab's `_raw`,
+        download's `.voxl-partial`), a member of the group moves `results` away and links a
+        folder of root's at its name that holds root's private manifest and archive. The
+        manifest and the archive are read, replaced and locked in the folder held, not in
+        root's folder, and the index publishes nothing of root's manifest."""
+        swap = ("import os, sys; os.rename(sys.argv[1], sys.argv[1] + '.moved');"
+                "os.symlink(%r, sys.argv[1])")
+        for writer in ("grab", "download"):
+            with self.subTest(writer=writer):
+                self.fresh_work()
+                shared = self.shared_folder("group 2775")
+                out = shared / "results"
+                out.mkdir()
+                self.roots_private_state(self.victims / "state")
+                command = self.grab_and_download(out)[writer]
+                before = tree(self.victims)
+                code, said = self.run_stopped_at_first_folder(out, command, swap % str(self.victims / "state"))
+                self.assertEqual(tree(self.victims), before, said)
+                self.assertEqual(code, 0, said)
+                moved = shared / "results.moved"
+                if writer == "grab":
+                    records = [json.loads(line) for line in (moved / "manifest.jsonl").read_text().splitlines()]
+                    self.assertEqual([(r["status"], r["title"] != self.PRIVATE_TITLE) for r in records], [("done", True)], said)
+                    self.assertTrue((moved / "_index.md").is_file(), said)
+                else:
+                    self.assertIn("talk.mp3", (moved / ".voxl-download-archive.txt").read_text(), said)
+                    self.assertTrue((moved / "talk.mp3").is_file(), said)
+                self.assert_nothing_private_below(moved, said)
 
 if __name__ == "__main__":
     unittest.main()

@@ -413,7 +413,6 @@ int cmd_grab(const std::vector<std::string>& words, const GlobalOptions& globals
     }
 
     options.output_folder = option_value(args, "output").value_or("transcripts");
-    std::error_code ec;
     auto output_folder = voxloom::files::make_output_folder(options.output_folder);
     if (!output_folder) {
         print_error(output_folder.error());
@@ -433,9 +432,7 @@ int cmd_grab(const std::vector<std::string>& words, const GlobalOptions& globals
     if (raw_dir) options.raw_dir = raw_dir.value().get();
     else options.raw_problem = raw_dir.error();  // shown per entry, as each one needs the folder
     const fs::path manifest = option_value(args, "manifest").value_or((options.output_folder / "manifest.jsonl").string());
-
-    fs::create_directories(manifest.has_parent_path() ? manifest.parent_path() : fs::path("."), ec);
-    auto place = place_manifest(manifest);
+    auto place = place_run_manifest(manifest, options.output_dir, options.output_folder);
     if (!place) {
         print_error(place.error());
         return kExitFailure;

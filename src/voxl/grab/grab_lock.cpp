@@ -28,32 +28,29 @@ std::string cannot_lock(const fs::path& file, int error) {
 }
 }  // namespace
 
-voxloom::Result<fs::path> resolved_manifest(const fs::path& manifest) {
-    auto followed = voxloom::files::follow_own_links(manifest);
-    if (!followed) return voxloom::make_error(followed.error());
-    const fs::path& path = followed.value();
-    std::error_code ec;
-    fs::path folder = fs::weakly_canonical(path.parent_path(), ec);
-    if (ec) folder = path.parent_path().lexically_normal();
-    return folder / path.filename();
-}
+namespace {
 
-voxloom::Result<ManifestPlace> place_manifest(const fs::path& manifest) {
-    auto file = resolved_manifest(manifest);
-    if (!file) return voxloom::make_error(file.error());
-    ManifestPlace place;
-    place.file = std::move(file).value();
-    place.name = place.file.filename().string();
-    std::error_code ec;
-    fs::create_directories(place.file.parent_path(), ec);  // a failure shows as the open's
-    auto folder = voxloom::files::open_folder(place.file.parent_path());
-    if (!folder) return voxloom::make_error(folder.error());
-    place.folder = std::move(folder).value();
+// The manifest at the held name: whatever is there must be a regular file of ours.
+voxloom::Result<ManifestPlace> checked_place(voxloom::Result<voxloom::files::HeldName> held) {
+    if (!held) return voxloom::make_error(held.error());
+    ManifestPlace place{held.value().shown, std::move(held.value().folder), held.value().name};
     struct stat info {};
     if (::fstatat(place.folder.get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
         if (auto refused = voxloom::files::entry_refusal(info, voxloom::files::EntryKind::File, place.file))
             return voxloom::make_error(*refused);
     return place;
+}
+
+}  // namespace
+
+voxloom::Result<ManifestPlace> place_manifest(const fs::path& manifest) {
+    return checked_place(voxloom::files::hold_file_place(manifest, true));
+}
+
+voxloom::Result<ManifestPlace> place_run_manifest(const fs::path& manifest, int output, const fs::path& output_shown) {
+    if (!manifest.has_filename() || !voxloom::files::same_folder_name(manifest.parent_path(), output_shown))
+        return place_manifest(manifest);
+    return checked_place(voxloom::files::follow_own_name(output, manifest.filename().string(), manifest, true));
 }
 
 GrabLock::~GrabLock() = default;  // closing a descriptor releases its lock

@@ -16,23 +16,29 @@
 
 namespace voxl {
 
-// The file a manifest path names: made absolute and resolved through the links of the
-// running user, its folder's and its own (a link to a file not made yet names that file),
-// so that a manifest link the user made stays a link and its saves reach its file. A link
-// of another user there is refused, naming it.
-voxloom::Result<std::filesystem::path> resolved_manifest(const std::filesystem::path& manifest);
-
 // Where the manifest is read and replaced: the folder of its file, held open, and the
 // file's name in it. Whatever is at that name must be a regular file of the running user.
+// Every read, save and lock of the run goes through that folder, never through the path
+// again: a folder renamed away and replaced meanwhile takes nothing of the run.
 struct ManifestPlace {
-    std::filesystem::path file;  // resolved_manifest of the path given, for messages
+    std::filesystem::path file;  // the path given, or the file a link of the user's led to, for messages
     voxloom::UniqueFd folder;
     std::string name;
 };
 
-// resolved_manifest, its folder opened (created first with its parents when missing) and
-// the entry at its name checked. Errors: the refusal, or "cannot open {}: {}".
+// The manifest a path names: its folder walked and held (made first with its parents when
+// missing; another user's link on the way is refused, naming it), and the links of the
+// running user at its name followed from there, so that a manifest link the user made stays
+// a link and its saves reach its file (a link to a file not made yet names that file).
+// Errors: the refusal, or "cannot open {}: {}".
 voxloom::Result<ManifestPlace> place_manifest(const std::filesystem::path& manifest);
+
+// The manifest of a run into the output folder held as `output` (named `output_shown`): one
+// in that folder by its path (the default) is read and replaced in the folder held for the
+// run, beside the run's index, not in whatever the folder's name leads to once reached
+// again; one elsewhere has its own folder held, as place_manifest holds it.
+voxloom::Result<ManifestPlace> place_run_manifest(const std::filesystem::path& manifest, int output,
+                                                  const std::filesystem::path& output_shown);
 
 class GrabLock {
 public:

@@ -8,6 +8,7 @@
 
 #include "common/config.h"
 #include "common/engine_paths.h"
+#include "common/files.h"
 #include "common/folder_size.h"
 #include "common/json.h"
 #include "common/own_entries.h"
@@ -239,9 +240,10 @@ int models_pull(const std::vector<std::string>& keys, const GlobalOptions& globa
     return code;
 }
 
-// Removes the model folder `folder` of `root`: reached from the root a name at a time
-// without following a link, and removed only when all of it is the user's own folders and
-// regular files (a models folder may be shared with others who could plant links in it).
+// Removes the model folder `folder` of `root`: the root held (another user's link on its
+// way refused), the folder reached from it a name at a time without following a link, and
+// removed only when all of it is the user's own folders and regular files (a models folder
+// may be shared with others who could plant links in it).
 voxloom::Status remove_model_folder(const fs::path& root, const fs::path& folder) {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(folder, ec))) return voxloom::Status::success();  // nothing to remove
@@ -252,7 +254,7 @@ voxloom::Status remove_model_folder(const fs::path& root, const fs::path& folder
     const fs::path relative = plain(folder).lexically_relative(plain(root));
     if (relative.empty() || relative == "." || *relative.begin() == "..")
         return voxloom::make_error("refusing " + path_text(folder) + ": it does not lie below " + path_text(root));
-    auto top = voxloom::files::open_folder(root);
+    auto top = voxloom::files::hold_folder(root, false);
     if (!top) return voxloom::make_error(top.error());
     auto parent = voxloom::files::open_folder_below(top.value().get(), root, relative.parent_path());
     if (!parent) return voxloom::make_error(parent.error());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,12 +63,11 @@ std::vector<std::string> held_among(const std::vector<std::string>& candidates, 
     return held.empty() ? candidates : held;
 }
 
-// Renames each model folder of `old_root` that the new root, held open as `to`, lacks into
-// it (a rename only, never a copy). Only folders of the user's own move; nothing on the way
-// follows a link.
-FolderMoves move_model_folders(const fs::path& old_root, int to) {
+// Renames each model folder of the old root (held as `from`, named `old_root`) that the
+// new root (held as `to`) lacks into it (a rename only, never a copy). Only folders of the
+// user's own move; nothing on the way follows a link.
+FolderMoves move_model_folders(const voxloom::Result<voxloom::UniqueFd>& from, int to, const fs::path& old_root) {
     FolderMoves moves;
-    auto from = voxloom::files::open_folder(old_root);
     if (!from) {
         moves.lines.push_back("  could not move the model folders (" + from.error() + ")");
         moves.failed.emplace_back();
@@ -106,10 +106,10 @@ bool is_trusted_real_folder(const fs::path& path) {
     return info.st_uid == ::geteuid() || (info.st_uid == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0);
 }
 
-// Puts the folders set-path moved into the new root, held open as `from`, back where they
-// were, when it cannot save the new root.
-void move_back(const fs::path& old_root, const fs::path& new_root, int from, const std::vector<std::string>& names) {
-    auto to = voxloom::files::open_folder(old_root);
+// Puts the folders set-path moved back where they were, when it cannot save the new root:
+// from the new root (held as `from`, named `new_root`) into the old one (held as `to`).
+void move_back(int from, const voxloom::Result<voxloom::UniqueFd>& to, const fs::path& new_root,
+               const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         const auto back = to ? voxloom::files::move_own_folder(from, to.value().get(), name, new_root / name)
                              : voxloom::Status(voxloom::make_error(to.error()));
@@ -136,32 +136,41 @@ int models_set_path(const ParsedArgs& parsed, const GlobalOptions& globals) {
         print_error(voxloom::files::path_text(target) + " exists and is not a directory");
         return kExitFailure;
     }
-    // Made with its parents and held from here on: a link another user put at any folder
-    // of the path is refused, and the folder looked at below is the one the models move
-    // into, whatever is put at its name meanwhile.
-    const auto held = voxloom::files::hold_folder(target, true);
+    // Made with its parents and held once (another user's link on the way is refused): the
+    // checks, the probe and the moves all act on the folder held, whatever is put at its name.
+    auto held = voxloom::files::hold_folder(target, true);
     if (!held) {
         print_error(held.error());
         return kExitFailure;
     }
-    const int root = held.value().get();
+    const int new_root_dir = held.value().get();
     // Its owner could replace or redirect any model in it.
-    if (struct stat info {}; ::fstat(root, &info) == 0 && info.st_uid != ::geteuid()) {
+    struct stat info {};
+    if (::fstat(new_root_dir, &info) != 0) {
+        print_error("cannot read " + voxloom::files::path_text(target) + ": " + voxloom::os_error_text(errno));
+        return kExitFailure;
+    }
+    if (info.st_uid != ::geteuid()) {
         print_error("refusing " + voxloom::files::path_text(target) + ": it belongs to another user (uid " +
                     std::to_string(info.st_uid) + "), who could change the models in it");
         eprint_line("  choose a folder of your own, e.g. " + voxloom::files::path_text(voxloom::config::config_dir() / "models"));
         return kExitFailure;
     }
-    if (auto probed = voxloom::files::probe_writable_at(root, target, ".voxl_write_test"); !probed) {
+    if (auto probed = voxloom::files::probe_writable_at(new_root_dir, target, ".voxl_write_test"); !probed) {
         print_error(voxloom::files::path_text(target) + " is not writable: " + probed.error());
         return kExitFailure;
     }
 
     const fs::path old_root = voxloom::config::models_root();
     // The folders move before the new root is stored, so that a root none of them could
-    // reach is never stored in place of one that holds the models.
+    // reach is never stored in place of one that holds the models. The old root is held
+    // once too, for the moves and for moving them back.
     FolderMoves moves;
-    if (!no_move && fs::exists(fs::status(old_root, ec)) && !same_path(old_root, target)) moves = move_model_folders(old_root, root);
+    voxloom::Result<voxloom::UniqueFd> old_held = voxloom::make_error("not held");
+    if (!no_move && fs::exists(fs::status(old_root, ec)) && !same_path(old_root, target)) {
+        old_held = voxloom::files::hold_folder(old_root, false);
+        moves = move_model_folders(old_held, new_root_dir, old_root);
+    }
     // The models the old root still holds, asked while it is the root in use.
     const std::vector<std::string> present = moves.failed.empty() ? std::vector<std::string>{} : present_model_keys();
     const std::string new_root = shell_word(voxloom::files::path_text(target));
@@ -175,7 +184,7 @@ int models_set_path(const ParsedArgs& parsed, const GlobalOptions& globals) {
     }
     if (auto saved = voxloom::config::save_models_root(target); !saved) {
         print_error("cannot save config: " + saved.error());
-        move_back(old_root, target, root, moves.moved);
+        move_back(new_root_dir, old_held, target, moves.moved);
         return kExitFailure;
     }
     eprint_line("models root: " + voxloom::files::path_text(old_root) + " -> " + voxloom::files::path_text(target));

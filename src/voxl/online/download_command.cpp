@@ -130,56 +130,63 @@ void cookie_files_from_here(std::vector<std::string>& args) {
 struct PreparedOutput {
     voxloom::UniqueFd output;  // the output folder, held from the check on
     voxloom::UniqueFd partial;
-    fs::path archive;
-    voxloom::UniqueFd archive_folder;  // the archive's folder, held (-1: it could not be opened)
+    voxloom::files::HeldName archive;  // the archive's folder, held before it is read, and its name there
     std::string archived;  // what the archive held before the run
 };
 
-// The output folder may be one other users write to as well: the download archive must
-// not be a link of theirs (a link of the user's own leads where the user meant), a file of
-// theirs or a second name of another file. yt-dlp appends to a copy of it in the folder of
-// partial files, which is made ours alone; the copy takes the archive's place at the end.
+// The archive's folder, held once: the output folder the run holds when the archive lies
+// there (the default), else its own folder, walked as the output folder is. The user's own
+// links at its name are followed from there (a link the user made leads where the user
+// meant); another user's link on the way or at its name is refused.
+voxloom::Result<voxloom::files::HeldName> hold_archive(const ParsedArgs& parsed, const DownloadPlan& plan, int output) {
+    const fs::path archive = archive_path(parsed, plan);
+    if (archive.has_filename() && voxloom::files::same_folder_name(archive.parent_path(), plan.output))
+        return voxloom::files::follow_own_name(output, archive.filename().string(), archive, false);
+    return voxloom::files::hold_file_place(archive, false);
+}
+
+// What the archive at its held name holds: nothing when it is missing. It must be a regular
+// file of the user's with no other name (a second name may be another user's doing
+// wherever hard links are not protected: the archive would be a file of the user's that is
+// no archive).
+voxloom::Result<std::string> read_archive(const voxloom::files::HeldName& archive) {
+    bool missing = false;
+    auto file = voxloom::files::open_own_file(archive.folder.get(), archive.name, archive.shown, false, 0644, &missing);
+    if (!file) {
+        if (missing) return std::string();
+        return voxloom::make_error(file.error());
+    }
+    struct stat info {};
+    if (::fstat(file.value().get(), &info) != 0)
+        return voxloom::make_error("cannot read " + archive.shown.string() + ": " + voxloom::os_error_text(errno));
+    if (auto refused = voxloom::files::other_names_refusal(info, archive.shown)) return voxloom::make_error(*refused);
+    int error = 0;
+    auto content = voxloom::files::read_all_of(std::move(file).value(), &error);
+    if (!content) return voxloom::make_error("cannot read " + archive.shown.string() + ": " + voxloom::os_error_text(error));
+    return std::move(*content);
+}
+
+// The output folder may be one other users write to as well, and so may the archive's:
+// both are held before anything is read or made in them, and everything of the run is done
+// relative to them, whatever is put at their names meanwhile. yt-dlp appends to a copy of
+// the archive in the folder of partial files, which is made ours alone; the copy takes the
+// archive's place at the end.
 voxloom::Result<PreparedOutput> prepare_output(const ParsedArgs& parsed, const DownloadPlan& plan) {
     const fs::path output(plan.output);
-    auto archive_file = voxloom::files::follow_own_links(archive_path(parsed, plan));
-    if (!archive_file) return voxloom::make_error(archive_file.error());
-    std::string archived;
-    if (voxloom::UniqueFd archive(::open(archive_file.value().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        archive) {
-        struct stat info {};
-        if (::fstat(archive.get(), &info) != 0)
-            return voxloom::make_error("cannot read " + archive_file.value().string() + ": " + voxloom::os_error_text(errno));
-        if (auto refused = voxloom::files::entry_refusal(info, voxloom::files::EntryKind::File, archive_file.value()))
-            return voxloom::make_error(*refused);
-        // A second name of a file may be another user's doing (wherever hard links are not
-        // protected): the archive would be a file of the user's that is no archive.
-        if (auto refused = voxloom::files::other_names_refusal(info, archive_file.value()))
-            return voxloom::make_error(*refused);
-        int error = 0;
-        auto content = voxloom::files::read_all_of(std::move(archive), &error);
-        if (!content)
-            return voxloom::make_error("cannot read " + archive_file.value().string() + ": " + voxloom::os_error_text(error));
-        archived = std::move(*content);
-    } else if (errno != ENOENT) {
-        struct stat info {};
-        if (::lstat(archive_file.value().c_str(), &info) == 0)
-            if (auto refused = voxloom::files::entry_refusal(info, voxloom::files::EntryKind::File, archive_file.value()))
-                return voxloom::make_error(*refused);
-        return voxloom::make_error("cannot read " + archive_file.value().string() + ": " + voxloom::os_error_text(errno));
-    }
     auto folder = voxloom::files::hold_folder(output);
     if (!folder) return voxloom::make_error(folder.error());
+    auto archive = hold_archive(parsed, plan, folder.value().get());
+    if (!archive) return voxloom::make_error(archive.error());
+    auto archived = read_archive(archive.value());
+    if (!archived) return voxloom::make_error(archived.error());
     auto partial =
         voxloom::files::make_private_folder_at(folder.value().get(), kPartialFolderName, output / kPartialFolderName);
     if (!partial) return voxloom::make_error(partial.error());
-    if (auto copied = voxloom::files::write_atomic_at(partial.value().get(), kArchiveName, archived, 0600); !copied)
+    if (auto copied = voxloom::files::write_atomic_at(partial.value().get(), kArchiveName, archived.value(), 0600); !copied)
         return voxloom::make_error("cannot write " + (output / kPartialFolderName / kArchiveName).string() + ": " +
                                    copied.error());
-    // The archive goes back into the folder it was read from, whatever is put at that
-    // folder's name meanwhile.
-    auto archive_folder = voxloom::files::open_folder(archive_file.value().parent_path());
-    return PreparedOutput{std::move(folder.value()), std::move(partial.value()), archive_file.value(),
-                          archive_folder ? std::move(archive_folder.value()) : voxloom::UniqueFd(), std::move(archived)};
+    return PreparedOutput{std::move(folder.value()), std::move(partial.value()), std::move(archive.value()),
+                          std::move(archived.value())};
 }
 
 // A file yt-dlp reports as finished: its path as printed, and its archive line (none when
@@ -233,11 +240,10 @@ voxloom::Status keep_archive(const PreparedOutput& prepared, const DownloadPlan&
         kept += line + '\n';
     }
     if (kept == prepared.archived) return voxloom::Status::success();
-    const voxloom::Status written =
-        prepared.archive_folder
-            ? voxloom::files::write_atomic_at(prepared.archive_folder.get(), prepared.archive.filename().string(), kept)
-            : voxloom::files::write_atomic(prepared.archive, kept);
-    if (!written) return voxloom::make_error("cannot write " + prepared.archive.string() + ": " + written.error());
+    // Back into the folder it was read from, whatever is put at that folder's name meanwhile.
+    const voxloom::files::HeldName& archive = prepared.archive;
+    if (auto written = voxloom::files::write_atomic_at(archive.folder.get(), archive.name, kept); !written)
+        return voxloom::make_error("cannot write " + archive.shown.string() + ": " + written.error());
     return voxloom::Status::success();
 }
 

@@ -452,6 +452,122 @@ TEST(files, a_link_of_the_users_own_is_followed_only_where_no_one_else_may_chang
     }
 }
 
+// A file the user names is reached through held folders: its folder walked once, then the
+// user's own links at its name followed from the folder that holds each link (relative
+// targets with "..", absolute ones, chains, and a target whose folder is still to be made).
+// Whatever is put at the folders' names afterwards, the held place takes the write.
+TEST(files, a_file_place_is_held_once_through_the_users_own_links) {
+    namespace stdfs = std::filesystem;
+    TempDir dir;
+    stdfs::create_directories(dir / "real");
+    stdfs::create_directories(dir / "names");
+    stdfs::create_directories(dir / "victim");
+    vt::write_file(dir / "victim" / "state.txt", "kept");
+    stdfs::create_symlink("../real/state.txt", dir / "names" / "relative");
+    stdfs::create_symlink(dir / "real" / "state.txt", dir / "names" / "absolute");
+    stdfs::create_symlink("relative", dir / "names" / "chain");
+    stdfs::create_symlink("../real/new/ahead.txt", dir / "names" / "ahead");
+    struct Case {
+        const char* given;
+        const char* reached;  // below dir
+    };
+    const Case cases[] = {
+        {"real/state.txt", "real/state.txt"},
+        {"names/relative", "real/state.txt"},
+        {"names/absolute", "real/state.txt"},
+        {"names/chain", "real/state.txt"},
+        {"names/ahead", "real/new/ahead.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        auto held = files::hold_file_place(dir / c.given, true);
+        ASSERT_TRUE(held) << held.error();
+        EXPECT_EQ(held.value().shown, dir / c.reached);
+        ASSERT_TRUE(files::write_atomic_at(held.value().folder.get(), held.value().name, c.given).ok());
+        EXPECT_EQ(vt::read_file(dir / c.reached), c.given);
+        EXPECT_TRUE(stdfs::is_regular_file(stdfs::symlink_status(dir / c.reached)));
+    }
+    auto held = files::hold_file_place(dir / "names" / "relative", false);
+    ASSERT_TRUE(held) << held.error();
+    stdfs::rename(dir / "real", dir / "moved");
+    stdfs::create_directory_symlink(dir / "victim", dir / "real");
+    ASSERT_TRUE(files::write_atomic_at(held.value().folder.get(), held.value().name, "held").ok());
+    EXPECT_EQ(vt::read_file(dir / "moved" / "state.txt"), "held");
+    EXPECT_EQ(vt::read_file(dir / "victim" / "state.txt"), "kept");
+
+    int failed = 0;
+    auto folder_only = files::hold_file_place(dir / "moved" / "", false, &failed);
+    ASSERT_FALSE(folder_only);
+    EXPECT_EQ(failed, EISDIR);
+
+    if (::geteuid() != 0) return;  // a link of another user's takes root to plant
+    stdfs::create_symlink(dir / "victim" / "state.txt", dir / "names" / "theirs");
+    ASSERT_EQ(::lchown((dir / "names" / "theirs").c_str(), 4343, 4343), 0);
+    stdfs::create_directory_symlink(dir / "victim", dir / "names" / "their-folder");
+    ASSERT_EQ(::lchown((dir / "names" / "their-folder").c_str(), 4343, 4343), 0);
+    stdfs::create_symlink("their-folder/new/state.txt", dir / "names" / "mine-through-theirs");
+    const std::string refused = ": it is a symbolic link of another user (uid 4343)";
+    struct Refused {
+        const char* given;
+        const char* link;
+    };
+    const Refused refusals[] = {
+        {"names/theirs", "names/theirs"},
+        {"names/their-folder/state.txt", "names/their-folder"},
+        {"names/mine-through-theirs", "names/their-folder"},
+    };
+    for (const Refused& r : refusals) {
+        SCOPED_TRACE(r.given);
+        auto theirs = files::hold_file_place(dir / r.given, true);
+        ASSERT_FALSE(theirs);
+        EXPECT_EQ(theirs.error(), "refusing " + (dir / r.link).string() + refused);
+    }
+    EXPECT_FALSE(stdfs::exists(dir / "victim" / "new"));
+    EXPECT_EQ(vt::read_file(dir / "victim" / "state.txt"), "kept");
+}
+
+// A walk from a held folder starts where that folder is now: ".." is its parent after a
+// rename, not the parent its old path named.
+TEST(files, a_walk_from_a_held_folder_starts_where_the_folder_is_now) {
+    namespace stdfs = std::filesystem;
+    TempDir dir;
+    stdfs::create_directories(dir / "a");
+    stdfs::create_directories(dir / "elsewhere");
+    auto base = files::hold_folder(dir / "a", false);
+    ASSERT_TRUE(base) << base.error();
+    stdfs::rename(dir / "a", dir / "elsewhere" / "a");
+    auto sibling = files::walk_from(base.value().get(), "../sibling/deeper", true, dir / "a");
+    ASSERT_TRUE(sibling) << sibling.error();
+    EXPECT_TRUE(stdfs::is_directory(dir / "elsewhere" / "sibling" / "deeper"));
+    EXPECT_FALSE(stdfs::exists(dir / "sibling"));
+    auto itself = files::walk_from(base.value().get(), "", false, dir / "a");
+    ASSERT_TRUE(itself) << itself.error();
+    ASSERT_TRUE(files::write_atomic_at(itself.value().get(), "x.txt", "x").ok());
+    EXPECT_EQ(vt::read_file(dir / "elsewhere" / "a" / "x.txt"), "x");
+    int failed = 0;
+    auto missing = files::walk_from(base.value().get(), "missing", false, dir / "a", &failed);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(failed, ENOENT);
+    EXPECT_EQ(missing.error(), "cannot open " + (dir / "a" / "missing").string() + ": " + voxloom::os_error_text(ENOENT));
+}
+
+TEST(files, same_folder_name_compares_paths_as_text) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"out", "out/", true},      {"out", "./out", true},   {"x/../out", "out", true}, {"", ".", true},
+        {"out", "out2", false},     {"out/sub", "out", false}, {"/a/b", "/a/b/.", true}, {"/a/b", "/a/c/../b", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " | " + c.b);
+        EXPECT_EQ(files::same_folder_name(c.a, c.b), c.same);
+    }
+    EXPECT_TRUE(files::same_folder_name(std::filesystem::current_path() / "out", "out"));
+}
+
 // Root's own links on the way, such as the system's /proc/self, are followed for any user.
 TEST(files, hold_folder_follows_roots_links_on_the_way) {
     vt::as_a_user_other_than_root([] {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "support/test_env.h"
 
 using namespace voxloom;
@@ -199,18 +200,24 @@ TEST(own_entries, a_write_probe_never_writes_through_what_it_finds) {
                              give_to_other_user(shared / probe);
                          },
                          ": it belongs to another user (uid 4343)"});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.plant();
-        const Status probed = files::probe_writable(shared, probe);
-        if (c.refusal.empty()) {
-            EXPECT_TRUE(probed.ok()) << probed.error();
-            EXPECT_FALSE(fs::exists(fs::symlink_status(shared / probe)));
-        } else {
-            EXPECT_EQ(probed.ok() ? "" : probed.error(), "refusing " + (shared / probe).string() + c.refusal);
-            fs::remove(shared / probe);
+    // The folder named by its path, and the folder held (probe_writable_at).
+    auto held = files::hold_folder(shared, false);
+    ASSERT_TRUE(held) << held.error();
+    for (const bool at_held : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name + (at_held ? " (held)" : ""));
+            c.plant();
+            const Status probed = at_held ? files::probe_writable_at(held.value().get(), shared, probe)
+                                          : files::probe_writable(shared, probe);
+            if (c.refusal.empty()) {
+                EXPECT_TRUE(probed.ok()) << probed.error();
+                EXPECT_FALSE(fs::exists(fs::symlink_status(shared / probe)));
+            } else {
+                EXPECT_EQ(probed.ok() ? "" : probed.error(), "refusing " + (shared / probe).string() + c.refusal);
+                fs::remove(shared / probe);
+            }
+            EXPECT_EQ(vt::read_file(victim / "notes.txt"), "private notes");
+            EXPECT_FALSE(fs::exists(dir / "made through the link"));
         }
-        EXPECT_EQ(vt::read_file(victim / "notes.txt"), "private notes");
-        EXPECT_FALSE(fs::exists(dir / "made through the link"));
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "common/own_entries.h"
 #include "support/stream_capture.h"
 #include "support/test_env.h"
@@ -27,9 +28,9 @@ using voxl::GrabRecord;
 
 // The locks of a run into `output` with `manifest`, as the command takes them.
 voxloom::Result<voxl::GrabLock> lock_run(const fs::path& output, const fs::path& manifest) {
-    auto folder = voxloom::files::open_folder(output);
+    auto folder = voxloom::files::hold_folder(output, false);
     if (!folder) return voxloom::make_error(folder.error());
-    auto place = voxl::place_manifest(manifest);
+    auto place = voxl::place_run_manifest(manifest, folder.value().get(), output);
     if (!place) return voxloom::make_error(place.error());
     return voxl::lock_grab(folder.value().get(), output, place.value());
 }
@@ -107,7 +108,7 @@ TEST(grab_lock, one_run_per_manifest_file_whatever_the_options) {
         SCOPED_TRACE(name.string());
         auto refused = lock_run(dir / "C", name);
         ASSERT_FALSE(refused);
-        EXPECT_EQ(refused.error(), "refusing " + fs::canonical(name).string() + ": it has other names (2 links)");
+        EXPECT_EQ(refused.error(), "refusing " + name.string() + ": it has other names (2 links)");
     }
 }
 
@@ -123,7 +124,7 @@ TEST(grab_lock, saves_keep_links_and_the_lock) {
     ASSERT_TRUE(run) << run.error();
     auto place = voxl::place_manifest(dir / "B/linked.jsonl");
     ASSERT_TRUE(place) << place.error();
-    EXPECT_EQ(place.value().file, fs::canonical(dir / "A/manifest.jsonl"));
+    EXPECT_EQ(place.value().file, dir / "A/manifest.jsonl");
     const std::vector<GrabRecord> records = {voxl::new_grab_record("https://a.test/1"),
                                              voxl::new_grab_record("https://a.test/2")};
     for (int save = 0; save < 2; ++save)
@@ -140,6 +141,68 @@ TEST(grab_lock, saves_keep_links_and_the_lock) {
     // A name given to the saved file after the run began reaches a locked file too.
     fs::create_hard_link(dir / "A/manifest.jsonl", dir / "C/later.jsonl");
     EXPECT_FALSE(lock_run(dir / "C", dir / "C/later.jsonl"));
+}
+
+// The manifest of a run lies in a folder held once. The default one is read, replaced and
+// locked in the output folder the run holds: renamed away and replaced by a link to another
+// folder once placed, the output folder takes every save, and the folder the link leads to
+// none (not even a lock). A --manifest elsewhere has its own folder held: another user's
+// link on its way is refused by that link's path, before anything is made where it leads;
+// the user's own links on the way and at its name lead where they point, ".." included.
+TEST(grab_lock, a_manifest_is_reached_through_a_folder_held_once) {
+    vt::TempDir dir;
+    fs::create_directories(dir / "out");
+    fs::create_directories(dir / "victim");
+    fs::create_directories(dir / "own");
+    fs::create_directories(dir / "names");
+    const std::string theirs = voxl::grab_record_line(voxl::new_grab_record("https://victim.test/private")) + "\n";
+    vt::write_file(dir / "victim/manifest.jsonl", theirs);
+    const std::vector<GrabRecord> records = {voxl::new_grab_record("https://a.test/1")};
+
+    {
+        auto output = voxloom::files::hold_folder(dir / "out", false);
+        ASSERT_TRUE(output) << output.error();
+        auto place = voxl::place_run_manifest(dir / "out/manifest.jsonl", output.value().get(), dir / "out");
+        ASSERT_TRUE(place) << place.error();
+        auto lock = voxl::lock_grab(output.value().get(), dir / "out", place.value());
+        ASSERT_TRUE(lock) << lock.error();
+        fs::rename(dir / "out", dir / "moved");
+        fs::create_directory_symlink(dir / "victim", dir / "out");
+        EXPECT_TRUE(voxl::load_manifest_at(place.value().folder.get(), place.value().name, place.value().file).empty());
+        ASSERT_TRUE(voxl::save_manifest_at(place.value().folder.get(), place.value().name, place.value().file, records));
+        EXPECT_EQ(vt::read_file(dir / "moved/manifest.jsonl"), voxl::grab_record_line(records[0]) + "\n");
+        EXPECT_TRUE(fs::exists(dir / "moved/manifest.jsonl.lock"));
+        EXPECT_EQ(vt::read_file(dir / "victim/manifest.jsonl"), theirs);
+        EXPECT_EQ(names_starting(dir / "victim", ""), std::vector<std::string>{"manifest.jsonl"});
+    }
+
+    // The user's own links: at a folder on the way, and at the manifest's name with a
+    // relative target.
+    fs::create_directory_symlink("own", dir / "mine");
+    fs::create_symlink("../own/state.jsonl", dir / "names/linked.jsonl");
+    for (const fs::path& given : {dir / "mine/state.jsonl", dir / "names/linked.jsonl"}) {
+        SCOPED_TRACE(given.string());
+        auto place = voxl::place_manifest(given);
+        ASSERT_TRUE(place) << place.error();
+        ASSERT_TRUE(voxl::save_manifest_at(place.value().folder.get(), place.value().name, place.value().file, records));
+        EXPECT_EQ(vt::read_file(dir / "own/state.jsonl"), voxl::grab_record_line(records[0]) + "\n");
+        fs::remove(dir / "own/state.jsonl");
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "names/linked.jsonl"));
+
+    if (::geteuid() != 0) return;  // a link of another user's takes root to plant
+    fs::create_directories(dir / "shared");
+    ASSERT_EQ(::chmod((dir / "shared").c_str(), 01777), 0);
+    fs::create_directory_symlink(dir / "victim", dir / "shared/sub");
+    ASSERT_EQ(::lchown((dir / "shared/sub").c_str(), 4343, 4343), 0);
+    for (const fs::path& given : {dir / "shared/sub/manifest.jsonl", dir / "shared/sub/new/manifest.jsonl"}) {
+        SCOPED_TRACE(given.string());
+        auto run = lock_run(dir / "moved", given);
+        ASSERT_FALSE(run);
+        EXPECT_EQ(run.error(), "refusing " + (dir / "shared/sub").string() + ": it is a symbolic link of another user (uid 4343)");
+        EXPECT_EQ(vt::read_file(dir / "victim/manifest.jsonl"), theirs);
+        EXPECT_EQ(names_starting(dir / "victim", ""), std::vector<std::string>{"manifest.jsonl"});
+    }
 }
 
 // In an output folder other users may write, their links at the manifest, at its lock and
