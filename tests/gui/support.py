@@ -232,6 +232,20 @@ def waiting_connections(port):
     return 0
 
 
+def no_dialog_open(driver):
+    """Whether the page under `driver` has no alert, confirmation or prompt open. Asks the
+    driver only about the dialog: a script run while one is open would answer it in the
+    user's place."""
+    from tests.gui.webdriver import WebDriverError  # webdriver.py imports this module
+    try:
+        driver.alert_text(timeout_s=0)
+    except WebDriverError as error:
+        if "no such alert" in str(error):
+            return True
+        raise
+    return False
+
+
 def wait_until(condition, timeout_s, what, pause_s=0.1):
     deadline = time.monotonic() + timeout_s
     while time.monotonic() < deadline:
