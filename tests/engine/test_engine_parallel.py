@@ -44,6 +44,14 @@ def decoder_processes(parent_pid=None):
     return found
 
 
+def signal_each(pids, number):
+    for pid in pids:
+        try:
+            os.kill(pid, number)
+        except ProcessLookupError:
+            pass
+
+
 def alive(pids):
     return [pid for pid in pids if pid in decoder_processes()]
 
@@ -217,8 +225,18 @@ class ParallelDecodingTest(unittest.TestCase):
                                                  and polls[-1]["progress"] > 0)
                 self.assertTrue(support.wait_until(decoding, timeout=BUSY_MACHINE_S), engine.stderr_text())
                 self.assertFalse(polls[-1]["done"], polls[-1])
+                # The decoders are held still, so that the end comes while every one of them
+                # still has its piece: all of them still there and the job not done once held.
                 workers = decoder_processes(engine.proc.pid)
+                for pid in workers:
+                    os.kill(pid, signal.SIGSTOP)
+                self.addCleanup(signal_each, workers, signal.SIGCONT)
+                self.assertEqual(alive(workers), workers, "a decoder ended before it was held")
+                self.assertFalse(engine.request("poll", task_id=task)["done"])
                 end(engine, workers)
+                # What is left of them goes on, to see its end (a stopped process takes no
+                # SIGTERM until it runs again).
+                signal_each(workers, signal.SIGCONT)
                 if end is kill_a_worker:
                     reply = engine.poll_until_done(task, timeout=BUSY_MACHINE_S)[-1]
                     self.assertEqual(reply["error_code"], "engine_error")

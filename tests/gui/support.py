@@ -210,13 +210,49 @@ def still_running(processes):
     return {pid: start for pid, start in processes.items() if process_start(pid) == start}
 
 
-def wait_until(condition, timeout_s, what):
+def signal_same_process(pid, start, number):
+    """Sends signal `number` to `pid` while it is still the process that started at `start`
+    (process_start): a clean-up never signals a process that took a freed number."""
+    if process_start(pid) == start:
+        try:
+            os.kill(pid, number)
+        except ProcessLookupError:
+            pass
+
+
+def waiting_connections(port):
+    """The connections waiting to be taken by the program that listens on 127.0.0.1:`port`:
+    while it is held still (SIGSTOP), each is a request sent after the hold."""
+    local = "0100007F:%04X" % port
+    with open("/proc/net/tcp") as table:
+        for line in table.readlines()[1:]:
+            fields = line.split()
+            if fields[1] == local and fields[3] == "0A":  # listening
+                return int(fields[4].split(":")[1], 16)
+    return 0
+
+
+def no_dialog_open(driver):
+    """Whether the page under `driver` has no alert, confirmation or prompt open. Asks the
+    driver only about the dialog: a script run while one is open would answer it in the
+    user's place."""
+    from tests.gui.webdriver import WebDriverError  # webdriver.py imports this module
+    try:
+        driver.alert_text(timeout_s=0)
+    except WebDriverError as error:
+        if "no such alert" in str(error):
+            return True
+        raise
+    return False
+
+
+def wait_until(condition, timeout_s, what, pause_s=0.1):
     deadline = time.monotonic() + timeout_s
     while time.monotonic() < deadline:
         value = condition()
         if value:
             return value
-        time.sleep(0.1)
+        time.sleep(pause_s)
     raise AssertionError("%s: not within %.0f s" % (what, timeout_s))
 
 

@@ -192,7 +192,8 @@ class FirstUseTest(unittest.TestCase):
         self.driver.execute(HANDOFF)
         self.driver.wait_for("return (() => {%s})().offer" % OVERLAYS, 30)
         self.driver.execute("document.querySelector('.model-dl-actions .btn-primary').click();")
-        self.driver.wait_for("return state.queue[0].status === 'processing'", 240)
+        # The short first job may be done by the time a poll of the driver comes round.
+        self.driver.wait_for("return ['processing', 'done'].includes(state.queue[0].status)", 240)
         self.driver.wait_for("return state.queue[0].progress > 0 || document.getElementById('editorText').value.length > 40", 60)
         self.both_themes("queue-two-jobs-running")
         self.driver.wait_for("return state.queue.every((item) => item.status === 'done')", 240)

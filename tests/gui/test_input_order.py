@@ -19,9 +19,9 @@ import time
 import unittest
 
 from tests.gui.support import (
-    BUILD_DIR, PROGRAM, FakeHome, ask_window_to_close, open_page_past_welcome, run, wait_until,
+    BUILD_DIR, PROGRAM, FakeHome, ask_window_to_close, no_dialog_open, open_page_past_welcome, run, wait_until,
 )
-from tests.gui.webdriver import Driver, WebDriverError, top_level_window, window_origin
+from tests.gui.webdriver import Driver, top_level_window, window_origin
 
 # Two items laid out alike, so that the end of the last line is at the same place whichever
 # of them is shown; the first labelled by speaker.
@@ -374,19 +374,8 @@ class InputOrderTest(WindowInput):
         # close comes: the question came first, and the click went to it.
         self.close_right_after_typing(" abc", 150, later=" def")
 
-    def dialog_closed(self):
-        """Whether the page has no alert, confirmation or prompt open. Asks the driver only
-        about the dialog: a script run while one is open would answer it in the user's place."""
-        try:
-            self.driver.alert_text(timeout_s=0)
-        except WebDriverError as error:
-            if "no such alert" in str(error):
-                return True
-            raise
-        return False
-
     def answer_a_dialog_left_open(self):
-        if not self.dialog_closed():
+        if not no_dialog_open(self.driver):
             self.driver.accept_alert()
 
     def test_k_keys_reach_the_pages_dialogs_and_keys_typed_before_one_opens_reach_the_page(self):
@@ -409,7 +398,7 @@ class InputOrderTest(WindowInput):
             self.click("#urlDownloadBtn")
             self.assertEqual(d.alert_text(), refusal)
             self.keys("Return")
-            wait_until(self.dialog_closed, 30.0, "the Return to close the alert")
+            wait_until(lambda: no_dialog_open(self.driver), 30.0, "the Return to close the alert")
         self.answer_a_dialog_left_open()
         with self.subTest(dialog="a prompt opened by a click after a busy second, keys typed meanwhile"):
             d.execute(
@@ -423,7 +412,7 @@ class InputOrderTest(WindowInput):
             d.alert_text()
             self.type("xyz")
             self.keys("Return")
-            wait_until(self.dialog_closed, 30.0, "the Return to answer the prompt")
+            wait_until(lambda: no_dialog_open(self.driver), 30.0, "the Return to answer the prompt")
             self.assertEqual(d.wait_for("return window.__answer !== null && window.__answer", 30.0), "xyz")
             d.wait_for("return document.getElementById('urlInput').value === 'abc'", 30.0)
         self.assertEqual([self.home.log_text().count(line) for line in ("has not answered for 5 s", "never reached the page")],

@@ -12,9 +12,9 @@ import unittest
 from pathlib import Path
 
 from tests.engine.support import word_error_rate
-from tests.gui.support import APP_PAGE, PROGRAM, FakeHome, wait_until
+from tests.gui.support import APP_PAGE, PROGRAM, FakeHome, no_dialog_open, wait_until
 from tests.gui.test_main_road import install_model
-from tests.gui.webdriver import Driver, WebDriverError
+from tests.gui.webdriver import Driver
 from tests.gui.x_input import XInput
 from tests.online import media_server
 from tests.online.in_netns import INSIDE
@@ -95,17 +95,6 @@ class LinkImportWindowTest(unittest.TestCase):
         self.driver.wait_for("return document.getElementById('fileHistoryPopover').hidden;", 10)
         return links
 
-    def alert_closed(self):
-        """Whether the page has no alert open. Asks the driver only about the alert: a script
-        run while one is open would dismiss it in the user's place."""
-        try:
-            self.driver.alert_text(timeout_s=0)
-        except WebDriverError as error:
-            if "no such alert" in str(error):
-                return True
-            raise
-        return False
-
     def enter_link(self, link):
         """Replaces the link field's text by `link`, typed, and presses Enter."""
         self.hands.click_on("#urlInput")
@@ -176,7 +165,7 @@ class LinkImportWindowTest(unittest.TestCase):
         d.alert_text()
         self.hands.key("Return")  # the user's OK
         # The key reaches the alert in the program's own time, which a busy machine makes long.
-        wait_until(self.alert_closed, 60, "the user's OK closed the alert")
+        wait_until(lambda: no_dialog_open(self.driver), 60, "the user's OK closed the alert")
         self.server.gate.set()
         d.wait_for("return document.getElementById('dlErrorOverlay').classList.contains('open');", 180)
         seen = len(self.server.requests)

@@ -25,11 +25,13 @@ import unittest
 from pathlib import Path
 
 from tests.engine.support import audio_dir, speech_clip, word_error_rate
-from tests.gui.support import APP_PAGE, BUILD_DIR, ENGINE_SPAWNED, PROGRAM, FakeHome, running_engines
+from tests.gui.support import (APP_PAGE, BUILD_DIR, ENGINE_SPAWNED, PROGRAM, FakeHome, engine_pid, running_engines,
+                               process_start, signal_same_process, waiting_connections, wait_until)
 from tests.gui.webdriver import Driver
 
 MiB = 1024 * 1024
 TRANSCRIBE_REQUEST = "Transcribe request: "  # the backend's log line for every engine job
+TASK_STARTED = "Engine returned task_id="  # the engine took the job
 MAIN_MODEL = "x_asr_zh_en"
 DOWNLOADER = BUILD_DIR / "engine" / "model_downloader.py"
 ENGINE_PYTHON = BUILD_DIR / "engine" / "python_embedded" / "bin" / "python3"
@@ -225,9 +227,21 @@ class MainRoadTest(unittest.TestCase):
         clip = speech_clip("road-engine-killed", FIRST + SECOND + THIRD)
         self.start()
         self.close_welcome()
+        engine = engine_pid(self.home.wait_for_log(ENGINE_SPAWNED))
+        self.assertEqual(wait_until(lambda: running_engines(self.home), 60, "the engine runs"), [engine])
+        started = process_start(engine)
+        # The engine is held still as soon as the program has the job's task id; the short
+        # clip decodes in seconds, and a kill that came after the job ended would find
+        # nothing to recover.
         drop_paths(self.driver, [clip])
-        self.driver.wait_for("return state.queue.length === 1 && state.queue[0].status === 'processing'"
-                             " && (state.queue[0].progress > 0 || document.getElementById('editorText').value.length > 20);", 120)
+        wait_until(lambda: TASK_STARTED in self.home.log_text(), 120, "the engine took the job", pause_s=0.01)
+        os.kill(engine, signal.SIGSTOP)
+        self.addCleanup(signal_same_process, engine, started, signal.SIGCONT)
+        # A poll that reaches the held engine waits in its listening socket: the page polls one
+        # at a time, so every earlier answer was taken and none ended the job.
+        wait_until(lambda: waiting_connections(self.home.engine_port.port) > 0, 60, "a poll waits for the held engine")
+        held = self.queue_state()["items"][0]
+        self.assertEqual((held["status"], held["text"]), ("processing", ""), held)
         # Every state the job goes through from now on.
         self.driver.execute(
             "window.__jobStates = [];"
@@ -235,10 +249,7 @@ class MainRoadTest(unittest.TestCase):
             "  const item = state.queue[0]; const seen = item.status + ' | ' + (item.error || '');"
             "  if (window.__jobStates[window.__jobStates.length - 1] !== seen) window.__jobStates.push(seen);"
             "}, 20);")
-        # The engine that holds the job: the one engine the program runs.
-        engines = running_engines(self.home)
-        self.assertEqual(len(engines), 1, "engines running: %r\n%s" % (engines, self.home.log_text()[-4000:]))
-        os.kill(engines[0], signal.SIGKILL)
+        os.kill(engine, signal.SIGKILL)
         self.driver.wait_for("return ['done', 'error'].includes(state.queue[0].status);", 300)
         states = self.driver.execute("clearInterval(window.__jobWatch); return window.__jobStates;")
         crashed = self.driver.execute("return tf('editorEngineCrashed', {attempt: 1});")

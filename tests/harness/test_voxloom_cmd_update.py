@@ -22,6 +22,7 @@ import threading
 import time
 import unittest
 from pathlib import Path
+from signal import SIGCONT, SIGSTOP
 
 from tests.support import update_server as us
 from tests.support.ports import ReservedPort
@@ -257,6 +258,17 @@ def what_it_holds(pid):
     except OSError:
         return None
     return {"cmdline": cmdline, "environ": environ, "session": int(fields[3]), "tty": int(fields[4]), "fds": fds}
+
+
+def pid_state(pid):
+    """The state letter of process `pid` (T: stopped, t: held by its tracer), None once it
+    has ended (gone, or a zombie)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return None
+    return None if state in ("Z", "X") else state
 
 
 def wait_for(condition, what, deadline=300):
@@ -860,14 +872,24 @@ class UpdateHarnessTest(unittest.TestCase):
                     self.fail("root's install ended first: " + "".join(traced.communicate()))
                 owners = processes_running_from(place, user)
                 self.assertEqual(len(owners), 1, owners)
+                roots = [pid for pid in processes_running_from(place, 0) if parent_of(pid) == traced.pid]
+                self.assertEqual(len(roots), 1, roots)
+                # Root, then the owner's process, are held still, so that the end comes while
+                # the install is under way, for certain: the tree is still the old one once
+                # both are held, and root sees nothing before it is let go.
+                for pid in (roots[0], owners[0]):
+                    os.kill(pid, SIGSTOP)
+                    self.addCleanup(lambda pid=pid: pid_state(pid) is None or os.kill(pid, SIGCONT))
+                    wait_for(lambda pid=pid: pid_state(pid) in ("T", "t", None), "process %d held" % pid)
+                self.assertIsNotNone(pid_state(owners[0]), "the owner's process ended before it was held")
+                self.assertEqual(us.snapshot(tree), before, "the install ended before it was held")
                 if ending == "root killed":
-                    roots = [pid for pid in processes_running_from(place, 0) if parent_of(pid) == traced.pid]
-                    self.assertEqual(len(roots), 1, roots)
                     os.kill(roots[0], 9)
                     traced.communicate(timeout=300)
                 else:
                     signal = "STOP" if "stopped" in ending else "KILL"
                     subprocess.run([*self.as_user(user, user), "kill", "-" + signal, str(owners[0])], check=True)
+                    os.kill(roots[0], SIGCONT)
                     out, err = traced.communicate(timeout=300)
                     replies = [json.loads(line)["ok"] for line in out.splitlines() if '"ok"' in line]
                     self.assertEqual(len(replies), 1, out + err)

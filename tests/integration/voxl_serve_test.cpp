@@ -2258,11 +2258,11 @@ TEST_F(VoxlServe, ctrl_c_ends_the_server_and_its_engine) {
     ASSERT_TRUE(held_engine.held());
     auto pending = std::async(std::launch::async, [&] { return transcribe(server, long_clip, "text"); });
     ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 120s));
-    held_engine.go_on();
 
     // It ends by a normal exit, with the status a shell gives Ctrl+C: what runs at exit (the
-    // leak check of a sanitized build) has run.
+    // leak check of a sanitized build) has run. Its end kills the engine's group, held or not.
     const voxloom::ExitStatus ended = server.stop_with(SIGINT);
+    held_engine.go_on();
     EXPECT_EQ(ended.exit_code, 130) << ended.describe();
     // The connection closed without a final answer (curl shows 100 after the interim one).
     const int status = pending.get().status;
@@ -2282,8 +2282,8 @@ TEST_F(VoxlServe, a_server_starting_removes_uploads_that_a_killed_one_left) {
         ASSERT_TRUE(held_engine.held());
         auto pending = std::async(std::launch::async, [&] { return transcribe(killed, long_clip, "text"); });
         ASSERT_TRUE(vt::eventually([&] { return !uploads().empty(); }, 120s));
-        held_engine.go_on();
         EXPECT_EQ(killed.stop_with(SIGKILL).signal, SIGKILL);
+        held_engine.go_on();
         (void)pending.get();
         EXPECT_EQ(uploads().size(), 1u) << "SIGKILL runs no clean-up";
     }

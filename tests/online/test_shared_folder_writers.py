@@ -27,6 +27,7 @@ from tests.harness.test_voxloom_cmd_engine import Harness
 from tests.fixtures import media_site
 from tests.online.in_netns import ADDRESS
 from tests.support.fake_cloud_service import FakeCloudService
+from tests.support.open_gate import OpenGate
 from tests.support.ports import ReservedPort
 from tests.support.shared_folder import reached_by_other_users
 
@@ -613,22 +614,28 @@ class SharedFolderWriters(unittest.TestCase):
         has looked at the folder and begun its work, a member of the group moves `results`
         away and links a folder of root's at its name. The writer must write, replace and
         append to nothing in root's folder, and lose none of its work: what it looked at is
-        what it writes into."""
+        what it writes into. Without -o, the folder beside the input is looked at when the
+        transcript is written, after the swap: the link is refused by its path.
+
+        The swap comes while the writer is held between the two: at its first open of its
+        input (a lease on the file), or while the media site holds back its first request
+        for the media."""
         cases = [
-            # (writer, command, root's files in the folder linked in, what on standard error
-            # says the writer has looked at the folder and is at work)
-            ("transcribe", lambda results: ["-y", "transcribe", str(self.speech), "-f", "text", "-f", "srt", "-o",
-                                            results], ["shared_folder_talk.txt", "shared_folder_talk.srt"], "progress"),
-            ("ocr", lambda results: ["ocr", str(self.work / "page.png"), "-o", results],
-             ["page.txt", "page.json", "_index.md", "manifest.jsonl"], "voxl: ocr 1 item(s)"),
-            ("download", lambda results: ["download", self.site.url("talk.mp3"), "-o", results], ["talk.mp3"],
-             "voxl: yt-dlp downloading"),
-            ("grab", lambda results: ["-y", "grab", self.site.url("talk.mp3"), "-o", results, "--sleep", "0",
-                                      "--no-subs"], ["talk.md", "manifest.jsonl", "_index.md"], "voxl: [1/1]"),
+            # (writer, command, root's files in the folder linked in, the input file the swap
+            # waits for the first open of, given `results`; None: the site's first request)
+            ("transcribe", lambda results, url: ["-y", "transcribe", str(self.speech), "-f", "text", "-f", "srt", "-o",
+                                                 results], ["shared_folder_talk.txt", "shared_folder_talk.srt"],
+             lambda results: self.speech),
+            ("ocr", lambda results, url: ["ocr", str(self.work / "page.png"), "-o", results],
+             ["page.txt", "page.json", "_index.md", "manifest.jsonl"], lambda results: self.work / "page.png"),
+            ("download", lambda results, url: ["download", url, "-o", results], ["talk.mp3"], None),
+            ("grab", lambda results, url: ["-y", "grab", url, "-o", results, "--sleep", "0", "--no-subs"],
+             ["talk.md", "manifest.jsonl", "_index.md"], None),
+            ("transcribe without -o", lambda results, url: ["-y", "transcribe", results + "/talk.wav", "-f", "text",
+                                                            "-f", "srt"], ["talk.txt", "talk.srt"],
+             lambda results: results / "talk.wav"),
         ]
-        cases.append(("transcribe without -o", lambda results: ["-y", "transcribe", results + "/talk.wav", "-f", "text",
-                                                                "-f", "srt"], ["talk.txt", "talk.srt"], "progress"))
-        for name, command, kept, working in cases:
+        for name, command, kept, gated_input in cases:
             with self.subTest(writer=name):
                 self.fresh_work()
                 ocr_fixtures.line_image(self.work / "page.png", "Shared folders keep their files")
@@ -644,24 +651,36 @@ class SharedFolderWriters(unittest.TestCase):
                 # The recording read again by its path after the swap is root's own copy there.
                 shutil.copy(self.speech, folder / "talk.wav")
                 before = tree(self.victims)
-                writer = subprocess.Popen([str(VOXL), *command(str(out))], stdout=subprocess.PIPE,
-                                          stderr=subprocess.PIPE, env=self.env, cwd=self.work)
+
+                def swap():
+                    self.as_other_user("import os, sys; os.rename(sys.argv[1], sys.argv[1] + '.moved');"
+                                       "os.symlink(sys.argv[2], sys.argv[1])", out, folder)
+                site = media_site.MediaSite(self.site_root, host=ADDRESS)
+                self.addCleanup(site.close)
+                gate = None
+                if gated_input:
+                    gate = OpenGate(gated_input(out), swap)
+                    self.addCleanup(gate.finish)
+                writer = subprocess.Popen([str(VOXL), *command(str(out), site.url("slow/talk.mp3"))],
+                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.env, cwd=self.work)
                 self.addCleanup(writer.kill)
-                said = b""
-                while working.encode() not in said:
-                    chunk = os.read(writer.stderr.fileno(), 4096)
-                    if not chunk:
-                        break
-                    said += chunk
-                self.assertIn(working.encode(), said, "the writer never began its work")
-                self.as_other_user("import os, sys; os.rename(sys.argv[1], sys.argv[1] + '.moved');"
-                                   "os.symlink(sys.argv[2], sys.argv[1])", out, folder)
-                _, rest = writer.communicate(timeout=600)
-                said = (said + rest).decode("utf-8", "replace")
+                if not gated_input:
+                    # The writer holds its folder before it starts the download: its request
+                    # for the media, held back until the gate opens, comes after.
+                    deadline = time.monotonic() + 300
+                    while "/slow/talk.mp3" not in site.requests and writer.poll() is None and time.monotonic() < deadline:
+                        time.sleep(0.05)
+                    self.assertIn("/slow/talk.mp3", site.requests, "the download never began")
+                    swap()
+                    site.gate.set()
+                _, said = writer.communicate(timeout=600)
+                said = said.decode("utf-8", "replace")
+                if gate:
+                    gate.finish()
+                    self.assertTrue(gate.acted, "the writer never opened its input: " + said)
                 self.assertEqual(tree(self.victims), before, said)
-                if name == "transcribe without -o" and writer.returncode != 0:
-                    # Swapped before the transcript was written, the folder beside the input
-                    # is looked at then, and the link refused.
+                if name == "transcribe without -o":
+                    self.assertNotEqual(writer.returncode, 0, said)
                     self.assertIn("refusing %s: it is a symbolic link of another user (uid %d)" % (out, OTHER_UID), said)
                     continue
                 # Nothing of the finished work is lost: it is in the folder the writer looked
@@ -732,10 +751,11 @@ class SharedFolderWriters(unittest.TestCase):
 
     def test_a_parent_folder_swapped_during_a_transcription_without_o(self):
         """`voxl transcribe shared/proj/sub/talk.wav` (no -o) in a 2775 folder: while it
-        transcribes, a member of the group moves `shared/proj`, a folder above the one the
-        transcript goes to, away and links a folder of root's at its name. Root's files
-        there keep their bytes and modes: the transcript goes to the folder the recording
-        was in, or the link is refused by its path."""
+        transcribes (held at its first open of the recording), a member of the group moves
+        `shared/proj`, a folder above the one the transcript goes to, away and links a
+        folder of root's at its name. The folder beside the recording is looked at when the
+        transcript is written, after the swap: the link is refused by its path, and root's
+        files there keep their bytes and modes."""
         self.fresh_work()
         shared = self.shared_folder("group 2775")
         (shared / "proj" / "sub").mkdir(parents=True)
@@ -747,29 +767,19 @@ class SharedFolderWriters(unittest.TestCase):
             os.chmod(folder / "sub" / file, 0o600)
         shutil.copy(self.speech, folder / "sub" / "talk.wav")
         before = tree(self.victims)
-        writer = subprocess.Popen([str(VOXL), "-y", "transcribe", str(shared / "proj" / "sub" / "talk.wav"), "-f", "text",
-                                   "-f", "srt"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.env,
-                                  cwd=self.work)
-        self.addCleanup(writer.kill)
-        said = b""
-        while b"progress" not in said:
-            chunk = os.read(writer.stderr.fileno(), 4096)
-            if not chunk:
-                break
-            said += chunk
-        self.assertIn(b"progress", said, "the transcription never began")
-        self.as_other_user("import os, sys; os.rename(sys.argv[1], sys.argv[1] + '.moved');"
-                           "os.symlink(sys.argv[2], sys.argv[1])", shared / "proj", folder)
-        _, rest = writer.communicate(timeout=600)
-        said = (said + rest).decode("utf-8", "replace")
-        self.assertEqual(tree(self.victims), before, said)
-        if writer.returncode != 0:
-            self.assertIn("refusing %s: it is a symbolic link of another user (uid %d)" % (shared / "proj", OTHER_UID),
-                          said)
-        else:
-            for file in ("talk.txt", "talk.srt"):
-                info = (shared / "proj.moved" / "sub" / file).lstat()
-                self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0, (file, said))
+        gate = OpenGate(shared / "proj" / "sub" / "talk.wav", lambda: self.as_other_user(
+            "import os, sys; os.rename(sys.argv[1], sys.argv[1] + '.moved');"
+            "os.symlink(sys.argv[2], sys.argv[1])", shared / "proj", folder))
+        self.addCleanup(gate.finish)
+        writer = subprocess.run([str(VOXL), "-y", "transcribe", str(shared / "proj" / "sub" / "talk.wav"), "-f", "text",
+                                 "-f", "srt"], capture_output=True, text=True, env=self.env, cwd=self.work, timeout=600)
+        gate.finish()
+        self.assertTrue(gate.acted, "the transcription never opened the recording: " + writer.stderr)
+        self.assertEqual(tree(self.victims), before, writer.stderr)
+        self.assertNotEqual(writer.returncode, 0, writer.stderr)
+        self.assertIn("refusing %s: it is a symbolic link of another user (uid %d)" % (shared / "proj", OTHER_UID),
+                      writer.stderr)
+        self.assertFalse([p for p in (shared / "proj.moved" / "sub").iterdir() if p.name != "talk.wav"], writer.stderr)
 
     DESKTOP_FORMATS = ("txt", "md", "srt", "lrc", "json", "docx", "pdf")
 

@@ -54,7 +54,10 @@ class OnlineCommands(unittest.TestCase):
         for name, text in TALKS.items():
             media_site.speak_mp3(text, cls.site_root / name)
         media_site.write_video_page(cls.site_root, "clip", "hello world this is the first talk", PAGE_CUES)
-        cls.site = media_site.MediaSite(cls.site_root)
+        # The slow route holds its answer until the test opens the gate, however long the
+        # run takes to reach it (the site's end opens it too): the grab is killed while its
+        # download waits there, for certain.
+        cls.site = media_site.MediaSite(cls.site_root, slow_wait_s=None)
         url = cls.site.url
         media_site.write_feed(cls.site_root / "feed.xml", "Talks", [
             ("First talk", url("a/talk.mp3"), "t1"), ("Second talk", url("b/talk.mp3"), "t2"),

@@ -249,3 +249,41 @@ test('what the editor shows for a selected item, by its status', async () => {
   const rebuilt = page.editorTextForItem({ status: 'done', text: 'one two', segments: segs, file: { name: 'a' } });
   assert.match(rebuilt, /\[01:05\]/);
 });
+
+// The backend keeps what it needs to read a file of a folder's listing while an item holds
+// its path: the page lets the path go when the last item holding it goes, by the user's
+// removal or the limit, and never names a link or an item without a path.
+test('a path is let go to the backend once no item holds it', async () => {
+  const { page, host, dispose } = await loadWindowPage();
+  try {
+    await settle(10);
+    const item = (name, path, extra = {}) =>
+      page.run('state.queue').push(Object.assign(page.createQueueItem({ name }, path), { status: 'done', text: 'x' }, extra));
+    item('a.wav', '/m/talks/a.wav');
+    item('a.wav', '/m/talks/a.wav');
+    item('b.wav', '/m/talks/b.wav');
+    item('link', 'https://media.example/watch?v=1', { type: 'url' });
+    item('typed', '');
+    const released = () => plain(host.named('release_inputs').map((c) => c.args.paths));
+    const remove = (name) => page.removeQueueItem(page.run('state.queue.findIndex((i) => i.file.name === ' + JSON.stringify(name) + ')'));
+    const steps = [
+      { remove: 'a.wav', want: [] },
+      { remove: 'a.wav', want: [['/m/talks/a.wav']] },
+      { remove: 'link', want: [['/m/talks/a.wav']] },
+      { remove: 'typed', want: [['/m/talks/a.wav']] },
+      { remove: 'b.wav', want: [['/m/talks/a.wav'], ['/m/talks/b.wav']] },
+    ];
+    for (const step of steps) {
+      remove(step.remove);
+      await settle(0);
+      assert.deepEqual(released(), step.want, 'after removing ' + step.remove);
+    }
+    // The limit's drops are let go together.
+    for (let i = 0; i < 50; i += 1) item('f' + i + '.wav', '/m/many/f' + i + '.wav');
+    for (let i = 0; i < 2; i += 1) page.addToQueue({ name: 'g' + i + '.wav' }, '/m/new/g' + i + '.wav');
+    await settle(10);
+    assert.deepEqual(released().slice(2), [['/m/many/f0.wav'], ['/m/many/f1.wav']]);
+  } finally {
+    dispose();
+  }
+});

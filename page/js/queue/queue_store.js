@@ -1,5 +1,6 @@
 // Adding, changing, removing and retrying queue items.
 
+import { hostInvoke } from '../bridge/bridge.js';
 import { currentQueueItem } from '../core/current_item.js';
 import { nextTurn } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
@@ -7,7 +8,7 @@ import { fileNameFromPath } from '../core/paths.js';
 import { state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
 import { t, tf } from '../i18n/i18n.js';
-import { MAX_QUEUE, createQueueItem, isWebLink, queueOverflow } from './queue_items.js';
+import { MAX_QUEUE, createQueueItem, isWebLink, queueItemPath, queueOverflow } from './queue_items.js';
 import { holdsUnexportedWork } from './unexported_work.js';
 import { askBeforeLosingWork } from './unexported_question.js';
 import { clearCurrentJob, selectQueueItem } from './queue_selection.js';
@@ -46,6 +47,15 @@ function tellDroppedItems() {
   showToast(tf('queueLimitDropped', { max: MAX_QUEUE, n: names.length, names: shown }), 'info');
 }
 
+// The backend keeps what it needs to read a file that a folder listing gave (the listing,
+// the open file of a job on it) while an item holds its path: it is told once none does.
+function releaseInputsOf(items) {
+  const held = new Set(state.queue.map(queueItemPath));
+  const paths = [...new Set(items.map(queueItemPath))].filter((path) => path !== '' && !isWebLink(path) && !held.has(path));
+  if (paths.length === 0) return;
+  hostInvoke('release_inputs', { paths }).catch((e) => console.warn('[Voxloom] release_inputs failed:', e));
+}
+
 // Drops finished items beyond the limit, keeping the current selection on its item, and
 // tells the user which went. Items holding unexported work of the user's stay.
 export function enforceQueueLimit() {
@@ -53,6 +63,7 @@ export function enforceQueueLimit() {
   if (victims.length === 0) return;
   const current = currentQueueItem();
   for (const victim of victims) state.queue.splice(state.queue.indexOf(victim), 1);
+  releaseInputsOf(victims);
   if (current && victims.includes(current)) clearCurrentJob();
   else state.currentQueueIndex = current ? state.queue.indexOf(current) : -1;
   if (droppedNames.length === 0) nextTurn(tellDroppedItems);
@@ -102,6 +113,7 @@ function dropQueueItem(item) {
   const wasCurrent = index === state.currentQueueIndex;
   const current = currentQueueItem();
   state.queue.splice(index, 1);
+  releaseInputsOf([item]);
   if (wasCurrent) {
     if (state.queue.length === 0) clearCurrentJob();
     else selectQueueItem(Math.min(index, state.queue.length - 1));

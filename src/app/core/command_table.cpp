@@ -34,6 +34,7 @@ const std::vector<CommandSpec>& rows() {
         {"open_file_dialog",             {kApp},                                                     M::Async, P::BlockingPool, A::Pickers},
         {"open_files_dialog",            {kApp, {"all_files", K::OptFlag}},                          M::Async, P::BlockingPool, A::Pickers},
         {"expand_inputs",                {{"paths", K::Paths}},                                      M::Sync,  P::EventLoop,    A::Intake},
+        {"release_inputs",               {{"paths", K::Paths}},                                      M::Sync,  P::EventLoop,    A::Intake},
         {"file_exists",                  {{"path", K::Path}},                                        M::Sync,  P::EventLoop,    A::Core},
         {"save_dropped_file",            {{"file_name", K::Path}, {"base64_data", K::Text}},         M::Sync,  P::EventLoop,    A::Intake},
         {"save_dropped_chunk",           {{"file_token", K::Text}, {"tail", K::Text}},               M::Sync,  P::EventLoop,    A::Intake, true},

@@ -4,6 +4,7 @@
 
 #include "app/intake/dropped_files.h"
 #include "app/intake/input_expansion.h"
+#include "app/intake/listed_inputs.h"
 #include "app/intake/untaken_names.h"
 
 namespace voxloom::app {
@@ -18,6 +19,12 @@ Result<Json> run_expand_inputs(CommandCall& call) {
     tell_too_long(call.host, expanded.too_long);
     tell_unread(call.host, expanded.unread, expanded.unread_errors);
     return Json(std::move(expanded.taken));
+}
+
+// The page no longer holds these paths (their items were removed).
+Result<Json> run_release_inputs(CommandCall& call) {
+    release_inputs(call.args.texts("paths"));
+    return Json();
 }
 
 Result<Json> run_save_dropped_file(CommandCall& call) {
@@ -39,6 +46,7 @@ Result<Json> run_save_dropped_chunk(CommandCall& call) {
 CommandBodies intake_command_bodies() {
     return {
         {"expand_inputs", run_expand_inputs},
+        {"release_inputs", run_release_inputs},
         {"save_dropped_file", run_save_dropped_file},
         {"save_dropped_chunk", run_save_dropped_chunk},
     };

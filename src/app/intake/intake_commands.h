@@ -5,7 +5,8 @@
 
 namespace voxloom::app {
 
-// The bodies of expand_inputs, save_dropped_file and save_dropped_chunk, by command name.
+// The bodies of expand_inputs, release_inputs, save_dropped_file and save_dropped_chunk, by
+// command name.
 CommandBodies intake_command_bodies();
 
 }  // namespace voxloom::app

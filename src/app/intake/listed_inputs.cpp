@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include "common/listed_files.h"
@@ -14,9 +15,16 @@
 namespace voxloom::app {
 namespace {
 
+// The open file a job reads, and the path the page knows it by.
+struct JobInput {
+    std::string path;
+    std::shared_ptr<const UniqueFd> file;
+};
+
 struct Remembered {
     std::mutex lock;
     std::map<std::string, ListedInput> by_path;
+    std::map<std::int64_t, JobInput> by_task;
 };
 
 Remembered& remembered() {
@@ -48,6 +56,40 @@ void forget_listed_input(const std::string& path) {
     Remembered& table = remembered();
     const std::lock_guard guard(table.lock);
     table.by_path.erase(path);
+}
+
+void release_inputs(const std::vector<std::string>& paths) {
+    Remembered& table = remembered();
+    std::vector<std::shared_ptr<const UniqueFd>> closing;  // closed once the lock is let go
+    const std::lock_guard guard(table.lock);
+    for (const std::string& path : paths) table.by_path.erase(path);
+    const std::set<std::string> gone(paths.begin(), paths.end());
+    std::erase_if(table.by_task, [&](auto& entry) {
+        if (!gone.contains(entry.second.path)) return false;
+        closing.push_back(std::move(entry.second.file));
+        return true;
+    });
+}
+
+void hold_job_input(std::int64_t task_id, const std::string& path, std::shared_ptr<const UniqueFd> file) {
+    if (!file) return;
+    Remembered& table = remembered();
+    const std::lock_guard guard(table.lock);
+    // Let go while the job started (its item removed): the job's file is not kept either.
+    if (!table.by_path.contains(path)) return;
+    table.by_task.insert_or_assign(task_id, JobInput{path, std::move(file)});
+}
+
+void release_job_input(std::int64_t task_id) {
+    Remembered& table = remembered();
+    const std::lock_guard guard(table.lock);
+    table.by_task.erase(task_id);
+}
+
+KeptInputs kept_inputs() {
+    Remembered& table = remembered();
+    const std::lock_guard guard(table.lock);
+    return KeptInputs{table.by_path.size(), table.by_task.size()};
 }
 
 Result<ReadableInput> readable_input(const std::string& path) {

@@ -1,8 +1,6 @@
 #include "app/recognition/transcription_job.h"
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "app/core/host.h"
@@ -29,30 +27,6 @@ std::optional<std::string> busy_error(const Json& reply) {
     for (const char* marker : kBusyMarkers)
         if (error.find(marker) != std::string::npos) return error;
     return std::nullopt;
-}
-
-// The open files that jobs of listed files read (readable_input), by task: held until the
-// job is done, for the engine (and the ffmpeg it runs) reads the file all through the job.
-class HeldInputs {
-public:
-    void hold(std::int64_t task_id, std::shared_ptr<const UniqueFd> file) {
-        if (!file) return;
-        const std::lock_guard guard(lock_);
-        by_task_.insert_or_assign(task_id, std::move(file));
-    }
-    void release(std::int64_t task_id) {
-        const std::lock_guard guard(lock_);
-        by_task_.erase(task_id);
-    }
-
-private:
-    std::mutex lock_;
-    std::map<std::int64_t, std::shared_ptr<const UniqueFd>> by_task_;
-};
-
-HeldInputs& held_inputs() {
-    static HeldInputs* held = new HeldInputs;  // lives to the end: worker threads may still ask
-    return *held;
 }
 
 Json started_answer(std::int64_t task_id) { return Json{{"_streaming", true}, {"task_id", task_id}}; }
@@ -128,7 +102,7 @@ Result<Json> transcribe_audio(const TranscribeOptions& options, Host& host, cons
     if (reply && reply_succeeded(*reply)) {
         if (const auto task_id = usable_task_id(*reply)) {
             log::info(kAppTarget, "Engine returned task_id=" + std::to_string(*task_id) + ", relaying to frontend");
-            held_inputs().hold(*task_id, input.value().held);
+            hold_job_input(*task_id, options.file_path, input.value().held);
             return started_answer(*task_id);
         }
         log::warn(kAppTarget, "Engine success response missing task_id; passing through raw: " + json::to_compact(*reply));
@@ -145,7 +119,7 @@ Result<Json> transcribe_audio(const TranscribeOptions& options, Host& host, cons
     if (engine_answers_ping()) return make_error("Failed to start transcription");
     auto answer = restart_and_retry(request, host, timings);
     if (answer && answer.value().contains("task_id"))
-        held_inputs().hold(answer.value()["task_id"].get<std::int64_t>(), input.value().held);
+        hold_job_input(answer.value()["task_id"].get<std::int64_t>(), options.file_path, input.value().held);
     return answer;
 }
 
@@ -153,7 +127,7 @@ PollResult poll_transcribe_chunks(std::int64_t task_id, const RecognitionTimings
     if (const auto reply = send_to_engine(Json{{"command", "poll"}, {"task_id", task_id}}, timings.poll_read_timeout_s)) {
         PollResult result = poll_result_from_reply(*reply);
         result.progress = transcription_progress(*reply);
-        if (result.done) held_inputs().release(task_id);
+        if (result.done) release_job_input(task_id);
         return result;
     }
     if (engine_answers_ping()) {
@@ -166,7 +140,7 @@ PollResult poll_transcribe_chunks(std::int64_t task_id, const RecognitionTimings
         log::warn(kAppTarget, "[Voxloom] engine ping failed " + std::to_string(failures) + " times in a row, declared dead");
         log::warn(kAppTarget, "Poll: engine is dead, reporting task error");
         engine_ready().store(false);
-        held_inputs().release(task_id);
+        release_job_input(task_id);
         return crashed_result();
     }
     log::debug(kAppTarget, "[Voxloom] engine ping failed (" + std::to_string(failures) + "/" + std::to_string(limit) +

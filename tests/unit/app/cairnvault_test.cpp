@@ -109,7 +109,7 @@ TEST(cairnvault_export, the_inbox_is_followed_only_through_the_users_own_link) {
     ASSERT_TRUE(own.ok()) << own.error();
     EXPECT_EQ(own.value(), shared / "own/Voxloom-1700000000-Talk.md");
     EXPECT_EQ(testkit::read_file(dir / "mine/Voxloom-1700000000-Talk.md"), "one\n");
-    if (::geteuid() != 0) return;
+    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
 
     ASSERT_EQ(::lchown((shared / "theirs").c_str(), 4343, 4343), 0);
     auto theirs = write_inbox_note(shared / "theirs", 1700000000, "Talk", "two\n");

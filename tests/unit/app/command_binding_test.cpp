@@ -272,9 +272,9 @@ TEST(command_binding, a_chunk_with_a_byte_body_reads_its_keys_from_the_headers) 
     EXPECT_EQ(keyed.value().text("tail"), "0");
 }
 
-TEST(command_table, holds_the_sixty_nine_commands) {
+TEST(command_table, holds_the_seventy_commands) {
     const auto table = command_table();
-    EXPECT_EQ(table.size(), 69u);
+    EXPECT_EQ(table.size(), 70u);
     std::set<std::string_view> names;
     std::size_t sync = 0;
     for (const CommandSpec& row : table) {
@@ -295,7 +295,7 @@ TEST(command_table, holds_the_sixty_nine_commands) {
                 << key;
         }
     }
-    EXPECT_EQ(sync, 28u);
+    EXPECT_EQ(sync, 29u);
     EXPECT_EQ(std::count_if(table.begin(), table.end(), [](const CommandSpec& row) { return row.takes_call_body; }), 1);
     EXPECT_TRUE(find_command("save_dropped_chunk")->takes_call_body);
 }
@@ -303,7 +303,7 @@ TEST(command_table, holds_the_sixty_nine_commands) {
 TEST(command_table, the_synchronous_commands_are_these) {
     const std::set<std::string_view> expected = {
         "get_save_path", "set_save_path", "close_window", "minimize_window", "maximize_window",
-        "set_window_size", "open_external_url", "expand_inputs", "file_exists", "save_dropped_file",
+        "set_window_size", "open_external_url", "expand_inputs", "release_inputs", "file_exists", "save_dropped_file",
         "save_dropped_chunk", "save_draft", "list_drafts", "delete_draft", "write_text_file",
         "poll_transcribe_chunks", "poll_mic_result", "stop_mic_recording",
         "translation_status", "get_download_result", "delete_temp_audio", "get_models_path_info",

@@ -51,7 +51,7 @@ TEST(intake_commands, every_body_names_a_command_of_the_table) {
     const app::CommandBodies bodies = intake_area_bodies();
     std::vector<std::string> names;
     for (const auto& [name, body] : bodies) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"delete_draft", "expand_inputs", "list_drafts", "save_draft",
+    EXPECT_EQ(names, (std::vector<std::string>{"delete_draft", "expand_inputs", "list_drafts", "release_inputs", "save_draft",
                                                "save_dropped_chunk", "save_dropped_file", "save_file", "write_text_file"}));
     EXPECT_TRUE(app::merge_bodies({bodies}).problems.empty());
 }
@@ -68,6 +68,7 @@ TEST_F(IntakeCommandsTest, each_command_binds_its_keys_and_answers_its_shape) {
     };
     const Case cases[] = {
         {"expand_inputs", {{"paths", {(home.home() / "in").string(), "/missing.mp3"}}}, {(home.home() / "in/a.wav").string()}},
+        {"release_inputs", {{"paths", {(home.home() / "in/a.wav").string()}}}, nullptr},
         {"save_draft", {{"task_id", "t/1"}, {"content", "draft"}}, (drafts / "t%2F1.json").string()},
         {"list_drafts", Json::object(), Json::array({Json{{"content", "draft"}, {"saved_at", nullptr}, {"segments", nullptr}, {"task_id", "t/1"}}})},
         {"delete_draft", {{"task_id", "t/1"}}, nullptr},

@@ -10,10 +10,13 @@
 #include <sstream>
 #include <thread>
 
+#include "app/assembly/command_bodies.h"
 #include "app/core/app_state.h"
 #include "app/core/recording_host.h"
 #include "app/engine/engine_client.h"
 #include "app/engine/engine_process.h"
+#include "app/intake/intake_commands.h"
+#include "app/intake/listed_inputs.h"
 #include "common/logging.h"
 #include "support/command_runner.h"
 #include "support/engine_folder.h"
@@ -190,6 +193,60 @@ TEST_F(RecognitionTest, transcription_starts_the_engine_and_streams_to_the_final
                                      {"segments", Json::array({{{"start", 0.0}, {"end", 1.0}, {"text", "hello"}},
                                                                {{"start", 1.0}, {"end", 2.0}, {"text", "world"}}})}}));
     EXPECT_TRUE(host_.records().empty());
+}
+
+namespace voxloom::app {
+void PrintTo(const KeptInputs& kept, std::ostream* out) {
+    *out << "{listed " << kept.listed << ", job files " << kept.job_files << "}";
+}
+}  // namespace voxloom::app
+
+namespace {
+
+// The open descriptors of this process.
+std::size_t descriptors_of_this_process() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+}  // namespace
+
+// A day of folders added and removed: what the program keeps to read a listed file (the
+// listing, and the open file of each job on it) goes when the job ends, when the page lets
+// the path go (its item removed, even mid-job), and a folder listed again is kept once.
+TEST_F(RecognitionTest, listed_files_and_their_jobs_keep_nothing_once_their_items_go) {
+    MergedBodies merged = merge_bodies({recognition_command_bodies(fast_timings()), intake_command_bodies()});
+    ASSERT_TRUE(merged.problems.empty());
+    bodies_ = std::move(merged.bodies);
+    // The engine is started first: its pipes are the program's for good.
+    ASSERT_EQ(answer("transcribe_audio", {{"file_path", "/data/warm up.wav"}}).value("task_id", 0), 1);
+    const std::size_t descriptors = descriptors_of_this_process();
+    const KeptInputs kept = kept_inputs();
+    EXPECT_EQ(kept, KeptInputs{});
+
+    int task = 1;
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        const fs::path folder = home_.home() / ("talks " + std::to_string(round));
+        for (const char* name : {"a.wav", "b.wav", "c.wav"}) vt::write_file(folder / name, "RIFF");
+        Json listed = answer("expand_inputs", {{"paths", {folder.string()}}});
+        ASSERT_EQ(listed.size(), 3u) << listed.dump();
+        // Listed again (the user adds the folder twice): one entry a file still.
+        EXPECT_EQ(answer("expand_inputs", {{"paths", {folder.string()}}}), listed);
+        EXPECT_EQ(kept_inputs().listed, 3u);
+
+        // One job runs to its end; another is under way when the user removes every item.
+        EXPECT_EQ(answer("transcribe_audio", {{"file_path", listed[0]}}).value("task_id", 0), ++task);
+        EXPECT_EQ(answer("transcribe_audio", {{"file_path", listed[1]}}).value("task_id", 0), ++task);
+        EXPECT_EQ(kept_inputs().job_files, 2u);
+        EXPECT_EQ(answer("poll_transcribe_chunks", {{"task_id", task - 1}}).value("done", true), false);
+        EXPECT_EQ(answer("poll_transcribe_chunks", {{"task_id", task - 1}}).value("done", false), true);
+        EXPECT_EQ(kept_inputs(), (KeptInputs{3, 1}));
+        EXPECT_EQ(answer("release_inputs", {{"paths", listed}}), Json());
+        EXPECT_EQ(kept_inputs(), kept);
+        fs::remove_all(folder);
+    }
+    EXPECT_EQ(descriptors_of_this_process(), descriptors);
+    EXPECT_EQ(kept_inputs(), kept);
 }
 
 TEST_F(RecognitionTest, a_busy_engine_answers_busy_without_a_ping_or_restart) {
