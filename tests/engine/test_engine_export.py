@@ -191,15 +191,18 @@ class ExportFolderAndModes(unittest.TestCase):
 
     def test_a_link_of_roots_in_a_folder_others_may_change_is_refused(self):
         """Root's own link in a 2775 folder of a group another user is in (who may rename it
-        onto the path the export writes), or in a folder of another user's, is refused by its
-        path; in root's own sticky folder it is followed."""
+        onto the path the export writes), in a folder of another user's, or in root's own
+        sticky folder every user may write (into which another user may rename it from a
+        folder they may write) is refused by its path; in a folder of root's no one else may
+        write it is followed."""
         if os.geteuid() != 0:
             raise AssertionError("a folder of another user's takes root to make")
         victims = self.place / "victim"
         victims.mkdir()
         for name, owner, group, mode, followed in (("group", 0, 4444, 0o2775, False),
                                                    ("theirs", 4343, 4343, 0o755, False),
-                                                   ("tmp", 0, 0, 0o1777, True)):
+                                                   ("tmp", 0, 0, 0o1777, False),
+                                                   ("own", 0, 0, 0o755, True)):
             with self.subTest(folder=name):
                 shared = self.place / name
                 shared.mkdir()

@@ -20,7 +20,7 @@ import secrets
 import shutil
 import stat
 
-from voxloom_engine import folder_walk
+from voxloom_engine import link_trust
 from voxloom_engine.folder_names import shown_path
 
 _DIR_FLAGS = os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC
@@ -358,11 +358,11 @@ def open_held(path):
     """The folder `path` as a Folder, opened once and held whatever is put at its name
     meanwhile: a folder a run writes into. It is reached from the top ("/", or the current
     folder for a relative path) one name at a time without following a link: a link at
-    any step is followed only when the running user or root made it (the system's own
-    links keep working) and no other user may change it (folder_walk.distrust: the folder
-    holding it is the running user's or root's and no one else may write it, or it is
-    sticky); another user's link, one in a folder others may change and a link with a
-    second name are refused naming it, as is an entry on the way that is not a folder. FileNotFoundError when missing."""
+    any step is followed only by the link rule (link_trust.distrust: the running user or
+    root made it, and no other user may write the folder holding it, so the system's own
+    links keep working); another user's link, one in a folder others may change and a
+    link with a second name are refused naming it, as is an entry on the way that is not
+    a folder. FileNotFoundError when missing."""
     parts = collections.deque(p for p in path.split("/") if p not in ("", "."))
     current = os.open("/" if path.startswith("/") else ".", _DIR_FLAGS)
     reached = "/" if path.startswith("/") else ""
@@ -402,7 +402,7 @@ def open_held(path):
 
 def _own_link_target(folder_fd, name, shown):
     """What the link `name` of the open folder leads to, when it may be followed
-    (folder_walk.distrust; read from the very entry that was looked at); RefusedPath for
+    (link_trust.distrust; read from the very entry that was looked at); RefusedPath for
     another user's link, one in a folder others may change, a link with a second name or an
     entry that is not a folder."""
     entry = os.open(name, os.O_PATH | os.O_NOFOLLOW | os.O_CLOEXEC, dir_fd=folder_fd)
@@ -410,13 +410,9 @@ def _own_link_target(folder_fd, name, shown):
         info = os.fstat(entry)
         if not stat.S_ISLNK(info.st_mode):
             raise RefusedPath(shown, "it is not a folder")
-        why = folder_walk.distrust(info, os.fstat(folder_fd))
-        if isinstance(why, int):
-            raise RefusedPath(shown, "it is a symbolic link of another user (uid %d)" % why)
-        if why == "shared":
-            raise RefusedPath(shown, "it is a symbolic link in a folder other users may change")
+        why = link_trust.distrust(info, folder_fd)
         if why is not None:
-            raise RefusedPath(shown, "it is a symbolic link with other names (%s links)" % why.split(":")[1])
+            raise RefusedPath(shown, link_trust.reason(why))
         return os.readlink("", dir_fd=entry)
     finally:
         os.close(entry)

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <utility>
 
+#include "common/link_trust.h"
 #include "common/listed_files.h"
 #include "common/os_error.h"
 
