@@ -8,10 +8,11 @@ Command line (the desktop program and voxl run it with the engine's Python):
                   [--model KEY] [--vertical] [--json] [--quiet] [--cwd DIR] [--output-held]
 
 Inputs are image files, PDF files or folders (their images and PDFs, not recursively; a
-link in a folder is followed only when this process's user or root made it where no other
-user may change it, and each one left out is named in an "OCR_LINK_LEFT_OUT <why> <path>"
-line on standard error, <why> the uid of another user who made it, "shared" for a link in a
-folder others may change or "names:<N>" for a link with N names). --input-through gives a file the caller holds open: OPEN names the open file itself
+link in a folder is followed only by the link rule, voxloom_engine.link_trust: this
+process's user or root made it, in a folder no other user may write; each one left out is
+named in an "OCR_LINK_LEFT_OUT <why> <path>" line on standard error, <why> the uid of
+another user who made it, "shared" for a link in a folder others may change or "names:<N>"
+for a link with N names). --input-through gives a file the caller holds open: OPEN names the open file itself
 (the caller's /proc/<pid>/fd/<n>), read in place of whatever stands at SHOWN now, and SHOWN
 names the input everywhere else (its output names, the manifest, messages).
 

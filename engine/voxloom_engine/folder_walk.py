@@ -1,21 +1,20 @@
 """The files directly inside a folder, as the OCR engine lists the images of a folder it is
-given, each opened once for every later read. A symbolic link is followed only when the
-running user or root made it and no other user may change it: the folder holding it belongs
-to the running user or root and no one else may write it, or it is sticky. A link another
-user put into a folder both may write, or one of the user's own renamed into place by a user
-who may write its folder, would lead the walk to files of the running user's that the other
-user may not read, and their text would be published beside the link. The folder's owner
-counts for nothing: the folder may be the other user's. Such links are left out and named
-to the caller. Each file is opened in the folder
-listed, by the same rule at that moment, and must be the very file the listing saw, so that
-a link or another file put at its name after the listing is never read in its place; the
-readers (PIL, pdfinfo, pdftoppm...) then read the open file through reading_path()."""
+given, each opened once for every later read. A symbolic link is followed only by the
+programs' link rule (link_trust): the running user or root made it, and no other user may
+write the folder holding it. A link another user put into a folder both may write, or one
+of the user's own renamed into place by a user who may write a folder it was in, would lead
+the walk to files of the running user's that the other user may not read, and their text
+would be published beside the link. Such links are left out and named to the caller. Each
+file is opened in the folder listed, by the same rule at that moment, and must be the very
+file the listing saw, so that a link or another file put at its name after the listing is
+never read in its place; the readers (PIL, pdfinfo, pdftoppm...) then read the open file
+through reading_path()."""
 
 import errno
-import grp
 import os
-import pwd
 import stat
+
+from voxloom_engine.link_trust import distrust
 
 # Each file is looked at first through a descriptor that reads nothing (no FIFO put at its
 # name holds the open back), then opened for reading through that descriptor.
@@ -41,44 +40,11 @@ class OpenedFile:
 
 
 class LinkLeftOut(Exception):
-    """A link the walk does not follow stands at a file's name; `why` says why (distrust)."""
+    """A link the walk does not follow stands at a file's name; `why` says why (link_trust.distrust)."""
 
     def __init__(self, why):
         super().__init__(why)
         self.why = why
-
-
-def _group_is_owners_own(folder):
-    """Whether the group of a folder (an fstat of it) is its owner's private group: the group
-    named as the owner, the owner's own, that lists no other member. Writing for that group is
-    writing for the owner alone (the usual default where every user has a group of their own
-    and the umask is 002)."""
-    try:
-        user = pwd.getpwuid(folder.st_uid)
-        group = grp.getgrgid(folder.st_gid)
-    except KeyError:
-        return False
-    return (user.pw_gid == folder.st_gid and group.gr_name == user.pw_name
-            and all(member == user.pw_name for member in group.gr_mem))
-
-
-def distrust(entry, holder):
-    """Why the entry `entry` (an lstat of it) of a folder described by `holder` (an fstat of
-    it) is a link not to follow: the uid of another user who made it (an int), "shared" for a
-    link in a folder other users may change, "names:N" for a link with N names (given it
-    wherever hard links are not protected); None for a link to follow and any other entry."""
-    if not stat.S_ISLNK(entry.st_mode):
-        return None
-    own = os.geteuid()
-    if entry.st_uid not in (own, 0):
-        return entry.st_uid
-    sticky = holder.st_mode & stat.S_ISVTX
-    if (holder.st_uid not in (own, 0) or (holder.st_mode & stat.S_IWOTH and not sticky)
-            or (holder.st_mode & stat.S_IWGRP and not sticky and not _group_is_owners_own(holder))):
-        return "shared"
-    if entry.st_nlink > 1:
-        return "names:%d" % entry.st_nlink
-    return None
 
 
 def _opened(path, held, expected=None):
@@ -106,12 +72,11 @@ def open_named(path):
 def open_files_in(folder, wanted):
     """(opened, left_out, failed) for the folder `folder`, in name order: an OpenedFile for
     each regular file (links followed by the rule above) whose name `wanted(name)` accepts;
-    (path, why) of each such entry that is a link not to follow (distrust); (path, OSError) of each that
-    was listed but could not be opened as the file listed. OSError when the folder cannot be
-    opened or listed."""
+    (path, why) of each such entry that is a link not to follow (link_trust.distrust);
+    (path, OSError) of each that was listed but could not be opened as the file listed.
+    OSError when the folder cannot be opened or listed."""
     dir_fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
     try:
-        holder = os.fstat(dir_fd)
         opened, left_out, failed = [], [], []
         for name in sorted(os.listdir(dir_fd)):
             if not wanted(name):
@@ -124,12 +89,12 @@ def open_files_in(folder, wanted):
             if not stat.S_ISREG(target.st_mode):
                 continue
             path = os.path.join(folder, name)
-            why = distrust(entry, holder)
+            why = distrust(entry, dir_fd)
             if why is not None:
                 left_out.append((path, why))
                 continue
             try:
-                opened.append(_open_in(dir_fd, name, holder, path, target))
+                opened.append(_open_in(dir_fd, name, path, target))
             except LinkLeftOut as link:
                 left_out.append((path, link.why))
             except OSError as exc:
@@ -139,14 +104,14 @@ def open_files_in(folder, wanted):
         os.close(dir_fd)
 
 
-def _open_in(dir_fd, name, holder, path, listed):
+def _open_in(dir_fd, name, path, listed):
     held = os.open(name, _LOOK_FLAGS | os.O_NOFOLLOW, dir_fd=dir_fd)
     try:
         entry = os.fstat(held)
         if stat.S_ISLNK(entry.st_mode):
             # A link now: followed only by the same rule, as held here. One put there after
             # this look leads to the file listed, or is refused as another file.
-            why = distrust(entry, holder)
+            why = distrust(entry, dir_fd)
             if why is not None:
                 raise LinkLeftOut(why)
             os.close(held)

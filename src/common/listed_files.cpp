@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "common/os_error.h"
-#include "common/own_entries.h"
+#include "common/link_trust.h"
 
 namespace voxloom::files {
 namespace {

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "common/own_entries.h"
+#include "common/link_trust.h"
 #include "common/process/unique_fd.h"
 #include "common/result.h"
 

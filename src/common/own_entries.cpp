@@ -2,8 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/link_trust.h"
 #include "common/os_error.h"
 
 namespace voxloom::files {
@@ -373,71 +372,6 @@ std::optional<fs::path> current_path_of(int folder) {
     // A folder no longer reachable by a path reads as "/old/path (deleted)".
     if (ec || !path.is_absolute() || !is_real_folder(path)) return std::nullopt;
     return path;
-}
-
-namespace {
-
-// Whether the group of `folder` (an fstat of it) is its owner's private group: the group
-// named as the owner, the owner's own, that lists no other member. Writing for that group
-// is writing for the owner alone (the usual default where every user has a group of their
-// own and the umask is 002).
-bool group_is_owners_own(const struct stat& folder) {
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> user_buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    struct passwd user {};
-    struct passwd* found_user = nullptr;
-    if (::getpwuid_r(folder.st_uid, &user, user_buffer.data(), user_buffer.size(), &found_user) != 0 ||
-        found_user == nullptr || user.pw_gid != folder.st_gid)
-        return false;
-    size = ::sysconf(_SC_GETGR_R_SIZE_MAX);
-    std::vector<char> group_buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    struct group group {};
-    struct group* found_group = nullptr;
-    int error = 0;
-    while ((error = ::getgrgid_r(folder.st_gid, &group, group_buffer.data(), group_buffer.size(), &found_group)) ==
-               ERANGE &&
-           group_buffer.size() < (1u << 20))
-        group_buffer.resize(group_buffer.size() * 2);
-    if (error != 0 || found_group == nullptr || std::string_view(group.gr_name) != user.pw_name) return false;
-    for (char** member = group.gr_mem; member && *member; ++member)
-        if (std::string_view(*member) != user.pw_name) return false;
-    return true;
-}
-
-}  // namespace
-
-std::optional<DistrustedLink> link_distrust(int folder, const struct stat& link, bool roots_too) {
-    const uid_t me = ::geteuid();
-    if (link.st_uid != me && !(roots_too && link.st_uid == 0))
-        return DistrustedLink{DistrustedLink::Why::other_user, link.st_uid, link.st_nlink};
-    struct stat holder {};
-    const bool unchangeable =
-        ::fstat(folder, &holder) == 0 && (holder.st_uid == me || holder.st_uid == 0) &&
-        ((holder.st_mode & S_IWOTH) == 0 || (holder.st_mode & S_ISVTX) != 0) &&
-        ((holder.st_mode & S_IWGRP) == 0 || (holder.st_mode & S_ISVTX) != 0 || group_is_owners_own(holder));
-    if (!unchangeable) return DistrustedLink{DistrustedLink::Why::shared_folder, link.st_uid, link.st_nlink};
-    // A second name of a link made elsewhere (where hard links are not protected, anyone can
-    // give one a name in a folder they may write) names a target chosen for another place.
-    if (link.st_nlink > 1) return DistrustedLink{DistrustedLink::Why::other_names, link.st_uid, link.st_nlink};
-    return std::nullopt;
-}
-
-std::optional<DistrustedLink> distrusted_link(int folder, const std::string& name) {
-    struct stat link {};
-    if (::fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode)) return std::nullopt;
-    return link_distrust(folder, link);
-}
-
-std::string distrust_reason(const DistrustedLink& link) {
-    switch (link.why) {
-    case DistrustedLink::Why::other_user:
-        return "it is a symbolic link of another user (uid " + std::to_string(link.owner) + ")";
-    case DistrustedLink::Why::shared_folder:
-        return "it is a symbolic link in a folder other users may change";
-    case DistrustedLink::Why::other_names:
-        break;
-    }
-    return "it is a symbolic link with other names (" + std::to_string(link.names) + " links)";
 }
 
 std::optional<std::string> other_names_refusal(const struct stat& info, const fs::path& shown) {

@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/link_trust.h"  // the link rule that follow_own_links and walk_to_folder follow
 #include "common/process/unique_fd.h"
 #include "common/result.h"
 
@@ -88,42 +89,6 @@ std::optional<std::filesystem::path> current_path_of(int folder);
 // as is an entry that is not a folder), and given back with the links at its last
 // component followed while they are the running user's own (follow_own_links).
 Result<std::filesystem::path> make_output_folder(const std::filesystem::path& folder);
-
-// Why a symbolic link is not followed.
-struct DistrustedLink {
-    enum class Why {
-        other_user,     // another user made it
-        shared_folder,  // it stands in a folder where other users may rename or remove it
-        other_names,    // it has a second name, given it wherever hard links are not protected
-    };
-    Why why;
-    uid_t owner;   // the link's
-    nlink_t names; // the link's names
-};
-
-// Whether the symbolic link described by `link` (an lstat of it), an entry of the open
-// folder `folder`, may not be followed, and why. A link is followed only when the running
-// user made it, or root where `roots_too` (the system's own links, such as /var/run), and
-// only where no other user may change what the name leads to: the folder holding it
-// belongs to the running user or root and no one else may write it (a group of its
-// owner's own, as where every user has a private group, counts as no one else), or it is
-// sticky (no one may then rename or remove an entry they do not own). A link another user made, or
-// one of ours that a user who may write its folder renamed into place, would lead a write
-// or a walk where that user chose: onto the running user's files, or to their private
-// media whose text the walk would then publish beside the link. The folder's owner
-// counts for nothing: the folder may be the other user's.
-std::optional<DistrustedLink> link_distrust(int folder, const struct stat& link, bool roots_too = true);
-
-// A folder walk (the media files of a folder, the images of one, a dropped folder) meets
-// the entry `name` of the open folder `folder`: when it is a symbolic link the walk must
-// not follow (link_distrust), why. Nothing for any other entry, and for one that cannot
-// be looked at.
-std::optional<DistrustedLink> distrusted_link(int folder, const std::string& name);
-
-// Why a walk leaves such a link out, or a writer refuses it: "it is a symbolic link of
-// another user (uid N)", "it is a symbolic link in a folder other users may change", "it is
-// a symbolic link with other names (N links)".
-std::string distrust_reason(const DistrustedLink& link);
 
 // A regular file with a second name, which may be another user's doing wherever hard
 // links are not protected (a file of the user's that is no such file at all):

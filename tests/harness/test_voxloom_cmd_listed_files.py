@@ -113,8 +113,10 @@ class ListedFilesHarnessTest(unittest.TestCase):
         mine.write_bytes(self.mine.read_bytes())
         link = self.shared / "talk.wav"
         os.symlink(mine, link)
-        self.assertEqual(self.harness.ok("expand_inputs", paths=[str(self.shared)]), [str(link)])
-        # Picked by itself afterwards: read as named, links followed.
+        # The walk of the 1777 folder leaves even the user's own link there out: another
+        # user may have renamed it in from a folder both may write.
+        self.assertEqual(self.harness.ok("expand_inputs", paths=[str(self.shared)]), [])
+        # Picked by itself: read as named, links followed.
         self.assertEqual(self.harness.ok("expand_inputs", paths=[str(link)]), [str(link)])
         os.unlink(link)
         other = self.work / "other.wav"

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/json.h"
 #include "common/process/child_runner.h"
@@ -109,10 +112,11 @@ TEST_F(VoxlOcrReal, json_summary_and_a_failed_input) {
 
 // In a folder every user may write (1777), uid 4343 puts a picture of theirs and a link of
 // theirs to a picture only root may read; root reads the folder into itself. The link is
-// named and left out, nothing of root's picture is published, and root's own link in the
-// folder is read. 4343's link in a folder 4343 made there is left out as well (the folder's
-// owner is the other user), and so is root's own link in a 2775 folder of a group 4343 is in
-// (4343 may have renamed it there).
+// named and left out, and nothing of root's picture is published. Root's own link in that
+// folder is left out too (4343 may have renamed it in from a folder both may write), while
+// the same link in a folder of root's no one else may write is read. 4343's link in a
+// folder 4343 made there is left out as well (the folder's owner is the other user), and so
+// is root's own link in a 2775 folder of a group 4343 is in (4343 may have renamed it there).
 TEST_F(VoxlOcrReal, a_folder_walk_follows_no_link_of_another_user) {
     ASSERT_EQ(::geteuid(), 0u) << "planting another user's link needs root (CI runs the tests as root)";
     constexpr uid_t kOther = 4343;
@@ -129,6 +133,9 @@ TEST_F(VoxlOcrReal, a_folder_walk_follows_no_link_of_another_user) {
     fs::create_symlink(victim / "private.png", shared / "leak.png");
     ASSERT_EQ(::lchown((shared / "leak.png").c_str(), kOther, kOther), 0);
     fs::create_symlink(victim / "minutes.png", shared / "own.png");
+    const fs::path roots = fs::canonical(work_) / "R";
+    fs::create_directories(roots);
+    fs::create_symlink(victim / "minutes.png", roots / "own.png");
     fs::create_directories(shared / "sub");
     fs::create_symlink(victim / "private.png", shared / "sub" / "leak.png");
     for (const fs::path& entry : {shared / "sub", shared / "sub" / "leak.png"})
@@ -138,25 +145,30 @@ TEST_F(VoxlOcrReal, a_folder_walk_follows_no_link_of_another_user) {
     ASSERT_EQ(::chown((shared / "group").c_str(), 0, 4444), 0);
     fs::permissions(shared / "group", static_cast<fs::perms>(02775));
 
-    const std::string notices[][4] = {
-        {"C.UTF-8", "voxl: warning: left out " + (shared / "leak.png").string() +
-                        ": it is a symbolic link of another user (uid 4343)",
-         "voxl: warning: left out " + (shared / "sub" / "leak.png").string() +
-             ": it is a symbolic link of another user (uid 4343)",
-         "voxl: warning: left out " + (shared / "group" / "last.png").string() +
-             ": it is a symbolic link in a folder other users may change"},
-        {"zh_CN.UTF-8", "voxl: warning: 已略过 " + (shared / "leak.png").string() + "：这是另一个用户（uid 4343）的符号链接，不跟随",
-         "voxl: warning: 已略过 " + (shared / "sub" / "leak.png").string() + "：这是另一个用户（uid 4343）的符号链接，不跟随",
-         "voxl: warning: 已略过 " + (shared / "group" / "last.png").string() + "：这是其他用户可以更改的文件夹中的符号链接，不跟随"},
+    const std::string theirs = ": it is a symbolic link of another user (uid 4343)";
+    const std::string changed = ": it is a symbolic link in a folder other users may change";
+    const std::string theirs_zh = "：这是另一个用户（uid 4343）的符号链接，不跟随";
+    const std::string changed_zh = "：这是其他用户可以更改的文件夹中的符号链接，不跟随";
+    const std::pair<std::string, std::vector<std::string>> notices[] = {
+        {"C.UTF-8",
+         {"voxl: warning: left out " + (shared / "leak.png").string() + theirs,
+          "voxl: warning: left out " + (shared / "sub" / "leak.png").string() + theirs,
+          "voxl: warning: left out " + (shared / "group" / "last.png").string() + changed,
+          "voxl: warning: left out " + (shared / "own.png").string() + changed}},
+        {"zh_CN.UTF-8",
+         {"voxl: warning: 已略过 " + (shared / "leak.png").string() + theirs_zh,
+          "voxl: warning: 已略过 " + (shared / "sub" / "leak.png").string() + theirs_zh,
+          "voxl: warning: 已略过 " + (shared / "group" / "last.png").string() + changed_zh,
+          "voxl: warning: 已略过 " + (shared / "own.png").string() + changed_zh}},
     };
-    for (const auto& [locale, notice, sub_notice, group_notice] : notices) {
+    for (const auto& [locale, told] : notices) {
         SCOPED_TRACE(locale);
         home_.env().set("LC_ALL", locale);
-        const VoxlRun run = vt::run_program(built_voxl(), {"ocr", "S", "S/sub", "S/group", "-o", "S"}, work_);
+        const VoxlRun run = vt::run_program(built_voxl(), {"ocr", "S", "S/sub", "S/group", "R", "-o", "S"}, work_);
         ASSERT_EQ(run.code, 0) << run.err;
         const auto err = lines_of(run.err);
-        for (const std::string& told : {notice, sub_notice, group_notice})
-            EXPECT_NE(std::find(err.begin(), err.end(), told), err.end()) << told << "\n" << run.err;
+        for (const std::string& notice : told)
+            EXPECT_NE(std::find(err.begin(), err.end(), notice), err.end()) << notice << "\n" << run.err;
         EXPECT_EQ(run.err.find("OCR_LINK_LEFT_OUT"), std::string::npos) << run.err;
         EXPECT_NE(vt::read_file(shared / "mine.txt").find("Invoice for the garden chairs"), std::string::npos);
         EXPECT_NE(vt::read_file(shared / "own.txt").find("Minutes of the spring meeting"), std::string::npos);

@@ -215,10 +215,11 @@ TEST_F(VoxlRealEngine, several_inputs_and_a_folder_each_get_their_own_transcript
 
 // In a folder every user may write (1777), uid 4343 puts a recording of theirs and a link of
 // theirs to a recording only root may read. Root's walk of the folder follows no link of
-// another user's: it names the link, publishes nothing of root's recording, and goes on;
-// root's own link in the same folder is followed. 4343's link in a folder 4343 made there is
-// no more followed than one in the shared folder: the folder's owner is the other user. With
-// and without -o, in both languages.
+// another user's: it names the link, publishes nothing of root's recording, and goes on.
+// Root's own link there is left out and named too (4343 may have renamed it in from a folder
+// both may write); the same link in a folder of root's no one else may write is followed.
+// 4343's link in a folder 4343 made there is no more followed than one in the shared folder:
+// the folder's owner is the other user. With and without -o, in both languages.
 TEST_F(VoxlRealEngine, a_folder_walk_follows_no_link_of_another_user) {
     ASSERT_EQ(::geteuid(), 0u) << "planting another user's link needs root (CI runs the tests as root)";
     constexpr uid_t kOther = 4343;
@@ -231,6 +232,8 @@ TEST_F(VoxlRealEngine, a_folder_walk_follows_no_link_of_another_user) {
     fs::create_symlink(work_ / "victim" / "private.wav", shared / "leak.wav");
     ASSERT_EQ(::lchown((shared / "leak.wav").c_str(), kOther, kOther), 0);
     fs::create_symlink(work_ / "victim" / "private.wav", shared / "own.wav");
+    fs::create_directories(work_ / "R");
+    fs::create_symlink(work_ / "victim" / "private.wav", work_ / "R" / "own.wav");
     fs::create_directories(shared / "sub");
     fs::create_symlink(work_ / "victim" / "private.wav", shared / "sub" / "leak.wav");
     for (const fs::path& entry : {shared / "sub", shared / "sub" / "leak.wav"})
@@ -239,31 +242,34 @@ TEST_F(VoxlRealEngine, a_folder_walk_follows_no_link_of_another_user) {
     struct Case {
         const char* locale;
         std::vector<std::string> output;  // -o and its folder, or nothing: beside the inputs
-        fs::path written;
-        std::string notice;
-        std::string sub_notice;
+        fs::path written;                 // where S's transcripts go
+        fs::path own_written;             // where R's go
+        std::vector<std::string> notices;
     };
     const Case cases[] = {
-        {"C.UTF-8", {}, shared, "voxl: warning: left out S/leak.wav: it is a symbolic link of another user (uid 4343)",
-         "voxl: warning: left out S/sub/leak.wav: it is a symbolic link of another user (uid 4343)"},
-        {"zh_CN.UTF-8", {"-o", "OUT"}, work_ / "OUT",
-         "voxl: warning: 已略过 S/leak.wav：这是另一个用户（uid 4343）的符号链接，不跟随",
-         "voxl: warning: 已略过 S/sub/leak.wav：这是另一个用户（uid 4343）的符号链接，不跟随"},
+        {"C.UTF-8", {}, shared, work_ / "R",
+         {"voxl: warning: left out S/leak.wav: it is a symbolic link of another user (uid 4343)",
+          "voxl: warning: left out S/own.wav: it is a symbolic link in a folder other users may change",
+          "voxl: warning: left out S/sub/leak.wav: it is a symbolic link of another user (uid 4343)"}},
+        {"zh_CN.UTF-8", {"-o", "OUT"}, work_ / "OUT", work_ / "OUT",
+         {"voxl: warning: 已略过 S/leak.wav：这是另一个用户（uid 4343）的符号链接，不跟随",
+          "voxl: warning: 已略过 S/own.wav：这是其他用户可以更改的文件夹中的符号链接，不跟随",
+          "voxl: warning: 已略过 S/sub/leak.wav：这是另一个用户（uid 4343）的符号链接，不跟随"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
         home_.env().set("LC_ALL", c.locale);
-        std::vector<std::string> args{"S", "S/sub", "-f", "text"};
+        std::vector<std::string> args{"S", "S/sub", "R", "-f", "text"};
         args.insert(args.end(), c.output.begin(), c.output.end());
         const auto run = voxl(args);
         ASSERT_EQ(run.code, 0) << run.err;
-        EXPECT_NE(run.err.find(c.notice + "\n"), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find(c.sub_notice + "\n"), std::string::npos) << run.err;
+        for (const std::string& notice : c.notices) EXPECT_NE(run.err.find(notice + "\n"), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(shared / "sub" / "leak.txt")) << slurp(shared / "sub" / "leak.txt");
         EXPECT_NE(run.err.find("[2/2]"), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(c.written / "leak.txt")) << slurp(c.written / "leak.txt");
+        EXPECT_FALSE(fs::exists(shared / "own.txt")) << slurp(shared / "own.txt");
         EXPECT_LE(vt::word_error_rate(kFirst, slurp(c.written / "mine.txt")), 0.15);
-        EXPECT_LE(vt::word_error_rate(kSecond, slurp(c.written / "own.txt")), 0.15);
+        EXPECT_LE(vt::word_error_rate(kSecond, slurp(c.own_written / "own.txt")), 0.15);
     }
 }
 

@@ -223,19 +223,24 @@ class SharedFolderWriters(unittest.TestCase):
                         self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0, file)
 
     def test_a_manifest_link_of_the_users_own_is_written_through(self):
-        """Root's own link at the manifest's name is written through in the sticky 1777
-        folder, where no one else may rename or remove it; in the 2775 folder a member of the
-        group could have renamed it there, so it is refused and its target left alone."""
-        for kind in FOLDERS:
+        """Root's own link at the manifest's name is written through in a folder of root's
+        that no one else may write. In the 2775 folder a member of the group could have
+        renamed it there, and into the sticky 1777 folder anyone who may write a folder it
+        was in could have renamed it, so there it is refused and its target left alone."""
+        for kind in (*FOLDERS, "root's own 0755"):
             with self.subTest(folder=kind):
                 self.fresh_work()
-                out = self.shared_folder(kind)
+                if kind in FOLDERS:
+                    out = self.shared_folder(kind)
+                else:
+                    out = self.work / "out"
+                    out.mkdir(mode=0o755)
                 mine = self.work / "mine"
                 mine.mkdir()
                 os.symlink("../mine/state.jsonl", out / "manifest.jsonl")
                 run = self.voxl("grab", self.site.url("clip.html"), "-o", str(out), "--sleep", "0", "--no-asr")
                 self.assertTrue((out / "manifest.jsonl").is_symlink())
-                if kind == "group 2775":
+                if kind in FOLDERS:
                     self.assertIn("refusing %s: it is a symbolic link in a folder other users may change"
                                   % (out / "manifest.jsonl"), run.stderr)
                     self.assertEqual(list(mine.iterdir()), [])
@@ -1141,6 +1146,73 @@ class SharedFolderWriters(unittest.TestCase):
                     self.assertIn("talk.mp3", (moved / ".voxl-download-archive.txt").read_text(), said)
                     self.assertTrue((moved / "talk.mp3").is_file(), said)
                 self.assert_nothing_private_below(moved, said)
+
+    # ------------------------------------------------------------------ links renamed into a sticky folder
+
+    def test_roots_links_renamed_into_a_sticky_folder(self):
+        """Root keeps links of its own in a 2775 folder `G` whose group uid 4343 is in (where
+        they are refused, rightly): `latest` to root's folder `victim/reports`, `latest.wav`
+        to root's private recording. The sticky bit of a 1777 folder `T` guards only what is
+        already in it: 4343 renames `G/latest` to `T/out` and `G/latest.wav` to
+        `T/leak.wav`. A link root made is still one another user put where root writes:
+        `voxl -y transcribe talk.wav -o T/out` and the desktop's TXT and PDF exports into
+        `T/out` refuse it by its path, and root's files keep their bytes and modes;
+        `voxl -y transcribe T` leaves `T/leak.wav` out, naming it, and publishes nothing of
+        root's recording."""
+        refusal = "refusing %s: it is a symbolic link in a folder other users may change"
+        self.fresh_work()
+        sticky = self.shared_folder("world 1777")
+        group = self.work / "G"
+        group.mkdir()
+        os.chown(group, 0, SHARED_GID)
+        os.chmod(group, 0o2775)
+        reports = self.victims / "reports"
+        reports.mkdir()
+        for file in ("shared_folder_talk.txt", "shared_folder_talk.srt", "talk.txt", "talk.pdf"):
+            (reports / file).write_text("root's own %s\n" % file)
+            os.chmod(reports / file, 0o600)
+        private = self.victims / "private.wav"
+        shutil.copy(support.speech_clip("shared_folder_private", ["My account number is written in the drawer."]),
+                    private)
+        os.chmod(private, 0o600)
+        os.symlink(reports, group / "latest")
+        os.symlink(private, group / "latest.wav")
+        shutil.copy(self.speech, sticky / "talk.wav")
+        self.as_other_user("import os, sys; g, t = sys.argv[1:3]; os.rename(g + '/latest', t + '/out');"
+                           "os.rename(g + '/latest.wav', t + '/leak.wav')", group, sticky)
+        self.assertEqual((sticky / "out").lstat().st_uid, 0)
+
+        with self.subTest(writer="transcribe -o"):
+            before = tree(self.victims)
+            run = self.voxl("-y", "transcribe", str(self.speech), "-f", "text", "-f", "srt", "-o", str(sticky / "out"))
+            self.assertEqual(tree(self.victims), before, run.stderr)
+            self.assertIn(refusal % (sticky / "out"), run.stderr)
+            self.assertNotEqual(run.returncode, 0, run.stderr)
+        for fmt in ("txt", "pdf"):
+            with self.subTest(writer="desktop export", format=fmt):
+                before = tree(self.victims)
+                run = self.desktop_calls(self.export_calls(sticky / "out" / ("talk." + fmt), fmt), self.work / "home")
+                said = run.stdout[-3000:] + run.stderr[-3000:]
+                self.assertEqual(tree(self.victims), before, said)
+                answers = [json.loads(line) for line in run.stdout.splitlines() if line.startswith("{")]
+                self.assertFalse([a for a in answers if isinstance(a.get("ok"), str)], said)
+                self.assertIn(refusal % (sticky / "out"), run.stdout, said)
+        with self.subTest(writer="transcribe a folder"):
+            before = tree(self.victims)
+            run = self.voxl("-y", "transcribe", str(sticky), "-f", "text")
+            self.assertEqual(tree(self.victims), before, run.stderr)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertIn("voxl: warning: left out %s: it is a symbolic link in a folder other users may change"
+                          % (sticky / "leak.wav"), run.stderr)
+            self.assertFalse((sticky / "leak.txt").exists(), run.stderr)
+            # Root's own recording is transcribed (one input left: its text on standard
+            # output), and root's private words are nowhere.
+            self.assertIn("documents", run.stdout, run.stderr)
+            self.assertNotIn("drawer", run.stdout.lower())
+            for written in sticky.iterdir():
+                if written.is_file() and not written.is_symlink() and written.suffix != ".wav":
+                    self.assertNotIn("drawer", written.read_text(encoding="utf-8").lower(), written)
+
 
 if __name__ == "__main__":
     unittest.main()

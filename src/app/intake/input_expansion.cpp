@@ -17,6 +17,7 @@
 
 #include "app/intake/input_kinds.h"
 #include "common/file_extension.h"
+#include "common/link_trust.h"
 #include "common/os_error.h"
 #include "common/own_entries.h"
 #include "common/process/unique_fd.h"

@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "common/link_trust.h"
 #include "common/listed_files.h"
 #include "common/os_error.h"
 

@@ -1,6 +1,6 @@
 #include "voxl/console/left_out_links.h"
 
-#include "common/own_entries.h"
+#include "common/link_trust.h"
 #include "voxl/console/console_language.h"
 #include "voxl/console/console_output.h"
 

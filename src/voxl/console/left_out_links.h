@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "common/own_entries.h"
+#include "common/link_trust.h"
 
 namespace voxl {
 

@@ -14,6 +14,7 @@
 
 #include "common/files.h"
 #include "common/json.h"
+#include "common/link_trust.h"
 #include "common/own_entries.h"
 #include "common/engine_paths.h"
 #include "common/process/child_runner.h"

@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "common/file_extension.h"
+#include "common/link_trust.h"
 #include "common/listed_files.h"
 #include "common/os_error.h"
 #include "common/own_entries.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/link_trust.h"
 #include "common/listed_files.h"
 #include "common/process/unique_fd.h"
 #include "common/result.h"

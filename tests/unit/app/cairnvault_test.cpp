@@ -92,9 +92,11 @@ TEST(cairnvault_export, a_folder_that_cannot_be_written_is_a_write_error) {
     EXPECT_EQ(written.error(), "write: " + os_error_text(ENOTDIR));
 }
 
-// A vault in a folder others may write: the inbox is reached through a link only when the
-// user made it; one another user put at its name is refused and its target gets no note.
-// (Planting as another user needs root, which CI is.)
+// The inbox is reached through a link only when the user made it where no one else may
+// change it: one of the user's own in a folder of theirs is followed; in a folder others
+// may write, the user's own link (which another user may have renamed in) and one another
+// user put at its name are refused, and their targets get no note. (Planting as another
+// user needs root, which CI is.)
 TEST(cairnvault_export, the_inbox_is_followed_only_through_the_users_own_link) {
     testkit::TempDir dir;
     const fs::path shared = dir / "shared";
@@ -102,13 +104,19 @@ TEST(cairnvault_export, the_inbox_is_followed_only_through_the_users_own_link) {
     ::chmod(shared.c_str(), 01777);
     fs::create_directories(dir / "mine");
     fs::create_directories(dir / "private");
-    fs::create_directory_symlink(dir / "mine", shared / "own");
+    fs::create_directory_symlink(dir / "mine", dir / "own");
+    fs::create_directory_symlink(dir / "private", shared / "moved-in");
     fs::create_directory_symlink(dir / "private", shared / "theirs");
 
-    auto own = write_inbox_note(shared / "own", 1700000000, "Talk", "one\n");
+    auto own = write_inbox_note(dir / "own", 1700000000, "Talk", "one\n");
     ASSERT_TRUE(own.ok()) << own.error();
-    EXPECT_EQ(own.value(), shared / "own/Voxloom-1700000000-Talk.md");
+    EXPECT_EQ(own.value(), dir / "own/Voxloom-1700000000-Talk.md");
     EXPECT_EQ(testkit::read_file(dir / "mine/Voxloom-1700000000-Talk.md"), "one\n");
+    auto moved = write_inbox_note(shared / "moved-in", 1700000000, "Talk", "two\n");
+    ASSERT_FALSE(moved.ok());
+    EXPECT_EQ(moved.error(), "write: refusing " + (shared / "moved-in").string() +
+                                 ": it is a symbolic link in a folder other users may change");
+    EXPECT_TRUE(fs::is_empty(dir / "private"));
     if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
 
     ASSERT_EQ(::lchown((shared / "theirs").c_str(), 4343, 4343), 0);

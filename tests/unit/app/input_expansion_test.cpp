@@ -149,9 +149,11 @@ TEST_F(InputExpansionTest, links_to_files_and_folders_are_followed) {
 }
 
 // In a folder every user may write, another user's links (to a file and to a folder of the
-// user's) are named as not read and never followed; the user's own link is. So are that
+// user's) are named as not read and never followed, and so is the user's own link there
+// (another user may have renamed it in from a folder they both may write). So are that
 // user's links in a folder of their own (whose owner made them), and the user's own link in
-// a 2775 folder of a group another user is in (who may have renamed it there).
+// a 2775 folder of a group another user is in (who may have renamed it there). The user's
+// own link in a folder of theirs is followed.
 TEST_F(InputExpansionTest, another_users_links_in_a_dropped_folder_are_named_not_followed) {
     ASSERT_EQ(::geteuid(), 0u) << "planting another user's link needs root (CI runs the tests as root)";
     touch("shared/theirs.mp3");
@@ -172,14 +174,15 @@ TEST_F(InputExpansionTest, another_users_links_in_a_dropped_folder_are_named_not
     fs::create_symlink(dir / "private/diary.wav", dir / "shared/group/last.wav");
     ASSERT_EQ(::chown((dir / "shared/group").c_str(), 0, 4444), 0);
     fs::permissions(dir / "shared/group", static_cast<fs::perms>(02775));
-    const app::ExpandedInputs expanded = app::expand_inputs({at("shared")});
-    EXPECT_EQ(expanded.taken,
-              (std::vector<std::string>{at("shared/own.wav"), at("shared/sub/mine.wav"), at("shared/theirs.mp3")}));
+    touch("mine/kept.wav");
+    fs::create_symlink(dir / "private/diary.wav", dir / "mine/own.wav");
+    const app::ExpandedInputs expanded = app::expand_inputs({at("shared"), at("mine")});
+    EXPECT_EQ(expanded.taken, (std::vector<std::string>{at("shared/sub/mine.wav"), at("shared/theirs.mp3"),
+                                                        at("mine/kept.wav"), at("mine/own.wav")}));
     EXPECT_EQ(expanded.unread, (std::vector<std::string>{at("shared/group/last.wav"), at("shared/leak-folder"),
-                                                         at("shared/leak.wav"), at("shared/sub/leak.wav"),
-                                                         at("shared/sub/notes")}));
+                                                         at("shared/leak.wav"), at("shared/own.wav"),
+                                                         at("shared/sub/leak.wav"), at("shared/sub/notes")}));
     const std::string theirs = "it is a symbolic link of another user (uid 4343)";
-    EXPECT_EQ(expanded.unread_errors,
-              (std::vector<std::string>{"it is a symbolic link in a folder other users may change", theirs, theirs,
-                                        theirs, theirs}));
+    const std::string shared = "it is a symbolic link in a folder other users may change";
+    EXPECT_EQ(expanded.unread_errors, (std::vector<std::string>{shared, theirs, theirs, shared, theirs, theirs}));
 }

@@ -238,27 +238,38 @@ TEST_F(TextExportTest, cancel_and_write_failures_answer_nothing) {
     EXPECT_EQ(fs::file_size(chosen), 0u);
 }
 
-// A link the user made at the chosen name is written through, as the dialog showed it; one
-// another user put into a folder both may write is refused by its path, its target
-// untouched. (Planting as another user needs root, which CI is.)
+// A link the user made at the chosen name, in a folder of theirs, is written through, as
+// the dialog showed it. In a folder every user may write, one another user put there is
+// refused by its path, and so is one of the user's own (another user may have renamed it
+// in from a folder both may write): their targets stay untouched. (Planting as another
+// user needs root, which CI is.)
 TEST_F(TextExportTest, a_chosen_link_is_followed_only_when_it_is_the_users_own) {
     const fs::path shared = home.home() / "shared";
     fs::create_directories(shared);
     ::chmod(shared.c_str(), 01777);
     vt::write_file(home.home() / "mine.txt", "old");
     vt::write_file(home.home() / "precious.conf", "secret\n");
-    fs::create_symlink(home.home() / "mine.txt", shared / "own-link.txt");
+    fs::create_symlink(home.home() / "mine.txt", home.home() / "own-link.txt");
+    fs::create_symlink(home.home() / "precious.conf", shared / "moved-in.txt");
     fs::create_symlink(home.home() / "precious.conf", shared / "their-link.txt");
     const bool as_root = ::geteuid() == 0;
     if (as_root) ASSERT_EQ(::lchown((shared / "their-link.txt").c_str(), 4343, 4343), 0);
 
     app::RecordingHost own;
-    ASSERT_TRUE(own.add_dialog_answers(Json::array({(shared / "own-link.txt").string()})));
-    EXPECT_EQ(app::save_file(own, {"new text", "txt", "a.txt", std::nullopt}), (shared / "own-link.txt").string());
+    ASSERT_TRUE(own.add_dialog_answers(Json::array({(home.home() / "own-link.txt").string()})));
+    EXPECT_EQ(app::save_file(own, {"new text", "txt", "a.txt", std::nullopt}), (home.home() / "own-link.txt").string());
     EXPECT_EQ(vt::read_file(home.home() / "mine.txt"), "new text");
-    if (!as_root) return;
 
     log::Capture capture;
+    app::RecordingHost moved;
+    ASSERT_TRUE(moved.add_dialog_answers(Json::array({(shared / "moved-in.txt").string()})));
+    std::string refused;
+    EXPECT_EQ(app::save_file(moved, {"new text", "txt", "a.txt", std::nullopt}, &refused), std::nullopt);
+    EXPECT_EQ(refused, "refusing " + (shared / "moved-in.txt").string() +
+                           ": it is a symbolic link in a folder other users may change");
+    EXPECT_EQ(vt::read_file(home.home() / "precious.conf"), "secret\n");
+    if (!as_root) return;
+
     app::RecordingHost theirs;
     ASSERT_TRUE(theirs.add_dialog_answers(Json::array({(shared / "their-link.txt").string()})));
     std::string failure;

@@ -398,10 +398,12 @@ TEST(files, hold_folder_follows_no_link_of_another_user_on_the_way) {
 }
 
 // A link of the user's own (or root's) is followed only where no other user may change it:
-// in a folder of the user's or root's that no one else may write, or in a sticky one. In a
-// 2775 folder of a group another user is in, or in a folder of another user's, that user may
-// rename such a link onto the path written, so it is refused by its path, on the way to the
-// output folder and at a picked file's own name, and nothing is made where it leads.
+// in a folder of the user's or root's that no one else may write. In a 2775 folder of a
+// group another user is in, or in a folder of another user's, that user may rename such a
+// link onto the path written; into a sticky folder every user may write, anyone who may
+// write the link's old folder may rename it under any name not yet taken. So it is refused
+// by its path, on the way to the output folder and at a picked file's own name, and
+// nothing is made where it leads.
 TEST(files, a_link_of_the_users_own_is_followed_only_where_no_one_else_may_change_it) {
     if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user's takes root to make";
     TempDir dir;
@@ -416,10 +418,11 @@ TEST(files, a_link_of_the_users_own_is_followed_only_where_no_one_else_may_chang
     };
     const Case cases[] = {
         {"private", 0, 0, 0700, true},         // the user's own
+        {"readable", 0, 0, 0755, true},        // the user's own, which others may read
         {"sticky", 4343, 4343, 01777, false},  // sticky, but its owner may rename anything in it
-        {"tmp", 0, 0, 01777, true},            // root's sticky folder, as /tmp
+        {"tmp", 0, 0, 01777, false},           // root's sticky folder, as /tmp: a link may be renamed in
         {"group", 0, 4444, 02775, false},      // a group member may rename root's links
-        {"own_group", 0, 0, 02775, true},      // root's own group, which has no other member
+        {"root_group", 0, 0, 02775, false},    // group root, whose members may too
         {"theirs", 4343, 4343, 0755, false},   // the other user's own folder
         {"open", 0, 0, 0757, false},
     };
