@@ -9,6 +9,8 @@
 
 #include <charconv>
 #include <cerrno>
+#include <climits>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -195,6 +197,87 @@ Result<UniqueFd> hold_folder(const fs::path& folder, bool create, int* system_er
     // Walked from the top one name at a time, so that no link another user put at any
     // folder of the path (not only at its last name) leads the run elsewhere.
     return walk_to_folder(folder, create, system_error);
+}
+
+Result<UniqueFd> hold_folder_below(int base, const fs::path& base_shown, const fs::path& relative, bool create,
+                                   int* system_error) {
+    constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    // As many links in a row as the system follows; a few tries where a folder being made
+    // is taken away again meanwhile.
+    constexpr int kMaxLinkHops = 40;
+    constexpr int kMakeTries = 8;
+    if (system_error) *system_error = 0;
+    fs::path reached = base_shown;
+    const auto failed = [&](int error, const char* action) -> Result<UniqueFd> {
+        if (system_error) *system_error = error;
+        return make_error(std::string("cannot ") + action + " " + path_text(reached) + ": " + os_error_text(error));
+    };
+    const auto refused = [](const fs::path& shown, const std::string& why) -> Result<UniqueFd> {
+        return make_error("refusing " + path_text(shown) + ": " + why);
+    };
+    std::deque<std::string> names;
+    for (const fs::path& part : relative.relative_path()) {
+        if (part.empty() || part == ".") continue;
+        if (part == "..") return refused(base_shown / relative, "it climbs out with '..'");
+        names.push_back(part.string());
+    }
+    if (has_nul(relative)) return failed(EINVAL, "open");
+    UniqueFd current(::openat(base, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!current) return failed(errno, "open");
+    int hops = 0;
+    int makes = 0;
+    while (!names.empty()) {
+        const std::string name = names.front();
+        names.pop_front();
+        const fs::path shown = reached / name;
+        UniqueFd next(::openat(current.get(), name.c_str(), kFolderFlags));
+        if (next) {
+            current = std::move(next);
+            reached = shown;
+            continue;
+        }
+        const int error = errno;
+        if (error == ENOENT && create && name != ".." && makes++ < kMakeTries) {
+            if (::mkdirat(current.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
+                reached = shown;
+                return failed(errno, "create");
+            }
+            names.push_front(name);  // opened as any folder there is, made now or meanwhile
+            continue;
+        }
+        if (error != ELOOP && error != ENOTDIR) {
+            reached = shown;
+            return failed(error, create && error == ENOENT ? "create" : "open");
+        }
+        // The entry itself, looked at and read without following it: what is judged is
+        // what is followed, whatever is put at the name meanwhile.
+        UniqueFd entry(::openat(current.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        if (!entry || ::fstat(entry.get(), &info) != 0) {
+            reached = shown;
+            return failed(errno, "open");
+        }
+        if (!S_ISLNK(info.st_mode)) return refused(shown, "it is not a folder");
+        if (const auto distrusted = link_distrust(current.get(), info)) return refused(shown, distrust_reason(*distrusted));
+        reached = shown;
+        if (++hops > kMaxLinkHops) return failed(ELOOP, "open");
+        char target[PATH_MAX];
+        const ssize_t length = ::readlinkat(entry.get(), "", target, sizeof target);
+        if (length < 0) return failed(errno, "open");
+        if (static_cast<std::size_t>(length) >= sizeof target) return failed(ENAMETOOLONG, "open");
+        const fs::path leads_to(std::string(target, static_cast<std::size_t>(length)));
+        if (leads_to.is_absolute()) {
+            // The rest lies below the link's target: walked from the top by the same rule.
+            fs::path rest = leads_to;
+            for (const std::string& left : names) rest /= left;
+            return walk_to_folder(rest, create, system_error);
+        }
+        std::deque<std::string> inner;
+        for (const fs::path& part : leads_to)
+            if (!part.empty() && part != ".") inner.push_back(part.string());
+        names.insert(names.begin(), inner.begin(), inner.end());
+    }
+    return current;
 }
 
 bool process_gone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }

@@ -65,6 +65,16 @@ Status write_atomic_at(int folder, const std::string& name, std::string_view con
 // receives the errno of a failure of the system (0 for a refusal).
 Result<UniqueFd> hold_folder(const fs::path& folder, bool create = true, int* system_error = nullptr);
 
+// The folder `relative` below the open folder `base` (named `base_shown` in messages),
+// walked one name at a time as hold_folder walks from the top: with `create`, missing
+// folders are made (mode 0777 less the umask); a link on the way is followed only by the
+// same rule (another user's is refused, naming that link), one that leads to an absolute
+// path by a walk from the top. A ".." in `relative` is refused. For the folders a writer
+// makes inside a folder it holds (an inbox inside a vault), so that whatever is put at the
+// held folder's own name meanwhile changes nothing. Failures as hold_folder's.
+Result<UniqueFd> hold_folder_below(int base, const fs::path& base_shown, const fs::path& relative, bool create = true,
+                                   int* system_error = nullptr);
+
 // A new, empty file of the open folder `folder` that is to take the place of its entry
 // `name`: "<name>.tmp-<pid>-<random>", a name nobody can make beforehand, created without
 // following a link (another name is tried should one exist after all).
