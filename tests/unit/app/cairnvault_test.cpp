@@ -8,6 +8,7 @@
 
 #include "app/companions/cairnvault_detect.h"
 #include "app/companions/cairnvault_export.h"
+#include "common/files.h"
 #include "common/os_error.h"
 #include "common/process/process.h"
 #include "common/text.h"
@@ -63,9 +64,11 @@ TEST(cairnvault_export, the_name_fits_255_bytes_cut_at_a_character) {
 
 TEST(cairnvault_export, a_second_note_of_the_same_second_gets_a_number) {
     testkit::TempDir inbox;
-    auto first = write_inbox_note(inbox.path(), 1700000000, "Talk", "one\n");
-    auto second = write_inbox_note(inbox.path(), 1700000000, "Talk", "two\n");
-    auto third = write_inbox_note(inbox.path(), 1700000000, "Talk", "\n\nthree\n\n");
+    auto held = files::hold_folder(inbox.path(), false);
+    ASSERT_TRUE(held) << held.error();
+    auto first = write_inbox_note(held.value().get(), inbox.path(), 1700000000, "Talk", "one\n");
+    auto second = write_inbox_note(held.value().get(), inbox.path(), 1700000000, "Talk", "two\n");
+    auto third = write_inbox_note(held.value().get(), inbox.path(), 1700000000, "Talk", "\n\nthree\n\n");
     ASSERT_TRUE(first.ok()) << first.error();
     ASSERT_TRUE(second.ok()) << second.error();
     ASSERT_TRUE(third.ok()) << third.error();
@@ -84,38 +87,49 @@ TEST(cairnvault_export, a_second_note_of_the_same_second_gets_a_number) {
     EXPECT_EQ(entries, 3u);
 }
 
-TEST(cairnvault_export, a_folder_that_cannot_be_written_is_a_write_error) {
-    testkit::TempDir dir;
-    testkit::write_file(dir / "not-a-folder", "x");
-    auto written = write_inbox_note(dir / "not-a-folder", 1, "x", "text");
-    ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "write: " + os_error_text(ENOTDIR));
+TEST(cairnvault_export, an_inbox_that_cannot_be_made_is_a_mkdir_error) {
+    testkit::TempDir vault;
+    testkit::write_file(vault / "_inbox_mcp", "x");
+    auto held = hold_inbox(vault.path());
+    ASSERT_FALSE(held.ok());
+    EXPECT_EQ(held.error(), "mkdir: refusing " + (vault / "_inbox_mcp").string() + ": it is not a folder");
+    auto missing = hold_inbox(vault / "gone");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), "mkdir: cannot open " + (vault / "gone").string() + ": " + os_error_text(ENOENT));
+    EXPECT_FALSE(fs::exists(vault / "gone"));
 }
 
 // A vault in a folder others may write: the inbox is reached through a link only when the
-// user made it; one another user put at its name is refused and its target gets no note.
-// (Planting as another user needs root, which CI is.)
+// user made it; one another user put at its name, or at the vault's own, is refused and its
+// target gets no folder and no note. (Planting as another user needs root, which CI is.)
 TEST(cairnvault_export, the_inbox_is_followed_only_through_the_users_own_link) {
     testkit::TempDir dir;
     const fs::path shared = dir / "shared";
-    fs::create_directories(shared);
+    fs::create_directories(shared / "vault");
     ::chmod(shared.c_str(), 01777);
+    ::chmod((shared / "vault").c_str(), 01777);
     fs::create_directories(dir / "mine");
     fs::create_directories(dir / "private");
-    fs::create_directory_symlink(dir / "mine", shared / "own");
-    fs::create_directory_symlink(dir / "private", shared / "theirs");
+    fs::create_directory_symlink(dir / "mine", shared / "vault" / "_inbox_mcp");
 
-    auto own = write_inbox_note(shared / "own", 1700000000, "Talk", "one\n");
+    auto own = hold_inbox(shared / "vault");
     ASSERT_TRUE(own.ok()) << own.error();
-    EXPECT_EQ(own.value(), shared / "own/Voxloom-1700000000-Talk.md");
-    EXPECT_EQ(testkit::read_file(dir / "mine/Voxloom-1700000000-Talk.md"), "one\n");
+    auto written = write_inbox_note(own.value().get(), shared / "vault" / kInboxBelowVault, 1700000000, "Talk", "one\n");
+    ASSERT_TRUE(written.ok()) << written.error();
+    EXPECT_EQ(written.value(), shared / "vault/_inbox_mcp/Voxloom/Voxloom-1700000000-Talk.md");
+    EXPECT_EQ(testkit::read_file(dir / "mine/Voxloom/Voxloom-1700000000-Talk.md"), "one\n");
     if (::geteuid() != 0) return;
 
-    ASSERT_EQ(::lchown((shared / "theirs").c_str(), 4343, 4343), 0);
-    auto theirs = write_inbox_note(shared / "theirs", 1700000000, "Talk", "two\n");
-    ASSERT_FALSE(theirs.ok());
-    EXPECT_EQ(theirs.error(), "write: refusing " + (shared / "theirs").string() +
-                                  ": it is a symbolic link of another user (uid 4343)");
+    fs::create_directories(shared / "other");
+    ::chmod((shared / "other").c_str(), 01777);
+    fs::create_directory_symlink(dir / "private", shared / "other" / "_inbox_mcp");
+    fs::create_directory_symlink(dir / "private", shared / "theirs");
+    for (const fs::path& link : {shared / "other" / "_inbox_mcp", shared / "theirs"}) {
+        ASSERT_EQ(::lchown(link.c_str(), 4343, 4343), 0);
+        auto theirs = hold_inbox(link.filename() == "theirs" ? link : link.parent_path());
+        ASSERT_FALSE(theirs.ok());
+        EXPECT_EQ(theirs.error(), "mkdir: refusing " + link.string() + ": it is a symbolic link of another user (uid 4343)");
+    }
     EXPECT_TRUE(fs::is_empty(dir / "private"));
 }
 
