@@ -16,7 +16,6 @@
 #include "common/folder_size.h"
 #include "common/known_folders.h"
 #include "common/network_settings.h"
-#include "common/os_error.h"
 #include "common/text.h"
 #include "common/version.h"
 
