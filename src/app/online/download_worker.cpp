@@ -85,7 +85,6 @@ struct Outcome {
     bool no_audio = false;
 };
 
-
 // Whether the entry `name` of `parent` is still the open folder `held`.
 bool is_held_folder(int parent, const std::string& name, int held) {
     struct stat now {}, open_one {};
