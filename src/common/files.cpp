@@ -367,6 +367,14 @@ bool same_folder_name(const fs::path& a, const fs::path& b) {
     return plain(a) == plain(b);
 }
 
+Result<UniqueFd> hold_folder_below(int base, const fs::path& base_shown, const fs::path& relative, bool create,
+                                   int* system_error) {
+    if (system_error) *system_error = 0;
+    for (const fs::path& part : relative)
+        if (part == "..") return make_error(walk_refusal(base_shown / relative, "it climbs out with '..'"));
+    return walk_from(base, relative.relative_path(), create, base_shown, system_error);
+}
+
 bool process_gone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 void remove_stale_temporaries(const fs::path& path) {

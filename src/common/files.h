@@ -104,6 +104,13 @@ Result<HeldName> hold_file_place(const fs::path& file, bool create, int* system_
 // taken for the other.
 bool same_folder_name(const fs::path& a, const fs::path& b);
 
+// The folder `relative` below the open folder `base` (named `base_shown` in messages):
+// walk_from, with a ".." in `relative` refused. For the folders a writer makes inside a
+// folder it holds (an inbox inside a vault), so that whatever is put at the held folder's
+// own name meanwhile changes nothing.
+Result<UniqueFd> hold_folder_below(int base, const fs::path& base_shown, const fs::path& relative, bool create = true,
+                                   int* system_error = nullptr);
+
 // A new, empty file of the open folder `folder` that is to take the place of its entry
 // `name`: "<name>.tmp-<pid>-<random>", a name nobody can make beforehand, created without
 // following a link (another name is tried should one exist after all).

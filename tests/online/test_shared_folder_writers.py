@@ -1213,6 +1213,239 @@ class SharedFolderWriters(unittest.TestCase):
                 if written.is_file() and not written.is_symlink() and written.suffix != ".wav":
                     self.assertNotIn("drawer", written.read_text(encoding="utf-8").lower(), written)
 
+    # ------------------------------------------------------------------ the desktop's link import, Cairnvault
+    # inbox and diagnostics bundle: each holds its folder from the top
+
+    def shared_folders(self, *names):
+        """`out` (2775, root's, of the group uid 4343 is in) with folders of the same kind below
+        it, each inside the one before: the last of them."""
+        folder = self.shared_folder("group 2775")
+        for name in names:
+            folder = folder / name
+            folder.mkdir()
+            os.chown(folder, 0, SHARED_GID)
+            os.chmod(folder, 0o2775)
+        return folder
+
+    def their_folder(self, *inside):
+        """A folder of uid 4343's own, with folders of theirs at the paths `inside`: root's
+        media, notes or bundle put there would be theirs to read."""
+        theirs = self.work / "theirs"
+        for folder in (theirs, *(theirs / name for name in inside)):
+            for made in reversed([folder, *folder.parents]):
+                if made.is_relative_to(theirs) and not made.exists():
+                    made.mkdir()
+                    os.chown(made, OTHER_UID, SHARED_GID)
+        return theirs
+
+    def link_target(self, target, *inside):
+        """The folder a planted link leads to: uid 4343's own, or one of root's among the
+        victims, with the folders `inside`."""
+        if target == "theirs":
+            return self.their_folder(*inside)
+        folder = self.victims / "folder"
+        for name in inside:
+            (folder / name).mkdir(parents=True, exist_ok=True)
+        folder.mkdir(exist_ok=True)
+        return folder
+
+    def untouched(self):
+        """What nothing of root's may change: root's files and uid 4343's folder."""
+        theirs = self.work / "theirs"
+        return tree(self.victims), tree(theirs) if theirs.exists() else None
+
+    def swap_for_link(self, folder, target):
+        """uid 4343 moves `folder` aside and puts a link of theirs to `target` at its name."""
+        self.as_other_user("import os, sys; os.rename(sys.argv[1], sys.argv[1] + '.moved');"
+                           "os.symlink(sys.argv[2], sys.argv[1])", folder, target)
+
+    def roots_home(self):
+        home = self.work / "home"
+        home.mkdir(exist_ok=True)
+        return home
+
+    def desktop_harness(self, home):
+        """voxloom-cmd as the desktop program runs in `home`, kept open for a run of calls."""
+        port = ReservedPort()
+        self.addCleanup(port.close)
+        env = dict(self.env, HOME=str(home), XDG_CONFIG_HOME=str(home / "config"), XDG_DATA_HOME=str(home / "data"),
+                   VOXLOOM_ENGINE_PORT=str(port.port))
+        env.pop("VOXLOOM_CONFIG_DIR", None)
+        env.pop("VOXLOOM_COOKIES_FROM_BROWSER", None)
+        harness = Harness(env)
+        self.addCleanup(harness.close)
+        return harness
+
+    def start_download(self, harness, url, save):
+        """The page's save folder set to `save` and a link download of `url` started there: its task."""
+        harness.ok("set_save_path", path=str(save))
+        return harness.ok("download_url", url=url, save_path=str(save), audio_only=False)["task_id"]
+
+    def download_result(self, harness, task):
+        """The result of the download `task`, polled until it is done (at most five minutes)."""
+        deadline = time.monotonic() + 300
+        while True:
+            result = harness.ok("get_download_result", task_id=task)
+            if result["done"] or time.monotonic() > deadline:
+                return result
+            time.sleep(0.5)
+
+    def desktop_answers(self, calls, home):
+        run = self.desktop_calls(calls, home)
+        answers = [json.loads(line) for line in run.stdout.splitlines() if line.startswith("{")]
+        self.assertTrue(answers, run.stderr[-3000:])
+        return answers
+
+    def cairnvault_vault(self, home, vault):
+        """Cairnvault set up in `home` with its vault at `vault`."""
+        settings = home / "config" / "cairnvault"
+        settings.mkdir(parents=True, exist_ok=True)
+        (settings / "config.json").write_text(json.dumps({"vault_path": str(vault)}))
+
+    def downloads_folder(self, home, downloads):
+        """The Downloads folder of `home` named `downloads` in the user's folder settings."""
+        (home / "config").mkdir(parents=True, exist_ok=True)
+        (home / "config" / "user-dirs.dirs").write_text('XDG_DOWNLOAD_DIR="%s"\n' % downloads)
+
+    def refused(self, link):
+        return "refusing %s: it is a symbolic link of another user (uid %d)" % (link, OTHER_UID)
+
+    def test_a_link_import_with_another_users_link_at_its_save_folder_or_above(self):
+        """The desktop's link download into `out/P/dl` (all 2775, root's, of the group uid 4343
+        is in), where 4343 has moved `P/dl` or `P` aside and put a link at its name to a folder
+        of their own or of root's: nothing lands there, and the download is refused by that
+        link's path, or answered where it really landed."""
+        for swapped in ("P/dl", "P"):
+            for target in ("theirs", "root's"):
+                with self.subTest(swapped=swapped, target=target):
+                    self.fresh_work()
+                    save = self.shared_folders("P", "dl")
+                    link = self.work / "out" / swapped
+                    folder = self.link_target(target, "dl")
+                    self.swap_for_link(link, folder if swapped == "P" else folder / "dl")
+                    before = self.untouched()
+                    harness = self.desktop_harness(self.roots_home())
+                    result = self.download_result(harness, self.start_download(harness, self.site.url("talk.mp3"), save))
+                    self.assertTrue(result["done"], "the download never finished")
+                    self.assertEqual(self.untouched(), before, result)
+                    if result["file_path"] is None:
+                        self.assertIn(self.refused(link), result["error"] or "", result)
+                        continue
+                    landed = Path(result["file_path"])
+                    info = landed.lstat()
+                    self.assertEqual(os.path.realpath(landed), str(landed), result)
+                    self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0, result)
+
+    def test_a_link_imports_media_folder_swapped_when_its_part_file_appears(self):
+        """The desktop's link download of a silent video, `report.mp4`, into a 2775 save folder.
+        Once yt-dlp writes `report/report.mp4.part` (the site holds the rest back until the test
+        lets it go), uid 4343 moves the media's folder `report` aside and links root's folder at
+        its name, where root's own silent `report.mp4` lies. The download ends in the folder it
+        made: the file without sound is removed there, and root's own `report.mp4` survives."""
+        self.fresh_work()
+        save = self.save_folder_of_a_new_home(0o2775, SHARED_GID)
+        silent = self.site_root / "report.mp4"
+        if not silent.exists():
+            subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "color=c=black:s=64x64:d=2",
+                            "-c:v", "libx264", "-pix_fmt", "yuv420p", str(silent)], check=True)
+        shutil.copy(silent, self.victims / "report.mp4")
+        os.chmod(self.victims / "report.mp4", 0o600)
+        before = tree(self.victims)
+        site = media_site.MediaSite(self.site_root, host=ADDRESS)
+        self.addCleanup(site.close)
+        harness = self.desktop_harness(save.parent)
+        task = self.start_download(harness, site.url("trickle/report.mp4"), save)
+        deadline = time.monotonic() + 300
+        while not list(save.glob("report/*.part")) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertTrue(list(save.glob("report/*.part")), "the download never began")
+        self.swap_for_link(save / "report", self.victims)
+        site.gate.set()
+        result = self.download_result(harness, task)
+
+        self.assertEqual(tree(self.victims), before, result)
+        self.assertEqual((result["error_code"], result["file_path"]), ("download_no_audio", None), result)
+        self.assertEqual(list((save / "report.moved").glob("report.mp4")), [], result)
+
+    def test_the_cairnvault_inbox_with_another_users_link_at_it_or_above_the_vault(self):
+        """A Cairnvault vault at `out/vaults/vault` (all 2775, root's, of the group uid 4343 is
+        in): 4343 has put a link of theirs at `_inbox_mcp`, or moved `vaults` aside and linked
+        it, to a folder of their own or of root's. The export writes no note and makes no folder
+        there, and is refused by that link's path."""
+        for swapped in ("_inbox_mcp", "the vault's parent"):
+            for target in ("theirs", "root's"):
+                with self.subTest(swapped=swapped, target=target):
+                    self.fresh_work()
+                    vault = self.shared_folders("vaults", "vault")
+                    home = self.roots_home()
+                    self.cairnvault_vault(home, vault)
+                    if swapped == "_inbox_mcp":
+                        link = vault / "_inbox_mcp"
+                        self.plant(link, self.link_target(target))
+                    else:
+                        link = vault.parent
+                        self.swap_for_link(link, self.link_target(target, "vault"))
+                    before = self.untouched()
+                    answers = self.desktop_answers([{"cmd": "cairn_export", "args": {
+                        "markdown": "ROOT SECRET TRANSCRIPT\n", "filenameHint": "talk"}}], home)
+                    self.assertEqual(self.untouched(), before, answers)
+                    self.assertEqual(answers[-1], {"err": "mkdir: " + self.refused(link)})
+
+    def test_the_diagnostics_bundle_with_another_users_link_at_downloads_or_above(self):
+        """The user's Downloads folder is `out/P/Downloads` (all 2775, root's, of the group uid
+        4343 is in): 4343 has moved `Downloads` or `P` aside and put a link at its name to a
+        folder of their own or of root's. The bundle is written nowhere there, and the export is
+        refused by that link's path."""
+        for swapped in ("P/Downloads", "P"):
+            for target in ("theirs", "root's"):
+                with self.subTest(swapped=swapped, target=target):
+                    self.fresh_work()
+                    downloads = self.shared_folders("P", "Downloads")
+                    home = self.roots_home()
+                    self.downloads_folder(home, downloads)
+                    link = self.work / "out" / swapped
+                    folder = self.link_target(target, "Downloads")
+                    self.swap_for_link(link, folder if swapped == "P" else folder / "Downloads")
+                    before = self.untouched()
+                    answers = self.desktop_answers([{"cmd": "export_diagnostics"}], home)
+                    self.assertEqual(self.untouched(), before, answers)
+                    self.assertEqual(answers[-1], {"err": "创建输出目录失败: " + self.refused(link)})
+
+    def test_the_users_own_links_in_their_own_folders_keep_working(self):
+        """Root's own links in root's own folders, which no one else may change: the Downloads
+        folder a link to a folder of root's elsewhere, and the vault's `_inbox_mcp` a link to a
+        synced folder of root's. The link import, the Cairnvault export and the diagnostics
+        bundle follow them, and answer the paths as root named them."""
+        self.fresh_work()
+        home = self.roots_home()
+        real = self.work / "real-downloads"
+        real.mkdir()
+        os.symlink(real, home / "Downloads")
+        vault = home / "vault"
+        vault.mkdir()
+        synced = self.work / "synced"
+        synced.mkdir()
+        os.symlink(synced, vault / "_inbox_mcp")
+        self.cairnvault_vault(home, vault)
+        with self.subTest(writer="link import"):
+            harness = self.desktop_harness(home)
+            result = self.download_result(harness, self.start_download(harness, self.site.url("talk.mp3"),
+                                                                       home / "Downloads"))
+            self.assertEqual(result["file_path"], str(home / "Downloads" / "talk" / "talk.mp3"), result)
+            info = (real / "talk" / "talk.mp3").lstat()
+            self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0, result)
+        with self.subTest(writer="cairnvault inbox"):
+            answer = self.desktop_answers([{"cmd": "cairn_export", "args": {"markdown": "root's note\n",
+                                                                             "filenameHint": "talk"}}], home)[-1]
+            note = Path(answer["ok"]["path"])
+            self.assertEqual(note.parent, vault / "_inbox_mcp" / "Voxloom", answer)
+            self.assertEqual((synced / "Voxloom" / note.name).read_text(), "root's note\n")
+        with self.subTest(writer="diagnostics bundle"):
+            answer = self.desktop_answers([{"cmd": "export_diagnostics"}], home)[-1]
+            bundle = Path(answer["ok"]["path"])
+            self.assertEqual(bundle.parent, home / "Downloads", answer)
+            self.assertTrue((real / bundle.name).is_file(), answer)
+
 
 if __name__ == "__main__":
     unittest.main()

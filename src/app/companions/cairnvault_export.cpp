@@ -75,17 +75,20 @@ std::string inbox_note_name(std::uint64_t seconds, std::string_view stem, unsign
     return name;
 }
 
-Result<std::filesystem::path> write_inbox_note(const std::filesystem::path& folder, std::uint64_t seconds,
-                                               std::string_view stem, std::string_view content) {
-    // The inbox is held open once and every step names an entry inside it: a vault in a
-    // folder others may write gets nothing written elsewhere, whatever is put at the
-    // inbox's name meanwhile. A link at its name is followed only when it is the user's.
-    auto followed = files::follow_own_links(folder);
-    if (!followed) return make_error("write: " + followed.error());
-    const UniqueFd inbox(::open(followed.value().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!inbox) return make_error("write: " + os_error_text(errno));
-    const int dir = inbox.get();
+Result<UniqueFd> hold_inbox(const std::filesystem::path& vault) {
+    // The vault is held once, walked from the top, and never made (a vault that is gone is
+    // not made again); the inbox's two folders are made and opened inside it. A link another
+    // user put at the vault, at a folder above it or at the inbox's names is refused by its
+    // path; whatever is put at the vault's name meanwhile takes no note.
+    auto held = files::hold_folder(vault, false);
+    if (!held) return make_error("mkdir: " + held.error());
+    auto inbox = files::hold_folder_below(held.value().get(), vault, kInboxBelowVault, true);
+    if (!inbox) return make_error("mkdir: " + inbox.error());
+    return std::move(inbox.value());
+}
 
+Result<std::filesystem::path> write_inbox_note(int dir, const std::filesystem::path& folder, std::uint64_t seconds,
+                                               std::string_view stem, std::string_view content) {
     // The hidden temporary file: a dot name Cairnvault's watcher passes over, short
     // whatever the title, and one nobody can make beforehand.
     std::string temporary;
@@ -127,12 +130,11 @@ Result<Json> cairn_export(const std::string& markdown, const std::string& filena
     if (!status.installed) return make_error("not_installed");
     if (!status.ready || !status.vault) return make_error("not_ready");
 
-    const std::filesystem::path inbox = std::filesystem::path(*status.vault) / "_inbox_mcp" / "Voxloom";
-    std::error_code ec;
-    std::filesystem::create_directories(inbox, ec);
-    if (ec) return make_error("mkdir: " + os_error_text(ec));
-
-    auto written = write_inbox_note(inbox, now_seconds(), export_file_stem(filename_hint), markdown);
+    const std::filesystem::path vault(*status.vault);
+    auto inbox = hold_inbox(vault);
+    if (!inbox) return make_error(inbox.error());
+    auto written = write_inbox_note(inbox.value().get(), vault / kInboxBelowVault, now_seconds(),
+                                    export_file_stem(filename_hint), markdown);
     if (!written) return make_error(written.error());
     return Json{{"ok", true},
                 {"path", text::to_valid_utf8(written.value().string())},

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/json.h"
+#include "common/process/unique_fd.h"
 #include "common/result.h"
 
 namespace voxloom::app {
@@ -23,11 +24,20 @@ std::string export_file_stem(std::string_view hint);
 // "-9999". `copy` 1 gives no suffix, 2 gives "-2", and so on.
 std::string inbox_note_name(std::uint64_t seconds, std::string_view stem, unsigned copy = 1);
 
-// Writes `content` as a new file in `folder` named by inbox_note_name (the first free
-// copy number); gives the file's path or "write: {system text}". The folder is opened
-// once and written relative to that; a link at its name that another user put there is
-// refused ("write: refusing PATH: it is a symbolic link of another user (uid N)").
-Result<std::filesystem::path> write_inbox_note(const std::filesystem::path& folder, std::uint64_t seconds,
+// Where Cairnvault looks for new notes, below the vault.
+inline constexpr const char* kInboxBelowVault = "_inbox_mcp/Voxloom";
+
+// The inbox of the vault `vault`, held open: the vault walked from the top (not made), the
+// inbox's folders made and opened below it. A link on the way is followed only when the
+// user (or root, for the system's own) made it where no one else may change it; any other
+// is refused by its path ("mkdir: refusing PATH: it is a symbolic link of another user
+// (uid N)"); other failures are "mkdir: {system text}".
+Result<UniqueFd> hold_inbox(const std::filesystem::path& vault);
+
+// Writes `content` as a new file in the held folder `inbox` (named `folder` in the answer)
+// named by inbox_note_name (the first free copy number); gives the file's path or
+// "write: {system text}".
+Result<std::filesystem::path> write_inbox_note(int inbox, const std::filesystem::path& folder, std::uint64_t seconds,
                                                std::string_view stem, std::string_view content);
 
 // The command: rejects with "empty_transcript", "not_installed", "not_ready",

@@ -131,8 +131,9 @@ Json ensure_daxo_service(const DaxoTimings& timings) {
     command.args = {"--service"};
     if (auto folder = daxo_config_folder()) {
         const auto data_folder = *folder / "wv2-service";
-        std::error_code ec;
-        std::filesystem::create_directories(data_folder, ec);  // a failure is ignored
+        // Made as any folder is, walked from the top (a failure is ignored: Daxo makes its
+        // own then).
+        (void)files::hold_folder(data_folder, true);
         command.set_env("WEBVIEW2_USER_DATA_FOLDER", data_folder.string());
     }
     auto started = spawn_detached(command);

@@ -1,5 +1,6 @@
 #include "app/export/transcript_drafts.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,9 +73,10 @@ Result<std::string> save_draft(const std::string& task_id, const std::string& co
                                const std::optional<Json>& segments) {
     auto path = draft_path(task_id);
     if (!path) return make_error(path.error());
-    std::error_code ec;
-    fs::create_directories(path.value().parent_path(), ec);
-    if (ec) return make_error("mkdir failed: " + os_error_text(ec));
+    // The folder is held, walked from the top (made with its parents when missing), and the
+    // draft written into the folder held.
+    auto folder = files::hold_folder(path.value().parent_path(), true);
+    if (!folder) return make_error("mkdir failed: " + folder.error());
     if (content.size() > kMaxDraftBytes) return make_error("draft too large: " + std::to_string(content.size()) + " bytes");
 
     const Json draft{{"content", content},
@@ -84,7 +86,8 @@ Result<std::string> save_draft(const std::string& task_id, const std::string& co
     const std::string bytes = json::to_compact(draft);
     {
         std::lock_guard guard(files::lock_for(path.value()));
-        if (Status written = files::write_atomic(path.value(), bytes, 0600); !written)
+        if (Status written = files::write_atomic_at(folder.value().get(), path.value().filename().string(), bytes, 0600);
+            !written)
             return make_error("write: " + written.error());
     }
     const std::string path_text = text::to_valid_utf8(path.value().native());
@@ -112,8 +115,16 @@ Json list_drafts() {
 Status delete_draft(const std::string& task_id) {
     auto path = draft_path(task_id);
     if (!path) return make_error(path.error());
+    int failure = 0;
+    auto folder = files::hold_folder(path.value().parent_path(), false, &failure);
+    if (!folder) {
+        if (failure == ENOENT) return {};  // no drafts folder: no draft
+        return make_error("remove: " + folder.error());
+    }
     std::lock_guard guard(files::lock_for(path.value()));
-    if (::unlink(path.value().c_str()) != 0 && errno != ENOENT) return make_error("remove: " + os_error_text(errno));
+    // unlinkat removes the name itself: a link put there goes, not what it leads to.
+    if (::unlinkat(folder.value().get(), path.value().filename().c_str(), 0) != 0 && errno != ENOENT)
+        return make_error("remove: " + os_error_text(errno));
     return {};
 }
 

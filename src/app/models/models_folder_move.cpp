@@ -86,26 +86,26 @@ bool may_remove(int parent, const std::string& name) {
            can_remove_all(parent, name);
 }
 
-// Moves one model folder; nothing when it moved, else the text for `errors`. Every step
-// names an entry inside a root held open and follows no link: a models root may be shared
-// with users who could plant one.
-std::optional<std::string> move_one(std::string_view name, const fs::path& old_root, const fs::path& new_root,
+// Moves one model folder out of the held old root `from`; nothing when it moved, else the
+// text for `errors`. Every step names an entry inside a root held open and follows no link:
+// a models root may be shared with users who could plant one.
+std::optional<std::string> move_one(std::string_view name, int from, const fs::path& old_root, const fs::path& new_root,
                                     ModelMoveReport& report) {
     const std::string label(name);
     const fs::path source = old_root / label;
-    if (!entry_exists(source)) return std::nullopt;
+    if (!files::has_entry(from, label)) return std::nullopt;
     const fs::path destination = new_root / label;
-    if (entry_exists(destination))
+    // Held, walked from the top (made with its parents when missing): a link another user
+    // put at the new root or above it is refused by its path.
+    int missing = 0;
+    auto to = files::hold_folder(new_root, false, &missing);
+    if (to && files::has_entry(to.value().get(), label))
         return label + ": 目标已存在，跳过（不覆盖）；旧目录留在 " + files::path_text(source);
-    std::error_code ec;
-    fs::create_directories(new_root, ec);
-    if (ec) return label + ": 无法创建目标目录 " + files::path_text(new_root) + ": " + os_error_text(ec);
-    auto from = files::open_folder(old_root);
-    auto to = files::open_folder(new_root);
-    if (!from || !to) return label + ": 搬移失败 " + (from ? to.error() : from.error());
+    if (!to && missing == ENOENT) to = files::hold_folder(new_root, true);
+    if (!to) return label + ": 无法创建目标目录 " + files::path_text(new_root) + ": " + to.error();
 
     const std::uint64_t bytes = dir_size(source);
-    if (files::move_own_folder(from.value().get(), to.value().get(), label, source)) {
+    if (files::move_own_folder(from, to.value().get(), label, source)) {
         ++report.moved_dirs;
         report.moved_bytes += bytes;
         log::info(log::kAppTarget, "[ModelsPath] moved " + source.string() + " -> " + destination.string());
@@ -115,11 +115,11 @@ std::optional<std::string> move_one(std::string_view name, const fs::path& old_r
     // (which stays where it is): copy, then remove what is the user's.
     if (lies_within(destination, source))
         return label + ": 搬移失败 cannot copy a folder into itself: " + files::path_text(destination);
-    if (Status copied = files::copy_folder(from.value().get(), to.value().get(), label, source); !copied)
+    if (Status copied = files::copy_folder(from, to.value().get(), label, source); !copied)
         return label + ": 搬移失败 " + copied.error();
-    if (Status removed = files::remove_own_folder(from.value().get(), label, source); !removed) {
+    if (Status removed = files::remove_own_folder(from, label, source); !removed) {
         // A folder the user may not remove stays, and they are not asked to remove it.
-        if (!may_remove(from.value().get(), label))
+        if (!may_remove(from, label))
             return label + ": 已复制到新位置；旧目录 " + files::path_text(source) + " 不是你可以删除的，留在原处: " +
                    removed.error();
         return label + ": 已复制到新位置但删除旧目录失败（请手动删 " + files::path_text(source) + "）: " + removed.error();
@@ -139,8 +139,16 @@ std::uint64_t dir_size(const fs::path& path) { return files::dir_size(path); }
 ModelMoveReport move_model_dirs(const fs::path& old_root, const fs::path& new_root) {
     ModelMoveReport report;
     if (same_path(old_root, new_root) || !entry_exists(old_root)) return report;
+    // The old root is held once, walked from the top: a link another user put at it or above
+    // it is refused by its path, and nothing is moved out of where it leads.
+    auto from = files::hold_folder(old_root, false);
+    if (!from) {
+        report.errors.push_back("搬移失败 " + from.error());
+        return report;
+    }
     for (std::string_view name : kModelDirNames)
-        if (auto problem = move_one(name, old_root, new_root, report)) report.errors.push_back(std::move(*problem));
+        if (auto problem = move_one(name, from.value().get(), old_root, new_root, report))
+            report.errors.push_back(std::move(*problem));
     return report;
 }
 

@@ -7,6 +7,7 @@
 #include "common/config.h"
 #include "common/engine_paths.h"
 #include "common/files.h"
+#include "common/listed_files.h"
 #include "common/logging.h"
 #include "common/os_error.h"
 #include "common/own_entries.h"
@@ -31,9 +32,14 @@ Status check_new_root(const std::string& path) {
     std::error_code ec;
     if (fs::exists(fs::status(root, ec)) && !fs::is_directory(root, ec))
         return make_error(path + " 已存在且不是目录");
-    fs::create_directories(root, ec);
-    if (ec) return make_error("无法创建 " + path + ": " + os_error_text(ec));
-    if (Status written = files::probe_writable(root, kWriteProbe); !written)
+    // Held, walked from the top (made with its parents when missing): a link another user
+    // put at the root or above it is refused by its path, and the probe goes into the
+    // folder held, named through this process's own descriptor of it.
+    auto held = files::hold_folder(root, true);
+    if (!held) return make_error("无法创建 " + path + ": " + held.error());
+    auto through = files::path_through_proc(held.value().get());
+    if (!through) return make_error(path + " 不可写: " + through.error());
+    if (Status written = files::probe_writable(through.value(), kWriteProbe); !written)
         return make_error(path + " 不可写: " + written.error());
     return Status::success();
 }

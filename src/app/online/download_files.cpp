@@ -1,10 +1,16 @@
 #include "app/online/download_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <variant>
 
 #include "common/file_extension.h"
+#include "common/os_error.h"
+#include "common/own_entries.h"
 #include "common/process/child_runner.h"
 #include "common/text.h"
 #include "common/tool_locators.h"
@@ -40,22 +46,37 @@ std::string_view strip_pair(std::string_view s, char q) {
     return s;
 }
 
-// The paths of a folder's entries, sorted by name; nothing when it cannot be listed.
-std::optional<std::vector<fs::directory_entry>> list_folder(const fs::path& folder, std::string* error = nullptr) {
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec) {
-        if (error) *error = ec.message();
+// The names in the held folder, sorted; nothing when it cannot be listed.
+std::optional<std::vector<std::string>> list_folder(int folder, std::string* error = nullptr) {
+    auto listed = files::entry_names(folder);
+    if (const int* failed = std::get_if<int>(&listed)) {
+        if (error) *error = os_error_text(*failed);
         return std::nullopt;
     }
-    std::vector<fs::directory_entry> entries;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) break;
-        entries.push_back(*it);
-    }
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.path().filename().string() < b.path().filename().string(); });
-    return entries;
+    std::vector<std::string> names = std::get<std::vector<std::string>>(std::move(listed));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Whether the entry `name` of `folder` is a regular file itself (a link is not followed).
+bool is_regular_entry(int folder, const std::string& name) {
+    struct stat info {};
+    return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
+bool has_media_extension(const std::string& name) {
+    const auto ext = file_extension(name);
+    if (!ext) return false;
+    const std::string lowered = text::ascii_lower(*ext);
+    return std::find(kMediaExtensions.begin(), kMediaExtensions.end(), lowered) != kMediaExtensions.end();
+}
+
+// The entry of the held folder a printed path names, when it names one directly in it.
+std::optional<std::string> name_in(const HeldFolder& folder, const fs::path& printed) {
+    if (printed.parent_path() != folder.shown || !printed.has_filename()) return std::nullopt;
+    const std::string name = printed.filename().string();
+    if (name == "." || name == "..") return std::nullopt;
+    return name;
 }
 
 }  // namespace
@@ -146,30 +167,30 @@ std::string normalized_name_key(std::string_view name) {
 bool is_downloaded_media_file(const fs::directory_entry& entry) {
     std::error_code ec;
     if (!entry.is_regular_file(ec)) return false;
-    const std::string name = entry.path().filename().string();
-    const auto ext = file_extension(name);
-    if (!ext) return false;
-    const std::string lowered = text::ascii_lower(*ext);
-    return std::find(kMediaExtensions.begin(), kMediaExtensions.end(), lowered) != kMediaExtensions.end();
+    return has_media_extension(entry.path().filename().string());
 }
 
-DownloadedFiles find_downloaded_files(std::string_view output, const std::optional<fs::path>& folder) {
+DownloadedFiles find_downloaded_files(std::string_view output, const std::optional<HeldFolder>& folder) {
     DownloadedFiles result;
+    if (!folder) return result;
     const std::vector<std::string> reported = parse_ytdlp_paths(output);
-    result.paths = existing_paths(reported);
+    for (const std::string& path : reported) {
+        const auto name = name_in(*folder, path);
+        if (name && is_regular_entry(folder->fd, *name)) result.paths.push_back(path);
+    }
     if (!result.paths.empty()) return result;
 
     if (!reported.empty()) {
         const fs::path first(reported.front());
-        if (!first.has_parent_path() || !first.has_filename()) return result;
+        // Only the held folder is looked in: a path elsewhere names nothing of this run's.
+        if (!name_in(*folder, first)) return result;
         const std::string key = normalized_name_key(first.filename().string());
-        const auto entries = list_folder(first.parent_path());
-        if (!entries) return result;
+        const auto names = list_folder(folder->fd);
+        if (!names) return result;
         std::vector<std::string> matches;
-        for (const auto& entry : *entries) {
-            std::error_code ec;
-            if (entry.is_regular_file(ec) && normalized_name_key(entry.path().filename().string()) == key)
-                matches.push_back(entry.path().string());
+        for (const std::string& name : *names) {
+            if (is_regular_entry(folder->fd, name) && normalized_name_key(name) == key)
+                matches.push_back((folder->shown / name).string());
         }
         if (matches.size() == 1) {
             result.paths = matches;
@@ -181,12 +202,12 @@ DownloadedFiles find_downloaded_files(std::string_view output, const std::option
         }
         return result;
     }
-    if (!folder) return result;
-    const auto entries = list_folder(*folder);
-    if (!entries) return result;
+    const auto names = list_folder(folder->fd);
+    if (!names) return result;
     std::vector<std::string> media;
-    for (const auto& entry : *entries) {
-        if (is_downloaded_media_file(entry)) media.push_back(entry.path().string());
+    for (const std::string& name : *names) {
+        if (has_media_extension(name) && is_regular_entry(folder->fd, name))
+            media.push_back((folder->shown / name).string());
     }
     if (media.size() == 1) {
         result.paths = media;
@@ -197,7 +218,7 @@ DownloadedFiles find_downloaded_files(std::string_view output, const std::option
     return result;
 }
 
-std::string describe_missing_download(std::string_view output, const std::optional<fs::path>& folder,
+std::string describe_missing_download(std::string_view output, const std::optional<HeldFolder>& folder,
                                       const std::optional<std::string>& note) {
     std::string cleaned;
     const std::string head = text::first_chars(text::trim(output), 300);
@@ -213,15 +234,15 @@ std::string describe_missing_download(std::string_view output, const std::option
     std::string folder_part;
     if (folder) {
         std::string error;
-        const auto entries = list_folder(*folder, &error);
-        if (!entries) {
-            folder_part = folder->string() + " (读取失败: " + error + ")";
+        const auto names = list_folder(folder->fd, &error);
+        const std::string shown = folder->shown.string();
+        if (!names) {
+            folder_part = shown + " (读取失败: " + error + ")";
         } else {
-            folder_part = folder->string() + " (" + std::to_string(entries->size()) + " 项)";
-            if (!entries->empty()) {
+            folder_part = shown + " (" + std::to_string(names->size()) + " 项)";
+            if (!names->empty()) {
                 folder_part += ": ";
-                for (std::size_t i = 0; i < entries->size() && i < 8; ++i)
-                    folder_part += (i ? ", " : "") + (*entries)[i].path().filename().string();
+                for (std::size_t i = 0; i < names->size() && i < 8; ++i) folder_part += (i ? ", " : "") + (*names)[i];
             }
         }
         folder_part = "；目录内容 " + folder_part;

@@ -28,8 +28,17 @@ std::string normalized_name_key(std::string_view name);
 // A regular file with one of the downloaded media extensions.
 bool is_downloaded_media_file(const std::filesystem::directory_entry& entry);
 
-DownloadedFiles find_downloaded_files(std::string_view output, const std::optional<std::filesystem::path>& folder);
-std::string describe_missing_download(std::string_view output, const std::optional<std::filesystem::path>& folder,
+// The folder a download wrote into, held open, and how messages name it.
+struct HeldFolder {
+    int fd;
+    std::filesystem::path shown;
+};
+
+// What a run left in `folder`: a printed path counts only when it names an entry directly
+// in the held folder (shown/NAME) that is a regular file there, not a link; the recovery
+// looks only in the held folder. The paths answered are shown/NAME.
+DownloadedFiles find_downloaded_files(std::string_view output, const std::optional<HeldFolder>& folder);
+std::string describe_missing_download(std::string_view output, const std::optional<HeldFolder>& folder,
                                       const std::optional<std::string>& note);
 
 // A safe folder name for a title, at most 100 characters and kTitleNameMaxBytes bytes;

@@ -1,5 +1,9 @@
 #include "app/online/download_worker.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -10,6 +14,8 @@
 #include "app/online/ytdlp_command.h"
 #include "common/clock.h"
 #include "common/download_errors.h"
+#include "common/files.h"
+#include "common/listed_files.h"
 #include "common/logging.h"
 #include "common/media_sites.h"
 #include "common/network_settings.h"
@@ -79,17 +85,24 @@ struct Outcome {
     bool no_audio = false;
 };
 
+// Whether the entry `name` of `parent` is still the open folder `held`.
+bool is_held_folder(int parent, const std::string& name, int held) {
+    struct stat now {}, open_one {};
+    return ::fstatat(parent, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(held, &open_one) == 0 &&
+           S_ISDIR(now.st_mode) && now.st_dev == open_one.st_dev && now.st_ino == open_one.st_ino;
+}
 
-// The folder a download writes into, made inside its parent (made first with its parents,
-// as the user chose that path) without following a link: the save folder may be one other
-// users write to too, and a link of theirs there would send the files where they chose.
-// It must be a folder of the running user's.
-Result<UniqueFd> make_download_folder(const fs::path& folder) {
-    std::error_code ec;
-    fs::create_directories(folder.parent_path(), ec);  // a failure shows as the open's
-    auto parent = files::open_folder(folder.parent_path());
-    if (!parent) return make_error(parent.error());
-    return files::make_own_folder(parent.value().get(), folder.filename().string(), folder);
+// Where the held folder `held`, named `named` when it was made, lies now: that name while
+// the walk from the top still leads to it, else where the system finds it (renamed since,
+// by whoever may write its parent); nothing when it is gone.
+std::optional<fs::path> landed_folder(int held, const fs::path& named) {
+    if (auto again = files::hold_folder(named, false)) {
+        struct stat now {}, open_one {};
+        if (::fstat(again.value().get(), &now) == 0 && ::fstat(held, &open_one) == 0 && now.st_dev == open_one.st_dev &&
+            now.st_ino == open_one.st_ino)
+            return named;
+    }
+    return files::current_path_of(held);
 }
 
 // yt-dlp's printed paths below its own working folder, as paths below `folder`.
@@ -120,21 +133,34 @@ public:
         folder_name_ = title_to_folder_name(title);
         info("folder_name: '" + folder_name_ + "'");
 
+        fs::path save_folder;
         if (job_.audio_only) {
             auto root = online_audio_root();
             if (!root) {
                 error("no private temporary folder: " + root.error());
                 return fail("Failed to create folder for the audio: " + root.error());
             }
-            folder_ = root.value() / (folder_name_ + "-" + std::to_string(now_seconds()));
+            save_folder = root.value();
+            folder_ = save_folder / (folder_name_ + "-" + std::to_string(now_seconds()));
             in_use_ = std::make_unique<TempPathHold>(folder_);  // temp cleaning spares a running download
         } else {
-            folder_ = fs::path(job_.save_path) / folder_name_;
+            save_folder = job_.save_path;
+            folder_ = save_folder / folder_name_;
         }
         info("creating folder: '" + folder_.string() + "' (audio_only=" + (job_.audio_only ? "true" : "false") + ")");
-        std::error_code ec;
-        const bool existed = fs::exists(fs::symlink_status(folder_, ec));
-        auto made = make_download_folder(folder_);
+        // The save folder is held once, walked from the top (made with its parents, as the
+        // user chose that path): a link another user put at it or at any folder above it
+        // is refused by its path. The media's folder is made in it and held from its
+        // making; every later step names an entry of one of the two.
+        auto save = files::hold_folder(save_folder, true);
+        if (!save) {
+            error("folder create failed: " + save.error());
+            return fail("Failed to create folder " + folder_.string() + ": " + save.error());
+        }
+        save_fd_ = std::move(save.value());
+        item_name_ = folder_.filename().string();
+        const bool existed = files::has_entry(save_fd_.get(), item_name_);
+        auto made = files::make_own_folder(save_fd_.get(), item_name_, folder_);
         if (!made) {
             error("folder create failed: " + made.error());
             return fail("Failed to create folder " + folder_.string() + ": " + made.error());
@@ -151,6 +177,7 @@ public:
         // and the partial files a retry resumes from); only a folder this run made and left
         // empty goes.
         if (!outcome.files) remove_fresh_folder_when_empty();
+        if (outcome.files) answer_where_landed(outcome);
         return outcome;
     }
 
@@ -225,15 +252,27 @@ private:
             return a;
         }
         const std::string printed = paths_below(out.stdout_text, folder_);
-        DownloadedFiles found = find_downloaded_files(printed, folder_);
+        const HeldFolder held{folder_fd_.get(), folder_};
+        DownloadedFiles found = find_downloaded_files(printed, held);
         if (!found.notes.empty()) warn(found.notes);
+        // Only files of the user's own: one another user put in the folder is not the download.
+        std::erase_if(found.paths, [this](const std::string& path) {
+            struct stat info {};
+            const std::string name = fs::path(path).filename().string();
+            if (::fstatat(folder_fd_.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return true;
+            if (auto refused = files::entry_refusal(info, files::EntryKind::File, path)) {
+                warn(*refused);
+                return true;
+            }
+            return false;
+        });
         if (!found.paths.empty()) {
             a.kind = Attempt::Files;
             a.files = std::move(found.paths);
         } else {
             a.kind = Attempt::NoFile;
             a.no_file_error = describe_missing_download(
-                printed, folder_, found.notes.empty() ? std::nullopt : std::optional(found.notes));
+                printed, held, found.notes.empty() ? std::nullopt : std::optional(found.notes));
         }
         return a;
     }
@@ -343,50 +382,105 @@ private:
         const std::string stem = old_path.stem().string();
         if (!text::is_valid_utf8(file_name) || !text::is_valid_utf8(stem)) return;
         const std::string new_folder_name = title_to_folder_name(stem);
-        const fs::path new_folder = fs::path(job_.save_path) / new_folder_name;
-        const fs::path new_path = new_folder / file_name;
-        std::error_code ec;
-        if (new_folder == folder_ || fs::exists(fs::symlink_status(new_path, ec))) return;
-        if (auto made = make_download_folder(new_folder); !made) {
+        if (new_folder_name == folder_name_) return;
+        const fs::path new_folder = folder_.parent_path() / new_folder_name;
+        auto made = files::make_own_folder(save_fd_.get(), new_folder_name, new_folder);
+        if (!made) {
             warn("file left in '" + folder_name_ + "': " + made.error());
             return;
         }
+        const int to = made.value().get();
+        if (files::has_entry(to, file_name)) return;
         // link + unlink: the move fails rather than replacing a file that appeared meanwhile.
-        fs::create_hard_link(old_path, new_path, ec);
-        if (ec) return;
-        fs::remove(old_path, ec);
+        if (::linkat(folder_fd_.get(), file_name.c_str(), to, file_name.c_str(), 0) != 0) return;
+        (void)::unlinkat(folder_fd_.get(), file_name.c_str(), 0);
         info("folder renamed untitled -> '" + new_folder_name + "', file moved");
-        files.front() = new_path.string();
-        fs::remove(folder_, ec);  // only when empty
+        files.front() = (new_folder / file_name).string();
+        moved_fd_ = std::move(made.value());
+        moved_folder_ = new_folder;
+        // Only when empty, and only while the name is still the folder this run holds.
+        if (is_held_folder(save_fd_.get(), item_name_, folder_fd_.get()))
+            (void)::unlinkat(save_fd_.get(), item_name_.c_str(), AT_REMOVEDIR);
+    }
+
+    // The held folder a file of the outcome lies in.
+    const UniqueFd& folder_of(const std::string& file) const {
+        return moved_fd_ && fs::path(file).parent_path() == moved_folder_ ? moved_fd_ : folder_fd_;
     }
 
     void check_audio(Outcome& outcome) {
         const auto ffmpeg = find_ffmpeg();
         if (!ffmpeg) return;
         const std::string& file = outcome.files->front();
-        if (has_audio_stream(*ffmpeg, file) != AudioCheck::No) {
+        const int folder = folder_of(file).get();
+        const std::string name = fs::path(file).filename().string();
+        // ffmpeg reads the file itself, through this process's open descriptor, and only
+        // that file is removed: nothing another user put at its name or its folder's.
+        UniqueFd opened(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat probed {};
+        if (!opened || ::fstat(opened.get(), &probed) != 0 ||
+            files::entry_refusal(probed, files::EntryKind::File, file).has_value()) {
+            warn("audio stream not checked, the file cannot be opened as the download: " + file);
+            return;
+        }
+        const auto through = files::path_through_proc(opened.get());
+        if (!through || has_audio_stream(*ffmpeg, through.value()) != AudioCheck::No) {
             info("audio stream check passed: " + file);
             return;
         }
         warn("downloaded file has NO audio stream: " + file);
-        std::error_code ec;
-        fs::remove(file, ec);
+        struct stat now {};
+        if (::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == probed.st_dev &&
+            now.st_ino == probed.st_ino)
+            (void)::unlinkat(folder, name.c_str(), 0);
         outcome.files.reset();
         outcome.error = std::string(kNoAudioError);
         outcome.no_audio = true;
     }
 
     void remove_fresh_folder_when_empty() {
-        if (!made_fresh_folder_ || folder_.empty()) return;
-        std::error_code ec;
-        fs::remove(folder_, ec);  // fails, as wanted, while other files are in it
+        if (!made_fresh_folder_ || !folder_fd_) return;
+        // Fails, as wanted, while other files are in it; and only the folder this run made.
+        if (is_held_folder(save_fd_.get(), item_name_, folder_fd_.get()))
+            (void)::unlinkat(save_fd_.get(), item_name_.c_str(), AT_REMOVEDIR);
+    }
+
+    // The files as the page will find them: in the folder the run holds, wherever that
+    // folder lies now (a folder renamed away meanwhile, and another put at its name, is
+    // not where the download is).
+    void answer_where_landed(Outcome& outcome) {
+        const auto folder_now = landed_folder(folder_fd_.get(), folder_);
+        std::optional<fs::path> moved_now;
+        if (moved_fd_) moved_now = landed_folder(moved_fd_.get(), moved_folder_);
+        std::vector<std::string> answered;
+        for (const std::string& file : *outcome.files) {
+            const bool moved = &folder_of(file) == &moved_fd_;
+            const std::optional<fs::path>& now = moved ? moved_now : folder_now;
+            if (!now) {
+                warn("the download's folder is gone: " + file);
+                continue;
+            }
+            const fs::path path = *now / fs::path(file).filename();
+            if (path != fs::path(file)) warn("the download's folder was moved meanwhile: " + file + " is " + path.string());
+            answered.push_back(path.string());
+        }
+        if (answered.empty()) {
+            outcome.files.reset();
+            outcome.error = "the folder " + folder_.string() + " was removed while the download ran";
+            return;
+        }
+        outcome.files = std::move(answered);
     }
 
     const DownloadJob& job_;
     const DownloadTimeouts& timeouts_;
     std::string folder_name_;
     fs::path folder_;
+    std::string item_name_;  // the media folder's name in the save folder
+    UniqueFd save_fd_;    // the save folder (the audio folder for audio only), held from the top
     UniqueFd folder_fd_;  // the media folder, held from its making
+    fs::path moved_folder_;  // where an untitled download's file went, and that folder held
+    UniqueFd moved_fd_;
     std::unique_ptr<TempPathHold> in_use_;
     bool made_fresh_folder_ = false;
 };

@@ -1,5 +1,6 @@
 #include "app/support/diagnostics_bundle.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include "common/folder_size.h"
 #include "common/known_folders.h"
 #include "common/network_settings.h"
-#include "common/os_error.h"
 #include "common/text.h"
 #include "common/version.h"
 
@@ -304,14 +304,19 @@ std::string bundle_text(const BundleFacts& facts) {
 
 Result<Json> write_bundle(const BundleFacts& facts, const fs::path& folder) {
     const std::string text = bundle_text(facts);
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return make_error("创建输出目录失败: " + os_error_text(ec));
-    const fs::path file = folder / ("Voxloom-diagnostics-" + compact_timestamp(now_seconds()) + ".txt");
-    if (Status written = files::write_atomic(file, text, 0600); !written)
+    // The folder is held, walked from the top (made with its parents when missing): a link
+    // another user put at it or at a folder above it is refused by its path, and the
+    // bundle is written into the folder held, whatever is put at its name meanwhile.
+    auto held = files::hold_folder(folder, true);
+    if (!held) return make_error("创建输出目录失败: " + held.error());
+    const std::string name = "Voxloom-diagnostics-" + compact_timestamp(now_seconds()) + ".txt";
+    if (Status written = files::write_atomic_at(held.value().get(), name, text, 0600); !written)
         return make_error("写入诊断包失败: " + written.error());
+    const fs::path file = folder / name;
     struct stat info {};
-    const std::uint64_t bytes = ::stat(file.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    const std::uint64_t bytes = ::fstatat(held.value().get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                                    ? static_cast<std::uint64_t>(info.st_size)
+                                    : 0;
     return Json{{"ok", true}, {"path", files::path_text(file)}, {"bytes", bytes}};
 }
 

@@ -1,15 +1,19 @@
 #include "app/support/launcher_repair.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <system_error>
+#include <variant>
 
 #include "common/detached_thread.h"
 #include "common/engine_paths.h"
 #include "common/files.h"
 #include "common/known_folders.h"
 #include "common/logging.h"
+#include "common/own_entries.h"
+#include "common/process/unique_fd.h"
 #include "common/program_icon.h"
 #include "common/text.h"
 
@@ -114,27 +118,47 @@ bool points_elsewhere(const std::string& program, const fs::path& running) {
     return path.filename() == kProgramName && path != running;
 }
 
-bool own_regular_file(const fs::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid();
-}
+// A desktop entry found below a launcher folder: the folder that holds it, held open, its
+// name there, its path as messages show it, its text and its permission bits.
+struct FoundEntry {
+    int folder;
+    std::string name;
+    fs::path shown;
+    std::string content;
+    unsigned mode;
+};
 
-// The own, readable entries below `folder` (links and folder links are not followed),
-// with their text.
+// Deeper than any menu tree; a deeper one is not walked.
+constexpr int kDeepestEntryTree = 32;
+
+// The own, readable entries below the open folder `folder` (links and folder links are not
+// followed), each with the folder that holds it, open.
 template <typename Visit>
-void for_each_entry(const fs::path& folder, Visit visit) {
-    std::error_code ec;
-    // skip_permission_denied, and no directory_options::follow_directory_symlink:
-    // a link to a folder is not entered.
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        const fs::path entry = it->path();
-        if (entry.extension() != ".desktop" || !own_regular_file(entry)) continue;
-        std::error_code size_ec;
-        if (fs::file_size(entry, size_ec) > kMaxEntryBytes || size_ec) continue;
-        const auto content = files::read_all(entry);
+void for_each_entry(int folder, const fs::path& shown, Visit&& visit, int depth = 0) {
+    if (depth > kDeepestEntryTree) return;
+    auto listed = files::entry_names(folder);
+    if (!std::holds_alternative<std::vector<std::string>>(listed)) return;
+    for (const std::string& name : std::get<std::vector<std::string>>(listed)) {
+        struct stat info {};
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(info.st_mode)) {
+            // A folder the user may not enter is passed over; a link to one is not entered.
+            UniqueFd inner(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (inner) for_each_entry(inner.get(), shown / name, visit, depth + 1);
+            continue;
+        }
+        if (fs::path(name).extension() != ".desktop") continue;
+        // A regular file of the user's own only, opened without following a link.
+        auto file = files::open_own_file(folder, name, shown / name, false);
+        struct stat opened {};
+        if (!file || ::fstat(file.value().get(), &opened) != 0 || opened.st_uid != ::getuid() ||
+            static_cast<std::uint64_t>(opened.st_size) > kMaxEntryBytes)
+            continue;
+        auto content = files::read_all_of(std::move(file.value()));
         if (!content) continue;
-        visit(entry, *content);
+        const FoundEntry found{folder, name, shown / name, std::move(*content),
+                               static_cast<unsigned>(opened.st_mode & 07777)};
+        visit(found);
     }
 }
 
@@ -167,16 +191,21 @@ std::string menu_entry(const fs::path& program) {
 }
 
 std::optional<fs::path> write_menu_entry(const fs::path& folder, const fs::path& program) {
-    const fs::path entry = folder / (std::string(folders::kAppId) + ".desktop");
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(entry, ec))) return std::nullopt;
+    const std::string name = std::string(folders::kAppId) + ".desktop";
+    const fs::path entry = folder / name;
+    // The folder is held, walked from the top (made with its parents when missing): a link
+    // another user put at it or above it is refused, and the folder is looked at and
+    // written through the folder held.
+    auto held = files::hold_folder(folder, true);
+    if (!held) return std::nullopt;
+    const int dir = held.value().get();
+    if (files::has_entry(dir, name)) return std::nullopt;
     bool present = false;
-    for_each_entry(folder, [&](const fs::path&, const std::string& content) {
-        present = present || starts_program(content, program);
+    for_each_entry(dir, folder, [&](const FoundEntry& found) {
+        present = present || starts_program(found.content, program);
     });
     if (present) return std::nullopt;
-    fs::create_directories(folder, ec);
-    if (!files::write_atomic(entry, menu_entry(program))) return std::nullopt;
+    if (!files::write_atomic_at(dir, name, menu_entry(program))) return std::nullopt;
     log::info(log::kSupportTarget, "[Voxloom] 已添加菜单项: " + text::to_valid_utf8(entry.string()));
     return entry;
 }
@@ -231,15 +260,18 @@ std::optional<std::string> repaired_desktop_entry(const std::string& content, co
 std::vector<fs::path> repair_launchers(const std::vector<fs::path>& folders, const fs::path& program) {
     std::vector<fs::path> changed;
     for (const fs::path& folder : folders) {
-        for_each_entry(folder, [&](const fs::path& entry, const std::string& content) {
-            const auto repaired = repaired_desktop_entry(content, program);
+        // Held, walked from the top: a link another user put at the folder or above it is
+        // not walked.
+        auto held = files::hold_folder(folder, false);
+        if (!held) continue;
+        for_each_entry(held.value().get(), folder, [&](const FoundEntry& found) {
+            const auto repaired = repaired_desktop_entry(found.content, program);
             if (!repaired) return;
-            struct stat info {};
-            const unsigned mode = ::lstat(entry.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644;
-            if (!files::write_atomic(entry, *repaired, mode)) return;
+            // Replaced by a rename inside the folder that holds it, keeping its mode.
+            if (!files::write_atomic_at(found.folder, found.name, *repaired, found.mode)) return;
             log::info(log::kSupportTarget,
-                      "[Voxloom] 已把旧快捷方式指向当前安装: " + text::to_valid_utf8(entry.string()));
-            changed.push_back(entry);
+                      "[Voxloom] 已把旧快捷方式指向当前安装: " + text::to_valid_utf8(found.shown.string()));
+            changed.push_back(found.shown);
         });
     }
     return changed;

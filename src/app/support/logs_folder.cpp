@@ -4,7 +4,7 @@
 
 #include "app/support/housekeeping_text.h"
 #include "common/detached_thread.h"
-#include "common/os_error.h"
+#include "common/files.h"
 #include "common/process/process.h"
 #include "common/text.h"
 
@@ -12,9 +12,9 @@ namespace voxloom::app {
 
 Result<Json> open_logs_folder(const std::string& opener, std::chrono::milliseconds early_exit_window) {
     const fs::path folder = logs_dir();
+    // Made as any folder is, walked from the top.
+    if (auto made = files::hold_folder(folder, true); !made) return make_error("创建日志目录失败: " + made.error());
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return make_error("创建日志目录失败: " + os_error_text(ec));
     ChildCommand command;
     command.program = opener;
     // An absolute path: the opener cannot take it for an option.

@@ -224,9 +224,10 @@ void startup_update_check(Host& host, const std::optional<fs::path>& file, Start
         offered = std::get<UpdateManifest>(outcome.value()).version;
     }
     if (file) {
-        std::error_code ec;
-        fs::create_directories(file->parent_path(), ec);
-        (void)files::write_atomic(*file, json::to_compact(Json{{"last_check_ms", now_ms()}}));
+        // Written through its folder held from the top (made when missing).
+        if (auto folder = files::hold_folder(file->parent_path(), true))
+            (void)files::write_atomic_at(folder.value().get(), file->filename().string(),
+                                         json::to_compact(Json{{"last_check_ms", now_ms()}}));
     }
     const auto blocker = offered ? install_blocker(config) : std::nullopt;
     if (blocker) {

@@ -8,6 +8,7 @@
 
 #include "app/companions/cairnvault_detect.h"
 #include "app/companions/cairnvault_export.h"
+#include "common/files.h"
 #include "common/os_error.h"
 #include "common/process/process.h"
 #include "common/text.h"
@@ -63,9 +64,11 @@ TEST(cairnvault_export, the_name_fits_255_bytes_cut_at_a_character) {
 
 TEST(cairnvault_export, a_second_note_of_the_same_second_gets_a_number) {
     testkit::TempDir inbox;
-    auto first = write_inbox_note(inbox.path(), 1700000000, "Talk", "one\n");
-    auto second = write_inbox_note(inbox.path(), 1700000000, "Talk", "two\n");
-    auto third = write_inbox_note(inbox.path(), 1700000000, "Talk", "\n\nthree\n\n");
+    auto held = files::hold_folder(inbox.path(), false);
+    ASSERT_TRUE(held) << held.error();
+    auto first = write_inbox_note(held.value().get(), inbox.path(), 1700000000, "Talk", "one\n");
+    auto second = write_inbox_note(held.value().get(), inbox.path(), 1700000000, "Talk", "two\n");
+    auto third = write_inbox_note(held.value().get(), inbox.path(), 1700000000, "Talk", "\n\nthree\n\n");
     ASSERT_TRUE(first.ok()) << first.error();
     ASSERT_TRUE(second.ok()) << second.error();
     ASSERT_TRUE(third.ok()) << third.error();
@@ -84,46 +87,59 @@ TEST(cairnvault_export, a_second_note_of_the_same_second_gets_a_number) {
     EXPECT_EQ(entries, 3u);
 }
 
-TEST(cairnvault_export, a_folder_that_cannot_be_written_is_a_write_error) {
-    testkit::TempDir dir;
-    testkit::write_file(dir / "not-a-folder", "x");
-    auto written = write_inbox_note(dir / "not-a-folder", 1, "x", "text");
-    ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "write: " + os_error_text(ENOTDIR));
+TEST(cairnvault_export, an_inbox_that_cannot_be_made_is_a_mkdir_error) {
+    testkit::TempDir vault;
+    testkit::write_file(vault / "_inbox_mcp", "x");
+    auto held = hold_inbox(vault.path());
+    ASSERT_FALSE(held.ok());
+    EXPECT_EQ(held.error(), "mkdir: refusing " + (vault / "_inbox_mcp").string() + ": it is not a folder");
+    auto missing = hold_inbox(vault / "gone");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), "mkdir: cannot open " + (vault / "gone").string() + ": " + os_error_text(ENOENT));
+    EXPECT_FALSE(fs::exists(vault / "gone"));
 }
 
 // The inbox is reached through a link only when the user made it where no one else may
-// change it: one of the user's own in a folder of theirs is followed; in a folder others
-// may write, the user's own link (which another user may have renamed in) and one another
-// user put at its name are refused, and their targets get no note. (Planting as another
-// user needs root, which CI is.)
+// change it: one of the user's own in a vault of theirs is followed; in a vault others may
+// write, the user's own link (which another user may have renamed in) and one another user
+// put at its name, or at the vault's own, are refused, and their targets get no folder and
+// no note. (Planting as another user needs root, which CI is.)
 TEST(cairnvault_export, the_inbox_is_followed_only_through_the_users_own_link) {
     testkit::TempDir dir;
     const fs::path shared = dir / "shared";
-    fs::create_directories(shared);
+    fs::create_directories(shared / "vault");
     ::chmod(shared.c_str(), 01777);
+    ::chmod((shared / "vault").c_str(), 01777);
     fs::create_directories(dir / "mine");
     fs::create_directories(dir / "private");
-    fs::create_directory_symlink(dir / "mine", dir / "own");
-    fs::create_directory_symlink(dir / "private", shared / "moved-in");
-    fs::create_directory_symlink(dir / "private", shared / "theirs");
+    fs::create_directories(dir / "own_vault");
+    fs::create_directory_symlink(dir / "mine", dir / "own_vault" / "_inbox_mcp");
 
-    auto own = write_inbox_note(dir / "own", 1700000000, "Talk", "one\n");
+    auto own = hold_inbox(dir / "own_vault");
     ASSERT_TRUE(own.ok()) << own.error();
-    EXPECT_EQ(own.value(), dir / "own/Voxloom-1700000000-Talk.md");
-    EXPECT_EQ(testkit::read_file(dir / "mine/Voxloom-1700000000-Talk.md"), "one\n");
-    auto moved = write_inbox_note(shared / "moved-in", 1700000000, "Talk", "two\n");
+    auto written = write_inbox_note(own.value().get(), dir / "own_vault" / kInboxBelowVault, 1700000000, "Talk", "one\n");
+    ASSERT_TRUE(written.ok()) << written.error();
+    EXPECT_EQ(written.value(), dir / "own_vault/_inbox_mcp/Voxloom/Voxloom-1700000000-Talk.md");
+    EXPECT_EQ(testkit::read_file(dir / "mine/Voxloom/Voxloom-1700000000-Talk.md"), "one\n");
+
+    fs::create_directory_symlink(dir / "private", shared / "vault" / "_inbox_mcp");
+    auto moved = hold_inbox(shared / "vault");
     ASSERT_FALSE(moved.ok());
-    EXPECT_EQ(moved.error(), "write: refusing " + (shared / "moved-in").string() +
+    EXPECT_EQ(moved.error(), "mkdir: refusing " + (shared / "vault" / "_inbox_mcp").string() +
                                  ": it is a symbolic link in a folder other users may change");
     EXPECT_TRUE(fs::is_empty(dir / "private"));
     if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
 
-    ASSERT_EQ(::lchown((shared / "theirs").c_str(), 4343, 4343), 0);
-    auto theirs = write_inbox_note(shared / "theirs", 1700000000, "Talk", "two\n");
-    ASSERT_FALSE(theirs.ok());
-    EXPECT_EQ(theirs.error(), "write: refusing " + (shared / "theirs").string() +
-                                  ": it is a symbolic link of another user (uid 4343)");
+    fs::create_directories(shared / "other");
+    ::chmod((shared / "other").c_str(), 01777);
+    fs::create_directory_symlink(dir / "private", shared / "other" / "_inbox_mcp");
+    fs::create_directory_symlink(dir / "private", shared / "theirs");
+    for (const fs::path& link : {shared / "other" / "_inbox_mcp", shared / "theirs"}) {
+        ASSERT_EQ(::lchown(link.c_str(), 4343, 4343), 0);
+        auto theirs = hold_inbox(link.filename() == "theirs" ? link : link.parent_path());
+        ASSERT_FALSE(theirs.ok());
+        EXPECT_EQ(theirs.error(), "mkdir: refusing " + link.string() + ": it is a symbolic link of another user (uid 4343)");
+    }
     EXPECT_TRUE(fs::is_empty(dir / "private"));
 }
 

@@ -450,6 +450,30 @@ TEST(launcher_repair, rewrites_own_files_only_never_through_links) {
     EXPECT_FALSE(running_from_release_tree());
 }
 
+// A launcher folder reached through another user's link, at it or above it, is neither
+// walked nor written: the entries where the link leads stay as they are, and no menu entry
+// is added there. (Planting as another user needs root, which CI is.)
+TEST(launcher_repair, no_launcher_folder_is_reached_through_another_users_link) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a link of another user's takes root to plant";
+    vt::TempDir dir;
+    const fs::path program = dir / "tree/Voxloom";
+    const fs::path victim = dir / "victim";
+    const std::string entry = "[Desktop Entry]\nExec=/old/Voxloom\n";
+    vt::write_file(victim / "applications/voxloom.desktop", entry);
+    fs::create_directories(dir / "data");
+    fs::create_directory_symlink(victim / "applications", dir / "data" / "applications");
+    fs::create_directory_symlink(victim, dir / "above");
+    for (const fs::path& link : {dir / "data" / "applications", dir / "above"})
+        ASSERT_EQ(::lchown(link.c_str(), 4343, 4343), 0);
+    for (const fs::path& apps : {dir / "data" / "applications", dir / "above" / "applications"}) {
+        SCOPED_TRACE(apps.string());
+        EXPECT_TRUE(repair_launchers({apps}, program).empty());
+        EXPECT_FALSE(write_menu_entry(apps, program).has_value());
+        EXPECT_EQ(vt::read_file(victim / "applications/voxloom.desktop"), entry);
+        EXPECT_FALSE(fs::exists(victim / "applications/com.voxloom.app.desktop"));
+    }
+}
+
 // desktop-file-validate's output on `entry` (empty: nothing to say).
 std::string validator_output(const fs::path& entry) {
     const std::string command = "desktop-file-validate '" + entry.string() + "' 2>&1";

@@ -579,6 +579,38 @@ TEST_F(ModelsRootTest, folders_another_user_planted_are_copied_without_following
     EXPECT_EQ(vt::read_file(home_.home() / "secret.txt"), "root's own");
 }
 
+// A models root reached through another user's link, at it or above it: a new root there is
+// refused by the link's path with nothing made where it leads, and an old root there has
+// nothing moved out of where it leads. (Planting as another user needs root, which CI is.)
+TEST_F(ModelsRootTest, no_models_root_is_reached_through_another_users_link) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a link of another user's takes root to plant";
+    const fs::path victim = home_.home() / "victim";
+    vt::write_file(victim / "asr" / "x_asr_zh_en" / "a.bin", "root's own");
+    const fs::path theirs = home_.home() / "theirs";
+    fs::create_directory_symlink(victim, theirs);
+    ASSERT_EQ(::lchown(theirs.c_str(), 4343, 4343), 0);
+    const std::string refused = "refusing " + theirs.string() + ": it is a symbolic link of another user (uid 4343)";
+
+    const fs::path old_root = home_.home() / "old";
+    ASSERT_TRUE(config::save_models_root(old_root).ok());
+    vt::write_file(old_root / "vad" / "vad.json", "old");
+    for (const fs::path& below : {theirs, theirs / "models"}) {
+        SCOPED_TRACE(below.string());
+        EXPECT_EQ(refusal("set_models_path", {{"path", below.string()}, {"move_existing", true}}),
+                  "无法创建 " + below.string() + ": " + refused);
+    }
+    EXPECT_FALSE(fs::exists(victim / "models"));
+    EXPECT_FALSE(fs::exists(victim / "vad"));
+    EXPECT_EQ(vt::read_file(old_root / "vad" / "vad.json"), "old");
+
+    ASSERT_TRUE(config::save_models_root(theirs).ok());
+    const Json reply = answer("set_models_path", {{"path", (home_.home() / "new").string()}, {"move_existing", true}});
+    EXPECT_EQ(reply.value("moved_dirs", 9), 0);
+    EXPECT_EQ(reply.value("errors", Json()), (Json{"搬移失败 " + refused}));
+    EXPECT_EQ(vt::read_file(victim / "asr" / "x_asr_zh_en" / "a.bin"), "root's own");
+    EXPECT_FALSE(fs::exists(home_.home() / "new" / "asr"));
+}
+
 TEST_F(ModelManagerTest, the_program_bodies_use_the_program_state) {
     // The merged bodies of the build carry the model commands, on the state made for the
     // engine folder of VOXLOOM_ENGINE_DIR.

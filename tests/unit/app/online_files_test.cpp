@@ -9,6 +9,7 @@
 #include "app/online/download_records.h"
 #include "app/online/online_commands.h"
 #include "app/online/ytdlp_command.h"
+#include "common/files.h"
 #include "common/tool_locators.h"
 #include "support/test_env.h"
 
@@ -74,32 +75,45 @@ TEST(online_files, discovery_and_guarded_recovery) {
     const fs::path one = dir / "one";
     touch(one / "Talk (2).M4A");
     touch(one / "Talk (2).M4A.part");
+    auto opened = files::hold_folder(one, false);
+    ASSERT_TRUE(opened) << opened.error();
+    const HeldFolder held{opened.value().get(), one};
     // The reported name is gone; the one same-key file is taken, with a note.
-    auto found = find_downloaded_files((one / "talk.m4a").string() + "\n", one);
+    auto found = find_downloaded_files((one / "talk.m4a").string() + "\n", held);
     ASSERT_EQ(found.paths, std::vector<std::string>{(one / "Talk (2).M4A").string()});
     EXPECT_NE(found.notes.find("改名恢复"), std::string::npos);
     // A "?" in the stem gives another key: no guess.
-    found = find_downloaded_files((one / "Talk?.m4a").string() + "\n", one);
+    found = find_downloaded_files((one / "Talk?.m4a").string() + "\n", held);
     EXPECT_TRUE(found.paths.empty());
     // Nothing reported: the one media file of the folder (the .part is not media).
-    found = find_downloaded_files("[info] nothing\n", one);
+    found = find_downloaded_files("[info] nothing\n", held);
     ASSERT_EQ(found.paths.size(), 1u);
     EXPECT_NE(found.notes.find("目标目录唯一媒体文件采用"), std::string::npos);
     touch(one / "other.mp3");
-    found = find_downloaded_files("", one);
+    found = find_downloaded_files("", held);
     EXPECT_TRUE(found.paths.empty());
     EXPECT_EQ(found.notes, "yt-dlp 未报路径，目标目录有 2 个媒体文件，不猜");
     // Two same-key files: no guess.
     touch(one / "talk.m4a");
-    found = find_downloaded_files((one / "TALK.m4a").string(), one);
+    found = find_downloaded_files((one / "TALK.m4a").string(), held);
     EXPECT_TRUE(found.paths.empty());
     EXPECT_NE(found.notes.find("改名恢复有 2 个同名命中，不猜"), std::string::npos);
 
-    const std::string missing = describe_missing_download(" out\x01put ", one, std::string("n"));
+    const std::string missing = describe_missing_download(" out\x01put ", held, std::string("n"));
     EXPECT_EQ(missing.rfind("下载完成但找不到文件（yt-dlp 未报告任何有效路径）。yt-dlp 原文: \"out put\"；目录内容 ", 0), 0u)
         << missing;
     EXPECT_NE(missing.find("(4 项): Talk (2).M4A, Talk (2).M4A.part, other.mp3, talk.m4a"), std::string::npos) << missing;
     EXPECT_TRUE(missing.ends_with("；备注: n"));
+
+    // A link at a printed name, and a file printed outside the folder, are nothing the run
+    // left there.
+    touch(dir / "elsewhere.mp3");
+    fs::create_symlink(dir / "elsewhere.mp3", one / "linked.mp3");
+    for (const fs::path& printed : {one / "linked.mp3", dir / "elsewhere.mp3"}) {
+        SCOPED_TRACE(printed.string());
+        found = find_downloaded_files(printed.string() + "\n", held);
+        EXPECT_TRUE(found.paths.empty());
+    }
 }
 
 TEST(online_files, folder_names_from_titles) {

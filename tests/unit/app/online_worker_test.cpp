@@ -184,3 +184,51 @@ TEST(online_worker, attempt_chain) {
         }
     }
 }
+
+// A download into the save folder whose title could not be fetched: its file moves into a
+// folder named after its stem, and the folder "untitled" it was downloaded into goes. As
+// yt-dlp ends, its folder is moved away and a link to another folder put at its name, where
+// a file of the same name lies: the download's own file moves, the other folder keeps its
+// file, and neither the link nor the folder moved away is removed.
+TEST(online_worker, an_untitled_download_moves_into_a_folder_named_after_its_file) {
+    testkit::FakeHome home;
+    const fs::path engine = home.home() / "engine";
+    const fs::path fake = home.home() / "fake";
+    const fs::path save = home.home() / "Downloads";
+    const fs::path other = home.home() / "other";
+    fs::create_directories(engine);
+    fs::create_directories(fake);
+    fs::create_directories(save);
+    fs::create_directories(other);
+    write(other / "Talk.m4a", "kept");
+    fs::create_symlink(fs::path(VOXLOOM_SOURCE_DIR) / "tests/fixtures/fake_ytdlp.sh", engine / "yt-dlp");
+    home.env().set("FAKE_YTDLP_DIR", fake.string());
+    write(fake / "step1.code", "1");
+    write(fake / "step1.err", "ERROR: no title\n");
+    write(fake / "step2.files", "Talk.m4a\n");
+    write(fake / "step2.sh", "mv '" + (save / "untitled").string() + "' '" + (save / "untitled.moved").string() +
+                                 "' && ln -s '" + other.string() + "' '" + (save / "untitled").string() + "'\n");
+    AppState state;
+    *state.download_busy->lock() = true;
+    state.download_started_at->store(77);
+    state.download_results->lock()->emplace(5, DownloadResult{});
+    DownloadJob job;
+    job.url = "https://www.example.org/watch";
+    job.save_path = save.string();
+    job.browser_spec = "none";
+    job.engine_dir = engine;
+    job.download_busy = state.download_busy;
+    job.download_started_at = state.download_started_at;
+    job.download_results = state.download_results;
+    job.task_id = 5;
+    job.busy_token = 77;
+    download_worker(std::move(job), DownloadTimeouts{});
+
+    const DownloadResult r = state.download_results->lock()->at(5);
+    ASSERT_TRUE(r.file_path.has_value()) << r.error.value_or("");
+    EXPECT_EQ(*r.file_path, (save / "Talk" / "Talk.m4a").string());
+    EXPECT_EQ(testkit::read_file(save / "Talk" / "Talk.m4a"), "x\n");
+    EXPECT_EQ(testkit::read_file(other / "Talk.m4a"), "kept");
+    EXPECT_TRUE(fs::is_empty(save / "untitled.moved"));
+    EXPECT_TRUE(fs::is_symlink(save / "untitled"));
+}

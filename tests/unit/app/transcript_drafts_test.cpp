@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <set>
@@ -151,4 +152,25 @@ TEST_F(DraftsTest, a_failed_write_keeps_the_previous_draft_whole) {
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder())) ++entries;
     EXPECT_EQ(entries, 1) << "a temporary file was left behind";
+}
+
+// The drafts folder reached through another user's link, at it or above it: no draft is
+// written or removed where it leads, and the refusal names the link. (Planting as another
+// user needs root, which CI is.)
+TEST_F(DraftsTest, no_draft_goes_through_another_users_link) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a link of another user's takes root to plant";
+    const fs::path victim = home.home() / "victim";
+    vt::write_file(victim / "drafts" / "task-7.json", "root's own");
+    fs::create_directories(home.data());
+    const fs::path link = home.data() / "com.voxloom.app";
+    fs::create_directory_symlink(victim, link);
+    ASSERT_EQ(::lchown(link.c_str(), 4343, 4343), 0);
+    const std::string refused = "refusing " + link.string() + ": it is a symbolic link of another user (uid 4343)";
+    auto saved = app::save_draft("task-7", "root's transcript", std::nullopt);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error(), "mkdir failed: " + refused);
+    auto removed = app::delete_draft("task-7");
+    ASSERT_FALSE(removed.ok());
+    EXPECT_EQ(removed.error(), "remove: " + refused);
+    EXPECT_EQ(vt::read_file(victim / "drafts" / "task-7.json"), "root's own");
 }

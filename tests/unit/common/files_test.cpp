@@ -571,6 +571,56 @@ TEST(files, same_folder_name_compares_paths_as_text) {
     EXPECT_TRUE(files::same_folder_name(std::filesystem::current_path() / "out", "out"));
 }
 
+// Folders made and opened below a held folder stay below it, whatever is put at the held
+// folder's name meanwhile; on the way down a link of the user's own is followed (a relative
+// one from where it stands, an absolute one from the top), another user's is refused by its
+// path before anything is made where it leads, and a ".." is refused.
+TEST(files, hold_folder_below_stays_below_the_held_folder) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "vault");
+    std::filesystem::create_directories(dir / "victim");
+    std::filesystem::create_directories(dir / "synced" / "box");
+    auto vault = files::hold_folder(dir / "vault", false);
+    ASSERT_TRUE(vault) << vault.error();
+    std::filesystem::rename(dir / "vault", dir / "vault.moved");
+    std::filesystem::create_directory_symlink(dir / "victim", dir / "vault");
+    auto inbox = files::hold_folder_below(vault.value().get(), dir / "vault", "inbox/notes", true);
+    ASSERT_TRUE(inbox) << inbox.error();
+    ASSERT_TRUE(files::write_atomic_at(inbox.value().get(), "a.md", "a").ok());
+    EXPECT_EQ(vt::read_file(dir / "vault.moved" / "inbox" / "notes" / "a.md"), "a");
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "victim"));
+
+    int failed = -1;
+    auto missing = files::hold_folder_below(vault.value().get(), dir / "vault", "other", false, &failed);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(failed, ENOENT);
+    auto climbing = files::hold_folder_below(vault.value().get(), dir / "vault", "inbox/../../victim", true);
+    ASSERT_FALSE(climbing);
+    EXPECT_EQ(climbing.error(), "refusing " + (dir / "vault" / "inbox/../../victim").string() + ": it climbs out with '..'");
+
+    std::filesystem::create_directory_symlink("../synced", dir / "vault.moved" / "relative");
+    std::filesystem::create_directory_symlink(dir / "synced", dir / "vault.moved" / "absolute");
+    for (const char* mine : {"relative", "absolute"}) {
+        SCOPED_TRACE(mine);
+        auto held = files::hold_folder_below(vault.value().get(), dir / "vault", std::string(mine) + "/box", false);
+        ASSERT_TRUE(held) << held.error();
+        ASSERT_TRUE(files::write_atomic_at(held.value().get(), std::string(mine) + ".md", "b").ok());
+        EXPECT_EQ(vt::read_file(dir / "synced" / "box" / (std::string(mine) + ".md")), "b");
+    }
+
+    if (::geteuid() != 0) return;  // a link of another user's takes root to plant
+    std::filesystem::create_directory_symlink(dir / "victim", dir / "vault.moved" / "theirs");
+    ASSERT_EQ(::lchown((dir / "vault.moved" / "theirs").c_str(), 4343, 4343), 0);
+    for (bool create : {false, true}) {
+        auto theirs = files::hold_folder_below(vault.value().get(), dir / "vault", "theirs/made", create, &failed);
+        ASSERT_FALSE(theirs);
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(theirs.error(), "refusing " + (dir / "vault" / "theirs").string() +
+                                      ": it is a symbolic link of another user (uid 4343)");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "victim"));
+}
+
 // Root's own links on the way, such as the system's /proc/self, are followed for any user.
 TEST(files, hold_folder_follows_roots_links_on_the_way) {
     vt::as_a_user_other_than_root([] {
