@@ -5,7 +5,8 @@ Command line (the desktop program and voxl run it with the engine's Python):
 
     ocr_engine.py [--input PATH]... [--input-through OPEN SHOWN]... [PATH]...
                   [--output DIR] [--manifest FILE]
-                  [--model KEY] [--vertical] [--json] [--quiet] [--cwd DIR] [--output-held]
+                  [--model KEY] [--vertical] [--json] [--quiet] [--cwd DIR] --output-held
+                  [--manifest-held OPEN]
 
 Inputs are image files, PDF files or folders (their images and PDFs, not recursively; a
 link in a folder is followed only by the link rule, voxloom_engine.link_trust: this
@@ -22,9 +23,12 @@ written "OCR\\u005f" so that no marker word shows inside it). Output names hold 
 control characters (each becomes "_"), and a path on standard output is written as it is
 unless it holds one, when it too is a JSON string (never read as a path of a .md).
 Relative inputs, --output and --manifest are taken relative to --cwd (the caller's
-working folder; default this process's own). With --output-held the output folder is the
-folder this process was started in (held open by the caller, in a folder others may
-write), and --output only names it.
+working folder; default this process's own). Files are written only into folders the caller
+holds open, reached by its walk and link rule, whatever is put at their names meanwhile:
+--output-held (required) says the output folder is the folder this process was started in,
+and --output only names it; --manifest-held OPEN says the manifest's folder is the folder
+OPEN names (the caller's /proc/<pid>/fd/<n>), and --manifest only names the file. A manifest
+outside the output folder needs --manifest-held.
 
 For every input the output folder gets <name>.md (front matter, title, notice lines,
 the text), <name>.txt (the text) and <name>.json (pages with lines and words, their
@@ -123,6 +127,7 @@ def parse_args(argv):
     parser.add_argument("--quiet", "-q", action="store_true")
     parser.add_argument("--cwd")
     parser.add_argument("--output-held", action="store_true")
+    parser.add_argument("--manifest-held", metavar="OPEN")
     return parser.parse_args(argv)
 
 
@@ -285,6 +290,13 @@ def execute(args):
     if not raw_inputs:
         err_line("ocr_engine.py: no input (give --input PATH)")
         return 2
+    # No folder is reached by its name here: the caller walked to it and holds it.
+    if not args.output_held:
+        err_line("ocr_engine.py: the output folder must be held by the caller (start in it, give --output-held)")
+        return 2
+    if os.path.dirname(manifest_path) != out_dir and not args.manifest_held:
+        err_line("ocr_engine.py: a manifest outside the output folder needs --manifest-held")
+        return 2
 
     try:
         import PIL.Image  # noqa: F401  (checked here: images cannot be examined without it)
@@ -312,21 +324,19 @@ def _execute_items(args, run, base, out_dir, manifest_path, items):
         log_failure(["missing: " + ", ".join(missing)])
         return 3
 
-    # The folders as the user names them; the files in them by name, following no link.
-    # With --output-held, the output folder is the one this process was started in, held
-    # open by the caller since it looked at it: --output only names it.
-    def output_folder():
-        if args.output_held:
-            return folder_writes.open_working_folder(out_dir)
-        return folder_writes.open_root(out_dir, create=True)
-
-    out_folder = output_folder()
-    manifest_folder = (output_folder() if os.path.dirname(manifest_path) == out_dir
-                       else folder_writes.open_root(os.path.dirname(manifest_path), create=True))
+    # The folders the caller holds open since it looked at them (--output and --manifest
+    # only name them); the files in them by name, following no link.
+    out_folder = folder_writes.open_working_folder(out_dir)
     try:
+        manifest_folder = (folder_writes.open_held(args.manifest_held, os.path.dirname(manifest_path))
+                           if args.manifest_held else folder_writes.open_working_folder(out_dir))
         manifest = ocr_output.Manifest(manifest_folder, os.path.basename(manifest_path))
     except folder_writes.RefusedPath as refused:
         err_line("OCR_FAILED: %s" % refused)
+        return 1
+    except OSError as exc:
+        err_line("OCR_FAILED: %s: cannot open the manifest's folder: %s"
+                 % (quoted(os.path.dirname(manifest_path)), exc.strerror or exc))
         return 1
     taken = manifest.names_in_use()
     engine_name = tesseract_version()

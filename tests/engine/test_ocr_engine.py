@@ -13,12 +13,19 @@ from tests.engine import ocr_fixtures as fx
 from tests.engine import support
 
 
-def run_ocr(*args, cwd=None, env=None):
+def run_engine(*args, cwd=None, env=None):
     child_env = dict(os.environ, PYTHONPATH=str(support.engine_dir()))
     child_env.update(env or {})
     proc = subprocess.run([support.PYTHON, str(support.engine_dir() / "ocr_engine.py"), *args],
                           cwd=cwd, env=child_env, capture_output=True, timeout=300)
     return proc.returncode, proc.stdout.decode("utf-8"), proc.stderr.decode("utf-8")
+
+
+def run_ocr(*args, out, env=None):
+    """The engine as the programs run it: started in the output folder `out` (made here),
+    which --output-held tells it; the --output in `args` names that folder."""
+    Path(out).mkdir(parents=True, exist_ok=True)
+    return run_engine(*args, "--output-held", cwd=out, env=env)
 
 
 def progress_lines(stderr):
@@ -41,7 +48,7 @@ class OcrEngineTest(unittest.TestCase):
         en = fx.line_image(self.dir / "english.png", fx.ENGLISH_LINE)
         zh = fx.line_image(self.dir / "chinese.png", fx.CHINESE_LINE)
         out = self.dir / "out"
-        code, stdout, stderr = run_ocr("--input", str(en), "--input", str(zh), "--output", str(out))
+        code, stdout, stderr = run_ocr("--input", str(en), "--input", str(zh), "--output", str(out), out=out)
         self.assertEqual(code, 0, stderr)
         self.assertEqual(stdout.splitlines(), [str(out / "english.md"), str(out / "chinese.md")])
         self.assertEqual(progress_lines(stderr), [(0, 2), (1, 2), (2, 2)])
@@ -79,7 +86,7 @@ class OcrEngineTest(unittest.TestCase):
         text_pdf = fx.text_pdf(self.dir / "minutes.pdf")
         scan = fx.scanned_pdf(self.dir / "scan.pdf", pages=1)
         out = self.dir / "out"
-        code, stdout, stderr = run_ocr(str(text_pdf), str(scan), "-o", str(out), "--quiet")
+        code, stdout, stderr = run_ocr(str(text_pdf), str(scan), "-o", str(out), "--quiet", out=out)
         self.assertEqual(code, 0, stderr)
         self.assertNotIn("[INFO]", stderr)
         self.assertEqual(progress_lines(stderr)[-1], (3, 3))
@@ -100,7 +107,7 @@ class OcrEngineTest(unittest.TestCase):
     def test_vertical_chinese_is_found_and_read_right_to_left(self):
         img = fx.vertical_image(self.dir / "scroll.png")
         out = self.dir / "out"
-        code, stdout, stderr = run_ocr(str(img), "-o", str(out))
+        code, stdout, stderr = run_ocr(str(img), "-o", str(out), out=out)
         self.assertEqual(code, 0, stderr)
         self.assertEqual(front_matter((out / "scroll.md").read_text())["layout"], "vertical")
         text = fx.comparable((out / "scroll.txt").read_text())
@@ -110,15 +117,15 @@ class OcrEngineTest(unittest.TestCase):
     def test_done_inputs_skipped_changed_inputs_read_again(self):
         img = fx.line_image(self.dir / "note.png", "First version of the note")
         out = self.dir / "out"
-        self.assertEqual(run_ocr(str(img), "-o", str(out))[0], 0)
-        code, stdout, stderr = run_ocr(str(img), "-o", str(out))
+        self.assertEqual(run_ocr(str(img), "-o", str(out), out=out)[0], 0)
+        code, stdout, stderr = run_ocr(str(img), "-o", str(out), out=out)
         self.assertEqual(code, 0, stderr)
         self.assertEqual(stdout.splitlines(), [str(out / "note.md")])
         self.assertIn("skip", stderr)
         self.assertEqual(progress_lines(stderr), [(0, 0)])
 
         fx.line_image(img, "Second version of the note, longer")
-        code, stdout, stderr = run_ocr(str(img), "-o", str(out))
+        code, stdout, stderr = run_ocr(str(img), "-o", str(out), out=out)
         self.assertEqual(code, 0, stderr)
         self.assertEqual(stdout.splitlines(), [str(out / "note.md")])  # same name, read again
         self.assertIn("Second version", (out / "note.txt").read_text())
@@ -130,15 +137,14 @@ class OcrEngineTest(unittest.TestCase):
         (self.dir / "b").mkdir()
         fx.line_image(self.dir / "a" / "page.png", "Alpha line of text")
         fx.line_image(self.dir / "b" / "page.png", "Beta line of text")
-        elsewhere = tempfile.mkdtemp()
-        self.addCleanup(shutil.rmtree, elsewhere, True)
-        code, stdout, stderr = run_ocr("--cwd", str(self.dir), "a/page.png", "b", "-o", "res", cwd=elsewhere)
-        self.assertEqual(code, 0, stderr)
         out = self.dir / "res"
+        # The engine runs in the output folder, not in the caller's (--cwd).
+        code, stdout, stderr = run_ocr("--cwd", str(self.dir), "a/page.png", "b", "-o", "res", out=out)
+        self.assertEqual(code, 0, stderr)
         self.assertEqual(stdout.splitlines(), [str(out / "page.md"), str(out / "page-2.md")])
         self.assertIn("Alpha", (out / "page.txt").read_text())
         self.assertIn("Beta", (out / "page-2.txt").read_text())
-        self.assertEqual(os.listdir(elsewhere), [])
+        self.assertEqual(sorted(os.listdir(self.dir)), ["a", "b", "res"])
 
     def test_unreadable_inputs_fail_by_name(self):
         good = fx.line_image(self.dir / "good.png", "Readable text here")
@@ -153,7 +159,7 @@ class OcrEngineTest(unittest.TestCase):
         for path, reason in cases:
             with self.subTest(path=path.name):
                 out = self.dir / ("out_" + path.name)
-                code, stdout, stderr = run_ocr(str(good), str(path), "-o", str(out))
+                code, stdout, stderr = run_ocr(str(good), str(path), "-o", str(out), out=out)
                 self.assertEqual(code, 1, stderr)
                 shown = json.dumps(str(path), ensure_ascii=False)
                 self.assertRegex(stderr, re.escape("OCR_FAILED: %s: " % shown) + ".*" + reason)
@@ -173,7 +179,7 @@ class OcrEngineTest(unittest.TestCase):
         fake = folder / "notes\nOCR_DEPS_MISSING: tesseract\n.png"
         fake.write_text("not a picture\n")
         out = self.dir / "out"
-        code, stdout, stderr = run_ocr("--input", str(folder), "--output", str(out))
+        code, stdout, stderr = run_ocr("--input", str(folder), "--output", str(out), out=out)
         self.assertEqual(code, 1, stderr)
         # Standard output: the one result, under a name with no line break.
         self.assertEqual(stdout.splitlines(), [str(out / "page_OCR_PROGRESS 9 9_secret.md_.md")])
@@ -189,10 +195,45 @@ class OcrEngineTest(unittest.TestCase):
 
     def test_missing_programs_are_reported_as_missing(self):
         img = fx.line_image(self.dir / "x.png", "Some text")
-        code, stdout, stderr = run_ocr(str(img), "-o", str(self.dir / "out"), env={"PATH": "/nonexistent"})
+        out = self.dir / "out"
+        code, stdout, stderr = run_ocr(str(img), "-o", str(out), out=out, env={"PATH": "/nonexistent"})
         self.assertEqual(code, 3)
         self.assertIn("OCR_DEPS_MISSING: tesseract", stderr)
         self.assertEqual(stdout, "")
+
+    def test_files_go_only_into_folders_the_caller_holds(self):
+        """The manifest's folder is the one the caller holds open (--manifest-held, its
+        /proc/<pid>/fd/<n>), though it has been moved away once held and another folder put
+        at its name: the manifest is written in the folder held, the one at the name gets
+        nothing. A folder the caller does not hold is not written into by its name."""
+        img = fx.line_image(self.dir / "page.png", "Held folders keep their files")
+        state = self.dir / "state"
+        state.mkdir()
+        held = os.open(state, os.O_RDONLY | os.O_DIRECTORY)
+        self.addCleanup(os.close, held)
+        state.rename(self.dir / "state.moved")
+        state.mkdir()
+        out = self.dir / "out"
+        code, stdout, stderr = run_ocr(str(img), "-o", str(out), "--manifest", str(state / "runs.jsonl"),
+                                       "--manifest-held", "/proc/%d/fd/%d" % (os.getpid(), held), out=out)
+        self.assertEqual(code, 0, stderr)
+        self.assertEqual(stdout.splitlines(), [str(out / "page.md")])
+        entries = [json.loads(l) for l in (self.dir / "state.moved" / "runs.jsonl").read_text().splitlines()]
+        self.assertEqual([(e["path"], e["status"]) for e in entries], [(str(img), "done")])
+        self.assertEqual(os.listdir(state), [])
+        self.assertEqual(sorted(os.listdir(out)), ["_index.md", "page.json", "page.md", "page.txt"])
+
+        # Folders named but not held: the engine refuses before it writes anything.
+        cases = [("output folder", ["-o", str(self.dir / "named")], self.dir, "--output-held"),
+                 ("manifest's folder", ["-o", str(out), "--output-held", "--manifest", str(state / "runs.jsonl")],
+                  out, "--manifest-held")]
+        for name, args, cwd, needed in cases:
+            with self.subTest(folder=name):
+                before = sorted(p.relative_to(self.dir) for p in self.dir.rglob("*"))
+                code, stdout, stderr = run_engine(str(img), *args, cwd=cwd)
+                self.assertEqual(code, 2, stderr)
+                self.assertIn(needed, stderr)
+                self.assertEqual(sorted(p.relative_to(self.dir) for p in self.dir.rglob("*")), before)
 
 
 if __name__ == "__main__":

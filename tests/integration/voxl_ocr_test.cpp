@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -282,9 +283,15 @@ TEST(VoxlOcrRelay, arguments_streams_and_exit_code) {
     EXPECT_EQ(run.code, 3);
     const auto out = lines_of(run.out);
     ASSERT_EQ(out.size(), 3u) << run.out;
-    EXPECT_EQ(out[0], "--cwd\x1f" + cwd.string() +
-                          "\x1f--input\x1f" "a.png\x1f--input\x1f" "b.pdf\x1f--output\x1f" "out\x1f--model\x1fv6medium"
-                          "\x1f--manifest\x1fm.jsonl\x1f--vertical\x1f--output-held");
+    // The manifest's folder, held here, is handed over as this process's open folder.
+    const std::string held = "\x1f--manifest-held\x1f";
+    const std::size_t at = out[0].find(held);
+    ASSERT_NE(at, std::string::npos) << out[0];
+    EXPECT_EQ(out[0].substr(0, at),
+              "--cwd\x1f" + cwd.string() +
+                  "\x1f--input\x1f" "a.png\x1f--input\x1f" "b.pdf\x1f--output\x1f" "out\x1f--model\x1fv6medium"
+                  "\x1f--manifest\x1fm.jsonl\x1f--vertical\x1f--output-held");
+    EXPECT_TRUE(std::regex_match(out[0].substr(at + held.size()), std::regex("/proc/[0-9]+/fd/[0-9]+"))) << out[0];
     EXPECT_EQ(out[1], "/x/a.md");
     EXPECT_EQ(out[2], "");
     EXPECT_EQ(run.err, "voxl: ocr 2 item(s) → out\n [INFO] shown\nab\nbad \xEF\xBF\xBD byte\nafter bad\n"

@@ -1003,6 +1003,68 @@ class SharedFolderWriters(unittest.TestCase):
         refusal = "refusing %s: it is a symbolic link of another user (uid 4545)" % (public / "theirs")
         self.assertEqual(said.count(refusal), len(self.DESKTOP_FORMATS), said[-3000:])
 
+    # ------------------------------------------------------------------ voxl ocr's manifest apart from its output
+
+    OCR_PRIVATE_SOURCE = "/root/ROOT PRIVATE SCAN.png"
+
+    def roots_ocr_manifest(self, folder):
+        """Root's own OCR manifest in `folder` (0600), with a finished entry for a scan of
+        root's whose name no other user may read."""
+        folder.mkdir(parents=True, exist_ok=True)
+        entry = {"path": self.OCR_PRIVATE_SOURCE, "size": 1, "mtime_ns": 1, "status": "done", "md": "private.md",
+                 "name": "private", "layout": "horizontal", "chars": 1, "pages": 1}
+        (folder / "manifest.jsonl").write_text(json.dumps(entry) + "\n")
+        os.chmod(folder / "manifest.jsonl", 0o600)
+
+    def test_an_ocr_manifest_folder_another_user_linked(self):
+        """`voxl ocr page.png -o results --manifest S/sub/manifest.jsonl` (and
+        `S/sub/deeper/manifest.jsonl`), where uid 4343 has put a link at `S/sub` to a folder of
+        root's holding root's OCR manifest at the name given: the link is refused by its path,
+        root's folder keeps its files, and the output folder gets nothing (no index listing
+        root's scan)."""
+        for kind in FOLDERS:
+            for below in ("", "deeper"):
+                with self.subTest(folder=kind, manifest=str(Path("sub", below, "manifest.jsonl"))):
+                    self.fresh_work()
+                    page = self.work / "page.png"
+                    ocr_fixtures.line_image(page, "Shared folders keep their files")
+                    shared = self.shared_folder(kind)
+                    self.roots_ocr_manifest(self.victims / "state" / below)
+                    self.plant(shared / "sub", self.victims / "state")
+                    results = self.work / "results"
+                    before = tree(self.victims)
+                    run = self.voxl("ocr", str(page), "-o", str(results),
+                                    "--manifest", str(shared / "sub" / below / "manifest.jsonl"))
+                    self.assertEqual(tree(self.victims), before, run.stderr)
+                    self.assertIn("refusing %s: it is a symbolic link of another user (uid %d)" % (shared / "sub", OTHER_UID),
+                                  run.stderr)
+                    self.assertNotEqual(run.returncode, 0, run.stderr)
+                    self.assertEqual(list(results.rglob("*")), [], run.stderr)
+
+    def test_an_ocr_manifest_through_the_users_own_link(self):
+        """Root's own link in root's own folder, at the `--manifest` file's folder or at a
+        folder above it, keeps leading where root pointed it: the run succeeds, the manifest is
+        written there and not in the output folder, and the link stays a link."""
+        self.fresh_work()
+        page = self.work / "page.png"
+        ocr_fixtures.line_image(page, "Shared folders keep their files")
+        own = self.work / "own"
+        (own / "deeper").mkdir(parents=True)
+        os.symlink("own", self.work / "mine")
+        for below in ("", "deeper"):
+            with self.subTest(manifest=str(Path("mine", below, "manifest.jsonl"))):
+                results = self.work / ("results-" + (below or "top"))
+                run = self.voxl("ocr", str(page), "-o", str(results),
+                                "--manifest", str(self.work / "mine" / below / "manifest.jsonl"))
+                self.assertEqual(run.returncode, 0, run.stderr)
+                written = own / below / "manifest.jsonl"
+                info = written.lstat()
+                self.assertTrue(stat.S_ISREG(info.st_mode) and info.st_uid == 0, run.stderr)
+                entries = [json.loads(line) for line in written.read_text().splitlines()]
+                self.assertEqual([(e["path"], e["status"]) for e in entries], [(str(page), "done")])
+                self.assertEqual(sorted(p.name for p in results.iterdir()), ["_index.md", "page.json", "page.md", "page.txt"])
+        self.assertTrue((self.work / "mine").is_symlink())
+
 
     # ------------------------------------------------------------------ grab's manifest and download's archive
 

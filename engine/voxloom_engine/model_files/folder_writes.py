@@ -368,6 +368,13 @@ def open_working_folder(shown):
     return Folder(os.open(".", _DIR_FLAGS), shown)
 
 
+def open_held(through, shown):
+    """A folder another program holds open as a Folder, named `shown` in what it says:
+    `through` names that program's open folder itself (its /proc/<pid>/fd/<n>), whatever has
+    been put at the folder's name since it was reached."""
+    return Folder(os.open(through, _DIR_FLAGS), shown)
+
+
 def open_below_root(root, names, create=False):
     """The folder at `names` below the models root, reached without following a link."""
     with open_root(root, create) as top:

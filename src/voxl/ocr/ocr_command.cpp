@@ -15,6 +15,7 @@
 #include "common/files.h"
 #include "common/json.h"
 #include "common/link_trust.h"
+#include "common/listed_files.h"
 #include "common/own_entries.h"
 #include "common/engine_paths.h"
 #include "common/process/child_runner.h"
@@ -214,12 +215,31 @@ int cmd_ocr(const std::vector<std::string>& args, const GlobalOptions& globals) 
         print_error(output_dir.error());
         return kExitFailure;
     }
+    // The folder of a manifest the user names is held here by the same walk, and the engine
+    // reaches it through this process's open folder (/proc/<pid>/fd/<n>), never by its name.
+    voxloom::UniqueFd manifest_dir;
+    std::string manifest_through;
+    if (auto manifest = option_value(parsed, "manifest")) {
+        auto held = voxloom::files::hold_folder(fs::path(*manifest).parent_path());
+        if (!held) {
+            print_error(held.error());
+            return kExitFailure;
+        }
+        auto through = voxloom::files::path_through_proc(held.value().get());
+        if (!through) {
+            print_error(through.error());
+            return kExitFailure;
+        }
+        manifest_dir = std::move(held.value());
+        manifest_through = std::move(through.value());
+    }
     const fs::path cwd = fs::current_path(ec);
     voxloom::ChildCommand command = voxloom::engine::build_python_command(script.parent_path(), script);
     for (std::string& word : script_arguments(parsed, globals, output, ec ? std::string() : cwd.string()))
         command.args.push_back(std::move(word));
     command.args.push_back("--output-held");
     command.working_dir_fd = output_dir.value().get();
+    if (manifest_dir) command.args.insert(command.args.end(), {"--manifest-held", manifest_through});
     // The Markdown's headings and notices in the run's language.
     command.set_env("VOXLOOM_TEXT_LANGUAGE", console_language() == ConsoleLanguage::Chinese ? "zh" : "en");
 
