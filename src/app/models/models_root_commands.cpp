@@ -34,12 +34,10 @@ Status check_new_root(const std::string& path) {
         return make_error(path + " 已存在且不是目录");
     // Held, walked from the top (made with its parents when missing): a link another user
     // put at the root or above it is refused by its path, and the probe goes into the
-    // folder held, named through this process's own descriptor of it.
+    // folder held.
     auto held = files::hold_folder(root, true);
     if (!held) return make_error("无法创建 " + path + ": " + held.error());
-    auto through = files::path_through_proc(held.value().get());
-    if (!through) return make_error(path + " 不可写: " + through.error());
-    if (Status written = files::probe_writable(through.value(), kWriteProbe); !written)
+    if (Status written = files::probe_writable_at(held.value().get(), root, kWriteProbe); !written)
         return make_error(path + " 不可写: " + written.error());
     return Status::success();
 }
