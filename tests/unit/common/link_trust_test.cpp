@@ -107,33 +107,45 @@ TEST(link_trust, every_case_of_the_rule_table) {
 // user ana (uid 4545): ana's own link `latest` in a 0775 folder of ana's, of her private
 // group 4545, is followed to her folder only while no other user can be in that group. A
 // user by primary group, one listed on a second entry of the gid, and account sources that
-// may not list everyone each make the folder one other users may change. Root's own link in
-// a 0775 folder of group root is refused as well: every member of group root may change it.
+// may not list everyone each make the folder one other users may change, as does a member
+// /etc/gshadow alone names (newgrp takes its members from there) and a group with a password
+// there (newgrp lets whoever knows it in). Root's own link in a 0775 folder of group root is
+// refused as well: every member of group root may change it.
 TEST(link_trust, the_systems_accounts_decide_who_is_alone_in_a_private_group) {
     if (::geteuid() != 0) GTEST_SKIP() << "a mount namespace and another user take root (CI runs the tests as root)";
     constexpr uid_t kAna = 4545;
     const std::string usual_passwd = *files::read_all("/etc/passwd");
     const std::string usual_group = *files::read_all("/etc/group");
+    const std::string usual_gshadow = files::read_all("/etc/gshadow").value_or("");
     const std::string ana = "ana:x:4545:4545::/nonexistent:/usr/sbin/nologin\n";
+    const std::string bo = "bo:x:4546:4546::/nonexistent:/bin/sh\n";
     struct Case {
         const char* what;
         std::string passwd;
         std::string group;
         std::string nsswitch;
+        std::string gshadow;
         uid_t as;  // the user who runs the walk
         gid_t folder_group;
         bool followed;
     };
     const std::string listed = "passwd: files\ngroup: files\n";
     const Case cases[] = {
-        {"ana alone in her group", usual_passwd + ana, usual_group + "ana:x:4545:\n", listed, kAna, kAna, true},
+        {"ana alone in her group", usual_passwd + ana, usual_group + "ana:x:4545:\n", listed,
+         usual_gshadow + "ana:!::\n", kAna, kAna, true},
         {"bo has ana's group as his primary group", usual_passwd + ana + "bo:x:4546:4545::/nonexistent:/bin/sh\n",
-         usual_group + "ana:x:4545:\n", listed, kAna, kAna, false},
-        {"a second entry of the gid lists bo", usual_passwd + ana + "bo:x:4546:4546::/nonexistent:/bin/sh\n",
-         usual_group + "ana:x:4545:\nbo:x:4546:\nana-share:x:4545:bo\n", listed, kAna, kAna, false},
+         usual_group + "ana:x:4545:\n", listed, usual_gshadow + "ana:!::\n", kAna, kAna, false},
+        {"a second entry of the gid lists bo", usual_passwd + ana + bo,
+         usual_group + "ana:x:4545:\nbo:x:4546:\nana-share:x:4545:bo\n", listed, usual_gshadow + "ana:!::\n", kAna,
+         kAna, false},
         {"a directory service may know more users", usual_passwd + ana, usual_group + "ana:x:4545:\n",
-         "passwd: files sss\ngroup: files sss\n", kAna, kAna, false},
-        {"root in a folder of group root", usual_passwd, usual_group, listed, 0, 0, false},
+         "passwd: files sss\ngroup: files sss\n", usual_gshadow + "ana:!::\n", kAna, kAna, false},
+        {"/etc/gshadow alone lists bo in ana's group", usual_passwd + ana + bo, usual_group + "ana:x:4545:\nbo:x:4546:\n",
+         listed, usual_gshadow + "ana:!::bo\nbo:!::\n", kAna, kAna, false},
+        // "secret", as crypt(3) gives it with the salt "ab".
+        {"ana's group has a password", usual_passwd + ana + bo, usual_group + "ana:x:4545:\nbo:x:4546:\n", listed,
+         usual_gshadow + "ana:abNANd1rDfiNc::\nbo:!::\n", kAna, kAna, false},
+        {"root in a folder of group root", usual_passwd, usual_group, listed, usual_gshadow, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,6 +153,8 @@ TEST(link_trust, the_systems_accounts_decide_who_is_alone_in_a_private_group) {
         vt::write_file(dir / "passwd", c.passwd);
         vt::write_file(dir / "group", c.group);
         vt::write_file(dir / "nsswitch.conf", c.nsswitch);
+        vt::write_file(dir / "gshadow", c.gshadow);
+        ASSERT_EQ(::chmod((dir / "gshadow").c_str(), 0640), 0);
         const fs::path folder = dir / "work";
         const fs::path target = dir / "target";
         fs::create_directories(folder);
@@ -162,7 +176,7 @@ TEST(link_trust, the_systems_accounts_decide_who_is_alone_in_a_private_group) {
             };
             if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
                 say("no mount namespace");
-            for (const char* name : {"passwd", "group", "nsswitch.conf"}) {
+            for (const char* name : {"passwd", "group", "nsswitch.conf", "gshadow"}) {
                 const fs::path copy = dir / name;
                 const std::string system = std::string("/etc/") + name;
                 if (::mount(copy.c_str(), system.c_str(), nullptr, MS_BIND, nullptr) != 0) say("cannot bind " + system);
