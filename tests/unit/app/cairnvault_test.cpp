@@ -92,7 +92,7 @@ TEST(cairnvault_export, an_inbox_that_cannot_be_made_is_a_mkdir_error) {
     testkit::write_file(vault / "_inbox_mcp", "x");
     auto held = hold_inbox(vault.path());
     ASSERT_FALSE(held.ok());
-    EXPECT_EQ(held.error(), "mkdir: refusing " + (vault / "_inbox_mcp").string() + ": it is not a folder");
+    EXPECT_EQ(held.error(), "mkdir: cannot create " + (vault / kInboxBelowVault).string() + ": " + os_error_text(ENOTDIR));
     auto missing = hold_inbox(vault / "gone");
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error(), "mkdir: cannot open " + (vault / "gone").string() + ": " + os_error_text(ENOENT));
