@@ -58,8 +58,8 @@ dictations at it (voxloom_engine/batch_priority.py).
 import collections
 import itertools
 import math
-import re
 import os
+import re
 import sys
 import threading
 import time
