@@ -12,7 +12,18 @@ Commands (every request also carries ``auth_token``):
     transcribe {file_path, language, model}
                                        -> success, task_id, _streaming   (one file job at a time)
     poll {task_id}                     -> chunks, partial, progress, done, error, error_code, final, text
-    start_mic_stream                   -> success, task_id, _streaming
+    start_mic_stream {start_id}        -> success, task_id, _streaming. A start that names its
+                                          `start_id` is its client's one dictation: a dictation
+                                          still running from an earlier start is one the client
+                                          no longer follows, and is given up first (as below);
+                                          a start without one is refused (mic_busy) while
+                                          another dictation holds the microphone
+    abandon_mic_stream {start_id | task_id}
+                                       -> success, task_id (null when no dictation was running);
+                                          the client gave up on that start or task: its capture
+                                          stops at once, what it still holds is dropped, and a
+                                          start of that id that comes later never captures
+                                          (error_code start_given_up)
     poll_mic {task_id}                 -> as poll; progress counts seconds of captured audio
     stop_mic_stream {task_id}          -> success, done true, text, final, chunks; the task is gone
                                           afterwards. When the decoding of what was captured
@@ -46,9 +57,11 @@ dictations at it (voxloom_engine/batch_priority.py).
 """
 
 import base64
+import collections
 import itertools
 import math
 import os
+import re
 import sys
 import threading
 import time
@@ -79,6 +92,12 @@ REPLY_ROOM_BESIDE_DOCUMENT = 64 * 1024
 MIC_BUSY_ERROR = "The microphone is already in use by another dictation"
 MIC_STILL_DECODING_ERROR = ("The previous dictation is still being decoded (its words go on arriving); "
                             "start a new one when it has ended")
+MIC_GIVEN_UP_ERROR = "The dictation was given up: nobody follows it any more"
+START_GIVEN_UP_ERROR = "This dictation start was given up before it came"
+# How long a start waits for a dictation it gives up to let go of the microphone.
+MIC_RELEASE_WAIT_S = 5.0
+# Start ids remembered: those given up (a start may come after its give-up) and those started.
+MIC_START_IDS_KEPT = 256
 # Without a known duration the progress creeps towards 95 % with this time scale.
 UNKNOWN_DURATION_SCALE_S = 600.0
 # The provisional text is read from the decoder at most this often (the page polls every 200 ms).
@@ -102,6 +121,9 @@ class Task:
         self.finished_at = None
         self.thread = None
         self.stop = threading.Event()
+        # Set when the client gave the task up: the capture stops, and the words it still
+        # holds are dropped undecoded.
+        self.abandoned = threading.Event()
 
     def add_segments(self, segments):
         with self.lock:
@@ -171,6 +193,14 @@ class Task:
         with self.lock:
             return {"success": True, "task_id": self.id, "chunks": [], "done": False, "decoding": True,
                     "partial": self.partial, "progress": self.progress}
+
+    def abandon(self, wait_s=0.0):
+        """Nobody follows the task any more: its capture stops at once and its decoding ends.
+        Waits up to `wait_s` for its thread to let go of the microphone."""
+        self.abandoned.set()
+        self.stop.set()
+        if wait_s > 0 and self.thread is not None:
+            self.thread.join(wait_s)
 
     @property
     def running(self):
@@ -337,7 +367,8 @@ def transcribe_file(task, path, model_key):
 
 def dictate(task, source, recognizer):
     """Body of a microphone job: captures until the source ends or the task is stopped, and
-    decodes every block captured before that, however far the decoding fell behind."""
+    decodes every block captured before that, however far the decoding fell behind. A task
+    given up (Task.abandon) stops capturing at once and drops what it has not decoded."""
     captured = 0
 
     def count_captured(byte_count):
@@ -350,11 +381,20 @@ def dictate(task, source, recognizer):
         # A job's own imports come when it runs: one that cannot load ends the job, not the engine.
         from voxloom_engine.mic_capture import captured_blocks
 
-        for block in captured_blocks(source, task.stop, count_captured):
-            task.add_segments(recognizer.feed(block))
-            heard.update()
-        task.add_segments(recognizer.finish())
-        task.finish()
+        blocks = captured_blocks(source, task.stop, count_captured)
+        try:
+            for block in blocks:
+                if task.abandoned.is_set():
+                    break
+                task.add_segments(recognizer.feed(block))
+                heard.update()
+        finally:
+            blocks.close()  # the capture has ended when this returns
+        if task.abandoned.is_set():
+            task.finish(MIC_GIVEN_UP_ERROR, "given_up")
+        else:
+            task.add_segments(recognizer.finish())
+            task.finish()
     except Exception as exc:
         _fail(task, exc)
     finally:
@@ -390,31 +430,135 @@ def cmd_poll(request):
 
 def _mic_busy_reply(task):
     """A start refused while `task` holds the microphone or its decoder: one decoder per microphone."""
-    stopped = task.stop.is_set()
+    stopped = task.stop.is_set() and not task.abandoned.is_set()
     return error_reply(MIC_STILL_DECODING_ERROR if stopped else MIC_BUSY_ERROR, "mic_busy")
 
 
-def cmd_start_mic_stream(_request):
+def _keep_newest(ids):
+    while len(ids) > MIC_START_IDS_KEPT:
+        ids.popitem(last=False)
+
+
+class MicStarts:
+    """The dictation starts a client named by id: the task each made, and those the client gave
+    up on. A give-up may come before its start: the two come on connections of their own, and
+    an engine held back (a starved or stopped process) serves them in any order once it goes
+    on. Either way the start never leaves a capture running."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._given_up = collections.OrderedDict()  # start id -> None, oldest first
+        self._started = collections.OrderedDict()   # start id -> task, oldest first
+
+    def given_up(self, start_id):
+        with self._lock:
+            return start_id in self._given_up
+
+    def record(self, start_id, task):
+        """Notes the task a start made; False, noting nothing, when the start was given up meanwhile."""
+        with self._lock:
+            if start_id in self._given_up:
+                return False
+            self._started[start_id] = task
+            _keep_newest(self._started)
+            return True
+
+    def give_up(self, start_id):
+        """Marks the start given up; answers the task it made, if it made one."""
+        with self._lock:
+            self._given_up[start_id] = None
+            _keep_newest(self._given_up)
+            return self._started.pop(start_id, None)
+
+
+MIC_STARTS = MicStarts()
+# One start at a time: giving up the dictation before it and opening the microphone are one step.
+_MIC_START_LOCK = threading.Lock()
+_START_ID_RE = re.compile(r"[A-Za-z0-9_.:-]{1,64}")
+
+
+def _start_id(request):
+    """The request's start id: '' when it names none, None when the value is no usable id."""
+    value = request.get("start_id")
+    if value is None:
+        return ""
+    return value if isinstance(value, str) and _START_ID_RE.fullmatch(value) else None
+
+
+def _give_up_unfollowed():
+    """Gives up the dictation that still holds the microphone or its decoder, if any: a start
+    that names its id comes from a client that follows no other dictation (it gave that one up,
+    or lost it with a page loaded anew). Waits a while for it to let go of the microphone."""
+    occupying = TASKS.occupying("mic")
+    if occupying is None:
+        return
+    log("task %d: a new dictation starts; this one, which nobody follows any more, is given up" % occupying.id)
+    occupying.abandon(MIC_RELEASE_WAIT_S)
+
+
+def _open_dictation():
+    """Starts a dictation on the microphone: (task, None), or (None, the refusal's reply)."""
     from voxloom_engine.recognizer import ModelMissing, StreamRecognizer
 
     occupying = TASKS.occupying("mic")
     if occupying is not None:
-        return _mic_busy_reply(occupying)
+        return None, _mic_busy_reply(occupying)
     try:
         # the recogniser first, so that no captured audio waits for it
         recognizer = StreamRecognizer(model_keys=(MIC_MODEL_KEY, FILE_MODEL_KEY))
         source = audio.open_microphone()
     except AudioError as exc:
-        return error_reply(str(exc), exc.code)
+        return None, error_reply(str(exc), exc.code)
     except ModelMissing as exc:
-        return error_reply(str(exc), "model_missing")
+        return None, error_reply(str(exc), "model_missing")
     task, busy = TASKS.start("mic", lambda t: dictate(t, source, recognizer), MIC_BUSY_ERROR)
     if task is None:
         source.close()
         occupying = TASKS.occupying("mic")
-        return _mic_busy_reply(occupying) if occupying is not None else error_reply(busy, "mic_busy")
-    log("task %d: dictation started" % task.id)
+        return None, _mic_busy_reply(occupying) if occupying is not None else error_reply(busy, "mic_busy")
+    return task, None
+
+
+def _start_given_up_reply(start_id):
+    log("dictation start %s refused: given up before it came; nothing is captured" % start_id)
+    return error_reply(START_GIVEN_UP_ERROR, "start_given_up")
+
+
+def cmd_start_mic_stream(request):
+    start_id = _start_id(request)
+    if start_id is None:
+        return error_reply("Bad start_id", ERROR_BAD_REQUEST)
+    with _MIC_START_LOCK:
+        if start_id:
+            if MIC_STARTS.given_up(start_id):
+                return _start_given_up_reply(start_id)
+            _give_up_unfollowed()
+        task, refusal = _open_dictation()
+        if task is None:
+            return refusal
+        if start_id and not MIC_STARTS.record(start_id, task):
+            task.abandon(MIC_RELEASE_WAIT_S)
+            return _start_given_up_reply(start_id)
+    log("task %d: dictation started%s" % (task.id, " (start %s)" % start_id if start_id else ""))
     return ok_reply(task_id=task.id, _streaming=True)
+
+
+def cmd_abandon_mic_stream(request):
+    start_id = _start_id(request)
+    task_id = to_int(request.get("task_id"))
+    if start_id is None or (not start_id and task_id is None):
+        return error_reply("Missing start_id or task_id", ERROR_BAD_REQUEST)
+    task = MIC_STARTS.give_up(start_id) if start_id else None
+    if task is None and task_id is not None:
+        found = TASKS.get(task_id)
+        task = found if found is not None and found.kind == "mic" else None
+    if task is None:
+        if start_id:
+            log("dictation start %s given up before it came; it will capture nothing when it comes" % start_id)
+        return ok_reply(task_id=None)
+    task.abandon(MIC_RELEASE_WAIT_S)
+    log("task %d: dictation given up by its client; its capture is stopped" % task.id)
+    return ok_reply(task_id=task.id)
 
 
 def cmd_stop_mic_stream(request):
@@ -490,6 +634,7 @@ COMMANDS = {
     "start_mic_stream": cmd_start_mic_stream,
     "poll_mic": cmd_poll,
     "stop_mic_stream": cmd_stop_mic_stream,
+    "abandon_mic_stream": cmd_abandon_mic_stream,
     "diarize_audio": cmd_diarize_audio,
     "export": cmd_export,
 }

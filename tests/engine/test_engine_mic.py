@@ -1,5 +1,9 @@
 """Dictation through the real engine, with a WAV file standing in for the microphone."""
 
+import json
+import os
+import signal
+import socket
 import threading
 import time
 import unittest
@@ -217,6 +221,180 @@ class DecoderBehindTest(unittest.TestCase):
         self.assertIs(reply["done"], True)
         self.assertEqual(reply["error_code"], "mic_failed")
         self.assertEqual(decoder.fed, 2)
+
+
+class WatchedMic(audio.MicSource):
+    """A source whose first block and whose closing a test can wait for."""
+
+    def __init__(self, source):
+        self._source = source
+        self.gave_a_block = threading.Event()
+        self.closed = threading.Event()
+
+    def blocks(self, stop):
+        for block in self._source.blocks(stop):
+            self.gave_a_block.set()
+            yield block
+
+    def close(self):
+        self._source.close()
+        self.closed.set()
+
+
+class GivenUpDictationTest(unittest.TestCase):
+    """A dictation its client gave up on captures nothing, whichever comes first at the engine,
+    the start or the give-up (an engine held back serves them in any order), and a start that
+    names its id gives up the dictation nobody follows any more; run inside this process."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.clip = support.speech_clip("paragraph", PARAGRAPH)
+
+    def setUp(self):
+        import engine_server
+        self.server = engine_server
+        self.assertTrue(support.wait_until(lambda: engine_server.TASKS.occupying("mic") is None, timeout=60),
+                        "a dictation of an earlier test still holds the microphone")
+        patcher = mock.patch.dict("os.environ", {"VOXLOOM_MIC_WAV": str(self.clip)})
+        patcher.start()
+        self.addCleanup(patcher.stop)
+
+    def watched_microphone(self):
+        """open_microphone as the engine calls it, each source it opens kept in `self.opened`."""
+        self.opened = []
+        real = audio.open_microphone
+
+        def opening():
+            mic = WatchedMic(real())
+            self.opened.append(mic)
+            return mic
+        return mock.patch.object(audio, "open_microphone", opening)
+
+    def assert_microphone_free(self):
+        """Nothing holds the microphone: a start that names no id (refused while another
+        dictation holds it) starts one."""
+        self.assertIsNone(self.server.TASKS.occupying("mic"))
+        probe = self.server.cmd_start_mic_stream({})
+        self.assertIs(probe["success"], True, probe)
+        self.server.cmd_stop_mic_stream({"task_id": probe["task_id"]})
+
+    def assert_given_up(self, task):
+        task.thread.join(30)
+        self.assertFalse(task.thread.is_alive(), "the given-up dictation still runs")
+        reply = self.server.cmd_poll({"task_id": task.id})
+        self.assertEqual((reply["done"], reply["error_code"]), (True, "given_up"), reply)
+
+    def test_a_start_given_up_captures_nothing_whichever_comes_first(self):
+        server = self.server
+        cases = ("the give-up first", "the give-up while the start opens the microphone", "the start first")
+        for number, order in enumerate(cases):
+            with self.subTest(order):
+                start_id = "start-%d-%d" % (os.getpid(), number)
+                with self.watched_microphone():
+                    if order == "the give-up first":
+                        self.assertEqual(server.cmd_abandon_mic_stream({"start_id": start_id}),
+                                         {"success": True, "task_id": None})
+                        refused = server.cmd_start_mic_stream({"start_id": start_id})
+                        self.assertEqual((refused["success"], refused["error_code"]), (False, "start_given_up"))
+                        self.assertEqual(self.opened, [], "the microphone was opened for a start given up")
+                    elif order == "the give-up while the start opens the microphone":
+                        opening = audio.open_microphone
+
+                        def give_up_meanwhile():
+                            self.assertEqual(server.cmd_abandon_mic_stream({"start_id": start_id})["task_id"], None)
+                            return opening()
+                        with mock.patch.object(audio, "open_microphone", give_up_meanwhile):
+                            refused = server.cmd_start_mic_stream({"start_id": start_id})
+                        self.assertEqual((refused["success"], refused["error_code"]), (False, "start_given_up"))
+                        self.assertEqual(len(self.opened), 1)
+                        self.assertTrue(self.opened[0].closed.wait(30), "the microphone was left open")
+                    else:
+                        started = server.cmd_start_mic_stream({"start_id": start_id})
+                        self.assertIs(started["success"], True, started)
+                        task = server.TASKS.get(started["task_id"])
+                        self.assertTrue(self.opened[0].gave_a_block.wait(30), "nothing was captured")
+                        self.assertEqual(server.cmd_abandon_mic_stream({"start_id": start_id}),
+                                         {"success": True, "task_id": task.id})
+                        self.assert_given_up(task)
+                        self.assertTrue(self.opened[0].closed.is_set(), "the microphone was left open")
+                        # Sent again (it never is), the start stays given up.
+                        again = server.cmd_start_mic_stream({"start_id": start_id})
+                        self.assertEqual(again["error_code"], "start_given_up")
+                self.assert_microphone_free()
+
+    def test_a_dictation_is_given_up_by_its_task_id(self):
+        server = self.server
+        started = server.cmd_start_mic_stream({})
+        self.assertIs(started["success"], True, started)
+        task = server.TASKS.get(started["task_id"])
+        self.assertEqual(server.cmd_abandon_mic_stream({"task_id": task.id}), {"success": True, "task_id": task.id})
+        self.assert_given_up(task)
+        self.assertEqual(server.cmd_abandon_mic_stream({"task_id": 10 ** 9}), {"success": True, "task_id": None})
+        self.assertEqual(server.cmd_abandon_mic_stream({})["error_code"], "bad_request")
+        for bad in ("a b", 7, "x" * 65, "\u001b[2J"):
+            for command in (server.cmd_abandon_mic_stream, server.cmd_start_mic_stream):
+                self.assertEqual(command({"start_id": bad})["error_code"], "bad_request", (command.__name__, bad))
+        self.assert_microphone_free()
+
+    def test_a_start_that_names_its_id_gives_up_the_dictation_nobody_follows(self):
+        server = self.server
+        with self.watched_microphone():
+            for earlier in ({}, {"start_id": "earlier-%d" % os.getpid()}):
+                with self.subTest(earlier=earlier):
+                    self.opened.clear()
+                    first = server.cmd_start_mic_stream(earlier)
+                    self.assertIs(first["success"], True, first)
+                    orphan = server.TASKS.get(first["task_id"])
+                    self.assertTrue(self.opened[0].gave_a_block.wait(30), "nothing was captured")
+                    # A start without an id is refused while it runs, as ever.
+                    self.assertEqual(server.cmd_start_mic_stream({})["error_code"], "mic_busy")
+                    taking = server.cmd_start_mic_stream({"start_id": "taking-%d-%d" % (os.getpid(), len(earlier))})
+                    self.assertIs(taking["success"], True, taking)
+                    self.assert_given_up(orphan)
+                    self.assertTrue(self.opened[0].closed.is_set(), "the earlier capture's microphone was left open")
+                    self.assertEqual([t.id for t in server.TASKS.all() if t.kind == "mic" and t.occupying], [taking["task_id"]])
+                    closed = server.cmd_stop_mic_stream({"task_id": taking["task_id"]})
+                    self.assertIs(closed["done"], True, closed)
+        self.assert_microphone_free()
+
+
+class HeldEngineTest(unittest.TestCase):
+    """The real engine held back (stopped) while a client sends a dictation start and, having
+    waited in vain, gives it up: once the engine goes on it serves both, in whatever order its
+    threads take them, and no capture is left running."""
+
+    def setUp(self):
+        clip = support.speech_clip("paragraph", PARAGRAPH)
+        self.engine = support.EngineProcess(env={"VOXLOOM_MIC_WAV": str(clip)})
+        self.addCleanup(self.engine.stop)
+        self.addCleanup(self.resume)
+
+    def resume(self):
+        if self.engine.proc.poll() is None:
+            os.kill(self.engine.proc.pid, signal.SIGCONT)
+
+    def send_and_go(self, command, **fields):
+        """Writes the request whole and leaves without the answer, as a client that gave up."""
+        body = json.dumps({"command": command, "auth_token": self.engine.token, **fields}) + "\n"
+        with socket.create_connection(("127.0.0.1", self.engine.port), timeout=30) as sock:
+            sock.sendall(body.encode("utf-8"))
+
+    def test_a_start_given_up_while_the_engine_was_held_leaves_no_capture(self):
+        start_id = "held-%d" % os.getpid()
+        os.kill(self.engine.proc.pid, signal.SIGSTOP)
+        self.send_and_go("start_mic_stream", start_id=start_id)
+        self.send_and_go("abandon_mic_stream", start_id=start_id)
+        self.resume()
+
+        def served():
+            log = self.engine.stderr_text()
+            refused = "dictation start %s refused" % start_id in log
+            stopped = "(start %s)" % start_id in log and "given up by its client" in log
+            return refused or stopped
+        self.assertTrue(support.wait_until(served, timeout=120), self.engine.stderr_text())
+        probe = self.engine.request("start_mic_stream")
+        self.assertIs(probe["success"], True, "a capture still runs: %r\n%s" % (probe, self.engine.stderr_text()))
+        self.engine.request("stop_mic_stream", task_id=probe["task_id"])
 
 
 class MicrophoneChoiceTest(unittest.TestCase):

@@ -21,11 +21,16 @@ import { checkModelKey, missingModelFiles } from '../models/model_readiness.js';
 import { forgetDownloadEnd, waitForModels } from '../models/root_roads.js';
 import { noteQueueJobStarted } from '../queue/queue_runner.js';
 import { selectQueueItem } from '../queue/queue_selection.js';
+import { queueNameLine } from '../queue/queue_status_text.js';
 import { addToQueue } from '../queue/queue_store.js';
+import { humanizeEngineErrorText } from '../transcription/engine_errors.js';
 
 const MIC_MODEL_KEY = 'x_asr_zh_en_160ms';
 const MIC_RECORDING_COLOR = '#4da6ff';
 const MIC_TASK_GONE = 'Task not found'; // the engine's answer after a stop: the normal end
+// The backend's words when the engine gave no answer (with the code of a poll's answer).
+const ENGINE_NOT_RESPONDING = 'Engine not responding';
+const ENGINE_UNREACHABLE_CODE = 'engine_unreachable';
 
 export let micTaskId = null;
 export let _micActive = false;
@@ -177,17 +182,47 @@ function _cleanupMicSession() {
   callPageHook('refreshActionButtons');
 }
 
+// Why a dictation failed, in the page's words: an engine that gave no answer, else the
+// engine's or the backend's own text, made readable.
+function dictationFailureText(error, code) {
+  const text = typeof error === 'string' ? error : '';
+  if (code === ENGINE_UNREACHABLE_CODE || text === ENGINE_NOT_RESPONDING) return t('micEngineStopped');
+  return humanizeEngineErrorText(text) || t('editorUnknownError');
+}
+
+function holdsWords(item) {
+  return /\S/u.test(typeof item.text === 'string' ? item.text : '') || /\S/u.test(typeof item.dictated === 'string' ? item.dictated : '');
+}
+
+// A dictation that fails keeps what it holds: the words dictated before the failure and those
+// the user typed become its finished text, as a stop would have made them, and the failure is
+// told beside them (its row, and a toast now). One that holds no word has failed; a dictation
+// has no recording to transcribe again, so neither offers a retry. Answers the failure's text.
+function finishMicWithError(item, error, code = '') {
+  const reason = dictationFailureText(error, code);
+  if (!item) return reason;
+  if (holdsWords(item)) {
+    finishMicWithText(item, { chunks: [], final: null });
+    item.micFailure = reason;
+    item.error = null;
+    callPageHook('renderQueue');
+    showToast(tf('micEndedEarlyKept', { name: queueNameLine(item), reason }), 'warning');
+    return reason;
+  }
+  item.status = 'error';
+  item.isTranscribing = false;
+  item.error = reason;
+  callPageHook('renderQueue');
+  if (isCurrentQueueItem(item)) setEditorText(t('editorMicError') + reason);
+  return reason;
+}
+
 function failMicStart(errorText, alertKey) {
   showMicRecording(false);
-  const item = micItemInQueue();
-  if (item) {
-    item.status = 'error';
-    item.isTranscribing = false;
-    item.error = errorText;
-  }
-  callPageHook('renderQueue');
+  dropMicTypeQueue();
+  const reason = finishMicWithError(micItemInQueue(), errorText);
   // A blocking alert: the dictation did not start at all.
-  globalThis.alert(t(alertKey) + errorText);
+  globalThis.alert(t(alertKey) + reason);
   micItem = null;
   _micActive = false;
   refreshDictationView();
@@ -278,16 +313,6 @@ function chunkTexts(chunks) {
     .join('');
 }
 
-function finishMicWithError(item, error) {
-  if (item) {
-    item.status = 'error';
-    item.isTranscribing = false;
-    item.error = error;
-    callPageHook('renderQueue');
-    if (isCurrentQueueItem(item)) setEditorText(t('editorMicError') + error);
-  }
-}
-
 // The final transcript with what the user typed while the dictation wrote (`typed`: the
 // item's text, out of the dictated words `dictated` and the user's edits): those edits carried
 // into the composed text among the same words.
@@ -359,7 +384,7 @@ async function pollMicResult() {
       const last = await withStopReply(item, reply);
       micTypeFlush();
       const error = typeof last.error === 'string' && last.error !== '' && last.error !== MIC_TASK_GONE ? last.error : '';
-      if (error) finishMicWithError(item, error);
+      if (error) finishMicWithError(item, error, last.error_code);
       else finishMicWithText(item, last);
       _cleanupMicSession();
       return;
@@ -377,6 +402,12 @@ async function pollMicResult() {
     scheduleMicPoll();
   } catch (e) {
     console.error('[Mic] poll failed; the dictation ends here:', e);
+    // The item keeps what it holds, and says why it ended.
+    const item = micItemInQueue();
+    if (item && item.status === 'processing') {
+      micTypeFlush();
+      finishMicWithError(item, errorMessageOf(e) || String(e));
+    }
     _cleanupMicSession();
   }
 }

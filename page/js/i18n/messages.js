@@ -76,6 +76,7 @@ export const i18n = Object.freeze({
     queueRemove: "删除",
     queueRetry: "重试",
     queueRetryReplacesText: "重试会用新的转写替换你在“{name}”里输入的文字",
+    queueMicEndedEarly: "提前结束 · 文字已保留",
     queueLimitDropped: "任务队列最多保留 {max} 项，已移除 {n} 个较早完成的任务：{names}（改过而未导出的任务会保留）",
     unexportedTitle: "有改动还没有导出",
     unexportedCloseBody: "关闭窗口会丢掉这些任务里还没有导出的改动：",
@@ -283,6 +284,8 @@ export const i18n = Object.freeze({
     micModelIncomplete: "麦克风模型下载未完成，请检查网络后重试",
     micStartFailed: "麦克风启动失败：",
     micAccessFailed: "无法访问麦克风：",
+    micEngineStopped: "语音引擎停止了响应",
+    micEndedEarlyKept: "“{name}”提前结束：{reason}。它已写下的每个词和你输入的文字都已保留。",
     // Ask-Daxo panel
     daxoExplain: "问 Daxo",
     daxoKickerWord: "问 DAXO · 选中文字",
@@ -752,6 +755,7 @@ export const i18n = Object.freeze({
     queueRemove: "Remove",
     queueRetry: "Retry",
     queueRetryReplacesText: "Retrying replaces the text you typed in “{name}” with a new transcription",
+    queueMicEndedEarly: "Ended early · words kept",
     queueLimitDropped: "The queue keeps {max} items: {n} earlier finished item(s) removed: {names} (items with edits not yet exported stay)",
     unexportedTitle: "Edits not exported yet",
     unexportedCloseBody: "Closing the window loses the edits in these items that no export has written out yet:",
@@ -959,6 +963,8 @@ export const i18n = Object.freeze({
     micModelIncomplete: "The microphone model download did not finish. Please check your network and try again",
     micStartFailed: "Failed to start the microphone: ",
     micAccessFailed: "Cannot access the microphone: ",
+    micEngineStopped: "the speech engine stopped answering",
+    micEndedEarlyKept: "“{name}” ended early: {reason}. Every word it had written and everything you typed are kept.",
     // Ask-Daxo panel
     daxoExplain: "Ask Daxo",
     daxoKickerWord: "ASK DAXO · Selected text",

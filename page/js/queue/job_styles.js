@@ -35,6 +35,8 @@ const JOB_CSS = `
 /* Running and finished rows are green; a failed, blocked or failed-download row keeps the
    plain status colour: the queue never shows failure in a warning colour. */
 .queue-item-status.processing, .queue-item-status.downloading, .queue-item-status.done { color: var(--accent-ink); }
+/* A dictation that ended early keeps its words: done, but told in the plain colour. */
+.queue-item-status.done.ended-early { color: var(--text-2); }
 /* The name has the row's whole width (two lines, then an ellipsis; the whole name is its
    tooltip); the row's buttons sit on the status line beside the status. */
 .queue-item { display: grid; grid-template-columns: 32px minmax(0, 1fr) auto auto auto; column-gap: 10px; row-gap: 1px;

@@ -26,6 +26,12 @@ export function isMicQueueItem(item) {
   return !!item && (item.type === 'mic' || (!!item.file && item.file.type === 'mic'));
 }
 
+// Whether a retry can run the item's job again: it failed, and it is no dictation, which has
+// no recording to transcribe again (what it heard is its text, kept).
+export function queueItemRetryable(item) {
+  return !!item && item.status === 'error' && !isMicQueueItem(item);
+}
+
 export function isOcrQueueItem(item) {
   return !!item && item.type === 'image';
 }

@@ -61,6 +61,8 @@ export function editorTextForItem(item) {
       // Text the user started in the failed item's view is the item's text now.
       if (typeof item.text === 'string' && item.text !== '') return isOcrQueueItem(item) ? item.text : displayTextOf(item.text);
       if (isOcrQueueItem(item)) return tf('editorOcrFailed', { error: item.error || t('editorUnknownError'), name });
+      // A dictation says what failed with the microphone's word; it has no file.
+      if (isMicQueueItem(item)) return t('editorMicError') + (item.error ? String(item.error) : t('editorUnknownError'));
       // The error was made readable when the job failed; the row shows it as the failure
       // did (cleaning it again would cut a hint of several lines down to its heading).
       return tf('editorFailed', { error: item.error ? String(item.error) : t('editorUnknownError'), name });

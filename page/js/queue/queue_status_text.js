@@ -38,7 +38,10 @@ const QUEUE_STATUS_RULES = Object.freeze([
   { when: (item) => item.status === 'download_failed', text: () => t('queueDownloadFailed') },
   {
     when: isMicQueueItem,
-    text: (item) => (item.status === 'processing' ? t('transcribing') : finishedOrWaitingText(item.status)),
+    text: (item) => {
+      if (item.status === 'processing') return t('transcribing');
+      return item.status === 'done' && item.micFailure ? t('queueMicEndedEarly') : finishedOrWaitingText(item.status);
+    },
   },
   {
     when: isOcrQueueItem,
@@ -64,6 +67,15 @@ const QUEUE_STATUS_RULES = Object.freeze([
 export function queueStatusLine(item, nowMs = Date.now()) {
   for (const rule of QUEUE_STATUS_RULES) if (rule.when(item)) return rule.text(item, nowMs);
   return '';
+}
+
+// The row's status tooltip: why the job failed, or, for a dictation that ended early, why
+// and that its words are kept ('' when there is nothing to tell).
+export function queueStatusNote(item) {
+  if (item.status === 'done' && item.micFailure) {
+    return tf('micEndedEarlyKept', { name: queueNameLine(item), reason: String(item.micFailure) });
+  }
+  return item.error ? String(item.error) : '';
 }
 
 // The in-place text of a running row, or null when the row keeps its text (a dictation).

@@ -8,7 +8,7 @@ import { fileNameFromPath } from '../core/paths.js';
 import { state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
 import { t, tf } from '../i18n/i18n.js';
-import { MAX_QUEUE, createQueueItem, isWebLink, queueItemPath, queueOverflow } from './queue_items.js';
+import { MAX_QUEUE, createQueueItem, isWebLink, queueItemPath, queueItemRetryable, queueOverflow } from './queue_items.js';
 import { holdsUnexportedWork } from './unexported_work.js';
 import { askBeforeLosingWork } from './unexported_question.js';
 import { clearCurrentJob, selectQueueItem } from './queue_selection.js';
@@ -129,9 +129,10 @@ function dropQueueItem(item) {
 }
 
 // A failed item holding text the user typed asks first: the new transcription replaces it.
+// A dictation is never run again: it has no recording, and its words are its text.
 export function retryQueueItem(index, replaceTyped = false) {
   const item = state.queue[index];
-  if (!item || item.status !== 'error') return;
+  if (!queueItemRetryable(item)) return;
   if (!replaceTyped && typeof item.text === 'string' && item.text !== '') {
     showToast(tf('queueRetryReplacesText', { name: queueNameLine(item) }), 'warning', {
       label: t('queueRetry'),

@@ -5,11 +5,11 @@ import { makeElement, makeSvgElement, pageElement, writeTextIfChanged } from '..
 import { callPageHook } from '../core/page_hooks.js';
 import { state } from '../core/state.js';
 import { t } from '../i18n/i18n.js';
-import { isMicQueueItem, isOcrQueueItem, queueItemPath } from './queue_items.js';
+import { isMicQueueItem, isOcrQueueItem, queueItemPath, queueItemRetryable } from './queue_items.js';
 import { selectQueueItem } from './queue_selection.js';
 import {
   QUEUE_RING_BOX, QUEUE_RING_CIRCUMFERENCE, QUEUE_RING_RADIUS, clampProgress, queueNameLine, queueProgressText,
-  queueRingOffset, queueStatusLine,
+  queueRingOffset, queueStatusLine, queueStatusNote,
 } from './queue_status_text.js';
 import { removeQueueItem, retryQueueItem } from './queue_store.js';
 
@@ -97,11 +97,13 @@ function queueRow(item, index) {
   const info = makeElement('div', 'queue-item-info');
   const name = makeElement('div', 'queue-item-name', queueNameLine(item));
   name.title = name.textContent;
-  const status = makeElement('div', 'queue-item-status ' + String(item.status), queueStatusLine(item));
-  if (item.error) status.title = String(item.error);
+  const note = queueStatusNote(item);
+  const status = makeElement('div', 'queue-item-status ' + String(item.status) + (item.micFailure ? ' ended-early' : ''),
+    queueStatusLine(item));
+  if (note) status.title = note;
   info.append(name, status);
   row.appendChild(info);
-  if (item.status === 'error') row.appendChild(queueButton('queue-item-retry', 'queueRetry', QUEUE_ICONS.retry));
+  if (queueItemRetryable(item)) row.appendChild(queueButton('queue-item-retry', 'queueRetry', QUEUE_ICONS.retry));
   row.appendChild(queueButton('queue-item-remove', 'queueRemove', QUEUE_ICONS.remove));
   return row;
 }

@@ -6,6 +6,7 @@
 
 #include "common/env.h"
 #include "common/line_client.h"
+#include "common/line_exchange.h"
 #include "common/random.h"
 
 namespace voxloom::app {
@@ -41,6 +42,29 @@ std::optional<Json> send_to_engine(const Json& request, int read_timeout_s) {
     line_client::Timeouts timeouts;
     timeouts.read = std::chrono::seconds(read_timeout_s);
     return line_client::exchange(engine_port(), message, timeouts);
+}
+
+EngineAnswer ask_engine(const Json& request, int read_timeout_s) {
+    Json message = request;
+    if (message.is_object()) message["auth_token"] = auth_token();
+    const std::string line = json::to_compact(message);
+    const line_client::Timeouts timeouts;
+    line_client::ExchangeLimits limits;
+    limits.connect_timeout = timeouts.connect;
+    limits.write_timeout = timeouts.write;
+    limits.read_timeout = std::chrono::seconds(read_timeout_s);
+    EngineAnswer answer;
+    if (limits.read_timeout.count() <= 0) return answer;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const line_client::ExchangeOutcome outcome = line_client::exchange_line(engine_port(), line, limits);
+        if (outcome.stage == line_client::ExchangeStage::Connect) return EngineAnswer{};
+        const bool some_bytes = outcome.ok() || (outcome.stage == line_client::ExchangeStage::Read && !outcome.reply.empty());
+        answer = EngineAnswer{some_bytes ? line_client::parse_reply_line(outcome.reply) : std::nullopt, true};
+        if (!answer.reply || !line_client::reply_says_line_incomplete(*answer.reply)) return answer;
+        // Nothing of a line the engine did not get whole was done: it goes once more.
+        answer.delivered = false;
+    }
+    return answer;
 }
 
 std::optional<Json> ping_engine() {

@@ -25,6 +25,19 @@ const std::string& auth_token();
 // the reply, or nothing. Connect 2 s, write 5 s, read `read_timeout_s`.
 std::optional<Json> send_to_engine(const Json& request, int read_timeout_s);
 
+// What became of a request: the engine's reply, and whether the engine may have taken the
+// request without answering (its line went out whole, or may have).
+struct EngineAnswer {
+    std::optional<Json> reply;
+    // False only when no engine took the line: no connection, or the engine said it did not
+    // get the line whole (and neither did the one attempt more).
+    bool delivered = false;
+};
+
+// send_to_engine, telling a request that reached no engine apart from one the engine may
+// act on later, unanswered (a read that timed out, a connection closed without a reply).
+EngineAnswer ask_engine(const Json& request, int read_timeout_s);
+
 // {"auth_token":..., "command":"ping"} with 2 s to connect and 2 s to read.
 std::optional<Json> ping_engine();
 

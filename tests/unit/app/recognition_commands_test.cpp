@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "common/logging.h"
 #include "support/command_runner.h"
 #include "support/engine_folder.h"
+#include "support/eventually.h"
 #include "support/fresh_engine_state.h"
 #include "support/line_server.h"
 #include "support/test_env.h"
@@ -85,13 +87,16 @@ std::string command_of(const std::string& line) {
 }
 
 // An engine on a free port that answers each command with a scripted line, and the ping
-// with `running` as `alive` says. A poll can be made to answer late.
+// with `running` as `alive` says. A poll, or any command named in `delays`, can be made to
+// answer late; the engine serves one connection at a time, so the requests sent meanwhile
+// wait for it, as they wait for an engine held back.
 using Replies = std::map<std::string, std::string>;
+using Delays = std::map<std::string, std::chrono::milliseconds>;
 
 class ScriptedEngine {
 public:
-    explicit ScriptedEngine(Replies replies, bool alive = true)
-        : replies_(std::move(replies)), alive_(alive) {}
+    explicit ScriptedEngine(Replies replies, bool alive = true, Delays delays = {})
+        : replies_(std::move(replies)), delays_(std::move(delays)), alive_(alive) {}
 
     std::uint16_t port() const { return server_.port(); }
     void set_alive(bool alive) { alive_ = alive; }
@@ -103,17 +108,25 @@ public:
         return out;
     }
     Json last_request() const { return json::parse(server_.requests().back()).value_or(Json()); }
+    std::vector<Json> requests_of(const std::string& command) const {
+        std::vector<Json> out;
+        for (const auto& line : server_.requests())
+            if (command_of(line) == command) out.push_back(json::parse(line).value_or(Json()));
+        return out;
+    }
 
 private:
     std::string answer(const std::string& line) {
         const std::string command = command_of(line);
         if (command == "ping") return alive_ ? "{\"running\":true}\n" : "{\"running\":false}\n";
         if (command == "poll") std::this_thread::sleep_for(poll_delay_.load());
+        if (const auto delay = delays_.find(command); delay != delays_.end()) std::this_thread::sleep_for(delay->second);
         const auto it = replies_.find(command);
         return it == replies_.end() ? std::string() : it->second + "\n";
     }
 
     const Replies replies_;
+    const Delays delays_;
     std::atomic<bool> alive_;
     std::atomic<std::chrono::milliseconds> poll_delay_{0ms};
     vt::LineServer server_{[this](const std::string& line) { return answer(line); }};
@@ -498,9 +511,6 @@ TEST_F(RecognitionTest, dictation_start_replies_are_judged) {
         {R"({"success":1,"error":7})", Json{{"_streaming", false}, {"error", "Failed to start mic"}}, once},
         {R"({"success":false,"error":"Engine not responding"})",
          Json{{"_streaming", false}, {"error", "Engine not responding"}}, once},
-        // No reply from an engine that still answers the ping: asked once more, no new engine.
-        {"", Json{{"_streaming", false}, {"error", "Engine not responding"}},
-         {"start_mic_stream", "ping", "start_mic_stream"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -509,8 +519,72 @@ TEST_F(RecognitionTest, dictation_start_replies_are_judged) {
         use_engine(engine);
         EXPECT_EQ(answer("start_mic_recording"), c.answer);
         EXPECT_EQ(engine.commands(), c.commands);
+        // Each start is named by an id of its own.
+        const Json sent = engine.last_request();
+        ASSERT_TRUE(sent.contains("start_id")) << sent.dump();
+        EXPECT_TRUE(sent.at("start_id").is_string() && !sent.at("start_id").get<std::string>().empty()) << sent.dump();
     }
     EXPECT_FALSE(engine_pid().has_value());
+}
+
+// A start the engine took but did not answer in time may still be served: the engine was
+// only held back. It is given up, never sent again, and the engine is told by the start's
+// id, so that it captures nothing for it when it serves it late.
+TEST_F(RecognitionTest, a_dictation_start_the_engine_took_without_an_answer_is_given_up_and_never_sent_again) {
+    struct Case {
+        std::string name;
+        std::string reply;
+        Delays delays;
+    };
+    const Case cases[] = {
+        {"closed without a reply", "", {}},
+        {"answered after the wait", R"({"success":true,"task_id":4})", {{"start_mic_stream", 4s}}},
+    };
+    std::vector<std::string> start_ids;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_ready().store(true);
+        ScriptedEngine engine(Replies{{"start_mic_stream", c.reply}, {"abandon_mic_stream", R"({"success":true,"task_id":4})"}},
+                              true, c.delays);
+        use_engine(engine);
+        EXPECT_EQ(answer("start_mic_recording"), (Json{{"_streaming", false}, {"error", "Engine not responding"}}));
+        EXPECT_FALSE(engine_ready().load());
+        ASSERT_TRUE(vt::eventually([&] { return engine.commands().size() >= 2; }, 60s)) << ::testing::PrintToString(engine.commands());
+        EXPECT_EQ(engine.commands(), (std::vector<std::string>{"start_mic_stream", "abandon_mic_stream"}));
+        const std::string start_id = engine.requests_of("start_mic_stream").at(0).value("start_id", "");
+        EXPECT_FALSE(start_id.empty());
+        EXPECT_EQ(engine.requests_of("abandon_mic_stream").at(0),
+                  (Json{{"auth_token", auth_token()}, {"command", "abandon_mic_stream"}, {"start_id", start_id}}));
+        start_ids.push_back(start_id);
+    }
+    EXPECT_NE(start_ids.at(0), start_ids.at(1));
+    EXPECT_FALSE(engine_pid().has_value());
+}
+
+// A dictation the page gives up on when the engine stops answering is given up on the
+// engine's side too, by its start's id when this program started it, else by its task id:
+// an engine that was only held back would otherwise capture on for nobody once it goes on.
+TEST_F(RecognitionTest, a_dictation_ended_for_an_engine_that_stopped_answering_is_given_up_on_the_engine) {
+    ScriptedEngine engine(Replies{{"start_mic_stream", R"({"success":true,"task_id":6})"},
+                                  {"abandon_mic_stream", R"({"success":true,"task_id":6})"}},
+                          /*alive=*/false);
+    use_engine(engine);
+    EXPECT_EQ(answer("start_mic_recording"), (Json{{"_streaming", true}, {"task_id", 6}}));
+    const std::string start_id = engine.requests_of("start_mic_stream").at(0).value("start_id", "");
+    for (const std::int64_t task_id : {6, 11}) {
+        SCOPED_TRACE(task_id);
+        EXPECT_EQ(answer("poll_mic_result", {{"task_id", task_id}}),
+                  expected_poll(Json::array(), true, nullptr, "Engine not responding", "engine_unreachable"));
+    }
+    ASSERT_TRUE(vt::eventually([&] { return engine.requests_of("abandon_mic_stream").size() >= 2; }, 60s));
+    // Each is told on a thread of its own: in either order.
+    std::set<std::string> abandoned;
+    for (Json request : engine.requests_of("abandon_mic_stream")) {
+        request.erase("auth_token");
+        abandoned.insert(request.dump());
+    }
+    EXPECT_EQ(abandoned, (std::set<std::string>{Json{{"command", "abandon_mic_stream"}, {"start_id", start_id}}.dump(),
+                                                Json{{"command", "abandon_mic_stream"}, {"task_id", 11}}.dump()}));
 }
 
 TEST_F(RecognitionTest, a_dictation_poll_without_reply_ends_the_job_only_on_a_dead_engine) {
