@@ -10,7 +10,9 @@ already there. So a link in a folder others may write was perhaps put there by t
 one the user made elsewhere, and it would lead a write where they chose, or a walk to the
 user's private files, whose text would be published beside the link. A folder its group
 may write counts as no one else's only when that group is its owner's own private group
-and no other user can be in it by any road the system has."""
+and no other user can be in it by any road the system has: by primary group, by any entry
+of its gid, by /etc/gshadow's members and administrators or its password (newgrp lets in
+whoever knows it), or by groups given at login (/etc/security/group.conf)."""
 
 import collections
 import errno
@@ -26,10 +28,19 @@ import threading
 SHARED = "shared"
 
 User = collections.namedtuple("User", "name uid gid")            # gid: the primary group
-Group = collections.namedtuple("Group", "name gid members")
+# password: "x" where it is in /etc/gshadow.
+Group = collections.namedtuple("Group", "name gid members password")
+# An entry of /etc/gshadow, which newgrp goes by where it has one for a group's name
+# (members: its administrators and its members).
+Secret = collections.namedtuple("Secret", "name password members")
+# Whether /etc/gshadow was read, does not exist (newgrp then takes the password in
+# /etc/group), or could not be read (an ordinary user cannot).
+SECRETS_READ, NO_SECRETS, SECRETS_UNREADABLE = "read", "none", "unreadable"
 # Every entry of users and groups, several of one gid included; `complete`: the lists hold
-# every account there is (account_sources_are_listed).
-Accounts = collections.namedtuple("Accounts", "users groups complete")
+# every account there is (account_sources_are_listed); `secrets_are` one of the above, with
+# `secrets` every entry of /etc/gshadow where read; `login_groups`: groups may be given at
+# login (grants_login_groups).
+Accounts = collections.namedtuple("Accounts", "users groups complete secrets_are secrets login_groups")
 # What the rule looks at: the link, and the folder holding it (`folder_acl`: it has an
 # access ACL naming users or groups).
 LinkSight = collections.namedtuple("LinkSight",
@@ -38,7 +49,9 @@ LinkSight = collections.namedtuple("LinkSight",
 # The databases that say who is in a group, and the sources that list all they know.
 _ACCOUNT_DATABASES = ("passwd", "group", "initgroups")
 _LISTED_SOURCES = ("files", "systemd")
-_ACCOUNT_FILES = ("/etc/passwd", "/etc/group", "/etc/nsswitch.conf")
+_GROUP_SECRETS = "/etc/gshadow"
+_LOGIN_GROUPS = "/etc/security/group.conf"
+_ACCOUNT_FILES = ("/etc/passwd", "/etc/group", "/etc/nsswitch.conf", _GROUP_SECRETS, _LOGIN_GROUPS)
 
 
 def judge(sight, me, roots_too, group_alone):
@@ -100,7 +113,10 @@ def reason(why):
 def group_has_no_one_else(accounts, owner, gid):
     """Whether no user but `owner` can be in the group `gid`: it is the owner's primary
     group, no other user has it as theirs, every entry of that gid lists no one but the
-    owner, and the accounts are complete. The group root is never the owner's alone."""
+    owner, the accounts are complete, /etc/gshadow was read (or there is none) and lists no
+    one but the owner for any name of that gid, newgrp takes no password for it (each is
+    locked or empty), and no groups are given at login. The group root is never the owner's
+    alone."""
     # Every member of group root may act as root in places (a 0775 folder of root's is one).
     if not accounts.complete or gid == 0:
         return False
@@ -116,7 +132,53 @@ def group_has_no_one_else(accounts, owner, gid):
     # that group (set-group-ID) may act for it.
     if not owners_primary:
         return False
-    return all(member in owners_names for group in accounts.groups if group.gid == gid for member in group.members)
+    # Groups given at login are given by no account file, to anyone the rules name.
+    if accounts.login_groups or accounts.secrets_are == SECRETS_UNREADABLE:
+        return False
+    for group in accounts.groups:
+        if group.gid != gid:
+            continue
+        if any(member not in owners_names for member in group.members):
+            return False
+        # newgrp lets in the members /etc/gshadow lists for the group's name and whoever
+        # knows its password there; with no entry there (or no /etc/gshadow), the one here.
+        shadows = [secret for secret in accounts.secrets if secret.name == group.name] \
+            if accounts.secrets_are == SECRETS_READ else []
+        for secret in shadows:
+            if any(member not in owners_names for member in secret.members) \
+                    or not group_password_locked(secret.password):
+                return False
+        if not shadows and not group_password_locked(group.password):
+            return False
+    return True
+
+
+def group_password_locked(password):
+    """Whether a group password lets no one in by newgrp: empty, "*", or locked with "!"."""
+    return password in ("", "*") or password.startswith("!")
+
+
+def parse_gshadow(text):
+    """The entries (Secret) of an /etc/gshadow of this text; None when a line is not one."""
+    secrets = []
+    for line in text.split("\n"):
+        if line.endswith("\r"):
+            line = line[:-1]
+        if not line:
+            continue
+        # name:password:administrators:members
+        parts = line.split(":")
+        if len(parts) != 4 or not parts[0]:
+            return None
+        members = tuple(name for field in parts[2:] for name in field.split(",") if name)
+        secrets.append(Secret(parts[0], parts[1], members))
+    return secrets
+
+
+def grants_login_groups(group_conf):
+    """Whether an /etc/security/group.conf of this text gives groups at login: any line but
+    a comment or a blank one."""
+    return any(line.split("#", 1)[0].strip(" \t\r") for line in group_conf.split("\n"))
 
 
 def account_sources_are_listed(nsswitch_conf):
@@ -168,18 +230,33 @@ def _stamps():
     return tuple(now)
 
 
+def _read(path):
+    """The text of the file at `path`, or the errno of why it cannot be read."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as file:
+            return file.read()
+    except OSError as exc:
+        return exc.errno or errno.EIO
+
+
 def _enumerated():
     # pwd.getpwall and grp.getgrall stop where the system's enumeration stops and do not say
     # whether it ended or failed, which the programs' own enumeration tells apart: a read
     # of /etc/passwd or /etc/group that fails midway cannot be noticed here.
-    try:
-        with open("/etc/nsswitch.conf", encoding="utf-8", errors="replace") as conf:
-            complete = account_sources_are_listed(conf.read())
-    except OSError:
-        complete = False
+    conf = _read("/etc/nsswitch.conf")
+    complete = isinstance(conf, str) and account_sources_are_listed(conf)
     users = [User(u.pw_name, u.pw_uid, u.pw_gid) for u in pwd.getpwall()]
-    groups = [Group(g.gr_name, g.gr_gid, tuple(g.gr_mem)) for g in grp.getgrall()]
-    return Accounts(users, groups, complete)
+    groups = [Group(g.gr_name, g.gr_gid, tuple(g.gr_mem), g.gr_passwd) for g in grp.getgrall()]
+    shadow = _read(_GROUP_SECRETS)
+    secrets = parse_gshadow(shadow) if isinstance(shadow, str) else None
+    if secrets is not None:
+        secrets_are = SECRETS_READ
+    else:
+        # No shadow group file at all is the one case newgrp goes by /etc/group alone.
+        secrets_are, secrets = (NO_SECRETS if shadow == errno.ENOENT else SECRETS_UNREADABLE), []
+    login = _read(_LOGIN_GROUPS)
+    login_groups = grants_login_groups(login) if isinstance(login, str) else login != errno.ENOENT
+    return Accounts(users, groups, complete, secrets_are, secrets, login_groups)
 
 
 _kept = {"stamps": None, "accounts": None}
@@ -188,7 +265,8 @@ _lock = threading.Lock()
 
 def system_accounts():
     """The system's accounts, enumerated whole (getpwent, getgrent through pwd.getpwall and
-    grp.getgrall) and kept until /etc/passwd, /etc/group or /etc/nsswitch.conf changes."""
+    grp.getgrall; /etc/gshadow, /etc/security/group.conf) and kept until one of those files or
+    /etc/nsswitch.conf changes."""
     with _lock:
         # Stamped before the enumeration: a change made during it is seen on the next call.
         now = _stamps()

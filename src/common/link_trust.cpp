@@ -107,12 +107,65 @@ bool group_has_no_one_else(const Accounts& accounts, uid_t owner, gid_t gid) {
     // Another group a user is alone in is still no private group of theirs: a program of
     // that group (set-group-ID) may act for it.
     if (!owners_primary) return false;
+    // Groups given at login are given by no account file, to anyone the rules name.
+    if (accounts.login_groups || accounts.secrets_are == Accounts::Secrets::unreadable) return false;
+    const auto owners_only = [&](const std::vector<std::string>& members) {
+        return std::all_of(members.begin(), members.end(), [&](const std::string& member) {
+            return std::find(owners_names.begin(), owners_names.end(), member) != owners_names.end();
+        });
+    };
     for (const Accounts::Group& group : accounts.groups) {
         if (group.gid != gid) continue;
-        for (const std::string& member : group.members)
-            if (std::find(owners_names.begin(), owners_names.end(), member) == owners_names.end()) return false;
+        if (!owners_only(group.members)) return false;
+        // newgrp lets in the members /etc/gshadow lists for the group's name and whoever
+        // knows its password there; with no entry there (or no /etc/gshadow), the one here.
+        bool shadowed = false;
+        if (accounts.secrets_are == Accounts::Secrets::read) {
+            for (const Accounts::Secret& secret : accounts.secrets) {
+                if (secret.name != group.name) continue;
+                shadowed = true;
+                if (!owners_only(secret.members) || !group_password_locked(secret.password)) return false;
+            }
+        }
+        if (!shadowed && !group_password_locked(group.password)) return false;
     }
     return true;
+}
+
+bool group_password_locked(std::string_view password) {
+    return password.empty() || password == "*" || password.front() == '!';
+}
+
+namespace {
+
+// The fields of a line split at `separator`.
+std::vector<std::string_view> fields(std::string_view line, char separator) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const std::size_t at = line.find(separator);
+        parts.push_back(line.substr(0, at));
+        if (at == std::string_view::npos) return parts;
+        line = line.substr(at + 1);
+    }
+}
+
+}  // namespace
+
+std::optional<std::vector<Accounts::Secret>> parse_gshadow(std::string_view text) {
+    std::vector<Accounts::Secret> secrets;
+    for (std::string_view line : fields(text, '\n')) {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) continue;
+        // name:password:administrators:members
+        const std::vector<std::string_view> parts = fields(line, ':');
+        if (parts.size() != 4 || parts[0].empty()) return std::nullopt;
+        Accounts::Secret secret{std::string(parts[0]), std::string(parts[1]), {}};
+        for (const std::string_view list : {parts[2], parts[3]})
+            for (const std::string_view name : fields(list, ','))
+                if (!name.empty()) secret.members.emplace_back(name);
+        secrets.push_back(std::move(secret));
+    }
+    return secrets;
 }
 
 namespace {
@@ -136,6 +189,12 @@ std::string_view trimmed(std::string_view text) {
 }
 
 }  // namespace
+
+bool grants_login_groups(std::string_view conf) {
+    for (const std::string_view line : fields(conf, '\n'))
+        if (!trimmed(line.substr(0, line.find('#'))).empty()) return true;
+    return false;
+}
 
 bool account_sources_are_listed(std::string_view conf) {
     bool named_passwd = false;
@@ -175,7 +234,10 @@ bool account_sources_are_listed(std::string_view conf) {
 
 namespace {
 
-constexpr std::array<const char*, 3> kAccountFiles = {"/etc/passwd", "/etc/group", "/etc/nsswitch.conf"};
+constexpr const char* kGroupSecrets = "/etc/gshadow";
+constexpr const char* kLoginGroups = "/etc/security/group.conf";
+constexpr std::array<const char*, 5> kAccountFiles = {"/etc/passwd", "/etc/group", "/etc/nsswitch.conf", kGroupSecrets,
+                                                      kLoginGroups};
 
 // What the files the accounts come from looked like: any change to one is a change here.
 struct Stamp {
@@ -234,12 +296,27 @@ Accounts enumerated() {
             complete = complete && ended(errno);
             break;
         }
-        Accounts::Group entry{group->gr_name ? group->gr_name : "", group->gr_gid, {}};
+        Accounts::Group entry{group->gr_name ? group->gr_name : "", group->gr_gid, {},
+                              group->gr_passwd ? group->gr_passwd : ""};
         for (char** member = group->gr_mem; member && *member; ++member) entry.members.emplace_back(*member);
         accounts.groups.push_back(std::move(entry));
     }
     ::endgrent();
     accounts.complete = complete;
+    int error = 0;
+    const std::optional<std::string> shadow = read_all(kGroupSecrets, &error);
+    std::optional<std::vector<Accounts::Secret>> secrets;
+    if (shadow) secrets = parse_gshadow(*shadow);
+    if (secrets) {
+        accounts.secrets_are = Accounts::Secrets::read;
+        accounts.secrets = std::move(*secrets);
+    } else {
+        // No shadow group file at all is the one case newgrp goes by /etc/group alone.
+        accounts.secrets_are = !shadow && error == ENOENT ? Accounts::Secrets::none : Accounts::Secrets::unreadable;
+    }
+    error = 0;
+    const std::optional<std::string> login = read_all(kLoginGroups, &error);
+    accounts.login_groups = login ? grants_login_groups(*login) : error != ENOENT;
     return accounts;
 }
 

@@ -8,7 +8,10 @@
 // that: it guards only entries already there. So a link in a folder others may write was
 // perhaps put there by them, even one the user made elsewhere, and is not followed.
 // A folder its group may write counts as no one else's only when that group is its
-// owner's own private group and no other user can be in it by any road the system has.
+// owner's own private group and no other user can be in it by any road the system has:
+// by primary group, by any entry of its gid, by /etc/gshadow's members and administrators
+// or its password (newgrp lets in whoever knows it), or by groups given at login
+// (/etc/security/group.conf).
 //
 // The engine's scripts follow the same rule (engine/voxloom_engine/link_trust.py); the
 // cases both are tested on are one table, tests/fixtures/link_rule_cases.json.
@@ -80,16 +83,42 @@ struct Accounts {
         std::string name;
         gid_t gid = 0;
         std::vector<std::string> members;
+        std::string password = "x";  // "x": the password is in /etc/gshadow
     };
+    // An entry of /etc/gshadow, which newgrp goes by where it has one for a group's name.
+    struct Secret {
+        std::string name;
+        std::string password;
+        std::vector<std::string> members;  // its administrators and its members
+    };
+    // Whether /etc/gshadow was read, does not exist (newgrp then takes the password in
+    // /etc/group), or could not be read (an ordinary user cannot).
+    enum class Secrets { read, none, unreadable };
     std::vector<User> users;
     std::vector<Group> groups;  // every entry, several of one gid included
     bool complete = false;      // the lists hold every account there is (account_sources_are_listed)
+    Secrets secrets_are = Secrets::unreadable;
+    std::vector<Secret> secrets;  // every entry of /etc/gshadow, where read
+    bool login_groups = true;     // groups may be given at login (grants_login_groups)
 };
 
 // Whether no user but `owner` can be in the group `gid`: it is the primary group of the
 // owner's, no other user has it as theirs, every entry of that gid lists no one but the
-// owner, and the accounts are complete. The group root is never the owner's alone.
+// owner, the accounts are complete, /etc/gshadow was read (or there is none) and lists no
+// one but the owner for any name of that gid, newgrp takes no password for it (each is
+// locked or empty), and no groups are given at login. The group root is never the owner's
+// alone.
 bool group_has_no_one_else(const Accounts& accounts, uid_t owner, gid_t gid);
+
+// The entries of an /etc/gshadow of this text; nothing when a line is not one.
+std::optional<std::vector<Accounts::Secret>> parse_gshadow(std::string_view text);
+
+// Whether a group password lets no one in by newgrp: empty, "*", or locked with "!".
+bool group_password_locked(std::string_view password);
+
+// Whether an /etc/security/group.conf of this text gives groups at login: any line but a
+// comment or a blank one.
+bool grants_login_groups(std::string_view group_conf);
 
 // Whether the system's sources of users and groups, as an nsswitch.conf of this text names
 // them for passwd, group and initgroups, list every account they know: only the local
@@ -97,8 +126,8 @@ bool group_has_no_one_else(const Accounts& accounts, uid_t owner, gid_t gid);
 // may be in any group.
 bool account_sources_are_listed(std::string_view nsswitch_conf);
 
-// The system's accounts, enumerated whole (getpwent, getgrent) and kept until
-// /etc/passwd, /etc/group or /etc/nsswitch.conf changes.
+// The system's accounts, enumerated whole (getpwent, getgrent, /etc/gshadow,
+// /etc/security/group.conf) and kept until one of those files or /etc/nsswitch.conf changes.
 std::shared_ptr<const Accounts> system_accounts();
 
 }  // namespace voxloom::files

@@ -11,7 +11,8 @@
   'use strict';
   const handlers = window.webkit && window.webkit.messageHandlers;
   const channel = handlers && handlers.voxloom;
-  if (!channel || window.__VOXLOOM_HOST__) return;
+  const random = window.crypto;
+  if (!channel || window.__VOXLOOM_HOST__ || !random || typeof random.getRandomValues !== 'function') return;
   const apply = Reflect.apply;
   const post = channel.postMessage;
   const parse = JSON.parse;
@@ -27,9 +28,14 @@
 
   // The calls still waiting for their answer: id -> [resolve, reject]. An id is this load's
   // token and a count: an answer to a call of an earlier load of the page finds nothing and
-  // is dropped.
+  // is dropped. The token is 128 random bits from the system's generator, taken now, so no
+  // page script can guess an id (Math.random can be predicted and replaced) and answer a
+  // call through __voxloomAnswer.
   const waiting = create(null);
-  const load = Math.floor(Math.random() * 2 ** 48).toString(36) + Date.now().toString(36);
+  const bytes = new Uint8Array(16);
+  apply(random.getRandomValues, random, [bytes]);
+  let load = '';
+  for (let i = 0; i < bytes.length; i += 1) load += (bytes[i] < 16 ? '0' : '') + bytes[i].toString(16);
   let count = 0;
 
   // An Error of the text the program or the view gave, made here: a thrown value is read

@@ -14,12 +14,15 @@ const SCRIPT = readFileSync(path.join(ROOT, 'src/shell/bridge_script.js'), 'utf8
 // One page load with the script injected. `taken(message, PagePromise)` is what the
 // message's own reply does: by default it resolves with null at once, as the shell does for a
 // call it took; PagePromise is the page's own Promise, as the view makes its replies. The
-// handler, as the view's, is an object of the page's own.
-function loadWithBridge(taken = () => Promise.resolve(null)) {
+// handler, as the view's, is an object of the page's own. `before` is page text run first (a
+// page's own scripts run only after the bridge's; this stands for a page that got in first).
+function loadWithBridge(taken = () => Promise.resolve(null), before = '') {
   const sent = [];
-  const sandbox = {};
+  // The view's generator of random numbers, as window.crypto.
+  const sandbox = { crypto: globalThis.crypto };
   sandbox.window = sandbox;
   const context = vm.createContext(sandbox);
+  vm.runInContext(before, context);
   const PagePromise = vm.runInContext('Promise', context);
   // The web view copies the message as structured data.
   const deliver = (message) => {
@@ -77,6 +80,24 @@ test('a failed call rejects with an Error whose message is the program\'s text',
     if (c.answer) page.answer(page.sent[0].id, ...c.answer);
     await assert.rejects(call, (error) => Object.prototype.toString.call(error) === '[object Error]' && error.message === c.want, c.name);
   }
+});
+
+test('a call id is 128 bits of the system\'s generator, which Math.random and the clock do not decide', () => {
+  // Math.random and Date.now made constant before the load: two loads still get ids of
+  // their own, whose token is 32 hex digits no page script can compute.
+  const fixed = 'Math.random = () => 0.5; Date.now = () => 1700000000000;';
+  const tokens = [];
+  for (let i = 0; i < 2; i += 1) {
+    const page = loadWithBridge(undefined, fixed);
+    page.host.invoke('get_settings');
+    page.host.invoke('get_settings');
+    const [first, second] = page.sent.map((m) => m.id);
+    const token = first.split('-')[0];
+    assert.match(first, /^[0-9a-f]{32}-1$/);
+    assert.equal(second, token + '-2');
+    tokens.push(token);
+  }
+  assert.notEqual(tokens[0], tokens[1]);
 });
 
 test('an answer for a call this load is not waiting for changes nothing', async () => {

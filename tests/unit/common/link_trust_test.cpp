@@ -36,9 +36,27 @@ files::Accounts accounts_of(const json& table) {
     for (const json& user : table.at("users"))
         accounts.users.push_back({user.at(0).get<std::string>(), user.at(1).get<uid_t>(), user.at(2).get<gid_t>()});
     for (const json& group : table.at("groups"))
-        accounts.groups.push_back(
-            {group.at(0).get<std::string>(), group.at(1).get<gid_t>(), group.at(2).get<std::vector<std::string>>()});
+        accounts.groups.push_back({group.at(0).get<std::string>(), group.at(1).get<gid_t>(),
+                                   group.at(2).get<std::vector<std::string>>(),
+                                   group.size() > 3 ? group.at(3).get<std::string>() : "x"});
+    // As the system's accounts are read: /etc/gshadow's text, none, or one that cannot be read.
+    const json& shadow = table.at("gshadow");
+    std::optional<std::vector<files::Accounts::Secret>> secrets;
+    if (shadow.is_string()) secrets = files::parse_gshadow(shadow.get<std::string>());
+    accounts.secrets_are = secrets          ? files::Accounts::Secrets::read
+                           : shadow.is_null() ? files::Accounts::Secrets::none
+                                              : files::Accounts::Secrets::unreadable;
+    if (secrets) accounts.secrets = std::move(*secrets);
+    const json conf = table.value("group_conf", json());
+    accounts.login_groups = conf.is_string() && files::grants_login_groups(conf.get<std::string>());
     return accounts;
+}
+
+json entries_of(const std::optional<std::vector<files::Accounts::Secret>>& secrets) {
+    if (!secrets) return nullptr;
+    json entries = json::array();
+    for (const files::Accounts::Secret& secret : *secrets) entries.push_back({secret.name, secret.password, secret.members});
+    return entries;
 }
 
 std::string verdict_of(const std::optional<files::DistrustedLink>& distrusted) {
@@ -67,6 +85,18 @@ TEST(link_trust, every_case_of_the_rule_table) {
         EXPECT_EQ(files::group_has_no_one_else(accounts.at(row.at("accounts")), row.at("owner").get<uid_t>(),
                                                row.at("gid").get<gid_t>()),
                   row.at("alone").get<bool>());
+    }
+    for (const json& row : cases.at("gshadow")) {
+        SCOPED_TRACE(row.at("case").get<std::string>());
+        EXPECT_EQ(entries_of(files::parse_gshadow(row.at("text").get<std::string>())), row.at("entries"));
+    }
+    for (const json& row : cases.at("group_passwords")) {
+        SCOPED_TRACE(row.at("password").get<std::string>());
+        EXPECT_EQ(files::group_password_locked(row.at("password").get<std::string>()), row.at("locked").get<bool>());
+    }
+    for (const json& row : cases.at("group_conf")) {
+        SCOPED_TRACE(row.at("case").get<std::string>());
+        EXPECT_EQ(files::grants_login_groups(row.at("text").get<std::string>()), row.at("grants").get<bool>());
     }
     for (const json& row : cases.at("account_sources")) {
         SCOPED_TRACE(row.at("case").get<std::string>());
@@ -108,9 +138,11 @@ TEST(link_trust, every_case_of_the_rule_table) {
 // group 4545, is followed to her folder only while no other user can be in that group. A
 // user by primary group, one listed on a second entry of the gid, and account sources that
 // may not list everyone each make the folder one other users may change, as does a member
-// /etc/gshadow alone names (newgrp takes its members from there) and a group with a password
-// there (newgrp lets whoever knows it in). Root's own link in a 0775 folder of group root is
-// refused as well: every member of group root may change it.
+// /etc/gshadow alone names (newgrp takes its members from there), a group with a password
+// there (newgrp lets whoever knows it in), an /etc/gshadow ana cannot read (as an ordinary
+// user cannot) and groups given at login (/etc/security/group.conf) each make it shared too.
+// Root's own link in a 0775 folder of group root is refused as well: every member of group
+// root may change it.
 TEST(link_trust, the_systems_accounts_decide_who_is_alone_in_a_private_group) {
     if (::geteuid() != 0) GTEST_SKIP() << "a mount namespace and another user take root (CI runs the tests as root)";
     constexpr uid_t kAna = 4545;
@@ -128,6 +160,8 @@ TEST(link_trust, the_systems_accounts_decide_who_is_alone_in_a_private_group) {
         uid_t as;  // the user who runs the walk
         gid_t folder_group;
         bool followed;
+        bool gshadow_readable = true;  // by the user who runs
+        std::string group_conf = "# services;ttys;users;times;groups\n";
     };
     const std::string listed = "passwd: files\ngroup: files\n";
     const Case cases[] = {
@@ -145,15 +179,25 @@ TEST(link_trust, the_systems_accounts_decide_who_is_alone_in_a_private_group) {
         // "secret", as crypt(3) gives it with the salt "ab".
         {"ana's group has a password", usual_passwd + ana + bo, usual_group + "ana:x:4545:\nbo:x:4546:\n", listed,
          usual_gshadow + "ana:abNANd1rDfiNc::\nbo:!::\n", kAna, kAna, false},
+        {"/etc/gshadow cannot be read", usual_passwd + ana, usual_group + "ana:x:4545:\n", listed,
+         usual_gshadow + "ana:!::\n", kAna, kAna, false, false},
+        {"groups are given at login", usual_passwd + ana, usual_group + "ana:x:4545:\n", listed,
+         usual_gshadow + "ana:!::\n", kAna, kAna, false, true, "*;*;*;Al0000-2400;audio\n"},
         {"root in a folder of group root", usual_passwd, usual_group, listed, usual_gshadow, 0, 0, false},
     };
+    // Laid over the system's where it has one: a mount needs a file to cover.
+    const bool login_groups_file = fs::exists("/etc/security/group.conf");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (!c.group_conf.starts_with("#") && !login_groups_file) continue;  // none to lay over
         vt::TempDir dir(vt::Reach::everyone);
         vt::write_file(dir / "passwd", c.passwd);
         vt::write_file(dir / "group", c.group);
         vt::write_file(dir / "nsswitch.conf", c.nsswitch);
         vt::write_file(dir / "gshadow", c.gshadow);
+        vt::write_file(dir / "group.conf", c.group_conf);
+        // root:shadow 0640 on the system; here of the user's group where they may read it.
+        ASSERT_EQ(::chown((dir / "gshadow").c_str(), 0, c.gshadow_readable ? c.as : 0), 0);
         ASSERT_EQ(::chmod((dir / "gshadow").c_str(), 0640), 0);
         const fs::path folder = dir / "work";
         const fs::path target = dir / "target";
@@ -176,9 +220,10 @@ TEST(link_trust, the_systems_accounts_decide_who_is_alone_in_a_private_group) {
             };
             if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
                 say("no mount namespace");
-            for (const char* name : {"passwd", "group", "nsswitch.conf", "gshadow"}) {
-                const fs::path copy = dir / name;
+            for (const char* name : {"passwd", "group", "nsswitch.conf", "gshadow", "security/group.conf"}) {
+                const fs::path copy = dir / fs::path(name).filename();
                 const std::string system = std::string("/etc/") + name;
+                if (!login_groups_file && copy.filename() == "group.conf") continue;
                 if (::mount(copy.c_str(), system.c_str(), nullptr, MS_BIND, nullptr) != 0) say("cannot bind " + system);
             }
             if (c.as != 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(c.as, c.as, c.as) != 0 ||
