@@ -56,6 +56,7 @@ import {
 } from '../transcription/status_displays.js';
 import { resetStreamDisplay, showStreamingStatus } from '../transcription/stream_display.js';
 import { startTranscription, syncSourceEditorToJob } from '../transcription/transcription_start.js';
+import { refreshPaneStatuses, showPaneStatusesOf } from '../translation/pane_status.js';
 import { showCorrectionOf, showTranslationOf } from '../translation/result_panes.js';
 import { noteCloudSettingsChanged } from '../translation/settings_restarts.js';
 
@@ -78,7 +79,7 @@ const HOOK_NAMES = {
   dictationNote, dropMicTypeQueue, micTextWaiting, settleDictatedWords, recordFileHistory, startQueueItemAt, startTranscription, syncSourceEditorToJob,
   refreshActionButtons, refreshEmptyBlockViews, refreshWelcomeCard, renderFileHistory,
   renderQueue, renderSegBlocks, renderSpeakerLegend, resetStreamDisplay, runDiarize,
-  runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showCorrectionOf, showTranslationOf, noteCloudSettingsChanged, showStreamingStatus,
+  runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showCorrectionOf, showTranslationOf, showPaneStatusesOf, refreshPaneStatuses, noteCloudSettingsChanged, showStreamingStatus,
   stopMicRecording, updateFilePathDisplay, updateMicButton, updateSpeakerToggleUi,
   updateTranscribeButton, initCompanions, updateCairnButton, onExportCairn,
   refreshCloudTestResult, requestWindowClose,
