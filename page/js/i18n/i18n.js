@@ -94,6 +94,7 @@ const LANGUAGE_REFRESH_HOOKS = Object.freeze([
   'refreshWelcomeCard', // first-start welcome card
   'refreshCloudTestResult', // cloud pane: the connection test's result line
   'refreshPaneStatuses', // translation and correction panes: the item's status lines
+  'refreshUntakenNames', // the card naming the files not added
 ]);
 
 export function updateLanguage() {
