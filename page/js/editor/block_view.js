@@ -142,6 +142,7 @@ export function renderPaneBlocks(page) {
   if (model.blocks.length === 0) parts.push(makeElement('div', 'seg-empty', hint));
   model.blocks.forEach((block, i) => parts.push(makeSegBlock(key, block, i, awaitsResult)));
   container.replaceChildren(...parts);
+  composingIn.delete(key); // a composition in the blocks went with them
   applySegSelection();
   container.scrollTop = atBottom ? container.scrollHeight : scrollTop;
 }
@@ -654,6 +655,7 @@ function bindBlockContainer(page, container) {
     });
   });
   container.addEventListener('focusout', (event) => {
+    composingIn.delete(segPageKey(page)); // a composition ends with the focus
     if (!isSegText(event.relatedTarget)) nextTurn(flushPendingSegRender);
   });
   container.addEventListener('keydown', (event) => {
