@@ -3,7 +3,8 @@
 - a fresh install (the models root the build lays out in the engine folder) shows the
   welcome card and no download offer, and a dropped file transcribes at once;
 - with an empty models root the offer comes alone, after the welcome card, with nothing in
-  progress before it is accepted; the two files that waited for the download then run one
+  progress before it is accepted; a real Escape closes the welcome card and declines the
+  offer, as their buttons do; the two files that waited for the download then run one
   right after the other, the selection stays on the running one, and the editor tells the
   stage of a job until its text arrives;
 - the speaker legend belongs to the item on show (a job that starts or fails has none),
@@ -28,6 +29,7 @@ from tests.engine.support import speech_clip, word_error_rate
 from tests.gui.support import APP_PAGE, BUILD_DIR, PROGRAM, FakeHome, FakePortal, open_page_past_welcome, wait_until
 from tests.gui.test_main_road import drop_paths
 from tests.gui.webdriver import Driver
+from tests.gui.x_input import XInput
 
 STARTUP_CHECK = "[ModelMgr] auto_check_on_startup: check_models returned, all_exist="
 ONE = ["Please send me the report before the meeting on Monday."]
@@ -220,6 +222,31 @@ class FirstUseTest(unittest.TestCase):
         texts = self.driver.execute("return state.queue.map((item) => item.text)")
         for sentences, text in zip((ONE, TWO), texts):
             self.assertLessEqual(word_error_rate(" ".join(sentences), text), 0.25, text)
+
+
+    def test_c_escape_closes_the_welcome_card_and_then_declines_the_download_offer(self):
+        # Real Escape keys of the X server: the welcome card closes as its button closes it
+        # (unticked, it comes again at the next start), and the offer that follows is declined
+        # as its Cancel declines it; the next click reaches the page under them.
+        models = Path(tempfile.mkdtemp(prefix="voxloom-models-"))
+        self.addCleanup(shutil.rmtree, models, True)
+        self.start({"VOXLOOM_MODELS_ROOT": str(models)})
+        d = self.driver
+        hands = XInput(d)
+        self.home.wait_for_log(STARTUP_CHECK + "false", 60)
+        d.wait_for("return document.querySelector('.welcome-overlay:not([hidden]) .welcome-btn')", 20)
+        d.execute(TOAST_RECORDER)
+        hands.focus_window()
+        hands.key("Escape")
+        offer = d.wait_for("const o = (() => {%s})(); return !o.welcome && o.offer && o;" % OVERLAYS, 30)
+        self.assertEqual(offer["buttons"], d.execute("return [t('downloadInBackground'), t('translateCancel')]"))
+        self.assertIsNone(d.execute("return safeStorage.get(STORAGE_KEYS.welcomed)"))
+        hands.key("Escape")
+        d.wait_for("return !(() => {%s})().offer" % OVERLAYS, 30)
+        told = d.wait_for("return window.__toasts.length > 0 && window.__toasts.map((t) => t.text)", 30)
+        self.assertTrue(any(d.execute("return t('downloadCancelledHint')") in text for text in told), told)
+        hands.click_on("#urlInput")
+        d.wait_for("return document.activeElement && document.activeElement.id === 'urlInput'", 30)
 
 
 class EditorIntakeExportTest(unittest.TestCase):

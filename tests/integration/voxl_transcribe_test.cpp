@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "common/json.h"
 #include "common/process/child_runner.h"
@@ -140,6 +141,43 @@ TEST_F(VoxlRealEngine, a_transcript_printed_on_the_terminal_stands_there_once) {
     EXPECT_GE(occurrences(shown, "weather") + occurrences(shown, "meeting") + occurrences(shown, "documents"), 2u)
         << shown;
     EXPECT_NE(shown.find("progress "), std::string::npos) << shown;
+}
+
+// A name from a folder other users may write can carry control characters. Every line that
+// names an input or what was written for it shows them escaped, on a terminal and through a
+// pipe (a pager, tee) alike: a bell never rings, a line break never splits the line, and the
+// transcript keeps the name's own bytes.
+TEST_F(VoxlRealEngine, names_with_control_characters_are_shown_escaped_on_every_line) {
+    const std::string odd = "bell\a and\nline.wav";
+    speak(kFirst, work_ / odd);
+    speak(kSecond, work_ / "plain.wav");
+    const std::string broken = "not\x1b[2Jaudio\t.wav";
+    vt::write_file(work_ / broken, "this is no audio");
+    const std::vector<std::string> inputs{odd, broken, "plain.wav"};
+    const std::vector<std::string> lines{
+        "[1/3] bell\\x07 and\\nline.wav",
+        "wrote bell\\x07 and\\nline.txt",
+        "[2/3] not\\x1b[2Jaudio\\t.wav",
+        "voxl: error: not\\x1b[2Jaudio\\t.wav: ",
+        "[3/3] plain.wav",
+    };
+    std::vector<std::string> args{"transcribe", "-y"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    const std::string terminal = run_on_terminal(args, work_);
+    const VoxlRun piped = voxl(inputs);
+    for (const auto& [where, shown, line_end] :
+         {std::tuple<std::string, std::string, std::string>{"terminal", terminal, "\r\n"}, {"pipe", piped.err, "\n"}}) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(shown.find('\a'), std::string::npos) << shown;
+        EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+        // Each starts a line; each but the error (its reason follows) is the whole line.
+        for (const std::string& line : lines) {
+            const std::string whole = line_end + line + (line.back() == ' ' ? "" : line_end);
+            EXPECT_TRUE(shown.find(whole) != std::string::npos || shown.starts_with(whole.substr(line_end.size()))) << line << "\n" << shown;
+        }
+    }
+    EXPECT_NE(slurp(work_ / "bell\a and\nline.txt").find("weather"), std::string::npos);
+    EXPECT_NE(slurp(work_ / "plain.txt").find("agree"), std::string::npos);
 }
 
 TEST_F(VoxlRealEngine, every_format_into_the_output_folder) {

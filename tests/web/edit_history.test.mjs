@@ -7,11 +7,12 @@ import { loadPage } from './support/page.mjs';
 
 const page = await loadPage(['editor/edit_history.js']);
 
-// Types `typed` one character at a time at `at` of the text, each an input of its own.
+// Types `typed` one character at a time at `at` of the text, each an input of its own (with
+// the caret behind it, as the block view tells it).
 function typeAt(history, text, at, typed) {
   for (const ch of typed) {
     const after = text.slice(0, at) + ch + text.slice(at);
-    page.recordEdit(history, text, after, 'insertText');
+    page.recordEdit(history, text, after, 'insertText', at + 1);
     text = after;
     at += 1;
   }
@@ -98,6 +99,57 @@ test('typing taken back after a dictation wrote behind it leaves the dictated wo
     const undone = page.undoEdit(history, c.now);
     assert.equal(undone.text, c.undone, c.name + ': undo');
     if (c.redone) assert.equal(page.redoEdit(history, undone.text).text, c.redone, c.name + ': redo');
+  }
+});
+
+test('text typed over a selection, and the typing that goes on behind it, is one step', () => {
+  const cases = [
+    // The last letter of the selection and of the first key alike: "write" and "Re" both end in "e".
+    { name: 'a select-all replaced', before: 'Heading. please write', at: 0, end: 21, typed: 'Replaced' },
+    { name: 'a word in the middle replaced', before: 'one two three', at: 4, end: 7, typed: 'twenty' },
+  ];
+  for (const c of cases) {
+    const history = page.createEditHistory();
+    let text = c.before.slice(0, c.at) + c.typed[0] + c.before.slice(c.end);
+    page.recordEdit(history, c.before, text, 'insertText', c.at + 1);
+    text = typeAt(history, text, c.at + 1, c.typed.slice(1));
+    assert.equal(text, c.before.slice(0, c.at) + c.typed + c.before.slice(c.end), c.name);
+    assert.equal(page.undoEdit(history, text).text, c.before, c.name + ': one undo takes it all back');
+    assert.equal(page.undoEdit(history, c.before), null, c.name + ': and nothing else');
+  }
+});
+
+// Words typed before a dictation's first words, then the whole text (typed and dictated)
+// replaced while the dictation goes on, then the transcript stamped at its end: each undo
+// takes back one of the user's steps and nothing the dictation wrote, and redo after undo
+// gives back the very text the undo was made on.
+test('undo and redo through a dictation restore exactly, step by step', () => {
+  const history = page.createEditHistory();
+  let text = typeAt(history, '', 0, 'Heading.');
+  text += ' please write';
+  page.recordEdit(history, text, 'R', 'insertText', 1);
+  text = typeAt(history, 'R', 1, 'eplaced') + ' down the shopping list';
+  const cases = [
+    { name: 'while the dictation writes', now: text,
+      undone: ['Heading. please write down the shopping list', 'please write down the shopping list'] },
+    { name: 'once the transcript got its stamp', now: '[00:04] ' + text,
+      undone: ['[00:04] Heading. please write down the shopping list', '[00:04] please write down the shopping list'] },
+  ];
+  // The selection taken over ended with a blank: the dictation sets its next words apart
+  // from the typing, and the blank taken back with the selection is the only one between them.
+  const blank = page.createEditHistory();
+  page.recordEdit(blank, 'Heading. please ', 'R', 'insertText', 1);
+  typeAt(blank, 'R', 1, 'eplaced');
+  cases.push({ name: 'a selection ending with a blank', steps: blank, now: '[00:04] Replaced write down',
+    undone: ['[00:04] Heading. please write down'] });
+  for (const c of cases) {
+    const steps = { done: (c.steps || history).done.map((s) => ({ ...s })), undone: [] };
+    const seen = [c.now];
+    for (let step = page.undoEdit(steps, seen.at(-1)); step; step = page.undoEdit(steps, seen.at(-1))) seen.push(step.text);
+    assert.deepEqual(seen.slice(1), c.undone, c.name + ': undo');
+    const back = [seen.at(-1)];
+    for (let step = page.redoEdit(steps, back.at(-1)); step; step = page.redoEdit(steps, back.at(-1))) back.push(step.text);
+    assert.deepEqual(back, seen.slice().reverse(), c.name + ': redo');
   }
 });
 

@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { waitFor } from './support/fake_engine_host.mjs';
 import { FakeEvent, typeIntoBlock } from './support/fake_dom.mjs';
-import { loadWindowPage } from './support/window_page.mjs';
+import { loadWindowPage, settle } from './support/window_page.mjs';
 
 // The shell's answer to a dictation started (its task 7), and to its stop while the engine
 // still decodes: the task goes on.
@@ -312,6 +312,32 @@ test('an edit while the dictation types out a word takes the whole word, never t
     } finally {
       dispose();
     }
+  }
+});
+
+// An input method holds what it composes in the text until the composition ends: the
+// dictation writes nothing into that text meanwhile, and goes on once it has ended.
+test('an input method composing in the dictation\'s text holds the typewriter until the composition ends', async () => {
+  let step = 0;
+  const { page, byId, dispose } = await loadWindowPage({
+    start_mic_recording: started,
+    poll_mic_result: () => (step++ === 0 ? { chunks: [{ text: 'the cat and the dog', type: 'final' }], done: false } : { chunks: [], done: false }),
+    stop_mic_recording: () => ({ success: true, chunks: [] }),
+  }, { timings: { micPollMs: 5, micTypeFastMs: 20, micTypeMediumMs: 20, micTypeSlowMs: 20, blockRenderDelayMs: 5, editorIdleMs: 5 } });
+  try {
+    byId('micBtn').click();
+    const block = () => byId('sourceBlocks').querySelectorAll('.seg-text')[0];
+    await waitFor(() => block() && block().textContent.startsWith('the c'), 'the typewriter types');
+    block().focus();
+    block().dispatchEvent(new FakeEvent('compositionstart'));
+    const held = byId('editorText').value;
+    await settle(200); // ten steps of the typewriter
+    assert.deepEqual([byId('editorText').value, block().textContent], [held, held], 'nothing written while the input method composes');
+    block().dispatchEvent(new FakeEvent('compositionend'));
+    await waitFor(() => byId('editorText').value === 'the cat and the dog', 'the rest typed out once the composition ended');
+    assert.equal(block().textContent, 'the cat and the dog');
+  } finally {
+    dispose();
   }
 });
 

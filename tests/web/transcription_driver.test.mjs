@@ -186,6 +186,43 @@ test('while a crashed job waits for its retry the status says so, and the editor
   }
 });
 
+// The status area tells what runs whichever item the editor shows, naming the item when the
+// editor shows another: a job at work, and one whose engine crashed waiting for its retry
+// (then no job holds the channel, and the area said "Ready to transcribe" for the item shown).
+test('the status area tells what runs and for which item, whichever item is shown', async () => {
+  const crash = { done: true, progress: 74, error: CRASH, error_code: 'engine_crashed' };
+  const cases = [
+    { name: 'a job at work', polls: () => ({ progress: 74 }), busy: 'transcribing', text: 'Transcribing...' },
+    { name: 'a crashed job waiting for its retry', polls: [{ progress: 74 }, crash], busy: 'retrying',
+      text: 'Engine crashed, retrying shortly...' },
+  ];
+  for (const c of cases) {
+    const host = fakeEngineHost({ script: () => c.polls });
+    const { document } = editorOnlyDocument();
+    const status = { textContent: '', attributes: {}, classList: { add() {}, remove() {} }, setAttribute(k, v) { this.attributes[k] = v; } };
+    const getElementById = document.getElementById;
+    document.getElementById = (id) => (id === 'transcribeBtn' ? status : getElementById(id));
+    // The job never ends by itself here: its timers keep the test process no longer than it runs.
+    const unref = (timer) => (timer && typeof timer.unref === 'function' ? timer.unref() : timer);
+    const page = await loadDriverPage(host, {
+      document, setTimeout: (...args) => unref(setTimeout(...args)), setInterval: (...args) => unref(setInterval(...args)),
+    }, { crashRetryMs: 600000 });
+    page.run("state.language = 'en'");
+    page.run("state.queue.push({ file: { name: 'earlier.wav', path: '/m/earlier.wav' }, filePath: '/m/earlier.wav', status: 'done',"
+      + " progress: 100, text: 'done before', segments: [], isTranscribing: false });");
+    page.startTranscriptionForFile('/m/held talk.wav');
+    await waitFor(() => host.namesCalled('poll_transcribe_chunks').length >= 2, c.name + ': the job polls');
+    await waitFor(() => status.attributes['data-state'] === c.busy, c.name + ': ' + status.textContent);
+    const running = page.run('state.queue.findIndex((item) => item.file.name === "held talk.wav")');
+    assert.equal(status.textContent, c.text, c.name + ': the item shown is the one at work');
+    page.selectQueueItem(running === 0 ? 1 : 0);
+    assert.deepEqual([status.attributes['data-state'], status.textContent], [c.busy, c.text + ' (held talk.wav)'], c.name);
+    page.selectQueueItem(running);
+    assert.deepEqual([status.attributes['data-state'], status.textContent], [c.busy, c.text], c.name);
+    page.run('state.queue.splice(0, state.queue.length)'); // the job stops polling
+  }
+});
+
 test('the time limit counts time without progress, not polls', async () => {
   // The page's clock moves on ten seconds with every poll of the engine, against a limit of
   // one minute without progress: what the page decides depends on the polls alone.

@@ -270,11 +270,11 @@ test('an ended translation reports partial failures, a cut tail, an error or no 
   const cases = [
     { name: 'partial and truncated', last: { done: true, final: { text: 'a\nb\nc' }, failed_blocks: 1, partial_error: 'HTTP 429', tail_truncated: true },
       toasts: [['Translation partially completed: HTTP 429 (the rest was output normally)', 'warning'], [null, 'warning']], status: 'Translation complete' },
-    { name: 'task error', last: { done: true, error: 'quota exceeded' }, toasts: [['Translation failed: quota exceeded', 'error']], status: null },
-    { name: 'no text', last: { done: true, final: null, chunks: [] }, toasts: [['Translation failed', 'error']], status: null },
+    { name: 'task error', last: { done: true, error: 'quota exceeded' }, toasts: [['Translation failed: quota exceeded', 'error']], failed: true },
+    { name: 'no text', last: { done: true, final: null, chunks: [] }, toasts: [['Translation failed', 'error']], failed: true },
     { name: 'an error page of the service',
       last: { done: true, error: 'HTTP 500: <html><head><title>500 Internal Server Error</title></head><body><h1>Oops</h1></body></html>' },
-      toasts: [['Translation failed: HTTP 500: 500 Internal Server Error', 'error']], status: null },
+      toasts: [['Translation failed: HTTP 500: 500 Internal Server Error', 'error']], failed: true },
   ];
   for (const c of cases) {
     const server = translationServer({ translate: () => [c.last] });
@@ -286,9 +286,11 @@ test('an ended translation reports partial failures, a cut tail, an error or no 
       await settle(10);
       const want = c.toasts.map(([text, type]) => [text === null ? page.t('translateTailTruncated') : text, type]);
       assert.deepEqual(toasts.map((t) => [t.text, t.type]), want, c.name);
-      if (c.status) assert.equal(byId('translateStatus').textContent, c.status, c.name);
-      else assert.equal(byId('translateStatus').hidden, true, c.name);
-      if (!c.status) assert.equal(byId('editorTarget').textContent, 'old translation', c.name + ': the earlier translation comes back');
+      // A failure stays in the pane's status line after its toast is gone.
+      const status = c.failed ? c.toasts[0][0] : c.status;
+      assert.deepEqual([byId('translateStatus').hidden, byId('translateStatus').textContent], [false, status], c.name);
+      assert.equal(byId('translateStatus').className, 'pane-status translate-status ' + (c.failed ? 'error' : 'success'), c.name);
+      if (c.failed) assert.equal(byId('editorTarget').textContent, 'old translation', c.name + ': the earlier translation comes back');
       if (c.status) assert.ok(!byId('editorTarget').textContent.includes(page.t('translateTailTruncated')), 'the warning is never written into the text');
     } finally {
       dispose();
@@ -361,7 +363,9 @@ test('a dying server, a failing poll and a failing start end the run', async () 
   try {
     await third.page.startTranslation();
     assert.equal(third.host.named('ensure_translation_server_cmd').length, 1, 'a silent server is started first');
-    assert.equal(third.byId('translateStatus').textContent, 'Translation failed: Translation engine failed to start.');
+    // The service on this computer still does not answer: said so, not the backend's advice
+    // to check the network.
+    assert.equal(third.byId('translateStatus').textContent, third.page.t('translateServiceDown'));
     assert.equal(third.byId('translateProgressWrap').hidden, true);
   } finally {
     third.dispose();
@@ -606,7 +610,10 @@ test('a correction fails on an error (done or not), a failing call, or after 900
       assert.deepEqual(plain(toasts[1]), { text: c.toast, type: 'warning' }, c.name);
       assert.equal(byId('restoreText').value, 'earlier correction', c.name + ': the pane stays as it was');
       assert.equal(byId('restoreRunBtn').disabled, false, c.name);
-      assert.equal(byId('restoreStatus').hidden, true, c.name);
+      // Why the run failed stays in the pane after its toast is gone.
+      assert.deepEqual([byId('restoreStatus').hidden, byId('restoreStatus').textContent, byId('restoreStatus').className],
+        [false, c.toast, 'pane-status error'], c.name);
+      assert.equal(byId('restoreProgressWrap').hidden, true, c.name);
       if (c.polls) assert.equal(server.tasks.get(101).polls, c.polls, c.name);
     } finally {
       dispose();
@@ -639,6 +646,81 @@ test('a correction with blocks set aside says how many kept their text, never pl
       await waitFor(() => toasts.length >= 2, c.name);
       await settle(10);
       assert.deepEqual(toasts.slice(1).map((t) => [t.text, t.type]), c.toasts(page), c.name);
+    } finally {
+      dispose();
+    }
+  }
+});
+
+// The status line and the progress of a pane are the item's: another item shown while a run
+// goes on or after it ended shows its own (nothing, or its own run's end), and the item of
+// the run brings its line back when shown again, in the page's language of the moment.
+test('each item shows its own translation and correction status lines and progress', async () => {
+  const gate = deferred();
+  const server = translationServer({
+    translate: () => [{ progress: 40 }, () => gate.promise.then(() => ({ done: true, final: { text: 'a\nb\nc' } }))],
+    restore: () => [{ done: true, error: 'upstream 500' }],
+  });
+  const { page, byId, item, dispose } = await pageWithTranscript(server);
+  const line = (id) => (byId(id).hidden ? null : byId(id).textContent);
+  const progress = () => (byId('translateProgressWrap').hidden ? null : byId('translateProgressText').textContent);
+  try {
+    addSecondItem(page, 'another text');
+    byId('tabTargetBtn').click();
+    await page.startTranslation();
+    await waitFor(() => progress() === '40%', 'the run shows its progress');
+    page.selectQueueItem(1);
+    assert.deepEqual([line('translateStatus'), progress()], [null, null], 'a running translation of the first item');
+    gate.resolve();
+    await waitFor(() => item.translatedText !== '', 'the first item got its translation');
+    assert.deepEqual([line('translateStatus'), progress()], [null, null], 'the translation ended for the first item');
+    page.selectQueueItem(0);
+    assert.deepEqual([line('translateStatus'), progress()], ['Translation complete', null]);
+    // The correction fails for the first item; the second never ran one.
+    await page.runRestore();
+    await waitFor(() => !page.restoreRunning(), 'the correction ended');
+    assert.equal(line('restoreStatus'), 'Restore failed: upstream 500');
+    page.selectQueueItem(1);
+    assert.deepEqual([line('restoreStatus'), line('translateStatus')], [null, null]);
+    page.setAppLanguage('zh');
+    page.selectQueueItem(0);
+    assert.deepEqual([line('restoreStatus'), line('translateStatus')], ['校正失败: upstream 500', '翻译完成']);
+  } finally {
+    dispose();
+  }
+});
+
+// A correction or translation whose call to the service on this computer fails while that
+// service does not answer (it hangs, or could not start) says so in the page's language
+// alone, never with the backend's advice about the network, and leaves it in the pane.
+test('a stalled translation service is named as such, in one language, and stays in the pane', async () => {
+  const stalled = (language) => ({
+    ...translationServer({ translate: () => [], restore: () => [] }),
+    translation_status: () => false,
+    restore_text: () => {
+      throw new Error('Translation engine failed to start. Translation runs in the cloud and needs no local model — please check your network connection, then try again. See the log window for details.');
+    },
+    translate_text: () => {
+      throw new Error('translation server no response (timeout)');
+    },
+    language,
+  });
+  for (const language of ['zh', 'en']) {
+    const server = stalled(language);
+    const { page, byId, toasts, dispose } = await pageWithTranscript(server, SOURCE, { language });
+    try {
+      await page.runRestore();
+      await waitFor(() => !page.restoreRunning(), language + ': the correction ended');
+      const restoreSaid = page.t('restoreServiceDown');
+      assert.deepEqual(plain(toasts.at(-1)), { text: restoreSaid, type: 'warning' }, language);
+      assert.deepEqual([byId('restoreStatus').hidden, byId('restoreStatus').textContent], [false, restoreSaid], language);
+      await page.startTranslation();
+      assert.deepEqual([byId('translateStatus').hidden, byId('translateStatus').textContent], [false, page.t('translateServiceDown')], language);
+      for (const said of [restoreSaid, page.t('translateServiceDown')]) {
+        assert.ok(!/network connection|请检查网络/.test(said), language + ': ' + said);
+        // One language: Chinese text has no English words in it, English none of Chinese.
+        assert.ok(language === 'zh' ? !/[a-z]{3,}/i.test(said) : !/\p{Script=Han}/u.test(said), language + ': ' + said);
+      }
     } finally {
       dispose();
     }

@@ -206,7 +206,9 @@ test('a settings save during a run restarts the real server, and the run says th
       const want = page.t(c.run === 'translate' ? 'translateStoppedBySettings' : 'restoreStoppedBySettings');
       const told = p.toasts.map((toast) => toast.text).filter((text) => text.includes('fail') || text.includes('stopped'));
       assert.deepEqual(told, [want], c.name + (last instanceof Error ? ' (' + last.message + ')' : ''));
-      if (c.run === 'translate') assert.equal(p.byId('translateStatus').hidden, true, c.name + ': ' + p.byId('translateStatus').textContent);
+      // The pane keeps saying why its run ended.
+      const line = p.byId(c.run === 'translate' ? 'translateStatus' : 'restoreStatus');
+      assert.deepEqual([line.hidden, line.textContent], [false, want], c.name);
       // The next case starts from settings of its own once this save is over.
       await waitFor(() => p.seen.saves.length === 1, c.name + ': the save answered');
       stopped = null; // the restart ended it

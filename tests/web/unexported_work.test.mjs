@@ -95,6 +95,18 @@ test('a dictation is work until a file holds its text; a translation the user di
   assert.deepEqual(plain(page.unexportedPanes(dictation)), []);
 });
 
+test('a pane without words holds no work: a dictation stopped before its first word, words typed and deleted again', () => {
+  const dictation = (over) => ({ file: { name: 'Voice transcription 09-30', type: 'mic' }, status: 'done', text: '', ...over });
+  const cases = [
+    ['stopped before any word', dictation({}), []],
+    ['typed into, then every word deleted', dictation({ editedPanes: { source: true } }), []],
+    ['only blanks left', dictation({ text: ' \n ', editedPanes: { source: true } }), []],
+    ['a translation deleted to nothing', editedItem({ translatedText: '', editedPanes: { target: true } }), []],
+    ['one word left', dictation({ text: 'a', editedPanes: { source: true } }), ['source']],
+  ];
+  for (const [name, item, want] of cases) assert.deepEqual(plain(page.unexportedPanes(item)), want, name);
+});
+
 test('the queue limit keeps every item holding work no file holds', () => {
   const done = (name, over = {}) => ({ file: { name }, status: 'done', text: 'words', ...over });
   const queue = [

@@ -15,14 +15,15 @@ export function isCurrentQueueItem(item) {
 }
 
 // Makes the item current (index, file record, path) without redrawing the source editor;
-// the correction and translation panes follow it, and the editor takes typing only when no
-// job is still to write the item's text.
+// the correction and translation panes follow it (their text, status lines and progress),
+// and the editor takes typing only when no job is still to write the item's text.
 export function makeQueueItemCurrent(item) {
   state.currentQueueIndex = state.queue.indexOf(item);
   state.currentFile = item ? item.file : null;
   state.currentFilePath = item ? item.filePath || '' : '';
   callPageHook('showCorrectionOf', item);
   callPageHook('showTranslationOf', item);
+  callPageHook('showPaneStatusesOf', item);
   callPageHook('syncSourceEditorToJob');
 }
 

@@ -104,14 +104,15 @@ export function closeDialog(dialog) {
 
 // The page's cards over a dark backdrop (the companions' install cards, a failed link
 // import's cards, the unexported-work question, the settings' documents, the model download
-// card): a click on the backdrop beside the card answers it as the card itself says (closes
-// it, keeps working, sends a running download to the background).
-const BACKDROP_CARD_SELECTOR = '.license-overlay.open, .model-dl-overlay:not([hidden])';
+// card, the welcome card): a click on the backdrop beside the card answers it as the card
+// itself says (closes it, keeps working, declines the offered download, sends a running
+// download to the background).
+const BACKDROP_CARD_SELECTOR = '.license-overlay.open, .model-dl-overlay:not([hidden]), .welcome-overlay:not([hidden])';
 
 // Whether `node` lies in one of those cards or on its backdrop.
 export function inCard(node) {
   const el = node && typeof node.closest === 'function' ? node : node ? node.parentElement : null;
-  return !!(el && typeof el.closest === 'function' && el.closest('.license-overlay, .model-dl-overlay'));
+  return !!(el && typeof el.closest === 'function' && el.closest('.license-overlay, .model-dl-overlay, .welcome-overlay'));
 }
 
 // The card on top of the page, or null when none is open.

@@ -5,12 +5,14 @@
 import { hostAvailable, hostInvoke } from '../bridge/bridge.js';
 import { getHostApi } from '../bridge/host_api.js';
 import { isCurrentQueueItem, setEditorText } from '../core/current_item.js';
-import { errorMessageOf, pageDocument, pageElement } from '../core/page_dom.js';
+import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { pageTimings } from '../core/page_timings.js';
 import { state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
-import { refreshDictationView, renderSegBlocks } from '../editor/block_view.js';
+import {
+  appendToSourceText, refreshDictationView, renderSegBlocks, selectionReachesSourceEnd, sourceComposing,
+} from '../editor/block_view.js';
 import { sourceEditorElement } from '../editor/logical_text.js';
 import { editorInputIsBusy } from '../editor/editor_idle_gate.js';
 import { carryEdits } from '../editor/text_carry.js';
@@ -418,22 +420,9 @@ function micTypeDelay() {
   return pageTimings.micTypeSlowMs;
 }
 
-// Appends at the end of the editor; a selection the user is making stays where it is.
-function appendToEditorKeepingSelection(text) {
-  const editor = sourceEditorElement();
-  if (!editor) return;
-  const doc = pageDocument();
-  const focused = !!doc && doc.activeElement === editor;
-  const start = editor.selectionStart;
-  const end = editor.selectionEnd;
-  const selecting = typeof start === 'number' && typeof end === 'number' && end > start;
-  editor.value += text;
-  if (selecting) {
-    editor.setSelectionRange(start, end);
-  } else if (!focused) {
-    editor.selectionStart = editor.selectionEnd = editor.value.length;
-    editor.scrollTop = editor.scrollHeight;
-  }
+// The user types, or an input method composes, in the editor: the typewriter waits.
+function userIsTyping() {
+  return editorInputIsBusy() || sourceComposing();
 }
 
 // Dictated words typed behind the user's own start a word of their own, whatever the text
@@ -465,15 +454,16 @@ function keepWordsApart() {
   _micTypeQueue = ' ' + _micTypeQueue;
 }
 
-// While the user types into the editor, the dictated characters wait (the item's text holds
-// them already): they never land inside a word the user is typing.
+// While the user types into the editor, or holds a selection that reaches its end, the
+// dictated characters wait (the item's text holds them already): they never land inside a
+// word the user is typing, nor glued to what the user types over the selection.
 function micTypeStep() {
   micTypeTimer = null;
   if (_micTypeQueue === '') {
     _micTyping = false;
     return;
   }
-  if (editorInputIsBusy()) {
+  if (userIsTyping() || selectionReachesSourceEnd()) {
     _micTypeHeld = true;
     micTypeTimer = setTimeout(micTypeStep, pageTimings.micTypeSlowMs);
     return;
@@ -485,7 +475,7 @@ function micTypeStep() {
   const ch = String.fromCodePoint(_micTypeQueue.codePointAt(0));
   _micTypeQueue = _micTypeQueue.slice(ch.length);
   _micTypedLast = _micTypeQueue === '' ? '' : ch;
-  appendToEditorKeepingSelection(ch);
+  appendToSourceText(ch);
   micTypeTimer = setTimeout(micTypeStep, micTypeDelay());
 }
 
@@ -502,7 +492,7 @@ function micTypeFlush() {
   micTypeTimer = null;
   if (_micTypeHeld) keepWordsApart();
   _micTypeHeld = false;
-  if (_micTypeQueue !== '') appendToEditorKeepingSelection(_micTypeQueue);
+  if (_micTypeQueue !== '') appendToSourceText(_micTypeQueue);
   _micTypeQueue = '';
   _micTypedLast = '';
   _micTyping = false;
@@ -515,13 +505,13 @@ function micTypeFlush() {
 // a paste over the end) takes them; the item's text holds them behind the user's edit, and
 // the typewriter types them there.
 export function settleDictatedWords() {
-  if (!micItem || !isCurrentQueueItem(micItem) || _micTypeQueue === '' || editorInputIsBusy()) return;
+  if (!micItem || !isCurrentQueueItem(micItem) || _micTypeQueue === '' || userIsTyping()) return;
   const editor = sourceEditorElement();
   if (!editor || !wordGoesOn(editor.value)) return;
   const rest = /^\S*/u.exec(_micTypeQueue)[0];
   _micTypeQueue = _micTypeQueue.slice(rest.length);
   _micTypedLast = '';
-  appendToEditorKeepingSelection(rest);
+  appendToSourceText(rest);
 }
 
 // A second click while a start is under way (model check, start request) is ignored: the

@@ -24,11 +24,15 @@ const SEG_STALE_NOTICE_KEYS = Object.freeze({ restore: 'paneStaleRestore', targe
 const PLACEHOLDER_KEY_PATTERN = /^\s*t\(\s*(['"])(\w+)\1\s*\)\s*$/;
 const SEG_SCROLL_BOTTOM_PX = 40;
 const NOTE_SIGNATURE = '|note='; // the last part of a render's signature
+const STALE_SIGNATURE = '|stale='; // the part after the blocks' texts
 
 let segSelectedIndex = -1;
 let segRenderTimer = null;
 let segRenderPending = false;
 let segWritingBack = false;
+// The panes an input method composes in now: the page writes nothing into their text
+// meanwhile, which would end the composition under the user's keys.
+const composingIn = new Set();
 const segRenderSignatures = { source: null, restore: null, target: null };
 // Per pane, the user's edits of each item's text there (the text typed with no item shown
 // has a history of its own).
@@ -109,7 +113,7 @@ function paneRenderState(key) {
   const hint = model.blocks.length === 0 ? paneHintText(key) : '';
   const awaitsResult = paneAwaitsResult(key);
   const note = dictationNote(key);
-  const signature = model.blocks.map((b) => b.time + '|' + b.body).join('\n') + '|stale=' + (stale ? 1 : 0) + '|hint=' + hint +
+  const signature = model.blocks.map((b) => b.time + '|' + b.body).join('\n') + STALE_SIGNATURE + (stale ? 1 : 0) + '|hint=' + hint +
     '|awaits=' + (awaitsResult ? 1 : 0) + NOTE_SIGNATURE + note;
   return { model, stale, hint, awaitsResult, note, signature };
 }
@@ -138,6 +142,7 @@ export function renderPaneBlocks(page) {
   if (model.blocks.length === 0) parts.push(makeElement('div', 'seg-empty', hint));
   model.blocks.forEach((block, i) => parts.push(makeSegBlock(key, block, i, awaitsResult)));
   container.replaceChildren(...parts);
+  composingIn.delete(key); // a composition in the blocks went with them
   applySegSelection();
   container.scrollTop = atBottom ? container.scrollHeight : scrollTop;
 }
@@ -259,6 +264,141 @@ export function redrawWithCaretAtEnd(page) {
   doc.getSelection().collapse(...domPoint(last, segTextBody(last).length));
 }
 
+// A dictation's typewriter writes behind the end of the source text. Where the source's
+// blocks show that text, it writes into their last block too, as it writes into the store,
+// so the blocks never lag behind the text and are never drawn anew under the user's hands:
+// the caret or the selection the user made stays where it is, and a key, a paste or a
+// shortcut (select all) meets the text the user sees. A boundary at the end of the text moves
+// on with what is written only where the user would otherwise type into a dictated word:
+// the end of a selection, when the typewriter goes on with the word it ends in (what it
+// took in is the word the user saw begun, never words written after it); a caret, as
+// `carryPosition` moves one at the end of a text (it stays behind a word the new words start
+// apart from, else it follows the end, and one that followed goes on following).
+const NON_SPACE = /\S/u;
+let caretFollowingEnd = null; // { node, offset } where the typewriter last put a following caret
+
+// Whether an input method composes in the source's blocks now.
+export function sourceComposing() {
+  return composingIn.has('source');
+}
+
+export function appendToSourceText(text) {
+  const store = paneStoreElement('source');
+  if (!store || !text) return;
+  const before = store.value;
+  if (typeIntoShownBlocks(store, before, text)) return;
+  appendToStoreKeepingSelection(store, text); // the blocks follow with the pane's next render
+}
+
+// The store written alone (its blocks drawn later): a selection in the text area itself stays.
+function appendToStoreKeepingSelection(store, text) {
+  const doc = pageDocument();
+  const focused = !!doc && doc.activeElement === store;
+  const start = store.selectionStart;
+  const end = store.selectionEnd;
+  const selecting = typeof start === 'number' && typeof end === 'number' && end > start;
+  store.value += text;
+  if (selecting) {
+    store.setSelectionRange(start, end);
+  } else if (!focused) {
+    store.selectionStart = store.selectionEnd = store.value.length;
+    store.scrollTop = store.scrollHeight;
+  }
+}
+
+// The blocks and the render signature once `text` (no line break) is written behind
+// `before`, which they show, when it only lengthens their last block; else null (the text
+// was empty, or ends its last line, or that line may become a stamped one), and the blocks
+// are drawn anew.
+function grownAtEnd(before, text, model, signature) {
+  const lastLine = before.slice(before.lastIndexOf('\n') + 1);
+  if (before === '' || lastLine === '' || /^\s*\[/.test(lastLine + text)) return null;
+  const last = model.blocks.length - 1;
+  const at = signature.lastIndexOf(STALE_SIGNATURE);
+  if (last < 0 || model.blocks[last].sep !== '' || at < 0) return null;
+  const blocks = model.blocks.slice();
+  blocks[last] = { ...blocks[last], body: blocks[last].body + text };
+  return { model: { ...model, blocks }, signature: signature.slice(0, at) + text + signature.slice(at) };
+}
+
+// Where a boundary at the end of the text (`end`) stands once `text` is written behind `body`.
+function boundaryAfterTyping(point, end, body, text, isCaret, following) {
+  if (point.offset !== end.offset || point.index !== end.index) return point;
+  const wordEnds = NON_SPACE.test(body.slice(-1));
+  const moves = isCaret ? following || !wordEnds || NON_SPACE.test(text[0]) : wordEnds && NON_SPACE.test(text[0]);
+  return moves ? { index: end.index, offset: end.offset + text.length } : point;
+}
+
+function blockText(container, index) {
+  return container.querySelector('.seg-block[data-index="' + index + '"] .seg-text');
+}
+
+function typeIntoShownBlocks(store, before, text) {
+  if (currentEditorPane !== 'source' || /[\r\n]/.test(text)) return false;
+  const container = pageElement(SEG_PAGE_EL.source.blocks);
+  const shown = segShown.source;
+  const drawn = segRenderSignatures.source;
+  if (!container || !shown || shown.text !== before || drawn === null) return false;
+  const elements = Array.from(container.querySelectorAll('.seg-block'));
+  const blocks = shown.model.blocks;
+  if (blocks.length === 0 || elements.length !== blocks.length) return false;
+  const lastText = elements[elements.length - 1].querySelector('.seg-text');
+  const body = blocks[blocks.length - 1].body;
+  // An Enter typed into the block put elements into it: it is drawn anew instead.
+  if (!lastText || Array.from(lastText.childNodes).some((n) => n.nodeType !== 3) || lastText.textContent !== body) return false;
+  const grown = grownAtEnd(before, text, shown.model, drawn);
+  const doc = pageDocument();
+  const selection = typeof doc.getSelection === 'function' ? doc.getSelection() : null;
+  const inBlocks = !!selection && selection.rangeCount > 0 && container.contains(selection.anchorNode);
+  const anchor = inBlocks ? pointInBlocks(container, selection.anchorNode, selection.anchorOffset) : null;
+  const focus = inBlocks ? pointInBlocks(container, selection.focusNode, selection.focusOffset) : null;
+  const following = inBlocks && caretFollowingEnd !== null && selection.isCollapsed
+    && selection.focusNode === caretFollowingEnd.node && selection.focusOffset === caretFollowingEnd.offset;
+  segWritingBack = true;
+  try {
+    store.value = before + text;
+  } finally {
+    segWritingBack = false;
+  }
+  if (!grown) {
+    scheduleSegRender(); // drawn anew, as any change of the page
+    return true;
+  }
+  const node = lastText.lastChild && lastText.lastChild.nodeType === 3 ? lastText.lastChild : lastText.appendChild(doc.createTextNode(''));
+  node.appendData(text);
+  segShown.source = { text: before + text, model: grown.model };
+  segRenderSignatures.source = grown.signature;
+  caretFollowingEnd = null;
+  const end = { index: elements.length - 1, offset: body.length };
+  const atEnd = (p) => !!p && p.index === end.index && p.offset === end.offset;
+  if (!atEnd(anchor) && !atEnd(focus)) return true;
+  const isCaret = anchor.index === focus.index && anchor.offset === focus.offset;
+  const newAnchor = boundaryAfterTyping(anchor, end, body, text, isCaret, following);
+  const newFocus = boundaryAfterTyping(focus, end, body, text, isCaret, following);
+  // Set again whether it moved or not: a boundary held as the block's end (the element and
+  // the number of its children) would otherwise take in what was written.
+  selection.setBaseAndExtent(...domPoint(blockText(container, newAnchor.index), newAnchor.offset),
+    ...domPoint(blockText(container, newFocus.index), newFocus.offset));
+  if (isCaret && newFocus.offset !== focus.offset) caretFollowingEnd = { node: selection.focusNode, offset: selection.focusOffset };
+  return true;
+}
+
+// Whether the user's selection (not a caret) in the source's blocks reaches the end of the
+// text: a dictation's typewriter waits meanwhile, so that what the user selected is what they
+// saw, and what they type over it is set apart from the words written behind it.
+export function selectionReachesSourceEnd() {
+  const container = pageElement(SEG_PAGE_EL.source.blocks);
+  const doc = pageDocument();
+  const selection = doc && typeof doc.getSelection === 'function' ? doc.getSelection() : null;
+  if (!container || !selection || selection.rangeCount === 0 || selection.isCollapsed) return false;
+  const shown = segShown.source;
+  if (!shown || !container.contains(selection.anchorNode) || !container.contains(selection.focusNode)) return false;
+  const blocks = shown.model.blocks;
+  const last = blocks.length - 1;
+  return [pointInBlocks(container, selection.anchorNode, selection.anchorOffset), pointInBlocks(container, selection.focusNode, selection.focusOffset)]
+    .some((p) => !!p && p.index === last && p.offset >= blocks[last].body.length);
+}
+
 // Draws the pane's blocks again from its text, with the caret (or the selection) among the
 // same words it stood among in the blocks on screen (`onScreen`, the model they show): behind
 // a label put in front, in the half of a cut passage that holds its words.
@@ -365,7 +505,9 @@ function _segWriteBack(page, composing = false, kind = '') {
   const onScreen = { mode: drawn.mode, pre: drawn.pre, blocks: typed };
   const text = outdated ? mergeTypedBlocks(drawn, typed.map((b) => b.body), segModelOf(key)) : joinSegModel(onScreen);
   if (text !== storeText) {
-    recordEdit(paneHistory(key), storeText, text, kind);
+    const place = outdated ? null : selectionInBlocks(container);
+    const caret = place ? positionInBlocks(onScreen, place.focus.index, place.focus.offset) : undefined;
+    recordEdit(paneHistory(key), storeText, text, kind, caret);
     segWritingBack = true;
     try {
       setPaneStoreText(key, text);
@@ -501,14 +643,19 @@ function bindBlockContainer(page, container) {
     event.preventDefault();
     if (paneTakesInput(page)) stepPaneHistory(segPageKey(page), action);
   });
+  container.addEventListener('compositionstart', (event) => {
+    if (isSegText(event.target)) composingIn.add(segPageKey(page));
+  });
   // A composition written back into a changed text: its blocks are drawn once it ends.
   container.addEventListener('compositionend', (event) => {
+    composingIn.delete(segPageKey(page));
     if (isSegText(event.target)) nextTurn(() => {
       const shown = segShown[segPageKey(page)];
       if (shown && shown.text !== paneStoreText(page)) _segWriteBack(page);
     });
   });
   container.addEventListener('focusout', (event) => {
+    composingIn.delete(segPageKey(page)); // a composition ends with the focus
     if (!isSegText(event.relatedTarget)) nextTurn(flushPendingSegRender);
   });
   container.addEventListener('keydown', (event) => {

@@ -87,6 +87,17 @@ export function carryPosition(alignment, p, stretchEnd = false) {
   return Math.min(at, after.length);
 }
 
+// `head` (the text up to the end of a stretch the user changed, as it reads now) and `tail`
+// (what follows it) as one text. Blanks that only set the stretch's old words apart from the
+// words the page wrote behind them go with those words: where blanks would stand on both sides
+// of the seam (or the seam starts the text) and the user's own text (`mine`, from the seam
+// on) has none there, those after the seam go.
+function closedSeam(head, tail, mine) {
+  const gap = /^[ \t]+/.exec(tail);
+  if (!gap || !(head === '' || /\s$/.test(head)) || /^\s/.test(mine)) return head + tail;
+  return head + tail.slice(gap[0].length);
+}
+
 // `current` with one edit of the user's carried into it: `edit` replaced [start, end) of
 // `base` by `text`. Where the user changed words the page changed too, what the user typed
 // stands, between the nearest words both kept.
@@ -106,7 +117,8 @@ function carryOneEdit(alignment, current, edit, mine) {
   if (touched.every((i) => match[i] >= 0)) {
     const start = carryPosition(alignment, edit.start);
     const end = Math.max(start, carryPosition(alignment, edit.end, true));
-    return current.slice(0, start) + edit.text + current.slice(end);
+    const mineAfter = mine.slice(edit.start + edit.shiftBefore + edit.text.length);
+    return closedSeam(current.slice(0, start) + edit.text, current.slice(end), mineAfter);
   }
   const { left } = anchorsAround(alignment, edit.start);
   const { right } = anchorsAround(alignment, edit.end);

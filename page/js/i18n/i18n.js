@@ -93,6 +93,8 @@ const LANGUAGE_REFRESH_HOOKS = Object.freeze([
   'refreshUpdateStatus', // support pane: the update check's status line
   'refreshWelcomeCard', // first-start welcome card
   'refreshCloudTestResult', // cloud pane: the connection test's result line
+  'refreshPaneStatuses', // translation and correction panes: the item's status lines
+  'refreshUntakenNames', // the card naming the files not added
 ]);
 
 export function updateLanguage() {

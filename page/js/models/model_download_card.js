@@ -36,8 +36,13 @@ function buildModelDownloadCard() {
   const actions = makeElement('div', 'model-dl-actions');
   card.append(head, desc, stage, bar, stats, file, log, actions);
   overlay.appendChild(card);
+  // A click beside the card, and Escape, take the card's way out, its last button: Cancel on
+  // the offer, Close after a failure, to the background while a download runs.
   overlay.addEventListener('click', (event) => {
-    if (event.target === overlay && modelDownloadState.running) sendDownloadToBackground();
+    if (event.target !== overlay) return;
+    const buttons = actions.querySelectorAll('button');
+    if (buttons.length > 0) buttons[buttons.length - 1].click();
+    else if (modelDownloadState.running) sendDownloadToBackground();
   });
   document.body.appendChild(overlay);
   Object.assign(modelDownloadState, {

@@ -1,6 +1,7 @@
 // The user's own work in a queue item, pane by pane, and what an export takes off it. A pane
 // holds work when the user changed it (typed, pasted or deleted words, a renamed speaker), and
-// a dictation's source holds work once it has text, which exists nowhere else. The work is
+// a dictation's source holds work once it has text, which exists nowhere else; a pane without
+// words holds none. The work is
 // safe while the pane's text is one known to need no file: the text an export last wrote
 // whole, or the text as its job last gave it (a transcript, translation or correction), to
 // which the user may take their edits back after an export. Every road that would lose an
@@ -37,9 +38,12 @@ function jobTexts(item) {
   return item.jobPaneTexts;
 }
 
+// A pane without words holds nothing a file could keep (a dictation stopped before its first
+// word, words typed and then deleted): no work.
 function paneHoldsWork(item, pane) {
+  if (itemPaneText(item, pane).trim() === '') return false;
   if (item.editedPanes && item.editedPanes[pane] === true) return true;
-  return pane === 'source' && isMicQueueItem(item) && itemPaneText(item, 'source') !== '';
+  return pane === 'source' && isMicQueueItem(item);
 }
 
 // The panes of `item` whose work no file holds, in pane order.

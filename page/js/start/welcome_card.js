@@ -55,6 +55,10 @@ function buildWelcomeCard() {
     if (checkbox.checked) safeStorage.set(STORAGE_KEYS.welcomed, '1');
     overlay.hidden = true;
   });
+  // A click beside the card, and Escape, close it as its button does.
+  overlay.addEventListener('click', (event) => {
+    if (event.target === overlay) texts.button.click();
+  });
   const footer = makeElement('div', 'welcome-footer');
   footer.append(label, texts.button);
   card.append(texts.icon, texts.title, texts.version, list, texts.englishOnly, texts.tip, footer);

@@ -28,6 +28,7 @@ import {
   runOpenFileFlow,
 } from '../intake/file_intake.js';
 import { handleFileDrop } from '../intake/page_drop.js';
+import { refreshUntakenNames } from '../intake/untaken_names.js';
 import { downloadFromUrl } from '../linkimport/link_import.js';
 import { initLinkImport } from '../linkimport/link_start.js';
 import { updateSaveVideoButton } from '../linkimport/save_video.js';
@@ -56,6 +57,7 @@ import {
 } from '../transcription/status_displays.js';
 import { resetStreamDisplay, showStreamingStatus } from '../transcription/stream_display.js';
 import { startTranscription, syncSourceEditorToJob } from '../transcription/transcription_start.js';
+import { refreshPaneStatuses, showPaneStatusesOf } from '../translation/pane_status.js';
 import { showCorrectionOf, showTranslationOf } from '../translation/result_panes.js';
 import { noteCloudSettingsChanged } from '../translation/settings_restarts.js';
 
@@ -78,7 +80,7 @@ const HOOK_NAMES = {
   dictationNote, dropMicTypeQueue, micTextWaiting, settleDictatedWords, recordFileHistory, startQueueItemAt, startTranscription, syncSourceEditorToJob,
   refreshActionButtons, refreshEmptyBlockViews, refreshWelcomeCard, renderFileHistory,
   renderQueue, renderSegBlocks, renderSpeakerLegend, resetStreamDisplay, runDiarize,
-  runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showCorrectionOf, showTranslationOf, noteCloudSettingsChanged, showStreamingStatus,
+  runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showCorrectionOf, showTranslationOf, showPaneStatusesOf, refreshPaneStatuses, refreshUntakenNames, noteCloudSettingsChanged, showStreamingStatus,
   stopMicRecording, updateFilePathDisplay, updateMicButton, updateSpeakerToggleUi,
   updateTranscribeButton, initCompanions, updateCairnButton, onExportCairn,
   refreshCloudTestResult, requestWindowClose,

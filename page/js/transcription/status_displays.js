@@ -6,32 +6,47 @@ import { currentQueueItem } from '../core/current_item.js';
 import { pageElement } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { state } from '../core/state.js';
-import { t } from '../i18n/i18n.js';
-import { isWebLink } from '../queue/queue_items.js';
+import { t, tf } from '../i18n/i18n.js';
+import { isMicQueueItem, isOcrQueueItem, isWebLink } from '../queue/queue_items.js';
+import { queueNameLine } from '../queue/queue_status_text.js';
+import { transcriptionChannelItem } from './transcription_channel.js';
 
 const BUSY_TEXTS = Object.freeze({
   transcribing: 'transcribing',
   retrying: 'transcribeRetrying',
+  recognising: 'queueOcrRunning',
   dictating: 'transcribeDictating',
   decoding: 'transcribeMicDecoding',
 });
 
+// What runs now, whichever item the editor shows: { busy, item } (the item null where none is
+// known), or null. Besides a job on the transcription channel: the pause before a crashed
+// job's retry, an image recognition, and a dictation (which runs outside the channel).
+export function runningWork(queue = state.queue) {
+  if (state.isTranscribing) return { busy: 'transcribing', item: transcriptionChannelItem() };
+  const retrying = queue.find((item) => item.crashRetryPending === true);
+  if (retrying) return { busy: 'retrying', item: retrying };
+  if (state.isOcrRunning) return { busy: 'recognising', item: queue.find((item) => isOcrQueueItem(item) && item.status === 'processing') || null };
+  const dictation = queue.find((item) => isMicQueueItem(item) && item.isTranscribing === true) || null;
+  if (state.micRecording === true) return { busy: 'dictating', item: dictation };
+  if (state.micDecoding === true) return { busy: 'decoding', item: dictation };
+  return null;
+}
+
+// The status area tells what runs, naming the item it runs for when the editor shows another
+// (the current-file line beside it names the item shown).
 export function updateTranscribeButton() {
   callPageHook('updateCairnButton');
   const status = pageElement('transcribeBtn');
   if (!status) return;
   status.classList.remove('is-idle', 'transcribing');
   const current = currentQueueItem();
-  // Busy states besides a running job: the pause before a crashed job's retry, and a
-  // dictation (which runs outside the transcription channel).
-  const busy = state.isTranscribing ? 'transcribing'
-    : current && current.crashRetryPending === true ? 'retrying'
-      : state.micRecording === true ? 'dictating'
-        : state.micDecoding === true ? 'decoding' : '';
-  if (busy !== '') {
+  const running = runningWork();
+  if (running) {
     status.classList.add('transcribing');
-    status.textContent = t(BUSY_TEXTS[busy]);
-    status.setAttribute('data-state', busy);
+    const text = t(BUSY_TEXTS[running.busy]);
+    status.textContent = running.item && running.item !== current ? tf('statusOfOtherItem', { status: text, name: queueNameLine(running.item) }) : text;
+    status.setAttribute('data-state', running.busy);
   } else if (current && current.status === 'error') {
     status.textContent = t('queueFailed');
     status.setAttribute('data-state', 'error');

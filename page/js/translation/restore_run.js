@@ -11,12 +11,13 @@ import { errorMessageOf, pageElement } from '../core/page_dom.js';
 import { pageTimings } from '../core/page_timings.js';
 import { t, tf } from '../i18n/i18n.js';
 import { showToast } from '../window/toast.js';
-import { showRestoreResult } from './result_panes.js';
 import { createRunSlot } from './run_slot.js';
 import { stoppedBySettings, watchRunsForSettingsRestarts } from './settings_restarts.js';
 import { unfinishedSourceRefusal } from './unfinished_source.js';
 import { askBeforeLosingWork } from '../queue/unexported_question.js';
-import { hideProgress, showProgress } from './translate_controls.js';
+import { clearPaneStatus, paneStatusText, setPaneProgress, setPaneStatus } from './pane_status.js';
+import { runTarget, showRestoreResult } from './result_panes.js';
+import { serviceAnswers } from './service_check.js';
 import {
   keptBlocks, partialFailure, readableServiceError, replyError, replyPercent, restoreBlockCounts, restoreOutput,
   shortDetail,
@@ -25,11 +26,9 @@ import {
 export const restoreRuns = createRunSlot();
 watchRunsForSettingsRestarts(restoreRuns);
 
-function statusLine(text) {
-  const line = pageElement('restoreStatus');
-  if (!line) return;
-  line.textContent = text;
-  line.hidden = false;
+// The run's line in its item's correction pane.
+function statusLine(run, message, type = 'info') {
+  setPaneStatus('restore', run.item, message, type);
 }
 
 function setRunEnabled(enabled) {
@@ -45,25 +44,34 @@ function endRun(run) {
   if (run.elapsedTimer) clearInterval(run.elapsedTimer);
   if (run.pollTimer) clearTimeout(run.pollTimer);
   setRunEnabled(true);
-  hideProgress('restore');
-  const line = pageElement('restoreStatus');
-  if (line) line.hidden = true;
+  setPaneProgress('restore', run.item, null);
+  clearPaneStatus('restore', run.item);
   return true;
 }
 
-// A run that a settings save ended (its task went with the restarted server) says so.
-function fail(run, detail) {
+// Why the run ended without a correction stays in its item's pane (a toast says it too). A
+// run that a settings save ended (its task went with the restarted server) says so.
+function failWith(run, message) {
   if (!endRun(run)) return;
-  if (stoppedBySettings(run)) {
-    showToast(t('restoreStoppedBySettings'), 'warning');
-    return;
-  }
-  const text = detail ? t('restoreFailed') + ': ' + shortDetail(readableServiceError(detail)) : t('restoreFailed');
-  showToast(text, 'warning');
+  const why = stoppedBySettings(run) ? { key: 'restoreStoppedBySettings' } : message;
+  if (runTarget(run).keep) statusLine(run, why, 'error');
+  showToast(paneStatusText(why), 'warning');
+}
+
+function fail(run, detail) {
+  failWith(run, detail ? { key: 'restoreFailed', detail: shortDetail(readableServiceError(detail)) } : { key: 'restoreFailed' });
+}
+
+// A call the backend rejected: a service on this computer that does not answer (its start
+// failed, or it hangs) is named as such, never taken for the cloud's or the network's failure.
+async function failedCall(run, e) {
+  const detail = errorMessageOf(e);
+  if (await serviceAnswers()) fail(run, detail);
+  else failWith(run, { key: 'restoreServiceDown' });
 }
 
 function showElapsed(run) {
-  statusLine(tf('restoreRunningElapsed', { s: Math.round((Date.now() - run.startedAt) / 1000) }));
+  statusLine(run, { key: 'restoreRunningElapsed', params: { s: Math.round((Date.now() - run.startedAt) / 1000) } });
 }
 
 async function pollRestore(run, sourceText) {
@@ -77,7 +85,7 @@ async function pollRestore(run, sourceText) {
   try {
     reply = await hostInvoke('poll_translation', { task_id: run.taskId });
   } catch (e) {
-    fail(run, errorMessageOf(e));
+    await failedCall(run, e);
     return;
   }
   if (!restoreRuns.isLive(run)) return;
@@ -86,9 +94,9 @@ async function pollRestore(run, sourceText) {
     return;
   }
   const percent = replyPercent(reply);
-  if (percent !== null && percent > 0) showProgress('restore', percent);
+  if (percent !== null && percent > 0) setPaneProgress('restore', run.item, percent);
   const blocks = restoreBlockCounts(reply);
-  if (blocks) statusLine(tf('restoreRunningBlocks', blocks));
+  if (blocks) statusLine(run, { key: 'restoreRunningBlocks', params: blocks });
   const error = replyError(reply);
   if (error) {
     fail(run, error);
@@ -102,12 +110,15 @@ async function pollRestore(run, sourceText) {
     }
     endRun(run);
     showRestoreResult(run, text, sourceText);
-    // Blocks whose answer was set aside keep their text: the run is no full correction.
+    // Blocks whose answer was set aside keep their text: the run is no full correction, and
+    // its pane keeps saying so.
     const kept = keptBlocks(reply);
     const failed = partialFailure(reply);
     if (kept > 0) showToast(tf('restoreKeptBlocks', { n: kept }), 'warning');
     if (failed) showToast(t('restoreFailed') + ': ' + shortDetail(failed), 'warning');
     if (kept === 0 && !failed) showToast(t('restoreDone'), 'info');
+    const partly = failed ? { key: 'restoreFailed', detail: shortDetail(failed) } : kept > 0 ? { key: 'restoreKeptBlocks', params: { n: kept } } : null;
+    if (partly && runTarget(run).keep) statusLine(run, partly, 'warning');
     return;
   }
   run.pollTimer = setTimeout(() => void pollRestore(run, sourceText), pageTimings.restorePollMs);
@@ -154,7 +165,7 @@ export async function runRestore(replaceTyped = false) {
   try {
     run.taskId = await hostInvoke('restore_text', { text, glossary: null, context: null });
   } catch (e) {
-    fail(run, errorMessageOf(e));
+    await failedCall(run, e);
     return;
   }
   void pollRestore(run, text);

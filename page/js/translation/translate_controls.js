@@ -1,23 +1,11 @@
-// The translation pane's controls: the language lists, Start and Cancel, the status line
-// and the progress. The chosen languages stay while the page lives and are not stored.
+// The translation pane's controls: the language lists, Start and Cancel (its status line and
+// progress are the item's: pane_status.js). The chosen languages stay while the page lives
+// and are not stored.
 
+import { currentQueueItem } from '../core/current_item.js';
 import { pageElement } from '../core/page_dom.js';
 import { showEditorPane } from '../editor/block_view.js';
-
-const STATUS_TYPES = Object.freeze(['success', 'warning', 'error']);
-
-export function showTranslateStatus(message, type = 'info') {
-  const line = pageElement('translateStatus');
-  if (!line) return;
-  line.className = 'pane-status translate-status' + (STATUS_TYPES.includes(type) ? ' ' + type : '');
-  line.textContent = message === null || message === undefined ? '' : String(message);
-  line.hidden = false;
-}
-
-export function hideTranslateStatus() {
-  const line = pageElement('translateStatus');
-  if (line) line.hidden = true;
-}
+import { clearPaneStatus } from './pane_status.js';
 
 // Running: Cancel instead of Start.
 export function setTranslatingUi(running) {
@@ -27,20 +15,6 @@ export function setTranslatingUi(running) {
   if (cancel) cancel.hidden = !running;
 }
 
-export function showProgress(prefix, percent) {
-  const wrap = pageElement(prefix + 'ProgressWrap');
-  const bar = pageElement(prefix + 'ProgressBar');
-  const text = pageElement(prefix + 'ProgressText');
-  if (bar) bar.style.width = percent + '%';
-  if (text) text.textContent = percent + '%';
-  if (wrap) wrap.hidden = false;
-}
-
-export function hideProgress(prefix) {
-  const wrap = pageElement(prefix + 'ProgressWrap');
-  if (wrap) wrap.hidden = true;
-}
-
 export function chosenLanguages() {
   const source = pageElement('translateSourceLang');
   const target = pageElement('translateTargetLang');
@@ -48,12 +22,12 @@ export function chosenLanguages() {
 }
 
 // The Translation tab: its pane and the controls, with the look of the translation's real
-// state (a running one keeps its Cancel button).
+// state (a running one keeps its Cancel button). The item shown has its status line put away.
 export function openTranslateModal(running = false) {
   showEditorPane('target');
   const controls = pageElement('translateControls');
   if (controls) controls.hidden = false;
-  hideTranslateStatus();
+  clearPaneStatus('target', currentQueueItem());
   setTranslatingUi(running);
 }
 

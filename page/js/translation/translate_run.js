@@ -12,15 +12,15 @@ import { modelDownloadState, state } from '../core/state.js';
 import { t, tf } from '../i18n/i18n.js';
 import { showToast } from '../window/toast.js';
 import {
-  emptyTranslationPane, restoreEarlierTranslation, showTranslationChunks, showTranslationResult,
+  emptyTranslationPane, restoreEarlierTranslation, runTarget, showTranslationChunks, showTranslationResult,
 } from './result_panes.js';
 import { createRunSlot } from './run_slot.js';
 import { unfinishedSourceRefusal } from './unfinished_source.js';
 import { askBeforeLosingWork } from '../queue/unexported_question.js';
 import { stoppedBySettings, watchRunsForSettingsRestarts } from './settings_restarts.js';
-import {
-  chosenLanguages, hideProgress, hideTranslateStatus, setTranslatingUi, showProgress, showTranslateStatus,
-} from './translate_controls.js';
+import { clearPaneStatus, paneStatusText, setPaneProgress, setPaneStatus } from './pane_status.js';
+import { serviceAnswers } from './service_check.js';
+import { chosenLanguages, setTranslatingUi } from './translate_controls.js';
 import {
   chunksSoFar, partialFailure, readableServiceError, replyError, replyPercent, translationOutput,
 } from './translation_reply.js';
@@ -61,52 +61,60 @@ function endRun(run) {
   renderSegBlocks('target'); // its blocks take typing again
   stopPolling();
   setTranslatingUi(false);
-  hideProgress('translate');
+  setPaneProgress('target', run.item, null);
   return true;
 }
 
-// A failed run gives its item and the pane back the translation they held before it.
+// A failed run gives its item and the pane back the translation they held before it, and
+// leaves why in the item's status line (`where` 'toast': says it in a toast too). `message`:
+// { key, detail }.
 function failRun(run, message, where) {
   if (!endRun(run)) return;
   restoreEarlierTranslation(run);
-  if (where === 'status') showTranslateStatus(message, 'error');
-  else showToast(message, 'error');
+  if (runTarget(run).keep) setPaneStatus('target', run.item, message, 'error');
+  if (where === 'toast') showToast(paneStatusText(message), 'error');
 }
 
 // A run that a settings save ended says so, whatever its last poll saw: its server gone,
 // its task unknown to the new server, or a poll the old one never answered.
 function failBySettingsOr(run, message, where) {
-  if (stoppedBySettings(run)) failRun(run, t('translateStoppedBySettings'), 'toast');
+  if (stoppedBySettings(run)) failRun(run, { key: 'translateStoppedBySettings' }, 'toast');
   else failRun(run, message, where);
 }
 
-function failInStatus(run, e) {
-  failBySettingsOr(run, t('translateError') + ': ' + readableServiceError(errorMessageOf(e)), 'status');
+// A call the backend rejected: the service on this computer that does not answer is named as
+// such (its start failed, or it hangs), never taken for the cloud's failure.
+async function failedCall(run, e) {
+  const detail = readableServiceError(errorMessageOf(e));
+  const answering = await serviceAnswers();
+  failBySettingsOr(run, answering ? { key: 'translateError', detail } : { key: 'translateServiceDown' }, 'status');
 }
 
 // The translation server stopped: because a cloud setting was saved (the server restarts
 // with it) or on its own.
 function serverStopped(run) {
-  failBySettingsOr(run, t('translateServerStopped'), 'toast');
+  failBySettingsOr(run, { key: 'translateServerStopped' }, 'toast');
 }
 
 function finishRun(run, reply, sourceText) {
   const error = replyError(reply);
   if (error) {
-    failBySettingsOr(run, t('translateError') + ': ' + error, 'toast');
+    failBySettingsOr(run, { key: 'translateError', detail: error }, 'toast');
     return;
   }
   const text = translationOutput(reply);
   if (text.trim() === '') {
     // An ended task without any text is no translation: never report it as done.
-    failRun(run, t('translateError'), 'toast');
+    failRun(run, { key: 'translateError' }, 'toast');
     return;
   }
   if (!endRun(run)) return;
   const partial = partialFailure(reply);
   if (partial) showToast(tf('translatePartialDone', { error: partial }), 'warning');
   if (reply.tail_truncated === true) showToast(t('translateTailTruncated'), 'warning');
-  if (showTranslationResult(run, text, sourceText)) showTranslateStatus(t('translateDone'), 'success');
+  if (!runTarget(run).keep) return;
+  showTranslationResult(run, text, sourceText);
+  setPaneStatus('target', run.item, { key: 'translateDone' }, 'success');
 }
 
 async function pollOnce(run, sourceText) {
@@ -125,12 +133,12 @@ async function pollOnce(run, sourceText) {
   try {
     reply = await hostInvoke('poll_translation', { task_id: run.taskId });
   } catch (e) {
-    failInStatus(run, e);
+    await failedCall(run, e);
     return;
   }
   if (!translationRuns.isLive(run) || !reply || typeof reply !== 'object') return;
   const percent = replyPercent(reply);
-  if (percent !== null) showProgress('translate', percent);
+  if (percent !== null) setPaneProgress('target', run.item, percent);
   if (reply.done === true) {
     finishRun(run, reply, sourceText);
     return;
@@ -186,20 +194,20 @@ export async function startTranslation(replaceTyped = false) {
   renderSegBlocks('target');
   const { source, target } = chosenLanguages();
   setTranslatingUi(true);
-  showTranslateStatus(t('translateServerStarting'), 'info');
-  showProgress('translate', 0);
+  setPaneStatus('target', run.item, { key: 'translateServerStarting' }, 'info');
+  setPaneProgress('target', run.item, 0);
   try {
     const alive = await hostInvoke('translation_status');
     if (!translationRuns.isLive(run)) return;
     if (alive !== true) await hostInvoke('ensure_translation_server_cmd');
     if (!translationRuns.isLive(run)) return;
     emptyTranslationPane(run);
-    hideTranslateStatus();
+    clearPaneStatus('target', run.item);
     const taskId = await hostInvoke('translate_text', { text, source_lang: source, target_lang: target });
     if (!translationRuns.isLive(run)) return; // cancelled meanwhile: the task is never fetched
     run.taskId = taskId;
   } catch (e) {
-    failInStatus(run, e);
+    await failedCall(run, e);
     return;
   }
   startPolling(run, text);

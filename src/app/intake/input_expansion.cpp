@@ -60,6 +60,20 @@ bool system_takes(const fs::path& path) { return path.native().size() < PATH_MAX
 // link that leads nowhere (or round in a loop).
 bool is_missing(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
 
+UnreadPlace unread_for_error(const fs::path& path, int error) {
+    return {path, os_error_text(error), {"system", error}};
+}
+
+UnreadCause unread_cause_of_link(const files::DistrustedLink& link) {
+    using Why = files::DistrustedLink::Why;
+    switch (link.why) {
+    case Why::other_user: return {"link_other_user", static_cast<long long>(link.owner)};
+    case Why::shared_folder: return {"link_shared_folder", 0};
+    case Why::other_names: break;
+    }
+    return {"link_other_names", static_cast<long long>(link.names)};
+}
+
 // The names in the folder open as `dir` ("." and ".." left out), in byte order; or the
 // errno that stopped the listing (the names read before it are of no use then).
 std::variant<std::vector<std::string>, int> folder_names(int dir) {
@@ -98,7 +112,7 @@ private:
         struct stat info {};
         if (!dir || ::fstat(dir.get(), &info) != 0) {
             const int error = errno;
-            if (!is_missing(error)) found.unread.push_back({folder, os_error_text(error)});
+            if (!is_missing(error)) found.unread.push_back(unread_for_error(folder, error));
             return;
         }
         if (link) {
@@ -107,7 +121,7 @@ private:
             struct stat now {};
             if (::fstatat(parent, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(now.st_mode) ||
                 now.st_dev != link->st_dev || now.st_ino != link->st_ino) {
-                found.unread.push_back({folder, "it was replaced while its folder was walked"});
+                found.unread.push_back({folder, "it was replaced while its folder was walked", {"replaced"}});
                 return;
             }
         }
@@ -125,7 +139,7 @@ private:
         // reached by two roads comes back under is then the same on every machine.
         auto listed = folder_names(dir.get());
         if (const int* error = std::get_if<int>(&listed)) {
-            found.unread.push_back({folder, os_error_text(*error)});
+            found.unread.push_back(unread_for_error(folder, *error));
             return;
         }
         bool told = false;  // entries that cannot be looked at name their folder once
@@ -136,14 +150,15 @@ private:
                                  S_ISLNK(looked.st_mode);
             if (is_link) {
                 if (const auto distrusted = files::link_distrust(dir.get(), looked)) {
-                    found.unread.push_back({folder / entry_name, files::distrust_reason(*distrusted)});
+                    found.unread.push_back(
+                        {folder / entry_name, files::distrust_reason(*distrusted), unread_cause_of_link(*distrusted)});
                     continue;
                 }
             }
             struct stat entry {};
             if (::fstatat(dir.get(), entry_name.c_str(), &entry, 0) != 0) {  // follows links
                 const int error = errno;
-                if (!is_missing(error) && !told) found.unread.push_back({folder, os_error_text(error)});
+                if (!is_missing(error) && !told) found.unread.push_back(unread_for_error(folder, error));
                 told = told || !is_missing(error);
                 continue;
             }
@@ -195,6 +210,7 @@ ExpandedInputs expand_inputs(const std::vector<std::string>& paths) {
         if (!told_unread.insert(place.path.native()).second) return;
         result.unread.push_back(text::with_invalid_bytes_shown(place.path.native()));
         result.unread_errors.push_back(place.error);
+        result.unread_causes.push_back(place.cause);
     };
     for (const std::string& entry : paths) {
         const fs::path path(entry);
@@ -205,7 +221,7 @@ ExpandedInputs expand_inputs(const std::vector<std::string>& paths) {
             continue;
         }
         if (ec) {
-            if (!is_missing(ec.value())) add_unread({path, os_error_text(ec)});
+            if (!is_missing(ec.value())) add_unread(unread_for_error(path, ec.value()));
             continue;
         }
         if (fs::is_directory(status)) {

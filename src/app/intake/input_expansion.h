@@ -23,10 +23,21 @@ inline constexpr int kMaxInputFolderDepth = 6;
 // (input_kinds.h).
 bool is_supported_input_extension(std::string_view lowered_extension);
 
-// A folder, or an entry given by name, that could not be read, and the system's word for why.
+// Why a place could not be read, for the page to say in its language: `kind` "system"
+// (`code` the errno), "replaced" (a link changed while its folder was walked),
+// "link_other_user" (`code` the uid of the user who made it), "link_shared_folder" (a link
+// in a folder other users may change) or "link_other_names" (`code` the number of names).
+struct UnreadCause {
+    std::string kind;
+    long long code = 0;
+};
+
+// A folder, or an entry given by name, that could not be read, the system's (English) words
+// for why, and the cause.
 struct UnreadPlace {
     fs::path path;
-    std::string error;  // os_error_text
+    std::string error;  // os_error_text, or the link's distrust_reason
+    UnreadCause cause;
 };
 
 struct MediaFiles {
@@ -68,6 +79,7 @@ struct ExpandedInputs {
     // the same way, each with the system's reason: their files may be missing from `taken`.
     std::vector<std::string> unread;
     std::vector<std::string> unread_errors;
+    std::vector<UnreadCause> unread_causes;  // one for each of `unread`
 };
 
 // The command `expand_inputs`: each entry in turn, a folder as its sorted media files, a

@@ -17,7 +17,7 @@ Result<Json> run_expand_inputs(CommandCall& call) {
     ExpandedInputs expanded = expand_inputs(call.args.texts("paths"));
     tell_not_taken(call.host, expanded.not_taken);
     tell_too_long(call.host, expanded.too_long);
-    tell_unread(call.host, expanded.unread, expanded.unread_errors);
+    tell_unread(call.host, expanded.unread, expanded.unread_errors, expanded.unread_causes);
     return Json(std::move(expanded.taken));
 }
 

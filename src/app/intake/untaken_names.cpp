@@ -25,9 +25,12 @@ void tell_too_long(Host& host, const std::vector<std::string>& too_long) {
     if (!too_long.empty()) host.emit_event("inputs-not-taken", {{"names", too_long}, {"reason", "path_too_long"}});
 }
 
-void tell_unread(Host& host, const std::vector<std::string>& unread, const std::vector<std::string>& errors) {
-    if (!unread.empty())
-        host.emit_event("inputs-not-taken", {{"names", unread}, {"errors", errors}, {"reason", "not_readable"}});
+void tell_unread(Host& host, const std::vector<std::string>& unread, const std::vector<std::string>& errors,
+                 const std::vector<UnreadCause>& causes) {
+    if (unread.empty()) return;
+    Json told = Json::array();
+    for (const UnreadCause& cause : causes) told.push_back({{"kind", cause.kind}, {"code", cause.code}});
+    host.emit_event("inputs-not-taken", {{"names", unread}, {"errors", errors}, {"causes", told}, {"reason", "not_readable"}});
 }
 
 std::vector<std::string> paths_for_page(Host& host, const std::vector<std::string>& paths) {

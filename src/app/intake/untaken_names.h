@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/intake/input_expansion.h"
+
 namespace voxloom::app {
 
 class Host;
@@ -28,9 +30,11 @@ void tell_not_taken(Host& host, const std::vector<std::string>& not_taken);
 void tell_too_long(Host& host, const std::vector<std::string>& too_long);
 
 // Names the folders (or entries given) that could not be read to the user, each with its
-// reason ("inputs-not-taken" with `reason` "not_readable" and the reasons in `errors`, one
-// per name); nothing when there are none.
-void tell_unread(Host& host, const std::vector<std::string>& unread, const std::vector<std::string>& errors);
+// reason ("inputs-not-taken" with `reason` "not_readable", the system's words in `errors` and
+// the causes, for the page to say in its language, in `causes`: {kind, code} each, one per
+// name); nothing when there are none.
+void tell_unread(Host& host, const std::vector<std::string>& unread, const std::vector<std::string>& errors,
+                 const std::vector<UnreadCause>& causes);
 
 // The paths the page can hold; the others are named to the user.
 std::vector<std::string> paths_for_page(Host& host, const std::vector<std::string>& paths);

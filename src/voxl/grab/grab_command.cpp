@@ -24,6 +24,7 @@
 #include "voxl/console/command_start.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
+#include "voxl/console/shown_name.h"
 #include "voxl/grab/grab_entry.h"
 #include "voxl/grab/grab_index.h"
 #include "voxl/grab/grab_lock.h"
@@ -152,7 +153,7 @@ public:
 
         records_ = load_manifest_at(manifest_file_.folder.get(), manifest_file_.name, manifest_file_.file);
         if (!records_.empty() && !globals_.quiet)
-            eprint_line("voxl: resuming from " + manifest_.string() + " (" + std::to_string(records_.size()) +
+            eprint_line("voxl: resuming from " + shown_name(manifest_) + " (" + std::to_string(records_.size()) +
                         " recorded url(s))");
 
         bool first_processed = true;
@@ -174,7 +175,7 @@ public:
 
         write_grab_index(options_.output_folder, options_.output_dir, records_, globals_.quiet);
         (void)save();  // cached entries' filled-in ids and titles; best effort
-        for (const std::string& item : items_) print_stdout(item + "\n");
+        for (const std::string& item : items_) print_stdout(shown_name(item) + "\n");
         if (globals_.json) {
             voxloom::OrderedJson summary = voxloom::OrderedJson::object();
             summary["cached"] = cached_;
@@ -265,7 +266,7 @@ private:
         for (;;) {
             if (!globals_.quiet)
                 eprint_line("voxl: [" + std::to_string(done_ + cached_ + skipped_ + failed_ + 1) + "/" +
-                            std::to_string(total) + "] " + name + " (attempt " + std::to_string(attempt) + ")");
+                            std::to_string(total) + "] " + shown_name(name) + " (attempt " + std::to_string(attempt) + ")");
             outcome = grab_entry(options_, record, owned(), session_);
             const auto* failed = std::get_if<GrabFailed>(&outcome);
             if (!failed || failed->kind != GrabFailed::Kind::Download) break;
@@ -292,7 +293,7 @@ private:
                                     : download_error_code(download_error_class(failed->message));
             record.error = last_line(failed->message);
             ++failed_;
-            eprint_line("voxl: FAILED [" + record.error_code + "] " + name + " — " + record.error);
+            eprint_line("voxl: FAILED [" + record.error_code + "] " + shown_name(name) + " — " + record.error);
         } else if (const auto* skipped = std::get_if<GrabSkipped>(&outcome)) {
             record.status = "skipped";
             record.error_code = "no_transcript_available";

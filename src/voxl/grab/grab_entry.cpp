@@ -21,6 +21,7 @@
 #include "common/tool_locators.h"
 #include "common/unicode_case.h"
 #include "voxl/console/console_output.h"
+#include "voxl/console/shown_name.h"
 #include "voxl/grab/subtitle_cues.h"
 #include "voxl/grab/subtitle_files.h"
 #include "voxl/online/media_text.h"
@@ -225,7 +226,7 @@ private:
         const std::vector<SubtitleCue> cues = merge_rolling_cues(parse_cues(text.value()));
         if (cues.empty()) {
             if (!options_.quiet)
-                print_warning("subtitle file " + (folder_ / chosen->path).string() +
+                print_warning("subtitle file " + shown_name(folder_ / chosen->path) +
                               " had no usable cues — falling back to ASR");
             return std::nullopt;
         }

@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "voxl/console/console_output.h"
+#include "voxl/console/shown_name.h"
 #include "voxl/grab/grab_markdown.h"
 #include "voxl/online/media_text.h"
 
@@ -51,7 +52,7 @@ void write_grab_index(const fs::path& output_folder, int output_dir, const std::
         print_warning("cannot write index: " + written.error());
         return;
     }
-    if (!quiet) eprint_line("voxl: wrote " + path.string());
+    if (!quiet) eprint_line("voxl: wrote " + shown_name(path));
 }
 
 }  // namespace voxl

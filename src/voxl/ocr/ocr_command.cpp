@@ -26,6 +26,7 @@
 #include "voxl/console/left_out_links.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
+#include "voxl/console/shown_name.h"
 
 namespace voxl {
 namespace {
@@ -72,9 +73,9 @@ std::string start_error_detail(const std::string& error, const std::string& prog
 }
 
 // The script writes a path on its lines as a JSON string (a line break in a name cannot
-// end the line). A path at the start of `text` is shown as it is, or kept quoted when it
-// holds a control character, so that it stays on its line; `length` receives how much of
-// `text` it took. Nothing when `text` does not start with one.
+// end the line). A path at the start of `text` is shown as voxl shows every name (its control
+// characters escaped, so that it stays on its line); `length` receives how much of `text` it
+// took. Nothing when `text` does not start with one.
 std::optional<std::string> shown_script_path(std::string_view text, std::size_t* length = nullptr) {
     if (text.empty() || text.front() != '"') return std::nullopt;
     std::size_t end = 1;
@@ -84,10 +85,7 @@ std::optional<std::string> shown_script_path(std::string_view text, std::size_t*
     const voxloom::Json path = voxloom::Json::parse(quoted, nullptr, false);
     if (!path.is_string()) return std::nullopt;
     if (length) *length = quoted.size();
-    const std::string& named = path.get_ref<const std::string&>();
-    const bool plain = std::none_of(named.begin(), named.end(),
-                                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
-    return plain ? named : std::string(quoted);
+    return shown_name(path.get_ref<const std::string&>());
 }
 
 }  // namespace
@@ -244,7 +242,7 @@ int cmd_ocr(const std::vector<std::string>& args, const GlobalOptions& globals) 
     command.set_env("VOXLOOM_TEXT_LANGUAGE", console_language() == ConsoleLanguage::Chinese ? "zh" : "en");
 
     if (!globals.quiet)
-        eprint_line("voxl: ocr " + std::to_string(parsed.positionals.size()) + " item(s) → " + output);
+        eprint_line("voxl: ocr " + std::to_string(parsed.positionals.size()) + " item(s) → " + shown_name(output));
 
     // Both streams are read at once, line by line, each line passed on as it arrives;
     // a line that is not valid UTF-8 is passed on with U+FFFD in place of the bad bytes.

@@ -28,6 +28,7 @@
 #include "voxl/console/command_start.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
+#include "voxl/console/shown_name.h"
 #include "voxl/online/media_text.h"
 #include "voxl/online/probe_command.h"
 #include "voxl/online/site_advice.h"
@@ -384,10 +385,10 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
         // records the second entry in the archive as fetched: two entries with the same
         // title leave one file, and the second would never be fetched without this word.
         if (!plan.list && !seen_paths.insert(item).second)
-            print_warning("two entries share the file name " + item +
+            print_warning("two entries share the file name " + shown_name(item) +
                           ": only the first was kept (fetch them into separate folders)");
         if (!globals.json) {
-            print_stdout(item + "\n");
+            print_stdout(shown_name(item) + "\n");
             std::fflush(stdout);  // each path the moment it is known
         }
     };

@@ -7,6 +7,7 @@
 #include "common/os_error.h"
 #include "common/text.h"
 #include "voxl/console/console_output.h"
+#include "voxl/console/shown_name.h"
 #include "voxl/output/subtitle_writers.h"
 
 namespace voxl {
@@ -53,7 +54,7 @@ const FormatWriter& writer_for(OutputFormat format) {
 }
 
 std::string empty_transcript_error(const fs::path& input) {
-    return "engine returned an empty transcript for " + input.string() +
+    return "engine returned an empty transcript for " + shown_name(input) +
            " — audio may contain no speech, or the engine result was not parsed correctly (check `voxl doctor`)";
 }
 
@@ -112,8 +113,8 @@ voxloom::Status write_transcript_outputs(const TranscriptDocument& document, con
     }
     for (const PlannedFile& file : plan.value().files) {
         const voxloom::Status written = voxloom::files::write_atomic_at(folder, file.path.filename().string(), file.content);
-        if (!written) return voxloom::make_error("cannot write " + file.path.string() + ": " + written.error());
-        if (!options.quiet) eprint_line("wrote " + file.path.string());
+        if (!written) return voxloom::make_error("cannot write " + shown_name(file.path) + ": " + written.error());
+        if (!options.quiet) eprint_line("wrote " + shown_name(file.path));
     }
     return {};
 }

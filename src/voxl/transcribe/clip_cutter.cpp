@@ -10,6 +10,7 @@
 #include "common/process/child_runner.h"
 #include "common/text.h"
 #include "common/tool_locators.h"
+#include "voxl/console/shown_name.h"
 
 namespace voxl {
 namespace {
@@ -83,7 +84,7 @@ voxloom::Result<fs::path> ClipFolders::make_folder(const std::string& name) {
             folders_.push_back(folder);
             return folder;
         }
-        if (ec) return voxloom::make_error("cannot create temp dir " + folder.string() + ": " + voxloom::os_error_text(ec));
+        if (ec) return voxloom::make_error("cannot create temp dir " + shown_name(folder) + ": " + voxloom::os_error_text(ec));
     }
 }
 
@@ -101,7 +102,7 @@ voxloom::Result<fs::path> ClipFolders::cut(const fs::path& input, const std::str
     std::error_code ec;
     if (!run.value().success || !fs::is_regular_file(clip, ec))
         return voxloom::make_error("ffmpeg could not cut the first " + std::to_string(seconds) + "s of " +
-                                   input.string() + ": " + last_lines_joined(run.value().stderr_text));
+                                   shown_name(input) + ": " + last_lines_joined(run.value().stderr_text));
     return clip;
 }
 

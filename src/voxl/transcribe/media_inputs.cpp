@@ -21,6 +21,7 @@
 #include "common/text.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/left_out_links.h"
+#include "voxl/console/shown_name.h"
 
 namespace voxl {
 namespace {
@@ -42,8 +43,8 @@ std::optional<std::string> ocr_hint(const fs::path& input) {
     const std::string lowered = voxloom::text::ascii_lower(*extension);
     if (std::find(std::begin(kOcrExtensions), std::end(kOcrExtensions), lowered) == std::end(kOcrExtensions))
         return std::nullopt;
-    return "  " + input.string() + " is an image or PDF, not audio or video: for its text run 'voxl ocr " +
-           input.string() + "'";
+    return "  " + shown_name(input) + " is an image or PDF, not audio or video: for its text run 'voxl ocr " +
+           shown_name(input) + "'";
 }
 
 bool is_media_extension(std::string_view lowered_extension) {
@@ -110,13 +111,13 @@ voxloom::Result<std::vector<MediaInput>> collect_inputs(const std::vector<std::s
         std::error_code ec;
         if (fs::is_directory(path, ec)) {
             auto listed = list_media_files(path);
-            if (!listed) return voxloom::make_error("cannot read directory " + word + ": " + listed.error());
+            if (!listed) return voxloom::make_error("cannot read directory " + shown_name(word) + ": " + listed.error());
             const MediaListing& found = listed.value();
-            for (const ForeignLink& link : found.foreign_links) warn_link_left_out(link.path.string(), link.why);
+            for (const ForeignLink& link : found.foreign_links) warn_link_left_out(shown_name(link.path), link.why);
             for (const fs::path& left_out : found.too_long)
-                print_warning("left out " + left_out.string() + ": its path is longer than the system allows (" +
+                print_warning("left out " + shown_name(left_out) + ": its path is longer than the system allows (" +
                               std::to_string(PATH_MAX) + " bytes)");
-            if (found.files.empty() && found.too_long.empty() && found.foreign_links.empty()) print_warning("no audio/video files found in " + word);
+            if (found.files.empty() && found.too_long.empty() && found.foreign_links.empty()) print_warning("no audio/video files found in " + shown_name(word));
             for (std::size_t i = 0; i < found.files.size(); ++i) inputs.push_back({found.files[i], found.listed[i]});
             continue;
         }
@@ -124,7 +125,7 @@ voxloom::Result<std::vector<MediaInput>> collect_inputs(const std::vector<std::s
             inputs.push_back({path, std::nullopt});
             continue;
         }
-        return voxloom::make_error("no such file: " + word);
+        return voxloom::make_error("no such file: " + shown_name(word));
     }
     return inputs;
 }

@@ -26,6 +26,7 @@
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
 #include "voxl/console/left_out_links.h"
+#include "voxl/console/shown_name.h"
 #include "voxl/engine/engine_handle.h"
 #include "voxl/engine/engine_task.h"
 #include "voxl/models/model_gate.h"
@@ -78,11 +79,11 @@ struct WorkItem {
 std::optional<voxloom::UniqueFd> opened_or_told(const MediaInput& input, bool& failed) {
     OpenedInput opened = open_media_input(input);
     if (opened.distrusted_link) {
-        warn_link_left_out(input.path.string(), *opened.distrusted_link);
+        warn_link_left_out(shown_name(input.path), *opened.distrusted_link);
         return std::nullopt;
     }
     if (!opened.fd) {
-        print_error(input.path.string() + ": " + opened.error);
+        print_error(shown_name(input.path) + ": " + opened.error);
         failed = true;
         return std::nullopt;
     }
@@ -104,7 +105,7 @@ voxloom::Result<voxloom::UniqueFd> hold_output_folder(const fs::path& folder, bo
             takes_no_new_file = true;
             return held;
         }
-        return voxloom::make_error("cannot write " + folder.string() + ": " + probe.error());
+        return voxloom::make_error("cannot write " + shown_name(folder) + ": " + probe.error());
     }
     voxloom::files::remove_temporary(held.value().get(), probe.value());
     return held;
@@ -120,7 +121,7 @@ voxloom::Status check_files_in_place(int folder, const fs::path& shown, const st
                          info.st_uid == ::geteuid() && info.st_nlink == 1 &&
                          ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
         if (!own)
-            return voxloom::make_error("cannot write " + (shown / name).string() + ": " + voxloom::os_error_text(EACCES) +
+            return voxloom::make_error("cannot write " + shown_name(shown / name) + ": " + voxloom::os_error_text(EACCES) +
                                        " (the folder takes no new file)");
     }
     return {};
@@ -186,7 +187,7 @@ public:
             if (items[i].left_out) continue;
             if (!globals_.quiet && items.size() > 1)
                 eprint_line("[" + std::to_string(i + 1) + "/" + std::to_string(items.size()) + "] " +
-                            items[i].input.string());
+                            shown_name(items[i].input));
             process(items[i], items.size());
         }
         return failed_ ? kExitFailure : kExitSuccess;
@@ -263,7 +264,7 @@ private:
             }
             auto source = engine_file_path(opened->get());
             if (!source) {
-                print_error(item.input.string() + ": " + source.error());
+                print_error(shown_name(item.input) + ": " + source.error());
                 return kExitFailure;
             }
             item.truncation = wav_truncation(opened->get());
@@ -363,7 +364,7 @@ private:
         if (!transcript) {
             // An engine that died on this input leaves its last words in the tail.
             if (engine_died()) print_dead_engine_log_tail(engine_->stderr_tail());
-            print_error(item.input.string() + ": " + with_hint(transcript.error()));
+            print_error(shown_name(item.input) + ": " + with_hint(transcript.error()));
             if (const auto hint = ocr_hint(item.input)) eprint_line(*hint);
             failed_ = true;
             return;
@@ -384,7 +385,7 @@ private:
         if (voxloom::text::is_blank(transcript.value().text)) {
             // Nothing heard in a file cut short says little about the sound: say what is wrong.
             if (auto cut = item.clip ? item.truncation : wav_truncation(audio->get())) {
-                print_error(item.input.string() + " could not be fully decoded: " + *cut);
+                print_error(shown_name(item.input) + " could not be fully decoded: " + *cut);
                 failed_ = true;
                 return;
             }

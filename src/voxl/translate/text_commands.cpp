@@ -19,6 +19,7 @@
 #include "voxl/console/command_start.h"
 #include "voxl/console/console_output.h"
 #include "voxl/console/exit_code.h"
+#include "voxl/console/shown_name.h"
 #include "voxl/engine/engine_task.h"
 
 namespace voxl {
@@ -117,7 +118,7 @@ int run_text_command(const TextCommand& command, const std::vector<std::string>&
             print_error(written.error());
             return kExitFailure;
         }
-        if (!globals.quiet) eprint_line("wrote " + *output);
+        if (!globals.quiet) eprint_line("wrote " + shown_name(*output));
         return kExitSuccess;
     }
     std::string shown = std::move(result).value();

@@ -7,6 +7,9 @@
 #include "app/intake/picker_commands.h"
 
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/test_env.h"
 
@@ -185,4 +188,10 @@ TEST_F(InputExpansionTest, another_users_links_in_a_dropped_folder_are_named_not
     const std::string theirs = "it is a symbolic link of another user (uid 4343)";
     const std::string shared = "it is a symbolic link in a folder other users may change";
     EXPECT_EQ(expanded.unread_errors, (std::vector<std::string>{shared, theirs, theirs, shared, theirs, theirs}));
+    // The causes, for the page to say in its own language.
+    std::vector<std::pair<std::string, long long>> causes;
+    for (const app::UnreadCause& cause : expanded.unread_causes) causes.emplace_back(cause.kind, cause.code);
+    EXPECT_EQ(causes, (std::vector<std::pair<std::string, long long>>{
+                          {"link_shared_folder", 0}, {"link_other_user", 4343}, {"link_other_user", 4343},
+                          {"link_shared_folder", 0}, {"link_other_user", 4343}, {"link_other_user", 4343}}));
 }

@@ -247,6 +247,7 @@ TEST_F(IntakeCommandsTest, folders_that_cannot_be_read_are_named_with_their_reas
         struct Told {
             std::vector<std::string> names;
             std::vector<std::string> errors;
+            std::vector<Json> causes;
         };
         // The reply, sorted, and what was told of folders not read.
         const auto expand = [&](rlim_t descriptors) {
@@ -268,6 +269,7 @@ TEST_F(IntakeCommandsTest, folders_that_cannot_be_read_are_named_with_their_reas
                     records[i]["payload"].value("reason", "") == "not_readable") {
                     for (const auto& name : records[i]["payload"]["names"]) told.names.push_back(name);
                     for (const auto& error : records[i]["payload"]["errors"]) told.errors.push_back(error);
+                    for (const auto& cause : records[i]["payload"]["causes"]) told.causes.push_back(cause);
                 }
             return std::pair{taken, told};
         };
@@ -288,7 +290,7 @@ TEST_F(IntakeCommandsTest, folders_that_cannot_be_read_are_named_with_their_reas
         // The sanitized build checks a call through a Host& against the object's type, and on its
         // first sight of a type it opens a pipe to do so: with no descriptor left that check fails
         // however sound the call is. One telling before the limits lets it know the host's type.
-        app::tell_unread(host, {"(before the limits)"}, {"none"});
+        app::tell_unread(host, {"(before the limits)"}, {"none"}, {app::UnreadCause{"system", 24}});
 
         // The lowest free descriptor: the walk's first one.
         const int first_free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -312,6 +314,9 @@ TEST_F(IntakeCommandsTest, folders_that_cannot_be_read_are_named_with_their_reas
         EXPECT_EQ(taken, std::vector<std::string>(files.begin(), files.begin() + 2));
         EXPECT_EQ(told.names, std::vector<std::string>{folders[2].string()});
         EXPECT_EQ(told.errors, std::vector<std::string>{"Permission denied (os error 13)"});
+        // The cause, for the page to say in its own language.
+        const std::vector<Json> permission{Json{{"kind", "system"}, {"code", EACCES}}};
+        EXPECT_EQ(told.causes, permission);
     });
 }
 

@@ -43,16 +43,17 @@ TEST(ocr_relay, progress_counts_finished_pages_and_markers_become_error_lines) {
         {"   ", false, std::nullopt},
         {"some other line", false, "some other line"},
         {" OCR_FAILED: indented", false, " OCR_FAILED: indented"},
-        // The script quotes the path of a failed input: shown plain, or quoted when it holds a line break.
+        // The script quotes the path of a failed input: shown as every name is, its control
+        // characters escaped, so a line break in it stays on the line.
         {"OCR_FAILED: \"/x/a \\\"b\\\".png\": not an image (details in /h/l.log)", false,
          "voxl: error: OCR failed: /x/a \"b\".png: not an image (details in /h/l.log)"},
-        {"OCR_FAILED: \"/x/a\\nOCR\\u005fPROGRESS 1 1.png\": not an image", false,
-         "voxl: error: OCR failed: \"/x/a\\nOCR\\u005fPROGRESS 1 1.png\": not an image"},
-        // A link left out: its path a JSON string, shown quoted only when it holds a line break.
+        {"OCR_FAILED: \"/x/a\\nOCR\\u005fPROGRESS\\u0007 1 1.png\": not an image", false,
+         "voxl: error: OCR failed: /x/a\\nOCR_PROGRESS\\x07 1 1.png: not an image"},
+        // A link left out: its path a JSON string.
         {"OCR_LINK_LEFT_OUT 4343 \"/s/leak \\\"1\\\".png\"", true,
          "voxl: warning: left out /s/leak \"1\".png: it is a symbolic link of another user (uid 4343)"},
         {"OCR_LINK_LEFT_OUT 4343 \"/s/a\\nOCR\\u005fFAILED: b.png\"", false,
-         "voxl: warning: left out \"/s/a\\nOCR\\u005fFAILED: b.png\": it is a symbolic link of another user (uid 4343)"},
+         "voxl: warning: left out /s/a\\nOCR_FAILED: b.png: it is a symbolic link of another user (uid 4343)"},
         {"OCR_LINK_LEFT_OUT 4343 /s/unquoted.png", false, "OCR_LINK_LEFT_OUT 4343 /s/unquoted.png"},
         {"OCR_LINK_LEFT_OUT x1 \"/s/a.png\"", false, "OCR_LINK_LEFT_OUT x1 \"/s/a.png\""},
         {"OCR_LINK_LEFT_OUT shared \"/s/last.png\"", true,

@@ -226,6 +226,12 @@ export class FakeElement extends FakeNode {
   get children() {
     return this.childNodes;
   }
+  get nodeType() {
+    return 1;
+  }
+  get lastChild() {
+    return this.childNodes.length > 0 ? this.childNodes[this.childNodes.length - 1] : null;
+  }
   get parentElement() {
     return this.parentNode instanceof FakeElement ? this.parentNode : null;
   }
@@ -431,6 +437,15 @@ class FakeText extends FakeNode {
   }
   get textContent() {
     return this.text;
+  }
+  get nodeType() {
+    return 3;
+  }
+  get data() {
+    return this.text;
+  }
+  appendData(more) {
+    this.text += String(more);
   }
   remove() {
     if (!this.parentNode) return;
