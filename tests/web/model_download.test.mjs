@@ -5,7 +5,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, plain } from './support/page.mjs';
 import { fakeEngineHost, loadDriverPage, waitFor } from './support/fake_engine_host.mjs';
-import { loadWindowPage } from './support/window_page.mjs';
+import { deferred } from './support/scripted_host.mjs';
+import { loadWindowPage, settle } from './support/window_page.mjs';
 
 // The whole page script, and the modules whose exports the tests use.
 const PAGE_MODULES = [
@@ -281,5 +282,33 @@ test('the microphone and speaker identification waiting for a model in a folder 
     } finally {
       loaded.dispose();
     }
+  }
+});
+
+// The download offered twice at start (the backend's own check and the page's) comes up once:
+// declined (its Cancel, Escape or a click beside the card), it stays away when the other
+// check answers late; a job that needs the model asks anew.
+test('an offer the user declined is not made again by a check already under way', async () => {
+  const late = deferred();
+  let checks = 0;
+  const { page, dispose } = await loadWindowPage({
+    check_models: () => (++checks === 1 ? late.promise : MISSING),
+  });
+  try {
+    const card = () => page.run('document.querySelector(".model-dl-overlay")');
+    const shown = () => !!card() && !card().hidden;
+    await waitFor(() => checks === 1, 'the page checks at start');
+    page.__voxloomEvent('model-check-result', MISSING);
+    await waitFor(shown, 'the backend\'s check offers the download');
+    card().click(); // beside the card: its way out, Cancel
+    assert.equal(shown(), false, 'declined');
+    late.resolve(MISSING);
+    page.__voxloomEvent('model-check-result', MISSING);
+    await settle(20);
+    assert.equal(shown(), false, 'the checks under way at the answer make no offer again');
+    await page.checkAndPromptModels();
+    assert.equal(shown(), true, 'a job that needs the model asks anew');
+  } finally {
+    dispose();
   }
 });

@@ -17,7 +17,7 @@ import {
   setModelDownloadStage, setModelDownloadTitle, showModelDownloadModal,
 } from './model_download_card.js';
 import {
-  bgDownload, checkAndPromptModels, retryPendingTranscriptions, showModelPrompt,
+  bgDownload, checkAndPromptModels, offersAnsweredSoFar, retryPendingTranscriptions, showModelPrompt,
   startModelDownloadFlow,
 } from './model_download_flow.js';
 import {
@@ -187,12 +187,13 @@ function onModelDownloadLog(payload) {
 }
 
 // The backend sends a check result after every check of any model; only the speech
-// model's result (or one that names no key) may bring the prompt.
+// model's result (or one that names no key) may bring the prompt, and only while the user
+// has answered none in this run of the page.
 function onModelCheckResult(payload) {
   if (!payload || typeof payload !== 'object' || Array.isArray(payload)) return;
   if (payload.model_key && payload.model_key !== MAIN_MODEL_KEY) return;
   if (payload.all_exist === true || modelDownloadState.running || modelDownloadState.done) return;
-  if (modelDownloadState.userChoseBackground) return;
+  if (modelDownloadState.userChoseBackground || offersAnsweredSoFar() > 0) return;
   const missing = missingModelFiles(payload);
   if (missing.length === 0) return;
   modelDownloadState.missingFiles = missing;

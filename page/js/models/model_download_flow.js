@@ -29,6 +29,15 @@ export const bgDownload = {
   doneKeys: [], // model keys known to be complete
 };
 
+// How many offers of the download the user has answered (accepted or declined) in this run of
+// the page. A check that began before an answer, like the backend's own check at start, never
+// makes the offer again: its question is answered. A job that needs the model asks anew.
+let offersAnswered = 0;
+
+export function offersAnsweredSoFar() {
+  return offersAnswered;
+}
+
 function modelCheckIsComplete(reply) {
   return !!reply && (reply.all_exist === true || missingModelFiles(reply).length === 0);
 }
@@ -44,6 +53,7 @@ export function initModelDownload() {
 }
 
 function declineModelDownload() {
+  offersAnswered += 1;
   bgDownload.cancelled = true;
   modelDownloadState.running = false;
   console.info('[Voxloom][ModelDL]', t('userCancelledDownload'));
@@ -119,6 +129,7 @@ export async function checkAndPromptModels() {
   }
   if (modelCheckInFlight) return; // the check under way prompts when it must
   modelCheckInFlight = true;
+  const answered = offersAnswered;
   let reply;
   try {
     reply = await hostInvoke('check_models');
@@ -135,6 +146,7 @@ export async function checkAndPromptModels() {
   }
   if (modelCheckIsComplete(reply)) return;
   modelDownloadState.missingFiles = missingModelFiles(reply);
+  if (offersAnswered !== answered) return; // the user answered an offer while it checked
   showModelPrompt(t('asrDownloadPromptFull'));
 }
 
@@ -153,6 +165,7 @@ function showDownloadStartFailed(message) {
 
 export async function startModelDownloadFlow() {
   if (modelDownloadState.running) return;
+  offersAnswered += 1;
   modelDownloadState.running = true;
   setModalOwner('asr');
   clearModelDownloadActions();
