@@ -388,7 +388,16 @@ int cmd_download(const std::vector<std::string>& words, const GlobalOptions& glo
             print_warning("two entries share the file name " + shown_name(item) +
                           ": only the first was kept (fetch them into separate folders)");
         if (!globals.json) {
-            print_stdout(shown_name(item) + "\n");
+            // A listed entry's fields keep the tab between them; each is shown escaped.
+            std::string shown;
+            for (std::size_t start = 0;;) {
+                const std::size_t tab = plan.list ? item.find('\t', start) : std::string::npos;
+                shown += shown_name(std::string_view(item).substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+                if (tab == std::string::npos) break;
+                shown += '\t';
+                start = tab + 1;
+            }
+            print_stdout(shown + "\n");
             std::fflush(stdout);  // each path the moment it is known
         }
     };
