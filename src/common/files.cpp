@@ -264,7 +264,8 @@ Result<UniqueFd> walk_from(int base, const fs::path& path, bool create, const fs
     std::deque<std::string> names;
     push_walk_names(names, path);
     UniqueFd current(path.is_absolute() ? ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                                        : ::fcntl(base, F_DUPFD_CLOEXEC, 0));
+                     : base == AT_FDCWD     ? ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                            : ::fcntl(base, F_DUPFD_CLOEXEC, 0));
     if (!current) return failed(errno);
     fs::path reached = path.is_absolute() ? fs::path("/") : base_shown;
     while (!names.empty()) {

@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <deque>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -195,86 +193,9 @@ Result<UniqueFd> make_own_folder(int parent, const std::string& name, const fs::
     return open_child_folder(parent, name, shown, true);
 }
 
-namespace {
-
-// The names of `path` to walk, in order ("." and empty names left out).
-void push_names(std::deque<std::string>& names, const fs::path& path) {
-    std::deque<std::string> parts;
-    for (const fs::path& part : path.relative_path())
-        if (!part.empty() && part != ".") parts.push_back(part.string());
-    names.insert(names.begin(), parts.begin(), parts.end());
-}
-
-}  // namespace
-
 Result<UniqueFd> walk_to_folder(const fs::path& given, bool create, int* system_error) {
-    const fs::path named = given.empty() ? fs::path(".") : given;
-    if (system_error) *system_error = 0;
-    const auto failed = [&](int error, std::string_view action = "open") -> Result<UniqueFd> {
-        if (system_error) *system_error = error;
-        return make_error(cannot(action, named, error));
-    };
-    if (has_nul(named)) return failed(EINVAL);
-    // As many links in a row as the system follows; a few tries where a folder being made
-    // is taken away again meanwhile.
-    constexpr int kMaxLinkHops = 40;
-    constexpr int kMakeTries = 8;
-    int hops = 0;
-    int makes = 0;
-    std::deque<std::string> names;
-    push_names(names, named);
-    UniqueFd current(::open(named.is_absolute() ? "/" : ".", kFolderOpenFlags & ~O_NOFOLLOW));
-    if (!current) return failed(errno);
-    fs::path reached = named.is_absolute() ? fs::path("/") : fs::path();
-    while (!names.empty()) {
-        const std::string name = names.front();
-        names.pop_front();
-        // Until a link has been followed, the entry the path ends at is named as given.
-        const fs::path shown = hops == 0 && names.empty() ? named : reached / name;
-        UniqueFd next(::openat(current.get(), name.c_str(), kFolderOpenFlags));
-        if (next) {
-            current = std::move(next);
-            reached /= name;
-            continue;
-        }
-        const int error = errno;
-        if (error == ENOENT && create && name != ".." && makes++ < kMakeTries) {
-            if (::mkdirat(current.get(), name.c_str(), 0777) != 0 && errno != EEXIST) return failed(errno, "create");
-            names.push_front(name);  // opened as any folder there is, made now or meanwhile
-            continue;
-        }
-        if (error != ELOOP && error != ENOTDIR) return failed(error, create && error == ENOENT ? "create" : "open");
-        // The entry itself, to look at and read without following it: what is looked at is
-        // what is read, whatever is put at the name meanwhile.
-        UniqueFd entry(::openat(current.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        struct stat info {};
-        if (!entry || ::fstat(entry.get(), &info) != 0) return failed(errno);
-        if (!S_ISLNK(info.st_mode)) {
-            // The folder itself is refused by its name; an entry on the way is what the
-            // system says of the path.
-            if (names.empty()) return make_error(refusing(shown, "it is not a folder"));
-            return failed(ENOTDIR, create ? "create" : "open");
-        }
-        // Followed only when the running user or root made it (the system's own links, such
-        // as /var/run) and no other user may change it: another user's link, or one renamed
-        // into place by a user who may write its folder, at any step of the path, would send
-        // the write where that user chose.
-        if (const auto distrusted = link_distrust(current.get(), info))
-            return make_error(refusing(shown, distrust_reason(*distrusted)));
-        if (++hops > kMaxLinkHops) return failed(ELOOP);
-        char target[PATH_MAX];
-        const ssize_t length = ::readlinkat(entry.get(), "", target, sizeof target);
-        if (length < 0) return failed(errno);
-        if (static_cast<std::size_t>(length) >= sizeof target) return failed(ENAMETOOLONG);
-        const fs::path leads_to(std::string(target, static_cast<std::size_t>(length)));
-        push_names(names, leads_to);
-        if (leads_to.is_absolute()) {
-            current.reset(::open("/", kFolderOpenFlags & ~O_NOFOLLOW));
-            if (!current) return failed(errno);
-            reached = "/";
-        }
-    }
-    return current;
+    // The same walk as from any held folder, started at the current folder or the top.
+    return walk_from(AT_FDCWD, given.empty() ? fs::path(".") : given, create, fs::path(), system_error);
 }
 
 Result<fs::path> make_output_folder(const fs::path& folder) {
