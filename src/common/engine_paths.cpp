@@ -60,7 +60,8 @@ std::optional<fs::path> program_dir() {
 }
 
 const std::optional<fs::path>& program_dir_at_start() {
-    static const std::optional<fs::path> folder = exe_folder();
+    // Never destroyed: a thread that starts the engine while the program ends may still ask.
+    static const auto& folder = *new std::optional<fs::path>(exe_folder());
     return folder;
 }
 

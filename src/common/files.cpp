@@ -426,13 +426,14 @@ std::uint64_t size_of(int fd) {
 }
 
 std::mutex& lock_for(const fs::path& path) {
-    static std::mutex registry_mutex;
-    static std::map<std::string, std::unique_ptr<std::mutex>> registry;
+    // Never destroyed: a thread still writing while the program ends may still ask.
+    static auto* registry_mutex = new std::mutex;
+    static auto* registry = new std::map<std::string, std::unique_ptr<std::mutex>>;
     std::error_code ec;
     fs::path key = fs::weakly_canonical(path, ec);
     if (ec) key = fs::absolute(path, ec).lexically_normal();
-    std::lock_guard guard(registry_mutex);
-    auto& slot = registry[key.string()];
+    std::lock_guard guard(*registry_mutex);
+    auto& slot = (*registry)[key.string()];
     if (!slot) slot = std::make_unique<std::mutex>();
     return *slot;
 }

@@ -150,8 +150,10 @@ Result<fs::path> private_temp() {
     if (auto value = env::get_nonblank("TMPDIR"); value && fs::path(*value).is_absolute())
         base = *value;
     const uid_t uid = getuid();
-    static std::mutex taken_mutex;
-    static std::optional<std::pair<fs::path, fs::path>> taken;  // the base, and the folder taken in it
+    // The base, and the folder taken in it; never destroyed, as a thread still working while
+    // the program ends may still ask.
+    static auto& taken_mutex = *new std::mutex;
+    static auto& taken = *new std::optional<std::pair<fs::path, fs::path>>;
     std::lock_guard lock(taken_mutex);
     // Whatever folder this process took before in this base, while it is still private.
     if (taken && taken->first == base && check_private(taken->second, uid).state == FolderState::usable)

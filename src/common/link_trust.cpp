@@ -323,17 +323,21 @@ Accounts enumerated() {
 }  // namespace
 
 std::shared_ptr<const Accounts> system_accounts() {
-    static std::mutex lock;
-    static std::shared_ptr<const Accounts> kept;
-    static std::array<Stamp, kAccountFiles.size()> kept_stamps{};
-    const std::lock_guard<std::mutex> hold(lock);
+    // Never destroyed: a thread still writing while the program ends may still ask.
+    struct Kept {
+        std::mutex lock;
+        std::shared_ptr<const Accounts> accounts;
+        std::array<Stamp, kAccountFiles.size()> stamps{};
+    };
+    static auto* kept = new Kept;
+    const std::lock_guard<std::mutex> hold(kept->lock);
     // Stamped before the enumeration: a change made during it is seen on the next call.
     const auto now = stamps();
-    if (!kept || now != kept_stamps) {
-        kept = std::make_shared<const Accounts>(enumerated());
-        kept_stamps = now;
+    if (!kept->accounts || now != kept->stamps) {
+        kept->accounts = std::make_shared<const Accounts>(enumerated());
+        kept->stamps = now;
     }
-    return kept;
+    return kept->accounts;
 }
 
 }  // namespace voxloom::files

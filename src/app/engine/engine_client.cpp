@@ -32,8 +32,10 @@ std::uint16_t engine_port() {
 }
 
 const std::string& auth_token() {
-    static const std::string token = random_hex(32);  // made once, thread-safe
-    return token;
+    // Made once, thread-safe, and never destroyed: a thread still telling the engine
+    // something while the program ends may still need it.
+    static const auto* token = new std::string(random_hex(32));
+    return *token;
 }
 
 std::optional<Json> send_to_engine(const Json& request, int read_timeout_s) {
