@@ -11,7 +11,7 @@ import { pageTimings } from '../core/page_timings.js';
 import { state } from '../core/state.js';
 import { showToast } from '../window/toast.js';
 import {
-  appendToSourceText, refreshDictationView, renderSegBlocks, selectionReachesSourceEnd, sourceComposing,
+  appendToSourceText, redrawSourceAfterDictation, refreshDictationView, selectionReachesSourceEnd, sourceComposing,
 } from '../editor/block_view.js';
 import { sourceEditorElement } from '../editor/logical_text.js';
 import { editorInputIsBusy } from '../editor/editor_idle_gate.js';
@@ -356,7 +356,9 @@ function finishMicWithText(item, reply) {
   setEditorText(display);
   state.transcribedText = display;
   state.transcribedSegments = segments;
-  renderSegBlocks();
+  // Ended with no click (a failed engine, the longest length), it may end under the user's
+  // typing: the caret stays in the blocks, among the same words.
+  redrawSourceAfterDictation();
   callPageHook('updateTranscribeButton');
   callPageHook('updateMicButton');
   callPageHook('__voxloomRefreshDaxo');

@@ -418,14 +418,62 @@ function redrawCarryingSelection(key, container, onScreen) {
 }
 
 // Blocks drawn from an older text than the pane's (the page changed it while the caret
-// rested in them) are drawn again before the user's key, paste or cut lands in them.
+// rested in them) are drawn again before the user's key, paste or cut lands in them. A
+// selection of the whole text they show could not be drawn again where the text now falls in
+// several blocks (a selection stays in one block): they stay, and what the user types over it
+// replaces the whole text (the write-back carries it into the text as it is now).
+// Answers whether they stay so.
 function redrawOutdatedBlocks(key, container) {
   const shown = segShown[key];
-  if (!shown || shown.text === paneStoreText(key)) return;
+  if (!shown || shown.text === paneStoreText(key)) return false;
   const elements = Array.from(container.querySelectorAll('.seg-block'));
-  if (elements.length !== shown.model.blocks.length) return;
+  if (elements.length !== shown.model.blocks.length) return false;
   const onScreen = { mode: shown.model.mode, pre: shown.model.pre, blocks: blocksOnScreen(elements, shown.model) };
+  const selection = selectionInBlocks(container);
+  if (selection && selectsWholeText(onScreen, selection) && segModelOf(key).blocks.length > 1) return true;
   redrawCarryingSelection(key, container, onScreen);
+  return false;
+}
+
+// Whether the selection in the blocks (`selection`, in the blocks of `onScreen`) takes in the
+// whole text they show, from the start of the first block to the end of the last.
+function selectsWholeText(onScreen, selection) {
+  const last = onScreen.blocks.length - 1;
+  if (last < 0) return false;
+  const ends = [selection.anchor, selection.focus].map((p) => positionInBlocks(onScreen, p.index, p.offset));
+  const from = Math.min(...ends);
+  const to = Math.max(...ends);
+  return from < to && from === positionInBlocks(onScreen, 0, 0) && to === positionInBlocks(onScreen, last, onScreen.blocks[last].body.length);
+}
+
+// The source's text was written anew by the page as a dictation ended on its own (its
+// engine failed, it reached its longest length, its recording ran out), with no click of the
+// user's to take the focus out of the blocks: they are drawn now, and a caret or a selection
+// resting in them stays there, among the same words, in the block that holds them, so the
+// keys typed on land where the user was typing. A selection of the whole text shown selects
+// the whole new text; where that falls in several blocks, the blocks on screen stay until the
+// user's next key (see redrawOutdatedBlocks). While an input method composes, the blocks are
+// drawn once the composition ends (the store's change is rendered as any change of the page's).
+export function redrawSourceAfterDictation() {
+  const container = pageElement(SEG_PAGE_EL.source.blocks);
+  const doc = pageDocument();
+  const active = doc ? doc.activeElement : null;
+  const shown = segShown.source;
+  const elements = container ? Array.from(container.querySelectorAll('.seg-block')) : [];
+  const parked = currentEditorPane === 'source' && !!container && isSegText(active) && container.contains(active);
+  if (!parked || !shown || elements.length !== shown.model.blocks.length) {
+    renderSegBlocks();
+    return;
+  }
+  if (composingIn.has('source')) return;
+  const onScreen = { mode: shown.model.mode, pre: shown.model.pre, blocks: blocksOnScreen(elements, shown.model) };
+  const selection = selectionInBlocks(container);
+  const whole = !!selection && selectsWholeText(onScreen, selection);
+  if (whole && segModelOf('source').blocks.length > 1) return;
+  redrawCarryingSelection('source', container, onScreen);
+  const now = segShown.source ? segShown.source.model : null;
+  if (!whole || !now || now.blocks.length !== 1) return;
+  placeSelection(container, { index: 0, offset: 0 }, { index: 0, offset: now.blocks[0].body.length });
 }
 
 // Before the user's key, paste or cut lands in a pane: a dictation finishes the word it is
@@ -545,15 +593,15 @@ function pointerOverSegBlock() {
 
 // The source's blocks hold the caret while the page changed its text: they are drawn again
 // now, the caret among the same words, so that the user's next key costs no redraw; while the
-// user types, once the typing pauses.
+// user types, once the typing pauses; while they hold a selection of their whole text, once
+// it goes or the focus leaves them.
 function redrawUnderParkedCaret() {
-  if (editorInputIsBusy()) {
+  const container = pageElement(SEG_PAGE_EL.source.blocks);
+  if (editorInputIsBusy() || (container && redrawOutdatedBlocks('source', container))) {
     segRenderTimer = setTimeout(runScheduledSegRender, pageTimings.blockRenderDelayMs);
     return;
   }
   segRenderPending = false;
-  const container = pageElement(SEG_PAGE_EL.source.blocks);
-  if (container) redrawOutdatedBlocks('source', container);
 }
 
 function runScheduledSegRender() {
