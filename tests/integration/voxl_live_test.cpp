@@ -94,9 +94,11 @@ TEST_F(VoxlLive, the_whole_recording_becomes_the_final_text_on_standard_output) 
 }
 
 TEST_F(VoxlLive, ctrl_c_part_way_prints_the_text_so_far_and_exits_0) {
-    // The first sentence, a long pause, then the second: Ctrl+C comes during the pause.
+    // The first sentence, a pause of five minutes, then the second: Ctrl+C comes during the
+    // pause, as the stand-in microphone plays in real time, however far behind a busy
+    // machine's decoder runs (the rest is never played, so the pause costs no time).
     const fs::path mic = home_.home() / "mic.wav";
-    const std::string command = "sox '" + (home_.home() / "first.wav").string() + "' -p pad 0 30 | sox - '" +
+    const std::string command = "sox '" + (home_.home() / "first.wav").string() + "' -p pad 0 300 | sox - '" +
                                 (home_.home() / "second.wav").string() + "' '" + mic.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     home_.env().set("VOXLOOM_MIC_WAV", mic.string());
