@@ -14,11 +14,10 @@ import time
 import unittest
 from pathlib import Path
 
-from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, open_page_past_welcome, run, speak
+from tests.gui.dictation import install_dictation_models
+from tests.gui.support import PROGRAM, FakeHome, open_page_past_welcome, run, speak
 from tests.gui.webdriver import Driver
 
-SYSTEM_PYTHON = "/usr/bin/python3"
-MODEL_KEYS = ("x_asr_zh_en", "x_asr_zh_en_160ms")
 SAID = (
     "Good morning everyone, thank you for coming to the meeting today.",
     "We will talk about the plans for the garden and the new library.",
@@ -60,9 +59,7 @@ class DictationBesideBusyProgramsTest(unittest.TestCase):
         run(["sox", *map(str, padded), str(cls.recording), "pad", "0", str(TRAILING_S)])
         cls.recording_s = float(subprocess.run(["soxi", "-D", str(cls.recording)], check=True,
                                                capture_output=True, text=True).stdout)
-        cls.home.env["VOXLOOM_MODELS_ROOT"] = str(cls.home.path / "models")
-        for key in MODEL_KEYS:
-            run([SYSTEM_PYTHON, str(BUILD_DIR / "engine/model_downloader.py"), "download", key], env=cls.home.env)
+        install_dictation_models(cls.home)
         cls.home.env["VOXLOOM_MIC_WAV"] = str(cls.recording)
 
         # The window, its web process and its engine on two cores (all inherit the set).

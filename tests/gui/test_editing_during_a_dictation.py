@@ -12,23 +12,19 @@ character every 300 ms, so that the keys come while it is known to be typing.
 - a dictation stopped before its first word, with a word typed into it and deleted again, is
   no work to ask about: its row's remove button removes it at once."""
 
-import re
 import shutil
 import tempfile
 import unittest
 from pathlib import Path
 
-from tests.gui.support import BUILD_DIR, PROGRAM, FakeHome, open_page_past_welcome, run, speak
+from tests.gui.dictation import DICTATION_ENDED as ENDED, STAMP, install_dictation_models, transcript_words as words
+from tests.gui.support import PROGRAM, FakeHome, open_page_past_welcome, run, speak
 from tests.gui.webdriver import Driver
 from tests.gui.x_input import XInput
 
-SYSTEM_PYTHON = "/usr/bin/python3"
-MODEL_KEYS = ("x_asr_zh_en", "x_asr_zh_en_160ms")
 SAID = "Please write down the shopping list for the weekend market on monday morning."
 SLOW_TYPEWRITER = "overrideEditorTimings({micTypeSlowMs: 300, micTypeMediumMs: 300, micTypeFastMs: 300});"
-STAMP = re.compile(r"\[\d+:\d{2}\]")
 STARTED = "return micTaskId !== null"
-ENDED = "return micTaskId === null && !_micActive && !_isMicStopping"
 ITEM = "const item = currentQueueItem(); return item && {text: item.text, dictated: item.dictated, status: item.status};"
 SHOWN = "return Array.from(document.querySelectorAll('#sourceBlocks .seg-text')).map((t) => t.textContent).join('\\n');"
 # Samples the selection every 15 ms: what it holds, and what the blocks show.
@@ -38,11 +34,6 @@ window.__sampler = setInterval(() => {
   const shown = Array.from(document.querySelectorAll('#sourceBlocks .seg-text')).map((t) => t.textContent).join('\\n');
   window.__selections.push({selected: getSelection().toString(), shown});
 }, 15);"""
-
-
-def words(text):
-    """The words of a text without its stamps, lower case, without punctuation."""
-    return re.findall(r"[a-z0-9']+", STAMP.sub(" ", text).lower())
 
 
 class DictationEditing(unittest.TestCase):
@@ -62,9 +53,7 @@ class DictationEditing(unittest.TestCase):
         # Silence first: a dictation stopped within it has heard no word.
         cls.silence_first = cls.work / "silence-first.wav"
         run(["sox", str(cls.recording), str(cls.silence_first), "pad", "60", "0"])
-        cls.home.env["VOXLOOM_MODELS_ROOT"] = str(cls.home.path / "models")
-        for key in MODEL_KEYS:
-            run([SYSTEM_PYTHON, str(BUILD_DIR / "engine/model_downloader.py"), "download", key], env=cls.home.env)
+        install_dictation_models(cls.home)
         cls.mic = cls.work / "mic.wav"
         cls.home.env["VOXLOOM_MIC_WAV"] = str(cls.mic)
         if cls.INPUT_METHOD:

@@ -9,7 +9,6 @@ TXT export writes them. A microphone start held back past the program's wait lea
 capture running on the engine once it goes on, and the next click starts a dictation."""
 
 import json
-import os
 import re
 import shutil
 import signal
@@ -18,15 +17,14 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from tests.gui.support import (
-    BUILD_DIR, PROGRAM, FakeHome, FakePortal, descendants, open_page_past_welcome, program_pids, run, running_engines,
-    speak, wait_until,
+from tests.gui.dictation import (
+    DICTATION_ENDED, engine_processes, install_dictation_models, signal_all, spoken_recording,
+    transcript_words as words,
 )
+from tests.gui.support import PROGRAM, FakeHome, FakePortal, open_page_past_welcome, program_pids, running_engines, wait_until
 from tests.gui.webdriver import Driver
 from tests.gui.x_input import XInput
 
-SYSTEM_PYTHON = "/usr/bin/python3"
-MODEL_KEYS = ("x_asr_zh_en", "x_asr_zh_en_160ms")
 SAID = (
     "Please bring the blue folder to the meeting on Monday.",
     "The garden needs water before the sun goes down tonight.",
@@ -38,9 +36,7 @@ TRAILING_SILENCE_S = 150.0
 TYPED = "Qalpha qbravo"
 TYPED_WORDS = TYPED.lower().split()
 OTHER = "[00:00] SPEAKER_00: good morning everyone"
-STAMP = re.compile(r"\[\d+:\d{2}\]")
 
-DICTATION_ENDED = "return micTaskId === null && !_micActive && !_isMicStopping"
 DICTATION_ITEM = ("const item = state.queue.find(i => i.file && i.file.type === 'mic');"
                   "return item && {index: state.queue.indexOf(item), status: item.status, text: item.text,"
                   " dictated: item.dictated || '', failure: item.micFailure || null, error: item.error}")
@@ -50,11 +46,6 @@ EDITOR_TEXT = "return document.getElementById('editorText').value"
 WORDS_LANDED = "return (currentQueueItem().dictated || '').trim().split(/\\s+/).length >= 3"
 
 
-def words(text):
-    """The words of a text without its stamps, lower case, without punctuation."""
-    return re.findall(r"[a-z0-9']+", STAMP.sub(" ", text or "").lower())
-
-
 class FailedDictationTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -62,12 +53,8 @@ class FailedDictationTest(unittest.TestCase):
         cls.addClassCleanup(cls.home.remove)
         cls.work = Path(tempfile.mkdtemp(prefix="voxloom-failed-dictation-"))
         cls.addClassCleanup(shutil.rmtree, cls.work, True)
-        parts = [speak(cls.work, "slt", sentence, "said-%d" % i, trim=True) for i, sentence in enumerate(SAID)]
-        cls.recording = cls.work / "dictation.wav"
-        run(["sox", *map(str, parts), str(cls.recording), "pad", str(LEADING_SILENCE_S), str(TRAILING_SILENCE_S)])
-        cls.home.env["VOXLOOM_MODELS_ROOT"] = str(cls.home.path / "models")
-        for key in MODEL_KEYS:
-            run([SYSTEM_PYTHON, str(BUILD_DIR / "engine/model_downloader.py"), "download", key], env=cls.home.env)
+        cls.recording = spoken_recording(cls.work, "slt", SAID, "dictation", LEADING_SILENCE_S, TRAILING_SILENCE_S)
+        install_dictation_models(cls.home)
         cls.home.env["VOXLOOM_MIC_WAV"] = str(cls.recording)
         cls.home.env["GTK_USE_PORTAL"] = "1"
         cls.portal = FakePortal(cls.work)
@@ -88,27 +75,11 @@ class FailedDictationTest(unittest.TestCase):
         self.assertEqual(len(program_pids(self.home)), 1)
 
     # --- the engine ---------------------------------------------------------------------
-    def engine_processes(self):
-        """The process ids of the engine and of everything it runs."""
-        engines = running_engines(self.home)
-        self.assertTrue(engines, "no engine runs")
-        found = set(engines)
-        for engine in engines:
-            found.update(descendants(engine))
-        return found
-
-    def signal_all(self, processes, number):
-        for pid in processes:
-            try:
-                os.kill(pid, number)
-            except ProcessLookupError:
-                pass
-
     def hold_engine(self):
         self.log_at_hold = len(self.home.log_text())
-        held = self.engine_processes()
-        self.signal_all(held, signal.SIGSTOP)
-        self.addCleanup(self.signal_all, held, signal.SIGCONT)
+        held = engine_processes(self.home)
+        signal_all(held, signal.SIGSTOP)
+        self.addCleanup(signal_all, held, signal.SIGCONT)
         return held
 
     def ask_engine(self, command, **fields):
@@ -227,7 +198,7 @@ class FailedDictationTest(unittest.TestCase):
         index = self.dictate_and_type()
         held = self.hold_engine()
         dictated_at_hold = d.execute(DICTATION_ITEM)["dictated"]
-        self.signal_all(held, signal.SIGKILL)
+        signal_all(held, signal.SIGKILL)
         d.wait_for(DICTATION_ENDED, 120.0)
         self.walk_the_failed_item(index, dictated_at_hold, "killed")
 
@@ -241,7 +212,7 @@ class FailedDictationTest(unittest.TestCase):
         # The program waits a minute for the engine, then ends the dictation.
         d.wait_for(DICTATION_ENDED, 240.0)
         # Let go, the engine ends the capture the program gave up: nothing holds the microphone.
-        self.signal_all(held, signal.SIGCONT)
+        signal_all(held, signal.SIGCONT)
         self.assert_engine_let_go(r"Dictation task \d+")
         self.walk_the_failed_item(index, dictated_at_hold, "held")
 
@@ -254,7 +225,7 @@ class FailedDictationTest(unittest.TestCase):
         said = d.alert_text(240.0)
         self.assertEqual(said, "Failed to start the microphone: the speech engine stopped answering")
         d.accept_alert()
-        self.signal_all(held, signal.SIGCONT)
+        signal_all(held, signal.SIGCONT)
         self.assert_engine_let_go(r"Dictation start \w+")
         failed = d.execute(DICTATION_ITEM)
         self.assertEqual((failed["status"], failed["text"]), ("error", ""), failed)

@@ -7,7 +7,6 @@ up, the page answers, the typed words stay in their item and the dictation's ite
 or with a message. A question the user answers after the page was loaded anew answers no
 call of the new page, which still gets the answers to its own calls."""
 
-import os
 import shutil
 import signal
 import subprocess
@@ -17,15 +16,11 @@ import time
 import unittest
 from pathlib import Path
 
-from tests.gui.support import (
-    BUILD_DIR, PROGRAM, FakeHome, descendants, open_page_past_welcome, program_pids, run, running_engines,
-    speak, wait_until,
-)
+from tests.gui.dictation import DICTATION_ENDED, engine_processes, install_dictation_models, signal_all, spoken_recording
+from tests.gui.support import PROGRAM, FakeHome, open_page_past_welcome, program_pids, run, wait_until
 from tests.gui.webdriver import Driver, WebDriverError
 from tests.gui.x_input import XInput
 
-SYSTEM_PYTHON = "/usr/bin/python3"
-MODEL_KEYS = ("x_asr_zh_en", "x_asr_zh_en_160ms")
 SAID = (
     "Please bring the blue folder to the meeting on Monday.",
     "The garden needs water before the sun goes down tonight.",
@@ -45,7 +40,6 @@ AFTER_RELEASE_S = 20.0
 
 SETTINGS_SHOWN = "return document.getElementById('settingsView').hidden === false"
 SETTINGS_GONE = "return document.getElementById('settingsView').hidden === true"
-DICTATION_ENDED = "return micTaskId === null && !_micActive && !_isMicStopping"
 DICTATION_ITEM = ("const item = state.queue.find(i => i.file && i.file.type === 'mic');"
                   "return item && {status: item.status, text: item.text, error: item.error}")
 
@@ -57,17 +51,13 @@ class LateAnswersTest(unittest.TestCase):
         cls.addClassCleanup(cls.home.remove)
         cls.work = Path(tempfile.mkdtemp(prefix="voxloom-late-answers-"))
         cls.addClassCleanup(shutil.rmtree, cls.work, True)
-        parts = [speak(cls.work, "slt", sentence, "said-%d" % i, trim=True) for i, sentence in enumerate(SAID)]
-        speech = cls.work / "speech.wav"
-        run(["sox", *map(str, parts), str(speech), "pad", "0.5", "2"])
+        speech = spoken_recording(cls.work, "slt", SAID, "speech", 0.5, 2)
         cls.speech_s = float(subprocess.run(["soxi", "-D", str(speech)], check=True,
                                             capture_output=True, text=True).stdout)
         # The recording goes on in silence: the dictation is still running when the user stops it.
         cls.recording = cls.work / "dictation.wav"
         run(["sox", str(speech), str(cls.recording), "pad", "0", str(TRAILING_SILENCE_S)])
-        cls.home.env["VOXLOOM_MODELS_ROOT"] = str(cls.home.path / "models")
-        for key in MODEL_KEYS:
-            run([SYSTEM_PYTHON, str(BUILD_DIR / "engine/model_downloader.py"), "download", key], env=cls.home.env)
+        install_dictation_models(cls.home)
         cls.home.env["VOXLOOM_MIC_WAV"] = str(cls.recording)
 
     def setUp(self):
@@ -87,22 +77,6 @@ class LateAnswersTest(unittest.TestCase):
 
     def alive(self):
         return self.program[0] in program_pids(self.home)
-
-    def held_engine(self):
-        """The process ids of the engine and of everything it runs (the dictation's decoder)."""
-        engines = running_engines(self.home)
-        self.assertTrue(engines, "no engine runs")
-        held = set(engines)
-        for engine in engines:
-            held.update(descendants(engine))
-        return held
-
-    def signal_all(self, processes, number):
-        for pid in processes:
-            try:
-                os.kill(pid, number)
-            except ProcessLookupError:
-                pass
 
     def visit_settings(self):
         self.hands.click_uncovered("#settingsBtn")
@@ -125,9 +99,9 @@ class LateAnswersTest(unittest.TestCase):
         time.sleep(self.speech_s)
         self.assertTrue(d.execute("return micTaskId !== null && !_isMicStopping"), "the dictation ended before the stop")
         # The engine is held back, and the stop's calls wait for it.
-        held = self.held_engine()
-        self.signal_all(held, signal.SIGSTOP)
-        self.addCleanup(self.signal_all, held, signal.SIGCONT)
+        held = engine_processes(self.home)
+        signal_all(held, signal.SIGSTOP)
+        self.addCleanup(signal_all, held, signal.SIGCONT)
         self.hands.click_uncovered("#micBtn")
         d.wait_for("return _isMicStopping", 30.0)
         stopped = time.monotonic()
@@ -135,7 +109,7 @@ class LateAnswersTest(unittest.TestCase):
             time.sleep(max(0.0, stopped + at - time.monotonic()))
             self.visit_settings()
         time.sleep(max(0.0, stopped + HELD_S - time.monotonic()))
-        self.signal_all(held, signal.SIGCONT)
+        signal_all(held, signal.SIGCONT)
         released = time.monotonic()
 
         try:
@@ -177,9 +151,9 @@ class LateAnswersTest(unittest.TestCase):
         # The page is loaded anew while its question waits; the new page makes a call of its
         # own that waits for the engine, held back.
         open_page_past_welcome(d)
-        held = self.held_engine()
-        self.signal_all(held, signal.SIGSTOP)
-        self.addCleanup(self.signal_all, held, signal.SIGCONT)
+        held = engine_processes(self.home)
+        signal_all(held, signal.SIGSTOP)
+        self.addCleanup(signal_all, held, signal.SIGCONT)
         d.execute("window.__answers = [];"
                   "window.__VOXLOOM_HOST__.invoke('poll_mic_result', {task_id: 1})"
                   ".then(v => __answers.push('answered'), e => __answers.push('rejected: ' + e.message));")
@@ -188,7 +162,7 @@ class LateAnswersTest(unittest.TestCase):
         self.answer_question("Late question")
         time.sleep(2.0)
         self.assertEqual(d.execute("return window.__answers"), [])
-        self.signal_all(held, signal.SIGCONT)
+        signal_all(held, signal.SIGCONT)
         d.wait_for("return __answers.length > 0", 120.0)
         time.sleep(1.0)
         self.assertEqual(len(d.execute("return window.__answers")), 1)

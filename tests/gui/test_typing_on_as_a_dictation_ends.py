@@ -8,23 +8,20 @@ the caret was, behind the words typed before, in the item's text, the editor and
 export. A select-all of the whole text made before such an end still selects the whole text
 after it, and the word typed then replaces it."""
 
-import os
-import re
 import shutil
 import signal
 import tempfile
 import unittest
 from pathlib import Path
 
-from tests.gui.support import (
-    BUILD_DIR, PROGRAM, FakeHome, FakePortal, descendants, open_page_past_welcome, run, running_engines, speak,
-    wait_until,
+from tests.gui.dictation import (
+    DICTATION_ENDED, STAMP, engine_processes, install_dictation_models, signal_all, spoken_recording,
+    transcript_words as words,
 )
+from tests.gui.support import PROGRAM, FakeHome, FakePortal, open_page_past_welcome, wait_until
 from tests.gui.webdriver import Driver
 from tests.gui.x_input import XInput
 
-SYSTEM_PYTHON = "/usr/bin/python3"
-MODEL_KEYS = ("x_asr_zh_en", "x_asr_zh_en_160ms")
 SAID = (
     "Please bring the blue folder to the meeting on Monday.",
     "The garden needs water before the sun goes down tonight.",
@@ -37,9 +34,7 @@ TRAILING_SILENCE_S = 150.0
 TYPED = "Qalpha qbravo"
 TYPED_ON = " qcharlie qdelta"
 REPLACED = "Qreplaced"
-STAMP = re.compile(r"\[\d+:\d{2}\]")
 
-DICTATION_ENDED = "return micTaskId === null && !_micActive && !_isMicStopping"
 ITEM = ("const item = currentQueueItem();"
         "return {status: item.status, text: item.text, dictated: item.dictated || '',"
         " editor: document.getElementById('editorText').value}")
@@ -49,11 +44,6 @@ ALL_TYPED_OUT = ("const item = currentQueueItem(); const dictated = (item.dictat
 SELECTED = "return getSelection().toString()"
 
 
-def words(text):
-    """The words of a text without its stamps, lower case, without punctuation."""
-    return re.findall(r"[a-z0-9']+", STAMP.sub(" ", text or "").lower())
-
-
 class TypingOnAsADictationEndsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -61,15 +51,9 @@ class TypingOnAsADictationEndsTest(unittest.TestCase):
         cls.addClassCleanup(cls.home.remove)
         cls.work = Path(tempfile.mkdtemp(prefix="voxloom-typing-on-"))
         cls.addClassCleanup(shutil.rmtree, cls.work, True)
-        parts = [speak(cls.work, "slt", sentence, "said-%d" % i, trim=True) for i, sentence in enumerate(SAID)]
-        paused = cls.work / "paused.wav"
-        run(["sox", str(parts[0]), str(paused), "pad", "0", str(PAUSE_S)])
-        parts[0] = paused
-        cls.recording = cls.work / "dictation.wav"
-        run(["sox", *map(str, parts), str(cls.recording), "pad", str(LEADING_SILENCE_S), str(TRAILING_SILENCE_S)])
-        cls.home.env["VOXLOOM_MODELS_ROOT"] = str(cls.home.path / "models")
-        for key in MODEL_KEYS:
-            run([SYSTEM_PYTHON, str(BUILD_DIR / "engine/model_downloader.py"), "download", key], env=cls.home.env)
+        cls.recording = spoken_recording(cls.work, "slt", SAID, "dictation", LEADING_SILENCE_S, TRAILING_SILENCE_S,
+                                         pause_s=PAUSE_S)
+        install_dictation_models(cls.home)
         cls.home.env["VOXLOOM_MIC_WAV"] = str(cls.recording)
         cls.home.env["GTK_USE_PORTAL"] = "1"
         cls.portal = FakePortal(cls.work)
@@ -86,17 +70,9 @@ class TypingOnAsADictationEndsTest(unittest.TestCase):
     def kill_engine(self):
         """The engine and everything it runs, held back and then killed: the dictation's next
         poll finds no engine."""
-        engines = running_engines(self.home)
-        self.assertTrue(engines, "no engine runs")
-        held = set(engines)
-        for engine in engines:
-            held.update(descendants(engine))
+        held = engine_processes(self.home)
         for number in (signal.SIGSTOP, signal.SIGKILL):
-            for pid in held:
-                try:
-                    os.kill(pid, number)
-                except ProcessLookupError:
-                    pass
+            signal_all(held, number)
 
     def reach_longest_length(self):
         """The longest length of a dictation lowered below the polls it has made: the page
