@@ -3,12 +3,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
 #include "app/core/background_threads.h"
+#include "app/engine/engine_client.h"
+#include "common/engine_paths.h"
+#include "common/files.h"
+#include "common/known_folders.h"
+#include "common/link_trust.h"
 #include "common/logging.h"
 
 using namespace voxloom;
@@ -31,6 +38,35 @@ TEST(BackgroundThreads, FinishWaitsForRunningWorkAndItsCapturesAreReleasedFirst)
     ASSERT_TRUE(threads.finish(10s));
     EXPECT_EQ(threads.running(), 0u);
     EXPECT_EQ(held.use_count(), 1) << "the thread let go of what it held before it counted as ended";
+}
+
+// What a thread still at work while the program ends reads (a dictation given up telling the
+// engine, a write taking its file's lock, a walk asking who else may write, a temporary file, an
+// engine started): run after the program's own objects are destroyed, it finds them whole.
+void read_what_work_still_running_at_the_end_reads() {
+    std::size_t seen = app::auth_token().size();
+    std::mutex& file_lock = files::lock_for("/tmp/voxloom-late-work/file.txt");
+    if (file_lock.try_lock()) {
+        file_lock.unlock();
+        ++seen;
+    }
+    seen += files::system_accounts() != nullptr;
+    seen += folders::private_temp().ok();
+    seen += engine::program_dir_at_start().value_or("").native().size();
+    if (seen < 64) std::_Exit(3);  // the engine's token alone is 64 characters
+}
+
+TEST(BackgroundThreads, WorkStillRunningAsTheProgramEndsFindsWhatItReadsWhole) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Registered before the first use of each: it runs after they are destroyed, as a
+            // thread that goes on past the end of main() may.
+            std::atexit(read_what_work_still_running_at_the_end_reads);
+            read_what_work_still_running_at_the_end_reads();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(BackgroundThreads, NothingStartsOnceTheProgramIsEnding) {
