@@ -12,8 +12,8 @@ import time
 from pathlib import Path
 
 from tests.support.ports import ReservedPort
+from tests.support.build_dir import BUILD_DIR
 
-BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 PROGRAM = BUILD_DIR / "Voxloom"
 APP_PAGE = "app://localhost/index.html"
 

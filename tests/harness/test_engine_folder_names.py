@@ -17,9 +17,9 @@ import tempfile
 import unittest
 from contextlib import contextmanager
 from pathlib import Path
+from tests.support.build_dir import BUILD_DIR
 
 ROOT = Path(__file__).resolve().parents[2]
-BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", ROOT / "build"))
 SAMPLE = ROOT / "samples" / "sample.wav"
 INCOMPLETE = " — the installation looks incomplete"
 

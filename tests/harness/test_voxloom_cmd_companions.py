@@ -15,9 +15,9 @@ import unittest
 from pathlib import Path
 
 from tests.engine.support import wait_until
+from tests.support.build_dir import BUILD_DIR
 
 ROOT = Path(__file__).resolve().parents[2]
-BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", ROOT / "build"))
 HARNESS = BUILD_DIR / "voxloom-cmd"
 FAKE_DAXO = ROOT / "tests/fixtures/fake_daxo.py"
 # Each probe names its program's download page as the build was configured with it.

@@ -13,8 +13,8 @@ from pathlib import Path
 
 from tests.engine import support
 from tests.support.ports import ReservedPort
+from tests.support.build_dir import BUILD_DIR
 
-BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 HARNESS = BUILD_DIR / "voxloom-cmd"
 
 SPOKEN = ["The weather today is sunny with a light wind from the west.",

@@ -9,8 +9,8 @@ import subprocess
 import tempfile
 import unittest
 from pathlib import Path
+from tests.support.build_dir import BUILD_DIR
 
-BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 HARNESS = BUILD_DIR / "voxloom-cmd"
 
 

@@ -18,9 +18,9 @@ from pathlib import Path
 from tests.support.build_settings import own_key_defaults
 from tests.support.fake_cloud_service import FakeCloudService
 from tests.support.ports import ReservedPort
+from tests.support.build_dir import BUILD_DIR
 
 
-BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 HARNESS = BUILD_DIR / "voxloom-cmd"
 
 KEY = "sk-harness-7c1e0b9d2a4f6e8c0b1d3f5a7c9e"

@@ -28,8 +28,8 @@ from tests.support import update_server as us
 from tests.support.ports import ReservedPort
 from tests.support.project_version import project_version
 from tests.support.shared_folder import shared_temporary_directory
+from tests.support.build_dir import BUILD_DIR
 
-BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 HARNESS = BUILD_DIR / "voxloom-cmd"
 # The build whose programs make the installed release (it must hold the window program).
 RELEASED_BUILD = Path(os.environ.get("VOXLOOM_RELEASED_BUILD_DIR", BUILD_DIR))

@@ -20,9 +20,9 @@ import tempfile
 import unittest
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
+from tests.support.build_dir import BUILD_DIR
 
 SOURCE_DIR = Path(os.environ.get("VOXLOOM_SOURCE_DIR", Path(__file__).resolve().parents[2]))
-BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", SOURCE_DIR / "build"))
 SANITIZED_BUILD_DIR = Path(os.environ.get("VOXLOOM_SANITIZED_BUILD_DIR", BUILD_DIR / "sanitize"))
 
 # A unity batch includes its members by their absolute paths.

@@ -30,8 +30,8 @@ from tests.support.fake_cloud_service import FakeCloudService
 from tests.support.open_gate import OpenGate
 from tests.support.ports import ReservedPort
 from tests.support.shared_folder import reached_by_other_users
+from tests.support.build_dir import BUILD_DIR
 
-BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 VOXL = BUILD_DIR / "voxl"
 OTHER_UID, SHARED_GID = 4343, 4444
 FOLDERS = {"world 1777": (0o1777, 0), "group 2775": (0o2775, SHARED_GID)}

@@ -18,8 +18,8 @@ from pathlib import Path
 from tests.engine.support import word_error_rate
 from tests.fixtures import media_site
 from tests.engine.support import wait_until
+from tests.support.build_dir import BUILD_DIR
 
-BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 VOXL = BUILD_DIR / "voxl"
 # Another user, and a group of theirs that may write the shared folders root works in.
 OTHER_UID, OTHER_GID = 4343, 4444

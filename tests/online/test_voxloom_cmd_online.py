@@ -18,8 +18,8 @@ from tests.harness.test_voxloom_cmd_engine import Harness
 from tests.online import media_server
 from tests.online.in_netns import ADDRESS, INSIDE
 from tests.support.ports import ReservedPort
+from tests.support.build_dir import BUILD_DIR
 
-BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", Path(__file__).resolve().parents[2] / "build"))
 HARNESS = BUILD_DIR / "voxloom-cmd"
 UNSAFE = "URL 不安全（仅支持 http/https，且禁止内网/本地地址）"
 

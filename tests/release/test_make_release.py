@@ -15,9 +15,9 @@ from pathlib import Path
 from tests.support import update_server as us
 from tests.support.project_version import project_version
 from tests.support.shared_folder import shared_temporary_directory
+from tests.support.build_dir import BUILD_DIR
 
 ROOT = Path(__file__).resolve().parents[2]
-BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", ROOT / "build"))
 SCRIPT = ROOT / "tools" / "make-release.sh"
 VERSION = project_version()
 NAME = "Voxloom-%s-linux-x86_64.tar.gz" % VERSION

@@ -24,9 +24,9 @@ from tests.support import update_server as us
 from tests.support.project_version import project_version
 from tests.support.shared_folder import shared_temporary_directory
 from tests.support.voxl_server import child_processes, start_voxl_serve, transcribe
+from tests.support.build_dir import BUILD_DIR
 
 ROOT = Path(__file__).resolve().parents[2]
-BUILD_DIR = Path(os.environ.get("VOXLOOM_BUILD_DIR", ROOT / "build"))
 SAMPLE = ROOT / "samples" / "sample.wav"
 SAMPLE_TEXT = (ROOT / "samples" / "sample.txt").read_text(encoding="utf-8")
 CURRENT = project_version()
