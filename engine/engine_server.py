@@ -12,12 +12,16 @@ Commands (every request also carries ``auth_token``):
     transcribe {file_path, language, model}
                                        -> success, task_id, _streaming   (one file job at a time)
     poll {task_id}                     -> chunks, partial, progress, done, error, error_code, final, text
-    start_mic_stream {start_id}        -> success, task_id, _streaming. A start that names its
+    start_mic_stream {start_id, start_seq}
+                                       -> success, task_id, _streaming. A start that names its
                                           `start_id` is its client's one dictation: a dictation
                                           still running from an earlier start is one the client
                                           no longer follows, and is given up first (as below);
                                           a start without one is refused (mic_busy) while
-                                          another dictation holds the microphone
+                                          another dictation holds the microphone. `start_seq`
+                                          counts the client's starts: one that comes after a
+                                          later start was served is one the client has moved
+                                          past, and never captures (error_code start_given_up)
     abandon_mic_stream {start_id | task_id}
                                        -> success, task_id (null when no dictation was running);
                                           the client gave up on that start or task: its capture
@@ -449,6 +453,19 @@ class MicStarts:
         self._lock = threading.Lock()
         self._given_up = collections.OrderedDict()  # start id -> None, oldest first
         self._started = collections.OrderedDict()   # start id -> task, oldest first
+        self._latest_seq = None  # the count of the latest start served
+
+    def overtaken(self, seq):
+        """Whether a start of the count `seq` comes after a later one was served (its client
+        moved past it: an engine held back serves the starts queued meanwhile in any order);
+        when not, it is the latest from now on."""
+        if seq is None:
+            return False
+        with self._lock:
+            if self._latest_seq is not None and seq < self._latest_seq:
+                return True
+            self._latest_seq = seq
+            return False
 
     def given_up(self, start_id):
         with self._lock:
@@ -483,6 +500,14 @@ def _start_id(request):
     if value is None:
         return ""
     return value if isinstance(value, str) and _START_ID_RE.fullmatch(value) else None
+
+
+def _start_seq(request):
+    """The request's start count: None when it names none, -1 when the value is no count."""
+    value = request.get("start_seq")
+    if value is None:
+        return None
+    return value if isinstance(value, int) and not isinstance(value, bool) and 0 <= value < 2 ** 53 else -1
 
 
 def _give_up_unfollowed():
@@ -528,10 +553,16 @@ def cmd_start_mic_stream(request):
     start_id = _start_id(request)
     if start_id is None:
         return error_reply("Bad start_id", ERROR_BAD_REQUEST)
+    seq = _start_seq(request)
+    if seq == -1:
+        return error_reply("Bad start_seq", ERROR_BAD_REQUEST)
     with _MIC_START_LOCK:
         if start_id:
             if MIC_STARTS.given_up(start_id):
                 return _start_given_up_reply(start_id)
+            if MIC_STARTS.overtaken(seq):
+                log("dictation start %s refused: a later start of its client was served; nothing is captured" % start_id)
+                return error_reply(START_GIVEN_UP_ERROR, "start_given_up")
             _give_up_unfollowed()
         task, refusal = _open_dictation()
         if task is None:

@@ -358,6 +358,26 @@ class GivenUpDictationTest(unittest.TestCase):
         self.assert_microphone_free()
 
 
+    def test_a_start_overtaken_by_a_later_one_of_its_client_never_captures(self):
+        # An engine held back serves the starts queued meanwhile in any order: the client's
+        # later start, served first, keeps the microphone from its earlier one.
+        server = self.server
+        with self.watched_microphone():
+            later = server.cmd_start_mic_stream({"start_id": "later-%d" % os.getpid(), "start_seq": 8})
+            self.assertIs(later["success"], True, later)
+            earlier = server.cmd_start_mic_stream({"start_id": "earlier-%d" % os.getpid(), "start_seq": 7})
+            self.assertEqual((earlier["success"], earlier["error_code"]), (False, "start_given_up"), earlier)
+            self.assertEqual(len(self.opened), 1, "the microphone was opened for the overtaken start")
+            self.assertEqual([t.id for t in server.TASKS.all() if t.kind == "mic" and t.occupying], [later["task_id"]])
+            self.assertFalse(self.opened[0].closed.is_set(), "the later dictation's capture was stopped")
+            for bad in (-1, "8", 1.5, True, 2 ** 60):
+                self.assertEqual(server.cmd_start_mic_stream({"start_id": "bad", "start_seq": bad})["error_code"],
+                                 "bad_request", bad)
+            closed = server.cmd_stop_mic_stream({"task_id": later["task_id"]})
+            self.assertIs(closed["done"], True, closed)
+        self.assert_microphone_free()
+
+
 class HeldEngineTest(unittest.TestCase):
     """The real engine held back (stopped) while a client sends a dictation start and, having
     waited in vain, gives it up: once the engine goes on it serves both, in whatever order its

@@ -1,5 +1,7 @@
 #include "app/recognition/mic_dictation.h"
 
+#include <atomic>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -89,9 +91,13 @@ void give_up_dictation(Json target, const std::string& what, int read_timeout_s)
 
 Result<Json> start_mic_recording(const RecognitionTimings& timings) {
     // Each start has an id of its own, so that one the program gave up on is never served as
-    // a new one, nor sent again: an engine held back past the wait may serve it later.
+    // a new one, nor sent again: an engine held back past the wait may serve it later. Its
+    // count puts it after every earlier start, so that an engine that serves the starts
+    // queued while it was held out of order never lets an earlier one take the microphone
+    // from a later one.
+    static std::atomic<std::int64_t> starts_made{0};
     const std::string start_id = random_hex(16);
-    const Json request{{"command", "start_mic_stream"}, {"start_id", start_id}};
+    const Json request{{"command", "start_mic_stream"}, {"start_id", start_id}, {"start_seq", ++starts_made}};
     const auto given_up = [&] {
         log::warn(kAppTarget, "[Voxloom] Dictation start " + start_id + " got no answer in " +
                                   std::to_string(timings.mic_read_timeout_s) + " s");

@@ -512,6 +512,7 @@ TEST_F(RecognitionTest, dictation_start_replies_are_judged) {
         {R"({"success":false,"error":"Engine not responding"})",
          Json{{"_streaming", false}, {"error", "Engine not responding"}}, once},
     };
+    std::int64_t last_seq = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
         engine_ready().store(false);
@@ -519,10 +520,13 @@ TEST_F(RecognitionTest, dictation_start_replies_are_judged) {
         use_engine(engine);
         EXPECT_EQ(answer("start_mic_recording"), c.answer);
         EXPECT_EQ(engine.commands(), c.commands);
-        // Each start is named by an id of its own.
+        // Each start is named by an id of its own, and counted after every earlier one.
         const Json sent = engine.last_request();
         ASSERT_TRUE(sent.contains("start_id")) << sent.dump();
         EXPECT_TRUE(sent.at("start_id").is_string() && !sent.at("start_id").get<std::string>().empty()) << sent.dump();
+        ASSERT_TRUE(sent.contains("start_seq") && sent.at("start_seq").is_number_integer()) << sent.dump();
+        EXPECT_GT(sent.at("start_seq").get<std::int64_t>(), last_seq) << sent.dump();
+        last_seq = sent.at("start_seq").get<std::int64_t>();
     }
     EXPECT_FALSE(engine_pid().has_value());
 }
