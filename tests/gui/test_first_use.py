@@ -224,10 +224,26 @@ class FirstUseTest(unittest.TestCase):
             self.assertLessEqual(word_error_rate(" ".join(sentences), text), 0.25, text)
 
 
+    def assert_tab_stays_in_the_card(self, hands, card):
+        """Real Tab and Shift+Tab keys go round the card's own controls, each of them in turn,
+        and never reach the page under its backdrop (the window's own buttons among it)."""
+        d = self.driver
+        controls = d.execute("return document.querySelectorAll(arguments[0] + ' button:not([disabled])').length", card)
+        visited = set()
+        for key in ["Tab"] * (controls + 2) + ["shift+Tab"] * (controls + 2):
+            hands.key(key)
+            where = d.wait_for("const a = document.activeElement;"
+                               "return a && a !== document.body && {inside: !!a.closest(arguments[0]),"
+                               " name: a.id || a.className || a.tagName}", 10, card)
+            self.assertTrue(where["inside"], "%s took the focus out of %s to %s" % (key, card, where["name"]))
+            visited.add(where["name"])
+        self.assertGreaterEqual(len(visited), min(controls, 2), visited)
+
     def test_c_escape_closes_the_welcome_card_and_then_declines_the_download_offer(self):
         # Real Escape keys of the X server: the welcome card closes as its button closes it
         # (unticked, it comes again at the next start), and the offer that follows is declined
-        # as its Cancel declines it; the next click reaches the page under them.
+        # as its Cancel declines it; the next click reaches the page under them. Tab keeps to
+        # each card while it is open.
         models = Path(tempfile.mkdtemp(prefix="voxloom-models-"))
         self.addCleanup(shutil.rmtree, models, True)
         self.start({"VOXLOOM_MODELS_ROOT": str(models)})
@@ -237,10 +253,12 @@ class FirstUseTest(unittest.TestCase):
         d.wait_for("return document.querySelector('.welcome-overlay:not([hidden]) .welcome-btn')", 20)
         d.execute(TOAST_RECORDER)
         hands.focus_window()
+        self.assert_tab_stays_in_the_card(hands, ".welcome-overlay")
         hands.key("Escape")
         offer = d.wait_for("const o = (() => {%s})(); return !o.welcome && o.offer && o;" % OVERLAYS, 30)
         self.assertEqual(offer["buttons"], d.execute("return [t('downloadInBackground'), t('translateCancel')]"))
         self.assertIsNone(d.execute("return safeStorage.get(STORAGE_KEYS.welcomed)"))
+        self.assert_tab_stays_in_the_card(hands, ".model-dl-overlay")
         hands.key("Escape")
         d.wait_for("return !(() => {%s})().offer" % OVERLAYS, 30)
         told = d.wait_for("return window.__toasts.length > 0 && window.__toasts.map((t) => t.text)", 30)

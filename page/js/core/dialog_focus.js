@@ -59,12 +59,16 @@ export function openDialog(dialog, { byItself = false, focusTarget = null } = {}
   if (!keysStay && focusTarget && typeof focusTarget.focus === 'function') focusTarget.focus();
 }
 
+// The controls of `card` the user can reach, in the order Tab takes them.
+function controlsIn(card) {
+  return Array.from(card.querySelectorAll('button, input, textarea, select, a[href]')).filter(
+    (el) => !el.disabled && !el.hidden && el.type !== 'hidden' && !(el.tabIndex < 0) &&
+      (typeof el.getClientRects !== 'function' || el.getClientRects().length > 0));
+}
+
 // The first control of `card` the user can reach, or null.
 function firstControlIn(card) {
-  for (const el of card.querySelectorAll('button, input, textarea, select')) {
-    if (!el.disabled && !el.hidden && el.type !== 'hidden') return el;
-  }
-  return null;
+  return controlsIn(card)[0] || null;
 }
 
 // Hides `dialog` and gives the focus and the caret back to where they were when it came up,
@@ -146,5 +150,25 @@ export function bindEscapeToCards(doc) {
     }
     event.preventDefault();
     top.click();
+  });
+  // Tab and Shift+Tab go round the controls of the card on top: the page under its backdrop
+  // (the window's own buttons among it) is out of reach until the card is answered. Keys left
+  // in a field under a card that came up by itself stay there.
+  doc.addEventListener('keydown', (event) => {
+    // Shift+Tab comes from GTK as another key (ISO_Left_Tab): its code and key code are Tab's.
+    const tab = event.key === 'Tab' || event.code === 'Tab' || event.keyCode === 9;
+    if (!tab || event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey) return;
+    const top = cardOnTop(doc);
+    if (!top) return;
+    const active = doc.activeElement;
+    const inside = !!active && top.contains(active);
+    if (!inside && top.hasAttribute(KEYS_STAY_ATTRIBUTE) && userTypesInAField(doc)) return;
+    const controls = controlsIn(top);
+    if (controls.length === 0) return;
+    event.preventDefault();
+    const at = inside ? controls.indexOf(active) : -1;
+    const step = event.shiftKey ? -1 : 1;
+    const next = at < 0 ? (event.shiftKey ? controls.length - 1 : 0) : (at + step + controls.length) % controls.length;
+    controls[next].focus();
   });
 }
