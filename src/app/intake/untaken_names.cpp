@@ -5,6 +5,18 @@
 #include "common/text.h"
 
 namespace voxloom::app {
+namespace {
+
+// Names as the user is shown them: a control character (a terminal escape, a bell, a line
+// break) or a layout control in a name someone else chose is written out, never acted on or
+// hidden, and bytes that are no text are shown as such.
+Json shown_names(const std::vector<std::string>& names) {
+    Json shown = Json::array();
+    for (const std::string& name : names) shown.push_back(text::with_invalid_bytes_shown(text::escape_controls(name)));
+    return shown;
+}
+
+}  // namespace
 
 bool page_can_hold(const std::string& path) { return text::is_valid_utf8(path); }
 
@@ -18,11 +30,11 @@ SplitPaths split_by_name(const std::vector<std::string>& paths) {
 }
 
 void tell_not_taken(Host& host, const std::vector<std::string>& not_taken) {
-    if (!not_taken.empty()) host.emit_event("inputs-not-taken", {{"names", not_taken}});
+    if (!not_taken.empty()) host.emit_event("inputs-not-taken", {{"names", shown_names(not_taken)}});
 }
 
 void tell_too_long(Host& host, const std::vector<std::string>& too_long) {
-    if (!too_long.empty()) host.emit_event("inputs-not-taken", {{"names", too_long}, {"reason", "path_too_long"}});
+    if (!too_long.empty()) host.emit_event("inputs-not-taken", {{"names", shown_names(too_long)}, {"reason", "path_too_long"}});
 }
 
 void tell_unread(Host& host, const std::vector<std::string>& unread, const std::vector<std::string>& errors,
@@ -30,7 +42,7 @@ void tell_unread(Host& host, const std::vector<std::string>& unread, const std::
     if (unread.empty()) return;
     Json told = Json::array();
     for (const UnreadCause& cause : causes) told.push_back({{"kind", cause.kind}, {"code", cause.code}});
-    host.emit_event("inputs-not-taken", {{"names", unread}, {"errors", errors}, {"causes", told}, {"reason", "not_readable"}});
+    host.emit_event("inputs-not-taken", {{"names", shown_names(unread)}, {"errors", errors}, {"causes", told}, {"reason", "not_readable"}});
 }
 
 std::vector<std::string> paths_for_page(Host& host, const std::vector<std::string>& paths) {

@@ -115,6 +115,10 @@ TEST_F(DroppedFilesTest, a_dropped_name_the_page_cannot_hold_is_named_to_the_use
                       Json{{"event", "file-dropped"}, {"payload", "/m/第二 季.wav"}}})},
         {{"/m/caf\xe9.flac"},
          Json::array({Json{{"event", "inputs-not-taken"}, {"payload", Json{{"names", Json::array({"/m/caf\\xE9.flac"})}}}}})},
+        // What a name holds besides is shown written out: a terminal escape, a bell, a line break.
+        {{"/m/\xff\x1b]0;owned\x07\n\u202e.wav"},
+         Json::array({Json{{"event", "inputs-not-taken"},
+                           {"payload", Json{{"names", Json::array({"/m/\\xFF\\x1b]0;owned\\x07\\n\\u202e.wav"})}}}}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.events.dump());
