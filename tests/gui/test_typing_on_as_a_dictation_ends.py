@@ -6,7 +6,10 @@ its longest length (the test lowers that length once the words have landed). Its
 drawn anew as its final transcript; the words typed right after the end land in order where
 the caret was, behind the words typed before, in the item's text, the editor and a TXT
 export. A select-all of the whole text made before such an end still selects the whole text
-after it, and the word typed then replaces it."""
+after it, and the word typed then replaces it. Another item shown while the dictation's words
+are still being typed out keeps its own text, in its editor, its store and a TXT export, however
+the dictation ends (a stop clicked, its engine killed), and the dictation's item, shown again,
+holds every word; what is typed then in either item lands there."""
 
 import shutil
 import signal
@@ -34,6 +37,19 @@ TRAILING_SILENCE_S = 150.0
 TYPED = "Qalpha qbravo"
 TYPED_ON = " qcharlie qdelta"
 REPLACED = "Qreplaced"
+OTHER = "[00:00] SPEAKER_00: good morning everyone"
+OTHER_TYPED = " Qother"
+DICTATION_TYPED = " qecho"
+# Another item, finished, shown first.
+ADD_OTHER = ("state.queue.push({file: {name: 'garden talk.wav', path: '/m/garden talk.wav'},"
+             " filePath: '/m/garden talk.wav', status: 'done', progress: 100, text: arguments[0],"
+             " segments: [{start: 0, end: 3, text: 'good morning everyone', speaker: 'SPEAKER_00'}],"
+             " error: null, isTranscribing: false, translatedText: ''}); selectQueueItem(0);")
+ROW = '#queueList .queue-item[data-queue-index="%d"] .queue-item-name'
+ITEM_AT = ("const item = state.queue[arguments[0]];"
+           "return {status: item.status, text: item.text, dictated: item.dictated || '',"
+           " editor: document.getElementById('editorText').value}")
+STATUS_LINE = "const hint = document.getElementById('streamingStatus'); return !!hint && !hint.hidden && hint.textContent"
 
 ITEM = ("const item = currentQueueItem();"
         "return {status: item.status, text: item.text, dictated: item.dictated || '',"
@@ -74,6 +90,10 @@ class TypingOnAsADictationEndsTest(unittest.TestCase):
         for number in (signal.SIGSTOP, signal.SIGKILL):
             signal_all(held, number)
 
+    def stop_by_click(self):
+        """The microphone button clicked, wherever the user is."""
+        self.hands.click_uncovered("#micBtn")
+
     def reach_longest_length(self):
         """The longest length of a dictation lowered below the polls it has made: the page
         stops it at its next poll, as at an hour."""
@@ -82,6 +102,8 @@ class TypingOnAsADictationEndsTest(unittest.TestCase):
     # How it ends, and whether its final transcript is stamped (a stop's is; a failure keeps
     # the words as they were, one paragraph).
     END_ROADS = (("the engine killed", kill_engine, False), ("the longest length", reach_longest_length, True))
+    # How it ends while another item is shown.
+    AWAY_ROADS = (("the stop", stop_by_click), ("the engine killed", kill_engine))
 
     # --- the user's hands ---------------------------------------------------------------
     def dictate_and_type(self):
@@ -100,6 +122,18 @@ class TypingOnAsADictationEndsTest(unittest.TestCase):
     def end_by_itself(self, end):
         end(self)
         self.driver.wait_for(DICTATION_ENDED, 240.0)
+
+    def show(self, index):
+        self.hands.click_uncovered(ROW % index)
+        self.driver.wait_for("return state.currentQueueIndex === arguments[0]", 30.0, index)
+
+    def type_at_end(self, index, typed):
+        """`typed` typed by hand at the end of the item shown; answers the item once it holds it."""
+        self.hands.click_uncovered("#sourceBlocks .seg-block:last-child .seg-text")
+        self.hands.key("ctrl+End")
+        self.hands.type(typed)
+        self.driver.wait_for("return state.queue[arguments[0]].text.includes(arguments[1])", 30.0, index, typed.strip())
+        return self.driver.execute(ITEM_AT, index)
 
     def export_txt(self, name):
         path = self.work / ("%s.txt" % name)
@@ -154,6 +188,51 @@ class TypingOnAsADictationEndsTest(unittest.TestCase):
         self.hands.key("ctrl+z")
         d.wait_for("return currentQueueItem().text === arguments[0]", 30.0, after["text"])
 
+    def check_switching_away(self, name, end):
+        d = self.driver
+        d.execute(ADD_OTHER, OTHER)
+        self.hands.focus_window()
+        self.hands.click_uncovered("#micBtn")
+        d.wait_for("return micTaskId !== null", 120.0)
+        index = d.execute("return state.currentQueueIndex")
+        self.assertNotEqual(index, 0)
+        self.hands.click_uncovered("#sourceBlocks .seg-text")
+        self.hands.type(TYPED)
+        d.wait_for("return currentQueueItem().text === arguments[0]", 30.0, TYPED)
+        self.assertEqual(d.execute("return currentQueueItem().dictated || ''"), "", "words landed before the typing")
+        # A selection that reaches the end of the text holds the typewriter: every word heard
+        # meanwhile waits to be typed out when the user clicks the other item's row.
+        self.hands.key("ctrl+a")
+        d.wait_for(SELECTED + " === arguments[0]", 30.0, TYPED)
+        d.wait_for("return /\\btonight\\b/i.test(currentQueueItem().dictated || '')", 120.0)
+        held = d.execute(ITEM)
+        self.assertEqual(held["editor"], TYPED, "the typewriter typed over the selection")
+        self.assertGreater(len(held["text"]) - len(held["editor"]), 40, held)
+        self.show(0)
+        self.assertEqual(d.execute("return document.getElementById('editorText').value"), OTHER)
+        self.assertFalse(d.execute(STATUS_LINE), "the dictation's status line over another item")
+        end(self)
+        d.wait_for(DICTATION_ENDED, 240.0)
+        # The other item keeps its own text: the editor, its store, a TXT export.
+        other = d.execute(ITEM_AT, 0)
+        self.assertEqual((other["text"], other["editor"]), (OTHER, OTHER), "%s: %r" % (name, other))
+        self.assertFalse(d.execute(STATUS_LINE), "the dictation's status line over another item")
+        self.assertEqual(words(self.export_txt(name.replace(" ", "-") + "-other")), words(OTHER))
+        # What the user types there lands there, and nothing else with it.
+        typed_there = self.type_at_end(0, OTHER_TYPED)
+        self.assertEqual(typed_there["text"], OTHER + OTHER_TYPED, typed_there)
+        # The dictation's item, shown again, holds every word, and takes the user's typing.
+        self.show(index)
+        item = d.execute(ITEM_AT, index)
+        self.assertEqual(item["status"], "done", item)
+        self.assertEqual(item["editor"], item["text"])
+        heard = words(item["dictated"])
+        self.assertEqual(words(item["text"]), words(TYPED) + heard, item)
+        self.assertIn("tonight", heard)
+        item = self.type_at_end(index, DICTATION_TYPED)
+        self.assertEqual(words(item["text"]), words(TYPED) + heard + words(DICTATION_TYPED), item)
+        self.assertEqual(d.execute(ITEM_AT, 0)["text"], OTHER + OTHER_TYPED)
+
     def test_a_words_typed_right_after_the_engine_failed_land_where_the_caret_was(self):
         self.check_typing_on(*self.END_ROADS[0])
 
@@ -165,6 +244,12 @@ class TypingOnAsADictationEndsTest(unittest.TestCase):
 
     def test_d_a_select_all_made_before_the_longest_length_is_replaced_by_the_word_typed_after(self):
         self.check_select_all_replaced(*self.END_ROADS[1])
+
+    def test_e_another_item_shown_while_the_words_are_typed_out_keeps_its_text_through_a_stop(self):
+        self.check_switching_away(*self.AWAY_ROADS[0])
+
+    def test_f_another_item_shown_while_the_words_are_typed_out_keeps_its_text_when_the_engine_fails(self):
+        self.check_switching_away(*self.AWAY_ROADS[1])
 
 
 if __name__ == "__main__":

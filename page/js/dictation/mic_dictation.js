@@ -57,6 +57,18 @@ export function dropMicTypeQueue() {
   _micTypedLast = '';
 }
 
+// The typewriter types into the editor only while it shows the dictation's item: once the
+// user shows another item, what waits is dropped (the dictation's item holds it already, and
+// shows it when selected again), and the typewriter rests until that item's words come again.
+function typewriterOnItsItem() {
+  if (micItem && isCurrentQueueItem(micItem)) return true;
+  if (micTypeTimer !== null) clearTimeout(micTypeTimer);
+  micTypeTimer = null;
+  dropMicTypeQueue();
+  _micTyping = false;
+  return false;
+}
+
 // The recognised characters the typewriter has still to type into the editor for `item`
 // (which shows `shown`), as it will type them once the user stops: they belong to the item's
 // text, behind what the editor shows.
@@ -154,9 +166,18 @@ function endOfWords(words) {
 // the page's, never part of the text the user edits.
 const IDLE_HINTS = Object.freeze({ listening: 'editorMicPlaceholder', decoding: 'micDecoding' });
 
+let heardNow = { words: '', idle: '' }; // what the dictation heard last, and its state
+
 function showHeardWords(partial, idle = '') {
-  const words = typeof partial === 'string' ? partial.trim() : '';
+  heardNow = { words: typeof partial === 'string' ? partial.trim() : '', idle };
+  refreshHeardWords();
+}
+
+// The status line tells of the dictation only while its item is shown: shown another item, the
+// line is cleared of it, and shown the dictation's item again, it tells of it at once.
+export function refreshHeardWords() {
   if (state.isTranscribing) return;
+  const { words, idle } = micItem && isCurrentQueueItem(micItem) ? heardNow : { words: '', idle: '' };
   if (words !== '') {
     callPageHook('showStreamingStatus', true, tf('micHeardWords', { words: endOfWords(words) }));
     _heardWordsShown = true;
@@ -252,9 +273,10 @@ async function startMicRecording() {
       item.dictated = '';
     }
     dropMicTypeQueue();
-    const editor = sourceEditorElement();
-    callPageHook('resetStreamDisplay', editor, state.queue.indexOf(item));
-    setEditorText('');
+    if (isCurrentQueueItem(item)) {
+      callPageHook('resetStreamDisplay', sourceEditorElement(), state.queue.indexOf(item));
+      setEditorText('');
+    }
     refreshDictationView();
     showHeardWords('', 'listening');
     const reply = await getHostApi().start_mic_recording();
@@ -358,7 +380,7 @@ function finishMicWithText(item, reply) {
   state.transcribedSegments = segments;
   // Ended with no click (a failed engine, the longest length), it may end under the user's
   // typing: the caret stays in the blocks, among the same words.
-  redrawSourceAfterDictation();
+  redrawSourceAfterDictation(item);
   callPageHook('updateTranscribeButton');
   callPageHook('updateMicButton');
   callPageHook('__voxloomRefreshDaxo');
@@ -461,6 +483,7 @@ function keepWordsApart() {
 // word the user is typing, nor glued to what the user types over the selection.
 function micTypeStep() {
   micTypeTimer = null;
+  if (!typewriterOnItsItem()) return;
   if (_micTypeQueue === '') {
     _micTyping = false;
     return;
@@ -482,7 +505,7 @@ function micTypeStep() {
 }
 
 function micTypeAppend(text) {
-  if (!text) return;
+  if (!text || !typewriterOnItsItem()) return;
   _micTypeQueue += text;
   if (_micTyping) return;
   _micTyping = true;
@@ -490,6 +513,7 @@ function micTypeAppend(text) {
 }
 
 function micTypeFlush() {
+  if (!typewriterOnItsItem()) return;
   if (micTypeTimer !== null) clearTimeout(micTypeTimer);
   micTypeTimer = null;
   if (_micTypeHeld) keepWordsApart();

@@ -4,7 +4,7 @@
 // shown pane is rendered; programmatic changes of the source are rendered together, and
 // never under the user's hands.
 
-import { currentQueueItem } from '../core/current_item.js';
+import { currentQueueItem, isCurrentQueueItem } from '../core/current_item.js';
 import { makeElement, nextTurn, pageDocument, pageElement } from '../core/page_dom.js';
 import { callPageHook } from '../core/page_hooks.js';
 import { pageTimings } from '../core/page_timings.js';
@@ -454,7 +454,9 @@ function selectsWholeText(onScreen, selection) {
 // the whole new text; where that falls in several blocks, the blocks on screen stay until the
 // user's next key (see redrawOutdatedBlocks). While an input method composes, the blocks are
 // drawn once the composition ends (the store's change is rendered as any change of the page's).
-export function redrawSourceAfterDictation() {
+// Only the dictation's own item (`item`) is redrawn so, and only while it is the one shown.
+export function redrawSourceAfterDictation(item) {
+  if (!isCurrentQueueItem(item)) return;
   const container = pageElement(SEG_PAGE_EL.source.blocks);
   const doc = pageDocument();
   const active = doc ? doc.activeElement : null;

@@ -83,6 +83,7 @@ export function selectQueueItem(index) {
     callPageHook('dropMicTypeQueue'); // the dictation's waiting characters are already in the item's text
   }
   setEditorText(editorTextForItem(item));
+  callPageHook('refreshHeardWords'); // a dictation's status line goes with its item
   updateFilePathDisplay();
   updateTranscribeButton();
   renderQueue();

@@ -8,7 +8,8 @@ import { state } from '../core/state.js';
 import { STORAGE_KEYS, safeStorage } from '../core/storage.js';
 import { showToast } from '../window/toast.js';
 import {
-  _isMicStopping, _micActive, dictationNote, dropMicTypeQueue, micTaskId, micTextWaiting, settleDictatedWords, stopMicRecording,
+  _isMicStopping, _micActive, dictationNote, dropMicTypeQueue, micTaskId, micTextWaiting, refreshHeardWords, settleDictatedWords,
+  stopMicRecording,
 } from '../dictation/mic_dictation.js';
 import { onExportCairn, updateCairnButton } from '../companions/cairn_export.js';
 import { initCompanions } from '../companions/companions_start.js';
@@ -77,7 +78,7 @@ const HOOK_NAMES = {
   enqueueOcrFiles, enqueueOcrPaths, initOcr, isOcrFile, isOcrPath, startOcrItem,
   handleFileDroppedEvent, handleFilesDroppedEvent, handleShellDragDrop, initEditorIdleGate,
   initFileHistory, initModelDownload, maybeAutoDiarize, maybeShowWelcome, processNextInQueue,
-  dictationNote, dropMicTypeQueue, micTextWaiting, settleDictatedWords, recordFileHistory, startQueueItemAt, startTranscription, syncSourceEditorToJob,
+  dictationNote, dropMicTypeQueue, micTextWaiting, refreshHeardWords, settleDictatedWords, recordFileHistory, startQueueItemAt, startTranscription, syncSourceEditorToJob,
   refreshActionButtons, refreshEmptyBlockViews, refreshWelcomeCard, renderFileHistory,
   renderQueue, renderSegBlocks, renderSpeakerLegend, resetStreamDisplay, runDiarize,
   runOpenFileFlow, saveEditorToQueue, setSpeakerLabelsVisible, showCorrectionOf, showTranslationOf, showPaneStatusesOf, refreshPaneStatuses, refreshUntakenNames, noteCloudSettingsChanged, showStreamingStatus,
