@@ -27,6 +27,7 @@ ExchangeOutcome exchange_line(std::uint16_t port, const std::string& line, const
     if (!connection.socket) {
         ExchangeOutcome outcome = failed(ExchangeStage::Connect, 0);
         outcome.system_error = connection.error;
+        outcome.connect_error = connection.error_number;
         return outcome;
     }
     UniqueFd& socket = connection.socket;

@@ -40,6 +40,9 @@ struct ExchangeOutcome {
     std::string reply;
     // The system's text of the failure ("Connection refused (os error 111)"), if any.
     std::string system_error;
+    // The errno of a failed connect (ECONNREFUSED: nothing listens on the port); 0 otherwise,
+    // the other-user refusal included.
+    int connect_error = 0;
 
     bool ok() const { return stage == ExchangeStage::Done; }
 };

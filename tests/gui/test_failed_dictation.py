@@ -4,8 +4,9 @@ first, then killed, so that the failure comes mid-dictation for certain), or hel
 the stop past the program's wait for it. The item keeps every dictated and typed word as its
 text, the editor shows them, the row says what failed and what was kept, and every control
 the failed item offers keeps them: no retry is offered (a dictation has nothing to transcribe
-again), another item and back, the remove button's question, Ctrl+Z and Ctrl+Shift+Z, and a
-TXT export writes them. A microphone start held back past the program's wait leaves no
+again), another item and back, the remove button's question, Ctrl+Z and Ctrl+Shift+Z, and
+TXT, DOCX and PDF exports write them (the documents are laid out by an engine, started again
+when the one the dictation had is gone). A microphone start held back past the program's wait leaves no
 capture running on the engine once it goes on, and the next click starts a dictation."""
 
 import json
@@ -13,12 +14,13 @@ import re
 import shutil
 import signal
 import socket
+import subprocess
 import tempfile
 import unittest
 from pathlib import Path
 
 from tests.gui.dictation import (
-    DICTATION_ENDED, engine_processes, install_dictation_models, signal_all, spoken_recording,
+    DICTATION_ENDED, SYSTEM_PYTHON, engine_processes, install_dictation_models, signal_all, spoken_recording,
     transcript_words as words,
 )
 from tests.gui.support import PROGRAM, FakeHome, FakePortal, open_page_past_welcome, program_pids, running_engines, wait_until
@@ -128,13 +130,28 @@ class FailedDictationTest(unittest.TestCase):
         self.hands.click_uncovered((ROW % index) + " .queue-item-name")
         self.driver.wait_for("return state.currentQueueIndex === arguments[0]", 30.0, index)
 
-    def export_txt(self, name):
-        path = self.work / ("%s.txt" % name)
+    def export(self, name, fmt):
+        """The item shown exported as `fmt` with the export button: the text the file holds."""
+        path = self.work / ("%s.%s" % (name, fmt))
         self.portal.answer_file.write_text(str(path))
         self.hands.click_uncovered("#exportBtn")
-        self.hands.click_uncovered('#exportDropdown [data-format="txt"]')
+        self.hands.click_uncovered('#exportDropdown [data-format="%s"]' % fmt)
+
+        def written_or_refused():
+            if path.exists() and path.stat().st_size > 0:
+                return True
+            toast = self.driver.execute("const bar = document.getElementById('toast-bar'); return bar ? bar.textContent : ''")
+            self.assertNotIn("Export failed", toast, "the %s export of %s" % (fmt, name))
+            return False
+
         # The backend's calls may still wait for an engine held back before the save.
-        wait_until(lambda: path.exists() and path.stat().st_size > 0, 300.0, "the TXT export of %s" % name)
+        wait_until(written_or_refused, 300.0, "the %s export of %s" % (fmt, name))
+        if fmt == "docx":
+            return subprocess.run([SYSTEM_PYTHON, "-c", "import docx, sys; d = docx.Document(sys.argv[1]);"
+                                   "print('\\n'.join(p.text for p in d.paragraphs))", str(path)],
+                                  check=True, capture_output=True, text=True).stdout
+        if fmt == "pdf":
+            return subprocess.run(["pdftotext", str(path), "-"], check=True, capture_output=True, text=True).stdout
         return path.read_text(encoding="utf-8")
 
     # --- what must hold -----------------------------------------------------------------
@@ -188,9 +205,10 @@ class FailedDictationTest(unittest.TestCase):
         redone = d.wait_for("const item = state.queue[arguments[0]];"
                             "return item.text.includes('qbravo') && item.text", 30.0, index)
         self.assert_every_word_kept(dict(item, text=redone), dictated_at_hold, "after Ctrl+Shift+Z")
-        # The export writes them.
-        exported = self.export_txt(name)
-        self.assert_every_word_kept(dict(item, text=exported), dictated_at_hold, "the export")
+        # Each export writes them, the documents too.
+        for fmt in ("txt", "docx", "pdf"):
+            exported = self.export(name, fmt)
+            self.assert_every_word_kept(dict(item, text=exported), dictated_at_hold, "the %s export" % fmt)
 
     # --- the cases ----------------------------------------------------------------------
     def test_a_dictation_whose_engine_is_killed_keeps_every_word(self):

@@ -1,12 +1,15 @@
 #include "app/engine/engine_client.h"
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 
+#include "app/engine/engine_process.h"
 #include "common/env.h"
 #include "common/line_client.h"
 #include "common/line_exchange.h"
+#include "common/logging.h"
 #include "common/random.h"
 
 namespace voxloom::app {
@@ -38,41 +41,58 @@ const std::string& auth_token() {
     return *token;
 }
 
-std::optional<Json> send_to_engine(const Json& request, int read_timeout_s) {
-    Json message = request;
-    if (message.is_object()) message["auth_token"] = auth_token();
-    line_client::Timeouts timeouts;
-    timeouts.read = std::chrono::seconds(read_timeout_s);
-    return line_client::exchange(engine_port(), message, timeouts);
-}
+namespace {
 
-EngineAnswer ask_engine(const Json& request, int read_timeout_s) {
+// The one exchange of every request to the engine (see engine_client.h). A line the engine
+// said it did not get whole was not acted on: it goes once more.
+EngineAnswer exchange_with_engine(const Json& request, const line_client::ExchangeLimits& limits) {
     Json message = request;
     if (message.is_object()) message["auth_token"] = auth_token();
     const std::string line = json::to_compact(message);
-    const line_client::Timeouts timeouts;
-    line_client::ExchangeLimits limits;
-    limits.connect_timeout = timeouts.connect;
-    limits.write_timeout = timeouts.write;
-    limits.read_timeout = std::chrono::seconds(read_timeout_s);
     EngineAnswer answer;
     if (limits.read_timeout.count() <= 0) return answer;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const line_client::ExchangeOutcome outcome = line_client::exchange_line(engine_port(), line, limits);
-        if (outcome.stage == line_client::ExchangeStage::Connect) return EngineAnswer{};
+        if (outcome.stage == line_client::ExchangeStage::Connect) {
+            EngineAnswer none;
+            none.no_engine = outcome.connect_error == ECONNREFUSED;
+            if (none.no_engine && engine_ready().exchange(false))
+                log::warn(log::kAppTarget, "[Voxloom] No engine listens on port " + std::to_string(engine_port()) +
+                                               "; the next request that needs one starts it");
+            return none;
+        }
         const bool some_bytes = outcome.ok() || (outcome.stage == line_client::ExchangeStage::Read && !outcome.reply.empty());
         answer = EngineAnswer{some_bytes ? line_client::parse_reply_line(outcome.reply) : std::nullopt, true};
         if (!answer.reply || !line_client::reply_says_line_incomplete(*answer.reply)) return answer;
-        // Nothing of a line the engine did not get whole was done: it goes once more.
         answer.delivered = false;
     }
     return answer;
 }
 
+line_client::ExchangeLimits engine_limits(std::chrono::milliseconds read, std::chrono::milliseconds write) {
+    const line_client::Timeouts defaults;
+    line_client::ExchangeLimits limits;
+    limits.connect_timeout = defaults.connect;
+    limits.read_timeout = read;
+    limits.write_timeout = write;
+    return limits;
+}
+
+}  // namespace
+
+std::optional<Json> send_to_engine(const Json& request, int read_timeout_s) {
+    return ask_engine(request, read_timeout_s).reply;
+}
+
+EngineAnswer ask_engine(const Json& request, int read_timeout_s) {
+    return exchange_with_engine(request, engine_limits(std::chrono::seconds(read_timeout_s), line_client::Timeouts{}.write));
+}
+
 std::optional<Json> ping_engine() {
-    line_client::Timeouts timeouts;
-    timeouts.write = std::chrono::milliseconds(0);
-    return line_client::exchange(engine_port(), Json{{"auth_token", auth_token()}, {"command", "ping"}}, timeouts);
+    // A ping line is small: its write needs no limit of its own.
+    return exchange_with_engine(Json{{"command", "ping"}},
+                                engine_limits(line_client::Timeouts{}.read, std::chrono::milliseconds(0)))
+        .reply;
 }
 
 bool reply_says_running(const std::optional<Json>& reply) {

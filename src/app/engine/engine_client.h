@@ -21,6 +21,12 @@ void move_engine_port(std::uint16_t port);
 // 64 lowercase hexadecimal digits from the system random source, made once per process.
 const std::string& auth_token();
 
+// Every request to the engine below goes through one exchange: a connection refused there
+// (nothing listens on the engine's port: the engine is gone, whichever caller found it)
+// clears engine_ready() (engine_process.h), so that the next caller that needs an engine
+// has one started. A connection that is merely slow to be taken (an engine held back, its
+// queue full) does not: such an engine is waited for, never replaced for it.
+
 // Sends `request` with `auth_token` set to the process token (an object only) and gives
 // the reply, or nothing. Connect 2 s, write 5 s, read `read_timeout_s`.
 std::optional<Json> send_to_engine(const Json& request, int read_timeout_s);
@@ -32,6 +38,8 @@ struct EngineAnswer {
     // False only when no engine took the line: no connection, or the engine said it did not
     // get the line whole (and neither did the one attempt more).
     bool delivered = false;
+    // Nothing listened on the engine's port: no engine runs there to take the request.
+    bool no_engine = false;
 };
 
 // send_to_engine, telling a request that reached no engine apart from one the engine may

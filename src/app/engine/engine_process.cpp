@@ -288,6 +288,16 @@ bool ensure_engine_running() {
     return false;
 }
 
+std::optional<EngineAnswer> ask_running_engine(const Json& request, int read_timeout_s) {
+    if (!ensure_engine_running()) return std::nullopt;
+    EngineAnswer answer = ask_engine(request, read_timeout_s);
+    if (!answer.no_engine) return answer;
+    // The engine believed running was gone (the refused connection cleared engine_ready).
+    log::warn(kAppTarget, "[Voxloom] No engine took the request; starting one and sending it again");
+    if (!ensure_engine_running()) return std::nullopt;
+    return ask_engine(request, read_timeout_s);
+}
+
 void kill_engine() {
     auto child = g_engine_child.lock();
     if (std::shared_ptr<ChildProcess> engine = std::move(*child)) {

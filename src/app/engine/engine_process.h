@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/engine/engine_client.h"
+#include "common/json.h"
 #include "common/process/process.h"
 
 namespace voxloom::app {
@@ -43,6 +45,12 @@ std::atomic<std::uint8_t>& engine_ping_failures();
 // engine at a time: the engine started before is kept while it still runs and answers
 // within EngineStartTiming::running_engine_wait, and ended before another one starts.
 bool ensure_engine_running();
+
+// Sends `request` to the engine (ask_engine), with an engine started first when none is
+// known to run. A request that found nothing listening did nothing: an engine is started
+// and it goes once more. One the engine may have taken is never sent again. Nothing when
+// no engine could be started.
+std::optional<EngineAnswer> ask_running_engine(const Json& request, int read_timeout_s);
 
 // The job of the program's long-lived children (engine, translation server, model
 // sidecar); the "Job Object created" line is logged when it is (re)opened.

@@ -66,8 +66,6 @@ std::nullopt_t save_failed(std::string* failure, const std::string& log_line, co
 // program's, as for every format.
 std::optional<std::string> document_from_engine(const SaveFileRequest& request, const std::string& path,
                                                 std::string* failure) {
-    if (!ensure_engine_running())
-        return save_failed(failure, "Cannot export " + request.format_name + ": engine not running", "engine not running");
     const Json export_request{
         {"command", "export"},
         {"content", request.content},
@@ -76,7 +74,11 @@ std::optional<std::string> document_from_engine(const SaveFileRequest& request, 
         {"format", request.format_name},
         {"segments", request.segments && !request.segments->is_null() ? *request.segments : Json::array()},
     };
-    const auto reply = send_to_engine(export_request, kExportReadTimeoutS);
+    // An engine found gone, by this request or any before it, is started again here.
+    const std::optional<EngineAnswer> answer = ask_running_engine(export_request, kExportReadTimeoutS);
+    if (!answer)
+        return save_failed(failure, "Cannot export " + request.format_name + ": engine not running", "engine not running");
+    const std::optional<Json>& reply = answer->reply;
     if (!reply) {
         if (failure) *failure = "the engine did not answer";
         return std::nullopt;

@@ -1,9 +1,16 @@
 #include "app/engine/engine_client.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 
+#include "app/engine/engine_process.h"
+#include "common/process/unique_fd.h"
 #include "support/line_server.h"
 #include "support/test_env.h"
 
@@ -43,6 +50,69 @@ TEST(engine_client, token_is_made_once_and_replaces_a_callers_token) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0], "{\"auth_token\":\"" + token + "\",\"command\":\"poll\",\"task_id\":3}");
     EXPECT_EQ(requests[1], "{\"auth_token\":\"" + token + "\",\"command\":\"ping\"}");
+}
+
+namespace {
+
+// A listener that never takes a connection, as an engine held back (SIGSTOP) is: the
+// system completes the connect, nothing ever answers.
+class HeldListener {
+public:
+    HeldListener() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof addr;
+        if (::bind(fd_.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_.get(), 16) != 0 ||
+            ::getsockname(fd_.get(), reinterpret_cast<sockaddr*>(&addr), &size) != 0)
+            throw std::runtime_error("no held listener");
+        port_ = ntohs(addr.sin_port);
+    }
+    std::uint16_t port() const { return port_; }
+
+private:
+    UniqueFd fd_;
+    std::uint16_t port_ = 0;
+};
+
+}  // namespace
+
+// Only a connection refused (nothing listens) says the engine is gone; an engine that
+// takes the connection and does not answer, or closes it unanswered, may still run.
+TEST(engine_client, only_a_refused_connection_marks_the_engine_gone) {
+    EnvGuard env;
+    const voxloom::testkit::ReservedPort nobody;
+    const HeldListener held;
+    LineServer closes([](const std::string&) { return std::string(); });
+    struct Case {
+        const char* name;
+        std::uint16_t port;
+        bool no_engine;
+        bool delivered;
+    };
+    const Case cases[] = {
+        {"nothing listens", nobody.port(), true, false},
+        {"held back", held.port(), false, true},
+        {"closed unanswered", closes.port(), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.set("VOXLOOM_ENGINE_PORT", std::to_string(c.port));
+        engine_ready().store(true);
+        const EngineAnswer answer = ask_engine(Json{{"command", "poll_mic"}, {"task_id", 1}}, 1);
+        EXPECT_FALSE(answer.reply.has_value());
+        EXPECT_EQ(answer.no_engine, c.no_engine);
+        EXPECT_EQ(answer.delivered, c.delivered);
+        EXPECT_EQ(engine_ready().load(), !c.no_engine);
+        // The other ways of asking judge the same.
+        engine_ready().store(true);
+        EXPECT_FALSE(send_to_engine(Json{{"command", "stop_mic_stream"}, {"task_id", 1}}, 1).has_value());
+        EXPECT_EQ(engine_ready().load(), !c.no_engine);
+        engine_ready().store(true);
+        EXPECT_FALSE(ping_engine().has_value());
+        EXPECT_EQ(engine_ready().load(), !c.no_engine);
+    }
+    engine_ready().store(false);
 }
 
 TEST(engine_client, running_means_json_true_only) {

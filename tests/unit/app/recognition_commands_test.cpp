@@ -2,6 +2,8 @@
 // failures) and against a scripted loopback engine for reply shapes the fake never gives.
 #include "app/recognition/recognition_commands.h"
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,8 +18,10 @@
 #include "app/core/recording_host.h"
 #include "app/engine/engine_client.h"
 #include "app/engine/engine_process.h"
+#include "app/export/text_export.h"
 #include "app/intake/intake_commands.h"
 #include "app/intake/listed_inputs.h"
+#include "common/line_exchange.h"
 #include "common/logging.h"
 #include "support/command_runner.h"
 #include "support/engine_folder.h"
@@ -393,20 +397,20 @@ TEST_F(RecognitionTest, polls_count_a_crashed_engine_to_its_end) {
               expected_poll(Json::array({chunk("hello")}), false, 50, nullptr, nullptr));
 
     // The second poll makes the engine exit without a reply; nothing answers from then on.
+    // The job is declared crashed at the third dead poll, but the program knows the engine
+    // gone from the first request its port refused (the next caller that needs one starts it).
     struct Step {
         Json answer;
         unsigned failures;
-        bool ready;
     };
-    const Step steps[] = {
-        {kUnreachable, 1, true}, {kUnreachable, 2, true}, {kCrashed, 3, false}, {kCrashed, 4, false}};
+    const Step steps[] = {{kUnreachable, 1}, {kUnreachable, 2}, {kCrashed, 3}, {kCrashed, 4}};
     log::Capture capture;
     int poll = 2;
     for (const auto& step : steps) {
         SCOPED_TRACE("poll " + std::to_string(poll++));
         EXPECT_EQ(answer("poll_transcribe_chunks", {{"task_id", 1}}), step.answer);
         EXPECT_EQ(engine_ping_failures().load(), step.failures);
-        EXPECT_EQ(engine_ready().load(), step.ready);
+        EXPECT_FALSE(engine_ready().load());
     }
     EXPECT_EQ(capture.count(log::Level::Warn, "[Voxloom] engine ping failed 3 times in a row, declared dead"), 1u);
     EXPECT_EQ(capture.count(log::Level::Warn, "Poll: engine is dead, reporting task error"), 2u);
@@ -633,6 +637,56 @@ TEST_F(RecognitionTest, dictation_stop_passes_the_engine_reply_through) {
         }
     }
     EXPECT_FALSE(engine_pid().has_value());
+}
+
+// An engine killed from outside leaves the program believing it ready. Whichever request
+// finds nothing listening (a dictation's poll or stop, a transcription's poll, a speaker
+// run, or the export itself when nothing asked since), a document export afterwards has an
+// engine started and its document written.
+TEST_F(RecognitionTest, an_export_after_the_engine_died_starts_one_and_writes_the_document) {
+    struct Case {
+        std::string road;  // the request that meets the dead engine first; "" for none
+        std::string format;
+    };
+    const Case cases[] = {
+        {"", "docx"},
+        {"poll_mic_result", "pdf"},
+        {"stop_mic_recording", "docx"},
+        {"poll_transcribe_chunks", "pdf"},
+        {"diarize_audio", "docx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road.empty() ? "nothing asked" : c.road);
+        EXPECT_EQ(answer("start_mic_recording"), (Json{{"_streaming", true}, {"task_id", 1}}));
+        ASSERT_TRUE(engine_ready().load());
+        const pid_t dead = engine_pid().value();
+        ASSERT_EQ(::kill(dead, SIGKILL), 0);
+        // Its port refuses once it is gone, asked here past the program's own requests.
+        ASSERT_TRUE(vt::eventually([&] {
+            line_client::ExchangeLimits limits;
+            limits.connect_timeout = 2s;
+            limits.read_timeout = 2s;
+            return line_client::exchange_line(engine_port_.port(), "{}", limits).stage == line_client::ExchangeStage::Connect;
+        }));
+        if (!c.road.empty()) {
+            Json args{{"task_id", 1}};
+            if (c.road == "diarize_audio") args = Json{{"audio_path", "/a.wav"}};
+            (void)call(c.road, args);
+        }
+
+        const fs::path chosen = home_.home() / ("after-" + std::to_string(dead) + "." + c.format);
+        RecordingHost host;
+        ASSERT_TRUE(host.add_dialog_answers(Json::array({chosen.string()})));
+        std::string failure;
+        EXPECT_EQ(save_file(host, {"the dictated words", c.format, chosen.filename().string(), std::nullopt}, &failure),
+                  chosen.string())
+            << failure;
+        EXPECT_EQ(vt::read_file(chosen), "the dictated words");
+        EXPECT_TRUE(engine_ready().load());
+        ASSERT_TRUE(engine_pid().has_value());
+        EXPECT_NE(*engine_pid(), dead);
+        kill_engine();
+    }
 }
 
 TEST_F(RecognitionTest, diarization_sends_both_counts_and_passes_the_reply_through) {
