@@ -36,8 +36,8 @@ test('the files left out for their names or their paths\' length, and the folder
   const cases = [
     { language: 'en', payload: unread, want: '7 folder(s) or file(s) could not be read, so nothing in them was added (the reason follows each):\n' + unreadLines.en.join('\n') },
     { language: 'zh', payload: unread, want: '有 7 个文件夹或文件无法读取，其中的文件没有加入（原因写在各自后面）：\n' + unreadLines.zh.join('\n') },
-    { language: 'en', payload: { names }, want: '2 file(s) could not be added because their names are not valid UTF-8 text; rename them and add them again:\n' + names.join('\n') },
-    { language: 'zh', payload: { names }, want: '有 2 个文件的名字不是有效的 UTF-8 文本，无法加入，请改名后再添加：\n' + names.join('\n') },
+    { language: 'en', payload: { names }, want: '2 file(s) could not be added because their names are not valid UTF-8 text or hold control characters; rename them and add them again:\n' + names.join('\n') },
+    { language: 'zh', payload: { names }, want: '有 2 个文件的名字不是有效的 UTF-8 文本或含有控制字符，无法加入，请改名后再添加：\n' + names.join('\n') },
     { language: 'en', payload: tooLong, want: '1 file(s) could not be added because their paths are longer than the system allows (4096 bytes); move them to a folder with a shorter path and add them again:\n' + deep[0] },
     { language: 'zh', payload: tooLong, want: '有 1 个文件的路径超过系统允许的长度（4096 字节），无法加入，请移到路径较短的文件夹后再添加：\n' + deep[0] },
   ];

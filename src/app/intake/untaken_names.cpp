@@ -1,5 +1,7 @@
 #include "app/intake/untaken_names.h"
 
+#include <algorithm>
+
 #include "app/core/host.h"
 #include "common/json.h"
 #include "common/text.h"
@@ -18,7 +20,11 @@ Json shown_names(const std::vector<std::string>& names) {
 
 }  // namespace
 
-bool page_can_hold(const std::string& path) { return text::is_valid_utf8(path); }
+bool page_can_hold(const std::string& path) {
+    // The page takes a path holding a control character for a damaged value and drops it.
+    const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+    return text::is_valid_utf8(path) && std::none_of(path.begin(), path.end(), control);
+}
 
 SplitPaths split_by_name(const std::vector<std::string>& paths) {
     SplitPaths split;

@@ -1,6 +1,8 @@
 #pragma once
 // Paths the page can hold as text, and the files left out because it cannot: a name that
-// is not valid UTF-8 would come back from the page as another file's name, or as none.
+// is not valid UTF-8 would come back from the page as another file's name, or as none, and
+// the page drops a path holding a control character (a tab, a line break, a terminal
+// escape) as a damaged value.
 #include <string>
 #include <vector>
 

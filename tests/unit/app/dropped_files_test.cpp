@@ -119,6 +119,13 @@ TEST_F(DroppedFilesTest, a_dropped_name_the_page_cannot_hold_is_named_to_the_use
         {{"/m/\xff\x1b]0;owned\x07\n\u202e.wav"},
          Json::array({Json{{"event", "inputs-not-taken"},
                            {"payload", Json{{"names", Json::array({"/m/\\xFF\\x1b]0;owned\\x07\\n\\u202e.wav"})}}}}})},
+        // A name with a control character in valid text is named too (the page would drop it
+        // as a damaged value); a layout control alone is taken.
+        {{"/m/bell\x07.wav", "/m/tab\t.wav", "/m/rtl\u202e.wav"},
+         Json::array({Json{{"event", "inputs-not-taken"},
+                           {"payload", Json{{"names", Json::array({"/m/bell\\x07.wav", "/m/tab\\t.wav"})}}}},
+                      Json{{"event", "files-dropped"}, {"payload", Json::array({"/m/rtl\u202e.wav"})}},
+                      Json{{"event", "file-dropped"}, {"payload", "/m/rtl\u202e.wav"}}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.events.dump());
