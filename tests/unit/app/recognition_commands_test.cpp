@@ -398,7 +398,9 @@ TEST_F(RecognitionTest, polls_count_a_crashed_engine_to_its_end) {
 
     // The second poll makes the engine exit without a reply; nothing answers from then on.
     // The job is declared crashed at the third dead poll, but the program knows the engine
-    // gone from the first request its port refused (the next caller that needs one starts it).
+    // gone from the first request its port refuses (the next caller that needs one starts
+    // it). An engine still exiting may take a connection before it is gone: the polls after
+    // the second come once its port refuses.
     struct Step {
         Json answer;
         unsigned failures;
@@ -407,10 +409,19 @@ TEST_F(RecognitionTest, polls_count_a_crashed_engine_to_its_end) {
     log::Capture capture;
     int poll = 2;
     for (const auto& step : steps) {
-        SCOPED_TRACE("poll " + std::to_string(poll++));
+        SCOPED_TRACE("poll " + std::to_string(poll));
         EXPECT_EQ(answer("poll_transcribe_chunks", {{"task_id", 1}}), step.answer);
         EXPECT_EQ(engine_ping_failures().load(), step.failures);
-        EXPECT_FALSE(engine_ready().load());
+        if (poll++ == 2) {
+            ASSERT_TRUE(vt::eventually([&] {
+                line_client::ExchangeLimits limits;
+                limits.connect_timeout = 2s;
+                limits.read_timeout = 2s;
+                return line_client::exchange_line(engine_port_.port(), "{}", limits).stage == line_client::ExchangeStage::Connect;
+            }));
+        } else {
+            EXPECT_FALSE(engine_ready().load());
+        }
     }
     EXPECT_EQ(capture.count(log::Level::Warn, "[Voxloom] engine ping failed 3 times in a row, declared dead"), 1u);
     EXPECT_EQ(capture.count(log::Level::Warn, "Poll: engine is dead, reporting task error"), 2u);
