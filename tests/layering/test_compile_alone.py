@@ -107,12 +107,21 @@ def source_commands(database, source_root, keep_precompiled_header=False):
     return found, built
 
 
+# Processor time one file's check may take (a few seconds in practice): a compiler that hangs
+# is named by it, however long the idle class keeps the check waiting beside other work.
+CPU_SECONDS_PER_FILE = 300
+
+
 def compile_alone(commands, jobs):
     """The failures of compiling each source alone: {source: the compiler's output}."""
     def run(item):
         source, (folder, command) = item
-        done = subprocess.run(command, cwd=folder, capture_output=True, text=True, errors="replace")
-        return source, done.returncode, done.stdout + done.stderr
+        limited = ["prlimit", "--cpu=%d" % CPU_SECONDS_PER_FILE, "--", *command]
+        done = subprocess.run(limited, cwd=folder, capture_output=True, text=True, errors="replace")
+        output = done.stdout + done.stderr
+        if done.returncode < 0 or done.returncode == 128 + 24:  # SIGXCPU
+            output += "\n(stopped after %d s of processor time: a hang?)" % CPU_SECONDS_PER_FILE
+        return source, done.returncode, output
 
     with ThreadPoolExecutor(max_workers=jobs) as pool:
         return {source: output for source, code, output in pool.map(run, sorted(commands.items())) if code != 0}
