@@ -22,6 +22,9 @@ const turns = [
   { start: 3.2, end: 5, text: 'Ben: turn left now', speaker: 'Ben' },
 ];
 const turnText = turns.map((s) => '[' + page.formatTimelineTime(s.start) + '] ' + s.text).join('\n');
+// Turns of a recording no segment of which starts after 0 s: each line stamped all the same.
+const untimedTurns = turns.map((s) => ({ ...s, start: 0, end: 0 }));
+const untimedTurnText = untimedTurns.map((s) => '[00:00] ' + s.text).join('\n');
 const composed = (segments) => page.formatTextWithTimeline(segments);
 
 test('an edited line lands in its own segment, whatever wrote the transcript', () => {
@@ -32,6 +35,8 @@ test('an edited line lands in its own segment, whatever wrote the transcript', (
     { name: 'speaker turns, labels shown', segments: turns, text: turnText.replace('left', 'right'), shown: true, want: ['Anna: go forward ten meters', 'Ben: turn right now'] },
     { name: 'speaker turns, labels hidden', segments: turns, text: page.stripSpeakerLabels(turnText).replace('ten', '10'), shown: false, want: ['Anna: go forward 10 meters', 'Ben: turn left now'] },
     { name: 'a renamed speaker', segments: turns, text: turnText.replaceAll('Ben:', 'Benjamin:'), shown: true, want: ['Anna: go forward ten meters', 'Benjamin: turn left now'] },
+    { name: 'speaker turns without timing, labels shown', segments: untimedTurns, text: untimedTurnText.replace('left', 'right'), shown: true, want: ['Anna: go forward ten meters', 'Ben: turn right now'] },
+    { name: 'speaker turns without timing, labels hidden', segments: untimedTurns, text: page.stripSpeakerLabels(untimedTurnText).replace('ten', '10'), shown: false, want: ['Anna: go forward 10 meters', 'Ben: turn left now'] },
   ];
   for (const c of cases) {
     const out = page.segmentsWithEdits(c.segments, c.text, c.shown);

@@ -1,6 +1,7 @@
 // Speaker labels and what the user typed: a labelled item keeps its timed words in the JSON
 // export through labels, a rename and a corrected word; "Identify speakers" on an item whose
-// text was edited keeps the edit (carried into the labelled text, or offered back).
+// text was edited keeps the edit (carried into the labelled text, or offered back), and on
+// one left alone since its last labelling applies the new labels.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeEngineHost, waitFor } from './support/fake_engine_host.mjs';
@@ -32,13 +33,13 @@ const VOICES = {
   ],
 };
 
-// The window page with a scripted engine that recognises RECOGNISED in /m/talk.wav and
+// The window page with a scripted engine that recognises `recognised` in /m/talk.wav and
 // identifies VOICES (`diarize` answers instead); the speaker models count as installed
 // while `autoDiarize.installed` holds. `backend` answers further commands, or instead.
-async function labelledPage({ diarize = () => structuredClone(VOICES), autoDiarize = { installed: true }, replace = {}, backend = {} } = {}) {
+async function labelledPage({ recognised = RECOGNISED, diarize = () => structuredClone(VOICES), autoDiarize = { installed: true }, replace = {}, backend = {} } = {}) {
   const saved = [];
   const host = fakeEngineHost({
-    script: () => [{ done: true, progress: 100, final: { text: RECOGNISED.map((s) => s.text).join(' '), segments: structuredClone(RECOGNISED) } }],
+    script: () => [{ done: true, progress: 100, final: { text: recognised.map((s) => s.text).join(' '), segments: structuredClone(recognised) } }],
   });
   const engine = (name) => (args) => host.invoke(name, args);
   const installed = { all_exist: true, files: { 'a.bin': { status: 'ok' } } };
@@ -145,6 +146,72 @@ test('"Identify speakers" on an edited item keeps the edit: carried into the lab
         const said = format === 'json' ? JSON.parse(content).segments.map((s) => s.text).join('\n') : content;
         assert.ok(said.includes(c.kept), c.name + ': ' + format + ' ' + said);
       }
+    } finally {
+      dispose();
+    }
+  }
+});
+
+// A short recording: one voice in one passage from 0 s on, so no segment starts after 0 s
+// and the recognised transcript has no stamps; the labels write "[00:00]" in front of it.
+const FROM_ZERO = [{ start: 0, end: 2.2, text: 'hello there world', words: timedWords('hello there world', 0, 0.7) }];
+const ONE_VOICE_AS = (name) => ({ success: true, num_speakers: 1, segments: [{ start: 0, end: 2.2, label: name }] });
+
+test('"Identify speakers" again on a labelled item the user left alone applies the new labels; an edit is carried or offered', async () => {
+  // The first run labels the voice Anna, the second SPEAKER_00. `between` is what the user
+  // did between the runs; `offered`: the text changed in a way the labels cannot be laid over.
+  const cases = [
+    { name: 'untouched', text: '[00:00] SPEAKER_00: hello there world' },
+    { name: 'untouched, labels hidden', hide: true, text: '[00:00] SPEAKER_00: hello there world' },
+    { name: 'the speaker renamed in the legend', between: (page) => page.applySpeakerRename('Anna', 'Ada'),
+      text: '[00:00] Ada: hello there world' },
+    { name: 'a word corrected', between: (page, editor) => typeInto(editor, editor.value.replace('there', 'then')),
+      text: '[00:00] SPEAKER_00: hello then world' },
+    { name: 'a word corrected, labels hidden', hide: true, between: (page, editor) => typeInto(editor, editor.value.replace('world', 'word')),
+      text: '[00:00] SPEAKER_00: hello there word' },
+    { name: 'a line of its own added', offered: true,
+      between: (page, editor) => typeInto(editor, editor.value + '\n[00:02] Anna: goodbye'),
+      text: '[00:00] Anna: hello there world\n[00:02] Anna: goodbye' },
+  ];
+  for (const c of cases) {
+    let reply = ONE_VOICE_AS('Anna');
+    const toasts = [];
+    const { page, byId, exported, dispose } = await labelledPage({
+      recognised: FROM_ZERO,
+      diarize: () => structuredClone(reply),
+      replace: { 'window/toast.js': { showToast: (text, type, action) => toasts.push({ text, type, action }) } },
+    });
+    // An SRT export of the text the labels wrote finds nothing the user typed to leave out.
+    const srtWarnings = async () => {
+      toasts.length = 0;
+      const srt = await exported('srt');
+      return { srt, warned: toasts.filter((toast) => toast.type !== 'success').map((toast) => toast.text) };
+    };
+    try {
+      await waitFor(() => page.run('state.queue[0].text') === '[00:00] Anna: hello there world', c.name + ': labelled');
+      assert.deepEqual((await srtWarnings()).warned, [], c.name + ': srt of the first labels');
+      if (c.hide) page.setSpeakerLabelsVisible(false);
+      const editor = byId('editorText');
+      if (c.between) c.between(page, editor);
+      const before = editor.value;
+      reply = ONE_VOICE_AS('SPEAKER_00');
+      toasts.length = 0;
+      await page.runDiarize(0, null, { auto: false });
+      const told = toasts.map((toast) => toast.text);
+      assert.equal(page.run('state.queue[0].text'), c.text, c.name + ': ' + told.join(' | '));
+      if (c.offered) {
+        assert.equal(editor.value, before, c.name + ': the editor keeps the edit');
+        const offer = toasts.find((toast) => toast.text === page.t('diarizeEditsKept'));
+        assert.equal(offer && offer.action.label, page.t('diarizeApplyLabels'), c.name + ': offered: ' + told.join(' | '));
+        continue;
+      }
+      assert.deepEqual(told, [page.tf('diarizeApplied', { n: 1, m: 1 })], c.name);
+      assert.equal(editor.value, c.hide ? page.stripSpeakerLabels(c.text) : c.text, c.name + ': the editor');
+      // The subtitles take the same text.
+      const { srt, warned } = await srtWarnings();
+      const cue = (c.hide ? page.stripSpeakerLabels(c.text) : c.text).replace('[00:00] ', '');
+      assert.ok(srt.includes(cue), c.name + ': srt ' + srt);
+      assert.deepEqual(warned, [], c.name + ': srt');
     } finally {
       dispose();
     }

@@ -41,14 +41,14 @@ function hasTiming(segments) {
   return segments.some((s) => Number.isFinite(Number(s && s.start)) && Number(s.start) > 0);
 }
 
-// The units each segment was written as: the composer's paragraphs, or the speaker turns'
-// single line.
+// The units each segment was written as: the composer's paragraphs, or a single line. The
+// speaker turns stamp every line, "[00:00]" too, where the composer writes no stamps at all
+// (no segment starts after 0 s): such segments may have been written either way.
 function layouts(segments) {
-  const timed = hasTiming(segments);
-  return [
-    segmentTimelineParagraphs(segments),
-    segments.map((s) => [(timed ? '[' + formatTimelineTime(Number(s.start)) + '] ' : '') + segmentText(s).trim()]),
-  ];
+  const lines = (stamped) =>
+    segments.map((s) => [(stamped ? '[' + formatTimelineTime(Number(s.start)) + '] ' : '') + segmentText(s).trim()]);
+  if (hasTiming(segments)) return [segmentTimelineParagraphs(segments), lines(true)];
+  return [segmentTimelineParagraphs(segments), lines(false), lines(true)];
 }
 
 // Whether a unit's body as written began with the segment's own speaker label: its
