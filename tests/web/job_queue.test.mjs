@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { loadPage, plain } from './support/page.mjs';
 import { browserGlobals, pageDocumentFromMarkup, typeInto, typeIntoBlock } from './support/fake_dom.mjs';
 import { loadWindowPage, settle } from './support/window_page.mjs';
+import { deferred } from './support/scripted_host.mjs';
 
 // The whole page script, and the modules whose exports the tests use.
 const PAGE_MODULES = [
@@ -285,5 +286,47 @@ test('a path is let go to the backend once no item holds it', async () => {
     assert.deepEqual(released().slice(2), [['/m/many/f0.wav'], ['/m/many/f1.wav']]);
   } finally {
     dispose();
+  }
+});
+
+// The backend takes the page's calls in the order they were sent: a listing of a folder is
+// taken before a letting go the page sends after it, which must then not drop a path an item
+// of that listing holds: whether the user removed the old item while the listing was under
+// way, or the limit dropped it as the listing's items were queued.
+test('a path let go after a listing of its folder is still held once the listing is queued', async () => {
+  const listed = ['/m/talks/a.wav', '/m/talks/b.wav'];
+  const cases = [
+    { name: 'removed by the user during the listing', finished: 0, during: (page) => page.removeQueueItem(0) },
+    { name: 'dropped by the limit as the listing is queued', finished: 49, during: () => {} },
+  ];
+  for (const c of cases) {
+    const listing = deferred();
+    const { page, host, dispose } = await loadWindowPage({ expand_inputs: () => listing.promise });
+    try {
+      await settle(10);
+      const item = (name, path) =>
+        page.run('state.queue').push(Object.assign(page.createQueueItem({ name }, path), { status: 'done', text: 'x' }));
+      item('b.wav', '/m/talks/b.wav');  // listed after a.wav: still to come when a.wav is queued
+      for (let i = 0; i < c.finished; i += 1) item('f' + i + '.wav', '/m/many/f' + i + '.wav');
+      // The folder is added again.
+      const dropped = page.handleFilesDroppedEvent(['/m/talks']);
+      await settle(0);
+      c.during(page);
+      await settle(0);
+      listing.resolve(listed);
+      await dropped;
+      await settle(10);
+      const held = plain(page.run('state.queue.map((i) => queueItemPath(i))')).filter((path) => path.startsWith('/m/talks/'));
+      assert.deepEqual(held, listed, c.name);
+      // What the backend keeps as listed, by the calls as it takes them.
+      const kept = new Set();
+      for (const call of host.calls) {
+        if (call.name === 'expand_inputs') for (const path of listed) kept.add(path);
+        if (call.name === 'release_inputs') for (const path of call.args.paths) kept.delete(path);
+      }
+      assert.deepEqual([...kept].sort(), held, c.name + ': ' + JSON.stringify(host.named('release_inputs')));
+    } finally {
+      dispose();
+    }
   }
 });

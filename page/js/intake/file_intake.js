@@ -13,7 +13,7 @@ import { micTaskId } from '../dictation/mic_dictation.js';
 import { t, updateLanguage } from '../i18n/i18n.js';
 import { pageDiag, setDropAreasDragover } from './drop_listeners.js';
 import { dropPairing, pathLooksLikeMedia } from './drop_rules.js';
-import { addToQueue, isRecognitionPath } from '../queue/queue_store.js';
+import { addToQueue, isRecognitionPath, whileListing } from '../queue/queue_store.js';
 import { updateFilePathDisplay, updateTranscribeButton } from '../transcription/status_displays.js';
 import { startTranscription } from '../transcription/transcription_start.js';
 
@@ -138,9 +138,11 @@ export async function runOpenFileFlow() {
     return;
   }
   if (picked.length === 0) return; // cancelled
-  const list = await expandInputs(picked);
-  if (list.length > 1) queueManyFromPaths(list);
-  else queuePickedPath(list[0]);
+  await whileListing(async () => {
+    const list = await expandInputs(picked);
+    if (list.length > 1) queueManyFromPaths(list);
+    else queuePickedPath(list[0]);
+  });
 }
 
 // One path from the shell's drag-drop or the backend's "file-dropped" event.
@@ -180,9 +182,11 @@ export async function handleFilesDroppedEvent(paths) {
     if (!Array.isArray(paths) || paths.length === 0) return;
     // Noted before the expansion is awaited: "file-dropped" for the same drop follows at once.
     dropPairing.listArrived(paths);
-    const list = await expandInputs(paths);
-    stopRunningDictation();
-    queueManyFromPaths(list);
+    await whileListing(async () => {
+      const list = await expandInputs(paths);
+      stopRunningDictation();
+      queueManyFromPaths(list);
+    });
   } catch (e) {
     console.error('[Voxloom] files-dropped handling failed:', e);
   }

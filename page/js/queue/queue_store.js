@@ -49,11 +49,36 @@ function tellDroppedItems() {
 
 // The backend keeps what it needs to read a file that a folder listing gave (the listing,
 // the open file of a job on it) while an item holds its path: it is told once none does.
-function releaseInputsOf(items) {
+// It takes the page's calls in the order sent, so a path is let go only once no listing is
+// still under way or being queued: one that lists the path again came first there, and
+// the item it makes holds the path.
+const pathsToLetGo = new Set();
+let listingsUnderWay = 0;
+
+function letGoOfUnheldPaths() {
+  if (listingsUnderWay > 0 || pathsToLetGo.size === 0) return;
   const held = new Set(state.queue.map(queueItemPath));
-  const paths = [...new Set(items.map(queueItemPath))].filter((path) => path !== '' && !isWebLink(path) && !held.has(path));
+  const paths = [...pathsToLetGo].filter((path) => !held.has(path));
+  pathsToLetGo.clear();
   if (paths.length === 0) return;
   hostInvoke('release_inputs', { paths }).catch((e) => console.warn('[Voxloom] release_inputs failed:', e));
+}
+
+function releaseInputsOf(items) {
+  for (const path of items.map(queueItemPath)) if (path !== '' && !isWebLink(path)) pathsToLetGo.add(path);
+  if (listingsUnderWay === 0) letGoOfUnheldPaths();
+}
+
+// Runs `listAndQueue` (a folder listing asked of the backend, then its items queued) with
+// the paths let go meanwhile kept until it is done.
+export async function whileListing(listAndQueue) {
+  listingsUnderWay += 1;
+  try {
+    return await listAndQueue();
+  } finally {
+    listingsUnderWay -= 1;
+    letGoOfUnheldPaths();
+  }
 }
 
 // Drops finished items beyond the limit, keeping the current selection on its item, and
